@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+// Real-time AI painting: the live preview windows beside the canvas and their
+// screen projection. Published to QML as "ZoRTAIController".
+//
+// Only what other parts already call exists so far; real-time painting cannot
+// be started yet, so the controller never reports itself started.
+class CZoRTAIController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isRTAIStarted READ isRTAIStarted NOTIFY isRTAIStartedChanged)
+
+public:
+    explicit CZoRTAIController(QObject *parent = nullptr);
+
+    bool isRTAIStarted() const;
+    // Asks the large preview window to lay itself out again (while started).
+    Q_INVOKABLE void resizeWindowUpLargeWindow(bool bUp = true);
+
+signals:
+    void isRTAIStartedChanged();
+    void notifyUpLargeWindow(bool bUp);
+
+private:
+    bool m_started = false;
+};

@@ -1,0 +1,5 @@
+#include "blockrunner/core/Blockrunner.h"
+
+CBlockrunner::CBlockrunner(QObject *parent) : QObject(parent) {}
+
+CBlockrunner::~CBlockrunner() = default;

@@ -1,0 +1,72 @@
+# Helpers shared by every CMakeLists of the tree.
+
+# Qt headers that nearly every translation unit includes; precompiled once per
+# target with several sources. Kept to the common classes: whole-module headers
+# make each precompiled header hundreds of megabytes.
+set(VMC_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+  <QtCore/QVariant> <QtCore/QList> <QtCore/QVector> <QtCore/QMap> <QtCore/QHash>
+  <QtCore/QSet> <QtCore/QPointer> <QtCore/QSharedPointer> <QtCore/QDebug>
+  <QtCore/QFile> <QtCore/QFileInfo> <QtCore/QDir> <QtCore/QDateTime>
+  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument> <QtCore/QJsonValue>
+  <QtCore/QPointF> <QtCore/QRectF> <QtCore/QSizeF> <QtCore/QMutex>
+  <QtGui/QImage> <QtGui/QColor> <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QTransform>
+  <QtWidgets/QWidget> <QtWidgets/QGraphicsItem> <QtWidgets/QGraphicsScene>)
+
+# vmc_library(NAME <name> [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
+#             [EXPORT_DEFINE <macro>] [INCLUDE_DIR <dir>])
+# A library of the tree: precompiled Qt headers, the export macro defined while it
+# builds, and its public include folder.
+function(vmc_library)
+  cmake_parse_arguments(A "SHARED;STATIC;NO_PCH" "NAME;EXPORT_DEFINE;INCLUDE_DIR" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(kind SHARED)
+  if(A_STATIC)
+    set(kind STATIC)
+  endif()
+  add_library(${A_NAME} ${kind} ${A_SOURCES})
+  if(A_EXPORT_DEFINE)
+    target_compile_definitions(${A_NAME} PRIVATE ${A_EXPORT_DEFINE})
+  endif()
+  if(A_INCLUDE_DIR)
+    target_include_directories(${A_NAME} PUBLIC ${A_INCLUDE_DIR})
+  endif()
+  target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  if(NOT A_NO_PCH)
+    target_precompile_headers(${A_NAME} PRIVATE ${VMC_PCH_HEADERS})
+  endif()
+endfunction()
+
+# vmc_test_suite(NAME <suite> SOURCES ... [LIBS ...])
+# One test executable per source folder. Every test class registers itself with
+# VMC_TEST_CLASS(Class) (or VMC_XVFB_TEST_CLASS for tests that need a real
+# window) and becomes its own CTest test "<suite>.<Class>", run through the
+# isolation wrapper so that it gets private HOME, TMPDIR and XDG folders.
+function(vmc_test_suite)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(target test_${A_NAME})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE vmc_testmain ${A_LIBS})
+  target_precompile_headers(${target} REUSE_FROM vmc_testmain)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  foreach(src IN LISTS A_SOURCES)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${abs}")
+    file(STRINGS "${abs}" decls REGEX "^[ \t]*VMC_(XVFB_)?TEST_CLASS\\([A-Za-z0-9_]+\\)")
+    foreach(decl IN LISTS decls)
+      string(REGEX MATCH "VMC_(XVFB_)?TEST_CLASS\\(([A-Za-z0-9_]+)\\)" _ "${decl}")
+      set(cls "${CMAKE_MATCH_2}")
+      set(test "${A_NAME}.${cls}")
+      add_test(NAME ${test}
+               COMMAND "${VMC_TEST_WRAPPER}" $<TARGET_FILE:${target}> ${cls})
+      if(CMAKE_MATCH_1)
+        set_tests_properties(${test} PROPERTIES LABELS "xvfb"
+          ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1"
+          TIMEOUT 300)
+      else()
+        set_tests_properties(${test} PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process"
+          TIMEOUT 300)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

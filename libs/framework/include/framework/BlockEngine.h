@@ -1,0 +1,87 @@
+#pragma once
+
+#include "framework/FrameworkGlobal.h"
+
+#include <QGraphicsScene>
+#include <QJsonObject>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class CKVRootObject;
+class IDocument;
+class IKvPage;
+
+// The block engine as the framework drives it. Implemented inside the block
+// engine library, which registers it with RegisterBlockEngineDriver when it
+// loads; the framework never links against that library. An engine is handled
+// as a QObject*.
+class IBlockEngineDriver
+{
+public:
+    virtual ~IBlockEngineDriver() = default;
+    virtual QObject *createObjectEngine(CKVRootObject *owner, QObject *parent) = 0;
+    virtual QObject *createPageEngine(IKvPage *page) = 0;
+    // deleteLater semantics: a running engine may destroy its own clone.
+    virtual void destroyEngine(QObject *engine) = 0;
+    virtual void setBelongPage(QObject *engine, IKvPage *page) = 0;
+    virtual void setBelongDocument(QObject *engine, IDocument *doc) = 0;
+    virtual void parseJsonString(QObject *engine, const QString &vpjson) = 0;
+    virtual void saveStatus(QObject *engine) = 0;
+    virtual void restoreStatus(QObject *engine) = 0;
+    // The green flag.
+    virtual void startTrigger(QObject *engine) = 0;
+    // One tick (tests).
+    virtual void process(QObject *engine) = 0;
+    virtual void setRunningTrack(QObject *engine, const QString &hatGuid, bool &hasValue,
+                                 QVariant &value) = 0;
+    virtual void setRunningBlock(QObject *engine, const QString &blockJson, bool &hasValue,
+                                 QVariant &value) = 0;
+    // "" = all scripts.
+    virtual void resetRunningBlock(QObject *engine, const QString &hatGuid = QString()) = 0;
+    virtual void stopScripts(QObject *engine) = 0;
+    virtual void startAsClone(QObject *engine) = 0;
+    virtual void resetClone(QObject *engine) = 0;
+    virtual void setObjBeClicked(QObject *engine, bool clicked) = 0;
+    virtual void scenceBoundChanged(QObject *engine) = 0;
+    virtual QJsonObject generateScratchCode(QObject *engine) = 0;
+    virtual QJsonObject getComment(QObject *engine) = 0;
+    virtual QString getCode(QObject *engine, const QString &language, const QString &trackGuid) = 0;
+};
+
+// Sets the process-wide engine driver; null clears it. Survives ReleaseFramework
+// (the driver belongs to its library, not to the framework singleton).
+FRAMEWORK_EXPORT void RegisterBlockEngineDriver(IBlockEngineDriver *driver);
+// The registered driver, or null: program operations then do nothing.
+FRAMEWORK_EXPORT IBlockEngineDriver *GetBlockEngineDriver();
+
+class CKVPageScenePrivate;
+
+// The scene of one page. Block engines connect to its signals by their
+// normalised signatures; the page emits them only while the framework is
+// enabled and a program of the document runs.
+class FRAMEWORK_EXPORT CKVPageScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit CKVPageScene(IKvPage *page, QObject *parent = nullptr);
+    ~CKVPageScene() override;
+
+    IKvPage *page() const;
+
+signals:
+    // released = false on press, true on release.
+    void keyEventForVP(bool released, int key, bool autoRepeat);
+    void messageForVP(QString message);
+    void stopSoundForVP();
+    void stopScriptForVP();
+    // kind EngineMouseEvent.
+    void mouseEventForVP(int kind, Qt::MouseButtons buttons, QPointF scenePos);
+    void playingChanged(QString guid, bool playing);
+
+private:
+    std::unique_ptr<CKVPageScenePrivate> d;
+};

@@ -1,0 +1,542 @@
+// CBaseObject: construction, identity, tree and state, parameters and properties.
+
+#include "framework/BaseObject.h"
+
+#include "BaseObject_p.h"
+#include "framework/IKvPage.h"
+#include "framework/UndoRedo.h"
+
+#include <QDataStream>
+#include <QUuid>
+
+#include <atomic>
+
+qint64 nextObjectId()
+{
+    static std::atomic<qint64> counter{0};
+    return ++counter;
+}
+
+QString newObjectGuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
+    : QGraphicsTextItem(parent)
+    , m_pen(QColor(10, 10, 10), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+    , m_bCreateFinished(!isNew)
+    , m_nSubType(kind >= 0 ? kind : 0)
+    , m_actionIds({SA_MOVE, SA_RESIZE, SA_ROTATE, SA_MIRROR, SA_STROKE_REPLAY, SA_STROKE_COLOR, SA_MOTION})
+    , m_priv(std::make_unique<CBaseObjectPrivate>())
+{
+    m_priv->objId = nextObjectId();
+    m_priv->guid = newObjectGuid();
+    setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+CBaseObject::~CBaseObject()
+{
+    qDeleteAll(m_pointList);
+    delete m_pRegionShape;
+}
+
+int CBaseObject::type() const
+{
+    return objectItemType(GetType());
+}
+
+void CBaseObject::setObjectType(int type)
+{
+    m_priv->objectType = type;
+}
+
+QVariant CBaseObject::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    return QGraphicsTextItem::itemChange(change, value);
+}
+
+// --- identity and lifetime ---------------------------------------------------
+
+int CBaseObject::GetType() const
+{
+    return m_priv->objectType;
+}
+
+int CBaseObject::GetSubType() const
+{
+    return m_nSubType;
+}
+
+void CBaseObject::SetSubType(int subType)
+{
+    m_nSubType = subType;
+}
+
+QString CBaseObject::getObjName() const
+{
+    return m_strObjName;
+}
+
+void CBaseObject::setObjName(const QString &name)
+{
+    m_strObjName = name;
+}
+
+QString CBaseObject::getObjectGUID()
+{
+    return m_priv->guid;
+}
+
+void CBaseObject::setObjectGUID(const QString &guid)
+{
+    // Identities are kept in one spelling so lookups by GUID compare texts.
+    const QUuid uuid(guid);
+    if (!uuid.isNull())
+        m_priv->guid = uuid.toString(QUuid::WithoutBraces).toLower();
+}
+
+qint64 CBaseObject::getObjId() const
+{
+    return m_priv->objId;
+}
+
+void CBaseObject::setObjId(qint64 id)
+{
+    if (id > 0)
+        m_priv->objId = id;
+}
+
+QGraphicsItem *CBaseObject::GetGraphicsItemPtr()
+{
+    return this;
+}
+
+void CBaseObject::Release()
+{
+    delete this;
+}
+
+QString CBaseObject::getLocalDisplayInfo(const QString &key, ILocalize *localize)
+{
+    // Stage 1: kinds name themselves; the base has no kind name yet.
+    return QString();
+}
+
+bool CBaseObject::isSupportProperty(int id)
+{
+    return m_actionIds.contains(id);
+}
+
+QList<int> &CBaseObject::supportedActions()
+{
+    return m_actionIds;
+}
+
+// --- page, tree and state ----------------------------------------------------
+
+IKvPage *CBaseObject::getBelongPage()
+{
+    return m_priv->page;
+}
+
+void CBaseObject::setBelongPage(IKvPage *page)
+{
+    m_priv->page = page;
+}
+
+IDocument *CBaseObject::getDocument()
+{
+    return m_priv->page ? m_priv->page->getDocument() : nullptr;
+}
+
+CKVRootObject *CBaseObject::parentObject()
+{
+    for (QGraphicsItem *item = parentItem(); item; item = item->parentItem()) {
+        if (auto *obj = dynamic_cast<CKVRootObject *>(item))
+            return obj;
+    }
+    return nullptr;
+}
+
+void CBaseObject::setParentObject(CKVRootObject *parent, bool undo)
+{
+    // Stage 2: reparenting goes through the page (stacking, undo).
+}
+
+QList<CKVRootObject *> CBaseObject::getChildObjects(int mode)
+{
+    QList<CKVRootObject *> result;
+    // childItems() is in stacking order, back to front.
+    const QList<QGraphicsItem *> children = childItems();
+    for (QGraphicsItem *item : children) {
+        auto *obj = dynamic_cast<CKVRootObject *>(item);
+        if (!obj || obj->isMaskObject())
+            continue;
+        if (mode == 2) {
+            result.append(obj);
+            result.append(obj->getChildObjects(2));
+        } else {
+            result.append(obj);
+        }
+    }
+    if (mode == 0)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+bool CBaseObject::isVisible()
+{
+    return QGraphicsTextItem::isVisible();
+}
+
+void CBaseObject::setVisible(bool visible, bool undo)
+{
+    // Stage 2 records the undo step.
+    QGraphicsTextItem::setVisible(visible);
+}
+
+bool CBaseObject::isShowContent()
+{
+    return m_priv->showContent;
+}
+
+void CBaseObject::setShowContent(bool show, bool undo, bool notify, bool update)
+{
+    // Stage 2 records the undo step and notifies.
+    m_priv->showContent = show;
+    if (update)
+        QGraphicsTextItem::update();
+}
+
+bool CBaseObject::groupShowContent()
+{
+    for (CKVRootObject *obj = this; obj; obj = obj->parentObject()) {
+        if (!obj->isShowContent())
+            return false;
+    }
+    return true;
+}
+
+bool CBaseObject::isLocked()
+{
+    return m_priv->locked;
+}
+
+void CBaseObject::setLocked(bool locked, bool undo, bool notify)
+{
+    // Stage 2 records the undo step and notifies.
+    m_priv->locked = locked;
+}
+
+bool CBaseObject::groupLocked()
+{
+    for (CKVRootObject *obj = this; obj; obj = obj->parentObject()) {
+        if (obj->isLocked())
+            return true;
+    }
+    return false;
+}
+
+bool CBaseObject::isEmpty()
+{
+    // Stage 2: each kind knows whether it holds content.
+    return false;
+}
+
+bool CBaseObject::isPreview()
+{
+    return false;
+}
+
+bool CBaseObject::isCreateFinished()
+{
+    return m_bCreateFinished;
+}
+
+void CBaseObject::onCreateFinished(bool finished)
+{
+    m_bCreateFinished = finished;
+}
+
+bool CBaseObject::isChannelObject()
+{
+    return GetType() == OT_CHANNEL;
+}
+
+bool CBaseObject::isMaskObject()
+{
+    return GetType() == OT_PIXEL_MASK || GetType() == OT_VECTOR_MASK;
+}
+
+CKVRootObject *CBaseObject::bodyObject()
+{
+    // Stage 4: a mask answers its body.
+    return this;
+}
+
+bool CBaseObject::isClipMask()
+{
+    return m_otherParams.value(QLatin1String(OtherParam::ClipMaskEnable)).toBool();
+}
+
+void CBaseObject::doSelected(bool select, int flags)
+{
+    // Stage 2 sends the selection notice (flags bit 0).
+    setSelected(select);
+}
+
+bool CBaseObject::canDo(int op)
+{
+    switch (op) {
+    case CD_SELECT:
+    case CD_COPY:
+    case CD_CUT:
+    case CD_MOVE:
+    case CD_RESIZE:
+    case CD_ROTATE:
+    case CD_MIRROR:
+    case CD_FLIP:
+    case CD_ALIGN:
+    case CD_ARRANGE:
+    case CD_GROUP:
+    case CD_UNGROUP:
+    case CD_MOUSE_MOVE_SELECT:
+    case CD_DUPLICATE:
+    case CD_CONVERT_TO_IMAGE:
+        return true;
+    case CD_DELETE:
+        return !isLocked();
+    case CD_PIXEL_EFFECTS:
+    case CD_CROP_TO:
+    case CD_MASK:
+    case CD_CHANNEL:
+    case CD_WARP:
+        return GetType() == OT_IMAGE;
+    default:
+        return false;
+    }
+}
+
+bool CBaseObject::motionCanBePath()
+{
+    return false;
+}
+
+// --- block-program properties ------------------------------------------------
+
+int CBaseObject::getVPRotateType()
+{
+    return m_priv->vpRotateType;
+}
+
+void CBaseObject::setVPRotateType(int type)
+{
+    if (type >= VP_ROTATE_LEFT_RIGHT && type <= VP_ROTATE_ALL_AROUND)
+        m_priv->vpRotateType = type;
+}
+
+double CBaseObject::getVPRotateDegree()
+{
+    return m_priv->vpRotateDegree;
+}
+
+void CBaseObject::setVPRotateDegree(double degrees)
+{
+    if (qIsFinite(degrees))
+        m_priv->vpRotateDegree = degrees;
+}
+
+QString CBaseObject::getVPResizeAlign()
+{
+    return m_priv->vpResizeAlign;
+}
+
+void CBaseObject::setVPResizeAlign(const QString &anchor)
+{
+    m_priv->vpResizeAlign = anchor;
+}
+
+bool CBaseObject::isVPDraggable()
+{
+    return m_priv->vpDraggable;
+}
+
+void CBaseObject::setVPDraggable(bool draggable)
+{
+    m_priv->vpDraggable = draggable;
+}
+
+QVariant CBaseObject::execCommand(const QString &name, const QVariantList &args)
+{
+    // Stage 5 ("stopimgprocess") and stage 7 (bubbles, motion paths).
+    return QVariant();
+}
+
+// --- parameters, attributes, properties --------------------------------------
+
+QVariantMap CBaseObject::getOtherParams()
+{
+    return m_otherParams;
+}
+
+QVariant CBaseObject::getOtherParams(const QString &key)
+{
+    return m_otherParams.value(key);
+}
+
+void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
+{
+    m_otherParams.insert(key, value);
+}
+
+void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
+{
+    // Stage 2 records the undo step; stage 5 re-renders for style keys.
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_otherParams.insert(it.key(), it.value());
+}
+
+bool CBaseObject::GetAttribute(int id, QDataStream &stream)
+{
+    // Stage 2: 2900 and the snapshot pair 2804/2805.
+    return false;
+}
+
+bool CBaseObject::SetAttribute(int id, QDataStream &stream, bool record, bool undo)
+{
+    return false;
+}
+
+bool CBaseObject::GetSpecialProperty(int id, QDataStream &stream)
+{
+    switch (id) {
+    case SP_TOOL_PARAMS_QUERY:
+        stream << QVariantMap();
+        return stream.status() == QDataStream::Ok;
+    case SP_ACCEPTS_PIXEL_PAINT:
+        stream << false;
+        return stream.status() == QDataStream::Ok;
+    default:
+        return false;
+    }
+}
+
+bool CBaseObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
+{
+    if (id != SP_SUBTYPE)
+        return false;
+    qint32 subType = 0;
+    stream >> subType;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    SetSubType(subType < 0 ? ST_STROKE_PLAIN : subType);
+    return true;
+}
+
+QImage CBaseObject::getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
+                                              const QByteArray &bytes)
+{
+    // Stage 3 (id 0) and stage 5 (id 202).
+    out = QImage();
+    return out;
+}
+
+QString CBaseObject::getMotionJson()
+{
+    return m_priv->motionJson;
+}
+
+void CBaseObject::setMotionJson(const QString &json, bool undo)
+{
+    // Stage 2 records the undo step; stage 7 rebuilds the motion path.
+    m_priv->motionJson = json;
+}
+
+QPainterPath CBaseObject::getMotionPath()
+{
+    return m_objectData.motionPath;
+}
+
+void CBaseObject::regenMotionPath()
+{
+    // Stage 7: rebuilt from the motion JSON.
+}
+
+void CBaseObject::setTempValue(const QString &key, const QVariant &value)
+{
+    m_priv->tempValues.insert(key, value);
+}
+
+QVariant CBaseObject::getTempValue(const QString &key)
+{
+    return m_priv->tempValues.value(key);
+}
+
+bool CBaseObject::setActionProperty(int id, const QVariant &value, int flag)
+{
+    // Stage 4/5: selection object and image kinds.
+    return false;
+}
+
+bool CBaseObject::setActionProperty(int id, QDataStream *stream, int flag)
+{
+    return false;
+}
+
+QVariant CBaseObject::getActionProperty(int id, int a, int b)
+{
+    return QVariant();
+}
+
+CObjectData *CBaseObject::getObjectData()
+{
+    return &m_objectData;
+}
+
+void CBaseObject::showToolPanel(const QStringList &panels)
+{
+    // The base has no tool panel.
+}
+
+// --- pen and fill -------------------------------------------------------------
+
+QPen CBaseObject::getMyPen()
+{
+    return m_pen;
+}
+
+void CBaseObject::setMyPen(const QPen &pen, bool undo)
+{
+    // Stage 2 records the undo step.
+    m_pen = pen;
+    QGraphicsTextItem::update();
+}
+
+int CBaseObject::getMyPenWidth()
+{
+    return m_pen.width();
+}
+
+void CBaseObject::setMyPenColor(const QColor &color)
+{
+    if (color.isValid())
+        m_pen.setColor(color);
+}
+
+void CBaseObject::setMyPenWidth(int width)
+{
+    if (width > 0)
+        m_pen.setWidth(width);
+}
+
+CPageBgProp &CBaseObject::fillProperty()
+{
+    return m_fillProp;
+}
+
+CUndoRedo *CBaseObject::undoStack()
+{
+    return CUndoRedo::GetInstance();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "qimageex/PsdLayerData.h"
+#include "qimageex/QImageExGlobal.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+
+#include <memory>
+
+class QIODevice;
+struct QImageExData;
+
+// A QImage that carries what travels with large and layered pictures: the layer
+// record of an imported layer, the group records of a chain head, the source ICC
+// profile, the CMYK origin flag, raw EXIF bytes, a progress hook for long
+// decodes and a link to the next image of a layer chain.
+//
+// Layer chains: next() is a non-owning link. Whoever receives a chain owns
+// every image of it and frees it with deleteChain(head) (or deletes each image
+// itself). Copies never inherit the link.
+class QIMAGEEX_EXPORT QImageEx : public QImage
+{
+public:
+    // Called with a percentage; answering false asks the caller to stop.
+    using ProgressCallback = bool (*)(void *context, int percent);
+
+    QImageEx();
+    QImageEx(const QImage &image); // NOLINT: implicit on purpose, a QImage is a QImageEx without extras
+    QImageEx(int width, int height, QImage::Format format);
+    QImageEx(const QSize &size, QImage::Format format);
+    explicit QImageEx(const QString &fileName, const char *format = nullptr);
+
+    // Shares pixels, deep-copies the layer and group records, copies ICC, CMYK
+    // flag and EXIF; the chain link and the progress hook are not copied.
+    QImageEx(const QImageEx &other);
+    QImageEx &operator=(const QImageEx &other);
+    QImageEx(QImageEx &&other) noexcept;
+    QImageEx &operator=(QImageEx &&other) noexcept;
+    ~QImageEx();
+
+    // The image owns the record: a previous one is deleted, null detaches.
+    void setPsdLayerData(PsdLayerData *data);
+    PsdLayerData *getPsdLayerData() const;
+    PsdLayerData *takePsdLayerData();
+
+    void setPsdGroups(const QList<PsdGroupData> &groups);
+    QList<PsdGroupData> getPsdGroups() const;
+
+    QImageEx *next() const;
+    void setNext(QImageEx *next);
+    // Deletes head and every image linked after it; a cycle ends the walk.
+    static void deleteChain(QImageEx *head);
+
+    bool isCmyk() const;
+    void setCmyk(bool cmyk);
+
+    QByteArray getIccProfile() const;
+    void setIccProfile(const QByteArray &profile);
+
+    QByteArray getExifData() const;
+    void setExifData(const QByteArray &exif);
+
+    void setProgressCallback(ProgressCallback callback, void *context);
+    ProgressCallback progressCallback() const;
+    void *progressContext() const;
+    // Passes the percentage to the hook; true (go on) without a hook.
+    bool reportProgress(int percent) const;
+
+    // Writes atomically (nothing changes when the write fails), embeds the ICC
+    // profile where the format and profile allow, and stores the written size in
+    // the attached layer record's savedFileSize.
+    bool save(const QString &fileName, const char *format = nullptr, int quality = -1) const;
+    bool save(QIODevice *device, const char *format = nullptr, int quality = -1) const;
+
+private:
+    QImage imageForWriting() const;
+
+    std::unique_ptr<QImageExData> m_ex;
+};

@@ -1,0 +1,12 @@
+#include "plugins/labrig/LabrigExport.h"
+
+// CWBLabrig objects arrive with this plug-in's own work. Until then the factory
+// answers no object, and the framework keeps any stored record of this kind
+// as a placeholder, so documents lose nothing.
+CKVRootObject *createObject_physical(int reserved, int kind, bool isNew)
+{
+    Q_UNUSED(reserved)
+    Q_UNUSED(kind)
+    Q_UNUSED(isNew)
+    return nullptr;
+}

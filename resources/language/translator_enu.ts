@@ -1,0 +1,75 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>brumelle</name>
+    <message>
+        <source>IDS_BTN_CONFIRM</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_YES</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_NO</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CANCEL</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_COMPLETE</source>
+        <translation>Complete</translation>
+    </message>
+    <message>
+        <source>IDS_OPEN_SAVE_PATH</source>
+        <translation>Open save path</translation>
+    </message>
+    <message>
+        <source>IDS_SETUP_MSG_TITLE</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_INFO_TITLE</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>IDS_PROGRAM_IS_RUNNING</source>
+        <translation>The program is already running. Please try again later</translation>
+    </message>
+    <message>
+        <source>IDS_BATCH_FORMAT_NOT_SUPPORTED</source>
+        <translation>Target format not supported yet!</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_INIT</source>
+        <translation>init ...</translation>
+    </message>
+    <message>
+        <source>IDS_PHOTO_ADD</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>IDS_MODEL_FILTER_CUSTOM</source>
+        <translation>custom painter</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_SIMSUN</source>
+        <translation>SimSun</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_SIMHEI</source>
+        <translation>SimHei</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_KAITI</source>
+        <translation>KaiTi</translation>
+    </message>
+    <message>
+        <source>IDS_FONT_YAHEI</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+</context>
+</TS>

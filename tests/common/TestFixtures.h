@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vmctest {
+
+// A temporary folder removed with the fixture; paths inside it are built with file().
+class TempFolder
+{
+public:
+    TempFolder();
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const { return m_dir.filePath(relative); }
+    // Writes bytes to a file inside the folder (parents created) and answers its path.
+    QString write(const QString &relative, const QByteArray &bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The path of a file under tests/data.
+QString dataPath(const QString &relative);
+
+// The folder that holds the built program, libraries and installation files.
+QString binDir();
+
+} // namespace vmctest

@@ -1,0 +1,35 @@
+# Shared by run.sh and test.sh: install what is missing, configure and build.
+# Sourced, not run.
+
+VMC_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VMC_BUILD=${VMC_BUILD:-$VMC_ROOT/build}
+
+vmc_sudo() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages of tools/debian-packages.txt that are not installed yet.
+vmc_install_packages() {
+  local wanted missing=()
+  wanted=$(grep -v '^[[:space:]]*#' "$VMC_ROOT/tools/debian-packages.txt" | awk 'NF {print $1}')
+  for pkg in $wanted; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing ${#missing[@]} Debian packages: ${missing[*]}"
+  vmc_sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq || return 1
+  vmc_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null || return 1
+}
+
+vmc_build() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$VMC_BUILD/build.ninja" ]; then
+    cmake -S "$VMC_ROOT" -B "$VMC_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  fi
+  # Ninja prints nothing but errors (and a line per step when something builds).
+  cmake --build "$VMC_BUILD" -j "$jobs" -- --quiet
+}
