@@ -1,10 +1,53 @@
 #include "app/KVAppInstance.h"
 
+#include "app/KVAppInstancePrivate.h"
+#include "app/KVAppSetting.h"
 #include "app/KVLog.h"
+#include "app/KVTranslator.h"
+#include "app/PlatformAPI.h"
+#include "app/SendFileModel.h"
+#include "app/URSaveTaskScheduler.h"
+#include "ai/AIGCController.h"
+#include "ai/ZoRTAIController.h"
+#include "ai/ZoScreenManage.h"
+#include "canvas/ZoToolController.h"
+#include "document/MultiPageController.h"
+#include "formats/OpenPdfController.h"
+#include "mainwindow/KVMainWindow.h"
+#include "materials/MaterialController.h"
+#include "media/KVSoundController.h"
+#include "media/KVSoundMaterial.h"
+#include "media/KVVideoController.h"
+#include "media/TextToSpeechController.h"
+#include "net/MainController.h"
+#include "net/MainControllerConfig.h"
+#include "objects/KVEduController.h"
+#include "slicing/SlicingController.h"
+#include "vpfront/KVAnimatedController.h"
+#include "vpfront/KVVPController.h"
+#include "web/FrontendController.h"
+#include "web/KVPackageDownloadController.h"
+
+#include <QJsonObject>
+#include <QSettings>
+
+#include <limits>
 
 namespace {
 
 CKVAppInstance *s_instance = nullptr;
+
+constexpr int kMsgboxDelayMs = 100;
+constexpr int kDefaultPollIntervalMs = 600000;
+// The back end may shorten the poll, but never into a busy loop.
+constexpr qint64 kMinPollIntervalMs = 10000;
+
+template <class T>
+void deleteAndClear(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
 
 } // namespace
 
@@ -15,18 +58,318 @@ CKVAppInstance *CKVAppInstance::GetInstance()
     return s_instance;
 }
 
+CKVAppInstance *CKVAppInstance::existingInstance()
+{
+    return s_instance;
+}
+
 void CKVAppInstance::ReleaseInstance()
 {
     delete s_instance;
     s_instance = nullptr;
 }
 
-void CKVAppInstance::resetUserMessages(bool)
+CKVAppInstance::CKVAppInstance()
+    : d(std::make_unique<Private>())
 {
-    writeLog(QStringLiteral("resetUserMessages: user messages are not available yet"));
+    d->setting = CKVAppSetting::GetInstance();
 }
 
-CZoRTAIController *CKVAppInstance::getRTAIController() const
+CKVAppInstance::~CKVAppInstance()
 {
-    return nullptr;
+    d->msgboxTimer.stop();
+    d->userMessageTimer.stop();
+
+    deleteAndClear(d->config);
+    deleteAndClear(d->mainController);
+    deleteAndClear(d->sendFileModel);
+    deleteAndClear(d->aigcController);
+    deleteAndClear(d->multiPageController);
+    deleteAndClear(d->frontendController);
+    deleteAndClear(d->toolController);
+    deleteAndClear(d->materialController);
+    deleteAndClear(d->rtaiController);
+    deleteAndClear(d->slicingController);
+    deleteAndClear(d->eduController);
+    deleteAndClear(d->soundController);
+    deleteAndClear(d->soundMaterial);
+    deleteAndClear(d->videoController);
+    deleteAndClear(d->vpController);
+    deleteAndClear(d->textToSpeechController);
+    deleteAndClear(d->animatedController);
+    deleteAndClear(d->packageDownloadController);
+    deleteAndClear(d->transferSettings);
+    d->setting = nullptr;
+    deleteAndClear(d->platformAPI);
+    deleteAndClear(d->urSaveTaskScheduler);
+    // TODO(main window): delete CNewFeaturesGuideController here once it is created.
+    deleteAndClear(d->openPdfController);
+    deleteAndClear(d->screenManage);
+
+    CKVTranslator::ReleaseInstance();
 }
+
+void CKVAppInstance::init()
+{
+    if (d->platformAPI) // already initialised
+        return;
+
+    d->appVersion = QStringLiteral("V ");
+    emit appVersionChanged();
+    d->userLogined = false;
+    d->userIMLogined = false;
+
+    d->platformAPI = new CPlatformAPI;
+    if (d->mainWindow)
+        d->platformAPI->setMainWindow(d->mainWindow);
+
+    d->msgboxTimer.setInterval(kMsgboxDelayMs);
+    d->msgboxTimer.setSingleShot(true);
+    connect(&d->msgboxTimer, &QTimer::timeout, this, &CKVAppInstance::onMsgboxTimeout);
+
+    d->userMessageTimer.setInterval(d->pollIntervalOverride > 0 ? d->pollIntervalOverride
+                                                                : kDefaultPollIntervalMs);
+    connect(&d->userMessageTimer, &QTimer::timeout, this, &CKVAppInstance::onUserMessageTimeout);
+    if (!d->userMessageTimer.isActive())
+        d->userMessageTimer.start();
+
+    CKVTranslator::GetInstance();
+
+    readTransferSettings();
+    findLocalAddresses();
+
+    d->config = new CMainControllerConfig;
+    fillConfig();
+    if (!d->localIPList.isEmpty()) {
+        updateQrcodeString(QStringLiteral("anonymous"));
+        emit qrcodeStringChanged();
+    }
+    d->receiveFolder = d->setting->getDownloadPath();
+    d->config->receiveFolder = d->receiveFolder;
+
+    d->sendFileModel = new CSendFileModel;
+    d->mainController = new CMainController(*d->config);
+    // The answers of the other requests are wired as their handling is built;
+    // the network controller sends none of them yet.
+    connect(d->mainController, &CMainController::queryParamByName, this, &CKVAppInstance::onQueryParamByName);
+
+    d->currentSendType = 0;
+    emit currentSendTypeChanged();
+    d->selectFile.clear();
+    emit selectFileChanged();
+    d->currentTarget.clear();
+    emit currentTargetChanged();
+    d->currentSendId.clear();
+
+    createControllers();
+
+    d->mainController->doQueryParamByName(QStringLiteral("messagetimer"), QStringLiteral("5"));
+}
+
+void CKVAppInstance::createControllers()
+{
+    d->eduController = new CKVEduController;
+    d->soundController = new CKVSoundController;
+    d->soundMaterial = new CKVSoundMaterial;
+    d->videoController = new CKVVideoController;
+    d->vpController = new CKVVPController;
+    d->textToSpeechController = new CTextToSpeechController;
+    d->animatedController = new CKVAnimatedController;
+    d->packageDownloadController = new CKVPackageDownloadController;
+    d->aigcController = new CAIGCController;
+    d->multiPageController = new CMultiPageController;
+    d->frontendController = new CFrontendController;
+    d->toolController = new CZoToolController;
+    d->openPdfController = new COpenPdfController;
+    d->materialController = new CMaterialController;
+    d->rtaiController = new CZoRTAIController;
+    d->screenManage = new CZoScreenManage;
+    d->urSaveTaskScheduler = new CURSaveTaskScheduler;
+    // TODO(main window): create CNewFeaturesGuideController here once mainwindow/ has it.
+    d->slicingController = new CSlicingController;
+}
+
+void CKVAppInstance::fillConfig()
+{
+    CKVAppSetting *s = d->setting;
+    CMainControllerConfig &c = *d->config;
+    const QString backEnd = s->getBackEndUrl();
+    const auto api = [&backEnd](const char *path) { return QString(backEnd + QLatin1String(path)); };
+
+    c.loginUrl = api("/api/v1/pc/pclogin");
+    c.userInfoUrl = api("/api/v1/pc/getUserInfo");
+    c.uploadUrl = s->getUploadUrl();
+    c.downloadPageUrl = s->getDownloadAppUrl();
+    c.serverIp = s->getMessageServerHost();
+    c.serverPort = s->getMessageServerPort();
+    c.faceSegmentUrl = s->getFaceSegmentUrl();
+    c.faceStylizeUrl = s->getFaceStylizeUrl();
+    c.imageMattingUrl = s->getImageMattingUrl();
+    c.segmentSkyUrl = s->getSegmentSkyUrl();
+    c.superResolutionUrl = s->getSuperResolutionUrl();
+    c.terminalCode = s->getTerminalCode();
+    c.partnerLoginUrl = api("/api/v1/pc/loginbybrexal");
+    c.messageListUrl = api("/api/v1/user/message/getmessagelist");
+    c.viewMessageUrl = api("/api/v1/user/message/viewmessage");
+    c.queryParamUrl = api("/api/v1/common/queryparambyname");
+    c.retouchSkinUrl = api("/api/v2/tool/retouchskin");
+    c.liquifyFaceUrl = api("/api/v2/tool/liquifyface");
+    c.faceBeautyUrl = api("/api/v2/tool/facebeauty");
+    c.faceTidyupUrl = api("/api/v2/tool/facetidyup");
+    c.faceMakeupUrl = api("/api/v2/tool/facemakeup");
+    c.aiStyleListUrl = api("/api/v2/tool/ai/style/queryall");
+    c.aiRandomTemplateUrl = api("/api/v2/tool/ai/template/random");
+    c.textToImageUrl = api("/api/v2/tool/ai/textgetimg");
+    c.imageToImageUrl = api("/api/v2/tool/ai/imggetimg");
+    c.imageToImagePcUrl = api("/api/v3/tool/aigc/sd/imggetimgpc");
+    c.imageToImageTurboUrl = s->isLocalAIMode()
+        ? QString(s->getLocalAiUrl() + QStringLiteral("/api/aigc/sd/imggetimgbyturbo"))
+        : QString(api("/api/v3/tool/aigc/sd/imggetimgbyturbo"));
+    c.recognitionFillingUrl = api("/api/v3/tool/aigc/sd/imginpaintbyturbo");
+    c.extrasUrl = api("/api/v3/tool/aigc/sd/extrasbase");
+    c.extrasFaceUrl = api("/api/v3/tool/aigc/sd/extrasface");
+    c.imageToImagePcUrl2 = api("/api/v3/tool/aigc/sd/imggetimgpc");
+    c.homePopUrl = api("/api/v1/spread/gethomepopurl");
+    c.userShareUrl = api("/api/v1/spread/getusershareurl");
+    c.localIp = d->localIPList.isEmpty() ? QStringLiteral("0.0.0.0") : d->localIPList.at(d->localIPIndex);
+    c.filePort = 9394;
+    c.retryCount = 5;
+}
+
+void CKVAppInstance::setArguments(const QStringList &arguments)
+{
+    d->arguments = arguments;
+}
+
+QStringList CKVAppInstance::arguments() const
+{
+    return d->arguments;
+}
+
+void CKVAppInstance::setMainWindow(CKVMainWindow *window)
+{
+    d->mainWindow = window;
+    if (d->platformAPI)
+        d->platformAPI->setMainWindow(window);
+}
+
+CKVMainWindow *CKVAppInstance::getMainWindow() const
+{
+    return d->mainWindow;
+}
+
+void CKVAppInstance::setMainWindowHandle(WId handle)
+{
+    d->mainWindowHandle = handle;
+}
+
+WId CKVAppInstance::mainWindowHandle() const
+{
+    return d->mainWindowHandle;
+}
+
+void CKVAppInstance::showDelayedMessage(const QString &title, const QString &text)
+{
+    d->delayedTitle =
+        CKVTranslator::GetInstance()->getString(QStringLiteral("LANG_APP_NAME"), QString()) + QLatin1Char(' ') + title;
+    d->delayedText = text;
+    d->msgboxTimer.start(kMsgboxDelayMs);
+}
+
+void CKVAppInstance::onMsgboxTimeout()
+{
+    emit showMessageDialog(d->delayedTitle, d->delayedText);
+}
+
+void CKVAppInstance::resetUserMessages(bool)
+{
+    d->maxMessageId = 0;
+}
+
+void CKVAppInstance::onUserMessageTimeout()
+{
+    if (!d->mainController || !d->setting || !d->setting->getUserLogon())
+        return;
+    writeLog(QStringLiteral("onUserMessageTimeout: id=") + QString::number(d->maxMessageId));
+    if (d->maxMessageId == 0)
+        emit updateUserMessage(QJsonArray());
+    d->mainController->getUserMessageList(d->setting->getUserToken(), d->maxMessageId);
+}
+
+void CKVAppInstance::doQueryParamByName(const QString &name, const QString &systype)
+{
+    if (d->mainController)
+        d->mainController->doQueryParamByName(name, systype);
+}
+
+void CKVAppInstance::onQueryParamByName(int retCode, const QJsonArray &arrParam)
+{
+    if (retCode != 0 || arrParam.isEmpty())
+        return;
+    for (const QJsonValue &element : arrParam) {
+        const QJsonObject param = element.toObject();
+        const QString name = param.value(QStringLiteral("name")).toVariant().toString();
+        if (name == QLatin1String("messagetimer")) {
+            bool number = false;
+            const qint64 seconds = param.value(QStringLiteral("value")).toVariant().toString().toLongLong(&number);
+            // Zero, negative or unreadable values would stop or spin the poll: keep the current one.
+            if (number && seconds > 0) {
+                const qint64 ms = qBound(kMinPollIntervalMs, seconds * 1000,
+                                         qint64(std::numeric_limits<int>::max()));
+                setPollInterval(int(ms));
+            }
+            continue;
+        }
+        if (name == QLatin1String("ai_model") || name == QLatin1String("ai_erase")
+            || name == QLatin1String("ai_replace")) {
+            emit queryParamByName(0, arrParam);
+            return;
+        }
+    }
+}
+
+void CKVAppInstance::setPollInterval(int milliseconds)
+{
+    d->pollIntervalOverride = milliseconds;
+    // An active timer starts over with the new interval.
+    d->userMessageTimer.setInterval(milliseconds);
+}
+
+int CKVAppInstance::userMessagePollInterval() const
+{
+    return d->userMessageTimer.interval();
+}
+
+QString CKVAppInstance::getBackEndSource() const
+{
+    return QStringLiteral("16");
+}
+
+CPlatformAPI *CKVAppInstance::getPlatformAPI() const { return d->platformAPI; }
+CMainController *CKVAppInstance::getMainController() const { return d->mainController; }
+CSendFileModel *CKVAppInstance::getSendFileModel() const { return d->sendFileModel; }
+CKVEduController *CKVAppInstance::getEduController() const { return d->eduController; }
+CKVSoundController *CKVAppInstance::getSoundController() const { return d->soundController; }
+CKVSoundMaterial *CKVAppInstance::getSoundMaterial() const { return d->soundMaterial; }
+CKVVideoController *CKVAppInstance::getVideoController() const { return d->videoController; }
+CKVVPController *CKVAppInstance::getVPController() const { return d->vpController; }
+CTextToSpeechController *CKVAppInstance::getTextToSpeechController() const { return d->textToSpeechController; }
+CKVAnimatedController *CKVAppInstance::getAnimatedController() const { return d->animatedController; }
+CKVPackageDownloadController *CKVAppInstance::getPackageDownloadController() const
+{
+    return d->packageDownloadController;
+}
+CAIGCController *CKVAppInstance::getAIGCController() const { return d->aigcController; }
+CMultiPageController *CKVAppInstance::getMultiPageController() const { return d->multiPageController; }
+CFrontendController *CKVAppInstance::getFrontendController() const { return d->frontendController; }
+CZoToolController *CKVAppInstance::getToolController() const { return d->toolController; }
+COpenPdfController *CKVAppInstance::getOpenPdfController() const { return d->openPdfController; }
+CMaterialController *CKVAppInstance::getMaterialController() const { return d->materialController; }
+CZoRTAIController *CKVAppInstance::getRTAIController() const { return d->rtaiController; }
+CZoScreenManage *CKVAppInstance::getScreenManage() const { return d->screenManage; }
+CURSaveTaskScheduler *CKVAppInstance::getURSaveTaskScheduler() const { return d->urSaveTaskScheduler; }
+CNewFeaturesGuideController *CKVAppInstance::getNewFeaturesGuideController() const
+{
+    return d->newFeaturesGuideController;
+}
+CSlicingController *CKVAppInstance::getSlicingController() const { return d->slicingController; }

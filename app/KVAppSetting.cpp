@@ -50,15 +50,7 @@ std::unique_ptr<QSettings> openIni(const QString &path, const char *what)
     return nullptr;
 }
 
-QString colorText(const QColor &color)
-{
-    return UtilFunction::colorToArgbName(color);
-}
-
-} // namespace
-
-namespace kvsetting {
-
+// A text value that QSettings split at its commas is joined back.
 QString textValue(const QSettings &settings, const QString &key, const QString &defaultValue)
 {
     const QVariant value = settings.value(key, defaultValue);
@@ -67,9 +59,12 @@ QString textValue(const QSettings &settings, const QString &key, const QString &
     return value.toString();
 }
 
-} // namespace kvsetting
+QString colorText(const QColor &color)
+{
+    return UtilFunction::colorToArgbName(color);
+}
 
-using kvsetting::textValue;
+} // namespace
 
 // ---- life cycle ----
 
@@ -99,6 +94,10 @@ void CKVAppSetting::setInstallationFolder(const QString &folder)
 CKVAppSetting::CKVAppSetting()
     : d(std::make_unique<Private>())
 {
+    // Registered first: reading the keyring runs events, and a handler that
+    // asks for the store then finds this one instead of building another.
+    s_instance = this;
+
     Private::Folders &folders = d->folders;
     QString skinFolder2;
     CPlatformAPI::getAppPaths(folders.app, folders.skin, skinFolder2, folders.lang, folders.sound,
@@ -142,8 +141,6 @@ CKVAppSetting::CKVAppSetting()
                                       {QStringLiteral("y_offset"), 16}};
     rebuildFontSizes();
 
-    s_instance = this;
-
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
         && !QGuiApplication::screens().isEmpty()) {
         QScreen *screen = QGuiApplication::screens().first();
@@ -166,10 +163,13 @@ void CKVAppSetting::loadSetting()
 {
     qDebug() << "LoadSetting setting path:" << getSettingIniPath();
     d->installationReadable = false;
-    if (QFileInfo::exists(getSettingIniPath()))
+    if (QFileInfo::exists(getSettingIniPath())) {
         readInstallationFile();
-    else
+    } else {
+        writeLog(QStringLiteral("LoadSetting: no installation settings at %1; built-in values are used")
+                     .arg(getSettingIniPath()));
         useBuiltInInstallation();
+    }
 
     writeLog(QStringLiteral("LoadSetting setting path:") + getUserConfigPath());
     d->tokens.setEntry(QFileInfo(getUserConfigPath()).fileName());
@@ -344,8 +344,10 @@ void CKVAppSetting::readUserFile()
     d->folders.customData = d->folders.data;
     d->folders.docData = d->folders.customData + QStringLiteral("kvdoc/");
     d->account.token.clear();
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        writeLog(QStringLiteral("LoadSetting: no user settings yet; defaults are used"));
         return;
+    }
 
     const std::unique_ptr<QSettings> ini = openIni(path, "user settings");
     if (!ini) {

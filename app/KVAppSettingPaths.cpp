@@ -182,7 +182,10 @@ void CKVAppSetting::exportQrcForIos()
         text += QStringLiteral("    <file>") + relative + QStringLiteral("</file>\r\n");
     }
     text += QStringLiteral("  </qresource>\r\n</RCC>");
-    out.write(text.toUtf8());
+    // A short write shows only in flush(); commit() alone would not report it.
+    const QByteArray bytes = text.toUtf8();
+    if (out.write(bytes) != bytes.size() || !out.flush())
+        out.cancelWriting();
     if (!out.commit())
         writeLog(QStringLiteral("exportQrcForIos: cannot write ") + target);
 }

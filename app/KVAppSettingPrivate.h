@@ -16,8 +16,6 @@
 
 #include <memory>
 
-class QSettings;
-
 namespace kvsetting {
 
 // Texts of the "y"/"n" switches.
@@ -45,9 +43,6 @@ struct BuiltIn
         return {QStringLiteral("enu"), QStringLiteral("chs"), QStringLiteral("deu")};
     }
 };
-
-// A text value that QSettings may have split at commas is joined back.
-QString textValue(const QSettings &settings, const QString &key, const QString &defaultValue);
 
 } // namespace kvsetting
 

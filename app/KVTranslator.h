@@ -3,6 +3,7 @@
 #include <framework/ILocalize.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -44,7 +45,7 @@ private:
 
     QTranslator *m_translator;
     bool m_installed = false;
-    QCoreApplication *m_application = nullptr;
+    QPointer<QCoreApplication> m_application;
     QString m_languageFolder;
     int m_languageIndex = 0;
     QStringList m_languages;

@@ -1,19 +1,257 @@
-#include <QApplication>
-#include <QLabel>
+// Entry point of velmoracode: prepares Qt, the log, settings and translations,
+// keeps the program to one instance, brings up the application instance and
+// the framework, shows the main window, runs the event loop and tears
+// everything down in a fixed order.
 
-// Entry point. The full start-up sequence (single instance, settings, framework,
-// main window) is assembled here as the application core grows.
+#include "app/KVAppInstance.h"
+#include "app/KVAppSetting.h"
+#include "app/KVCallback.h"
+#include "app/KVLog.h"
+#include "app/KVQmlTypes.h"
+#include "app/KVSingleInstance.h"
+#include "app/KVSystemMessageBox.h"
+#include "app/KVTerminationWatcher.h"
+#include "app/KVTranslator.h"
+#include "app/StartPageDlg.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/IFramework.h>
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kDisableSplash = QStringLiteral("disable_splash");
+
+// The maker's helper program is optional beside the program; whatever it
+// does, start-up neither waits for it nor looks at its result.
+void startHelperProgram(const QString &appFolder)
+{
+    const QString helper = appFolder + QStringLiteral("/zqhelper");
+    if (QFileInfo(helper).isExecutable())
+        QProcess::startDetached(helper, QStringList());
+}
+
+// The arguments after the program name. Those naming existing files become
+// absolute here, because start-up makes the program's folder current later.
+QStringList collectArguments(int argc, char *argv[], const QString &startFolder)
+{
+    const QDir start(startFolder);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const QString path = start.absoluteFilePath(argument);
+        arguments.append(!argument.isEmpty() && QFileInfo::exists(path) ? QDir::cleanPath(path) : argument);
+    }
+    return arguments;
+}
+
+// Outside programs watch for this announcement on the maker's own platform;
+// nothing on this desktop receives it, so the log keeps it.
+void broadcastKillMessage(qint64 wParam, qint64 lParam)
+{
+    writeLog(QStringLiteral("kestrova_kill_msg wParam=") + QString::number(wParam) + QStringLiteral(",lParam=")
+             + QString::number(lParam));
+}
+
+void reportStartFailure(const QString &text)
+{
+    writeLog(text);
+    std::fprintf(stderr, "velmoracode: %s\n", qPrintable(text));
+    CKVSystemMessageBox::show(QMessageBox::Critical, QStringLiteral("Velmora Code"), text);
+}
+
+// The framework, configured in the order it expects. False when the library
+// made no framework object.
+bool createFramework(int desktopWidth, int desktopHeight, double dpiX, double dpiY)
+{
+    IFramework *framework = CreateFramework(0);
+    if (!framework)
+        return false;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    framework->setVersion(QStringLiteral("1.0.0"));
+    framework->setDesktopSize(desktopWidth, desktopHeight);
+    framework->setStartupIntOption(16);
+    framework->setObjectCallback(new CKvCallback);
+    framework->setPathCallback(&frameworkPathCallback);
+    framework->setValueCallback(&frameworkValueCallback);
+    const float scale = float(desktopWidth) / 1024.0f;
+    framework->setScale(scale, scale);
+    framework->setHeightScale(float(desktopHeight) / 768.0f);
+    framework->setStartupRealOption(10.0);
+    framework->setDefaultFont(setting->getFontFamily(), 20);
+    framework->start(true, true);
+    framework->setStartupFlagOption(true);
+    if (IFramework *current = GetFramework())
+        current->setPhysicalDpi(dpiX, dpiY);
+    return true;
+}
+
+// Covers the screen the window belongs to; the height leaves room for the
+// primary screen's panels, and a window taller than the primary screen is
+// made 2 pixels shorter.
+void placeMainWindow(CKVMainWindow *window)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    QRect screenRect(0, 0, setting->getScreenWidth(), setting->getScreenHeight());
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const int screenIndex = screens.indexOf(window->screen());
+    if (screenIndex >= 0 && screenIndex < screens.size())
+        screenRect = screens.at(screenIndex)->geometry();
+    writeLog(QStringLiteral("ScreenIdx=") + QString::number(screenIndex));
+
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const int workAreaHeight = primary ? primary->availableGeometry().height() : screenRect.height();
+    const int primaryHeight = primary ? primary->geometry().height() : screenRect.height();
+    const int windowHeight = screenRect.height() + workAreaHeight - primaryHeight;
+    writeLog(QStringLiteral("screenRect.width =") + QString::number(screenRect.width())
+             + QStringLiteral(",screenRect.x=") + QString::number(screenRect.x())
+             + QStringLiteral(",screenRect.y=") + QString::number(screenRect.y()));
+
+    window->setGeometry(screenRect.x(), screenRect.y(), screenRect.width(), windowHeight);
+    window->show();
+    if (windowHeight > primaryHeight) {
+        writeLog(QStringLiteral("screenRect.width =") + QString::number(screenRect.width())
+                 + QStringLiteral(",workAreaHeight=") + QString::number(windowHeight)
+                 + QStringLiteral(",cy_screen=") + QString::number(primaryHeight));
+        window->resize(screenRect.width(), windowHeight - 2);
+    }
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication::setOrganizationName(QStringLiteral("tarnwick"));
+    // OpenGL ES is the maker's choice for Windows' ANGLE layer; desktop OpenGL serves here.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("velmoracode"));
-    QApplication::setApplicationVersion(QStringLiteral(VMC_VERSION));
+    CKVTerminationWatcher::installHandlers();
 
-    QLabel window(QStringLiteral("velmoracode %1").arg(QStringLiteral(VMC_VERSION)));
-    window.setWindowTitle(QStringLiteral("velmoracode"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    const QString startFolder = QDir::currentPath();
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    startHelperProgram(appFolder);
+
+    const QString tmpDirPath =
+        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kvtmp/");
+    qDebug() << "tmpDirPath = " << tmpDirPath;
+    QDir().mkpath(tmpDirPath);
+    initLogFile(tmpDirPath + QStringLiteral("KVLog.txt"));
+
+    QCoreApplication::addLibraryPath(appFolder + QStringLiteral("/plugins"));
+    writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
+
+    const QStringList arguments = collectArguments(argc, argv, startFolder);
+    const bool showSplash = arguments.isEmpty() || arguments.first() != kDisableSplash;
+
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    int languageIndex = setting->getLanguageIndex();
+    if (languageIndex < 0)
+        languageIndex = setting->getInstallLanguageIndex();
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    translator->InitialTranslator(&app, setting->getLangPath(false), languageIndex);
+
+    writeLog(QStringLiteral("CApplication checkProcessRunning Ret=0,count=0"));
+    CKVSingleInstance singleInstance;
+    if (!singleInstance.tryToRun())
+        return CKVSingleInstance::handOff(arguments, startFolder);
+
+    if (translator->GetLanguage() != languageIndex) {
+        setting->setRegionIndex(translator->GetLanguage());
+        setting->setLanguageIndex(translator->GetLanguage());
+        setting->reloadSetting();
+    }
+
+    registerQmlTypes();
+    // TODO(main window): register getAppFontPaths() here with QFontDatabase::addApplicationFont.
+    setting->initFontFamily();
+
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    instance->init();
+    instance->setArguments(arguments);
+
+    QApplication::setApplicationName(
+        translator->getString(QStringLiteral("IDS_VELMORACODE_NAME"), QStringLiteral("Velmora Code")));
+    installCrashHandler();
+    QDir::setCurrent(appFolder);
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo_velmoracode.svg")));
+    // Qt 5 has no Cleanlooks style any more; Fusion is its successor.
+    if (!QStyleFactory::keys().contains(QStringLiteral("Cleanlooks"), Qt::CaseInsensitive)
+        || !QApplication::setStyle(QStringLiteral("Cleanlooks")))
+        QApplication::setStyle(QStringLiteral("Fusion"));
+
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const double dpiX = primary ? primary->physicalDotsPerInchX() : 0.0;
+    const double dpiY = primary ? primary->physicalDotsPerInchY() : 0.0;
+    setting->SetDPI(dpiX, dpiY);
+
+    const QRect desktop = primary ? primary->availableGeometry() : QRect();
+    if (!createFramework(desktop.width(), desktop.height(), dpiX, dpiY)) {
+        reportStartFailure(QStringLiteral("The framework library could not be created; Velmora Code cannot start."));
+        CKVAppInstance::ReleaseInstance();
+        closeLogFile();
+        CKVAppSetting::ReleaseInstance();
+        return 1;
+    }
+
+    auto startPage = std::make_unique<CStartPageDlg>();
+    if (showSplash)
+        startPage->showSplash();
+
+    auto window = std::make_unique<CKVMainWindow>();
+    writeLog(QStringLiteral("CKVMainWindow init finished"));
+    broadcastKillMessage(1000, QCoreApplication::applicationPid());
+    placeMainWindow(window.get());
+    broadcastKillMessage(2000, 0);
+    app.installEventFilter(window.get());
+
+    if (showSplash) {
+        startPage->finish(nullptr);
+        writeLog(QStringLiteral("startPageDlg end"));
+    }
+
+    if (!arguments.isEmpty())
+        window->processArgument(arguments);
+    window->processStartupFiles();
+    // TODO(main window): set the window's start-up-complete flag here.
+
+    QApplication::setFont(QFont(setting->getFontFamily()));
+
+    // A termination request closes the window as its close button does.
+    CKVTerminationWatcher terminationWatcher;
+    QObject::connect(&terminationWatcher, &CKVTerminationWatcher::terminationRequested, window.get(),
+                     [&window](int signalNumber) {
+                         writeLog(QStringLiteral("signal ") + QString::number(signalNumber)
+                                  + QStringLiteral(" received, closing the main window"));
+                         if (window->close())
+                             QCoreApplication::quit();
+                     });
+
+    const int result = QApplication::exec();
+
+    writeLog(QStringLiteral("CApplication exit"));
+    CKVAppInstance::ReleaseInstance();
+    ReleaseFramework();
+    writeLog(QStringLiteral("CApplication finish"));
+    closeLogFile();
+
+    // The window's teardown releases the settings store, which saves the user
+    // settings; the second release only matters if it did not.
+    window.reset();
+    CKVAppSetting::ReleaseInstance();
+    startPage.reset();
+    return result;
 }

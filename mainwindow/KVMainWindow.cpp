@@ -1,13 +1,375 @@
-#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowPrivate.h"
 
+#include "app/KVAppInstance.h"
+#include "app/KVAppSetting.h"
+#include "app/KVLog.h"
+#include "app/KVSingleInstanceProtocol.h"
+#include "app/KVTranslator.h"
+#include "app/UserRecordManage.h"
+#include "materials/MaterialController.h"
+#include "canvas/KVGraphicsView.h"
+#include "document/KvChooseLayer.h"
+#include "document/LayerListController.h"
+#include "document/ObjectManager.h"
+#include "formats/AdvanceRawReader.h"
+#include "formats/Kv3rdPlugins.h"
+#include "formats/KvColorspaceUIControl.h"
+#include "formats/PsdPluginManager.h"
+#include "imaging/ImageEffectWorker.h"
+#include "imaging/ImageWorker.h"
+#include "imaging/KvAdjustLayerUIControl.h"
+#include "imaging/KvLayerStyleUIControl.h"
+#include "imaging/KvToningUIControl.h"
+#include "imaging/KvWarpUIControl.h"
+#include "mainwindow/BackFrame.h"
+#include "net/StartUpThread.h"
+#include "ui/ObjectListModel.h"
 #include "util/UtilFunction.h"
+#include "viewer/MainWindow.h"
+#include "web/HttpApi.h"
+
+#include <framework/IFramework.h>
+#include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
+#include <kvpainter/kvpainter.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+CKVMainWindow *s_mainWindow = nullptr;
+unsigned s_registeredMessage = 0;
+
+const char kFrameStyle[] =
+    "QFrame#%1 { background:#000000; border-width: 1px; border-style: solid; "
+    "border-top-right-radius: 8px; border-top-left-radius: 8px; border-color: #8D8D8D; }";
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+// The brush engine's writable folder: the data folder's "painter/", created when missing.
+QString painterFolder(CKVAppSetting *setting)
+{
+    const QString folder = setting->getAppDataPath(false) + QStringLiteral("painter/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+template <typename T>
+void deleteAndClear(T *&object)
+{
+    delete object;
+    object = nullptr;
+}
+
+} // namespace
+
+CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *)
+    : layerList(new CLayerListController)
+{
+}
+
+CKVMainWindowPrivate::~CKVMainWindowPrivate()
+{
+    delete layerList;
+}
 
 CKVMainWindow::CKVMainWindow(QWidget *parent)
     : QWidget(parent)
+    , QQuickImageProvider(QQmlImageProviderBase::Image)
+    , d(std::make_unique<CKVMainWindowPrivate>(this))
 {
+    // The second start of the program announces itself with this message kind.
+    s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;
+    s_mainWindow = this;
+
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
+    buildFrame();
+
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVLocalizeManager::GetInstance()->setLocalizeInterface(translator);
+    d->records.isEnglishSystem = setting->isEnVersion();
+    d->ui.showRuler = setting->getShowRuler() == QLatin1String("y");
+    CKVAppInstance::GetInstance()->setMainWindow(this);
+
+    IFramework *framework = GetFramework();
+    d->services.framework = framework;
+    if (framework) {
+        framework->setAppSetting(setting);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            framework->setNamedProperty(QLatin1String(FrameworkKey::DotsPerInch),
+                                        double(screen->logicalDotsPerInch()));
+    }
+
+    initUserOperRecord();
+    CKVAppInstance::GetInstance()->setMainWindowHandle(winId());
+    UtilFunction::setUserRecordAccess([this]() { return userOperRecord(); },
+                                      [this](const QVariantMap &changes) { setUserOperRecord(changes); });
+
+    d->services.initialView = new CKVGraphicsView(nullptr, this);
+    d->services.initialView->hide();
+    d->services.currentView = d->services.initialView;
+
+    d->services.httpApi = new CHttpApi;
+    d->services.httpApi->reportSysInfo();
+    d->services.imageViewer = new MainWindow(this);
+    setCursor(Qt::PointingHandCursor);
+    if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
+        materials->initMaterialModel(QStringLiteral("new_create"), 0);
+
+    initQml();
+    initTextMaterialModels();
+    registerImageProviders();
+    d->qml.mainView->setAttribute(Qt::WA_AcceptTouchEvents);
+    d->qml.mainView->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));
+    d->qml.frameLayout->addWidget(d->qml.mainView);
+
+    if (framework) {
+        framework->setSkinPath(setting->getSkinPath(false));
+        framework->setNotifySink(this);
+    }
+
+    auto *startUpThread = new CStartUpThread;
+    startUpThread->setMainWindow(this);
+    connect(startUpThread, &QThread::finished, startUpThread, &QObject::deleteLater);
+    startUpThread->start(QThread::InheritPriority);
+
+    initDocInfo();
+    initColorInfo();
+    applyMinimumSize();
+    if (!d->services.userRecordWriter->isRunning())
+        d->services.userRecordWriter->start(QThread::InheritPriority);
+    writeLog(QStringLiteral("Main Thread:") +
+             QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
+    initSelectionInfo();
+
+    load_painter_resource_impl();
+
+    d->services.imageWorker = new CImageWorker;
+    d->services.rawReader = new CAdvanceRawReader;
+    d->services.backFrame = new CBackFrame;
+    initCursorIcons();
+
+    d->services.motionTimer.setInterval(300);
+    connect(&d->services.motionTimer, &QTimer::timeout, this, &CKVMainWindow::motionTimerTimeout);
+    d->services.documentTimer.setInterval(300);
+    d->services.documentTimer.start();
+
+    d->services.objectManager = new CObjectManager(this);
+    d->services.psdPluginManager = new CPsdPluginManager(this);
+    initShapeTypeAttributes();
+    d->services.imageEffectWorker = new CImageEffectWorker(this);
+    createPortraitEditTipsView();
+
+    for (auto &table : d->services.colorLevelTables)
+        table.reset(new quint32[256]());
+    d->layerList->setMainWindow(this);
+}
+
+CKVMainWindow::~CKVMainWindow()
+{
+    MainWindowServices &s = d->services;
+    for (auto &table : s.colorLevelTables)
+        table.reset();
+    writeLog(QStringLiteral("CKVMainWindow exit begin!"));
+
+    s.documentTimer.stop();
+    if (s.brushController)
+        s.brushController->shutdown();
+    deleteAndClear(s.imageWorker);
+    // The last write of the user record.
+    if (s.userRecordWriter)
+        s.userRecordWriter->stopManage();
+
+    if (s.imageViewer) {
+        disconnect(s.imageViewer, &MainWindow::browserBtnPressed, nullptr, nullptr);
+        s.imageViewer->close();
+        deleteAndClear(s.imageViewer);
+    }
+
+    qDeleteAll(d->qml.listModels);
+    qDeleteAll(d->qml.itemModels);
+    d->qml.listModels.clear();
+    d->qml.itemModels.clear();
+    if (s.httpApi) {
+        s.httpApi->disconnect(this);
+        deleteAndClear(s.httpApi);
+    }
+
+    releaseBrushController();
+
+    deleteAndClear(s.objectManager);
+    deleteAndClear(s.psdPluginManager);
+    deleteAndClear(s.plugins);
+    deleteAndClear(s.rawReader);
+    deleteAndClear(s.colorspaceControl);
+    deleteAndClear(s.toningControl);
+    deleteAndClear(s.adjustLayerControl);
+    deleteAndClear(s.layerStyleControl);
+    deleteAndClear(s.chooseLayer);
+    deleteAndClear(s.warpControl);
+
+    // The settings store is released last: it saves the user settings.
+    CKVAppSetting::ReleaseInstance();
+    writeLog(QStringLiteral("CKVMainWindow exit end!"));
+
+    // Nothing may call back into a window that is going away.
+    if (s.framework && GetFramework() == s.framework && s.framework->getNotifySink() == this)
+        s.framework->setNotifySink(nullptr);
+    UtilFunction::setUserRecordAccess(nullptr, nullptr);
+    delete s.backFrame;
+    // The views go before the models and controllers they show.
+    delete d->qml.frame;
+    delete d->qml.tipsView;
+    if (CKVAppInstance::GetInstance()->getMainWindow() == this)
+        CKVAppInstance::GetInstance()->setMainWindow(nullptr);
+    if (s_mainWindow == this)
+        s_mainWindow = nullptr;
+}
+
+CKVMainWindow *CKVMainWindow::mainWindow()
+{
+    return s_mainWindow;
+}
+
+unsigned CKVMainWindow::registeredMessageId()
+{
+    return s_registeredMessage;
 }
 
 int CKVMainWindow::getNumberStep(int curNumber)
 {
     return UtilFunction::getNumberStep(curNumber);
+}
+
+void CKVMainWindow::buildFrame()
+{
+    const QString frameName = QStringLiteral("mainframe");
+    d->qml.frame = new QFrame(nullptr, Qt::WindowFlags());
+    d->qml.frame->setObjectName(frameName);
+    d->qml.frame->setStyleSheet(QString::fromLatin1(kFrameStyle).arg(frameName));
+    d->qml.frame->setContentsMargins(0, 0, 0, 0);
+
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setSpacing(0);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(d->qml.frame);
+
+    d->qml.frameLayout = new QVBoxLayout(d->qml.frame);
+    d->qml.frameLayout->setSpacing(0);
+    d->qml.frameLayout->setContentsMargins(0, 0, 0, 0);
+}
+
+void CKVMainWindow::applyMinimumSize()
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const int width = setting->getScreenWidth() * 4 / 5 + int(setting->getObjectWidthRatio() * 80);
+    const int height = setting->getScreenHeight() * 4 / 5 + int(setting->getObjectHeightRatio() * 10);
+    setMinimumSize(width, height);
+}
+
+void CKVMainWindow::initCursorIcons()
+{
+    IFramework *framework = d->services.framework;
+    if (!framework)
+        return;
+    QString folder = CKVAppSetting::GetInstance()->getFullSkinPath();
+    const QString scheme = QStringLiteral("file:///");
+    const int at = folder.indexOf(scheme);
+    if (at >= 0)
+        folder = folder.mid(at + scheme.size());
+    folder += QStringLiteral("cursor/");
+    framework->setResourcePath(QLatin1String(FrameworkKey::ResCloneIcon), folder + QStringLiteral("image_clone_location.svg"));
+    framework->setResourcePath(QLatin1String(FrameworkKey::ResRotateIcon), folder + QStringLiteral("rotate-2x.svg"));
+}
+
+void CKVMainWindow::load_painter_resource_impl()
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const QString folder = painterFolder(setting);
+    writeLog(QStringLiteral("load_painter_resource path=") + folder);
+    d->services.brushController = create_kvcontroller_ex(folder, setting->getAppPath());
+    IKvControllerApi *controller = d->services.brushController;
+    if (!controller)
+        return;
+
+    writeLog(QStringLiteral("load_painter_resource_impl enter,") + nowText());
+    const bool loaded = controller->loadResources();
+    d->services.brushResourceSemaphore.release();
+    if (!loaded)
+        writeLog(QStringLiteral("load_painter_resource_impl: the brush resources did not load"));
+    if (d->services.framework)
+        d->services.framework->setBrushController(controller);
+    d->services.painterResourceLoaded = true;
+    emit painterResouceLoadFinish();
+    writeLog(QStringLiteral("load_painter_resource_impl leave!") + nowText());
+}
+
+void CKVMainWindow::releaseBrushController()
+{
+    MainWindowServices &s = d->services;
+    if (!s.painterResourceLoaded || !s.brushController)
+        return;
+    s.brushResourceSemaphore.acquire();
+    // The framework must not keep a controller that is about to be freed.
+    IFramework *framework = GetFramework();
+    if (framework && framework->getPainterEngine() == s.brushController)
+        framework->setBrushController(nullptr);
+    s.brushController->release();
+    s.brushController = nullptr;
+}
+
+bool CKVMainWindow::isPainterResourceLoaded() const
+{
+    return d->services.painterResourceLoaded;
+}
+
+void CKVMainWindow::motionTimerTimeout()
+{
+    // Motion playback steps come with the media features; the timer only marks that it plays.
+}
+
+bool CKVMainWindow::isMotionTimerActive() const
+{
+    return d->services.motionTimer.isActive();
+}
+
+QImage CKVMainWindow::requestImage(const QString &, QSize *size, const QSize &)
+{
+    // The image ids of "CodeImg" come with the QML image features; none is known yet.
+    if (size)
+        *size = QSize();
+    return QImage();
+}
+
+QPixmap CKVMainWindow::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    return QPixmap::fromImage(requestImage(id, size, requestedSize));
+}
+
+void CKVMainWindow::onBrushPreview(const QImage &, const QString &)
+{
+    // Custom brush previews belong to the custom brush catalogue, which registers its own callback.
+}
+
+bool CKVMainWindow::isSupportFunction(const QString &name) const
+{
+    static const QSet<QString> kRefused = {
+        QStringLiteral("warp"),        QStringLiteral("newFreeWarp"),  QStringLiteral("channel"),
+        QStringLiteral("thread_render"), QStringLiteral("alpha_spot_channel"),
+        QStringLiteral("control_warp"),
+    };
+    return !kRefused.contains(name);
 }

@@ -1,16 +1,401 @@
 #pragma once
 
+#include <framework/IFrameworkNotify.h>
+#include <kvpainter/IBrushPreviewCallback.h>
+
+#include <QQuickImageProvider>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QWidget>
 
-// The program's central window. Its members are implemented in the folders of
-// the subsystems that own them; only those other parts already call exist so far.
-class CKVMainWindow : public QWidget
+#include <memory>
+
+class CBaseObject;
+class CKVGraphicsView;
+class CKVMainWindowPrivate;
+class CKVRootObject;
+class CLayerListController;
+class IDocument;
+class IKvPage;
+class QQmlEngine;
+class QQuickWidget;
+
+// The program's one central window. It hosts the QML front end, is the
+// framework's notification sink, serves the "CodeImg" images and owns the brush
+// engine controller and the window-side controllers and workers.
+//
+// This header is the only file the subsystems share; each implements the
+// members of its concern in its own folder. The window's state lives in
+// CKVMainWindowPrivate (mainwindow/KVMainWindowPrivate.h), grouped by concern.
+// Sources here: KVMainWindow.cpp (construction and teardown),
+// KVMainWindowQml.cpp (main view, context properties, list models),
+// KVMainWindowRecords.cpp (property records), KVMainWindowNotify.cpp and
+// KVMainWindowNotifyCodes.cpp (framework notifications),
+// KVMainWindowObjects.cpp (current page and object helpers),
+// KVMainWindowStartup.cpp (files named at start-up).
+class CKVMainWindow : public QWidget,
+                      public IFrameworkNotify,
+                      public QQuickImageProvider,
+                      public IBrushPreviewCallback
 {
     Q_OBJECT
 
+    // Records shared with QML (string-keyed maps); a write from QML merges keys.
+    Q_PROPERTY(QVariantMap docInfo READ docInfo WRITE setDocInfo NOTIFY updateDocInfo)
+    Q_PROPERTY(QString curDirectory READ curDirectory WRITE setCurDirectory NOTIFY updateFolderInfo)
+    Q_PROPERTY(QVariantMap colorInfo READ colorInfo WRITE setColorInfo NOTIFY updateColorInfo)
+    Q_PROPERTY(QVariantMap runCache READ runCache WRITE setRunCache NOTIFY updateRunCache)
+    Q_PROPERTY(QVariantMap objInfo READ objInfo WRITE setObjInfo NOTIFY updateObjInfo)
+    Q_PROPERTY(QVariantMap shapeAttribute READ shapeAttribute WRITE setShapeAttribute NOTIFY updateShapeAttribute)
+    Q_PROPERTY(QVariantMap textAttribute READ textAttribute WRITE setTextAttribute NOTIFY updateTextAttribute)
+    Q_PROPERTY(QVariantMap arttextAttribute READ arttextAttribute WRITE setArttextAttribute NOTIFY updateArtTextAttribute)
+    Q_PROPERTY(QVariantMap phantomAttribute READ phantomAttribute WRITE setPhantomAttribute NOTIFY updatePhantomAttribute)
+    Q_PROPERTY(QVariantMap penAttribute READ penAttribute WRITE setPenAttribute NOTIFY updatePenAttribute)
+    Q_PROPERTY(QVariantMap userOperRecord READ userOperRecord WRITE setUserOperRecord NOTIFY updateUserOperRecord)
+    Q_PROPERTY(QVariantMap shadowAttribute READ shadowAttribute WRITE setShadowAttribute NOTIFY updateShadowAttribute)
+    Q_PROPERTY(QString saveDirectory READ saveDirectory WRITE setSaveDirectory NOTIFY updateSaveFolderInfo)
+    Q_PROPERTY(QVariantMap selectionInfo READ selectionInfo NOTIFY selectionInfoChanged)
+    Q_PROPERTY(bool isEnglishSystem READ isEnglishSystem NOTIFY isEnglishSystemChanged)
+    Q_PROPERTY(int layerMaskEditState READ layerMaskEditState WRITE setLayerMaskEditState NOTIFY layerMaskEditStateChanged)
+    Q_PROPERTY(int layerMaskType READ layerMaskType WRITE setLayerMaskType NOTIFY layerMaskTypeChanged)
+
+    // Edition switches and window state.
+    Q_PROPERTY(bool isEduVersion READ isEduVersion NOTIFY updateIsEduVersionChanged)
+    Q_PROPERTY(bool isEnableEnglishObj READ isEnableEnglishObj NOTIFY updateIsEnableEnglishObjChanged)
+    Q_PROPERTY(bool isEnableVideoObj READ isEnableVideoObj NOTIFY updateIsEnableVideoObjChanged)
+    Q_PROPERTY(bool isEnableEqscribeObj READ isEnableEqscribeObj NOTIFY updateIsEnableEqscribeObjChanged)
+    Q_PROPERTY(bool isEnableVisualProgramming READ isEnableVisualProgramming NOTIFY updateIsEnableVisualProgrammingChanged)
+    Q_PROPERTY(bool isEnableObjectMotion READ isEnableObjectMotion NOTIFY updateIsEnableObjectMotionChanged)
+    Q_PROPERTY(bool isEnableSound READ isEnableSound NOTIFY updateIsEnableSoundChanged)
+    Q_PROPERTY(bool supportVideoExport READ supportVideoExport NOTIFY supportVideoExportChanged)
+    Q_PROPERTY(bool isBeMaximized READ isBeMaximized NOTIFY updateIsBeMaximizedChanged)
+    Q_PROPERTY(QVariantList eduObjValue READ eduObjValue NOTIFY eduObjValueChanged)
+    Q_PROPERTY(QVariantList eduObjSettingList READ eduObjSettingList NOTIFY eduObjSettingListChanged)
+    Q_PROPERTY(QVariantList motionSettingList READ motionSettingList NOTIFY motionSettingListChanged)
+    Q_PROPERTY(QVariantList iconModelList READ iconModelList NOTIFY iconModelListChanged)
+    Q_PROPERTY(QVariantList adjustPenModelList READ adjustPenModelList NOTIFY adjustPenModelListChanged)
+    Q_PROPERTY(int playRangeFrom READ playRangeFrom WRITE setPlayRangeFrom NOTIFY playRangeFromChanged)
+    Q_PROPERTY(int playRangeTo READ playRangeTo WRITE setPlayRangeTo NOTIFY playRangeToChanged)
+    Q_PROPERTY(int playRangeMax READ playRangeMax NOTIFY playRangeMaxChanged)
+    Q_PROPERTY(bool eraseMode READ eraseMode NOTIFY eraseModeChanged)
+    Q_PROPERTY(int selectObjCount READ selectObjCount NOTIFY selectObjCountChanged)
+    Q_PROPERTY(int selectObjCountForStyle READ selectObjCountForStyle NOTIFY selectObjCountChanged)
+    Q_PROPERTY(bool selectObjCanDelete READ selectObjCanDelete NOTIFY selectObjCanDeleteChanged)
+    Q_PROPERTY(bool isSignOrBezierpen READ isSignOrBezierpen NOTIFY toolOrObjectChanged)
+    Q_PROPERTY(bool isVectorObject READ isVectorObject NOTIFY vectorObjectChanged)
+    Q_PROPERTY(int vpAnimatedType READ vpAnimatedType WRITE setVpAnimatedType NOTIFY vpAnimatedTypeChanged)
+    Q_PROPERTY(bool hideVPPanel READ hideVPPanel NOTIFY hideVPPanelChanged)
+    Q_PROPERTY(bool extendVPPanel READ extendVPPanel WRITE setExtendVPPanel NOTIFY extendVPPanelChanged)
+    Q_PROPERTY(bool supportFillCanvas READ supportFillCanvas NOTIFY supportFillCanvasChanged)
+    Q_PROPERTY(bool supportCopyObjs READ supportCopyObjs NOTIFY supportCopyObjsChanged)
+    Q_PROPERTY(QString oemString READ oemString NOTIFY oemStringChanged)
+    Q_PROPERTY(bool isPerspectiveWarp READ isPerspectiveWarp NOTIFY isPerspectiveWarpChanged)
+    Q_PROPERTY(bool hasGuide READ hasGuide NOTIFY hasGuideChanged)
+    Q_PROPERTY(bool hasCutSlice READ hasCutSlice NOTIFY hasCutSliceChanged)
+    Q_PROPERTY(int mainPageIndex READ mainPageIndex NOTIFY mainPageChanged)
+
 public:
     explicit CKVMainWindow(QWidget *parent = nullptr);
+    ~CKVMainWindow() override;
+
+    // The window being built or alive; null before the first and after its destruction.
+    static CKVMainWindow *mainWindow();
+    // Id of the registered window message of the single-instance hand-off.
+    static unsigned registeredMessageId();
 
     // Step of the numeric spin controls in QML for a value of this size.
     Q_INVOKABLE int getNumberStep(int curNumber);
+
+    // ---- files named at start-up (KVMainWindowStartup.cpp) ----
+    // Opens the supported files of the list (after the start-up actions had their say).
+    void processArgument(const QStringList &arguments);
+    // Opens, once per window, the documents the framework wants reopened.
+    void processStartupFiles();
+    // Runs nested event loops until the process-argument wait flag is cleared.
+    void waitProcessArgument();
+    // Only clears the wait flag (true keeps a set flag set, never sets a clear one).
+    Q_INVOKABLE void setProcessArgumentWait(bool bWait);
+    bool isProcessArgumentWait() const;
+
+    // ---- property records (KVMainWindowRecords.cpp) ----
+    QVariantMap docInfo() const;
+    void setDocInfo(const QVariantMap &info);
+    QString curDirectory() const;
+    // Empty = the default pictures folder.
+    Q_INVOKABLE void setCurDirectory(const QString &folder);
+    QVariantMap colorInfo() const;
+    // Stores only the given map's first entry in key order.
+    void setColorInfo(const QVariantMap &entry);
+    QVariantMap runCache() const;
+    void setRunCache(const QVariantMap &values);
+    QVariantMap objInfo() const;
+    void setObjInfo(const QVariantMap &values);
+    QVariantMap shapeAttribute() const;
+    void setShapeAttribute(const QVariantMap &values);
+    QVariantMap textAttribute() const;
+    void setTextAttribute(const QVariantMap &values);
+    QVariantMap arttextAttribute() const;
+    void setArttextAttribute(const QVariantMap &values);
+    QVariantMap phantomAttribute() const;
+    void setPhantomAttribute(const QVariantMap &values);
+    QVariantMap penAttribute() const;
+    void setPenAttribute(const QVariantMap &values);
+    QVariantMap shadowAttribute() const;
+    void setShadowAttribute(const QVariantMap &values);
+    QString saveDirectory() const;
+    void setSaveDirectory(const QString &folder);
+    QVariantMap selectionInfo() const;
+    bool isEnglishSystem() const;
+    int layerMaskEditState() const;
+    void setLayerMaskEditState(int state);
+    int layerMaskType() const;
+    void setLayerMaskType(int type);
+
+    // The user-operation record, shared with its writer thread: every access
+    // takes the record's mutex. Reading answers a copy.
+    QVariantMap userOperRecord() const;
+    // Merges group by group (fields of a group replace or add, other fields stay),
+    // counts the change and wakes the writer. Emits nothing.
+    void setUserOperRecord(const QVariantMap &changes);
+    // For the writer: when merges are pending, copies the record into out, sets
+    // the pending count back to 0 and answers true.
+    bool takePendingUserOperRecord(QVariantMap &out);
+
+    bool isEduVersion() const { return false; }
+    bool isEnableEnglishObj() const { return true; }
+    bool isEnableVideoObj() const { return true; }
+    bool isEnableEqscribeObj() const { return true; }
+    bool isEnableVisualProgramming() const { return true; }
+    bool isEnableObjectMotion() const;
+    bool isEnableSound() const { return true; }
+    bool supportVideoExport() const { return true; }
+    bool isBeMaximized() const;
+    QVariantList eduObjValue() const;
+    QVariantList eduObjSettingList() const;
+    QVariantList motionSettingList() const;
+    QVariantList iconModelList() const;
+    QVariantList adjustPenModelList() const;
+    int playRangeFrom() const;
+    void setPlayRangeFrom(int from);
+    int playRangeTo() const;
+    void setPlayRangeTo(int to);
+    int playRangeMax() const;
+    bool eraseMode() const;
+    int selectObjCount() const;
+    int selectObjCountForStyle() const;
+    bool selectObjCanDelete() const;
+    bool isSignOrBezierpen() const;
+    bool isVectorObject() const;
+    int vpAnimatedType() const;
+    void setVpAnimatedType(int type);
+    bool hideVPPanel() const;
+    bool extendVPPanel() const;
+    void setExtendVPPanel(bool extend);
+    bool supportFillCanvas() const;
+    bool supportCopyObjs() const;
+    QString oemString() const;
+    bool isPerspectiveWarp() const;
+    bool hasGuide() const;
+    bool hasCutSlice() const;
+    // 0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing.
+    int mainPageIndex() const;
+
+    // ---- QML host (KVMainWindowQml.cpp) ----
+    QQuickWidget *mainView() const;
+    QQuickWidget *portraitEditTipsView() const;
+    // Warnings the QML engines reported since the window was built.
+    QStringList qmlWarnings() const;
+    // Switches the main UI page (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing).
+    Q_INVOKABLE void setPageIndex(int index);
+    // The user closed the costume editor's tips.
+    Q_INVOKABLE void closePortraitEditTips();
+
+    // ---- pages and objects (KVMainWindowObjects.cpp) ----
+    // The current page of the current document, bound to the current canvas view.
+    IKvPage *getCurrentPage();
+    CKVGraphicsView *currentGraphicsView() const;
+    CLayerListController *layerListController() const;
+    // The first selected object of the current page, else the layer list's; null without one.
+    CKVRootObject *getSelectedObject();
+    // The object whose settings panels are shown.
+    CKVRootObject *currentObject() const;
+    void setCurrentObject(CKVRootObject *obj);
+    // The selected object is an SVG object.
+    bool isSvgType();
+    void notifyObjectPosition(CKVRootObject *obj);
+    // Writes "angle", "width", "height", "PosX", "PosY" of the object into objInfo.
+    void updateObjectInfo(CKVRootObject *obj);
+    // Fills list with the {id, value} rows of a settings report.
+    void parseSettingsJson(const QString &json, QVariantList &list);
+    // Sets or clears the "*" mark of the document (null = current) in the document list.
+    void setDocumentModified(bool modified, IDocument *doc = nullptr);
+    // Set around the window's own commands that change the selection.
+    void setCreatingImage(bool creating);
+    bool isCreatingImage() const;
+    // Starts drawing a motion path for the selected object; the next added object consumes it.
+    void drawLineForPath();
+    // The objects with the same parent (or page), in stacking order, lowest first.
+    QList<CKVRootObject *> getSiblingObjects(CKVRootObject *obj);
+    // Deletes the selected objects with undo.
+    void doDeleteObj();
+    // After a property change of an object: the layer list follows.
+    void onObjectPropertyChanged(int propertyCode, CKVRootObject *obj, int extra);
+    // Refreshes the layer row of a changed object (channels have no panel yet).
+    void updateLayerOrChannelItem(CKVRootObject *obj, int flag);
+    // Makes the page of this index current and shows it in the current view.
+    void switchToPage(int index);
+    // Remembers the tool cursor by name and angle (the cursor pictures come with the tools).
+    void setToolCursor(const QString &name, int angle);
+    QString currentCursorName() const;
+    void setActiveAction(int action, CKVRootObject *obj);
+    // Stores the current document's "OriginalThumbnail" from its current page.
+    void createOriginalThumbnail();
+    // Q_INVOKABLE so QML pages can ask which optional functions this build offers.
+    Q_INVOKABLE bool isSupportFunction(const QString &name) const;
+
+    // Object motion is playing (the motion timer runs).
+    bool isMotionTimerActive() const;
+
+    // ---- brush engine ----
+    // The brush resources finished loading (the controller is handed to the framework).
+    bool isPainterResourceLoaded() const;
+
+    // ---- IFrameworkNotify (KVMainWindowNotify.cpp) ----
+    bool notify(int code, int param, void *data, int extra) override;
+    void selectionChanged(QList<CKVRootObject *> objects) override;
+    void arrangeObject(int reserved, CKVRootObject *obj, int kind) override;
+    QGraphicsView *currentView() override;
+    void objectAdded(CKVRootObject *obj, int param, void *data) override;
+    void layerListChanged(int param) override;
+    void objectListChanged(CKVRootObject *obj) override;
+    QString translate(QString id, QString def) override;
+    void editObject(int param, CKVRootObject *obj) override;
+    void refreshLayers() override;
+    void objectPropertyNotice(CBaseObject *obj, int propertyId, QString text) override;
+    void thumbnailNotice(int param, int code, QString text) override;
+
+    // The registered object of this key when it is still on the current page,
+    // else the page's own lookup; null without a current page.
+    virtual CKVRootObject *findObjectByKey(const QString &key);
+
+    // ---- QQuickImageProvider ("CodeImg") ----
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+    QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    // ---- IBrushPreviewCallback ----
+    void onBrushPreview(const QImage &image, const QString &path) override;
+
+signals:
+    void updateDocInfo();
+    void updateFolderInfo();
+    void updateColorInfo();
+    void updateRunCache();
+    void updateObjInfo();
+    void updateShapeAttribute();
+    void updateTextAttribute();
+    void updateArtTextAttribute();
+    void updatePhantomAttribute();
+    void updatePenAttribute();
+    void updateUserOperRecord();
+    void updateShadowAttribute();
+    void updateSaveFolderInfo();
+    void selectionInfoChanged();
+    void isEnglishSystemChanged();
+    void layerMaskEditStateChanged();
+    void layerMaskTypeChanged();
+    void updateIsEduVersionChanged();
+    void updateIsEnableEnglishObjChanged();
+    void updateIsEnableVideoObjChanged();
+    void updateIsEnableEqscribeObjChanged();
+    void updateIsEnableVisualProgrammingChanged();
+    void updateIsEnableObjectMotionChanged();
+    void updateIsEnableSoundChanged();
+    void supportVideoExportChanged();
+    void updateIsBeMaximizedChanged();
+    void eduObjValueChanged();
+    void eduObjSettingListChanged();
+    void motionSettingListChanged();
+    void iconModelListChanged();
+    void adjustPenModelListChanged();
+    void playRangeFromChanged();
+    void playRangeToChanged();
+    void playRangeMaxChanged();
+    void eraseModeChanged();
+    void selectObjCountChanged();
+    void selectObjCanDeleteChanged();
+    void toolOrObjectChanged();
+    void vectorObjectChanged();
+    void vpAnimatedTypeChanged();
+    void hideVPPanelChanged();
+    void extendVPPanelChanged();
+    void supportFillCanvasChanged();
+    void supportCopyObjsChanged();
+    void oemStringChanged();
+    void isPerspectiveWarpChanged();
+    void hasGuideChanged();
+    void hasCutSliceChanged();
+    void mainPageChanged(int index);
+
+    // Framework notices passed on to QML.
+    void toolTypeChanged(const QString &toolName);
+    void objectValueUpdate(const QString &id, const QString &value);
+    void objectValueVPUpdate(const QString &id, const QString &value);
+    void imageRecChanged(int progress);
+    void updateFocusBlurParas(int bigW, int bigH, int littleW, int littleH, int imageSize);
+    void updateFocusBlurOffsetXY(float x, float y);
+    void gmicBlurUpdate(double a, double b);
+    void gmicCircleUpdate(double centreX, double centreY, double radiusX, double radiusY);
+    void notifyProgressTitleChanged();
+    void notifyImageProcessProgress(int percent);
+    void notifyImageProcessFinished();
+    void updateOpacity();
+    void notifyEffectLayerParamChanged();
+    void objectSelectionChanged(const QString &kind);
+    void notifyHistoryShowThumbnail(const QString &docName);
+    void objectPositionChanged(double angle, double x, double y, double width, double height);
+
+    // The brush engine loaded its resources.
+    void painterResouceLoadFinish();
+    // Asks the header bar to open a document.
+    void menuFileOpenDocumet(const QString &filePath);
+
+public slots:
+    // Slot of the 300 ms motion timer (object motion playback).
+    void motionTimerTimeout();
+
+private:
+    // Construction steps, in the order the constructor runs them.
+    void buildFrame();
+    void initUserOperRecord();
+    void prepareEngine(QQmlEngine *engine);
+    void initQml();
+    void initListModels();
+    void initMaterialModels();
+    void initTextMaterialModels();
+    void registerImageProviders();
+    void initDocInfo();
+    void initColorInfo();
+    void initSelectionInfo();
+    void applyMinimumSize();
+    void initCursorIcons();
+    void initShapeTypeAttributes();
+    void createPortraitEditTipsView();
+    void load_painter_resource_impl();
+    void releaseBrushController();
+
+    // Notification codes with more than a line of handling.
+    void handleObjectSettings(const QString *json);
+    void handleTeachingSettings(const QString *json);
+    bool handleFrameworkProgress(int param, bool *data);
+    void handleMaskEdit(int param, CKVRootObject *mask, int extra);
+    void handlePerspectiveCursor(const QString *text);
+    void registerObjectKey(CKVRootObject *obj);
+    void refreshLayerList();
+    void arrangeInStack(IKvPage *page, CKVRootObject *obj, int kind);
+    void handleObjectAddedOnPage(CKVRootObject *obj);
+    // 50 ms of event processing for the progress page; false when it was cancelled.
+    bool pollProgressDialogResult();
+
+    std::unique_ptr<CKVMainWindowPrivate> d;
 };

@@ -64,9 +64,10 @@ void CObjectListModel::updateAll()
     emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0), {});
 }
 
-int CObjectListModel::rowCount(const QModelIndex &) const
+int CObjectListModel::rowCount(const QModelIndex &parent) const
 {
-    return m_rows.size();
+    // Rows have no children: a list claims rows only under the root.
+    return parent.isValid() ? 0 : m_rows.size();
 }
 
 QVariant CObjectListModel::data(const QModelIndex &index, int role) const

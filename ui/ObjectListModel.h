@@ -45,7 +45,7 @@ public:
     Q_INVOKABLE QVariant get(int index, const QString &key) const;
     Q_INVOKABLE QVariantMap get(int index) const;
     Q_INVOKABLE void clear();
-    // Kept for the QML pages that declare it; the list has nothing to refresh here.
+    // Called by QML pages; the rows are always current, so it has nothing to do.
     Q_INVOKABLE void getList();
     // dest counts positions in the list without the moved row.
     Q_INVOKABLE void move(int source, int dest, int count);

@@ -7,6 +7,7 @@
 #include <QPen>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 

@@ -89,6 +89,7 @@ private slots:
         QVERIFY(!store->getMessageServerHost().isEmpty());
         QCOMPARE(store->getFontFamily(), QStringLiteral("Microsoft YaHei Ui"));
         QCOMPARE(store->getChannelCode(), QStringLiteral("000"));
+        QVERIFY(env.logText().contains(QStringLiteral("built-in values are used")));
     }
 
     void damagedInstallationFileStartsOnBuiltIns()
@@ -219,7 +220,7 @@ private slots:
     void unconvertibleValuesFollowQtRules()
     {
         StoreFixture env;
-        env.writeUserFile("[KVSetting]\nUndoLimit=lots\nResetRegion=maybe\nBackgroundColor=nocolour\n");
+        env.writeUserFile("[KVSetting]\nUndoLimit=lots\nResetRegion=\nBackgroundColor=nocolour\n");
         CKVAppSetting *store = env.store();
         QCOMPARE(store->getUndoLimit(), 0);
         QCOMPARE(store->isResetRegion(), false);

@@ -4,6 +4,8 @@
 #include "app/KVAppSettingMetrics.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <framework/PageBgProp.h>

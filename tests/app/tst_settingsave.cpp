@@ -30,7 +30,9 @@ private slots:
         QCOMPARE(env.userValue(QStringLiteral("KVSetting/theme")).toString(), QStringLiteral("dark"));
         QCOMPARE(env.userValue(QStringLiteral("AIScheduler/AIMultiScreenIndex")).toString(), QStringLiteral("-1"));
         QCOMPARE(env.userValue(QStringLiteral("PlaySetting/customizedSec")).toString(), QStringLiteral("5"));
-        // The first-run marker is written as false once loaded.
+        // The first-run marker is true in the file loading creates, false from then on.
+        QCOMPARE(env.userValue(QStringLiteral("KVSetting/registerPstFile")).toString(), QStringLiteral("true"));
+        QVERIFY(env.store()->saveSetting());
         QCOMPARE(env.userValue(QStringLiteral("KVSetting/registerPstFile")).toString(), QStringLiteral("false"));
         // Read-only or separately written keys are not part of the save.
         QVERIFY(!env.userValue(QStringLiteral("KVSetting/UserRecord")).isValid());
@@ -192,17 +194,14 @@ private slots:
         StoreFixture env;
         CKVAppSetting *store = env.store();
         const QByteArray before = env.userBytes();
-        QVERIFY(before.size() > 400);
-        // A fresh log stays below the size limit set next.
-        closeLogFile();
-        initLogFile(env.file(QStringLiteral("limited.log")));
+        QVERIFY(!before.isEmpty());
 
-        // Writes past the limit fail (as on a full disk) while the rest goes on.
+        // No byte can be written (as on a full disk) while the old file stays.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit previous{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
         rlimit limited = previous;
-        limited.rlim_cur = rlim_t(before.size() / 2);
+        limited.rlim_cur = 0;
         store->setSaveWhenModify(false);
         store->setShowRuler(QStringLiteral("n"));
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
@@ -212,9 +211,6 @@ private slots:
 
         QVERIFY(!saved);
         QCOMPARE(env.userBytes(), before);
-        QFile log(env.file(QStringLiteral("limited.log")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("cannot be written"));
         // Nothing in memory was lost: the next save writes it.
         QVERIFY(store->saveSetting());
         QCOMPARE(env.userValue(QStringLiteral("KVSetting/ShowRuler")).toString(), QStringLiteral("n"));

@@ -158,10 +158,10 @@ private slots:
         QLabel *label = box.findChild<QLabel *>(file);
         if (file.isEmpty()) {
             for (QLabel *each : box.findChildren<QLabel *>())
-                QVERIFY(each->pixmap() == nullptr || each->pixmap()->isNull());
+                QVERIFY(each->pixmap(Qt::ReturnByValue).isNull());
         } else {
             QVERIFY(label);
-            QVERIFY(label->pixmap() && !label->pixmap()->isNull());
+            QVERIFY(!label->pixmap(Qt::ReturnByValue).isNull());
         }
     }
 

@@ -3,6 +3,7 @@
 #include "framework/BaseObject.h"
 
 #include "BaseObject_p.h"
+#include "framework/IFrameworkNotify.h"
 #include "framework/IKvPage.h"
 #include "framework/UndoRedo.h"
 
@@ -10,6 +11,19 @@
 #include <QUuid>
 
 #include <atomic>
+
+namespace {
+
+const char kPropertyText[] = "IDS_COMMAND_PROPERTY";
+
+// Visibility and lock show in the object's layer row.
+void notifyLayerRow(CBaseObject *obj)
+{
+    if (IFrameworkNotify *sink = frameworkSink())
+        sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);
+}
+
+} // namespace
 
 qint64 nextObjectId()
 {
@@ -50,11 +64,6 @@ int CBaseObject::type() const
 void CBaseObject::setObjectType(int type)
 {
     m_priv->objectType = type;
-}
-
-QVariant CBaseObject::itemChange(GraphicsItemChange change, const QVariant &value)
-{
-    return QGraphicsTextItem::itemChange(change, value);
 }
 
 // --- identity and lifetime ---------------------------------------------------
@@ -193,8 +202,7 @@ bool CBaseObject::isVisible()
 
 void CBaseObject::setVisible(bool visible, bool undo)
 {
-    // Stage 2 records the undo step.
-    QGraphicsTextItem::setVisible(visible);
+    applyUndoable(this, undo, kPropertyText, [&] { QGraphicsTextItem::setVisible(visible); });
 }
 
 bool CBaseObject::isShowContent()
@@ -204,10 +212,11 @@ bool CBaseObject::isShowContent()
 
 void CBaseObject::setShowContent(bool show, bool undo, bool notify, bool update)
 {
-    // Stage 2 records the undo step and notifies.
-    m_priv->showContent = show;
+    applyUndoable(this, undo, kPropertyText, [&] { m_priv->showContent = show; });
     if (update)
         QGraphicsTextItem::update();
+    if (notify)
+        notifyLayerRow(this);
 }
 
 bool CBaseObject::groupShowContent()
@@ -226,8 +235,11 @@ bool CBaseObject::isLocked()
 
 void CBaseObject::setLocked(bool locked, bool undo, bool notify)
 {
-    // Stage 2 records the undo step and notifies.
-    m_priv->locked = locked;
+    applyUndoable(this, undo, kPropertyText, [&] { m_priv->locked = locked; });
+    recalHandlePosData();
+    QGraphicsTextItem::update();
+    if (notify)
+        notifyLayerRow(this);
 }
 
 bool CBaseObject::groupLocked()
@@ -393,20 +405,52 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
 {
-    // Stage 2 records the undo step; stage 5 re-renders for style keys.
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        m_otherParams.insert(it.key(), it.value());
+    // Stage 5 re-renders for the layer-style keys.
+    applyUndoable(this, undo, kPropertyText, [&] {
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            m_otherParams.insert(it.key(), it.value());
+    });
 }
 
 bool CBaseObject::GetAttribute(int id, QDataStream &stream)
 {
-    // Stage 2: 2900 and the snapshot pair 2804/2805.
-    return false;
+    switch (id) {
+    case ATTR_HAS_MOTION_PATH:
+        stream << !getMotionPath().isEmpty();
+        break;
+    case ATTR_GEOMETRY_MAP:
+        stream << QVariantMap{{QStringLiteral("posX"), pos().x()},
+                              {QStringLiteral("posY"), pos().y()},
+                              {QStringLiteral("width"), m_objRect.width()},
+                              {QStringLiteral("height"), m_objRect.height()},
+                              {QStringLiteral("angle"), rotation()}};
+        break;
+    default:
+        return false;
+    }
+    return stream.status() == QDataStream::Ok;
 }
 
 bool CBaseObject::SetAttribute(int id, QDataStream &stream, bool record, bool undo)
 {
-    return false;
+    switch (id) {
+    case ATTR_SNAPSHOT:
+        // One snapshot at a time: the whole record, kind fields included.
+        m_priv->snapshot = objectStateBytes(this);
+        m_priv->hasSnapshot = !m_priv->snapshot.isEmpty();
+        return m_priv->hasSnapshot;
+    case ATTR_RESTORE_SNAPSHOT: {
+        if (!m_priv->hasSnapshot)
+            return false;
+        QDataStream in(m_priv->snapshot);
+        in.setVersion(QDataStream::Qt_5_15);
+        const bool restored = load(in);
+        QGraphicsTextItem::update();
+        return restored;
+    }
+    default:
+        return false;
+    }
 }
 
 bool CBaseObject::GetSpecialProperty(int id, QDataStream &stream)
@@ -450,8 +494,8 @@ QString CBaseObject::getMotionJson()
 
 void CBaseObject::setMotionJson(const QString &json, bool undo)
 {
-    // Stage 2 records the undo step; stage 7 rebuilds the motion path.
-    m_priv->motionJson = json;
+    // Stage 7 rebuilds the motion path.
+    applyUndoable(this, undo, kPropertyText, [&] { m_priv->motionJson = json; });
 }
 
 QPainterPath CBaseObject::getMotionPath()
@@ -509,8 +553,7 @@ QPen CBaseObject::getMyPen()
 
 void CBaseObject::setMyPen(const QPen &pen, bool undo)
 {
-    // Stage 2 records the undo step.
-    m_pen = pen;
+    applyUndoable(this, undo, kPropertyText, [&] { m_pen = pen; });
     QGraphicsTextItem::update();
 }
 

@@ -1,24 +1,63 @@
-// CBaseObject: geometry, stacking and handles.
+// CBaseObject: geometry and stacking.
+//
+// The item's position is the top-left of its client rectangle in the parent's
+// coordinates, and it turns about the rectangle's centre (the transform origin
+// follows the centre). Size changes keep the object's local origin in place.
 
 #include "framework/BaseObject.h"
 
+#include "BaseObjectState.h"
 #include "BaseObject_p.h"
+#include "framework/IFrameworkNotify.h"
+#include "framework/UndoRedo.h"
 
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 
-bool isFinitePoint(const QPointF &p)
+const char kMoveText[] = "IDS_COMMAND_MOVE";
+const char kResizeText[] = "IDS_COMMAND_RESIZE";
+const char kRotateText[] = "IDS_COMMAND_ROTATE";
+const char kPropertyText[] = "IDS_COMMAND_PROPERTY";
+
+bool isPositiveSize(const QSizeF &size)
 {
-    return qIsFinite(p.x()) && qIsFinite(p.y());
+    return qIsFinite(size.width()) && qIsFinite(size.height()) && size.width() > 0
+        && size.height() > 0;
+}
+
+// Moves the transform origin without moving what the item shows.
+void setOriginKeepingPlace(QGraphicsItem *item, const QPointF &origin)
+{
+    const QPointF old = item->transformOriginPoint();
+    if (old == origin)
+        return;
+    const QTransform turn = QTransform().rotate(item->rotation());
+    const QPointF shift = (old - turn.map(old)) - (origin - turn.map(origin));
+    item->setTransformOriginPoint(origin);
+    item->setPos(item->pos() + shift);
+}
+
+// Turns the item to `degrees` keeping the item point `fixed` where it is.
+void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, const QPointF &fixed)
+{
+    setOriginKeepingPlace(item, rect.center());
+    const QPointF before = item->mapToParent(fixed);
+    item->setRotation(std::fmod(degrees, 360.0));
+    item->setPos(item->pos() + before - item->mapToParent(fixed));
 }
 
 } // namespace
 
 QRectF CBaseObject::boundingRect() const
 {
-    // Stage 2 adds the handle margin while selected and the update margins.
-    return m_objRect;
+    const QRectF content = m_objRect.adjusted(-m_updateMarginX, -m_updateMarginY, m_updateMarginX,
+                                              m_updateMarginY);
+    if (!isSelected() || !m_priv->showHandles)
+        return content;
+    return content | ObjectHandles::bounds(m_objRect, m_priv->handleScale);
 }
 
 QPainterPath CBaseObject::shape() const
@@ -37,9 +76,9 @@ QPointF CBaseObject::getPos()
 
 void CBaseObject::setPos(const QPointF &pos, bool undo)
 {
-    // Stage 2 records the undo step.
-    if (isFinitePoint(pos))
-        QGraphicsTextItem::setPos(pos);
+    if (!isFinitePoint(pos))
+        return;
+    applyUndoable(this, undo, kMoveText, [&] { QGraphicsTextItem::setPos(pos); });
 }
 
 QSizeF CBaseObject::getSize()
@@ -49,12 +88,17 @@ QSizeF CBaseObject::getSize()
 
 void CBaseObject::setSize(const QSizeF &size, bool undo, bool notify)
 {
-    // Stage 2 records the undo step and sends the geometry notice.
-    if (!qIsFinite(size.width()) || !qIsFinite(size.height()) || size.width() <= 0
-        || size.height() <= 0)
+    if (!isPositiveSize(size))
         return;
-    prepareGeometryChange();
-    m_objRect = QRectF(QPointF(0, 0), size);
+    applyUndoable(this, undo, kResizeText, [&] {
+        prepareGeometryChange();
+        m_objRect = QRectF(QPointF(0, 0), size);
+        updateAfterObjRectChanged(this, true);
+    });
+    if (notify) {
+        if (IFrameworkNotify *sink = frameworkSink())
+            sink->notify(NC_GEOMETRY_CHANGED, 0, static_cast<CKVRootObject *>(this), 0);
+    }
 }
 
 QRectF CBaseObject::getClientRect()
@@ -79,12 +123,22 @@ double CBaseObject::getRotate()
 
 void CBaseObject::setRotate(double degrees, const QPointF &pivot, bool undo)
 {
-    // Stage 2: rotation about the pivot with undo.
+    if (!qIsFinite(degrees) || !isFinitePoint(pivot))
+        return;
+    // A null pivot turns the object about its centre.
+    const QPointF fixed = pivot.isNull() ? m_objRect.center() : pivot;
+    applyUndoable(this, undo, kRotateText,
+                  [&] { rotateItemAbout(this, m_objRect, degrees, fixed); });
 }
 
 void CBaseObject::rotateObj(double degrees, bool aboutCentre)
 {
-    // Stage 2.
+    if (!qIsFinite(degrees))
+        return;
+    if (aboutCentre)
+        setRotate(rotation() + degrees, QPointF(), false);
+    else
+        rotateItemAbout(this, m_objRect, rotation() + degrees, m_objRect.topLeft());
 }
 
 QPolygonF CBaseObject::getRotateObjPos()
@@ -94,14 +148,20 @@ QPolygonF CBaseObject::getRotateObjPos()
 
 void CBaseObject::setCenterPos(const QPointF &centre, const QSizeF &size, double angle, bool undo)
 {
-    // Stage 2.
+    if (!isFinitePoint(centre) || !isPositiveSize(size) || !qIsFinite(angle))
+        return;
+    applyUndoable(this, undo, kResizeText, [&] {
+        setSize(size, false, false);
+        setRotate(angle, QPointF(), false);
+        QGraphicsTextItem::setPos(pos() + centre - mapToParent(m_objRect.center()));
+    });
 }
 
 void CBaseObject::translate(const QPointF &delta, bool undo)
 {
-    // Stage 2 records the undo step.
-    if (isFinitePoint(delta))
-        moveBy(delta.x(), delta.y());
+    if (!isFinitePoint(delta))
+        return;
+    applyUndoable(this, undo, kMoveText, [&] { moveBy(delta.x(), delta.y()); });
 }
 
 double CBaseObject::getZorder()
@@ -122,8 +182,7 @@ bool CBaseObject::isMirror()
 
 void CBaseObject::setMirror(bool mirror, bool undo)
 {
-    // Stage 2 paints the mirrored content and records the undo step.
-    m_bMirror = mirror;
+    applyUndoable(this, undo, kPropertyText, [&] { m_bMirror = mirror; });
     QGraphicsTextItem::update();
 }
 
@@ -134,8 +193,7 @@ bool CBaseObject::isFlip()
 
 void CBaseObject::setFlip(bool flip, bool undo)
 {
-    // Stage 2 paints the flipped content and records the undo step.
-    m_bFlip = flip;
+    applyUndoable(this, undo, kPropertyText, [&] { m_bFlip = flip; });
     QGraphicsTextItem::update();
 }
 
@@ -146,64 +204,27 @@ int CBaseObject::getOpacityEx()
 
 void CBaseObject::setOpacityEx(int percent, bool final)
 {
-    // Stage 2 keeps the preview apart from the final value (undo).
+    // Preview steps change the item only; the final value is one undo step
+    // from the value before the first preview.
+    if (!final) {
+        if (!m_priv->opacityPreview) {
+            m_priv->opacityPreview = true;
+            m_priv->opacityBefore = objectStateBytes(this);
+        }
+        setOpacity(percent);
+        return;
+    }
+    const QByteArray before = m_priv->opacityPreview ? m_priv->opacityBefore : objectStateBytes(this);
+    m_priv->opacityPreview = false;
+    m_priv->opacityBefore.clear();
     setOpacity(percent);
+    if (!CUndoRedo::GetInstance()->isUndoRedoRunning())
+        recordObjectChange(this, before, kPropertyText);
 }
 
 void CBaseObject::setOpacity(int percent)
 {
     QGraphicsTextItem::setOpacity(qBound(0, percent, 100) / 100.0);
-}
-
-void CBaseObject::setHandlesDisable(int action, bool disable)
-{
-    if (disable)
-        m_priv->disabledHandles.insert(action);
-    else
-        m_priv->disabledHandles.remove(action);
-}
-
-void CBaseObject::setShowHandles(QGraphicsItem *item, bool show, bool update)
-{
-    // Stage 2.
-}
-
-void CBaseObject::updataHandlePosition()
-{
-    // Stage 2.
-}
-
-void CBaseObject::recalHandlePosData()
-{
-    // Stage 2.
-}
-
-int CBaseObject::HitTestHandle(const QPointF &itemPos)
-{
-    // Stage 2: handles.
-    return CObjAction::ACT_NONE;
-}
-
-bool CBaseObject::CheckHitTestHandlers(const QPointF &scenePos, CObjAction::ACT_Def &action)
-{
-    action = CObjAction::ACT_NONE;
-    return false;
-}
-
-bool CBaseObject::isActionResize()
-{
-    return CObjAction::isResize(m_priv->currentAction);
-}
-
-int CBaseObject::getCurrentAction()
-{
-    return m_priv->currentAction;
-}
-
-QString CBaseObject::getCurrentCursor(const QPointF &itemPos, Qt::KeyboardModifiers modifiers)
-{
-    // Stage 2: the cursor of the handle under the point.
-    return QString();
 }
 
 void CBaseObject::update()
@@ -218,11 +239,15 @@ void CBaseObject::updateEx(const QRectF &rect)
 
 void CBaseObject::updateAfterObjRectChanged(QGraphicsItem *item, bool b)
 {
-    // Stage 2 recomputes handles, region shape and margins.
+    prepareGeometryChange();
+    setOriginKeepingPlace(this, m_objRect.center());
+    regenRegionShape(item);
+    recalHandlePosData();
     QGraphicsTextItem::update();
 }
 
 void CBaseObject::regenRegionShape(QGraphicsItem *item)
 {
-    // Stage 2.
+    // Kinds with a region build it here; the base keeps whatever region is set
+    // (none: its shape is the client rectangle).
 }

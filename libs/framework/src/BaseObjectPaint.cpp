@@ -1,4 +1,4 @@
-// CBaseObject: painting, input and images.
+// CBaseObject: painting, renders of the object and tracking points.
 
 #include "framework/BaseObject.h"
 
@@ -7,23 +7,40 @@
 #include <qimageex/QImageEx.h>
 
 #include <QPainter>
+#include <QtMath>
+
+namespace {
+
+// Renders at most this many pixels a side (previews and caches of huge objects).
+constexpr int kMaxRenderSide = 16384;
+
+bool renderableSize(const QSizeF &size)
+{
+    return qIsFinite(size.width()) && qIsFinite(size.height()) && size.width() >= 1
+        && size.height() >= 1 && size.width() <= kMaxRenderSide && size.height() <= kMaxRenderSide;
+}
+
+} // namespace
 
 void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    // Stage 2 applies mirror, flip, masks and layer style, then draws handles.
     if (!painter)
         return;
     beginPaint();
-    if (groupShowContent())
+    if (groupShowContent()) {
+        painter->save();
+        // Mirror and flip turn the content about the centre; handles stay as they are.
+        if (m_bMirror || m_bFlip) {
+            const QPointF centre = m_objRect.center();
+            painter->translate(centre);
+            painter->scale(m_bMirror ? -1 : 1, m_bFlip ? -1 : 1);
+            painter->translate(-centre);
+        }
         OnQPainterDraw(painter);
+        painter->restore();
+    }
     endPaint();
     paint(this, painter, option, widget);
-}
-
-void CBaseObject::paint(QGraphicsItem *item, QPainter *painter,
-                        const QStyleOptionGraphicsItem *option, QWidget *widget)
-{
-    // Stage 2: handles and previews of the root side.
 }
 
 void CBaseObject::OnQPainterDraw(QPainter *painter)
@@ -48,41 +65,10 @@ bool CBaseObject::isPaintIntoImage()
     return false;
 }
 
-void CBaseObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
-{
-    // Stage 2: handle drags with the framework's undo.
-    if (event)
-        QGraphicsTextItem::mousePressEvent(event);
-}
-
-void CBaseObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (event)
-        QGraphicsTextItem::mouseMoveEvent(event);
-}
-
-void CBaseObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
-{
-    if (event)
-        QGraphicsTextItem::mouseReleaseEvent(event);
-}
-
 void CBaseObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     if (event)
         QGraphicsTextItem::mouseDoubleClickEvent(event);
-}
-
-void CBaseObject::keyPressEvent(QKeyEvent *event)
-{
-    if (event)
-        QGraphicsTextItem::keyPressEvent(event);
-}
-
-void CBaseObject::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event)
-        QGraphicsTextItem::keyReleaseEvent(event);
 }
 
 bool CBaseObject::addTrackingPoint(int x, int y)
@@ -102,18 +88,19 @@ void CBaseObject::clearPointList()
 
 void CBaseObject::PopupObjectMenu(const QPoint &screenPos)
 {
-    // Stage 2: the object's context menu.
+    // The object menu is the program's; the base has no entries of its own.
 }
 
 void CBaseObject::updateRectChanged()
 {
-    // Stage 2.
+    updateAfterObjRectChanged(this, true);
 }
 
 QImage CBaseObject::getImage()
 {
-    // Stage 2: a render of the object at its own size.
-    return QImage();
+    QImage out;
+    getImageCache(out, m_objRect, 0, 1.0);
+    return out;
 }
 
 QImage CBaseObject::getImageByName(const QString &name, void *out, int outSize)
@@ -124,16 +111,37 @@ QImage CBaseObject::getImageByName(const QString &name, void *out, int outSize)
 
 bool CBaseObject::getPreviewImage(QImage &out, int w, int h, bool keepAspect, int flags)
 {
-    // Stage 2.
     out = QImage();
-    return false;
+    if (w <= 0 || h <= 0 || m_objRect.width() <= 0 || m_objRect.height() <= 0)
+        return false;
+    QSizeF fitted = m_objRect.size();
+    fitted.scale(QSizeF(w, h), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+    const double scale = qMin(fitted.width() / m_objRect.width(), fitted.height() / m_objRect.height());
+    if (!getImageCache(out, m_objRect, flags, scale))
+        return false;
+    if (!keepAspect && out.size() != QSize(w, h))
+        out = out.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return !out.isNull();
 }
 
 bool CBaseObject::getImageCache(QImage &out, const QRectF &rect, int flags, double scale)
 {
-    // Stage 2: the cached render painted through OnQPainterDraw.
     out = QImage();
-    return false;
+    if (!qIsFinite(scale) || scale <= 0 || !rect.isValid()
+        || !renderableSize(rect.size() * scale))
+        return false;
+    out = QImage((rect.size() * scale).toSize().expandedTo(QSize(1, 1)),
+                 QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
+    beginPaint();
+    OnQPainterDraw(&painter);
+    endPaint();
+    return true;
 }
 
 bool CBaseObject::loadFromFile(const QString &path)

@@ -2,11 +2,49 @@
 
 #include "framework/ObjectTypes.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
 #include <QSet>
 #include <QString>
+#include <QTransform>
 #include <QVariantMap>
 
+#include <functional>
+
+class CBaseObject;
+class CKVRootObject;
+class IFrameworkNotify;
 class IKvPage;
+
+// Reading and writing object records (base data, framed records).
+Q_DECLARE_LOGGING_CATEGORY(lcObjectRecords)
+
+// Another selected object moved along with the one under the pointer.
+struct MoveCompanion
+{
+    QPointer<CBaseObject> obj;
+    QPointF startPos;
+    QByteArray before;
+};
+
+// A handle drag from press to release.
+struct HandleDrag
+{
+    int action = CObjAction::ACT_NONE;
+    QPointF pressScenePos;
+    QTransform startToScene;   // item -> scene at the press
+    QTransform startToParent;  // item -> parent at the press
+    QPointF startPos;
+    QRectF startRect;
+    double startRotation = 0;
+    QByteArray before;         // the object's record before the first change (undo)
+    bool changed = false;      // a change was applied and reported
+    QList<MoveCompanion> companions;
+};
 
 // State of CBaseObject that kinds do not share by name.
 class CBaseObjectPrivate
@@ -32,9 +70,54 @@ public:
     int currentAction = CObjAction::ACT_NONE;
     int maskSelectState = MASK_SELECT_BODY;
     int paintDepth = 0;        // beginPaint / endPaint nesting
+
+    // Keys of a newer writer's base data, written back unchanged.
+    QVariantMap unknownBaseKeys;
+    QVariantMap unknownObjectDataKeys;
+    QByteArray actionLog;      // playback log ("actions")
+
+    // SetAttribute(2804) keeps one record; 2805 loads it back.
+    QByteArray snapshot;
+    bool hasSnapshot = false;
+
+    bool showHandles = true;
+    double handleScale = 1.0;  // item units per screen pixel, fixed between recalculations
+    QList<int> offeredHandles; // handle codes in hit-test order (recalHandlePosData)
+    HandleDrag drag;
+
+    bool opacityPreview = false;
+    QByteArray opacityBefore;  // record before the first preview step
 };
 
 // Next process-unique object id (thread-safe, never reused).
 qint64 nextObjectId();
 // A new persistent identity: brace-less lower-case UUID text.
 QString newObjectGuid();
+
+// Where the handles sit and what they show, shared by painting, hit tests and
+// the bounding rectangle. Sizes are screen pixels, multiplied by the scale.
+namespace ObjectHandles {
+constexpr double kSize = 8;            // drawn square
+constexpr double kHitSize = 12;        // hit-test square
+constexpr double kRotateDistance = 24; // rotation handle above the top edge
+
+// Centre of a handle (ACT_Def code) for the client rectangle.
+QPointF position(int code, const QRectF &rect, double scale);
+// The IFrameworkNotify::resizeFeedback handle of a resize code (0 for others).
+int feedbackHandle(int code);
+// The cursor the window shows over a handle ("" for none).
+QString cursorName(int code, bool stretchMode);
+// Extra room the handles need around the client rectangle.
+QRectF bounds(const QRectF &rect, double scale);
+} // namespace ObjectHandles
+
+// The notification sink, or null.
+IFrameworkNotify *frameworkSink();
+// The object's record as save() writes it (empty when saving fails).
+QByteArray objectStateBytes(CKVRootObject *obj);
+// Pushes one undo step taking the object from `before` to its present record;
+// nothing when the record did not change.
+void recordObjectChange(CBaseObject *obj, const QByteArray &before, const char *textKey);
+// Runs `change`; with undo, as one undo step.
+void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
+                   const std::function<void()> &change);

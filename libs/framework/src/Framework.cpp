@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -42,18 +43,20 @@ void ReleaseFramework()
     CFramework *framework = g_framework.exchange(nullptr);
     if (!framework)
         return;
-    // Stage 2 closes the documents (pages, their stacks and objects) here and
+    // The destructor closes the documents (pages, their stacks and objects);
     // stage 7 stops the engines first.
     delete framework;
     CUndoRedo::GetInstance()->clear();
 }
 
-CFramework::CFramework()
-    : m_relayContext(std::make_unique<QObject>())
-{
-}
+CFramework::CFramework() = default;
 
-CFramework::~CFramework() = default;
+// ~CFramework closes the documents: FrameworkDocuments.cpp.
+
+CFramework *CFramework::instance()
+{
+    return g_framework.load();
+}
 
 void CFramework::recordStartup(const char *operation)
 {
@@ -63,19 +66,6 @@ void CFramework::recordStartup(const char *operation)
 IDocument *CFramework::currentDocumentOrNull()
 {
     return m_currentDocument;
-}
-
-void CFramework::ensureUndoRelay()
-{
-    CUndoRedo *undo = CUndoRedo::GetInstance();
-    if (m_relayedUndo == undo)
-        return;
-    m_relayedUndo = undo;
-    QObject::connect(undo, &CUndoRedo::undoStackChanged, m_relayContext.get(),
-                     [this](int type, int index, int count) {
-                         if (m_services.sink)
-                             m_services.sink->undoStackChanged(type, index, count);
-                     });
 }
 
 // --- start-up configuration -----------------------------------------------------
@@ -206,8 +196,8 @@ void CFramework::getDefaultTextFont(QString &family, int &pointSize)
 bool CFramework::start(bool a, bool b)
 {
     recordStartup("start");
-    // The undo facade brings its scratch stack; history notices go to the sink.
-    ensureUndoRelay();
+    // The undo facade brings its scratch stack and reports history changes to the sink.
+    CUndoRedo::GetInstance();
     m_tools.operationCode = OP_SELECT;
     m_startup.started = true;
     return true;
@@ -255,8 +245,6 @@ IAppSetting *CFramework::getAppSetting()
 void CFramework::setNotifySink(IFrameworkNotify *sink)
 {
     m_services.sink = sink;
-    if (sink)
-        ensureUndoRelay();
 }
 
 IFrameworkNotify *CFramework::getNotifySink()
@@ -350,11 +338,24 @@ bool CFramework::isEnabled()
 
 void CFramework::setUpdatesSuspended(bool suspended)
 {
-    // Stage 2 defers the layer notices while suspended and sends them once here.
-    if (suspended)
+    if (suspended) {
         ++m_view.updatesSuspended;
-    else if (m_view.updatesSuspended > 0)
-        --m_view.updatesSuspended;
+        return;
+    }
+    if (m_view.updatesSuspended == 0 || --m_view.updatesSuspended > 0)
+        return;
+    // The layer notices held meanwhile go out once each.
+    const QList<int> held = std::exchange(m_view.deferredLayerNotices, {});
+    if (!m_services.sink)
+        return;
+    for (int slot : held) {
+        if (slot == LAYER_NOTICE_LIST)
+            m_services.sink->layerListChanged(0);
+        else if (slot == LAYER_NOTICE_OBJECTS)
+            m_services.sink->objectListChanged(nullptr);
+        else
+            m_services.sink->refreshLayers();
+    }
 }
 
 bool CFramework::isUpdatesSuspended()
@@ -396,37 +397,10 @@ void CFramework::reportMouseScenePos(const QPointF &pos)
 
 bool CFramework::isUndoRedoRunning()
 {
-    // The undo facade does not yet tell when it executes commands.
-    return false;
+    return CUndoRedo::GetInstance()->isUndoRedoRunning();
 }
 
-// --- documents --------------------------------------------------------------------
-// Documents and pages become real in stage 2; until then there is none.
-
-IDocument *CFramework::newDocument(int kind, const QString &key)
-{
-    return nullptr;
-}
-
-bool CFramework::closeDocument(IDocument *doc)
-{
-    return false;
-}
-
-IDocument *CFramework::getCurrentDocument()
-{
-    return currentDocumentOrNull();
-}
-
-void CFramework::setCurrentDocument(IDocument *doc)
-{
-    // Only documents made by newDocument may become current (stage 2).
-}
-
-QList<IDocument *> CFramework::documents()
-{
-    return {};
-}
+// Documents, page navigation and the canvas zoom: FrameworkDocuments.cpp.
 
 // --- tools and parameters -----------------------------------------------------------
 
@@ -514,20 +488,7 @@ bool CFramework::setDefaultSpecialProperty(int type, int id, QDataStream &stream
     return callback && callback->setDefaultSpecialProperty(type, id, stream);
 }
 
-void CFramework::setBrushController(IKvControllerApi *controller)
-{
-    m_services.brushController = controller;
-}
-
-IKvControllerApi *CFramework::getPainterEngine()
-{
-    return m_services.brushController;
-}
-
-bool CFramework::isPainterReady()
-{
-    return m_services.brushController != nullptr;
-}
+// Painter hooks: FrameworkPainter.cpp.
 
 // --- objects ----------------------------------------------------------------------
 
@@ -670,17 +631,6 @@ void CFramework::setZoom(float zoom, bool fromWheel)
         m_view.zoom = zoom;
 }
 
-void CFramework::notifyZoomChanging()
-{
-    // Stage 2: objects resize their handles and pens.
-}
-
-void CFramework::setCanvasZoom(float zoom, int anchorX, int anchorY)
-{
-    // Stage 2 keeps the anchor point still in the view.
-    setZoom(zoom, false);
-}
-
 void CFramework::beginPinch()
 {
     ++m_view.pinchDepth;
@@ -690,50 +640,4 @@ void CFramework::endPinch()
 {
     if (m_view.pinchDepth > 0)
         --m_view.pinchDepth;
-}
-
-bool CFramework::hasNextPage(int reserved)
-{
-    IDocument *doc = currentDocumentOrNull();
-    return doc && doc->getCurrentPageIndex() + 1 < doc->getPageCount();
-}
-
-bool CFramework::hasPrevPage(int reserved)
-{
-    IDocument *doc = currentDocumentOrNull();
-    return doc && doc->getCurrentPageIndex() > 0;
-}
-
-void CFramework::nextPage(int reserved)
-{
-    if (hasNextPage())
-        gotoPage(currentDocumentOrNull()->getCurrentPageIndex() + 1);
-}
-
-void CFramework::prevPage(int reserved)
-{
-    if (hasPrevPage())
-        gotoPage(currentDocumentOrNull()->getCurrentPageIndex() - 1);
-}
-
-void CFramework::gotoPage(int index, int reserved)
-{
-    IDocument *doc = currentDocumentOrNull();
-    if (doc && index >= 0 && index < doc->getPageCount())
-        doc->setCurrentPageIndex(index);
-}
-
-void CFramework::deletePage(int index, int reserved)
-{
-    // Stage 2: through the document, with the page-bar notice.
-}
-
-void CFramework::movePage(int from, int to, int reserved)
-{
-    // Stage 2.
-}
-
-void CFramework::movePages(const QList<int> &from, int target, int reserved)
-{
-    // Stage 2.
 }

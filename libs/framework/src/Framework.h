@@ -8,14 +8,19 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <memory>
 
-class CUndoRedo;
+class CDocument;
+
+// The sink slots of the layer notices that wait while updates are suspended or
+// a document loads: layerListChanged, objectListChanged, refreshLayers.
+enum LayerNoticeSlot { LAYER_NOTICE_LIST = 8, LAYER_NOTICE_OBJECTS = 9, LAYER_NOTICE_REFRESH = 15 };
 
 // The framework singleton behind IFramework (CreateFramework / ReleaseFramework).
 class CFramework final : public IFramework
 {
 public:
+    // GetFramework() as the implementation (null outside its lifetime).
+    static CFramework *instance();
     CFramework();
     ~CFramework() override;
 
@@ -104,6 +109,7 @@ public:
     void setBrushController(IKvControllerApi *controller) override;
     IKvControllerApi *getPainterEngine() override;
     bool isPainterReady() override;
+    bool routePainterInput(IKvPage *page, QGraphicsSceneMouseEvent *event) override;
 
     // IFramework: objects
     CKVRootObject *createObject(int type, int kind = -1, bool isNew = true,
@@ -145,6 +151,12 @@ public:
     void deletePage(int index, int reserved = 0) override;
     void movePage(int from, int to, int reserved = 0) override;
     void movePages(const QList<int> &from, int target, int reserved = 0) override;
+
+    // Documents and pages (FrameworkDocuments.cpp).
+    CDocument *documentOf(IDocument *doc) const;
+    // Layer notices (slots 8, 9, 15) wait while updates are suspended; true =
+    // kept for later (sent once when the count is back at 0).
+    bool deferLayerNotice(int slot);
 
 private:
     // What the entry point configures once at start-up.
@@ -197,6 +209,7 @@ private:
     {
         bool enabled = true;
         int updatesSuspended = 0;
+        QList<int> deferredLayerNotices;   // slots 8, 9, 15 held while suspended
         float zoom = 1.0f;
         int pinchDepth = 0;
         QPointF mouseScenePos;
@@ -204,14 +217,11 @@ private:
 
     void recordStartup(const char *operation);
     IDocument *currentDocumentOrNull();
-    // Forwards the undo facade's history notices to the sink.
-    void ensureUndoRelay();
 
     Startup m_startup;
     Services m_services;
     Tools m_tools;
     ViewState m_view;
     IDocument *m_currentDocument = nullptr;
-    QPointer<CUndoRedo> m_relayedUndo;
-    std::unique_ptr<QObject> m_relayContext;
+    QList<CDocument *> m_documents;    // owned, in creation order
 };

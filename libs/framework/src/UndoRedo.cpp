@@ -71,10 +71,13 @@ struct CUndoRedo::Private
     QUndoGroup group;
     QUndoStack *scratch = nullptr; // child of the facade
     int limit = 0;
-    // The stack a macro was opened on: endMacro closes it there even when the
-    // active stack changed in between.
-    QPointer<QUndoStack> macroStack;
+    // An undo group: begun by beginMacro, but the stack's macro opens only at
+    // the first push inside it, so a group with nothing pushed leaves no step.
+    // macroStack is the stack it opened on: endMacro closes it there even when
+    // the active stack changed in between.
+    QString macroText;
     int macroDepth = 0;
+    QPointer<QUndoStack> macroStack;
     bool running = false;
 };
 
@@ -193,6 +196,10 @@ void CUndoRedo::push(QUndoCommand *cmd)
     if (!cmd)
         return;
     QUndoStack *active = stack();
+    if (d->macroDepth > 0 && !d->macroStack) {
+        active->beginMacro(d->macroText);
+        d->macroStack = active;
+    }
     active->push(cmd);
     // Inside a macro the history gets one row when the macro closes.
     if (active != d->macroStack)
@@ -202,11 +209,10 @@ void CUndoRedo::push(QUndoCommand *cmd)
 void CUndoRedo::clear()
 {
     QUndoStack *active = stack();
-    // Clearing discards a macro being composed on this stack too.
-    if (active == d->macroStack) {
-        d->macroDepth = 0;
+    // Clearing discards a macro being composed on this stack too; the group
+    // stays open and its next push starts a new one.
+    if (active == d->macroStack)
         d->macroStack = nullptr;
-    }
     active->clear();
 }
 
@@ -276,26 +282,25 @@ void CUndoRedo::redoToIndex(int target)
 
 void CUndoRedo::beginMacro(const QString &text)
 {
-    QUndoStack *target = d->macroDepth > 0 && d->macroStack ? d->macroStack.data() : stack();
-    target->beginMacro(text);
-    d->macroStack = target;
-    ++d->macroDepth;
+    // Nested groups belong to the outermost one: one step under its name.
+    if (d->macroDepth++ == 0) {
+        d->macroText = text;
+        d->macroStack = nullptr;
+    }
 }
 
 void CUndoRedo::endMacro()
 {
-    if (d->macroDepth == 0)
+    if (d->macroDepth == 0 || --d->macroDepth > 0)
         return;
+    // Null when nothing was pushed, or when the stack went away with its page.
     QUndoStack *target = d->macroStack;
-    if (!target) { // the stack went away with its page
-        d->macroDepth = 0;
+    d->macroStack = nullptr;
+    d->macroText.clear();
+    if (!target)
         return;
-    }
     target->endMacro();
-    if (--d->macroDepth == 0) {
-        d->macroStack = nullptr;
-        report(0, target->index(), target->count());
-    }
+    report(0, target->index(), target->count());
 }
 
 bool CUndoRedo::isMacroOpen() const

@@ -126,13 +126,24 @@ public:
             *item = nullptr;
         return false;
     }
-    bool createFromStream(int type, unsigned kind, QDataStream &, CKVRootObject **obj,
-                          IKvPage *) override
+    // Makes the object of a record (null = no creator, the default); the
+    // object then loads the payload, and a failed load answers false.
+    using StreamCreator = std::function<CKVRootObject *(int type, unsigned kind, IKvPage *page)>;
+    StreamCreator streamCreator;
+
+    bool createFromStream(int type, unsigned kind, QDataStream &stream, CKVRootObject **obj,
+                          IKvPage *page) override
     {
         log.record(QStringLiteral("createFromStream"), {type, kind});
-        if (obj)
+        if (!obj)
+            return false;
+        *obj = streamCreator ? streamCreator(type, kind, page) : nullptr;
+        if (*obj && !(*obj)->load(stream)) {
+            (*obj)->Release();
             *obj = nullptr;
-        return true; // no creator: the loader keeps the record
+            return false;
+        }
+        return true; // with no object: no creator, the loader keeps the record
     }
 };
 

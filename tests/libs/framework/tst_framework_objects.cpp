@@ -447,7 +447,8 @@ private slots:
     }
 
     // Every remaining operation once: until the stage that makes it real, each
-    // answers an empty value and changes nothing it would have to undo.
+    // answers an empty value and changes nothing it would have to undo. (Those
+    // made real are tested in depth by the tst_object_* tests.)
     void behaviourNotYetRealAnswersEmpty()
     {
         QGraphicsScene scene;
@@ -481,28 +482,28 @@ private slots:
         root->rotateObj(30, true);
         root->setCenterPos(QPointF(1, 1), QSizeF(2, 2));
         root->setCenterPos(QPointF(1, 1), QSizeF(2, 2), 10, true);
-        QCOMPARE(root->getRotate(), 0.0);
+        QCOMPARE(root->getRotate(), 10.0);
         root->setHandlesDisable(CObjAction::ACT_ROTATE, true);
         root->setHandlesDisable(CObjAction::ACT_ROTATE, false);
         root->setShowHandles(obj, true, true);
         root->updataHandlePosition();
         root->recalHandlePosData();
-        QCOMPARE(root->HitTestHandle(QPointF()), int(CObjAction::ACT_NONE));
+        QCOMPARE(root->HitTestHandle(QPointF(-50, -50)), int(CObjAction::ACT_NONE));
         CObjAction::ACT_Def action = CObjAction::ACT_MOVE;
-        QVERIFY(!root->CheckHitTestHandlers(QPointF(), action));
+        QVERIFY(!root->CheckHitTestHandlers(QPointF(-50, -50), action));
         QCOMPARE(action, CObjAction::ACT_NONE);
         QVERIFY(!root->isActionResize());
         QCOMPARE(root->getCurrentAction(), int(CObjAction::ACT_NONE));
-        QVERIFY(root->getCurrentCursor(QPointF(), Qt::NoModifier).isEmpty());
-        QVERIFY(root->getCurrentCursor(Qt::ShiftModifier, QPointF()).isEmpty());
+        QVERIFY(root->getCurrentCursor(QPointF(-50, -50), Qt::NoModifier).isEmpty());
+        QVERIFY(root->getCurrentCursor(Qt::ShiftModifier, QPointF(-50, -50)).isEmpty());
         root->update();
         root->updateEx(QRectF(0, 0, 1, 1));
         root->updateAfterObjRectChanged(obj);
         root->regenRegionShape(obj);
 
         QVERIFY(!root->execCommand(QStringLiteral("vpHideTalkThink")).isValid());
-        QVERIFY(!root->GetAttribute(ATTR_HAS_MOTION_PATH, stream));
-        QVERIFY(!root->SetAttribute(ATTR_SNAPSHOT, stream, false, false));
+        QVERIFY(root->GetAttribute(ATTR_HAS_MOTION_PATH, stream));
+        QVERIFY(root->SetAttribute(ATTR_SNAPSHOT, stream, false, false));
         QVERIFY(root->getImageBySpecialProperty(image, 8, 8, true, 0, QByteArray()).isNull());
         QVERIFY(root->getImageBySpecialProperty(8, 8, true, SP_IMAGE_EFFECT, QByteArray()).isNull());
         QVERIFY(!root->GetSettingJson(text));
@@ -514,12 +515,12 @@ private slots:
         QVERIFY(!root->getActionProperty(AP_SELECTION_SHAPE_QUERY).isValid());
         root->showToolPanel({});
 
-        QVERIFY(root->getImage().isNull());
+        QCOMPARE(root->getImage().size(), QSize(2, 2));
         int histogram[256] = {};
         QVERIFY(root->getImageByName(QStringLiteral("original_histogram"), histogram, sizeof histogram).isNull());
-        QVERIFY(!root->getPreviewImage(image, 16, 16, true, 0));
-        QVERIFY(root->getPreviewImage(120, 120, true, 0).isNull());
-        QVERIFY(!root->getImageCache(image, QRectF(0, 0, 4, 4), 0, 1.0));
+        QVERIFY(root->getPreviewImage(image, 16, 16, true, 0));
+        QCOMPARE(root->getPreviewImage(120, 120, true, 0).size(), QSize(120, 120));
+        QVERIFY(root->getImageCache(image, QRectF(0, 0, 4, 4), 0, 1.0));
         QVERIFY(!root->loadFromFile(QStringLiteral("/nonexistent.png")));
         QVERIFY(!root->loadFromImage(QImage(2, 2, QImage::Format_ARGB32)));
         QImageEx pixels;
@@ -545,21 +546,22 @@ private slots:
         root->initLayerStyle();
         root->clearLayerEffectCache(0);
 
-        QVERIFY(!root->save(stream));
-        QVERIFY(!root->load(stream));
-        QVERIFY(!root->SaveBaseData(stream));
-        QVERIFY(!root->LoadBaseData(obj, stream));
-        QVERIFY(!root->saveJson(json));
-        QVERIFY(!root->loadJson(json));
-        QVERIFY(!root->SaveJsonBaseData(json));
-        QVERIFY(!root->LoadJsonBaseData(json));
+        const qint64 recordAt = stream.device()->pos();
+        QVERIFY(root->save(stream));
+        QVERIFY(root->SaveBaseData(stream));
+        QVERIFY(stream.device()->seek(recordAt));
+        QVERIFY(root->load(stream));
+        QVERIFY(root->LoadBaseData(obj, stream));
+        QVERIFY(root->saveJson(json));
+        QVERIFY(root->loadJson(json));
+        QVERIFY(root->SaveJsonBaseData(json));
+        QVERIFY(root->LoadJsonBaseData(json));
         root->RecordAction(PLAYBACK_STROKE_POINT, QByteArray());
         QVERIFY(!root->DoPlaybackActionEx(PLAYBACK_STROKE_POINT, stream));
         root->SavePropertyForPlayback(stream);
         root->LoadPropertyForPlayback(stream);
         QVERIFY(!root->getAllAttributes(map));
         QVERIFY(!root->setAllAttributes(map, true));
-        QVERIFY(bytes.isEmpty());
 
         QImage canvas(8, 8, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);

@@ -12,8 +12,7 @@
 
 namespace {
 
-// Calls every IDocument operation once. Documents become real in stage 2;
-// until then the framework makes none and this only has to compile.
+// Calls every IDocument operation once.
 void callEveryDocumentOperation(IDocument &doc)
 {
     doc.getGuid();
@@ -95,7 +94,7 @@ void callEveryDocumentOperation(IDocument &doc)
     doc.showEnd();
 }
 
-// Calls every IKvPage operation once (stage 2 makes pages real).
+// Calls every IKvPage operation once.
 void callEveryPageOperation(IKvPage &page)
 {
     page.getGuid();
@@ -347,6 +346,18 @@ private slots:
         fw->reportMouseScenePos(QPointF(3, 4));
         QCOMPARE(fw->getMouseScenePos(), QPointF(3, 4));
         QVERIFY(!fw->isUndoRedoRunning());
+
+        // Commands see the framework executing them.
+        struct Probe : CWbUndoCmd
+        {
+            QList<bool> seen;
+            void undo() override { seen.append(GetFramework()->isUndoRedoRunning()); }
+            void redo() override { seen.append(GetFramework()->isUndoRedoRunning()); }
+        };
+        auto *probe = new Probe;
+        CUndoRedo::GetInstance()->push(probe);
+        fw->undo();
+        QCOMPARE(probe->seen, (QList<bool>{false, true}));
     }
 
     void translateGoesThroughTheLocalizeManager()
@@ -374,21 +385,23 @@ private slots:
         obj->Release();
     }
 
-    void documentsAreNotMadeBeforeStage2()
+    void everyDocumentAndPageOperationRuns()
     {
         IDocument *doc = fw->newDocument(0, QString());
-        QVERIFY(doc == nullptr);
+        QVERIFY(doc);
         QVERIFY(!fw->closeDocument(nullptr));
-        fw->setCurrentDocument(nullptr);
+        fw->setCurrentDocument(doc);
+        QCOMPARE(fw->getCurrentDocument(), doc);
+        QCOMPARE(fw->currentDocument(), doc);
+        QCOMPARE(fw->documents(), QList<IDocument *>{doc});
+        callEveryDocumentOperation(*doc);
+        QVERIFY(doc->getCurrentPage());
+        callEveryPageOperation(*doc->getCurrentPage());
+        QVERIFY(fw->closeDocument(doc));
         QVERIFY(fw->getCurrentDocument() == nullptr);
-        QVERIFY(fw->currentDocument() == nullptr);
         QVERIFY(fw->documents().isEmpty());
-        if (doc) {
-            callEveryDocumentOperation(*doc);
-            if (IKvPage *page = doc->getCurrentPage())
-                callEveryPageOperation(*page);
-        }
 
+        // Without a current document navigation does nothing.
         QVERIFY(!fw->hasNextPage());
         QVERIFY(!fw->hasPrevPage());
         fw->nextPage();
@@ -602,6 +615,20 @@ private slots:
         fw->redo();
         QCOMPARE(sink.log.last(QStringLiteral("undoStackChanged")),
                  (QVariantList{int(UNDO_CHANGE_REDO), 1, 1}));
+        QCOMPARE(sink.log.count(QStringLiteral("undoStackChanged")), 3); // one notice per change
+        QVERIFY(!fw->isUndoRedoRunning());
+
+        // Commands see the framework executing them.
+        struct Probe : CWbUndoCmd
+        {
+            QList<bool> seen;
+            void undo() override { seen.append(GetFramework()->isUndoRedoRunning()); }
+            void redo() override { seen.append(GetFramework()->isUndoRedoRunning()); }
+        };
+        auto *probe = new Probe;
+        CUndoRedo::GetInstance()->push(probe);
+        fw->undo();
+        QCOMPARE(probe->seen, (QList<bool>{false, true}));
 
         fw->beginUndoGroup(QStringLiteral("IDS_GROUP"));
         CUndoRedo::GetInstance()->push(new CWbUndoCmd);

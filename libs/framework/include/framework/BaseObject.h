@@ -34,6 +34,8 @@ public:
     // --- QGraphicsItem side ---------------------------------------------------
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    // The body (shape) and, while shown, the handles around it take the mouse.
+    bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     // 65536 + GetType().
     int type() const override;
@@ -293,5 +295,10 @@ protected:
     QString m_strObjName;
 
 private:
+    // The state base data and object JSON carry, read whole before any of it is applied.
+    struct BaseState;
+    void captureBaseState(BaseState &state, QGraphicsItem *item);
+    void applyBaseState(const BaseState &state, QGraphicsItem *item);
+
     std::unique_ptr<CBaseObjectPrivate> m_priv;
 };

@@ -82,6 +82,17 @@ signals:
     void mouseEventForVP(int kind, Qt::MouseButtons buttons, QPointF scenePos);
     void playingChanged(QString guid, bool playing);
 
+protected:
+    // The page background under the page rectangle; the document's guides above
+    // the page content.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    // Brush and eraser input goes to the brush engine; a press under a creating
+    // tool makes the tool's object; everything else is the scene's.
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
 private:
     std::unique_ptr<CKVPageScenePrivate> d;
 };

@@ -26,6 +26,7 @@ class IKvControllerApi;
 class IKvPage;
 class QDataStream;
 class QGraphicsItem;
+class QGraphicsSceneMouseEvent;
 class QGraphicsView;
 class QImageEx;
 
@@ -153,6 +154,11 @@ public:
     virtual void setBrushController(IKvControllerApi *controller) = 0;
     virtual IKvControllerApi *getPainterEngine() = 0;
     virtual bool isPainterReady() = 0;
+    // The page scene's hook for the brush and eraser tools: hands a scene mouse
+    // press, move or release to the brush engine, first asking the window for a
+    // painter object (notify 200) on a press when the document has none.
+    // true = the engine used the event and the scene skips its own handling.
+    virtual bool routePainterInput(IKvPage *page, QGraphicsSceneMouseEvent *event) = 0;
 
     // --- objects ------------------------------------------------------------------
     // With a page the object knows its page but is not added. Null on unknown kind.

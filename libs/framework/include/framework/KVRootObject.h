@@ -18,7 +18,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class CBaseObject;
 class CKVRootObject;
 class CPageBgProp;
 class CUndoRedo;
@@ -95,6 +94,13 @@ public:
     CObjectData(const CObjectData &other);
     CObjectData &operator=(const CObjectData &other);
     ~CObjectData();
+
+    // The saved fields as the "objectData" map of base data, and back. Reading
+    // takes the keys it knows (a wrong type, a damaged motion path or a count
+    // beyond the data answers false and changes nothing) and hands the others
+    // to `unknown`, so a newer writer's fields survive a re-save.
+    QVariantMap toSavedMap() const;
+    bool fromSavedMap(const QVariantMap &map, QVariantMap *unknown = nullptr);
 
     // The focus-blur handle slot: null until the program stores a record made
     // with new; owned (deleted here) and copied with the record.

@@ -229,7 +229,10 @@ enum EffectLayer_Type {
     ELT_SHADOW_HIGHLIGHT = 1015,
     ELT_BLACK_WHITE = 1016,
     ELT_PRESET_FIRST = 2000,
-    ELT_PRESET_LAST = 2011
+    ELT_PRESET_LAST = 2011,
+    // Picture-only commands carried as effect parameters, never layers.
+    ELT_SNOW = 2100,
+    ELT_CONTROL_WARP = 2101
 };
 
 // Layer-style record "effect_type".

@@ -1,0 +1,6 @@
+#include "ai/AIGCController.h"
+
+CAIGCController::CAIGCController(QObject *parent)
+    : QObject(parent)
+{
+}

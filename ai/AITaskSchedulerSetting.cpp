@@ -1,0 +1,6 @@
+#include "ai/AITaskSchedulerSetting.h"
+
+CAITaskSchedulerSetting::CAITaskSchedulerSetting(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+// The settings of the AI task scheduler, a registered QML type. Nothing is
+// offered yet.
+class CAITaskSchedulerSetting : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CAITaskSchedulerSetting(QObject *parent = nullptr);
+};

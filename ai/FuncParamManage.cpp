@@ -1,0 +1,7 @@
+#include "ai/FuncParamManage.h"
+
+CFuncParamManage *CFuncParamManage::GetInstance()
+{
+    static CFuncParamManage instance;
+    return &instance;
+}

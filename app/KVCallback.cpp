@@ -1,0 +1,271 @@
+#include "app/KVCallback.h"
+
+#include "app/KVAppSetting.h"
+
+#include "plugins/eqscribe/EqscribeExport.h"
+#include "plugins/glossbox/GlossboxExport.h"
+#include "plugins/labrig/LabrigExport.h"
+
+#include <framework/CrashHandler.h>
+#include <framework/IFramework.h>
+#include <framework/IFrameworkNotify.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <kvobjects/kvobjects.h>
+
+#include <QDataStream>
+#include <QDebug>
+#include <QGraphicsItem>
+#include <QJsonObject>
+
+#include <iterator>
+
+namespace {
+
+using Creator = CKVRootObject *(*)(int kind, bool isNew, IKvPage *page);
+
+struct CreatorEntry
+{
+    int type;
+    Creator create;
+};
+
+int currentShapeType()
+{
+    IAppSetting *setting = CKVAppSetting::appSettingInterface();
+    return setting ? setting->getShapeType() : 0;
+}
+
+// Every type with a creator; no other number makes an object. The program's
+// own drawing kinds (scribbles 1020, 1030, 1031 and the slice object 13005)
+// join this table when their classes exist; until then their stored records
+// stay in the framework's placeholder.
+const CreatorEntry kCreators[] = {
+    {OT_IMAGE, [](int kind, bool isNew, IKvPage *page) { return createObject_image(0, kind, isNew, page); }},
+    {OT_TEXT, [](int kind, bool isNew, IKvPage *) { return createObject_text(0, kind, isNew); }},
+    {OT_EFFECTLAYER,
+     [](int kind, bool isNew, IKvPage *) { return createObject_EffectLayer(0, kind, isNew); }},
+    {OT_GROUP, [](int kind, bool isNew, IKvPage *) { return createObject_group(0, kind, isNew); }},
+    {OT_SMART_PEN, [](int kind, bool isNew, IKvPage *) { return createObject_smartpen(0, kind, isNew); }},
+    {OT_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_line(0, kind, isNew); }},
+    {OT_SIMPLE_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_simpleline(0, kind, isNew); }},
+    {OT_ARROW_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_arrowline(0, kind, isNew); }},
+    {OT_MATH_TOOL, [](int kind, bool isNew, IKvPage *) { return createObject_mathTool(0, kind, isNew); }},
+    {OT_MATH_FUNCTION,
+     [](int kind, bool isNew, IKvPage *) { return createObject_mathFunction(0, kind, isNew); }},
+    // A fire always starts as the default kind, whatever the caller asked.
+    {OT_FIRE, [](int, bool, IKvPage *) { return createObject_fire(0, -1, false); }},
+    {OT_CANDLE, [](int kind, bool isNew, IKvPage *) { return createObject_candle(0, kind, isNew); }},
+    {OT_FREE_PAINT, [](int kind, bool isNew, IKvPage *) { return createObject_freepaint(0, kind, isNew); }},
+    {OT_CHEMICAL_FORMULA,
+     [](int kind, bool isNew, IKvPage *) { return createObject_chemicalFormula(0, kind, isNew); }},
+    {OT_CHEMICAL, [](int kind, bool isNew, IKvPage *) { return createObject_chemical(0, kind, isNew); }},
+    {OT_ART_TEXT, [](int kind, bool isNew, IKvPage *) { return createObject_arttext(0, kind, isNew); }},
+    {OT_PHYSICAL, [](int kind, bool isNew, IKvPage *) { return createObject_physical(0, kind, isNew); }},
+    {OT_MATH_FORMULA, [](int kind, bool isNew, IKvPage *) { return createObject_eqscribe(0, kind, isNew); }},
+    {OT_MATH, [](int kind, bool isNew, IKvPage *) { return createObject_math(0, kind, isNew); }},
+    {OT_WORD_CARD, [](int kind, bool isNew, IKvPage *) { return createObject_glossbox(0, kind, isNew); }},
+    {OT_ANIMATED_IMAGE,
+     [](int kind, bool isNew, IKvPage *) { return createObject_animatedImage(0, kind, isNew); }},
+    {OT_BUBBLE, [](int kind, bool isNew, IKvPage *) { return createObject_vptalkthinkchart(0, kind, isNew); }},
+    {OT_VP_LIST, [](int kind, bool isNew, IKvPage *) { return createObject_vplist(0, kind, isNew); }},
+    {OT_VP_VARIABLE, [](int kind, bool isNew, IKvPage *) { return createObject_vpparameter(0, kind, isNew); }},
+    {OT_VP_TIMER, [](int kind, bool isNew, IKvPage *) { return createObject_vptimer(0, kind, isNew); }},
+    {OT_SOUND, [](int kind, bool isNew, IKvPage *) { return createObject_soundObject(0, kind, isNew); }},
+    {OT_VIDEO, [](int kind, bool isNew, IKvPage *) { return createObject_videoObject(0, kind, isNew); }},
+    {OT_SVG, [](int kind, bool isNew, IKvPage *) { return createObject_kvsvgobj(0, kind, isNew); }},
+    {OT_BEZIER_PEN, [](int kind, bool isNew, IKvPage *) { return createObject_bezierpen(0, kind, isNew); }},
+    {OT_SVG_SHAPE,
+     [](int kind, bool isNew, IKvPage *) { return createObject_shape(0, kind, currentShapeType(), isNew); }},
+};
+
+Creator findCreator(int type)
+{
+    for (const CreatorEntry &entry : kCreators) {
+        if (entry.type == type)
+            return entry.create;
+    }
+    return nullptr;
+}
+
+struct ToolEntry
+{
+    int operationCode;
+    int objectType;
+};
+
+const ToolEntry kToolTypes[] = {
+    {OP_PEN, OT_SCRIBBLE},           {OP_PEN_2, OT_SCRIBBLE},          {OP_PEN_3, OT_SCRIBBLE},
+    {OP_PEN_4, OT_SCRIBBLE},         {OP_ART_PEN, OT_BASE_SCRIBBLE},   {OP_FIXED_STROKE, OT_BASE_SCRIBBLE},
+    {OP_STROKE, OT_BASE_SCRIBBLE},   {OP_TEXT, OT_BASE_SCRIBBLE},      {OP_FREE_PAINT, OT_FREE_PAINT},
+    {OP_SMART_PEN, OT_SMART_PEN},    {OP_LINE, OT_LINE},               {OP_SIMPLE_LINE, OT_SIMPLE_LINE},
+    {OP_ARROW_LINE, OT_ARROW_LINE},  {OP_SHAPE_EDIT, OT_MATH},         {OP_BEZIER_PEN, OT_BEZIER_PEN},
+    {OP_SHAPES, OT_SVG_SHAPE},
+};
+
+using DefaultSetter = bool (*)(int id, QDataStream &stream);
+
+DefaultSetter findDefaultSetter(int type)
+{
+    switch (type) {
+    case OT_LINE:
+        return &line_SetDefaultSpecialProperty;
+    case OT_SIMPLE_LINE:
+        return &simpleline_SetDefaultSpecialProperty;
+    case OT_FREE_PAINT:
+        return &freepaint_SetDefaultSpecialProperty;
+    case OT_CHEMICAL:
+        return &chemical_SetDefaultSpecialProperty;
+    case OT_MATH:
+    case OT_BEZIER_PEN:
+        return &math_SetDefaultSpecialProperty;
+    default:
+        return nullptr;
+    }
+}
+
+IFrameworkNotify *notifySink()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getNotify() : nullptr;
+}
+
+} // namespace
+
+CKVRootObject *createPageObject(int type, int kind, bool isNew, IKvPage *page)
+{
+    const Creator create = findCreator(type);
+    CKVRootObject *object = create ? create(kind, isNew, page) : nullptr;
+    if (!object) {
+        qDebug() << "unknow object" << type;
+        return nullptr;
+    }
+    if (page)
+        object->setBelongPage(page);
+    if (isCreationDragKind(type)) {
+        if (QGraphicsItem *item = object->GetGraphicsItemPtr())
+            item->setData(kItemDataCreationDrag, false);
+    }
+    return object;
+}
+
+QString frameworkPathCallback(unsigned kind)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    switch (kind) {
+    case 2:
+    case 3:
+        return setting->getAiPluginPath();
+    case 100:
+        return setting->getCommonSkinPath();
+    default:
+        return setting->getDocDataPath();
+    }
+}
+
+QVariant frameworkValueCallback(const QString &key)
+{
+    if (key == QLatin1String("auto_save"))
+        return CKVAppSetting::GetInstance()->getAutoSave();
+    if (key == QLatin1String("auto_select"))
+        return CKVAppSetting::GetInstance()->getAutoSelect();
+    return QVariant();
+}
+
+void installCrashHandler()
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CZoCrashSettingInfo info;
+    info.dumpFolder = setting->getTempCachePath(false);
+    info.terminalCode = setting->getTerminalCode();
+    info.uploadUrl = setting->getBackEndUrl() + QStringLiteral("/api/v1/log/clientlog");
+    info.product = QStringLiteral("16");
+    info.version = QStringLiteral("brumelle") + setting->getSoftWareVersion();
+    info.cpuInfo = setting->getCpuInfo();
+    info.sysInfo = setting->getSysInfo();
+    if (!CZoCrashHandler::init(info))
+        qDebug() << "crash reporter not installed";
+}
+
+CKVRootObject *CKvCallback::createObject(int type, unsigned kind, bool isNew, IKvPage *page)
+{
+    CKVRootObject *object = createPageObject(type, int(kind), isNew, page);
+    if (object) {
+        if (IFrameworkNotify *sink = notifySink())
+            sink->onObjectCreated(object, 0, nullptr);
+    }
+    return object;
+}
+
+bool CKvCallback::createItemFromStream(int type, unsigned kind, QDataStream &stream, QGraphicsItem **item,
+                                       IKvPage *page)
+{
+    if (item)
+        *item = nullptr;
+    CKVRootObject *object = nullptr;
+    const bool result = createFromStream(type, kind, stream, &object, page);
+    if (object && item)
+        *item = object->GetGraphicsItemPtr();
+    return result;
+}
+
+bool CKvCallback::setDefaultSpecialProperty(int type, int id, QDataStream &stream)
+{
+    const DefaultSetter setter = findDefaultSetter(type);
+    return setter && setter(id, stream);
+}
+
+int CKvCallback::toolToObjectType(int operationCode)
+{
+    for (const ToolEntry &entry : kToolTypes) {
+        if (entry.operationCode == operationCode)
+            return entry.objectType;
+    }
+    return OT_NO_OBJECT;
+}
+
+bool CKvCallback::createFromJson(int type, unsigned kind, QJsonObject &json, QGraphicsItem **item,
+                                 IKvPage *page)
+{
+    CKVRootObject *object = createPageObject(type, int(kind), true, page);
+    if (!object)
+        return false;
+    if (!object->isCreateFinished())
+        object->onCreateFinished(false);
+    if (page)
+        object->setBelongPage(page);
+    if (!object->loadJson(json)) {
+        object->Release();
+        return false;
+    }
+    if (item)
+        *item = object->GetGraphicsItemPtr();
+    if (IFrameworkNotify *sink = notifySink())
+        sink->onObjectAdded(object, 0, nullptr);
+    return true;
+}
+
+bool CKvCallback::createFromStream(int type, unsigned kind, QDataStream &stream, CKVRootObject **object,
+                                   IKvPage *page)
+{
+    if (object)
+        *object = nullptr;
+    CKVRootObject *created = createPageObject(type, int(kind), true, page);
+    // No creator does not fail the caller: the framework keeps the record as it is.
+    if (!created)
+        return true;
+
+    // A loaded object keeps the id it got at construction, never a stored one.
+    const qint64 constructionId = created->getObjId();
+    if (page)
+        created->setBelongPage(page);
+    // Every kind reads its own payload, the slice object included: an object
+    // handed back with its record unread would save without its content.
+    const bool loaded = created->load(stream);
+    created->setObjId(constructionId);
+    if (object)
+        *object = created;
+    else
+        created->Release();
+    return loaded;
+}

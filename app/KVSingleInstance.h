@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Keeps the program to one running instance per user session. The entry point
+// holds one for the whole run: the first process creates the hand-off block and
+// keeps it until it ends, which is what later processes detect. A later process
+// hands its file arguments to the running instance (CKVSingleInstanceReceiver
+// reads them there) and exits.
+class CKVSingleInstance
+{
+public:
+    CKVSingleInstance();
+    ~CKVSingleInstance();
+
+    // Detection at start-up, under the instance semaphore. True when this
+    // process is the first instance; it then holds the block until destroyed.
+    // A block left behind by an instance that died without releasing it (it has
+    // no process attached any more) is removed and taken over. When no block
+    // can be made at all, the process runs as a first instance rather than
+    // handing its files to nobody.
+    bool tryToRun();
+    bool isFirstInstance() const;
+
+    // The second process's part: writes the arguments, made absolute against
+    // startFolder, into the block when at least one names a supported file, and
+    // then tells the running instance; without any argument it says that the
+    // program is already running. Answers the process's exit code.
+    static int handOff(const QStringList &arguments, const QString &startFolder);
+
+private:
+    CKVSingleInstance(const CKVSingleInstance &) = delete;
+    CKVSingleInstance &operator=(const CKVSingleInstance &) = delete;
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

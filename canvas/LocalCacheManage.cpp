@@ -1,0 +1,7 @@
+#include "canvas/LocalCacheManage.h"
+
+CLocalCacheManage *CLocalCacheManage::GetInstance()
+{
+    static CLocalCacheManage instance;
+    return &instance;
+}

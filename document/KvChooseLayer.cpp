@@ -1,0 +1,9 @@
+#include "document/KvChooseLayer.h"
+
+#include <QQmlContext>
+
+CKvChooseLayer::CKvChooseLayer(CKVMainWindow *window, QQmlContext *context)
+    : m_window(window)
+    , m_context(context)
+{
+}

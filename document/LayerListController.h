@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CKVMainWindow;
+class CKVRootObject;
+class CLayerListModel;
+class CObjectListModel;
+class QGraphicsItem;
+
+// The layer panel's controller, a member of the main window. Its model and the
+// selected-layer model are published to QML. The layer rows are not built yet:
+// the controller keeps the framework's selection and nothing else.
+class CLayerListController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CLayerListController(QObject *parent = nullptr);
+    ~CLayerListController() override;
+
+    void setMainWindow(CKVMainWindow *window);
+    CKVMainWindow *mainWindow() const;
+
+    CLayerListModel *getLayerListModel() const;
+    CObjectListModel *getSelectedLayerModel() const;
+
+    // Takes the framework's selection into the layer list.
+    void onObjectSelectionChanged(const QList<CKVRootObject *> &objects);
+    // Rebuilds the layer rows (there are none to rebuild yet).
+    void updateAllLayers();
+    virtual void objectAdded(CKVRootObject *obj);
+    virtual void objectPropertyChanged(QGraphicsItem *item, int propertyId, const QString &text);
+
+private:
+    QPointer<CKVMainWindow> m_window;
+    CLayerListModel *m_layerModel;
+    CObjectListModel *m_selectedModel;
+};

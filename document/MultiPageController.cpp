@@ -1,0 +1,6 @@
+#include "document/MultiPageController.h"
+
+CMultiPageController::CMultiPageController(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "document/ObjectManager.h"
+
+CObjectManager::CObjectManager(CKVMainWindow *window)
+    : m_window(window)
+{
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class CKVMainWindow;
+
+// Operations on several selected objects at once; it reaches the current page
+// through the main window. The operations come with the page-object commands.
+class CObjectManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CObjectManager(CKVMainWindow *window);
+    CKVMainWindow *mainWindow() const { return m_window; }
+
+private:
+    CKVMainWindow *m_window;
+};

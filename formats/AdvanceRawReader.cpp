@@ -1,0 +1,12 @@
+#include "formats/AdvanceRawReader.h"
+
+CAdvanceRawReader::CAdvanceRawReader(QObject *parent)
+    : QThread(parent)
+{
+}
+
+CAdvanceRawReader::~CAdvanceRawReader()
+{
+    quit();
+    wait();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class CKVMainWindow;
+class CObjectListModel;
+class QQmlContext;
+
+// The outside plug-ins' menu and model front, published to QML as "psdPlugins".
+// Its lists stay empty until plug-in hosting exists.
+class CKv3rdPlugins : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CKv3rdPlugins(CKVMainWindow *window);
+    ~CKv3rdPlugins() override;
+
+    // Publishes "allPluginsModel" and "recentPluginsModel" for the dialog kind
+    // ("Filter" or "Export").
+    void initQmlContext(QQmlContext *context, const QString &kind);
+
+private:
+    CKVMainWindow *m_window;
+    CObjectListModel *m_allPlugins;
+    CObjectListModel *m_recentPlugins;
+};

@@ -1,0 +1,6 @@
+#include "formats/OpenPdfController.h"
+
+COpenPdfController::COpenPdfController(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "formats/PsdPluginManager.h"
+
+CPsdPluginManager::CPsdPluginManager(CKVMainWindow *window)
+    : m_window(window)
+{
+}

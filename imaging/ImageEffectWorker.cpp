@@ -1,0 +1,6 @@
+#include "imaging/ImageEffectWorker.h"
+
+CImageEffectWorker::CImageEffectWorker(CKVMainWindow *window)
+    : m_window(window)
+{
+}

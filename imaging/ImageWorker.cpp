@@ -1,0 +1,12 @@
+#include "imaging/ImageWorker.h"
+
+CImageWorker::CImageWorker(QObject *parent)
+    : QThread(parent)
+{
+}
+
+CImageWorker::~CImageWorker()
+{
+    quit();
+    wait();
+}

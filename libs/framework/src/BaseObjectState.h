@@ -1,0 +1,57 @@
+#pragma once
+
+// The state that base data and object JSON carry, shared by the binary and the
+// JSON forms (BaseObjectStorage.cpp, BaseObjectJson.cpp).
+
+#include "framework/BaseObject.h"
+
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QVariantMap>
+
+struct CBaseObject::BaseState
+{
+    QString guid;
+    QString name;
+    int subtype = 0;
+    QPointF pos;
+    QRectF rect;
+    double rotate = 0;
+    double z = 0;
+    bool visible = true;
+    bool showContent = true;
+    bool locked = false;
+    bool mirror = false;
+    bool flip = false;
+    int opacity = 100;
+    QPen pen;
+    CPageBgProp fill;
+    QVariantMap other;
+    int vpRotateType = VP_ROTATE_ALL_AROUND;
+    double vpRotateDegree = 90;
+    QString vpResizeAlign;
+    bool vpDraggable = false;
+    QString motion;
+    CObjectData objectData;
+    QByteArray actions;          // playback log
+    QList<int> supportedActions;
+    QVariantMap unknownKeys;     // of a newer writer, written back
+    QVariantMap unknownObjectDataKeys;
+};
+
+namespace BaseStateIO {
+bool isNumber(const QVariant &value);
+bool isFiniteRect(const QRectF &rect);
+// A pen a painter can use: finite, non-negative width and dashes.
+bool isUsablePen(const QPen &pen);
+// CPageBgProp bytes ("fill"); `fill` is unchanged on failure.
+bool readFill(const QByteArray &bytes, CPageBgProp &fill);
+QByteArray fillBytes(const CPageBgProp &fill);
+} // namespace BaseStateIO
+
+inline bool isFinitePoint(const QPointF &p)
+{
+    return qIsFinite(p.x()) && qIsFinite(p.y());
+}

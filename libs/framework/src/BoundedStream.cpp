@@ -1,0 +1,404 @@
+// Readers for untrusted Qt streams. Qt's own readers of lists, vectors, pens
+// and brushes reserve memory for whatever count the data claims, so every
+// count is checked here against the bytes that are really left first.
+
+#include "framework/BoundedStream.h"
+
+#include <QDataStream>
+#include <QImage>
+#include <QIODevice>
+#include <QMetaType>
+#include <QStringList>
+#include <QVariantHash>
+#include <QtEndian>
+
+#include <limits>
+
+namespace BoundedStream {
+
+namespace {
+
+constexpr quint32 kNullLength = 0xFFFFFFFFu;
+// A variant's header: quint32 type id and qint8 null flag.
+constexpr qint64 kVariantHeaderSize = 5;
+// A QColor in stream form: qint8 spec, then alpha, red, green, blue and padding as quint16.
+constexpr qint64 kColorSize = 11;
+// A QTransform: nine doubles.
+constexpr qint64 kTransformSize = 72;
+
+bool fail(QDataStream &in, QDataStream::Status status = QDataStream::ReadCorruptData)
+{
+    in.setStatus(status);
+    return false;
+}
+
+bool skip(QDataStream &in, qint64 size)
+{
+    if (size < 0 || size > bytesLeft(in) || size > std::numeric_limits<int>::max())
+        return fail(in, QDataStream::ReadPastEnd);
+    return in.skipRawData(int(size)) == size || fail(in, QDataStream::ReadPastEnd);
+}
+
+// The length prefix of a string or byte array, without consuming it.
+bool peekLength(QDataStream &in, quint32 &length)
+{
+    QIODevice *device = in.device();
+    if (!device)
+        return fail(in, QDataStream::ReadPastEnd);
+    const QByteArray prefix = device->peek(4);
+    if (prefix.size() != 4)
+        return fail(in, QDataStream::ReadPastEnd);
+    length = in.byteOrder() == QDataStream::BigEndian
+        ? qFromBigEndian<quint32>(prefix.constData())
+        : qFromLittleEndian<quint32>(prefix.constData());
+    return true;
+}
+
+bool checkLength(QDataStream &in, bool utf16)
+{
+    quint32 length = 0;
+    if (!peekLength(in, length))
+        return false;
+    if (length == kNullLength)
+        return true;
+    if (utf16 && (length & 1u))
+        return fail(in);
+    return qint64(length) <= bytesLeft(in) - 4 || fail(in, QDataStream::ReadPastEnd);
+}
+
+bool readScalar(QDataStream &in, qint32 &value)
+{
+    in >> value;
+    return in.status() == QDataStream::Ok;
+}
+
+// Walks a brush in Qt 5.12+ stream form, checking the gradient stop count.
+bool scanBrush(QDataStream &in)
+{
+    quint8 style = 0;
+    in >> style;
+    if (in.status() != QDataStream::Ok || !skip(in, kColorSize))
+        return false;
+    if (style == Qt::TexturePattern) {
+        // Image data carries its own bounds; Qt refuses sizes it cannot hold.
+        QImage texture;
+        in >> texture;
+        if (in.status() != QDataStream::Ok)
+            return false;
+    } else if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
+               || style == Qt::ConicalGradientPattern) {
+        qint32 type = 0, spread = 0, coordinateMode = 0, interpolation = 0;
+        if (!readScalar(in, type) || !readScalar(in, spread) || !readScalar(in, coordinateMode)
+            || !readScalar(in, interpolation))
+            return false;
+        quint32 stops = 0;
+        in >> stops;
+        // A stop is a double and a colour.
+        if (in.status() != QDataStream::Ok || !checkCount(in, stops, 8 + kColorSize)
+            || !skip(in, qint64(stops) * (8 + kColorSize)))
+            return false;
+        switch (type) {
+        case 0: // linear: start and final stop
+            if (!skip(in, 32))
+                return false;
+            break;
+        case 1: // radial: centre, focal point, radius
+            if (!skip(in, 40))
+                return false;
+            break;
+        case 2: // conical: centre, angle
+            if (!skip(in, 24))
+                return false;
+            break;
+        default:
+            return fail(in);
+        }
+    }
+    return skip(in, kTransformSize);
+}
+
+bool scanPen(QDataStream &in)
+{
+    // style bits (quint16), cosmetic (bool), width (double)
+    if (!skip(in, 2 + 1 + 8) || !scanBrush(in) || !skip(in, 8))
+        return false;
+    quint32 dashes = 0;
+    in >> dashes;
+    if (in.status() != QDataStream::Ok || !checkCount(in, dashes, 8) || !skip(in, qint64(dashes) * 8))
+        return false;
+    // dash offset (double), default width (bool)
+    return skip(in, 8 + 1);
+}
+
+bool scanPolygon(QDataStream &in, qint64 pointSize)
+{
+    quint32 count = 0;
+    in >> count;
+    return in.status() == QDataStream::Ok && checkCount(in, count, pointSize)
+        && skip(in, qint64(count) * pointSize);
+}
+
+// Types whose Qt reader allocates nothing from a count it did not check.
+bool isPlainType(int type)
+{
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QUuid:
+    case QMetaType::QLocale:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QLine:
+    case QMetaType::QLineF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QRegularExpression:
+    case QMetaType::QEasingCurve:
+    case QMetaType::QJsonValue:
+    case QMetaType::QJsonObject:
+    case QMetaType::QJsonArray:
+    case QMetaType::QJsonDocument:
+    case QMetaType::QColor:
+    case QMetaType::QFont:
+    case QMetaType::QImage:
+    case QMetaType::QTransform:
+    case QMetaType::QMatrix4x4:
+    case QMetaType::QVector2D:
+    case QMetaType::QVector3D:
+    case QMetaType::QVector4D:
+    case QMetaType::QQuaternion:
+    case QMetaType::QSizePolicy:
+    case QMetaType::QTextLength:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Types this reader walks first (checking counts), then hands to Qt.
+bool scanChecked(QDataStream &in, int type)
+{
+    switch (type) {
+    case QMetaType::QPen:
+        return scanPen(in);
+    case QMetaType::QBrush:
+        return scanBrush(in);
+    case QMetaType::QPolygon:
+        return scanPolygon(in, 8);
+    case QMetaType::QPolygonF:
+        return scanPolygon(in, 16);
+    default:
+        return fail(in);
+    }
+}
+
+bool readMapBody(QDataStream &in, QVariantMap &out, int depth);
+bool readVariantAt(QDataStream &in, QVariant &out, int depth);
+
+bool readStringListBody(QDataStream &in, QStringList &out)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || !checkCount(in, count, 4))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString text;
+        if (!readString(in, text))
+            return false;
+        out.append(text);
+    }
+    return true;
+}
+
+bool readListBody(QDataStream &in, QVariantList &out, int depth)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || !checkCount(in, count, kVariantHeaderSize))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QVariant value;
+        if (!readVariantAt(in, value, depth + 1))
+            return false;
+        out.append(value);
+    }
+    return true;
+}
+
+template<typename Map>
+bool readAssociativeBody(QDataStream &in, Map &out, int depth)
+{
+    quint32 count = 0;
+    in >> count;
+    // A key is at least its length, a value at least its header.
+    if (in.status() != QDataStream::Ok || !checkCount(in, count, 4 + kVariantHeaderSize))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString key;
+        QVariant value;
+        if (!readString(in, key) || !readVariantAt(in, value, depth + 1))
+            return false;
+        out.insert(key, value);
+    }
+    return true;
+}
+
+bool readMapBody(QDataStream &in, QVariantMap &out, int depth)
+{
+    return readAssociativeBody(in, out, depth);
+}
+
+// A value of a type Qt reads itself, into a variant of that type.
+bool loadByQt(QDataStream &in, int type, bool isNull, QVariant &out)
+{
+    QVariant value = isNull ? QVariant(QVariant::Type(type)) : QVariant(type, nullptr);
+    if (!value.isValid() || !QMetaType::load(in, type, value.data()))
+        return fail(in);
+    if (in.status() != QDataStream::Ok)
+        return false;
+    out = value;
+    return true;
+}
+
+bool readVariantAt(QDataStream &in, QVariant &out, int depth)
+{
+    if (depth > kMaxNesting)
+        return fail(in);
+    quint32 type = 0;
+    qint8 isNull = 0;
+    in >> type >> isNull;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    switch (type) {
+    case QMetaType::UnknownType:
+        out = QVariant();
+        return true;
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        if (!readMapBody(in, map, depth))
+            return false;
+        out = map;
+        return true;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash;
+        if (!readAssociativeBody(in, hash, depth))
+            return false;
+        out = hash;
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        if (!readListBody(in, list, depth))
+            return false;
+        out = list;
+        return true;
+    }
+    case QMetaType::QStringList: {
+        QStringList list;
+        if (!readStringListBody(in, list))
+            return false;
+        out = list;
+        return true;
+    }
+    case QMetaType::QString: {
+        QString text;
+        if (!readString(in, text))
+            return false;
+        out = text;
+        return true;
+    }
+    case QMetaType::QByteArray: {
+        QByteArray bytes;
+        if (!readBytes(in, bytes))
+            return false;
+        out = bytes;
+        return true;
+    }
+    default:
+        break;
+    }
+    if (isPlainType(int(type)))
+        return loadByQt(in, int(type), isNull != 0, out);
+    // Walk the value once with checked counts, then let Qt read it for real.
+    QIODevice *device = in.device();
+    if (!device || device->isSequential())
+        return fail(in);
+    const qint64 start = device->pos();
+    if (!scanChecked(in, int(type)))
+        return false;
+    if (!device->seek(start))
+        return fail(in);
+    return loadByQt(in, int(type), isNull != 0, out);
+}
+
+} // namespace
+
+qint64 bytesLeft(const QDataStream &in)
+{
+    const QIODevice *device = in.device();
+    return device ? qMax<qint64>(0, device->bytesAvailable()) : 0;
+}
+
+bool checkCount(QDataStream &in, quint64 count, qint64 minElementSize)
+{
+    const qint64 left = bytesLeft(in);
+    if (minElementSize <= 0 || count > quint64(left / minElementSize))
+        return fail(in);
+    return true;
+}
+
+bool readBytes(QDataStream &in, QByteArray &out)
+{
+    if (!checkLength(in, false))
+        return false;
+    in >> out;
+    return in.status() == QDataStream::Ok;
+}
+
+bool readString(QDataStream &in, QString &out)
+{
+    if (!checkLength(in, true))
+        return false;
+    in >> out;
+    return in.status() == QDataStream::Ok;
+}
+
+bool readVariant(QDataStream &in, QVariant &out)
+{
+    QVariant value;
+    if (in.status() != QDataStream::Ok || !readVariantAt(in, value, 0))
+        return false;
+    out = value;
+    return true;
+}
+
+bool readVariantMap(QDataStream &in, QVariantMap &out)
+{
+    QVariantMap map;
+    if (in.status() != QDataStream::Ok || !readMapBody(in, map, 0))
+        return false;
+    out = map;
+    return true;
+}
+
+} // namespace BoundedStream

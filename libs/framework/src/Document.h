@@ -1,0 +1,146 @@
+#pragma once
+
+#include "framework/IDocument.h"
+
+#include <memory>
+
+class CDocumentPrivate;
+class CGuideManager;
+class CPage;
+
+// A document made by IFramework::newDocument: its pages (each with its own undo
+// stack), size, resolution, colour mode, named properties (saved) and run-time
+// values (not saved), the current page and the guide manager. Owned by the
+// framework singleton. Document.cpp holds the document itself,
+// DocumentLaterStages.cpp the operations of later stages.
+class CDocument final : public IDocument
+{
+public:
+    CDocument(int kind, const QString &key);
+    ~CDocument() override;
+
+    CDocument(const CDocument &) = delete;
+    CDocument &operator=(const CDocument &) = delete;
+
+    // --- for the framework and the pages ---------------------------------------------
+    int kind() const;
+    CPage *currentCPage() const;
+    int indexOfPage(IKvPage *page) const;
+    // True while this is the framework's current document.
+    bool isCurrent() const;
+    // Makes the current page's stack the active one of the undo facade.
+    void activateUndoStack();
+    // A page's history moved: the document is modified unless it is loading.
+    void markModified();
+    // The name set with setCommandName, once; "" when none is pending.
+    QString takeCommandName();
+    // Every named property, as saved with the document.
+    QVariantMap properties() const;
+    CGuideManager *guideManager() const;
+    // Layer notices (slots 8, 9, 15) wait while the document loads; true = kept
+    // for later (sent once when loading ends).
+    bool deferLayerNotice(int slot);
+    // Moves the pages at `from` (in page order) together so that they land
+    // before the page now at `target` (the page count = at the end).
+    bool movePages(const QList<int> &from, int target);
+
+    // --- IDocument --------------------------------------------------------------------
+    QString getGuid() override;
+    QString getKey() override;
+    QString getPath() override;
+    void setPath(const QString &path) override;
+    bool isModified() override;
+    void setModified(bool modified) override;
+    QByteArray getIdentity() override;
+    void setIdentity(const QByteArray &identity) override;
+    QSizeF getSize() override;
+    void setSize(const QSizeF &size) override;
+    int getDpi() override;
+    void setDpi(int dpi) override;
+    int getColorMode() override;
+    void setColorMode(int mode) override;
+    int getInitialColorMode() override;
+    void setInitialColorMode(int mode) override;
+    QByteArray getIccProfile() override;
+    void setIccProfile(const QByteArray &profile) override;
+    int getProfileColorMode() override;
+
+    int getPageCount() override;
+    IKvPage *getPage(int index) override;
+    QList<IKvPage *> pages() override;
+    int getCurrentPageIndex() override;
+    void setCurrentPageIndex(int index, bool notify = true) override;
+    IKvPage *getCurrentPage() override;
+    IKvPage *createPage(int kind = 0) override;
+    bool insertPage(int index, IKvPage *page) override;
+    IKvPage *duplicatePage(IKvPage *page) override;
+    bool removePage(int index) override;
+    bool movePage(int from, int to) override;
+
+    QVariant getProperty(const QString &key) override;
+    void setProperty(const QString &key, const QVariant &value) override;
+    QVariant getNamedValue(const QString &key) override;
+    void setNamedValue(const QString &key, const QVariant &value) override;
+    QObject *getNotifier() override;
+
+    void attachView(QGraphicsView *view) override;
+    void setDocumentMode(int mode) override;
+    int getDocumentMode() override;
+    CKVRootObject *getActivePainter() override;
+    void setActivePainter(CKVRootObject *obj) override;
+    void setCommandName(const QString &key) override;
+
+    bool exchangeImages(QJsonObject &json, QList<QImage> &images, const QString &key,
+                        bool save) override;
+    bool exchangeImage(QJsonObject &json, QImage &image, const QString &key, bool save) override;
+    bool exchangeImage(QDataStream &stream, QImage &image, bool save) override;
+
+    IGuideManager *getGuideManager() override;
+    bool getGuides(QList<QVariantMap> &out) override;
+
+    bool load(const QString &path, bool useIdentity, bool b1, int &detail, bool b2,
+              QImageEx &picture) override;
+    int save(const QString &path, int flags = 0, int quality = -1, bool baselineOptimized = false,
+             bool progressive = false) override;
+    void refresh() override;
+    void setUpdateState(bool enabled) override;
+    bool isUpdateBlocked() override;
+    void setLoading(int loading) override;
+    int isLoading() override;
+    bool isKeepExtension() override;
+    bool isRestored() override;
+    void setRestored(bool restored) override;
+
+    void runProgram(int code, const QString &pageGuid, const QString &objGuid,
+                    const QString &trackGuid, QString &text, bool &flag, QVariant &value) override;
+    QString getVarOrListId(const QString &ownerGuid, const QString &name, bool isList) override;
+    void doCommand(const QVariantMap &command) override;
+    void variableCommand(const QVariantMap &command) override;
+    void listCommand(const QVariantMap &command) override;
+    void stopAllSounds() override;
+    void variableAdded(const QString &name, int icon, const QString &def, const QString &value,
+                       bool isPage, const QString &ownerGuid) override;
+    void variableChanged(const QString &oldName, const QString &newName, int icon,
+                         const QString &def, const QString &value, bool isPage,
+                         const QString &guid) override;
+    void variableRemoved(const QString &name, bool isPage, const QString &guid) override;
+    void listAdded(const QString &name, const QString &colour, const QStringList &items,
+                   bool isPage, const QString &guid) override;
+    void listChanged(const QString &oldName, const QString &newName, const QString &colour,
+                     const QStringList &items, bool isPage, const QString &guid) override;
+    void listRemoved(const QString &name, bool isPage, const QString &guid) override;
+    void timerBlockAdded() override;
+
+    void showBegin() override;
+    void showPrepare() override;
+    void pageLeave(int index) override;
+    void showEnd() override;
+
+private:
+    // Page-list notice (21) for the current document's page bar.
+    void notifyPageList();
+    // Makes `index` current: notifier signal, undo stack, notice 20.
+    void switchTo(int index, bool notify);
+
+    std::unique_ptr<CDocumentPrivate> d;
+};

@@ -1,0 +1,87 @@
+#include "ObjectStateCommand.h"
+
+#include "BaseObject_p.h"
+#include "framework/BaseObject.h"
+#include "framework/IFramework.h"
+#include "framework/IFrameworkNotify.h"
+
+#include <QDataStream>
+
+CObjectStateCommand::CObjectStateCommand(CBaseObject *obj, const QByteArray &before,
+                                         const QByteArray &after, const QString &textKey)
+    : m_obj(obj)
+    , m_before(before)
+    , m_after(after)
+{
+    setText(textKey);
+}
+
+void CObjectStateCommand::undo()
+{
+    apply(m_before);
+}
+
+void CObjectStateCommand::redo()
+{
+    // The push runs redo once; the edit is already on the object then.
+    if (m_applied) {
+        m_applied = false;
+        return;
+    }
+    apply(m_after);
+}
+
+void CObjectStateCommand::apply(const QByteArray &record)
+{
+    if (!m_obj)
+        return;
+    QDataStream in(record);
+    in.setVersion(QDataStream::Qt_5_15);
+    if (!m_obj->load(in))
+        qCWarning(lcObjectRecords) << "undo: the object's record could not be loaded back";
+    m_obj->update();
+    if (IFrameworkNotify *sink = frameworkSink())
+        sink->notify(NC_GEOMETRY_CHANGED, 0, static_cast<CKVRootObject *>(m_obj.data()), 0);
+}
+
+IFrameworkNotify *frameworkSink()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getNotifySink() : nullptr;
+}
+
+QByteArray objectStateBytes(CKVRootObject *obj)
+{
+    QByteArray bytes;
+    if (!obj)
+        return bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    if (!obj->save(out) || out.status() != QDataStream::Ok)
+        bytes.clear();
+    return bytes;
+}
+
+void recordObjectChange(CBaseObject *obj, const QByteArray &before, const char *textKey)
+{
+    if (!obj || before.isEmpty())
+        return;
+    const QByteArray after = objectStateBytes(obj);
+    if (after.isEmpty() || after == before)
+        return;
+    CUndoRedo::GetInstance()->push(
+        new CObjectStateCommand(obj, before, after, QString::fromLatin1(textKey)));
+}
+
+void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
+                   const std::function<void()> &change)
+{
+    // Edits made while a step is undone or redone are part of that step.
+    if (!undo || !obj || CUndoRedo::GetInstance()->isUndoRedoRunning()) {
+        change();
+        return;
+    }
+    const QByteArray before = objectStateBytes(obj);
+    change();
+    recordObjectChange(obj, before, textKey);
+}

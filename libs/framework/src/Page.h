@@ -1,0 +1,331 @@
+#pragma once
+
+#include "framework/IKvPage.h"
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CDocument;
+class CPagePrivate;
+class CWbUndoCmd;
+class QGraphicsSceneMouseEvent;
+class QUndoCommand;
+
+// A page of a CDocument: a CKVPageScene with the page objects, the tables that
+// find them by key and GUID, the selection in selection order and the page's
+// own undo stack. Owned by its document; closing it clears the stack first and
+// then releases the objects.
+//
+// Implementation files by concern: Page.cpp (identity, geometry, properties,
+// background, lifetime), PageObjects.cpp (adding, removing, stacking, tables),
+// PageSelection.cpp, PageNotices.cpp (the notice queue), PageInput.cpp (press
+// creation, key nudge), PageLaterStages.cpp (operations of later stages).
+class CPage final : public IKvPage
+{
+public:
+    CPage(CDocument *document, const QSizeF &size);
+    ~CPage() override;
+
+    CPage(const CPage &) = delete;
+    CPage &operator=(const CPage &) = delete;
+
+    CDocument *document() const;
+
+    // --- model steps replayed by the page's commands (no undo, no notices) ------
+    // Where an object sits: its container (empty key = the page itself) and its
+    // index among the container's children, back to front (-1 = on top).
+    struct Placement
+    {
+        QString containerKey;
+        int index = -1;
+    };
+    // The children order of one container.
+    struct Arrangement
+    {
+        QString containerKey;
+        QStringList childKeys;
+    };
+
+    // Every named property, as saved with the page.
+    QVariantMap namedProperties() const;
+    // A loaded page keeps the GUID it was saved with; any other text is ignored.
+    void setGuid(const QString &guid);
+
+    // Index -1 in the page for an object that is not on this page.
+    Placement placementOf(CKVRootObject *obj);
+    // Puts an object that lies on no scene at `placement` and registers it and
+    // its descendants; an unknown container means the page.
+    void placeObject(CKVRootObject *obj, const Placement &placement);
+    // Takes an object (with its descendants) off the scene, the tables and the
+    // selection. The caller owns it afterwards.
+    void detachObject(CKVRootObject *obj);
+    Arrangement arrangementOf(const QString &containerKey);
+    void applyArrangement(const Arrangement &arrangement);
+    // An object of this page (any depth, masks included) by key; null otherwise.
+    bool isOnPage(CKVRootObject *obj);
+
+    // --- notices ------------------------------------------------------------------
+    // Notices are queued while the page changes and sent once the change is
+    // complete: at the end of the page operation, or when the page's undo stack
+    // reports its new index after an undo or redo.
+    void queueObjectAdded(CKVRootObject *obj);
+    void queueObjectRemoved(CKVRootObject *obj);
+    void queueLayerListChanged();
+    void queueGeometryChanged(CKVRootObject *obj, bool positionOnly);
+
+    // Holds the queue while it lives. A Batch (a page operation) sends what is
+    // queued when the outermost hold ends; a Command (a step running inside the
+    // undo stack) never sends: its notices leave once the stack has finished
+    // the step and reports its new index, so a sink that pushes again never
+    // re-enters a push in progress.
+    class NoticeHold
+    {
+    public:
+        enum Kind { Batch, Command };
+        NoticeHold(CPage *page, Kind kind);
+        ~NoticeHold();
+        NoticeHold(const NoticeHold &) = delete;
+        NoticeHold &operator=(const NoticeHold &) = delete;
+
+    private:
+        CPage *m_page;
+        Kind m_kind;
+    };
+
+    // Pushes one of the page's own layer-changing commands on this page's stack:
+    // through the undo facade when the stack is the active one (groups, history
+    // notices), directly otherwise, so a command never lands on another page's
+    // stack. Names it with the document's pending command name and brackets the
+    // push with the layer selection saver.
+    void pushCommand(QUndoCommand *cmd);
+
+    // --- input from the scene -------------------------------------------------------
+    // A left press under a creating tool: makes the tool's object at the press
+    // point, adds it (one undo step) and hands it the press. true = handled.
+    bool createAtPress(QGraphicsSceneMouseEvent *event);
+    // The release that ends a creation drag: lets the object go.
+    void endCreationDrag();
+    // The object being created by a press, or null.
+    CKVRootObject *creatingObject();
+
+    // --- IKvPage: identity, geometry, properties -------------------------------------
+    QString getGuid() override;
+    IDocument *getDocument() override;
+    QGraphicsScene *getScene() override;
+    QRectF getRect() override;
+    void setRect(const QRectF &rect) override;
+    QSizeF getSize() override;
+    void setSceneRect(const QRectF &rect) override;
+    QPointF getCenterPoint() override;
+    void setCenterPoint(const QPointF &centre) override;
+    QVariant getNamedProperty(const QString &key) override;
+    void setNamedProperty(const QString &key, const QVariant &value) override;
+    void prepare() override;
+    void updateLayerOrder() override;
+    void updateThumbnails() override;
+    void setCompositeImage(const QImage &image) override;
+    void refresh() override;
+    QUndoStack *undoStack() override;
+    void setLayerSelectionSaver(ILayerSelectionSaver *saver) override;
+
+    // --- IKvPage: objects and stacking ------------------------------------------------
+    bool addObject(CKVRootObject *obj, const QPointF &topLeft, bool undo = true,
+                   bool select = true) override;
+    bool insertObject(int position, CKVRootObject *target, CKVRootObject *obj, bool undo,
+                      bool select, bool notify) override;
+    bool removeObject(CKVRootObject *obj, bool undo) override;
+    bool removeObjects(const QList<CKVRootObject *> &objs, bool undo) override;
+    void deleteObjects(const QList<CKVRootObject *> &objs) override;
+    void afterDelete(const QList<CKVRootObject *> &objs) override;
+    bool replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flags = 0xFFFF) override;
+    QList<CKVRootObject *> getAllObjects(bool topLevelOnly = false, bool topFirst = false) override;
+    QList<CKVRootObject *> objects() override;
+    QList<CKVRootObject *> getObjectsNewestFirst() override;
+    QList<CKVRootObject *> getBrotherObjects(CKVRootObject *obj) override;
+    CKVRootObject *objectByGUID(const QString &guid) override;
+    CKVRootObject *findObjectByKey(const QString &key) override;
+    QList<CKVRootObject *> objectsAt(const QPointF &scenePos) override;
+    bool moveObjectsInStack(CKVRootObject *parent, CKVRootObject *anchor,
+                            const QList<CKVRootObject *> &objs, bool undo, const QString &undoName,
+                            bool notify) override;
+    void bringToFront(QGraphicsItem *item) override;
+    void sendToBack(QGraphicsItem *item) override;
+    CKVRootObject *createGroup(CKVRootObject *parent, CKVRootObject *anchor,
+                               const QString &name) override;
+    CKVRootObject *createEmptyGroup(const QString &name) override;
+    CKVRootObject *getInsertTarget() override;
+    void getInsertTarget(int &position, CKVRootObject *&target) override;
+    void setInsertTarget(CKVRootObject *container, CKVRootObject *anchor) override;
+    bool placeAtInsertTarget(CKVRootObject *obj, bool undo, bool select, bool notify) override;
+    void setCurrentLayer(CKVRootObject *obj) override;
+    CKVRootObject *getCurrentLayer() override;
+    bool align(CKVRootObject *ref, const QString &mode) override;
+    bool align(CKVRootObject *ref, int mode) override;
+    bool multiAlign(const QString &mode, CKVRootObject *ref) override;
+    bool scale(CKVRootObject *obj, int mode, double value) override;
+    bool canMerge(const QList<CKVRootObject *> &objs) override;
+    bool merge(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items, int flags,
+               bool includeLayerStyles, CKVRootObject *&out, bool undo) override;
+    CKVRootObject *rasterise(const QList<CKVRootObject *> &objs, int flags, bool undo) override;
+    bool convertToImage(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items,
+                        int flags, bool b, CKVRootObject *&out, bool undo) override;
+    CKVRootObject *createBlankImage(const QColor &colour, const QString &name, bool undo,
+                                    bool select) override;
+    bool fill(bool isPage, const QString &action, const QVariantMap &record) override;
+    bool objectFill(CKVRootObject *obj, const QString &action, const QVariantMap &record) override;
+
+    // --- IKvPage: selection -----------------------------------------------------------
+    QList<CKVRootObject *> getSelectedObjects() override;
+    void getSelection(QList<CKVRootObject *> &objs, QList<QGraphicsItem *> &items) override;
+    void selectObject(CKVRootObject *obj, bool add = false) override;
+    void selectAll() override;
+    void clearSelection() override;
+    void setSelectedRect(double x, double y, double w, double h, bool final) override;
+    CKVRootObject *getSelectionObject() override;
+    QRect getSelectionRect() override;
+    bool hasSelectionRegion() override;
+    QImage getSelectionMask() override;
+    void setSelectionHighlight(bool on, int mode, const QColor &colour) override;
+    void getSelectionHighlight(bool &on, int &mode, QColor &colour) override;
+    void onSelectionToolWithoutSelection() override;
+
+    // --- IKvPage: rendering -----------------------------------------------------------
+    QImageEx render(const QRectF &rect, const QColor &background, int flags) override;
+    QImage renderImage(bool withBackground, bool highQuality) override;
+    bool renderInto(QImage &target, const QColor &background, int flags, bool smooth,
+                    const QRectF &source) override;
+    QImage renderObjects(const QColor &background, int flags, const QList<CKVRootObject *> &objs,
+                         const QList<QGraphicsItem *> &items, QRect &outRect, bool b) override;
+    QImage renderSelection(const QColor &background, bool nonPng,
+                           const QList<CKVRootObject *> &objs,
+                           const QList<QGraphicsItem *> &items) override;
+    QImage objectImage(CKVRootObject *obj, bool asDrawn, bool withStyles) override;
+    QImage thumbnail(int w, int h, bool keepAspect) override;
+    QImage thumbnail(const QSize &size, bool highQuality) override;
+    QColor getColorAt(const QPoint &scenePos) override;
+    void notifyColorPickStart() override;
+
+    // --- IKvPage: background, cutter, slices, editing object, painter -----------------
+    void setBackground(const CPageBgProp &background) override;
+    CPageBgProp getBackground() override;
+    bool setBackgroundImage(const QString &path) override;
+    bool getBackgroundImage(QImage &out) override;
+    CKVRootObject *getCutterObject() override;
+    void setCutterObject(CKVRootObject *cutter) override;
+    bool isCutterVisible() override;
+    void setCutterVisible(bool visible) override;
+    CKVRootObject *getSliceObject() override;
+    void setSliceObject(CKVRootObject *slice) override;
+    void setEditingObject(CKVRootObject *obj, bool b) override;
+    CKVRootObject *getEditingObject() override;
+    void preparePainterLayer(IDocument *doc) override;
+    void updatePainterRect(const QRect &rect) override;
+    void beginHandDrag() override;
+    void endHandDrag() override;
+    bool keyNudgePress(QKeyEvent *event, bool b) override;
+    bool keyNudgeRelease(QKeyEvent *event, bool b) override;
+    void setFeedbackState(bool resizing, bool rotating, bool moving, CKVRootObject *obj) override;
+    void getFeedbackState(bool &resizing, bool &rotating, bool &moving,
+                          CKVRootObject *&obj) override;
+    CKVRootObject *getHandleSubstitute() override;
+
+    // --- IKvPage: masks and clip masks ------------------------------------------------
+    CKVRootObject *createMask(CKVRootObject *body, const QString &kind) override;
+    bool addMaskImage(CKVRootObject *body, const QString &path) override;
+    bool maskImage(CKVRootObject *body, bool invert, QImage &out, QRect &rect) override;
+    bool canBeClipMask(CKVRootObject *obj) override;
+    bool makeClipMask(CKVRootObject *obj, bool undo) override;
+    bool releaseClipMask(CKVRootObject *obj) override;
+    QList<CKVRootObject *> clipMaskSet(CKVRootObject *source) override;
+    bool mayBeClip(CKVRootObject *obj) override;
+    void beginMaskEdit(CKVRootObject *mask, int row) override;
+    CKVRootObject *currentMaskEdit() override;
+    void endMaskEdit() override;
+    void editMaskParams(const QVariantMap &params) override;
+    QList<CKVRootObject *> linkedObjects(CKVRootObject *obj, bool b) override;
+
+    // --- IKvPage: channels --------------------------------------------------------------
+    QVariantList &channelList() override;
+    CZoPageChannalInfo *getChannelInfo() override;
+    bool getColorChannelImage(QImageEx &out, int flags, int no) override;
+    QString createChannelObject(const QImage &image, const QString &name, int indicate,
+                                const QColor &colour, int value) override;
+    CKVRootObject *addChannel(const QImage &image, const QString &name, int indicate,
+                              const QColor &colour, int value) override;
+    void channelUpdate(CKVRootObject *channel, bool b) override;
+    CKVRootObject *getChannelObject(const QString &handle) override;
+    void setChannelObjectVisible(CKVRootObject *channel, bool visible) override;
+    void setChannelObjectOptions(CKVRootObject *channel, const QString &name, int indicate,
+                                 const QColor &colour, int value) override;
+    void selectChannelObject(CKVRootObject *channel, bool add, int flags) override;
+    void appendChannel(const QVariantMap &row) override;
+    void deleteSelectedChannels() override;
+    bool saveSelectionAsChannel(const QString &name) override;
+    int loadableChannelCount() override;
+    bool loadChannelAsSelection() override;
+    void commitChannelList(const QVariantList &rows, const QString &handle, bool undo,
+                           bool sameDoc, const QString &undoKey) override;
+    bool mergeSpotChannels() override;
+
+    // --- IKvPage: block-program services ------------------------------------------------
+    QObject *getEngine() override;
+    void registerReceiver(const QString &name, const QString &hatGuid) override;
+    void receiverFinished(const QString &name, const QString &hatGuid) override;
+    bool checkMessageAllDone(const QString &name) override;
+    void directRunNotice(const QString &hatOrJson, bool &hasValue, QVariant &value) override;
+    void broadcast(const QString &name, bool wait) override;
+    void createClone(const QString &guid) override;
+    void deleteClone(const QString &guid) override;
+    bool touchColor(CKVRootObject *obj, const QColor &colour) override;
+    bool colorTouchColor(CKVRootObject *obj, const QColor &onObject, const QColor &onPage) override;
+    CKVRootObject *findDisplayObject(int kind, const QString &name, bool isPage,
+                                     const QString &ownerGuid,
+                                     const QString &cloneParentGuid) override;
+    double timerElapsed() override;
+    void clearPen() override;
+    void stamp(CKVRootObject *obj) override;
+    bool beginTrail(CKVRootObject *obj, const QPointF &pos, double size, const QColor &colour,
+                    const QString &type) override;
+    void extendTrail(CKVRootObject *obj, const QPointF &pos) override;
+    void endTrail(CKVRootObject *obj, const QPointF &pos) override;
+    void setPenColor(CKVRootObject *obj, const QColor &colour) override;
+    void setPenSize(CKVRootObject *obj, double size) override;
+    void setPenType(CKVRootObject *obj, const QString &type) override;
+    void stopSounds() override;
+    bool exportProgram(int code, QDataStream &stream) override;
+    void showEnter(bool forward) override;
+    void holdFrameClock(bool hold) override;
+    void frameStep() override;
+
+private:
+    friend class NoticeHold;
+
+    // Registration in the key and GUID tables (the object and its descendants).
+    void registerTree(CKVRootObject *obj);
+    void unregisterTree(CKVRootObject *obj);
+    // The children of a container, back to front; null = the page's top level.
+    QList<CKVRootObject *> childrenOf(CKVRootObject *container);
+    CKVRootObject *containerByKey(const QString &key);
+    void restack(CKVRootObject *container, const QList<CKVRootObject *> &order);
+    // Adds with or without an undo step; the common road of every adding operation.
+    bool addPlaced(CKVRootObject *obj, const Placement &placement, bool undo, bool select,
+                   bool notify);
+    Placement insertionPlacement();
+    void releaseLater(CKVRootObject *obj);
+    void releasePending();
+
+    void onSceneSelectionChanged();
+    void onStackIndexChanged();
+    void syncSelection();
+    bool isSelectableNow(CKVRootObject *obj);
+    void queueSelectionChanged();
+    // Sends the queue when no hold is open; sendQueued sends it regardless.
+    void flushNotices();
+    void sendQueued();
+    void sendLayerNotice(int slot, CKVRootObject *obj);
+
+    std::unique_ptr<CPagePrivate> d;
+};

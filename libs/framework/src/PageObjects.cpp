@@ -1,0 +1,627 @@
+// CPage: adding, inserting, removing and stacking objects, and the tables that
+// find them by key and GUID.
+
+#include "Page_p.h"
+
+#include "Framework.h"
+#include "commands/AddObjectCommand.h"
+#include "commands/RemoveObjectsCommand.h"
+#include "commands/StackObjectsCommand.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/KVRootObject.h"
+
+#include <QGraphicsItem>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr char kDeleteText[] = "IDS_ITEM_DELETE";
+
+// What replaceObject copies from the object it replaces (its flags).
+enum ReplaceFlag {
+    REPLACE_GEOMETRY = 0x1,
+    REPLACE_MASKS = 0x2,
+    REPLACE_OTHER_PARAMS = 0x4,
+    REPLACE_PROGRAM = 0x8
+};
+
+QGraphicsItem *itemOf(CKVRootObject *obj)
+{
+    return obj ? obj->GetGraphicsItemPtr() : nullptr;
+}
+
+bool isFinitePoint(const QPointF &point)
+{
+    return qIsFinite(point.x()) && qIsFinite(point.y());
+}
+
+// True when `ancestor` holds `obj` at any depth.
+bool isAncestorOf(CKVRootObject *ancestor, CKVRootObject *obj)
+{
+    for (CKVRootObject *parent = obj ? obj->parentObject() : nullptr; parent;
+         parent = parent->parentObject()) {
+        if (parent == ancestor)
+            return true;
+    }
+    return false;
+}
+
+QString normalisedGuid(const QString &guid)
+{
+    const QUuid uuid(guid);
+    return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+}
+
+} // namespace
+
+// --- tables ---------------------------------------------------------------------------------
+
+void CPage::registerTree(CKVRootObject *obj)
+{
+    QList<CKVRootObject *> tree{obj};
+    tree += obj->getChildObjects(2);
+    for (CKVRootObject *member : qAsConst(tree)) {
+        QList<CKVRootObject *> entries{member};
+        for (int kind : {MASK_PIXEL, MASK_VECTOR}) {
+            if (CKVRootObject *mask = member->getMaskObject(kind))
+                entries.append(mask);
+        }
+        for (CKVRootObject *entry : qAsConst(entries)) {
+            const QString key = entry->getObjectKey();
+            d->byKey.insert(key, entry);
+            d->byGuid.insert(entry->getObjectGUID(), entry);
+            d->addedSerial.insert(key, ++d->nextSerial);
+            entry->setBelongPage(this);
+        }
+    }
+}
+
+void CPage::unregisterTree(CKVRootObject *obj)
+{
+    // Walk the table rather than the tree: an entry whose object left the tree
+    // meanwhile must not stay behind.
+    for (auto it = d->byKey.begin(); it != d->byKey.end();) {
+        CKVRootObject *entry = it.value();
+        CKVRootObject *body = entry->isMaskObject() ? entry->bodyObject() : entry;
+        if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
+            d->byGuid.remove(entry->getObjectGUID());
+            d->addedSerial.remove(it.key());
+            it = d->byKey.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool CPage::isOnPage(CKVRootObject *obj)
+{
+    return obj && d->byKey.value(obj->getObjectKey()) == obj;
+}
+
+CKVRootObject *CPage::findObjectByKey(const QString &key)
+{
+    if (key.isEmpty())
+        return nullptr;
+    CKVRootObject *obj = d->byKey.value(key);
+    return obj && obj->getObjectKey() == key ? obj : nullptr;
+}
+
+CKVRootObject *CPage::objectByGUID(const QString &guid)
+{
+    const QString wanted = normalisedGuid(guid);
+    if (wanted.isEmpty())
+        return nullptr;
+    CKVRootObject *obj = d->byGuid.value(wanted);
+    if (obj && obj->getObjectGUID() == wanted)
+        return obj;
+    // An identity given after the object joined the page: correct the table.
+    d->byGuid.remove(wanted);
+    for (CKVRootObject *entry : qAsConst(d->byKey)) {
+        if (entry->getObjectGUID() == wanted) {
+            d->byGuid.insert(wanted, entry);
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+// --- containers and placement ------------------------------------------------------------
+
+QList<CKVRootObject *> CPage::childrenOf(CKVRootObject *container)
+{
+    return container ? container->getChildObjects(3) : d->topLevel;
+}
+
+CKVRootObject *CPage::containerByKey(const QString &key)
+{
+    return findObjectByKey(key);
+}
+
+void CPage::restack(CKVRootObject *container, const QList<CKVRootObject *> &order)
+{
+    for (int i = 0; i < order.size(); ++i) {
+        if (QGraphicsItem *item = itemOf(order.at(i)))
+            item->setZValue(i);
+    }
+    if (!container)
+        d->topLevel = order;
+}
+
+CPage::Placement CPage::placementOf(CKVRootObject *obj)
+{
+    Placement placement;
+    if (!isOnPage(obj))
+        return placement;
+    CKVRootObject *parent = obj->parentObject();
+    if (parent)
+        placement.containerKey = parent->getObjectKey();
+    placement.index = childrenOf(parent).indexOf(obj);
+    return placement;
+}
+
+void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
+{
+    QGraphicsItem *item = itemOf(obj);
+    if (!item || item->scene())
+        return;
+    CKVRootObject *container = containerByKey(placement.containerKey);
+    QList<CKVRootObject *> order = childrenOf(container);
+    order.removeAll(obj);
+    const int index = placement.index >= 0 && placement.index <= order.size() ? placement.index
+                                                                              : order.size();
+    order.insert(index, obj);
+    if (container)
+        item->setParentItem(itemOf(container));
+    else
+        d->scene->addItem(item);
+    restack(container, order);
+    registerTree(obj);
+    d->composite = QImage();
+}
+
+void CPage::detachObject(CKVRootObject *obj)
+{
+    QGraphicsItem *item = itemOf(obj);
+    if (!item || !isOnPage(obj))
+        return;
+    // Deselected while the tables still know it, so the selection follows.
+    QList<CKVRootObject *> tree{obj};
+    tree += obj->getChildObjects(2);
+    for (CKVRootObject *member : qAsConst(tree)) {
+        if (QGraphicsItem *memberItem = itemOf(member))
+            memberItem->setSelected(false);
+    }
+    unregisterTree(obj);
+    d->topLevel.removeAll(obj);
+    if (item->parentItem())
+        item->setParentItem(nullptr);
+    if (item->scene())
+        item->scene()->removeItem(item);
+    d->replacing.remove(obj->getObjectKey());
+    d->composite = QImage();
+}
+
+CPage::Arrangement CPage::arrangementOf(const QString &containerKey)
+{
+    Arrangement arrangement;
+    arrangement.containerKey = containerKey;
+    CKVRootObject *container = containerByKey(containerKey);
+    if (!containerKey.isEmpty() && !container)
+        return arrangement;
+    const QList<CKVRootObject *> children = childrenOf(container);
+    for (CKVRootObject *child : children)
+        arrangement.childKeys.append(child->getObjectKey());
+    return arrangement;
+}
+
+void CPage::applyArrangement(const Arrangement &arrangement)
+{
+    CKVRootObject *container = containerByKey(arrangement.containerKey);
+    if (!arrangement.containerKey.isEmpty() && !container)
+        return;
+    QGraphicsItem *containerItem = itemOf(container);
+    QList<CKVRootObject *> order;
+    for (const QString &key : arrangement.childKeys) {
+        CKVRootObject *obj = findObjectByKey(key);
+        QGraphicsItem *item = itemOf(obj);
+        if (!item || obj == container || isAncestorOf(obj, container))
+            continue;
+        if (obj->parentObject() != container) {
+            // Changing the parent keeps the object where it is on the page.
+            const QPointF scenePos = item->scenePos();
+            item->setParentItem(containerItem);
+            item->setPos(containerItem ? containerItem->mapFromScene(scenePos) : scenePos);
+            if (container)
+                d->topLevel.removeAll(obj);
+        }
+        order.append(obj);
+    }
+    if (!container) {
+        // Top-level objects the arrangement does not name keep their places on top.
+        for (CKVRootObject *obj : qAsConst(d->topLevel)) {
+            if (!order.contains(obj) && !itemOf(obj)->parentItem())
+                order.append(obj);
+        }
+    }
+    restack(container, order);
+    d->composite = QImage();
+}
+
+// --- adding --------------------------------------------------------------------------------
+
+CPage::Placement CPage::insertionPlacement()
+{
+    Placement placement;
+    CKVRootObject *container = containerByKey(d->insertContainerKey);
+    if (container)
+        placement.containerKey = container->getObjectKey();
+    CKVRootObject *anchor = findObjectByKey(d->insertAnchorKey);
+    if (anchor && anchor->parentObject() == container)
+        placement.index = childrenOf(container).indexOf(anchor) + 1;
+    return placement;
+}
+
+bool CPage::addPlaced(CKVRootObject *obj, const Placement &placement, bool undo, bool select,
+                      bool notify)
+{
+    NoticeHold batch(this, NoticeHold::Batch);
+    obj->setBelongPage(this);
+    if (undo) {
+        pushCommand(new CAddObjectCommand(this, obj, placement, notify));
+    } else {
+        placeObject(obj, placement);
+        if (notify)
+            queueObjectAdded(obj);
+    }
+    if (!isOnPage(obj))
+        return false;
+    if (select)
+        selectObject(obj, false);
+    return true;
+}
+
+bool CPage::addObject(CKVRootObject *obj, const QPointF &topLeft, bool undo, bool select)
+{
+    QGraphicsItem *item = itemOf(obj);
+    if (!item || item->scene() || item->parentItem())
+        return false; // already lies somewhere: left where it is
+    Placement placement = insertionPlacement();
+    const QString replacedKey = d->replacing.take(obj->getObjectKey());
+    if (CKVRootObject *replaced = findObjectByKey(replacedKey)) {
+        placement = placementOf(replaced);
+        ++placement.index;
+    }
+    if (isFinitePoint(topLeft)) {
+        // The point is on the page; inside a container the item lives in its coordinates.
+        QGraphicsItem *containerItem = itemOf(containerByKey(placement.containerKey));
+        obj->setPos(containerItem ? containerItem->mapFromScene(topLeft) : topLeft, false);
+    }
+    return addPlaced(obj, placement, undo, select, true);
+}
+
+bool CPage::insertObject(int position, CKVRootObject *target, CKVRootObject *obj, bool undo,
+                         bool select, bool notify)
+{
+    QGraphicsItem *item = itemOf(obj);
+    if (!item || item->scene() || item->parentItem())
+        return false;
+    Placement placement;
+    if (target) {
+        // A mask stands for its body.
+        if (target->isMaskObject())
+            target = target->bodyObject();
+        if (!isOnPage(target))
+            return false;
+        placement = placementOf(target);
+        ++placement.index;
+    } else {
+        placement.index = position;
+    }
+    return addPlaced(obj, placement, undo, select, notify);
+}
+
+bool CPage::placeAtInsertTarget(CKVRootObject *obj, bool undo, bool select, bool notify)
+{
+    QGraphicsItem *item = itemOf(obj);
+    if (!item || item->scene() || item->parentItem())
+        return false;
+    return addPlaced(obj, insertionPlacement(), undo, select, notify);
+}
+
+CKVRootObject *CPage::getInsertTarget()
+{
+    return findObjectByKey(d->insertAnchorKey);
+}
+
+void CPage::getInsertTarget(int &position, CKVRootObject *&target)
+{
+    target = getInsertTarget();
+    position = target ? childrenOf(target->parentObject()).indexOf(target) : -1;
+}
+
+void CPage::setInsertTarget(CKVRootObject *container, CKVRootObject *anchor)
+{
+    d->insertContainerKey = isOnPage(container) ? container->getObjectKey() : QString();
+    d->insertAnchorKey = isOnPage(anchor) ? anchor->getObjectKey() : QString();
+}
+
+void CPage::setCurrentLayer(CKVRootObject *obj)
+{
+    d->currentLayerKey = isOnPage(obj) ? obj->getObjectKey() : QString();
+}
+
+CKVRootObject *CPage::getCurrentLayer()
+{
+    return findObjectByKey(d->currentLayerKey);
+}
+
+bool CPage::replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flags)
+{
+    if (!newObj || newObj == oldObj || !isOnPage(oldObj) || isOnPage(newObj))
+        return false;
+    if (flags & REPLACE_GEOMETRY) {
+        newObj->setPos(oldObj->getPos(), false);
+        newObj->setSize(oldObj->getSize(), false, false);
+        newObj->setRotate(oldObj->getRotate(), QPointF(), false);
+    }
+    if (flags & REPLACE_OTHER_PARAMS)
+        newObj->setOtherParams(oldObj->getOtherParams(), false);
+    if (flags & REPLACE_PROGRAM) {
+        const QString program = QString::fromLatin1(OtherParam::Program);
+        newObj->setOtherParams(program, oldObj->getOtherParams(program));
+        newObj->setMotionJson(oldObj->getMotionJson(), false);
+        newObj->setVPRotateType(oldObj->getVPRotateType());
+        newObj->setVPRotateDegree(oldObj->getVPRotateDegree());
+        newObj->setVPResizeAlign(oldObj->getVPResizeAlign());
+        newObj->setVPDraggable(oldObj->isVPDraggable());
+    }
+    // Masks (REPLACE_MASKS) are copied once masks exist (stage 4).
+    d->replacing.insert(newObj->getObjectKey(), oldObj->getObjectKey());
+    return true;
+}
+
+// --- removing ------------------------------------------------------------------------------
+
+void CPage::releaseLater(CKVRootObject *obj)
+{
+    d->pendingRelease.append(obj);
+    if (d->releaseScheduled)
+        return;
+    d->releaseScheduled = true;
+    QTimer::singleShot(0, d->scene, [this] { releasePending(); });
+}
+
+void CPage::releasePending()
+{
+    d->releaseScheduled = false;
+    const QList<CKVRootObject *> pending = std::exchange(d->pendingRelease, {});
+    for (CKVRootObject *obj : pending)
+        obj->Release();
+}
+
+bool CPage::removeObject(CKVRootObject *obj, bool undo)
+{
+    return removeObjects({obj}, undo);
+}
+
+bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
+{
+    QList<CKVRootObject *> list;
+    bool allFound = true;
+    for (CKVRootObject *obj : objs) {
+        if (!isOnPage(obj))
+            allFound = false;
+        else if (!list.contains(obj))
+            list.append(obj);
+    }
+    // A member goes with its group.
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&list](CKVRootObject *obj) {
+                                  return std::any_of(list.cbegin(), list.cend(),
+                                                     [obj](CKVRootObject *other) {
+                                                         return isAncestorOf(other, obj);
+                                                     });
+                              }),
+               list.end());
+    if (list.isEmpty())
+        return false;
+
+    NoticeHold batch(this, NoticeHold::Batch);
+    if (undo) {
+        pushCommand(new CRemoveObjectsCommand(this, list, QString::fromLatin1(kDeleteText)));
+    } else {
+        for (CKVRootObject *obj : qAsConst(list)) {
+            detachObject(obj);
+            queueObjectRemoved(obj);
+            releaseLater(obj);
+        }
+    }
+    return allFound;
+}
+
+void CPage::deleteObjects(const QList<CKVRootObject *> &objs)
+{
+    removeObjects(objs, true);
+}
+
+void CPage::afterDelete(const QList<CKVRootObject *> &objs)
+{
+    NoticeHold batch(this, NoticeHold::Batch);
+    syncSelection();
+    queueSelectionChanged();
+    d->notices.append([this](IFrameworkNotify *) { sendLayerNotice(LAYER_NOTICE_REFRESH, nullptr); });
+}
+
+// --- lists -----------------------------------------------------------------------------------
+
+QList<CKVRootObject *> CPage::getAllObjects(bool topLevelOnly, bool topFirst)
+{
+    QList<CKVRootObject *> result;
+    for (CKVRootObject *obj : qAsConst(d->topLevel)) {
+        result.append(obj);
+        if (!topLevelOnly)
+            result += obj->getChildObjects(2);
+    }
+    if (topFirst)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+QList<CKVRootObject *> CPage::objects()
+{
+    return d->topLevel;
+}
+
+QList<CKVRootObject *> CPage::getObjectsNewestFirst()
+{
+    QList<CKVRootObject *> result = getAllObjects();
+    std::stable_sort(result.begin(), result.end(), [this](CKVRootObject *a, CKVRootObject *b) {
+        return d->addedSerial.value(a->getObjectKey()) > d->addedSerial.value(b->getObjectKey());
+    });
+    return result;
+}
+
+QList<CKVRootObject *> CPage::getBrotherObjects(CKVRootObject *obj)
+{
+    return isOnPage(obj) ? childrenOf(obj->parentObject()) : QList<CKVRootObject *>();
+}
+
+QList<CKVRootObject *> CPage::objectsAt(const QPointF &scenePos)
+{
+    QList<CKVRootObject *> result;
+    CFramework *framework = CFramework::instance();
+    if (!framework || !isFinitePoint(scenePos))
+        return result;
+    const QList<QGraphicsItem *> items = d->scene->items(scenePos); // top first
+    for (QGraphicsItem *item : items) {
+        CKVRootObject *obj = framework->objectFromItem(item);
+        if (isOnPage(obj) && !result.contains(obj))
+            result.append(obj);
+    }
+    return result;
+}
+
+// --- stacking --------------------------------------------------------------------------------
+
+bool CPage::moveObjectsInStack(CKVRootObject *parent, CKVRootObject *anchor,
+                               const QList<CKVRootObject *> &objs, bool undo,
+                               const QString &undoName, bool notify)
+{
+    if (parent && !isOnPage(parent))
+        return false;
+    if (anchor && (!isOnPage(anchor) || anchor->parentObject() != parent))
+        return false;
+    // The moved objects keep their stacking order among themselves.
+    QList<CKVRootObject *> moving;
+    const QList<CKVRootObject *> all = getAllObjects();
+    for (CKVRootObject *obj : all) {
+        if (objs.contains(obj) && obj != parent && !isAncestorOf(obj, parent) && obj != anchor)
+            moving.append(obj);
+    }
+    if (moving.isEmpty())
+        return false;
+
+    QStringList containers{parent ? parent->getObjectKey() : QString()};
+    for (CKVRootObject *obj : qAsConst(moving)) {
+        CKVRootObject *from = obj->parentObject();
+        const QString key = from ? from->getObjectKey() : QString();
+        if (!containers.contains(key))
+            containers.append(key);
+    }
+    QList<Arrangement> before;
+    QList<Arrangement> after;
+    for (const QString &key : qAsConst(containers)) {
+        Arrangement arrangement = arrangementOf(key);
+        before.append(arrangement);
+        for (CKVRootObject *obj : qAsConst(moving))
+            arrangement.childKeys.removeAll(obj->getObjectKey());
+        if (key == containers.first()) {
+            int at = anchor ? arrangement.childKeys.indexOf(anchor->getObjectKey())
+                            : arrangement.childKeys.size();
+            for (CKVRootObject *obj : qAsConst(moving))
+                arrangement.childKeys.insert(at++, obj->getObjectKey());
+        }
+        after.append(arrangement);
+    }
+    bool changed = false;
+    for (int i = 0; i < before.size(); ++i)
+        changed = changed || before.at(i).childKeys != after.at(i).childKeys;
+    if (!changed)
+        return true;
+
+    NoticeHold batch(this, NoticeHold::Batch);
+    if (undo) {
+        pushCommand(new CStackObjectsCommand(this, before, after, undoName, notify));
+    } else {
+        for (const Arrangement &arrangement : qAsConst(after))
+            applyArrangement(arrangement);
+        if (notify)
+            queueLayerListChanged();
+    }
+    return true;
+}
+
+void CPage::bringToFront(QGraphicsItem *item)
+{
+    CFramework *framework = CFramework::instance();
+    CKVRootObject *obj = framework ? framework->objectFromItem(item) : nullptr;
+    if (!isOnPage(obj))
+        return;
+    NoticeHold batch(this, NoticeHold::Batch);
+    QList<CKVRootObject *> order = childrenOf(obj->parentObject());
+    order.removeAll(obj);
+    order.append(obj);
+    restack(obj->parentObject(), order);
+    queueLayerListChanged();
+}
+
+void CPage::sendToBack(QGraphicsItem *item)
+{
+    CFramework *framework = CFramework::instance();
+    CKVRootObject *obj = framework ? framework->objectFromItem(item) : nullptr;
+    if (!isOnPage(obj))
+        return;
+    NoticeHold batch(this, NoticeHold::Batch);
+    QList<CKVRootObject *> order = childrenOf(obj->parentObject());
+    order.removeAll(obj);
+    order.prepend(obj);
+    restack(obj->parentObject(), order);
+    queueLayerListChanged();
+}
+
+CKVRootObject *CPage::createGroup(CKVRootObject *parent, CKVRootObject *anchor,
+                                  const QString &name)
+{
+    IFramework *framework = GetFramework();
+    if (!framework || (parent && !isOnPage(parent)))
+        return nullptr;
+    CKVRootObject *group = framework->createObject(OT_GROUP, -1, true, this);
+    if (!group)
+        return nullptr;
+    group->setObjName(name);
+    Placement placement;
+    placement.containerKey = parent ? parent->getObjectKey() : QString();
+    if (anchor && anchor->parentObject() == parent && isOnPage(anchor))
+        placement.index = childrenOf(parent).indexOf(anchor) + 1;
+    // The add step owns the group from here on, placed or not.
+    return addPlaced(group, placement, true, false, true) ? group : nullptr;
+}
+
+CKVRootObject *CPage::createEmptyGroup(const QString &name)
+{
+    IFramework *framework = GetFramework();
+    CKVRootObject *group = framework ? framework->createObject(OT_GROUP, -1, true, this) : nullptr;
+    if (!group)
+        return nullptr;
+    group->setObjName(name);
+    if (!addPlaced(group, Placement(), false, false, true)) {
+        group->Release();
+        return nullptr;
+    }
+    return group;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Page.h"
+
+#include "framework/PageBgProp.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class CDocument;
+class CKVPageScene;
+class IFrameworkNotify;
+class QUndoStack;
+
+// State of a CPage, shared by the files that implement it.
+class CPagePrivate
+{
+public:
+    CDocument *document = nullptr;     // owns the page
+    QString guid;
+    CKVPageScene *scene = nullptr;     // owned
+    QUndoStack *stack = nullptr;       // owned; cleared before the objects go
+    ILayerSelectionSaver *selectionSaver = nullptr;
+
+    QRectF rect;
+    QPointF centre;
+    QVariantMap namedProperties;
+    CPageBgProp background;
+    QImage composite;                  // an imported render kept until the next change
+
+    // Objects. Top level back to front; the tables hold every object of the page
+    // at any depth (masks included) and are kept in step on add and remove.
+    QList<CKVRootObject *> topLevel;
+    QHash<QString, CKVRootObject *> byKey;
+    QHash<QString, CKVRootObject *> byGuid;
+    QHash<QString, quint64> addedSerial; // key -> when it was added (newest first lists)
+    quint64 nextSerial = 0;
+    QList<CKVRootObject *> pendingRelease; // removed without undo, released next turn
+    bool releaseScheduled = false;
+
+    // Selection in selection order (the first is every command's target).
+    QList<CKVRootObject *> selection;
+
+    // Insertion target and placement requests, by key.
+    QString insertContainerKey;
+    QString insertAnchorKey;
+    QString currentLayerKey;
+    QHash<QString, QString> replacing; // new object key -> key of the object it replaces
+
+    // Slots the page owns.
+    CKVRootObject *cutter = nullptr;
+    bool cutterVisible = false;
+    CKVRootObject *slice = nullptr;
+    QString editingKey;
+
+    // Handle-drag feedback flags the window keeps while the framework reports feedback.
+    bool feedbackResizing = false;
+    bool feedbackRotating = false;
+    bool feedbackMoving = false;
+    QString feedbackKey;
+
+    // The object a press is creating, and the arrow-key run in progress.
+    QString creatingKey;
+    QHash<QString, QPointF> nudgeStart;
+
+    // The object whose geometry the panel previews (setSelectedRect) and its
+    // geometry before the first preview.
+    QString rectEditKey;
+    QPointF rectEditPos;
+    QSizeF rectEditSize;
+
+    QVariantList channels;
+
+    // Queued notices, sent in order when the outermost hold ends.
+    QList<std::function<void(IFrameworkNotify *)>> notices;
+    int noticeHold = 0;
+    int commandDepth = 0;              // > 0 while a command of the stack runs
+    bool selectionNoticeQueued = false;
+    bool closing = false;
+};

@@ -1,0 +1,175 @@
+#include "ArchiveResourceStore.h"
+
+#include "ArchiveImage.h"
+#include "ResourceKey.h"
+
+#include "framework/JsonUtil.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+} // namespace
+
+struct CArchiveResourceStore::Private
+{
+    mutable QMutex mutex;
+    QHash<QString, QByteArray> memory;
+    QString folder;
+    QSharedPointer<QTemporaryDir> holder;
+
+    QString filePath(const QString &key) const
+    {
+        return folder + QStringLiteral("/res/") + key + QStringLiteral(".png");
+    }
+};
+
+CArchiveResourceStore::CArchiveResourceStore() : d(new Private) {}
+
+CArchiveResourceStore::~CArchiveResourceStore() = default;
+
+void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSharedPointer<QTemporaryDir> &holder)
+{
+    QMutexLocker lock(&d->mutex);
+    d->folder = folder;
+    d->holder = holder;
+}
+
+QString CArchiveResourceStore::addImage(const QImage &image)
+{
+    const QString key = GetJsonUtil()->getImageKey(image);
+    if (key.isEmpty() || contains(key))
+        return key;
+    const QByteArray bytes = CArchiveImage::png(image);
+    if (bytes.isEmpty())
+        return QString();
+    QMutexLocker lock(&d->mutex);
+    d->memory.insert(key, bytes);
+    return key;
+}
+
+bool CArchiveResourceStore::addPng(const QString &key, const QByteArray &png)
+{
+    if (!isResourceKey(key) || !png.startsWith(kPngSignature))
+        return false;
+    QMutexLocker lock(&d->mutex);
+    d->memory.insert(key, png);
+    return true;
+}
+
+bool CArchiveResourceStore::contains(const QString &key) const
+{
+    if (!isResourceKey(key))
+        return false;
+    QMutexLocker lock(&d->mutex);
+    return d->memory.contains(key) || (!d->folder.isEmpty() && QFile::exists(d->filePath(key)));
+}
+
+QByteArray CArchiveResourceStore::png(const QString &key) const
+{
+    if (!isResourceKey(key)) {
+        if (!key.isEmpty())
+            qCWarning(lcArchive) << "resource key" << key.left(64) << "is not valid; treated as missing";
+        return QByteArray();
+    }
+    QMutexLocker lock(&d->mutex);
+    const auto it = d->memory.constFind(key);
+    if (it != d->memory.constEnd())
+        return it.value();
+    if (d->folder.isEmpty())
+        return QByteArray();
+    QFile file(d->filePath(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+ArchiveError CArchiveResourceStore::image(const QString &key, QImage &out) const
+{
+    out = QImage();
+    const QByteArray bytes = png(key);
+    if (bytes.isEmpty())
+        return ArchiveError::BadImage;
+    return CArchiveImage::decode(bytes, out, QStringLiteral("res/%1.png").arg(key));
+}
+
+QStringList CArchiveResourceStore::keys() const
+{
+    QMutexLocker lock(&d->mutex);
+    QSet<QString> all(d->memory.keyBegin(), d->memory.keyEnd());
+    if (!d->folder.isEmpty()) {
+        const QStringList files
+            = QDir(d->folder + QStringLiteral("/res")).entryList({QStringLiteral("*.png")}, QDir::Files);
+        for (const QString &file : files) {
+            const QString key = file.chopped(4);
+            if (isResourceKey(key))
+                all.insert(key);
+        }
+    }
+    QStringList sorted(all.cbegin(), all.cend());
+    sorted.sort();
+    return sorted;
+}
+
+bool CArchiveResourceStore::exchangeImages(QJsonObject &json, QList<QImage> &images, const QString &key, bool save)
+{
+    if (save) {
+        QJsonArray keys;
+        for (const QImage &image : images)
+            keys.append(addImage(image));
+        json.insert(key, keys);
+        return true;
+    }
+    images.clear();
+    bool ok = true;
+    for (const QJsonValue &value : json.value(key).toArray()) {
+        QImage image;
+        const QString name = value.toString();
+        ok = (name.isEmpty() || this->image(name, image) == ArchiveError::None) && ok;
+        images.append(image);
+    }
+    return ok;
+}
+
+bool CArchiveResourceStore::exchangeImage(QJsonObject &json, QImage &image, const QString &key, bool save)
+{
+    if (save) {
+        json.insert(key, addImage(image));
+        return true;
+    }
+    const QString name = json.value(key).toString();
+    if (name.isEmpty()) {
+        image = QImage();
+        return true;
+    }
+    return this->image(name, image) == ArchiveError::None;
+}
+
+bool CArchiveResourceStore::exchangeImage(QDataStream &stream, QImage &image, bool save)
+{
+    if (save) {
+        stream << addImage(image);
+        return stream.status() == QDataStream::Ok;
+    }
+    QString name;
+    stream >> name;
+    if (stream.status() != QDataStream::Ok) {
+        image = QImage();
+        return false;
+    }
+    if (name.isEmpty()) {
+        image = QImage();
+        return true;
+    }
+    return this->image(name, image) == ArchiveError::None;
+}

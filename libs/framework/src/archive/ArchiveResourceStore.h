@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ArchiveError.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QScopedPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class QDataStream;
+class QTemporaryDir;
+
+// A document's image store: pictures kept as PNG bytes under their content key
+// (IJsonUtil::getImageKey), saved as "res/<key>.png". After a load the store
+// reads keys lazily from the load's unpacked folder. Only keys of 40 lower-case
+// hexadecimal digits are ever looked up; any other is a missing resource.
+// Thread-safe.
+class FRAMEWORK_EXPORT CArchiveResourceStore
+{
+public:
+    CArchiveResourceStore();
+    ~CArchiveResourceStore();
+    CArchiveResourceStore(const CArchiveResourceStore &) = delete;
+    CArchiveResourceStore &operator=(const CArchiveResourceStore &) = delete;
+
+    // `folder` holds "res/<key>.png" files; `holder` keeps it alive as long as the store.
+    void setBackingFolder(const QString &folder, const QSharedPointer<QTemporaryDir> &holder = {});
+
+    // Answers the picture's key ("" for a null picture); equal pictures share one entry.
+    QString addImage(const QImage &image);
+    // False for an invalid key or bytes that are not PNG.
+    bool addPng(const QString &key, const QByteArray &png);
+    bool contains(const QString &key) const;
+    // Empty when the key is missing or invalid.
+    QByteArray png(const QString &key) const;
+    ArchiveError image(const QString &key, QImage &out) const;
+    // Every key held, in memory or in the backing folder, sorted.
+    QStringList keys() const;
+
+    // IDocument's image exchange. Save: stores the pictures and writes their
+    // keys (the list form as an array under `key`, the single form as a text,
+    // the stream form as one QString, "" for a null picture). Load: reads them
+    // back; a missing resource gives a null picture and answers false.
+    bool exchangeImages(QJsonObject &json, QList<QImage> &images, const QString &key, bool save);
+    bool exchangeImage(QJsonObject &json, QImage &image, const QString &key, bool save);
+    bool exchangeImage(QDataStream &stream, QImage &image, bool save);
+
+private:
+    struct Private;
+    QScopedPointer<Private> d;
+};

@@ -1,0 +1,457 @@
+#include "DocumentArchive.h"
+
+#include "NativeArchiveReader.h"
+#include "NativeArchiveWriter.h"
+
+#include "../Document.h"
+#include "../Page.h"
+
+#include "framework/FramedRecord.h"
+#include "framework/GuideManager.h"
+#include "framework/IAppSetting.h"
+#include "framework/IFramework.h"
+#include "framework/IFrameworkNotify.h"
+#include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
+#include "framework/PageBgProp.h"
+
+#include <qimageex/QImageEx.h>
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+
+namespace {
+
+constexpr char kStateName[] = "kestrova-archive-state";
+
+// What a page kept from its file that this build does not edit.
+struct KeptPage
+{
+    QList<CArchiveChunk> unknownChunks;
+    QVariantList channelRows;
+    QList<QByteArray> channelRecords;
+    QString penKey;
+};
+
+// The archive state of one document, a child of its notifier so it lives and
+// dies with the document.
+class ArchiveState : public QObject
+{
+public:
+    explicit ArchiveState(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QLatin1String(kStateName));
+    }
+
+    QSharedPointer<CArchiveResourceStore> resources = QSharedPointer<CArchiveResourceStore>::create();
+    CArchivePassThrough passThrough;
+    QList<CArchiveChunk> unknownChunks;
+    QHash<QString, KeptPage> pages; // by page GUID
+};
+
+ArchiveState &stateOf(CDocument *doc)
+{
+    QObject *owner = doc->getNotifier();
+    auto *state = static_cast<ArchiveState *>(owner->findChild<QObject *>(QLatin1String(kStateName),
+                                                                          Qt::FindDirectChildrenOnly));
+    return state ? *state : *new ArchiveState(owner);
+}
+
+IFrameworkNotify *sink()
+{
+    IFramework *framework = GetFramework();
+    return framework ? framework->getNotify() : nullptr;
+}
+
+QList<CPage *> pagesOf(CDocument *doc)
+{
+    QList<CPage *> pages;
+    for (IKvPage *page : doc->pages()) {
+        if (auto *cpage = dynamic_cast<CPage *>(page))
+            pages.append(cpage);
+    }
+    return pages;
+}
+
+// --- document → value model ---------------------------------------------------------------
+
+bool appendRecord(QList<QByteArray> &records, CKVRootObject *obj)
+{
+    const QByteArray bytes = FramedRecordIO::objectBytes(obj);
+    if (bytes.isEmpty())
+        return false;
+    records.append(bytes);
+    return true;
+}
+
+bool pageData(CPage *page, const KeptPage &kept, CArchivePageData &data)
+{
+    QByteArray background;
+    {
+        QDataStream stream(&background, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        page->getBackground().save(stream);
+    }
+    data.header = {{QStringLiteral("guid"), page->getGuid()},
+                   {QStringLiteral("rect"), page->getRect()},
+                   {QStringLiteral("sceneRect"), page->getScene()->sceneRect()},
+                   {QStringLiteral("properties"), page->namedProperties()},
+                   {QStringLiteral("background"), background},
+                   {QStringLiteral("centre"), page->getCenterPoint()}};
+    // Bottom to top, a group before its members, each object followed by its masks.
+    for (CKVRootObject *obj : page->getAllObjects()) {
+        if (!appendRecord(data.objectRecords, obj))
+            return false;
+        for (int kind : {0, 1}) {
+            if (CKVRootObject *mask = obj->getMaskObject(kind); mask && !appendRecord(data.objectRecords, mask))
+                return false;
+        }
+    }
+    if (CKVRootObject *slice = page->getSliceObject()) {
+        data.sliceRecord = FramedRecordIO::objectBytes(slice);
+        if (data.sliceRecord.isEmpty())
+            return false;
+    }
+    data.penKey = kept.penKey;
+    data.channelRows = kept.channelRows;
+    data.channelRecords = kept.channelRecords;
+    data.unknownChunks = kept.unknownChunks;
+    return true;
+}
+
+bool documentContent(CDocument *doc, const QString &path, CNativeArchiveContent &content)
+{
+    ArchiveState &state = stateOf(doc);
+    CArchiveFormatInfo &info = content.info;
+    info.kind = QFileInfo(path).suffix().toLower() == QLatin1String("qwt") ? QStringLiteral("template")
+                                                                           : QStringLiteral("document");
+    info.guid = doc->getGuid();
+    IFramework *framework = GetFramework();
+    if (IAppSetting *settings = framework ? framework->getAppSetting() : nullptr)
+        info.writer = settings->getSoftWareVersion();
+    info.pages = doc->getPageCount();
+    info.width = doc->getSize().width();
+    info.height = doc->getSize().height();
+    info.dpi = doc->getDpi();
+    info.colorMode = doc->getColorMode();
+    if (CGuideManager *guides = doc->guideManager())
+        info.guides = guides->toJson().toVariantList();
+
+    // The original thumbnail travels as its own picture entry.
+    QVariantMap properties = doc->properties();
+    content.originalThumbnail = properties.take(QLatin1String(DocumentKey::OriginalThumbnail)).value<QImage>();
+    content.data.header = {{QStringLiteral("guid"), doc->getGuid()},
+                           {QStringLiteral("size"), doc->getSize()},
+                           {QStringLiteral("dpi"), doc->getDpi()},
+                           {QStringLiteral("colorMode"), doc->getColorMode()},
+                           {QStringLiteral("initialColorMode"), doc->getInitialColorMode()},
+                           {QStringLiteral("properties"), properties},
+                           {QStringLiteral("currentPage"), doc->getCurrentPageIndex()}};
+    for (CPage *page : pagesOf(doc)) {
+        CArchivePageData data;
+        if (!pageData(page, state.pages.value(page->getGuid()), data)) {
+            qCWarning(lcArchive).noquote() << path << ": not saved: an object of page" << page->getGuid()
+                                           << "could not be saved";
+            return false;
+        }
+        content.data.pages.append(data);
+        content.thumbnails.append(page->thumbnail(QSize(CNativeArchiveWriter::kThumbnailSide,
+                                                        CNativeArchiveWriter::kThumbnailSide),
+                                                  true));
+    }
+    content.data.unknownChunks = state.unknownChunks;
+    if (CPage *first = pagesOf(doc).value(0))
+        content.preview = first->renderImage(true, true);
+    content.iccProfile = doc->getIccProfile();
+    content.resources = state.resources;
+    content.passThrough = state.passThrough;
+    return true;
+}
+
+// --- value model → document -------------------------------------------------------------------
+
+class Loader
+{
+public:
+    Loader(CDocument *doc, const QString &path) : m_doc(doc), m_path(path) {}
+
+    int detail() const { return m_detail; }
+    void noteDetail(int detail) { m_detail = qMax(m_detail, detail); }
+
+    // Sends one percentage; false when the sink asked to stop.
+    static bool progress(int percent)
+    {
+        IFrameworkNotify *notify = sink();
+        if (!notify)
+            return true;
+        bool goOn = true;
+        notify->notify(NC_PROGRESS, qBound(0, percent, 100), &goOn, 0);
+        return goOn;
+    }
+
+    CPage *newPage()
+    {
+        auto *page = dynamic_cast<CPage *>(m_doc->createPage(0));
+        if (page)
+            m_made.append(page);
+        return page;
+    }
+
+    // Removes what this load added; the document is then as it was.
+    void rollBack()
+    {
+        for (CPage *page : qAsConst(m_made))
+            m_doc->removePage(m_doc->indexOfPage(page));
+        m_made.clear();
+    }
+
+    // Removes the pages the document had before, keeping the loaded ones.
+    void commit()
+    {
+        for (CPage *page : pagesOf(m_doc)) {
+            if (!m_made.contains(page))
+                m_doc->removePage(m_doc->indexOfPage(page));
+        }
+    }
+
+    // setSize moves every page rectangle: loaded pages get their own back.
+    void restoreRects(const CArchiveDocumentData &data)
+    {
+        for (int i = 0; i < m_made.size() && i < data.pages.size(); ++i) {
+            const QRectF rect = data.pages.at(i).header.value(QStringLiteral("rect")).toRectF();
+            if (rect.isValid())
+                m_made.at(i)->setRect(rect);
+        }
+    }
+
+    void fillPage(CPage *page, const CArchivePageData &data, KeptPage &kept)
+    {
+        const QVariantMap &h = data.header;
+        page->setGuid(h.value(QStringLiteral("guid")).toString());
+        const QRectF rect = h.value(QStringLiteral("rect")).toRectF();
+        if (rect.isValid())
+            page->setRect(rect);
+        const QRectF sceneRect = h.value(QStringLiteral("sceneRect")).toRectF();
+        if (sceneRect.isValid())
+            page->setSceneRect(sceneRect);
+        const QVariantMap properties = h.value(QStringLiteral("properties")).toMap();
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            page->setNamedProperty(it.key(), it.value());
+        const QByteArray background = h.value(QStringLiteral("background")).toByteArray();
+        if (!background.isEmpty()) {
+            QDataStream stream(background);
+            stream.setVersion(QDataStream::Qt_5_15);
+            CPageBgProp fill;
+            if (fill.load(stream))
+                page->setBackground(fill);
+            else
+                noteDetail(3);
+        }
+        if (h.contains(QStringLiteral("centre")))
+            page->setCenterPoint(h.value(QStringLiteral("centre")).toPointF());
+
+        for (const QByteArray &bytes : data.objectRecords)
+            placeRecord(page, bytes);
+        if (!data.sliceRecord.isEmpty()) {
+            FramedRecord record;
+            if (FramedRecordIO::fromBytes(data.sliceRecord, record) == FramedReadResult::Ok)
+                page->setSliceObject(made(FramedRecordIO::createObject(record, page)));
+            else
+                noteDetail(3);
+        }
+        kept.unknownChunks = data.unknownChunks;
+        kept.channelRows = data.channelRows;
+        kept.channelRecords = data.channelRecords;
+        kept.penKey = data.penKey;
+    }
+
+private:
+    CKVRootObject *made(CKVRootObject *obj)
+    {
+        if (FramedRecordIO::isPlaceholder(obj))
+            noteDetail(2);
+        return obj;
+    }
+
+    // Puts one object where its record says: in its parent, or on its body for a mask.
+    void placeRecord(CPage *page, const QByteArray &bytes)
+    {
+        FramedRecord record;
+        if (FramedRecordIO::fromBytes(bytes, record) != FramedReadResult::Ok) {
+            noteDetail(3);
+            return;
+        }
+        const FramedRecordHeader &h = record.header;
+        CKVRootObject *obj = made(FramedRecordIO::createObject(record, page));
+        if (h.role == RECORD_ROLE_PIXEL_MASK || h.role == RECORD_ROLE_VECTOR_MASK) {
+            CKVRootObject *body = page->objectByGUID(h.bodyGuid);
+            if (!body || !body->addMaskObject(obj, true, false)) {
+                qCWarning(lcArchive).noquote() << m_path << ": a mask without its body was skipped";
+                obj->Release();
+                noteDetail(3);
+            }
+            return;
+        }
+        CPage::Placement placement;
+        if (!h.parentGuid.isEmpty()) {
+            if (CKVRootObject *parent = page->objectByGUID(h.parentGuid))
+                placement.containerKey = parent->getObjectKey();
+            else
+                noteDetail(3); // its group is gone: the object stays, on the page itself
+        }
+        page->placeObject(obj, placement);
+    }
+
+    CDocument *m_doc;
+    QString m_path;
+    QList<CPage *> m_made;
+    int m_detail = 0;
+};
+
+bool importPicture(Loader &loader, CDocument *doc, const QImage &picture)
+{
+    CPage *page = loader.newPage();
+    IFramework *framework = GetFramework();
+    CKVRootObject *obj = page && framework ? framework->createImageObject(OT_IMAGE, picture, -1, true, page) : nullptr;
+    if (!obj)
+        return false;
+    page->setRect(QRectF(QPointF(0, 0), picture.size()));
+    return page->addObject(obj, QPointF(0, 0), false, false);
+}
+
+void applyHeader(CDocument *doc, const CNativeArchiveContent &content, bool useIdentity)
+{
+    const QVariantMap &h = content.data.header;
+    if (useIdentity)
+        doc->setIdentity(content.info.identity());
+    const QSizeF size = h.value(QStringLiteral("size")).toSizeF();
+    if (size.isValid() && !size.isEmpty())
+        doc->setSize(size);
+    const int dpi = h.value(QStringLiteral("dpi"), content.info.dpi).toInt();
+    if (dpi > 0)
+        doc->setDpi(dpi);
+    doc->setColorMode(h.value(QStringLiteral("colorMode"), content.info.colorMode).toInt());
+    doc->setInitialColorMode(h.value(QStringLiteral("initialColorMode"), doc->getColorMode()).toInt());
+    const QVariantMap properties = h.value(QStringLiteral("properties")).toMap();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        doc->setProperty(it.key(), it.value());
+    if (!content.originalThumbnail.isNull())
+        doc->setProperty(QLatin1String(DocumentKey::OriginalThumbnail), content.originalThumbnail);
+    doc->setIccProfile(content.iccProfile);
+    if (CGuideManager *guides = doc->guideManager())
+        guides->fromJson(QJsonArray::fromVariantList(content.info.guides));
+}
+
+} // namespace
+
+bool CDocumentArchive::isNativeSavePath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("qwd") || suffix == QLatin1String("qwt");
+}
+
+bool CDocumentArchive::isNativeLoadPath(const QString &path)
+{
+    return isNativeSavePath(path) || CNativeArchiveReader::isOldNativeType(path)
+        || CNativeArchiveReader::isUnpackedForm(path);
+}
+
+CArchiveResourceStore &CDocumentArchive::resources(CDocument *doc)
+{
+    return *stateOf(doc).resources;
+}
+
+int CDocumentArchive::save(CDocument *doc, const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        qCWarning(lcArchive).noquote() << path << ": not saved: the folder cannot be written";
+        return -1;
+    }
+    CNativeArchiveContent content;
+    if (!documentContent(doc, path, content))
+        return 0;
+    if (CNativeArchiveWriter::write(path, content) != ArchiveError::None)
+        return 0;
+    doc->setInitialColorMode(doc->getColorMode());
+    return 1;
+}
+
+bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentity, int &detail, QImageEx &picture)
+{
+    IFrameworkNotify *notify = sink();
+    if (notify)
+        notify->notify(NC_PROGRESS, PROGRESS_OPEN, nullptr, 0);
+    // Every way out sends exactly one closing notice.
+    auto finish = [&](bool ok) {
+        if (IFrameworkNotify *end = sink())
+            end->notify(NC_PROGRESS, ok ? PROGRESS_DONE : PROGRESS_CLOSE, nullptr, 0);
+        return ok;
+    };
+
+    CNativeArchiveContent content;
+    int readDetail = 0;
+    // Reading takes the first 60 percent, building the pages the rest.
+    const auto readProgress = [](int percent) { return Loader::progress(percent * 6 / 10); };
+    const ArchiveError error = CNativeArchiveReader::read(path, content, readDetail, readProgress);
+    if (error != ArchiveError::None) {
+        detail = error == ArchiveError::FileNotFound ? 0 : 1;
+        return finish(false);
+    }
+
+    Loader loader(doc, path);
+    const int wasLoading = doc->isLoading();
+    doc->setLoading(1);
+    ArchiveState &state = stateOf(doc);
+    QHash<QString, KeptPage> kept;
+    bool ok = true;
+    if (content.data.isPictureOnly()) {
+        ok = importPicture(loader, doc, content.data.importedPicture);
+        if (ok) {
+            doc->setSize(content.data.importedPicture.size());
+            picture = QImageEx(content.data.importedPicture);
+        }
+        loader.noteDetail(readDetail);
+    } else {
+        const int count = content.data.pages.size();
+        for (int i = 0; ok && i < count; ++i) {
+            CPage *page = loader.newPage();
+            ok = page != nullptr;
+            if (ok) {
+                KeptPage pageKept;
+                loader.fillPage(page, content.data.pages.at(i), pageKept);
+                kept.insert(page->getGuid(), pageKept);
+                ok = Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
+            }
+        }
+        // A document always has a page.
+        ok = ok && (count > 0 || loader.newPage());
+    }
+    if (!ok) {
+        loader.rollBack();
+        doc->setLoading(wasLoading);
+        detail = 1;
+        return finish(false);
+    }
+
+    loader.commit();
+    if (!content.data.isPictureOnly()) {
+        applyHeader(doc, content, useIdentity);
+        loader.restoreRects(content.data);
+    }
+    state.resources = content.resources;
+    state.passThrough = content.passThrough;
+    state.unknownChunks = content.data.unknownChunks;
+    state.pages = kept;
+    doc->setPath(path);
+    doc->setModified(false);
+    doc->setLoading(wasLoading);
+    const int current = content.data.header.value(QStringLiteral("currentPage")).toInt();
+    doc->setCurrentPageIndex(qBound(0, current, doc->getPageCount() - 1), true);
+    detail = loader.detail();
+    return finish(true);
+}

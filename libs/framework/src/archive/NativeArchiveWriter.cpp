@@ -1,0 +1,237 @@
+#include "NativeArchiveWriter.h"
+
+#include "ArchiveEntryIO.h"
+#include "ArchiveEntryNames.h"
+#include "ArchiveImage.h"
+#include "MainStreamCodec.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> s_failAfterBytes{-1};
+
+// Archives past this size need zip64 records.
+constexpr qint64 kZip64Threshold = qint64(0xF0000000);
+
+// The part file, counting what goes to disk so a test can make it fail.
+class PartFile : public QFile
+{
+public:
+    explicit PartFile(const QString &path) : QFile(path), m_failAfter(s_failAfterBytes.load()) {}
+
+    bool hasInjectedFailure() const { return m_injected; }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        if (m_failAfter >= 0 && m_written + len > m_failAfter) {
+            m_injected = true;
+            setErrorString(QStringLiteral("write failure injected for a test"));
+            return -1;
+        }
+        m_written += len;
+        return QFile::writeData(data, len);
+    }
+
+private:
+    const qint64 m_failAfter;
+    qint64 m_written = 0;
+    bool m_injected = false;
+};
+
+class Writer
+{
+public:
+    Writer(const QString &path, const ArchiveProgress &progress) : m_path(path), m_progress(progress) {}
+
+    ArchiveError fail(ArchiveError error, const QString &why) const
+    {
+        qCWarning(lcArchive).noquote() << m_path << ": not saved:" << why;
+        return error;
+    }
+
+    bool add(QuaZip &zip, const QString &name, const QByteArray &bytes, bool compress)
+    {
+        QuaZipFile file(&zip);
+        QuaZipNewInfo info(name);
+        info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, compress ? Z_DEFLATED : 0,
+                       compress ? Z_DEFAULT_COMPRESSION : 0))
+            return false;
+        const bool written = file.write(bytes) == bytes.size();
+        file.close();
+        if (!written || file.getZipError() != ZIP_OK)
+            return false;
+        m_written.append(name);
+        return true;
+    }
+
+    bool report(int percent) const { return !m_progress || m_progress(percent); }
+
+    const QStringList &written() const { return m_written; }
+    void noteCopied(const QString &name) { m_written.append(name); }
+
+private:
+    QString m_path;
+    ArchiveProgress m_progress;
+    QStringList m_written;
+};
+
+QByteArray jpegEntry(const QImage &image, int side)
+{
+    return CArchiveImage::jpeg(CArchiveImage::fitted(image, side), CNativeArchiveWriter::kJpegQuality);
+}
+
+qint64 estimatedSize(const CNativeArchiveContent &content, const QStringList &keys, const QByteArray &main)
+{
+    qint64 total = main.size();
+    if (content.resources) {
+        for (const QString &key : keys)
+            total += content.resources->png(key).size();
+    }
+    return total;
+}
+
+// Reopens the part file and checks that it lists exactly what was written and
+// that its description and document stream read back.
+bool verify(const QString &partPath, const QStringList &expected, const QByteArray &main)
+{
+    QuaZip zip(partPath);
+    if (!zip.open(QuaZip::mdUnzip) || zip.getFileNameList() != expected)
+        return false;
+    QByteArray bytes;
+    bool found = false;
+    if (CArchiveEntryIO::readEntry(zip, ArchiveEntry::kFormat, 1 << 20, bytes, &found, partPath) != ArchiveError::None
+        || !found)
+        return false;
+    CArchiveFormatInfo info;
+    if (CArchiveFormatInfo::fromJson(bytes, info, partPath) != ArchiveError::None)
+        return false;
+    if (CArchiveEntryIO::readEntry(zip, ArchiveEntry::kMain, main.size(), bytes, &found, partPath) != ArchiveError::None
+        || !found || bytes != main)
+        return false;
+    zip.close();
+    return zip.getZipError() == UNZ_OK;
+}
+
+ArchiveError writeEntries(Writer &writer, QuaZip &zip, const CNativeArchiveContent &content,
+                          const QStringList &keys, const QByteArray &main)
+{
+    if (!writer.add(zip, ArchiveEntry::kFormat, content.info.toJson(), true)
+        || !writer.add(zip, ArchiveEntry::kMain, main, true))
+        return writer.fail(ArchiveError::WriteFailed, QStringLiteral("document stream not written"));
+    if (!writer.report(20))
+        return ArchiveError::Cancelled;
+
+    // Pictures are stored as they are: deflate gains nothing on JPEG and PNG.
+    if (!content.preview.isNull()) {
+        const QByteArray jpeg = jpegEntry(content.preview, CNativeArchiveWriter::kPreviewSide);
+        if (jpeg.isEmpty() || !writer.add(zip, ArchiveEntry::kPreview, jpeg, false))
+            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("preview not written"));
+    }
+    for (int i = 0; i < content.thumbnails.size(); ++i) {
+        const QImage &thumbnail = content.thumbnails.at(i);
+        if (thumbnail.isNull())
+            continue;
+        const QByteArray jpeg = jpegEntry(thumbnail, CNativeArchiveWriter::kThumbnailSide);
+        if (jpeg.isEmpty() || !writer.add(zip, ArchiveEntry::thumbnail(i + 1), jpeg, false))
+            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("thumbnail %1 not written").arg(i + 1));
+    }
+    if (!content.originalThumbnail.isNull()
+        && !writer.add(zip, ArchiveEntry::kOriginalThumbnail, CArchiveImage::png(content.originalThumbnail), false))
+        return writer.fail(ArchiveError::WriteFailed, QStringLiteral("original thumbnail not written"));
+    if (!writer.report(40))
+        return ArchiveError::Cancelled;
+
+    for (int i = 0; i < keys.size(); ++i) {
+        const QByteArray png = content.resources->png(keys.at(i));
+        // A resource that can no longer be read would be lost: refuse the save.
+        if (png.isEmpty())
+            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("resource %1 cannot be read").arg(keys.at(i)));
+        if (!writer.add(zip, ArchiveEntry::resource(keys.at(i)), png, false))
+            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("resource %1 not written").arg(keys.at(i)));
+        if (!writer.report(40 + 40 * (i + 1) / keys.size()))
+            return ArchiveError::Cancelled;
+    }
+    if (!content.iccProfile.isEmpty() && !writer.add(zip, ArchiveEntry::kIccProfile, content.iccProfile, true))
+        return writer.fail(ArchiveError::WriteFailed, QStringLiteral("colour profile not written"));
+
+    const CArchivePassThrough &kept = content.passThrough;
+    if (!kept.entries.isEmpty()) {
+        QuaZip source(kept.archivePath);
+        if (!source.open(QuaZip::mdUnzip))
+            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("kept entries cannot be read"));
+        for (const QString &name : kept.entries) {
+            if (writer.written().contains(name))
+                continue;
+            if (!CArchiveEntryIO::copyRaw(source, name, zip))
+                return writer.fail(ArchiveError::WriteFailed, QStringLiteral("kept entry %1 not copied").arg(name));
+            writer.noteCopied(name);
+        }
+    }
+    return writer.report(90) ? ArchiveError::None : ArchiveError::Cancelled;
+}
+
+} // namespace
+
+void CNativeArchiveWriter::setWriteFailureAfterBytes(qint64 bytes)
+{
+    s_failAfterBytes.store(bytes);
+}
+
+ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchiveContent &content,
+                                         const ArchiveProgress &progress)
+{
+    Writer writer(path, progress);
+    if (path.isEmpty())
+        return writer.fail(ArchiveError::WriteFailed, QStringLiteral("no path"));
+    const QString partPath = path + QStringLiteral(".part");
+    const QByteArray main = CMainStreamCodec::encode(content.data);
+    const QStringList keys = content.resources ? content.resources->keys() : QStringList();
+
+    PartFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return writer.fail(ArchiveError::WriteFailed, part.errorString());
+
+    ArchiveError error = ArchiveError::None;
+    {
+        QuaZip zip(&part);
+        zip.setAutoClose(false);
+        zip.setUtf8Enabled(true);
+        zip.setZip64Enabled(estimatedSize(content, keys, main) > kZip64Threshold);
+        if (!zip.open(QuaZip::mdCreate)) {
+            error = writer.fail(ArchiveError::WriteFailed, QStringLiteral("archive not created"));
+        } else {
+            error = writeEntries(writer, zip, content, keys, main);
+            zip.close();
+            if (error == ArchiveError::None && zip.getZipError() != ZIP_OK)
+                error = writer.fail(ArchiveError::WriteFailed, QStringLiteral("archive not closed"));
+        }
+    }
+    if (error == ArchiveError::None && (!part.flush() || part.hasInjectedFailure() || part.error() != QFile::NoError
+                                        || ::fsync(part.handle()) != 0))
+        error = writer.fail(ArchiveError::WriteFailed, part.errorString());
+    part.close();
+    if (error == ArchiveError::None && (part.hasInjectedFailure() || part.error() != QFile::NoError))
+        error = writer.fail(ArchiveError::WriteFailed, part.errorString());
+    if (error == ArchiveError::None && !verify(partPath, writer.written(), main))
+        error = writer.fail(ArchiveError::VerifyFailed, QStringLiteral("the written archive does not read back"));
+    if (error == ArchiveError::None && std::rename(QFile::encodeName(partPath).constData(),
+                                                   QFile::encodeName(path).constData()) != 0)
+        error = writer.fail(ArchiveError::WriteFailed, QStringLiteral("cannot replace the target"));
+    if (error != ArchiveError::None) {
+        QFile::remove(partPath);
+        return error;
+    }
+    writer.report(100);
+    return ArchiveError::None;
+}

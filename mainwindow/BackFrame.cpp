@@ -1,0 +1,7 @@
+#include "mainwindow/BackFrame.h"
+
+CBackFrame::CBackFrame()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+{
+    hide();
+}

@@ -1,0 +1,342 @@
+// The framework's integer notification codes (IFrameworkNotify::notify).
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppSetting.h"
+#include "app/KVTranslator.h"
+#include "canvas/KVGraphicsView.h"
+#include "imaging/KvWarpUIControl.h"
+#include "ui/KVMsgBox.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QDataStream>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace {
+
+const char kProgressPage[] = "KvProgressDialog.qml";
+const char kModalResult[] = "modal_result";
+
+// A reported setting's value as text: strings as they are, booleans "true" or
+// "false", numbers in their shortest decimal form; anything else is empty.
+QString settingValueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return QString();
+}
+
+QString bezierCursorName(int param)
+{
+    static const char *const kNames[] = {
+        "bezier_pen_create", "bezier_pen_normal", "bezier_pen_drag_1", "bezier_pen_drag_2", "bezier_pen_drag_line",
+        "bezier_pen_add",    "bezier_pen_delete", "bezier_pen_arrow",  "bezier_pen_close",
+    };
+    if (param < BEZIER_CURSOR_CREATE || param > BEZIER_CURSOR_CLOSE)
+        return QString();
+    return QLatin1String(kNames[param]);
+}
+
+} // namespace
+
+bool CKVMainWindow::notify(int code, int param, void *data, int extra)
+{
+    IFramework *framework = d->services.framework;
+    switch (code) {
+    case NC_OPERATION_CODE_CHANGED:
+        if (param == OP_SELECT && framework) {
+            framework->setOperationCode(OP_SELECT, false, 0);
+            emit toolTypeChanged(QStringLiteral("tool_select_item"));
+        }
+        break;
+    case NC_OBJECT_PROPERTY:
+        onObjectPropertyChanged(param, static_cast<CKVRootObject *>(data), extra);
+        break;
+    case NC_PAGE_SWITCHED:
+    case NC_PAGE_SWITCHED_BY_DOCUMENT:
+        if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
+            switchToPage(document->getCurrentPageIndex());
+        break;
+    case NC_OBJECT_SETTINGS:
+        handleObjectSettings(static_cast<const QString *>(data));
+        break;
+    case NC_TEACHING_SETTINGS:
+        handleTeachingSettings(static_cast<const QString *>(data));
+        break;
+    case NC_FILL_CANVAS_CHANGED:
+        emit supportFillCanvasChanged();
+        break;
+    case NC_RECOGNITION_PROGRESS:
+        emit imageRecChanged(param);
+        break;
+    case NC_FOCUS_BLUR_GEOMETRY:
+        if (const int *v = static_cast<const int *>(data))
+            emit updateFocusBlurParas(v[0], v[1], v[2], v[3], v[4]);
+        break;
+    case NC_FOCUS_BLUR_OFFSET:
+        if (const float *v = static_cast<const float *>(data))
+            emit updateFocusBlurOffsetXY(v[0], v[1]);
+        break;
+    case NC_NEED_PAINTER:
+        // Painter objects come with the brush painter; none was created.
+        return false;
+    case NC_MODIFIED:
+        setDocumentModified(param != 0, nullptr);
+        break;
+    case NC_BEZIER_CURSOR: {
+        const QString name = bezierCursorName(param);
+        if (!name.isEmpty())
+            setToolCursor(name, 0);
+        break;
+    }
+    case NC_UNHANDLED_KEY:
+        if (auto *event = static_cast<QKeyEvent *>(data)) {
+            if (param == 0)
+                keyPressEvent(event);
+            else if (param == 1)
+                keyReleaseEvent(event);
+        }
+        break;
+    case NC_TEMP_FOLDER:
+        if (auto *folder = static_cast<QString *>(data))
+            *folder = CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/");
+        break;
+    case NC_GMIC_BLUR_HANDLES:
+        if (const double *v = static_cast<const double *>(data))
+            emit gmicBlurUpdate(v[0], v[1]);
+        break;
+    case NC_GMIC_CIRCLE_HANDLES:
+        if (const double *v = static_cast<const double *>(data))
+            emit gmicCircleUpdate(v[0], v[1], v[2], v[3]);
+        break;
+    case NC_SVG_RENDER_BRACKET:
+        if (isSvgType()) {
+            QByteArray none;
+            QDataStream stream(&none, QIODevice::ReadOnly);
+            getSelectedObject()->SetAttribute(ATTR_RENDER_END, stream, true);
+        }
+        break;
+    case NC_SVG_ACTIVE_ACTION: {
+        CKVRootObject *obj = getSelectedObject();
+        if (!obj || obj->GetType() != OT_SVG)
+            break;
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            obj->GetAttribute(ATTR_ACTIVE_ACTION, out);
+        }
+        QDataStream in(bytes);
+        int action = 0;
+        in >> action;
+        if (in.status() == QDataStream::Ok && action == 1)
+            setActiveAction(0, obj);
+        break;
+    }
+    case NC_PROGRESS:
+        handleFrameworkProgress(param, static_cast<bool *>(data));
+        break;
+    case NC_MASK_EDIT:
+        handleMaskEdit(param, static_cast<CKVRootObject *>(data), extra);
+        break;
+    case NC_LAYER_ROW:
+        if (auto *obj = static_cast<CKVRootObject *>(data)) {
+            registerObjectKey(obj);
+            for (int kind : {MASK_PIXEL, MASK_VECTOR})
+                registerObjectKey(obj->getMaskObject(kind));
+            updateLayerOrChannelItem(obj, extra);
+        }
+        break;
+    case NC_PERSPECTIVE_CURSOR:
+        handlePerspectiveCursor(static_cast<const QString *>(data));
+        break;
+    case NC_WARP_TEXT:
+        if (d->services.warpControl && data)
+            d->services.warpControl->onFrameworkNotify(*static_cast<const QString *>(data));
+        break;
+    case NC_WARP_UNDO_STATE:
+        if (d->services.warpControl)
+            d->services.warpControl->updateUndoRedoStatus();
+        break;
+    case NC_CONTROL_WARP_APPLY:
+        if (d->services.warpControl && data)
+            d->services.warpControl->applyControlWarp(*static_cast<const QString *>(data));
+        break;
+    case NC_GEOMETRY_CHANGED:
+        if (auto *obj = static_cast<CKVRootObject *>(data)) {
+            if (extra != 1)
+                updateObjectInfo(obj);
+            notifyObjectPosition(obj);
+            if (extra != 1 && d->services.currentView)
+                d->services.currentView->updateInfoLabel(obj, d->records.docInfo);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CKVMainWindow::handleObjectSettings(const QString *json)
+{
+    CKVRootObject *current = d->notice.currentObject;
+    if (!current || !json)
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.object().contains(QStringLiteral("settings")))
+        return;
+
+    const int type = current->GetType();
+    const QJsonArray settings = doc.object().value(QStringLiteral("settings")).toArray();
+    for (const QJsonValue &element : settings) {
+        const QJsonObject setting = element.toObject();
+        if (!setting.contains(QStringLiteral("id")) || !setting.contains(QStringLiteral("value")))
+            continue;
+        const QString id = setting.value(QStringLiteral("id")).toString();
+        const QJsonValue value = setting.value(QStringLiteral("value"));
+        if (id == QLatin1String("idMotionPlay")) {
+            if (value.toBool())
+                d->services.motionTimer.start();
+            else
+                d->services.motionTimer.stop();
+        }
+        if (type == OT_ANIMATED_IMAGE && id == QLatin1String("idAnimatedType")) {
+            d->records.vpAnimatedType = value.toInt();
+            emit vpAnimatedTypeChanged();
+        }
+        const QString text = settingValueText(value);
+        emit objectValueUpdate(id, text);
+        emit objectValueVPUpdate(id, text);
+    }
+}
+
+void CKVMainWindow::handleTeachingSettings(const QString *json)
+{
+    if (!json || !getSelectedObject())
+        return;
+    parseSettingsJson(*json, d->records.eduObjSettingList);
+    emit eduObjSettingListChanged();
+}
+
+bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
+{
+    MainWindowNotifyState &n = d->notice;
+    switch (param) {
+    case PROGRESS_OPEN:
+        n.progressKind = 4;
+        n.messageParams.insert(QStringLiteral("title"),
+                               CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_PUZZLE_PIC_LOADDING"),
+                                                                       QStringLiteral("image is loadding")));
+        n.progressShown = true;
+        n.keepAliveDialogs.insert(QLatin1String(kProgressPage));
+        emit notifyProgressTitleChanged();
+        n.dialogResults.insert(QLatin1String(kModalResult), QString());
+        n.frameworkProgress = true;
+        return true;
+    case PROGRESS_DONE:
+        emit notifyImageProcessFinished();
+        n.frameworkProgress = false;
+        return true;
+    case PROGRESS_CLOSE:
+        n.progressShown = false;
+        n.frameworkProgress = false;
+        return true;
+    case PROGRESS_QUESTION: {
+        if (!data)
+            return true;
+        CKVTranslator *translator = CKVTranslator::GetInstance();
+        CKVMsgBox box(this, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
+        box.setTitle(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")));
+        box.setMessage(translator->getString(QStringLiteral("IDS_PAGE_SIZE_OUT_OF_RANGE_PROMPT"),
+                                             QStringLiteral("Page size out of range, scale it and open?")));
+        if (box.exec() == CKVMsgBox::ResultYes) {
+            *data = true;
+        } else {
+            n.dialogResults.insert(QLatin1String(kModalResult), QStringLiteral("cancel"));
+            *data = false;
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+
+    // A percentage: only a shown progress page can be cancelled.
+    if (!n.frameworkProgress) {
+        if (data)
+            *data = true;
+        return true;
+    }
+    emit notifyImageProcessProgress(param);
+    const bool goOn = pollProgressDialogResult();
+    if (data)
+        *data = goOn;
+    return true;
+}
+
+bool CKVMainWindow::pollProgressDialogResult()
+{
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    return d->notice.dialogResults.value(QLatin1String(kModalResult)).toString() != QLatin1String("cancel");
+}
+
+void CKVMainWindow::handleMaskEdit(int param, CKVRootObject *mask, int extra)
+{
+    if (!mask)
+        return;
+    switch (param) {
+    case MASK_EDIT_BEGIN:
+        d->records.layerMaskEditState = extra;
+        emit layerMaskEditStateChanged();
+        d->records.layerMaskType = mask->getMaskType();
+        emit layerMaskTypeChanged();
+        CKVAppSetting::GetInstance()->setAutoSelect(QStringLiteral("n"));
+        break;
+    case MASK_EDIT_END:
+        d->records.layerMaskEditState = -1;
+        emit layerMaskEditStateChanged();
+        d->records.layerMaskType = -1;
+        emit layerMaskTypeChanged();
+        break;
+    case MASK_EDIT_REGISTER_KEY:
+        registerObjectKey(mask);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKVMainWindow::handlePerspectiveCursor(const QString *text)
+{
+    if (!text || !isPerspectiveWarp())
+        return;
+    const QStringList items = text->split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QString &first = items.first();
+    if (first.isEmpty())
+        setCursor(Qt::ArrowCursor);
+    else if (first == QLatin1String("perspective_resize"))
+        setToolCursor(first, int(items.value(1).toDouble()));
+    else
+        setToolCursor(first, 0);
+}
+
+void CKVMainWindow::registerObjectKey(CKVRootObject *obj)
+{
+    if (obj)
+        d->notice.keyRegistry.insert(obj->getObjectKey(), obj);
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+// The main window's state, grouped by concern. Included only by the sources
+// that implement CKVMainWindow's members.
+
+#include "mainwindow/KVMainWindow.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QSemaphore>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class CAdvanceRawReader;
+class CBackFrame;
+class CHttpApi;
+class CImageEffectWorker;
+class CImageWorker;
+class CKv3rdPlugins;
+class CKvAdjustLayerUIControl;
+class CKvChooseLayer;
+class CKvColorspaceUIControl;
+class CKvLayerStyleUIControl;
+class CKvToningUIControl;
+class CKvWarpUIControl;
+class CObjectListModel;
+class CObjectManager;
+class CPsdPluginManager;
+class CUserRecordManage;
+class IFramework;
+class IKvControllerApi;
+class MainWindow;
+class QFrame;
+class QVBoxLayout;
+class ToolTip;
+class WatermarkImageProvider;
+
+// Records shared with QML (property table of the window). GUI thread, except the
+// user-operation record, which its writer thread reads under userRecordMutex.
+struct MainWindowRecords
+{
+    QVariantMap docInfo;
+    QString curDirectory;
+    QVariantMap colorInfo;
+    QVariantMap runCache;
+    QVariantMap objInfo;
+    QVariantMap shapeAttribute;
+    QVariantMap textAttribute;
+    QVariantMap arttextAttribute;
+    QVariantMap phantomAttribute;
+    QVariantMap penAttribute;
+    QVariantMap shadowAttribute;
+    QString saveDirectory;
+    QVariantMap selectionInfo;
+    bool isEnglishSystem = false;
+    int layerMaskEditState = -1;
+    int layerMaskType = -1;
+
+    bool isEnableObjectMotion = true;
+    bool isBeMaximized = true;
+    QVariantList eduObjSettingList;
+    int playRangeFrom = 1;
+    int playRangeTo = -1;
+    int playRangeMax = 1;
+    int vpAnimatedType = -1;
+    bool extendVPPanel = false;
+
+    mutable QMutex userRecordMutex;
+    QVariantMap userOperRecord;
+    int userRecordPending = 0;
+};
+
+// State of the framework notification interface.
+struct MainWindowNotifyState
+{
+    // Object key (IFramework's getObjectKey) → object; filled by codes 300 and 302.
+    QHash<QString, CKVRootObject *> keyRegistry;
+    bool motionPathPending = false;
+    CKVRootObject *motionPathOwner = nullptr;
+    CKVRootObject *currentObject = nullptr;
+    bool creatingImage = false;
+    // Code 211 between "open" and "done"/"close".
+    bool frameworkProgress = false;
+    int progressKind = 0;
+    bool progressShown = false;
+    // The message page's parameters ("title" = the progress title).
+    QVariantMap messageParams;
+    // Results of the dialog pages by their answer key ("modal_result").
+    QVariantMap dialogResults;
+    QSet<QString> keepAliveDialogs;
+};
+
+// The QML host: main view, tips view, providers and the published models.
+struct MainWindowQmlState
+{
+    QFrame *frame = nullptr;
+    QVBoxLayout *frameLayout = nullptr;
+    QQuickWidget *mainView = nullptr;
+    QQuickWidget *tipsView = nullptr;
+    WatermarkImageProvider *attributeHistogram = nullptr;
+    QStringList warnings;
+
+    // Models the window owns (published under the names of the list table).
+    std::unique_ptr<CObjectListModel> documentList;
+    std::unique_ptr<CObjectListModel> motionList;
+    std::unique_ptr<CObjectListModel> historyList;
+    std::unique_ptr<CObjectListModel> photoList;
+    std::unique_ptr<CObjectListModel> audioList;
+    std::unique_ptr<CObjectListModel> videoList;
+    std::unique_ptr<CObjectListModel> shortcutList;
+    std::unique_ptr<CObjectListModel> adjustPenList;
+
+    // Material kind → model; the list and item models are deleted at teardown.
+    QMap<QString, CObjectListModel *> classModels;
+    QMap<QString, CObjectListModel *> classTextModels;
+    QMap<QString, CObjectListModel *> listModels;
+    QMap<QString, CObjectListModel *> itemModels;
+
+    ToolTip *toolTip = nullptr;
+};
+
+// Initial values of the window state other features start from.
+struct MainWindowUiState
+{
+    bool shortcutsEnabled = true;
+    bool keyPressToDialog = false;
+    int resizeBorderWidth = 5;
+    int edgeUnderMouse = 8;
+    bool framePressed = false;
+    bool centreOnRestore = true;
+    int zoomIndex = 9;
+    int zoomNormalIndex = 9;
+    bool autoSlice = true;
+    QString cursorName = QStringLiteral("init");
+    int cursorAngle = 0;
+    bool startupFilesPending = true;
+    bool processArgumentWait = false;
+    QString browserSource = QStringLiteral("local");
+    int browserIndex = -1;
+    QString pictureFilter = QStringLiteral("all_supported");
+    QString batchPage = QStringLiteral("rename");
+    int batchImageIndex = -1;
+    int jpegQuality = 100;
+    int nextUntitledNumber = 1;
+    int nextOnlineImageNumber = 1;
+    bool pageInsertRefreshes = true;
+    int listMaskTypeIndex = 1;
+    bool delEnabled = true;
+    bool tabAddObject = true;
+    bool browseEditSuccess = true;
+    bool editIccOpen = true;
+    bool gradientInit = true;
+    bool gradientRecord = false;
+    bool colorDialogFromEyedropper = true;
+    int mainPageIndex = 0;
+    bool portraitTipsClosedByUser = false;
+    bool showRuler = false;
+};
+
+// Services, controllers, workers, threads and timers the window creates.
+struct MainWindowServices
+{
+    IFramework *framework = nullptr;
+
+    IKvControllerApi *brushController = nullptr;
+    QSemaphore brushResourceSemaphore{0};
+    bool painterResourceLoaded = false;
+
+    QTimer motionTimer;
+    QTimer documentTimer;
+
+    CUserRecordManage *userRecordWriter = nullptr;
+    CHttpApi *httpApi = nullptr;
+    MainWindow *imageViewer = nullptr;
+    CBackFrame *backFrame = nullptr;
+    CKVGraphicsView *initialView = nullptr;
+    QPointer<CKVGraphicsView> currentView;
+    CObjectManager *objectManager = nullptr;
+    CPsdPluginManager *psdPluginManager = nullptr;
+    CImageEffectWorker *imageEffectWorker = nullptr;
+    CImageWorker *imageWorker = nullptr;
+    CAdvanceRawReader *rawReader = nullptr;
+    CKv3rdPlugins *plugins = nullptr;
+    CKvColorspaceUIControl *colorspaceControl = nullptr;
+    CKvToningUIControl *toningControl = nullptr;
+    CKvAdjustLayerUIControl *adjustLayerControl = nullptr;
+    CKvLayerStyleUIControl *layerStyleControl = nullptr;
+    CKvChooseLayer *chooseLayer = nullptr;
+    CKvWarpUIControl *warpControl = nullptr;
+
+    // Five tables of 256 counters for the colour-level display.
+    std::unique_ptr<quint32[]> colorLevelTables[5];
+};
+
+class CKVMainWindowPrivate
+{
+public:
+    explicit CKVMainWindowPrivate(CKVMainWindow *window);
+    ~CKVMainWindowPrivate();
+
+    CLayerListController *layerList;
+    MainWindowRecords records;
+    MainWindowNotifyState notice;
+    MainWindowQmlState qml;
+    MainWindowUiState ui;
+    MainWindowServices services;
+};

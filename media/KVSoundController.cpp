@@ -1,0 +1,6 @@
+#include "media/KVSoundController.h"
+
+CKVSoundController::CKVSoundController(QObject *parent)
+    : QObject(parent)
+{
+}

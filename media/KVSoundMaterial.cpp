@@ -1,0 +1,6 @@
+#include "media/KVSoundMaterial.h"
+
+CKVSoundMaterial::CKVSoundMaterial(QObject *parent)
+    : QObject(parent)
+{
+}

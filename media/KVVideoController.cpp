@@ -1,0 +1,6 @@
+#include "media/KVVideoController.h"
+
+CKVVideoController::CKVVideoController(QObject *parent)
+    : QObject(parent)
+{
+}

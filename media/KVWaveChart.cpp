@@ -1,0 +1,10 @@
+#include "media/KVWaveChart.h"
+
+CKVWaveChart::CKVWaveChart(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void CKVWaveChart::paint(QPainter *)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+
+// A recorded sound's waveform. Draws nothing until sound recording is built.
+class CKVWaveChart : public QQuickPaintedItem
+{
+    Q_OBJECT
+
+public:
+    explicit CKVWaveChart(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *painter) override;
+};

@@ -1,0 +1,6 @@
+#include "media/TextToSpeechController.h"
+
+CTextToSpeechController::CTextToSpeechController(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+// Text to speech ("textToSpeechController" in QML). Nothing is spoken yet.
+class CTextToSpeechController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CTextToSpeechController(QObject *parent = nullptr);
+};

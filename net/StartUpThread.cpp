@@ -1,0 +1,27 @@
+#include "net/StartUpThread.h"
+
+#include "app/KVLog.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <QMutexLocker>
+
+CStartUpThread::CStartUpThread(QObject *parent)
+    : QThread(parent)
+{
+}
+
+void CStartUpThread::setMainWindow(CKVMainWindow *window)
+{
+    QMutexLocker lock(&m_mutex);
+    m_window = window;
+    m_windowSet.wakeAll();
+}
+
+void CStartUpThread::run()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_window)
+        m_windowSet.wait(&m_mutex, 1000);
+    if (m_window)
+        writeLog(QStringLiteral("start-up thread: update check and automatic login are not available yet"));
+}

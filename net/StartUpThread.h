@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QWaitCondition>
+
+class CKVMainWindow;
+
+// The start-up thread: the update check and the automatic login by the stored
+// token. Both come with the network client; until then the thread only ends.
+class CStartUpThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit CStartUpThread(QObject *parent = nullptr);
+
+    void setMainWindow(CKVMainWindow *window);
+
+protected:
+    void run() override;
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_windowSet;
+    QPointer<CKVMainWindow> m_window;
+};

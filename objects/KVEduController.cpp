@@ -1,0 +1,6 @@
+#include "objects/KVEduController.h"
+
+CKVEduController::CKVEduController(QObject *parent)
+    : QObject(parent)
+{
+}

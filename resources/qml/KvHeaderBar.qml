@@ -1,0 +1,86 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Controls 2.15 as QQC
+import Velmora.Ui 1.0
+
+// The window's title bar: the program's name, the main pages, the open
+// documents and the window buttons (the window has no system frame).
+Rectangle {
+    id: bar
+
+    property int pageIndex: 0
+    signal pageRequested(int index)
+
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property var documents: typeof documentListModel !== "undefined" ? documentListModel : null
+
+    color: Theme.colors.darkBg
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.gapL
+        spacing: Theme.gapM
+
+        UiLabel {
+            role: "title"
+            text: Tr.s("LANG_APP_NAME", "velmoracode")
+            Accessible.role: Accessible.StaticText
+        }
+
+        QQC.ButtonGroup {
+            id: pages
+            exclusive: true
+        }
+
+        Repeater {
+            model: [
+                { "index": 0, "text": Tr.s("IDS_MAIN_PAGE_HOME", "Home") },
+                { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") }
+            ]
+            delegate: UiTabButton {
+                required property var modelData
+                Layout.fillHeight: true
+                text: modelData.text
+                checked: bar.pageIndex === modelData.index
+                QQC.ButtonGroup.group: pages
+                onClicked: bar.pageRequested(modelData.index)
+            }
+        }
+
+        ListView {
+            id: documentTabs
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            orientation: ListView.Horizontal
+            clip: true
+            model: bar.documents
+            spacing: Theme.gapS
+            delegate: UiLabel {
+                height: documentTabs.height
+                text: (model.name !== undefined ? String(model.name) : "")
+                      + (model.modify !== undefined ? String(model.modify) : "")
+            }
+        }
+
+        Row {
+            Layout.fillHeight: true
+
+            UiButton {
+                height: parent.height
+                kind: "flat"
+                text: "\u2013"
+                toolTipText: Tr.s("IDS_WINDOW_MINIMIZE", "Minimize")
+                Accessible.name: toolTipText
+                onClicked: if (bar.mainWindow) bar.mainWindow.showMinimized()
+            }
+            UiButton {
+                height: parent.height
+                kind: "flat"
+                text: "\u2715"
+                toolTipText: Tr.s("IDS_EDIT_CLOSE", "close")
+                Accessible.name: toolTipText
+                onClicked: if (bar.mainWindow) bar.mainWindow.close()
+            }
+        }
+    }
+}

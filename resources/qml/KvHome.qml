@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import Velmora.Ui 1.0
+
+// The start page of the window: a welcome and the recent projects.
+Item {
+    id: home
+
+    signal editRequested()
+
+    readonly property var records: typeof fileRecordsModel !== "undefined" ? fileRecordsModel : null
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Theme.w(48)
+        spacing: Theme.gapL
+
+        UiLabel {
+            Layout.fillWidth: true
+            role: "heading"
+            text: Tr.s("IDS_HOME_WELCOME", "Welcome")
+        }
+        UiLabel {
+            Layout.fillWidth: true
+            role: "caption"
+            wrapMode: Text.WordWrap
+            text: Tr.s("IDS_HOME_INTRO", "Paint, edit pictures, build pages and program them in blocks.")
+        }
+        UiButton {
+            kind: "primary"
+            text: Tr.s("IDS_HOME_START_EDIT", "Start editing")
+            onClicked: home.editRequested()
+        }
+
+        UiLabel {
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.gapL
+            role: "title"
+            text: Tr.s("IDS_HOME_RECENT", "Recent projects")
+        }
+        ListView {
+            id: recentList
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: home.records
+            delegate: UiListDelegate {
+                title: model.name !== undefined ? String(model.name) : ""
+                subtitle: model.path !== undefined ? String(model.path) : ""
+            }
+
+            UiLabel {
+                anchors.top: parent.top
+                visible: recentList.count === 0
+                role: "caption"
+                text: Tr.s("IDS_HOME_NO_RECENT", "No recent projects yet.")
+            }
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Templates 2.15 as T
+import Velmora.Ui 1.0
+import "areas/shell"
+
+// The main window's scene: the header bar over the five main pages
+// (0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing).
+T.Control {
+    id: root
+
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property int pageIndex: mainWindow ? mainWindow.mainPageIndex : 0
+
+    palette.window: Theme.colors.mainBg
+    palette.windowText: Theme.colors.mainText
+    palette.placeholderText: Theme.colors.lightText
+    palette.base: Theme.colors.moreDarkBg
+    palette.text: Theme.colors.mainText
+    palette.mid: Theme.colors.mainBd
+    palette.midlight: Theme.colors.newBtnLightHover
+    palette.highlight: Theme.colors.layerselectedBg
+    palette.highlightedText: Theme.colors.mainText
+    palette.button: Theme.colors.btnDefaultNormal
+    palette.buttonText: Theme.colors.btnDefaultText
+    palette.toolTipBase: Theme.colors.darkBg
+    palette.toolTipText: Theme.colors.mainText
+    font.family: Theme.fontFamily
+    font.pixelSize: Theme.fontBody
+
+    background: Rectangle {
+        color: root.palette.window
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        KvHeaderBar {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.hf(56)
+            pageIndex: root.pageIndex
+            onPageRequested: if (root.mainWindow) root.mainWindow.setPageIndex(index)
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: root.pageIndex
+
+            KvHome {
+                onEditRequested: if (root.mainWindow) root.mainWindow.setPageIndex(1)
+            }
+            KvImageCombine {}
+            KvPagePlaceholder {
+                title: Tr.s("IDS_MAIN_PAGE_PUZZLE", "Collage")
+            }
+            KvPagePlaceholder {
+                title: Tr.s("IDS_MAIN_PAGE_BROWSE", "Browse pictures")
+            }
+            KvPagePlaceholder {
+                title: Tr.s("IDS_MAIN_PAGE_BATCH", "Batch processing")
+            }
+        }
+    }
+}

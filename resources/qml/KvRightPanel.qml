@@ -1,0 +1,23 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import Velmora.Ui 1.0
+
+// The right panel: the settings of the selected object.
+UiPanel {
+    id: panel
+
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property int selected: mainWindow ? mainWindow.selectObjCount : 0
+
+    title: Tr.s("IDS_RIGHT_PANEL_PROPERTIES", "Properties")
+
+    UiLabel {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        wrapMode: Text.WordWrap
+        role: "caption"
+        text: panel.selected > 0
+              ? Tr.s("IDS_RIGHT_PANEL_SELECTED", "%1 objects selected").arg(panel.selected)
+              : Tr.s("IDS_RIGHT_PANEL_NOTHING", "Select an object to see its settings.")
+    }
+}

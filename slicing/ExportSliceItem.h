@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+
+// One slice in the slice export dialog. Draws nothing until slices can be exported.
+class CExportSliceItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+
+public:
+    explicit CExportSliceItem(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *painter) override;
+};

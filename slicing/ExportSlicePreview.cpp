@@ -1,0 +1,10 @@
+#include "slicing/ExportSlicePreview.h"
+
+CExportSlicePreview::CExportSlicePreview(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void CExportSlicePreview::paint(QPainter *)
+{
+}

@@ -1,0 +1,346 @@
+#include "FakeCallbacks.h"
+#include "TestMain.h"
+
+#include "framework/framework.h"
+
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// A kind number no library makes: the test's own page object.
+constexpr int kTestType = 4242;
+
+QStringList keysOf(const QList<CKVRootObject *> &objs)
+{
+    QStringList keys;
+    for (CKVRootObject *obj : objs)
+        keys.append(obj ? obj->getObjectKey() : QStringLiteral("null"));
+    return keys;
+}
+
+} // namespace
+
+// Page objects: the creation road through the program's factory, adding,
+// inserting, removing and stacking, the tables by key and GUID, and the
+// notices of each change in order.
+class PageObjectsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    IFramework *fw = nullptr;
+    fwtest::RecordingCallback callback;
+    fwtest::RecordingNotify sink;
+    IDocument *doc = nullptr;
+    IKvPage *page = nullptr;
+
+    CKVRootObject *make()
+    {
+        return fw->createObject(kTestType, -1, true, page);
+    }
+
+    // n objects added without undo, bottom to top.
+    QList<CKVRootObject *> addSome(int n)
+    {
+        QList<CKVRootObject *> objs;
+        for (int i = 0; i < n; ++i) {
+            CKVRootObject *obj = make();
+            page->addObject(obj, QPointF(10 * i, 0), false, false);
+            objs.append(obj);
+        }
+        sink.log.clear();
+        return objs;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fw = CreateFramework(0);
+        callback.sink = &sink;
+        fw->setObjectCallback(&callback);
+        fw->setNotifySink(&sink);
+    }
+
+    void init()
+    {
+        doc = fw->newDocument(0, QString());
+        fw->setCurrentDocument(doc);
+        page = doc->getCurrentPage();
+        sink.log.clear();
+        callback.log.clear();
+    }
+
+    void cleanup()
+    {
+        fw->closeDocument(doc);
+        doc = nullptr;
+        page = nullptr;
+    }
+
+    void cleanupTestCase()
+    {
+        fw->setNotifySink(nullptr);
+        fw->setObjectCallback(nullptr);
+        ReleaseFramework();
+    }
+
+    void callbackRoadMakesTheObject()
+    {
+        CKVRootObject *obj = fw->createObject(kTestType, 7, true, page);
+        QVERIFY(obj);
+        QCOMPARE(obj->GetType(), kTestType);
+        QCOMPARE(obj->GetSubType(), 7);
+        QCOMPARE(callback.log.last(QStringLiteral("createObject")),
+                 (QVariantList{kTestType, 7u, true, true}));
+        // The factory reports what it made; the framework itself does not add it.
+        QCOMPARE(sink.log.names(), QStringList{QStringLiteral("objectCreatedByCallback")});
+        QCOMPARE(obj->getBelongPage(), page);
+        QVERIFY(page->objects().isEmpty());
+        QVERIFY(page->findObjectByKey(obj->getObjectKey()) == nullptr);
+
+        QVERIFY(page->addObject(obj, QPointF(30, 40), false, false));
+        QCOMPARE(page->objects(), QList<CKVRootObject *>{obj});
+        QCOMPARE(obj->getPos(), QPointF(30, 40));
+        QCOMPARE(obj->GetGraphicsItemPtr()->scene(), page->getScene());
+        QCOMPARE(page->findObjectByKey(obj->getObjectKey()), obj);
+        QCOMPARE(page->findObjectById(obj->getObjectKey()), obj);
+        QCOMPARE(page->objectByGUID(obj->getObjectGUID()), obj);
+        QCOMPARE(page->findObjectByGuid(obj->getObjectGUID().toUpper()), obj);
+        QCOMPARE(page->objectByGUID(QLatin1Char('{') + obj->getObjectGUID() + QLatin1Char('}')), obj);
+        QCOMPARE(fw->pageOfObject(obj), page);
+        QVERIFY(page->findObjectByKey(QStringLiteral("0")) == nullptr);
+        QVERIFY(page->objectByGUID(QString()) == nullptr);
+    }
+
+    void addingReportsAndRefusesTwice()
+    {
+        CKVRootObject *obj = make();
+        sink.log.clear();
+        QVERIFY(page->addObject(obj, QPointF(1, 2), false, false));
+        QCOMPARE(sink.log.names(), (QStringList{QStringLiteral("objectAdded"), QStringLiteral("notify")}));
+        QCOMPARE(sink.log.last(QStringLiteral("objectAdded")).value(0).toString(), obj->getObjectKey());
+        QCOMPARE(sink.log.last(QStringLiteral("notify")), (QVariantList{NC_OBJECT_PROPERTY, OPC_ADDED, 0}));
+
+        // Already on a page: left where it is.
+        sink.log.clear();
+        QVERIFY(!page->addObject(obj, QPointF(100, 100), false, false));
+        IKvPage *other = doc->createPage();
+        QVERIFY(!other->addObject(obj, QPointF(), false, false));
+        QCOMPARE(obj->getPos(), QPointF(1, 2));
+        QCOMPARE(page->objects().size(), 1);
+        QVERIFY(other->objects().isEmpty());
+        QVERIFY(!page->addObject(nullptr, QPointF()));
+    }
+
+    void insertPlacesAboveTargetOrAtPosition_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("targetIndex"); // -1 = no target
+        QTest::addColumn<int>("expectedIndex");
+        QTest::newRow("above the bottom target") << -1 << 0 << 1;
+        QTest::newRow("above the top target") << -1 << 2 << 3;
+        QTest::newRow("position 0") << 0 << -1 << 0;
+        QTest::newRow("position 2") << 2 << -1 << 2;
+        QTest::newRow("position -1 = top") << -1 << -1 << 3;
+        QTest::newRow("out of range = top") << 99 << -1 << 3;
+    }
+
+    void insertPlacesAboveTargetOrAtPosition()
+    {
+        QFETCH(int, position);
+        QFETCH(int, targetIndex);
+        QFETCH(int, expectedIndex);
+        const QList<CKVRootObject *> objs = addSome(3);
+        CKVRootObject *obj = make();
+        CKVRootObject *target = targetIndex >= 0 ? objs.at(targetIndex) : nullptr;
+        QVERIFY(page->insertObject(position, target, obj, false, false, true));
+        QCOMPARE(page->objects().indexOf(obj), expectedIndex);
+        // The scene stacks as the page lists.
+        const QList<CKVRootObject *> order = page->objects();
+        for (int i = 1; i < order.size(); ++i) {
+            QVERIFY(order.at(i - 1)->GetGraphicsItemPtr()->zValue()
+                    < order.at(i)->GetGraphicsItemPtr()->zValue());
+        }
+    }
+
+    void insertWithoutNoticeStaysQuiet()
+    {
+        CKVRootObject *obj = make();
+        sink.log.clear();
+        QVERIFY(page->insertObject(-1, nullptr, obj, false, false, false));
+        QVERIFY(sink.log.calls().isEmpty());
+    }
+
+    void insertionTargetPlacesNewObjects()
+    {
+        const QList<CKVRootObject *> objs = addSome(3);
+        page->setInsertTarget(nullptr, objs.at(0));
+        QCOMPARE(page->getInsertTarget(), objs.at(0));
+        int position = -5;
+        CKVRootObject *target = nullptr;
+        page->getInsertTarget(position, target);
+        QCOMPARE(position, 0);
+        QCOMPARE(target, objs.at(0));
+
+        CKVRootObject *added = make();
+        QVERIFY(page->addObject(added, QPointF(), false, false));
+        QCOMPARE(page->objects().indexOf(added), 1);
+        CKVRootObject *placed = make();
+        QVERIFY(page->placeAtInsertTarget(placed, false, false, true));
+        QCOMPARE(page->objects().indexOf(placed), 1);
+
+        page->setInsertTarget(nullptr, nullptr);
+        page->getInsertTarget(position, target);
+        QCOMPARE(position, -1);
+        QVERIFY(target == nullptr);
+    }
+
+    void replacedObjectMakesRoomDirectlyAbove()
+    {
+        const QList<CKVRootObject *> objs = addSome(3);
+        objs.at(1)->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Cloud"));
+        CKVRootObject *replacement = make();
+        QVERIFY(page->replaceObject(replacement, objs.at(1)));
+        QCOMPARE(replacement->getPos(), QPointF(10, 0));
+        QCOMPARE(replacement->getOtherParams(QStringLiteral("object_name")).toString(),
+                 QStringLiteral("Cloud"));
+        QVERIFY(page->addObject(replacement, replacement->getPos(), false, false));
+        QCOMPARE(page->objects().indexOf(replacement), 2);
+        // Only the next addition is placed so.
+        CKVRootObject *later = make();
+        page->addObject(later, QPointF(), false, false);
+        QCOMPARE(page->objects().last(), later);
+        QVERIFY(!page->replaceObject(nullptr, objs.at(1)));
+        CKVRootObject *loose = make();
+        QVERIFY(!page->replaceObject(loose, nullptr));
+        loose->Release();
+    }
+
+    void removeWithoutUndoReleasesNextTurn()
+    {
+        const QList<CKVRootObject *> objs = addSome(3);
+        QPointer<QObject> gone = dynamic_cast<QObject *>(objs.at(1));
+        const QString key = objs.at(1)->getObjectKey();
+        const QString guid = objs.at(1)->getObjectGUID();
+        QVERIFY(page->removeObject(objs.at(1), false));
+        QCOMPARE(page->objects(), (QList<CKVRootObject *>{objs.at(0), objs.at(2)}));
+        QVERIFY(page->findObjectByKey(key) == nullptr);
+        QVERIFY(page->objectByGUID(guid) == nullptr);
+        QCOMPARE(sink.log.names(), (QStringList{QStringLiteral("objectListChanged"), QStringLiteral("notify")}));
+        QCOMPARE(sink.log.last(QStringLiteral("notify")), (QVariantList{NC_OBJECT_PROPERTY, OPC_REMOVED, 0}));
+        // Still alive for whoever got the notice; released at the next turn.
+        QVERIFY(gone);
+        QTRY_VERIFY(!gone);
+    }
+
+    void removeSkipsObjectsOfOtherPages()
+    {
+        const QList<CKVRootObject *> objs = addSome(1);
+        IKvPage *other = doc->createPage();
+        CKVRootObject *foreign = make();
+        other->addObject(foreign, QPointF(), false, false);
+        QPointer<QObject> watch = dynamic_cast<QObject *>(foreign);
+        sink.log.clear();
+        QVERIFY(!page->removeObject(foreign, true));
+        QVERIFY(!page->removeObject(nullptr, false));
+        // A list with one stranger removes the rest and answers false.
+        QVERIFY(!page->removeObjects({objs.at(0), foreign}, false));
+        QVERIFY(page->objects().isEmpty());
+        QCOMPARE(other->objects(), QList<CKVRootObject *>{foreign});
+        QCoreApplication::processEvents();
+        QVERIFY(watch);
+    }
+
+    void stackingMoves_data()
+    {
+        QTest::addColumn<QList<int>>("moving");
+        QTest::addColumn<int>("anchor"); // -1 = on top
+        QTest::addColumn<QString>("order");
+        QTest::newRow("to the top") << QList<int>{0} << -1 << "BCDA";
+        QTest::newRow("to the bottom") << QList<int>{3} << 0 << "DABC";
+        QTest::newRow("one up") << QList<int>{1} << 3 << "ACBD";
+        QTest::newRow("two keep their order") << QList<int>{3, 0} << 2 << "BADC";
+    }
+
+    void stackingMoves()
+    {
+        QFETCH(QList<int>, moving);
+        QFETCH(int, anchor);
+        QFETCH(QString, order);
+        const QList<CKVRootObject *> objs = addSome(4);
+        QHash<CKVRootObject *, QChar> names;
+        for (int i = 0; i < objs.size(); ++i)
+            names.insert(objs.at(i), QChar('A' + i));
+        auto currentOrder = [&] {
+            QString result;
+            for (CKVRootObject *obj : page->objects())
+                result.append(names.value(obj));
+            return result;
+        };
+        QList<CKVRootObject *> list;
+        for (int index : moving)
+            list.append(objs.at(index));
+
+        QVERIFY(page->moveObjectsInStack(nullptr, anchor >= 0 ? objs.at(anchor) : nullptr, list, true,
+                                         QStringLiteral("IDS_ITEM_MOVETOP"), true));
+        QCOMPARE(currentOrder(), order);
+        QCOMPARE(sink.log.count(QStringLiteral("layerListChanged")), 1);
+        QCOMPARE(CUndoRedo::GetInstance()->command(0)->text(), QStringLiteral("IDS_ITEM_MOVETOP"));
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(currentOrder(), QStringLiteral("ABCD"));
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(currentOrder(), order);
+        QCOMPARE(sink.log.count(QStringLiteral("layerListChanged")), 3);
+    }
+
+    void stackingEdgeCases()
+    {
+        const QList<CKVRootObject *> objs = addSome(3);
+        // Already in place: true, and no step.
+        QVERIFY(page->moveObjectsInStack(nullptr, nullptr, {objs.at(2)}, true, QString(), true));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+        // Nothing of this page, or an anchor elsewhere.
+        QVERIFY(!page->moveObjectsInStack(nullptr, nullptr, {}, true, QString(), true));
+        CKVRootObject *loose = make();
+        QVERIFY(!page->moveObjectsInStack(nullptr, loose, {objs.at(0)}, true, QString(), true));
+        loose->Release();
+        // Without undo and notice: moved quietly.
+        sink.log.clear();
+        QVERIFY(page->moveObjectsInStack(nullptr, nullptr, {objs.at(0)}, false, QString(), false));
+        QCOMPARE(page->objects().last(), objs.at(0));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+        QVERIFY(!sink.log.names().contains(QStringLiteral("layerListChanged")));
+
+        page->bringToFront(objs.at(1)->GetGraphicsItemPtr());
+        QCOMPARE(page->objects().last(), objs.at(1));
+        page->sendToBack(objs.at(1)->GetGraphicsItemPtr());
+        QCOMPARE(page->objects().first(), objs.at(1));
+        QCOMPARE(page->getBrotherObjects(objs.at(2)), page->objects());
+    }
+
+    void listsAndLookups()
+    {
+        const QList<CKVRootObject *> objs = addSome(3);
+        QCOMPARE(page->getAllObjects(), objs);
+        QCOMPARE(page->getAllObjects(true, true), (QList<CKVRootObject *>{objs.at(2), objs.at(1), objs.at(0)}));
+        page->moveObjectsInStack(nullptr, objs.at(0), {objs.at(2)}, false, QString(), false);
+        // Newest first follows the additions, not the stacking.
+        QCOMPARE(keysOf(page->getObjectsNewestFirst()), keysOf({objs.at(2), objs.at(1), objs.at(0)}));
+        QCOMPARE(keysOf(page->getObjectList()), keysOf(page->getObjectsNewestFirst()));
+
+        // A GUID given after the object joined the page still finds it.
+        const QString guid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+        objs.at(1)->setObjectGUID(guid);
+        QCOMPARE(page->objectByGUID(guid), objs.at(1));
+
+        objs.at(0)->setSize(QSizeF(50, 50), false, false);
+        objs.at(1)->setSize(QSizeF(50, 50), false, false);
+        const QList<CKVRootObject *> hit = page->objectsAt(QPointF(15, 10));
+        QVERIFY(hit.contains(objs.at(0)) && hit.contains(objs.at(1)));
+        QVERIFY(page->objectsAt(QPointF(5000, 5000)).isEmpty());
+    }
+};
+
+VMC_TEST_CLASS(PageObjectsTest)
+#include "tst_page_objects.moc"

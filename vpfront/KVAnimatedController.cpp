@@ -1,0 +1,6 @@
+#include "vpfront/KVAnimatedController.h"
+
+CKVAnimatedController::CKVAnimatedController(QObject *parent)
+    : QObject(parent)
+{
+}

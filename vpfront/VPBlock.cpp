@@ -1,0 +1,10 @@
+#include "vpfront/VPBlock.h"
+
+CVPBlock::CVPBlock(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void CVPBlock::paint(QPainter *)
+{
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+// The web pages of the online service ("frontendController" in QML). No page
+// can be shown yet.
+class CFrontendController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CFrontendController(QObject *parent = nullptr);
+
+    // Opens the online cloud-space page; not available yet (logged).
+    Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel, int imageNumber);
+
+signals:
+    void sigCheckHttpStatusFinished(bool bOnline);
+};

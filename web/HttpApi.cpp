@@ -1,0 +1,13 @@
+#include "web/HttpApi.h"
+
+#include "app/KVLog.h"
+
+CHttpApi::CHttpApi(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CHttpApi::reportSysInfo()
+{
+    writeLog(QStringLiteral("reportSysInfo: the start-up report is not sent, the REST client is not available yet"));
+}

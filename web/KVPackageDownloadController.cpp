@@ -1,0 +1,6 @@
+#include "web/KVPackageDownloadController.h"
+
+CKVPackageDownloadController::CKVPackageDownloadController(QObject *parent)
+    : QObject(parent)
+{
+}
