@@ -281,6 +281,13 @@ void CKVAppInstance::onMsgboxTimeout()
     emit showMessageDialog(d->delayedTitle, d->delayedText);
 }
 
+void CKVAppInstance::StartUpgrade(const QString &installerPath)
+{
+    writeLog(QStringLiteral("StartUpgrade: updates are installed by the system's package manager here; "
+                            "nothing was started for ")
+             + installerPath);
+}
+
 void CKVAppInstance::resetUserMessages(bool)
 {
     d->maxMessageId = 0;

@@ -2,10 +2,9 @@
 
 #include <QJsonArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <qwindowdefs.h>
 
 #include <memory>
 
@@ -34,8 +33,6 @@ class CURSaveTaskScheduler;
 class CZoRTAIController;
 class CZoScreenManage;
 class CZoToolController;
-class QSettings;
-class QTimer;
 
 // The program's root object ("appInstance" in QML): it owns the platform
 // facade, the network controller with its configuration, the phone-transfer
@@ -88,6 +85,9 @@ public:
     // Shows an information box in QML 100 ms later; a second call within that
     // time replaces the first message.
     void showDelayedMessage(const QString &title, const QString &text);
+    // Installs a downloaded update. Desktop Linux installs updates through its
+    // package manager: the file is left where it is and the program runs on.
+    void StartUpgrade(const QString &installerPath);
     // Sets the highest user-message id seen back to 0 (called on logout).
     void resetUserMessages(bool bRequest);
     // Asks the back end for a system parameter (answer: onQueryParamByName).

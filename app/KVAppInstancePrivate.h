@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+class QSettings;
+
 // The instance's state, shared by its source files.
 struct CKVAppInstance::Private
 {

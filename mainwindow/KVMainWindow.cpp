@@ -5,6 +5,7 @@
 #include "app/KVLog.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVTranslator.h"
+#include "app/PlatformAPI.h"
 #include "app/UserRecordManage.h"
 #include "materials/MaterialController.h"
 #include "canvas/KVGraphicsView.h"
@@ -33,6 +34,7 @@
 #include <framework/UndoRedo.h>
 #include <kvpainter/kvpainter.h>
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFrame>
@@ -74,7 +76,7 @@ void deleteAndClear(T *&object)
 
 } // namespace
 
-CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *)
+CKVMainWindowPrivate::CKVMainWindowPrivate()
     : layerList(new CLayerListController)
 {
 }
@@ -87,7 +89,7 @@ CKVMainWindowPrivate::~CKVMainWindowPrivate()
 CKVMainWindow::CKVMainWindow(QWidget *parent)
     : QWidget(parent)
     , QQuickImageProvider(QQmlImageProviderBase::Image)
-    , d(std::make_unique<CKVMainWindowPrivate>(this))
+    , d(std::make_unique<CKVMainWindowPrivate>())
 {
     // The second start of the program announces itself with this message kind.
     s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;
@@ -103,6 +105,8 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->records.isEnglishSystem = setting->isEnVersion();
     d->ui.showRuler = setting->getShowRuler() == QLatin1String("y");
     CKVAppInstance::GetInstance()->setMainWindow(this);
+    if (CPlatformAPI *platform = CKVAppInstance::GetInstance()->getPlatformAPI())
+        platform->setMainWindow(this);
 
     IFramework *framework = GetFramework();
     d->services.framework = framework;
@@ -237,6 +241,14 @@ CKVMainWindow::~CKVMainWindow()
         CKVAppInstance::GetInstance()->setMainWindow(nullptr);
     if (s_mainWindow == this)
         s_mainWindow = nullptr;
+}
+
+void CKVMainWindow::closeEvent(QCloseEvent *event)
+{
+    IFramework *framework = d->services.framework;
+    if (framework && GetFramework() == framework && framework->getNotifySink() == this)
+        framework->setNotifySink(nullptr);
+    QWidget::closeEvent(event);
 }
 
 CKVMainWindow *CKVMainWindow::mainWindow()

@@ -286,6 +286,10 @@ public:
     // ---- IBrushPreviewCallback ----
     void onBrushPreview(const QImage &image, const QString &path) override;
 
+protected:
+    // The framework stops calling back once the window closes.
+    void closeEvent(QCloseEvent *event) override;
+
 signals:
     void updateDocInfo();
     void updateFolderInfo();

@@ -199,7 +199,7 @@ struct MainWindowServices
 class CKVMainWindowPrivate
 {
 public:
-    explicit CKVMainWindowPrivate(CKVMainWindow *window);
+    CKVMainWindowPrivate();
     ~CKVMainWindowPrivate();
 
     CLayerListController *layerList;

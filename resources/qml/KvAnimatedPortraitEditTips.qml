@@ -10,7 +10,6 @@ T.Control {
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
 
     palette.windowText: Theme.colors.mainText
-    palette.placeholderText: Theme.colors.lightText
     palette.midlight: Theme.colors.newBtnLightHover
     palette.highlight: Theme.colors.layerselectedBg
     leftPadding: Theme.gapM

@@ -14,7 +14,6 @@ T.Control {
 
     palette.window: Theme.colors.mainBg
     palette.windowText: Theme.colors.mainText
-    palette.placeholderText: Theme.colors.lightText
     palette.base: Theme.colors.moreDarkBg
     palette.text: Theme.colors.mainText
     palette.mid: Theme.colors.mainBd

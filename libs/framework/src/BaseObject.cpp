@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kPropertyText[] = "IDS_COMMAND_PROPERTY";
-
 // Visibility and lock show in the object's layer row.
 void notifyLayerRow(CBaseObject *obj)
 {
@@ -171,7 +169,17 @@ CKVRootObject *CBaseObject::parentObject()
 
 void CBaseObject::setParentObject(CKVRootObject *parent, bool undo)
 {
-    // Stage 2: reparenting goes through the page (stacking, undo).
+    QGraphicsItem *newParent = parent ? parent->GetGraphicsItemPtr() : nullptr;
+    if (parent == this || newParent == parentItem() || (newParent && isAncestorOf(newParent)))
+        return;
+    // On a page the page does it: stacking tables, undo, notices.
+    if (IKvPage *page = getBelongPage()) {
+        page->moveObjectsInStack(parent, nullptr, {this}, undo, QLatin1String(UndoText::Move), true);
+        return;
+    }
+    const QPointF place = scenePos();
+    setParentItem(newParent);
+    QGraphicsTextItem::setPos(newParent ? newParent->mapFromScene(place) : place);
 }
 
 QList<CKVRootObject *> CBaseObject::getChildObjects(int mode)
@@ -202,7 +210,7 @@ bool CBaseObject::isVisible()
 
 void CBaseObject::setVisible(bool visible, bool undo)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { QGraphicsTextItem::setVisible(visible); });
+    applyUndoable(this, undo, UndoText::Property, [&] { QGraphicsTextItem::setVisible(visible); });
 }
 
 bool CBaseObject::isShowContent()
@@ -212,7 +220,7 @@ bool CBaseObject::isShowContent()
 
 void CBaseObject::setShowContent(bool show, bool undo, bool notify, bool update)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { m_priv->showContent = show; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_priv->showContent = show; });
     if (update)
         QGraphicsTextItem::update();
     if (notify)
@@ -235,7 +243,7 @@ bool CBaseObject::isLocked()
 
 void CBaseObject::setLocked(bool locked, bool undo, bool notify)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { m_priv->locked = locked; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_priv->locked = locked; });
     recalHandlePosData();
     QGraphicsTextItem::update();
     if (notify)
@@ -253,7 +261,7 @@ bool CBaseObject::groupLocked()
 
 bool CBaseObject::isEmpty()
 {
-    // Stage 2: each kind knows whether it holds content.
+    // Kinds with content (pixels, text, points) tell; the base never counts as empty.
     return false;
 }
 
@@ -270,6 +278,9 @@ bool CBaseObject::isCreateFinished()
 void CBaseObject::onCreateFinished(bool finished)
 {
     m_bCreateFinished = finished;
+    // Objects drawn by the creation drag get their handles now.
+    recalHandlePosData();
+    QGraphicsTextItem::update();
 }
 
 bool CBaseObject::isChannelObject()
@@ -295,7 +306,7 @@ bool CBaseObject::isClipMask()
 
 void CBaseObject::doSelected(bool select, int flags)
 {
-    // Stage 2 sends the selection notice (flags bit 0).
+    // The page sees the change through its scene and reports it once.
     setSelected(select);
 }
 
@@ -406,7 +417,7 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
 {
     // Stage 5 re-renders for the layer-style keys.
-    applyUndoable(this, undo, kPropertyText, [&] {
+    applyUndoable(this, undo, UndoText::Property, [&] {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             m_otherParams.insert(it.key(), it.value());
     });
@@ -495,7 +506,7 @@ QString CBaseObject::getMotionJson()
 void CBaseObject::setMotionJson(const QString &json, bool undo)
 {
     // Stage 7 rebuilds the motion path.
-    applyUndoable(this, undo, kPropertyText, [&] { m_priv->motionJson = json; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_priv->motionJson = json; });
 }
 
 QPainterPath CBaseObject::getMotionPath()
@@ -553,7 +564,7 @@ QPen CBaseObject::getMyPen()
 
 void CBaseObject::setMyPen(const QPen &pen, bool undo)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { m_pen = pen; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_pen = pen; });
     QGraphicsTextItem::update();
 }
 

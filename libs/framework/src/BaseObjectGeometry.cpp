@@ -17,11 +17,6 @@
 
 namespace {
 
-const char kMoveText[] = "IDS_COMMAND_MOVE";
-const char kResizeText[] = "IDS_COMMAND_RESIZE";
-const char kRotateText[] = "IDS_COMMAND_ROTATE";
-const char kPropertyText[] = "IDS_COMMAND_PROPERTY";
-
 bool isPositiveSize(const QSizeF &size)
 {
     return qIsFinite(size.width()) && qIsFinite(size.height()) && size.width() > 0
@@ -31,13 +26,11 @@ bool isPositiveSize(const QSizeF &size)
 // Moves the transform origin without moving what the item shows.
 void setOriginKeepingPlace(QGraphicsItem *item, const QPointF &origin)
 {
-    const QPointF old = item->transformOriginPoint();
-    if (old == origin)
+    if (item->transformOriginPoint() == origin)
         return;
-    const QTransform turn = QTransform().rotate(item->rotation());
-    const QPointF shift = (old - turn.map(old)) - (origin - turn.map(origin));
+    const QPointF place = positionWithOrigin(item, origin);
     item->setTransformOriginPoint(origin);
-    item->setPos(item->pos() + shift);
+    item->setPos(place);
 }
 
 // Turns the item to `degrees` keeping the item point `fixed` where it is.
@@ -78,7 +71,7 @@ void CBaseObject::setPos(const QPointF &pos, bool undo)
 {
     if (!isFinitePoint(pos))
         return;
-    applyUndoable(this, undo, kMoveText, [&] { QGraphicsTextItem::setPos(pos); });
+    applyUndoable(this, undo, UndoText::Move, [&] { QGraphicsTextItem::setPos(pos); });
 }
 
 QSizeF CBaseObject::getSize()
@@ -90,7 +83,7 @@ void CBaseObject::setSize(const QSizeF &size, bool undo, bool notify)
 {
     if (!isPositiveSize(size))
         return;
-    applyUndoable(this, undo, kResizeText, [&] {
+    applyUndoable(this, undo, UndoText::Resize, [&] {
         prepareGeometryChange();
         m_objRect = QRectF(QPointF(0, 0), size);
         updateAfterObjRectChanged(this, true);
@@ -127,7 +120,7 @@ void CBaseObject::setRotate(double degrees, const QPointF &pivot, bool undo)
         return;
     // A null pivot turns the object about its centre.
     const QPointF fixed = pivot.isNull() ? m_objRect.center() : pivot;
-    applyUndoable(this, undo, kRotateText,
+    applyUndoable(this, undo, UndoText::Rotate,
                   [&] { rotateItemAbout(this, m_objRect, degrees, fixed); });
 }
 
@@ -150,7 +143,7 @@ void CBaseObject::setCenterPos(const QPointF &centre, const QSizeF &size, double
 {
     if (!isFinitePoint(centre) || !isPositiveSize(size) || !qIsFinite(angle))
         return;
-    applyUndoable(this, undo, kResizeText, [&] {
+    applyUndoable(this, undo, UndoText::Resize, [&] {
         setSize(size, false, false);
         setRotate(angle, QPointF(), false);
         QGraphicsTextItem::setPos(pos() + centre - mapToParent(m_objRect.center()));
@@ -161,7 +154,7 @@ void CBaseObject::translate(const QPointF &delta, bool undo)
 {
     if (!isFinitePoint(delta))
         return;
-    applyUndoable(this, undo, kMoveText, [&] { moveBy(delta.x(), delta.y()); });
+    applyUndoable(this, undo, UndoText::Move, [&] { moveBy(delta.x(), delta.y()); });
 }
 
 double CBaseObject::getZorder()
@@ -182,7 +175,7 @@ bool CBaseObject::isMirror()
 
 void CBaseObject::setMirror(bool mirror, bool undo)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { m_bMirror = mirror; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_bMirror = mirror; });
     QGraphicsTextItem::update();
 }
 
@@ -193,7 +186,7 @@ bool CBaseObject::isFlip()
 
 void CBaseObject::setFlip(bool flip, bool undo)
 {
-    applyUndoable(this, undo, kPropertyText, [&] { m_bFlip = flip; });
+    applyUndoable(this, undo, UndoText::Property, [&] { m_bFlip = flip; });
     QGraphicsTextItem::update();
 }
 
@@ -219,7 +212,7 @@ void CBaseObject::setOpacityEx(int percent, bool final)
     m_priv->opacityBefore.clear();
     setOpacity(percent);
     if (!CUndoRedo::GetInstance()->isUndoRedoRunning())
-        recordObjectChange(this, before, kPropertyText);
+        recordObjectChange(this, before, UndoText::Property);
 }
 
 void CBaseObject::setOpacity(int percent)

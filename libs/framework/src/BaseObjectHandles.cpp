@@ -12,7 +12,6 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QtMath>
 
 #include <cmath>
@@ -113,15 +112,11 @@ QRectF bounds(const QRectF &rect, double scale)
 
 namespace {
 
-const char kMoveText[] = "IDS_COMMAND_MOVE";
-const char kResizeText[] = "IDS_COMMAND_RESIZE";
-const char kRotateText[] = "IDS_COMMAND_ROTATE";
-
-constexpr int kResizeCodes[] = {
-    CObjAction::ACT_RESIZE_TOP_LEFT,    CObjAction::ACT_RESIZE_BOTTOM_RIGHT,
-    CObjAction::ACT_RESIZE_TOP_RIGHT,   CObjAction::ACT_RESIZE_BOTTOM_LEFT,
-    CObjAction::ACT_RESIZE_TOP,         CObjAction::ACT_RESIZE_BOTTOM,
-    CObjAction::ACT_RESIZE_LEFT,        CObjAction::ACT_RESIZE_RIGHT};
+// Corners first: where handles overlap on a small object, corners win.
+constexpr int kResizeCodes[] = {CObjAction::ACT_RESIZE_TOP_LEFT, CObjAction::ACT_RESIZE_BOTTOM_RIGHT,
+                                CObjAction::ACT_RESIZE_TOP_RIGHT, CObjAction::ACT_RESIZE_BOTTOM_LEFT,
+                                CObjAction::ACT_RESIZE_TOP, CObjAction::ACT_RESIZE_BOTTOM,
+                                CObjAction::ACT_RESIZE_LEFT, CObjAction::ACT_RESIZE_RIGHT};
 // Shift snaps a rotation to steps of this many degrees.
 constexpr double kRotateStep = 15.0;
 // A resize never makes a side shorter than this.
@@ -497,7 +492,7 @@ void CBaseObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     const char *text = drag.action == CObjAction::ACT_MOVE
-        ? kMoveText : (drag.action == CObjAction::ACT_ROTATE ? kRotateText : kResizeText);
+        ? UndoText::Move : (drag.action == CObjAction::ACT_ROTATE ? UndoText::Rotate : UndoText::Resize);
     CUndoRedo *undo = CUndoRedo::GetInstance();
     const bool several = !drag.companions.isEmpty();
     if (several)

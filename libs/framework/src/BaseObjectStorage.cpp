@@ -176,7 +176,9 @@ void CBaseObject::captureBaseState(BaseState &state, QGraphicsItem *item)
     state.guid = m_priv->guid;
     state.name = m_strObjName;
     state.subtype = m_nSubType;
-    state.pos = target->pos();
+    // Records turn objects about their centre; a kind that left its origin
+    // elsewhere is written as if it had moved it there.
+    state.pos = positionWithOrigin(target, m_objRect.center());
     state.rect = m_objRect;
     state.rotate = target->rotation();
     state.z = target->zValue();

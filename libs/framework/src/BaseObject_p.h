@@ -3,6 +3,7 @@
 #include "framework/ObjectTypes.h"
 
 #include <QByteArray>
+#include <QGraphicsItem>
 #include <QList>
 #include <QLoggingCategory>
 #include <QPointF>
@@ -110,6 +111,23 @@ QString cursorName(int code, bool stretchMode);
 // Extra room the handles need around the client rectangle.
 QRectF bounds(const QRectF &rect, double scale);
 } // namespace ObjectHandles
+
+// Names (text keys) of the undo steps objects record themselves.
+namespace UndoText {
+constexpr char Move[] = "IDS_COMMAND_MOVE";
+constexpr char Resize[] = "IDS_COMMAND_RESIZE";
+constexpr char Rotate[] = "IDS_COMMAND_ROTATE";
+constexpr char Property[] = "IDS_COMMAND_PROPERTY";
+} // namespace UndoText
+
+// The position `item` has once its transform origin moves to `origin` without
+// moving what it shows.
+inline QPointF positionWithOrigin(const QGraphicsItem *item, const QPointF &origin)
+{
+    const QPointF old = item->transformOriginPoint();
+    const QTransform turn = QTransform().rotate(item->rotation());
+    return item->pos() + (old - turn.map(old)) - (origin - turn.map(origin));
+}
 
 // The notification sink, or null.
 IFrameworkNotify *frameworkSink();

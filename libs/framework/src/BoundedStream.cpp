@@ -138,7 +138,9 @@ bool scanPolygon(QDataStream &in, qint64 pointSize)
         && skip(in, qint64(count) * pointSize);
 }
 
-// Types whose Qt reader allocates nothing from a count it did not check.
+// Types whose Qt reader allocates nothing from a count it did not check and
+// restores nothing but data (an easing curve, for one, reads a function
+// pointer, so it is not here).
 bool isPlainType(int type)
 {
     switch (type) {
@@ -171,8 +173,6 @@ bool isPlainType(int type)
     case QMetaType::QLineF:
     case QMetaType::QPoint:
     case QMetaType::QPointF:
-    case QMetaType::QRegularExpression:
-    case QMetaType::QEasingCurve:
     case QMetaType::QJsonValue:
     case QMetaType::QJsonObject:
     case QMetaType::QJsonArray:
@@ -192,6 +192,11 @@ bool isPlainType(int type)
     default:
         return false;
     }
+}
+
+bool isCheckedUserType(const char *name)
+{
+    return qstrcmp(name, "CPageBgProp") == 0;
 }
 
 // Types this reader walks first (checking counts), then hands to Qt.
@@ -333,6 +338,17 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
             return false;
         out = bytes;
         return true;
+    }
+    case QMetaType::User: {
+        // A registered value type, named in the stream; only those whose own
+        // reader checks its counts are taken.
+        QByteArray name;
+        if (!readBytes(in, name))
+            return false;
+        const int userType = QMetaType::type(name.constData());
+        if (!isCheckedUserType(name.constData()) || userType == QMetaType::UnknownType)
+            return fail(in);
+        return loadByQt(in, userType, isNull != 0, out);
     }
     default:
         break;

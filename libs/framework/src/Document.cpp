@@ -158,6 +158,7 @@ void CDocument::notifyPageList()
 void CDocument::switchTo(int index, bool notify)
 {
     d->current = index;
+    showCurrentPage();
     emit d->notifier.currentPageChanged(index);
     if (!isCurrent())
         return;
@@ -494,13 +495,17 @@ QObject *CDocument::getNotifier()
 
 // --- views, modes, painter ------------------------------------------------------------
 
+void CDocument::showCurrentPage()
+{
+    CPage *page = currentCPage();
+    if (d->view && page)
+        d->view->setScene(page->getScene());
+}
+
 void CDocument::attachView(QGraphicsView *view)
 {
     d->view = view;
-    if (view) {
-        if (CPage *page = currentCPage())
-            view->setScene(page->getScene());
-    }
+    showCurrentPage();
 }
 
 void CDocument::setDocumentMode(int mode)

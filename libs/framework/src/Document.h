@@ -139,8 +139,10 @@ public:
 private:
     // Page-list notice (21) for the current document's page bar.
     void notifyPageList();
-    // Makes `index` current: notifier signal, undo stack, notice 20.
+    // Makes `index` current: the attached view, notifier signal, undo stack, notice 20.
     void switchTo(int index, bool notify);
+    // The attached view shows the current page's scene.
+    void showCurrentPage();
 
     std::unique_ptr<CDocumentPrivate> d;
 };

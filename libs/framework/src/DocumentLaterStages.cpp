@@ -1,6 +1,7 @@
-// CDocument operations that become real with later stages: the image store and
-// the native archive (stage 3), block programs (stage 7), presentation (stage
-// 8). Until then they answer the empty values callers already cope with.
+// CDocument operations of later stages: the image store and the native archive
+// (stage 3, implemented in archive/DocumentArchive.cpp), block programs (stage
+// 7), presentation (stage 8). Those not yet real answer the empty values
+// callers already cope with.
 
 #include "Document.h"
 #include "archive/ArchiveResourceStore.h"

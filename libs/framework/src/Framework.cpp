@@ -409,13 +409,7 @@ int CFramework::getOperationCode()
     return m_tools.operationCode;
 }
 
-void CFramework::setOperationCode(int code, bool userChoice, int extra)
-{
-    // Stage 2 ends a pending edit (text, bezier, mask, warp) before a user's switch.
-    m_tools.operationCode = code;
-    if (userChoice && m_services.sink)
-        m_services.sink->notify(NC_OPERATION_CODE_CHANGED, code, nullptr, 0);
-}
+// setOperationCode: FrameworkDocuments.cpp (a switch ends the page's pending edit).
 
 QString CFramework::getGlobalParam(const QString &key)
 {
@@ -574,11 +568,7 @@ void CFramework::flip(CKVRootObject *obj)
         obj->setFlip(!obj->isFlip(), true);
 }
 
-bool CFramework::setPageBackground(IKvPage *page, const CPageBgProp &background, bool undo)
-{
-    // Stage 2: an undoable page background command.
-    return false;
-}
+// setPageBackground: FrameworkDocuments.cpp.
 
 void CFramework::previewChanged(CKVRootObject *obj)
 {

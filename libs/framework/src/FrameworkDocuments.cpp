@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "Page.h"
+#include "commands/PageBackgroundCommand.h"
 
 #include "framework/IFrameworkNotify.h"
 #include "framework/KVRootObject.h"
@@ -97,6 +98,35 @@ QList<IDocument *> CFramework::documents()
     for (CDocument *document : m_documents)
         result.append(document);
     return result;
+}
+
+// --- tool and page background ----------------------------------------------------
+
+void CFramework::setOperationCode(int code, bool userChoice, int extra)
+{
+    if (userChoice) {
+        // A pending edit ends under the tool that started it.
+        CDocument *document = documentOf(currentDocumentOrNull());
+        if (CPage *page = document ? document->currentCPage() : nullptr) {
+            page->endCreationDrag();
+            page->endMaskEdit();
+        }
+    }
+    m_tools.operationCode = code;
+    if (userChoice && m_services.sink)
+        m_services.sink->notify(NC_OPERATION_CODE_CHANGED, code, nullptr, 0);
+}
+
+bool CFramework::setPageBackground(IKvPage *page, const CPageBgProp &background, bool undo)
+{
+    auto *own = dynamic_cast<CPage *>(page);
+    if (!own)
+        return false;
+    if (undo)
+        own->pushCommand(new CPageBackgroundCommand(own, own->getBackground(), background), false);
+    else
+        own->setBackground(background);
+    return true;
 }
 
 // --- page navigation (current document) -------------------------------------------

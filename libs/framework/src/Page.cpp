@@ -63,17 +63,17 @@ CPage::CPage(CDocument *document, const QSizeF &size) : d(std::make_unique<CPage
     if (IAppSetting *setting = framework ? framework->getAppSetting() : nullptr)
         d->stack->setUndoLimit(qMax(0, setting->getUndoLimit()));
 
-    QObject::connect(d->scene, &QGraphicsScene::selectionChanged, d->scene,
-                     [this] { onSceneSelectionChanged(); });
-    QObject::connect(d->stack, &QUndoStack::indexChanged, d->scene,
-                     [this] { onStackIndexChanged(); });
+    d->selectionConnection = QObject::connect(d->scene, &QGraphicsScene::selectionChanged, d->scene,
+                                              [this] { onSceneSelectionChanged(); });
+    d->stackConnection = QObject::connect(d->stack, &QUndoStack::indexChanged, d->scene,
+                                          [this] { onStackIndexChanged(); });
 }
 
 CPage::~CPage()
 {
     d->closing = true;
-    QObject::disconnect(d->scene, nullptr, d->scene, nullptr);
-    QObject::disconnect(d->stack, nullptr, d->scene, nullptr);
+    QObject::disconnect(d->selectionConnection);
+    QObject::disconnect(d->stackConnection);
     d->notices.clear();
 
     // The stack goes first: its commands release what they own and never touch

@@ -95,12 +95,12 @@ public:
         Kind m_kind;
     };
 
-    // Pushes one of the page's own layer-changing commands on this page's stack:
-    // through the undo facade when the stack is the active one (groups, history
-    // notices), directly otherwise, so a command never lands on another page's
-    // stack. Names it with the document's pending command name and brackets the
-    // push with the layer selection saver.
-    void pushCommand(QUndoCommand *cmd);
+    // Pushes one of the page's own commands on this page's stack: through the
+    // undo facade when the stack is the active one (groups, history notices),
+    // directly otherwise, so a command never lands on another page's stack.
+    // Names it with the document's pending command name; a layer-changing
+    // command is bracketed by the layer selection saver.
+    void pushCommand(QUndoCommand *cmd, bool changesLayers = true);
 
     // --- input from the scene -------------------------------------------------------
     // A left press under a creating tool: makes the tool's object at the press

@@ -186,7 +186,7 @@ bool CPage::keyNudgeRelease(QKeyEvent *event, bool b)
     d->nudgeStart.clear();
     if (!moves.isEmpty()) {
         NoticeHold batch(this, NoticeHold::Batch);
-        pushCommand(new CMoveObjectsCommand(this, moves, QString::fromLatin1(kNudgeText)));
+        pushCommand(new CMoveObjectsCommand(this, moves, QString::fromLatin1(kNudgeText)), false);
     }
     return true;
 }

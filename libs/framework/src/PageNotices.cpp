@@ -126,18 +126,19 @@ void CPage::sendLayerNotice(int slot, CKVRootObject *obj)
         sink->refreshLayers();
 }
 
-void CPage::pushCommand(QUndoCommand *cmd)
+void CPage::pushCommand(QUndoCommand *cmd, bool changesLayers)
 {
     const QString name = d->document->takeCommandName();
     if (!name.isEmpty())
         cmd->setText(name);
-    if (d->selectionSaver)
-        d->selectionSaver->setBeforeCmdList(this);
+    ILayerSelectionSaver *saver = changesLayers ? d->selectionSaver : nullptr;
+    if (saver)
+        saver->setBeforeCmdList(this);
     CUndoRedo *undo = CUndoRedo::GetInstance();
     if (undo->stack() == d->stack)
         undo->push(cmd);
     else
         d->stack->push(cmd);
-    if (d->selectionSaver)
-        d->selectionSaver->setAfterCmdList(this);
+    if (saver)
+        saver->setAfterCmdList(this);
 }

@@ -27,6 +27,8 @@ public:
     QString guid;
     CKVPageScene *scene = nullptr;     // owned
     QUndoStack *stack = nullptr;       // owned; cleared before the objects go
+    QMetaObject::Connection selectionConnection;
+    QMetaObject::Connection stackConnection;
     ILayerSelectionSaver *selectionSaver = nullptr;
 
     QRectF rect;

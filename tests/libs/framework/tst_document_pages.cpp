@@ -234,6 +234,18 @@ private slots:
         QVERIFY(doc->pageAt(-1) == nullptr);
     }
 
+    void attachedViewShowsTheCurrentPage()
+    {
+        IDocument *doc = currentDocumentWithPages(3);
+        QGraphicsView view;
+        doc->attachView(&view);
+        QCOMPARE(view.scene(), doc->getPage(0)->getScene());
+        doc->setCurrentPageIndex(2);
+        QCOMPARE(view.scene(), doc->getPage(2)->getScene());
+        doc->removePage(2);
+        QCOMPARE(view.scene(), doc->getPage(1)->getScene());
+    }
+
     void pagesOfOtherDocumentsLeaveTheActiveStack()
     {
         IDocument *current = currentDocumentWithPages(1);

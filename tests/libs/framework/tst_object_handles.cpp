@@ -460,6 +460,24 @@ private slots:
         QCOMPARE(m_fixture->sink.log.count("moveFeedback"), 0);
     }
 
+    void reparentingWithoutAPage()
+    {
+        auto *group = new TestShapeObject;
+        m_scene.addItem(group);
+        group->setPos(QPointF(50, 50));
+        // Without a page the object changes parent where it stands.
+        const QPointF place = m_obj->scenePos();
+        m_obj->setParentObject(group, false);
+        QCOMPARE(m_obj->parentObject(), static_cast<CKVRootObject *>(group));
+        QCOMPARE(m_obj->scenePos(), place);
+        group->setParentObject(m_obj, false);
+        QVERIFY(group->parentObject() == nullptr);
+        m_obj->setParentObject(nullptr, false);
+        QVERIFY(m_obj->parentObject() == nullptr);
+        QCOMPARE(m_obj->scenePos(), place);
+        group->Release();
+    }
+
     void painting_data()
     {
         QTest::addColumn<bool>("selected");

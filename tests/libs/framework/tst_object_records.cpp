@@ -4,6 +4,7 @@
 #include "framework/framework.h"
 #include "framework/FramedRecord.h"
 
+#include <QEasingCurve>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QPainter>
@@ -276,6 +277,14 @@ private slots:
         QDataStream out(&saved, QIODevice::WriteOnly);
         QVERIFY(obj->save(out));
         QCOMPARE(saved, payload);
+
+        // And again through its own record.
+        FramedRecord again;
+        QCOMPARE(FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(obj), again), FramedReadResult::Ok);
+        CKVRootObject *second = FramedRecordIO::createObject(again, nullptr);
+        QVERIFY(FramedRecordIO::isPlaceholder(second));
+        QCOMPARE(FramedRecordIO::objectBytes(second), bytes);
+        second->Release();
         obj->Release();
     }
 
@@ -443,6 +452,11 @@ private slots:
         QTest::newRow("conical brush") << streamed(QBrush(conical)) << true;
         QTest::newRow("texture brush") << streamed(QBrush(texture)) << true;
         QTest::newRow("polygon") << streamed(QPolygonF(QVector<QPointF>{{1, 2}, {3, 4}})) << true;
+        CPageBgProp fill;
+        fill.setColor(Qt::magenta);
+        QTest::newRow("fill record") << streamed(QVariant::fromValue(fill)) << true;
+        // Its reader would restore a function pointer.
+        QTest::newRow("easing curve") << streamed(QEasingCurve(QEasingCurve::InOutQuad)) << false;
 
         const QByteArray huge = bigEndian32(0x7FFFFFFFu);
         QTest::newRow("list count") << variantBytes(QMetaType::QVariantList, huge) << false;
@@ -484,9 +498,11 @@ private slots:
         QDataStream qtIn(bytes);
         QVariant expected;
         qtIn >> expected;
-        // Texture brushes compare by pixmap identity; their bytes are compared below.
-        if (value.value<QBrush>().style() != Qt::TexturePattern)
+        // Texture brushes compare by pixmap identity and registered types have no
+        // comparison; their bytes are compared below.
+        if (value.userType() < QMetaType::User && value.value<QBrush>().style() != Qt::TexturePattern)
             QCOMPARE(value, expected);
+        QCOMPARE(value.userType(), expected.userType());
         QCOMPARE(streamed(value), bytes);
         QVERIFY(in.atEnd());
     }

@@ -3,6 +3,7 @@
 
 #include "framework/framework.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QUndoStack>
 #include <QtTest>
@@ -282,6 +283,59 @@ private slots:
         QCOMPARE(sink.log.count(QStringLiteral("objectListChanged")), 1);
         // Notices that are not layer notices were never held.
         QCOMPARE(sink.log.count(QStringLiteral("undoStackChanged")), 1);
+    }
+
+    void layerSelectionSaverBracketsLayerSteps()
+    {
+        struct Saver : ILayerSelectionSaver
+        {
+            QStringList calls;
+            void setBeforeCmdList(IKvPage *page) override { calls << QStringLiteral("before"); }
+            void setAfterCmdList(IKvPage *page) override
+            {
+                // Called once the step is on the stack.
+                calls << QStringLiteral("after %1").arg(page->undoStack()->count());
+            }
+        } saver;
+        IDocument *doc = fw->newDocument(0, QString());
+        fw->setCurrentDocument(doc);
+        IKvPage *page = doc->getCurrentPage();
+        page->setLayerSelectionSaver(&saver);
+        CKVRootObject *obj = addWithUndo(page);
+        page->selectObject(obj);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+        page->keyNudgePress(&press, false);
+        page->keyNudgeRelease(&release, false); // a move changes no layer
+        page->removeObject(obj, true);
+        page->addObject(new fwtest::FakeObject(OT_LINE), QPointF(), false, false); // no step
+        QCOMPARE(saver.calls, (QStringList{QStringLiteral("before"), QStringLiteral("after 1"),
+                                           QStringLiteral("before"), QStringLiteral("after 3")}));
+        page->setLayerSelectionSaver(nullptr);
+        addWithUndo(page);
+        QCOMPARE(saver.calls.size(), 4);
+    }
+
+    void pageBackgroundIsOneStep()
+    {
+        IDocument *doc = fw->newDocument(0, QString());
+        fw->setCurrentDocument(doc);
+        IKvPage *page = doc->getCurrentPage();
+        CPageBgProp red(page);
+        red.m_bPageBackground = true;
+        red.setData(FILL_COLOR, {{QStringLiteral("color"), QStringLiteral("#ff0000")}});
+        QVERIFY(fw->setPageBackground(page, red, true));
+        QCOMPARE(page->getBackground().fillType(), int(FILL_COLOR));
+        QCOMPARE(page->getBackground().color(), QColor(Qt::red));
+        QCOMPARE(undo->count(), 1);
+        fw->undo();
+        QCOMPARE(page->getBackground().fillType(), int(FILL_NONE));
+        fw->redo();
+        QCOMPARE(page->getBackground().color(), QColor(Qt::red));
+        // Without undo: set, no step.
+        QVERIFY(fw->setPageBackground(page, CPageBgProp(page), false));
+        QCOMPARE(page->getBackground().fillType(), int(FILL_NONE));
+        QCOMPARE(undo->count(), 1);
     }
 
     void commandNameOfTheDocumentNamesTheNextStep()

@@ -30,7 +30,8 @@ FRAMEWORK_EXPORT bool readString(QDataStream &in, QString &out);
 // A QVariant in Qt's stream form. Maps, hashes, lists, string lists, strings and
 // byte arrays, polygons, pens and brushes are parsed here with checked counts;
 // other types are read by Qt only when their reader allocates nothing from an
-// unchecked count; any other type is refused.
+// unchecked count and restores data only; of the registered value types only
+// CPageBgProp (which checks its own counts) is taken; anything else is refused.
 FRAMEWORK_EXPORT bool readVariant(QDataStream &in, QVariant &out);
 FRAMEWORK_EXPORT bool readVariantMap(QDataStream &in, QVariantMap &out);
 

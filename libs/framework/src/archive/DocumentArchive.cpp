@@ -312,7 +312,7 @@ private:
     int m_detail = 0;
 };
 
-bool importPicture(Loader &loader, CDocument *doc, const QImage &picture)
+bool importPicture(Loader &loader, const QImage &picture)
 {
     CPage *page = loader.newPage();
     IFramework *framework = GetFramework();
@@ -410,7 +410,7 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     QHash<QString, KeptPage> kept;
     bool ok = true;
     if (content.data.isPictureOnly()) {
-        ok = importPicture(loader, doc, content.data.importedPicture);
+        ok = importPicture(loader, content.data.importedPicture);
         if (ok) {
             doc->setSize(content.data.importedPicture.size());
             picture = QImageEx(content.data.importedPicture);

@@ -188,6 +188,8 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
     }
 
     QuaZip zip(path);
+    // Names as the zip listing decodes them, never by the locale.
+    zip.setFileNameCodec("UTF-8");
     if (!zip.open(QuaZip::mdUnzip))
         return reader.fail(ArchiveError::NotZip, QStringLiteral("not a zip archive"));
     QByteArray bytes;

@@ -9,7 +9,7 @@ T.Label {
     textFormat: Text.PlainText
     elide: Text.ElideRight
     verticalAlignment: Text.AlignVCenter
-    color: role === "caption" ? palette.placeholderText : palette.windowText
+    color: role === "caption" ? Theme.colors.lightText : palette.windowText
     font.family: Theme.fontFamily
     font.pixelSize: role === "caption" ? Theme.fontCaption
                   : role === "title" ? Theme.fontTitle

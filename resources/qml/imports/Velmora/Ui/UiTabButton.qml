@@ -16,7 +16,7 @@ T.TabButton {
 
     contentItem: Text {
         text: control.text
-        color: control.checked ? palette.windowText : palette.placeholderText
+        color: control.checked ? palette.windowText : Theme.colors.lightText
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontBody
         font.bold: control.checked

@@ -1,0 +1,142 @@
+// The program itself, started without a splash on the offscreen platform and
+// ended with SIGTERM: its start-up and shutdown log lines come in order, the
+// user settings are written at exit and the exit is clean.
+
+#include "TestFixtures.h"
+#include "TestMain.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QString logPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kvtmp/KVLog.txt");
+}
+
+// The texts of the log lines (after the time, delta and pid header).
+QStringList logTexts()
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int header = line.indexOf(QStringLiteral(">>"), line.indexOf(QStringLiteral(",pid=")));
+        texts.append(header < 0 ? line : line.mid(header + 2));
+    }
+    return texts;
+}
+
+int indexOfPrefix(const QStringList &texts, const QString &prefix, int from = 0)
+{
+    for (int i = from; i < texts.size(); ++i) {
+        if (texts.at(i).startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QFileInfoList userSettingsFiles()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmoracode");
+    return QDir(folder).entryInfoList({QStringLiteral("config_*.ini")}, QDir::Files);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void terminationEndsInOrder_data();
+    void terminationEndsInOrder();
+};
+
+void TestStartup::terminationEndsInOrder_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestStartup::terminationEndsInOrder()
+{
+    QFETCH(int, signalNumber);
+    QFile::remove(logPath());
+    for (const QFileInfo &file : userSettingsFiles())
+        QFile::remove(file.absoluteFilePath());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VMC_SYSTEM_MESSAGEBOX"), QStringLiteral("auto"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.start(vmctest::binDir() + QStringLiteral("/velmoracode"), {QStringLiteral("disable_splash")});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    const QString pid = QString::number(program.processId());
+
+    // Wait until the window is placed and shown, then ask the program to end.
+    QVERIFY2(QTest::qWaitFor([] { return indexOfPrefix(logTexts(), QStringLiteral("kestrova_kill_msg wParam=2000")) >= 0; },
+                             120000),
+             qPrintable(logTexts().join(QLatin1Char('\n'))));
+    QTest::qWait(500);
+    QDateTime settingsBefore;
+    if (!userSettingsFiles().isEmpty())
+        settingsBefore = userSettingsFiles().first().fileTime(QFileDevice::FileModificationTime);
+    const QDateTime signalled = QDateTime::currentDateTime();
+    QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
+
+    QVERIFY2(program.waitForFinished(60000), "the program did not end after the signal");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    const QStringList texts = logTexts();
+    const QStringList order = {
+        QStringLiteral("CApplication start,argc =2"),
+        QStringLiteral("CApplication checkProcessRunning Ret=0,count=0"),
+        QStringLiteral("CKVMainWindow init finished"),
+        QStringLiteral("kestrova_kill_msg wParam=1000,lParam=") + pid,
+        QStringLiteral("ScreenIdx="),
+        QStringLiteral("screenRect.width ="),
+        QStringLiteral("kestrova_kill_msg wParam=2000,lParam=0"),
+        QStringLiteral("signal %1 received, closing the main window").arg(signalNumber),
+        QStringLiteral("CApplication exit"),
+        QStringLiteral("CApplication finish"),
+    };
+    int at = 0;
+    for (const QString &expected : order) {
+        const int found = indexOfPrefix(texts, expected, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("missing or out of order: ") + expected + QStringLiteral("\n")
+                                        + texts.join(QLatin1Char('\n'))));
+        at = found + 1;
+    }
+    // The log closes with the last line; the window's own teardown comes later and is not logged.
+    QCOMPARE(texts.last(), QStringLiteral("CApplication finish"));
+    QVERIFY(indexOfPrefix(texts, QStringLiteral("startPageDlg end")) < 0);
+
+    // The user settings were saved while the program ended.
+    const QFileInfoList settings = userSettingsFiles();
+    QCOMPARE(settings.size(), 1);
+    const QDateTime written = settings.first().fileTime(QFileDevice::FileModificationTime);
+    QVERIFY(written >= signalled.addMSecs(-1000));
+    QVERIFY(!settingsBefore.isValid() || written > settingsBefore);
+    QFile file(settings.first().absoluteFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("SelectedLangIndex"));
+}
+
+VMC_TEST_CLASS(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,447 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "canvas/KVGraphicsView.h"
+#include "document/LayerListController.h"
+#include "document/LayerListModel.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/BaseObject.h>
+#include <framework/IDocument.h>
+#include <framework/IFrameworkNotify.h>
+#include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A page object of a chosen type number.
+class TestObject : public CBaseObject
+{
+public:
+    explicit TestObject(int type) { setObjectType(type); }
+};
+
+// The framework hands objects to notify() as CKVRootObject pointers.
+void *asData(CKVRootObject *obj)
+{
+    return obj;
+}
+
+struct ObjectDeleter
+{
+    void operator()(CKVRootObject *obj) const { obj->Release(); }
+};
+using ObjectPtr = std::unique_ptr<CKVRootObject, ObjectDeleter>;
+
+// {"settings":[{"id": id, "value": value}, ...]} from (id, value) pairs; a null
+// value leaves "value" out.
+QString settingsJson(const QList<QPair<QString, QJsonValue>> &rows)
+{
+    QJsonArray settings;
+    for (const auto &row : rows) {
+        QJsonObject setting{{QStringLiteral("id"), row.first}};
+        if (!row.second.isNull())
+            setting.insert(QStringLiteral("value"), row.second);
+        settings.append(setting);
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("settings"), settings}}).toJson());
+}
+
+} // namespace
+
+class TestMainWindowNotify : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_framework = mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_sink = m_window;
+        QCOMPARE(m_framework->getNotifySink(), m_sink);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void cleanup()
+    {
+        m_window->setCurrentObject(nullptr);
+    }
+
+    void everyCodeButPainterAnswersTrue_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("answer");
+        for (int code : {-5, 1, 21, 101, 111, 202, 301, 303, 305, 306, 307, 308, 309, 310, 311, 312, 314, 9999})
+            QTest::newRow(qPrintable(QString::number(code))) << code << true;
+        QTest::newRow("200") << 200 << false;
+    }
+
+    void everyCodeButPainterAnswersTrue()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, answer);
+        QCOMPARE(m_sink->notify(code, 0, nullptr, 0), answer);
+    }
+
+    void selectToolNotice()
+    {
+        QSignalSpy tool(m_window, &CKVMainWindow::toolTypeChanged);
+        m_framework->setOperationCode(OP_HAND, false, 0);
+        QVERIFY(m_sink->notify(NC_OPERATION_CODE_CHANGED, OP_HAND, nullptr, 0));
+        QCOMPARE(tool.count(), 0);
+        QCOMPARE(m_framework->getOperationCode(), int(OP_HAND));
+
+        QVERIFY(m_sink->notify(NC_OPERATION_CODE_CHANGED, OP_SELECT, nullptr, 0));
+        QCOMPARE(tool.count(), 1);
+        QCOMPARE(tool.at(0).at(0).toString(), QStringLiteral("tool_select_item"));
+        QCOMPARE(m_framework->getOperationCode(), int(OP_SELECT));
+    }
+
+    void objectSettingsReport_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<bool>("motion");
+
+        QTest::newRow("motion on") << settingsJson({{QStringLiteral("idMotionPlay"), true}})
+                                   << QStringList{QStringLiteral("idMotionPlay")} << QStringList{QStringLiteral("true")}
+                                   << true;
+        QTest::newRow("numbers and booleans as text")
+            << settingsJson({{QStringLiteral("idVolume"), 12.5},
+                             {QStringLiteral("idCount"), 3},
+                             {QStringLiteral("idLoop"), false},
+                             {QStringLiteral("idName"), QStringLiteral("ball")}})
+            << QStringList{QStringLiteral("idVolume"), QStringLiteral("idCount"), QStringLiteral("idLoop"),
+                           QStringLiteral("idName")}
+            << QStringList{QStringLiteral("12.5"), QStringLiteral("3"), QStringLiteral("false"), QStringLiteral("ball")}
+            << false;
+        QTest::newRow("rows without value skipped")
+            << settingsJson({{QStringLiteral("idNoValue"), QJsonValue()}, {QStringLiteral("idText"), QStringLiteral("x")}})
+            << QStringList{QStringLiteral("idText")} << QStringList{QStringLiteral("x")} << false;
+        QTest::newRow("malformed") << QStringLiteral("{\"settings\": [") << QStringList() << QStringList() << false;
+        QTest::newRow("no settings") << QStringLiteral("{\"other\": []}") << QStringList() << QStringList() << false;
+    }
+
+    void objectSettingsReport()
+    {
+        QFETCH(QString, json);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, values);
+        QFETCH(bool, motion);
+
+        TestObject obj(OT_SOUND);
+        m_window->setCurrentObject(&obj);
+        QSignalSpy update(m_window, &CKVMainWindow::objectValueUpdate);
+        QSignalSpy updateVP(m_window, &CKVMainWindow::objectValueVPUpdate);
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
+        QCOMPARE(update.count(), ids.size());
+        QCOMPARE(updateVP.count(), ids.size());
+        for (int i = 0; i < ids.size(); ++i) {
+            QCOMPARE(update.at(i).at(0).toString(), ids.at(i));
+            QCOMPARE(update.at(i).at(1).toString(), values.at(i));
+            QCOMPARE(updateVP.at(i).at(1).toString(), values.at(i));
+        }
+        QCOMPARE(m_window->isMotionTimerActive(), motion);
+
+        QString off = settingsJson({{QStringLiteral("idMotionPlay"), false}});
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &off, -1));
+        QVERIFY(!m_window->isMotionTimerActive());
+    }
+
+    void objectSettingsNeedCurrentObjectAndText()
+    {
+        QSignalSpy update(m_window, &CKVMainWindow::objectValueUpdate);
+        QString json = settingsJson({{QStringLiteral("idMotionPlay"), true}});
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
+        TestObject obj(OT_IMAGE);
+        m_window->setCurrentObject(&obj);
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, nullptr, -1));
+        QCOMPARE(update.count(), 0);
+        QVERIFY(!m_window->isMotionTimerActive());
+    }
+
+    void animatedTypeOfAnimatedImage()
+    {
+        TestObject animated(OT_ANIMATED_IMAGE);
+        m_window->setCurrentObject(&animated);
+        QSignalSpy changed(m_window, &CKVMainWindow::vpAnimatedTypeChanged);
+        QString json = settingsJson({{QStringLiteral("idAnimatedType"), 2}});
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(m_window->vpAnimatedType(), 2);
+
+        TestObject sound(OT_SOUND);
+        m_window->setCurrentObject(&sound);
+        json = settingsJson({{QStringLiteral("idAnimatedType"), 5}});
+        QVERIFY(m_sink->notify(NC_OBJECT_SETTINGS, 0, &json, -1));
+        QCOMPARE(m_window->vpAnimatedType(), 2);
+        m_window->setVpAnimatedType(-1);
+    }
+
+    void noticesPassedOnAsSignals()
+    {
+        QSignalSpy fill(m_window, &CKVMainWindow::supportFillCanvasChanged);
+        QSignalSpy recognition(m_window, &CKVMainWindow::imageRecChanged);
+        QSignalSpy blur(m_window, &CKVMainWindow::updateFocusBlurParas);
+        QSignalSpy offset(m_window, &CKVMainWindow::updateFocusBlurOffsetXY);
+        QSignalSpy gmicBlur(m_window, &CKVMainWindow::gmicBlurUpdate);
+        QSignalSpy circle(m_window, &CKVMainWindow::gmicCircleUpdate);
+
+        int blurValues[5] = {1, 2, 3, 4, 5};
+        float offsets[2] = {1.5f, -2.0f};
+        double blurHandles[2] = {0.25, 0.75};
+        double circleHandles[4] = {10, 20, 30, 40};
+        QVERIFY(m_sink->notify(NC_FILL_CANVAS_CHANGED, 0, nullptr, 0));
+        QVERIFY(m_sink->notify(NC_RECOGNITION_PROGRESS, 42, nullptr, 0));
+        QVERIFY(m_sink->notify(NC_FOCUS_BLUR_GEOMETRY, 0, blurValues, 0));
+        QVERIFY(m_sink->notify(NC_FOCUS_BLUR_OFFSET, 0, offsets, 0));
+        QVERIFY(m_sink->notify(NC_GMIC_BLUR_HANDLES, 0, blurHandles, 0));
+        QVERIFY(m_sink->notify(NC_GMIC_CIRCLE_HANDLES, 0, circleHandles, 0));
+        // Pointer-carrying codes without their data do nothing.
+        QVERIFY(m_sink->notify(NC_FOCUS_BLUR_GEOMETRY, 0, nullptr, 0));
+        QVERIFY(m_sink->notify(NC_GMIC_CIRCLE_HANDLES, 0, nullptr, 0));
+
+        QCOMPARE(fill.count(), 1);
+        QCOMPARE(recognition.at(0).at(0).toInt(), 42);
+        QCOMPARE(blur.count(), 1);
+        QCOMPARE(blur.at(0).at(4).toInt(), 5);
+        QCOMPARE(offset.at(0).at(1).toFloat(), -2.0f);
+        QCOMPARE(gmicBlur.at(0).at(1).toDouble(), 0.75);
+        QCOMPARE(circle.count(), 1);
+        QCOMPARE(circle.at(0).at(3).toDouble(), 40.0);
+    }
+
+    void temporaryFolder()
+    {
+        QString folder;
+        QVERIFY(m_sink->notify(NC_TEMP_FOLDER, 0, &folder, 0));
+        QCOMPARE(folder, CKVAppSetting::GetInstance()->getAppDataPath(false) + QStringLiteral("tmp/"));
+        QVERIFY(m_sink->notify(NC_TEMP_FOLDER, 0, nullptr, 0));
+    }
+
+    void bezierCursor_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("create") << 0 << "bezier_pen_create";
+        QTest::newRow("drag line") << 4 << "bezier_pen_drag_line";
+        QTest::newRow("close") << 8 << "bezier_pen_close";
+    }
+
+    void bezierCursor()
+    {
+        QFETCH(int, param);
+        QFETCH(QString, cursor);
+        QVERIFY(m_sink->notify(NC_BEZIER_CURSOR, param, nullptr, 0));
+        QCOMPARE(m_window->currentCursorName(), cursor);
+        QVERIFY(m_sink->notify(NC_BEZIER_CURSOR, 9, nullptr, 0));
+        QCOMPARE(m_window->currentCursorName(), cursor);
+    }
+
+    void frameworkProgress()
+    {
+        QSignalSpy title(m_window, &CKVMainWindow::notifyProgressTitleChanged);
+        QSignalSpy progress(m_window, &CKVMainWindow::notifyImageProcessProgress);
+        QSignalSpy finished(m_window, &CKVMainWindow::notifyImageProcessFinished);
+
+        // A percentage before "open" answers "go on" and shows nothing.
+        bool goOn = false;
+        QVERIFY(m_sink->notify(NC_PROGRESS, 30, &goOn, 0));
+        QVERIFY(goOn);
+        QCOMPARE(progress.count(), 0);
+
+        QVERIFY(m_sink->notify(NC_PROGRESS, PROGRESS_OPEN, nullptr, 0));
+        QCOMPARE(title.count(), 1);
+        goOn = false;
+        QVERIFY(m_sink->notify(NC_PROGRESS, 55, &goOn, 0));
+        QVERIFY(goOn);
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(progress.at(0).at(0).toInt(), 55);
+        QVERIFY(m_sink->notify(NC_PROGRESS, 60, nullptr, 0));
+        QCOMPARE(progress.count(), 2);
+
+        QVERIFY(m_sink->notify(NC_PROGRESS, PROGRESS_DONE, nullptr, 0));
+        QCOMPARE(finished.count(), 1);
+        goOn = false;
+        QVERIFY(m_sink->notify(NC_PROGRESS, 70, &goOn, 0));
+        QVERIFY(goOn);
+        QCOMPARE(progress.count(), 2);
+
+        QVERIFY(m_sink->notify(NC_PROGRESS, PROGRESS_OPEN, nullptr, 0));
+        QVERIFY(m_sink->notify(NC_PROGRESS, PROGRESS_CLOSE, nullptr, 0));
+        QVERIFY(m_sink->notify(NC_PROGRESS, 80, nullptr, 0));
+        QCOMPARE(progress.count(), 2);
+    }
+
+    void layerMaskEditing()
+    {
+        TestObject mask(OT_PIXEL_MASK);
+        QSignalSpy state(m_window, &CKVMainWindow::layerMaskEditStateChanged);
+        QSignalSpy type(m_window, &CKVMainWindow::layerMaskTypeChanged);
+        CKVAppSetting::GetInstance()->setAutoSelect(QStringLiteral("y"));
+
+        QVERIFY(m_sink->notify(NC_MASK_EDIT, MASK_EDIT_BEGIN, asData(&mask), 3));
+        QCOMPARE(m_window->layerMaskEditState(), 3);
+        QCOMPARE(m_window->layerMaskType(), mask.getMaskType());
+        QCOMPARE(CKVAppSetting::GetInstance()->getAutoSelect(), QStringLiteral("n"));
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(type.count(), 1);
+
+        QVERIFY(m_sink->notify(NC_MASK_EDIT, MASK_EDIT_END, asData(&mask), 0));
+        QCOMPARE(m_window->layerMaskEditState(), -1);
+        QCOMPARE(m_window->layerMaskType(), -1);
+        QCOMPARE(state.count(), 2);
+        QCOMPARE(type.count(), 2);
+
+        QVERIFY(m_sink->notify(NC_MASK_EDIT, 9, asData(&mask), 0));
+        QVERIFY(m_sink->notify(NC_MASK_EDIT, MASK_EDIT_BEGIN, nullptr, 0));
+        QCOMPARE(state.count(), 2);
+    }
+
+    void objectRegistryIsKeyedByObjectKey()
+    {
+        IKvPage *page = currentPage();
+        if (!page)
+            QSKIP("the framework makes no documents yet");
+        ObjectPtr obj(new TestObject(OT_IMAGE));
+        QVERIFY(page->addObject(obj.get(), QPointF(10, 10), false));
+        QVERIFY(m_sink->notify(NC_LAYER_ROW, 0, obj.get(), 0));
+
+        const QString key = obj->getObjectKey();
+        QCOMPARE(m_window->findObjectByKey(key), obj.get());
+        // The object's address is no key.
+        const QString address = QString::number(reinterpret_cast<quintptr>(obj.get()));
+        QVERIFY(m_window->findObjectByKey(address) == nullptr);
+
+        // Once off the page the registered object is not answered any more.
+        QVERIFY(page->removeObject(obj.get(), false));
+        QVERIFY(m_window->findObjectByKey(key) == nullptr);
+        obj.release(); // the page releases what it removed
+    }
+
+    void maskKeyRegistration()
+    {
+        IKvPage *page = currentPage();
+        if (!page)
+            QSKIP("the framework makes no documents yet");
+        ObjectPtr obj(new TestObject(OT_IMAGE));
+        QVERIFY(page->addObject(obj.get(), QPointF(), false));
+        QVERIFY(m_sink->notify(NC_MASK_EDIT, MASK_EDIT_REGISTER_KEY, obj.get(), 0));
+        QCOMPARE(m_window->findObjectByKey(obj->getObjectKey()), obj.get());
+        QVERIFY(page->removeObject(obj.get(), false));
+        obj.release(); // the page releases what it removed
+    }
+
+    void arrangeObjectInStack()
+    {
+        IKvPage *page = currentPage();
+        if (!page)
+            QSKIP("the framework makes no documents yet");
+        auto *a = new TestObject(OT_IMAGE);
+        auto *b = new TestObject(OT_IMAGE);
+        auto *c = new TestObject(OT_IMAGE);
+        for (CKVRootObject *obj : QList<CKVRootObject *>{a, b, c})
+            QVERIFY(page->addObject(obj, QPointF(), false));
+        const auto order = [page]() { return page->getAllObjects(true, false); };
+        QCOMPARE(order(), (QList<CKVRootObject *>{a, b, c}));
+
+        // "Up" on the second-highest object moves it to the top.
+        m_sink->arrangeObject(0, b, ARRANGE_UP);
+        QCOMPARE(order(), (QList<CKVRootObject *>{a, c, b}));
+        m_sink->arrangeObject(0, b, ARRANGE_BOTTOM);
+        QCOMPARE(order(), (QList<CKVRootObject *>{b, a, c}));
+        m_sink->arrangeObject(0, b, ARRANGE_TOP);
+        QCOMPARE(order(), (QList<CKVRootObject *>{a, c, b}));
+        m_sink->arrangeObject(0, c, ARRANGE_DOWN);
+        QCOMPARE(order(), (QList<CKVRootObject *>{c, a, b}));
+        // "Down" on the lowest object changes nothing but leaves it selected.
+        m_sink->arrangeObject(0, c, ARRANGE_DOWN);
+        QCOMPARE(order(), (QList<CKVRootObject *>{c, a, b}));
+        QVERIFY(page->getSelectedObjects().contains(c));
+
+        page->clearSelection();
+        for (CKVRootObject *obj : QList<CKVRootObject *>{a, b, c})
+            QVERIFY(page->removeObject(obj, false));
+    }
+
+    void geometryNotice()
+    {
+        TestObject obj(OT_IMAGE);
+        obj.setPos(QPointF(12, 34));
+        obj.setSize(QSizeF(56, 78), false, false);
+        QSignalSpy position(m_window, &CKVMainWindow::objectPositionChanged);
+        QSignalSpy info(m_window, &CKVMainWindow::updateObjInfo);
+
+        QVERIFY(m_sink->notify(NC_GEOMETRY_CHANGED, 0, asData(&obj), 1));
+        QCOMPARE(position.count(), 1);
+        QCOMPARE(info.count(), 0);
+
+        QVERIFY(m_sink->notify(NC_GEOMETRY_CHANGED, 0, asData(&obj), 0));
+        QCOMPARE(position.count(), 2);
+        QCOMPARE(info.count(), 1);
+        const QVariantMap objInfo = m_window->objInfo();
+        QCOMPARE(objInfo.value(QStringLiteral("PosX")).toDouble(), obj.getPos().x());
+        QCOMPARE(objInfo.value(QStringLiteral("PosY")).toDouble(), obj.getPos().y());
+        QCOMPARE(objInfo.value(QStringLiteral("width")).toDouble(), obj.getSize().width());
+        QCOMPARE(objInfo.value(QStringLiteral("height")).toDouble(), obj.getSize().height());
+        QCOMPARE(objInfo.value(QStringLiteral("angle")).toDouble(), obj.getRotate());
+    }
+
+    void namedNotices()
+    {
+        QCOMPARE(m_sink->translate(QStringLiteral("IDS_NO_SUCH_TEXT_KEY"), QStringLiteral("fallback")),
+                 QStringLiteral("fallback"));
+        QCOMPARE(m_sink->currentView(), static_cast<QGraphicsView *>(m_window->currentGraphicsView()));
+
+        TestObject a(OT_IMAGE);
+        TestObject b(OT_TEXT);
+        m_sink->selectionChanged({&a, &b});
+        const QList<CKVRootObject *> selected =
+            m_window->layerListController()->getLayerListModel()->getSelectedObjects(false);
+        QCOMPARE(selected, (QList<CKVRootObject *>{&a, &b}));
+        m_sink->selectionChanged({});
+        QVERIFY(m_window->layerListController()->getLayerListModel()->getSelectedObjects(false).isEmpty());
+    }
+
+    void teachingSettingsNeedASelectedObject()
+    {
+        QSignalSpy changed(m_window, &CKVMainWindow::eduObjSettingListChanged);
+        QString json = settingsJson({{QStringLiteral("idMass"), 3}});
+        QVERIFY(m_sink->notify(NC_TEACHING_SETTINGS, 0, &json, 0));
+        if (!m_window->getSelectedObject())
+            QCOMPARE(changed.count(), 0);
+    }
+
+private:
+    IKvPage *currentPage()
+    {
+        if (!m_document) {
+            m_document = m_framework->newDocument(0, QString());
+            if (!m_document)
+                return nullptr;
+            m_framework->setCurrentDocument(m_document);
+        }
+        return m_window->getCurrentPage();
+    }
+
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    IFrameworkNotify *m_sink = nullptr;
+    IDocument *m_document = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowNotify)
+#include "tst_mainwindow_notify.moc"

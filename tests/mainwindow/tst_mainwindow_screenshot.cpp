@@ -1,0 +1,67 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "mainwindow/KVMainWindow.h"
+
+#include <QQuickWidget>
+#include <QtTest>
+
+namespace {
+
+// Number of distinct colours in a grid of samples; a blank picture has one.
+int sampledColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+void saveShot(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VMC_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(image.save(folder + QLatin1Char('/') + name));
+}
+
+} // namespace
+
+class TestMainWindowScreenshot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainWindowShows()
+    {
+        mwtest::QmlMessageCatcher catcher;
+        mwtest::startProgram();
+        auto *window = new CKVMainWindow;
+        window->resize(window->minimumSize());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300);
+
+        const QImage home = window->grab().toImage();
+        QVERIFY(!home.isNull());
+        QVERIFY(sampledColours(home) > 3);
+        saveShot(home, QStringLiteral("mainwindow-home.png"));
+
+        window->setPageIndex(1);
+        QTest::qWait(300);
+        const QImage edit = window->grab().toImage();
+        QVERIFY(sampledColours(edit) > 3);
+        QVERIFY(edit != home);
+        saveShot(edit, QStringLiteral("mainwindow-edit.png"));
+
+        QVERIFY2(window->qmlWarnings().isEmpty(), qPrintable(window->qmlWarnings().join('\n')));
+        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
+        delete window;
+        mwtest::stopProgram();
+    }
+};
+
+VMC_XVFB_TEST_CLASS(TestMainWindowScreenshot)
+#include "tst_mainwindow_screenshot.moc"
