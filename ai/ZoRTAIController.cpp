@@ -1,8 +1,16 @@
 #include "ai/ZoRTAIController.h"
 
+#include "ai/AITaskScheduler.h"
+
 CZoRTAIController::CZoRTAIController(QObject *parent)
     : QObject(parent)
+    , m_scheduler(new CAITaskScheduler(this))
 {
+}
+
+CAITaskScheduler *CZoRTAIController::getAITaskScheduler() const
+{
+    return m_scheduler;
 }
 
 bool CZoRTAIController::isRTAIStarted() const

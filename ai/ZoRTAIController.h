@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class CAITaskScheduler;
+
 // Real-time AI painting: the live preview windows beside the canvas and their
 // screen projection. Published to QML as "ZoRTAIController".
 //
@@ -16,6 +18,8 @@ public:
     explicit CZoRTAIController(QObject *parent = nullptr);
 
     bool isRTAIStarted() const;
+    // The task scheduler of real-time painting (owned).
+    CAITaskScheduler *getAITaskScheduler() const;
     // Asks the large preview window to lay itself out again (while started).
     Q_INVOKABLE void resizeWindowUpLargeWindow(bool bUp = true);
 
@@ -24,5 +28,6 @@ signals:
     void notifyUpLargeWindow(bool bUp);
 
 private:
+    CAITaskScheduler *m_scheduler;
     bool m_started = false;
 };

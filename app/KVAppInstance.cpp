@@ -14,6 +14,7 @@
 #include "document/MultiPageController.h"
 #include "formats/OpenPdfController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/NewFeaturesGuideController.h"
 #include "materials/MaterialController.h"
 #include "media/KVSoundController.h"
 #include "media/KVSoundMaterial.h"
@@ -28,10 +29,7 @@
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 
-#include <QJsonObject>
 #include <QSettings>
-
-#include <limits>
 
 namespace {
 
@@ -39,8 +37,12 @@ CKVAppInstance *s_instance = nullptr;
 
 constexpr int kMsgboxDelayMs = 100;
 constexpr int kDefaultPollIntervalMs = 600000;
-// The back end may shorten the poll, but never into a busy loop.
-constexpr qint64 kMinPollIntervalMs = 10000;
+
+CKVAppInstance::MainControllerFactory &mainControllerFactory()
+{
+    static CKVAppInstance::MainControllerFactory factory;
+    return factory;
+}
 
 template <class T>
 void deleteAndClear(T *&object)
@@ -50,6 +52,11 @@ void deleteAndClear(T *&object)
 }
 
 } // namespace
+
+void CKVAppInstance::setMainControllerFactory(MainControllerFactory factory)
+{
+    mainControllerFactory() = std::move(factory);
+}
 
 CKVAppInstance *CKVAppInstance::GetInstance()
 {
@@ -102,7 +109,7 @@ CKVAppInstance::~CKVAppInstance()
     d->setting = nullptr;
     deleteAndClear(d->platformAPI);
     deleteAndClear(d->urSaveTaskScheduler);
-    // TODO(main window): delete CNewFeaturesGuideController here once it is created.
+    deleteAndClear(d->newFeaturesGuideController);
     deleteAndClear(d->openPdfController);
     deleteAndClear(d->screenManage);
 
@@ -148,10 +155,11 @@ void CKVAppInstance::init()
     d->config->receiveFolder = d->receiveFolder;
 
     d->sendFileModel = new CSendFileModel;
-    d->mainController = new CMainController(*d->config);
-    // The answers of the other requests are wired as their handling is built;
-    // the network controller sends none of them yet.
-    connect(d->mainController, &CMainController::queryParamByName, this, &CKVAppInstance::onQueryParamByName);
+    const MainControllerFactory &factory = mainControllerFactory();
+    d->mainController = factory ? factory(*d->config) : nullptr;
+    if (!d->mainController)
+        d->mainController = new CMainController(*d->config);
+    connectRelay();
 
     d->currentSendType = 0;
     emit currentSendTypeChanged();
@@ -185,7 +193,7 @@ void CKVAppInstance::createControllers()
     d->rtaiController = new CZoRTAIController;
     d->screenManage = new CZoScreenManage;
     d->urSaveTaskScheduler = new CURSaveTaskScheduler;
-    // TODO(main window): create CNewFeaturesGuideController here once mainwindow/ has it.
+    d->newFeaturesGuideController = new CNewFeaturesGuideController;
     d->slicingController = new CSlicingController;
 }
 
@@ -301,38 +309,6 @@ void CKVAppInstance::onUserMessageTimeout()
     if (d->maxMessageId == 0)
         emit updateUserMessage(QJsonArray());
     d->mainController->getUserMessageList(d->setting->getUserToken(), d->maxMessageId);
-}
-
-void CKVAppInstance::doQueryParamByName(const QString &name, const QString &systype)
-{
-    if (d->mainController)
-        d->mainController->doQueryParamByName(name, systype);
-}
-
-void CKVAppInstance::onQueryParamByName(int retCode, const QJsonArray &arrParam)
-{
-    if (retCode != 0 || arrParam.isEmpty())
-        return;
-    for (const QJsonValue &element : arrParam) {
-        const QJsonObject param = element.toObject();
-        const QString name = param.value(QStringLiteral("name")).toVariant().toString();
-        if (name == QLatin1String("messagetimer")) {
-            bool number = false;
-            const qint64 seconds = param.value(QStringLiteral("value")).toVariant().toString().toLongLong(&number);
-            // Zero, negative or unreadable values would stop or spin the poll: keep the current one.
-            if (number && seconds > 0) {
-                const qint64 ms = qBound(kMinPollIntervalMs, seconds * 1000,
-                                         qint64(std::numeric_limits<int>::max()));
-                setPollInterval(int(ms));
-            }
-            continue;
-        }
-        if (name == QLatin1String("ai_model") || name == QLatin1String("ai_erase")
-            || name == QLatin1String("ai_replace")) {
-            emit queryParamByName(0, arrParam);
-            return;
-        }
-    }
 }
 
 void CKVAppInstance::setPollInterval(int milliseconds)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 #include <qwindowdefs.h>
 
+#include <functional>
 #include <memory>
 
 class CAIGCController;
@@ -42,8 +46,14 @@ class CZoToolController;
 // window is built, released by the entry point after the event loop. GUI
 // thread only.
 //
+// Online requests start here, never at the network controller: the instance
+// adds the user token of the moment and forwards them; the answers come back
+// as the network controller's signals and leave again as the instance's own
+// signals of the same names, so QML and the controllers connect here alone.
+//
 // Sources: KVAppInstance.cpp (life cycle, timers, messages),
-// KVAppInstanceState.cpp (QML properties and the phone-transfer settings).
+// KVAppInstanceState.cpp (QML properties and the phone-transfer settings),
+// KVAppInstanceRelay.cpp (requests and answers of the network controller).
 class CKVAppInstance : public QObject
 {
     Q_OBJECT
@@ -64,6 +74,11 @@ class CKVAppInstance : public QObject
     Q_PROPERTY(QString loginUserName READ loginUserName NOTIFY loginUserNameChanged)
 
 public:
+    // Makes the network controller during init; null restores the standard
+    // one. Lets another transport (or a recorder) stand in for the network.
+    using MainControllerFactory = std::function<CMainController *(const CMainControllerConfig &)>;
+    static void setMainControllerFactory(MainControllerFactory factory);
+
     static CKVAppInstance *GetInstance();
     // The instance when it exists; never creates it (for code that may run
     // after the entry point released it, such as the main window's teardown).
@@ -90,8 +105,31 @@ public:
     void StartUpgrade(const QString &installerPath);
     // Sets the highest user-message id seen back to 0 (called on logout).
     void resetUserMessages(bool bRequest);
+    // ---- network relay (KVAppInstanceRelay.cpp) ----
     // Asks the back end for a system parameter (answer: onQueryParamByName).
     void doQueryParamByName(const QString &name, const QString &systype);
+    // Each request carries the user token read at the call (doGetHomePopUrl
+    // none); the answer arrives as the signal named in its comment. A request
+    // before init has nowhere to go and is dropped (logged).
+    Q_INVOKABLE void doRetouchSkin(const QString &imgFile, int retouchDegree, int whiteningDegree); // replyRetouchSkin
+    Q_INVOKABLE void doLiquifyFace(const QString &imgFile, int slimDegree);                         // replyRetouchSkin
+    Q_INVOKABLE void doFaceBeauty(const QString &imgFile, int sharp, int smooth, int white);        // replyRetouchSkin
+    Q_INVOKABLE void doFaceTidyup(const QString &imgFile, const QVariantList &param);               // replyRetouchSkin
+    Q_INVOKABLE void doFaceMakeup(const QString &imgFile, int resourceType, int strength,
+                                  int makeupType); // replyRetouchSkin
+    Q_INVOKABLE void doGetAIGCStyleList(const QString &modelGroup = QString()); // replyAIGCStyleList
+    Q_INVOKABLE void doGetAIGCRandom();                                         // replyAIGCRandom
+    Q_INVOKABLE void doAIGCTxtGenerateImg(const QVariantMap &params);           // replyAIGCTxtGenerateImg
+    Q_INVOKABLE void doAIGCImgGenerateImg(const QVariantMap &params);           // replyAIGCImgGenerateImg
+    Q_INVOKABLE void doAIGCImgGenerateImgByTurbo(const QVariantMap &params);    // replyAIGCImgGenerateImgByTurbo
+    Q_INVOKABLE void doAIGCExtrasImg(const QVariantMap &params);                // replyAIGCImgGenerateImgByExtras
+    Q_INVOKABLE void doAIGCImgGenerateImgByPC(const QVariantMap &params);       // replyAIGCImgGenerateImgByPC
+    Q_INVOKABLE void doAiRecognitionFilling(const QVariantMap &params);         // replyAiRecognitionFilling
+    Q_INVOKABLE void doGetHomePopUrl(const QVariantMap &params);                // replyGetHomePopUrl
+    Q_INVOKABLE void doGetUserShareUrl(const QVariantMap &params);              // replyGetUserShareUrl
+    // Types 0 face separation, 1 stylisation, 2 cut-out, 3 super resolution,
+    // 4 sky segmentation; the result goes to the main window.
+    Q_INVOKABLE void doOnlineImageProcess(int nType, const QString &strJson);
     // The interval of the user-message poll in milliseconds.
     int userMessagePollInterval() const;
 
@@ -156,6 +194,9 @@ public slots:
     void onMsgboxTimeout();
     void onUserMessageTimeout();
     void onQueryParamByName(int retCode, const QJsonArray &arrParam);
+    // Online image results belong to the main window; dropped while there is none.
+    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
+    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
 
 signals:
     void appVersionChanged();
@@ -176,6 +217,17 @@ signals:
 
     void showMessageDialog(QString strTitle, QString strMessage);
     void queryParamByName(int retCode, QJsonArray arrParam);
+    void replyRetouchSkin(int nCode, QJsonObject jsonObj);
+    void replyAIGCStyleList(int retCode, QJsonObject jsonObj, QJsonArray arrStyle);
+    void replyAIGCRandom(int retCode, QJsonObject jsonObj);
+    void replyAIGCTxtGenerateImg(int retCode, QJsonObject jsonObj);
+    void replyAIGCImgGenerateImg(int retCode, QJsonObject jsonObj);
+    void replyAIGCImgGenerateImgByTurbo(int retCode, QVariantMap resultMap);
+    void replyAIGCImgGenerateImgByExtras(int retCode, QVariantMap resultMap);
+    void replyAIGCImgGenerateImgByPC(int retCode, QVariantMap resultMap);
+    void replyAiRecognitionFilling(int retCode, QJsonObject jsonObj);
+    void replyGetHomePopUrl(int retCode, QVariantMap resultMap);
+    void replyGetUserShareUrl(int retCode, QVariantMap resultMap);
     void updateUserMessage(QJsonArray userMessageObj);
 
 private:
@@ -188,6 +240,10 @@ private:
     void fillConfig();
     void createControllers();
     void setPollInterval(int milliseconds);
+    void connectRelay();
+    // The network controller for a request; null (and logged) before init.
+    CMainController *relayTarget(const char *request) const;
+    QString userToken() const;
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -17,6 +17,16 @@ const QString kRecentTargetKey = QStringLiteral("transfer/recenttarget");
 const QString kAutoReceiveKey = QStringLiteral("transfer/autoreceive");
 const QString kAutoOpenKey = QStringLiteral("transfer/autoopen");
 
+// Stores the value when it differs; true when it did (the caller notifies).
+template <class T>
+bool assignIfChanged(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 } // namespace
 
 void CKVAppInstance::readTransferSettings()
@@ -70,10 +80,8 @@ QString CKVAppInstance::username() const
 
 void CKVAppInstance::setUsername(const QString &name)
 {
-    if (name == d->username)
-        return;
-    d->username = name;
-    emit usernameChanged();
+    if (assignIfChanged(d->username, name))
+        emit usernameChanged();
 }
 
 QString CKVAppInstance::password() const
@@ -83,10 +91,8 @@ QString CKVAppInstance::password() const
 
 void CKVAppInstance::setPassword(const QString &password)
 {
-    if (password == d->password)
-        return;
-    d->password = password;
-    emit passwordChanged();
+    if (assignIfChanged(d->password, password))
+        emit passwordChanged();
 }
 
 QString CKVAppInstance::qrcodeString() const
@@ -134,10 +140,8 @@ int CKVAppInstance::currentSendType() const
 
 void CKVAppInstance::setCurrentSendType(int type)
 {
-    if (type == d->currentSendType)
-        return;
-    d->currentSendType = type;
-    emit currentSendTypeChanged();
+    if (assignIfChanged(d->currentSendType, type))
+        emit currentSendTypeChanged();
 }
 
 QString CKVAppInstance::currentTarget() const
@@ -147,10 +151,8 @@ QString CKVAppInstance::currentTarget() const
 
 void CKVAppInstance::setCurrentTarget(const QString &target)
 {
-    if (target == d->currentTarget)
-        return;
-    d->currentTarget = target;
-    emit currentTargetChanged();
+    if (assignIfChanged(d->currentTarget, target))
+        emit currentTargetChanged();
 }
 
 int CKVAppInstance::autoReceive() const
@@ -160,9 +162,8 @@ int CKVAppInstance::autoReceive() const
 
 void CKVAppInstance::setAutoReceive(int mode)
 {
-    if (mode == d->autoReceive)
+    if (!assignIfChanged(d->autoReceive, mode))
         return;
-    d->autoReceive = mode;
     if (d->transferSettings)
         d->transferSettings->setValue(kAutoReceiveKey, mode);
     emit autoReceiveChanged();
@@ -175,9 +176,8 @@ bool CKVAppInstance::autoOpen() const
 
 void CKVAppInstance::setAutoOpen(bool open)
 {
-    if (open == d->autoOpen)
+    if (!assignIfChanged(d->autoOpen, open))
         return;
-    d->autoOpen = open;
     if (d->transferSettings)
         d->transferSettings->setValue(kAutoOpenKey, open);
     emit autoOpenChanged();

@@ -86,6 +86,11 @@ IAppSetting *CKVAppSetting::appSettingInterface()
     return s_instance;
 }
 
+CKVAppSetting *CKVAppSetting::existingInstance()
+{
+    return s_instance;
+}
+
 void CKVAppSetting::setInstallationFolder(const QString &folder)
 {
     s_installationFolder = folder;

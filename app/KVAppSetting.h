@@ -56,6 +56,8 @@ public:
     // The store's IAppSetting while it exists, else null; never creates it (the
     // object factory reads it when it makes shapes).
     static IAppSetting *appSettingInterface();
+    // The store while it exists, else null; never creates it.
+    static CKVAppSetting *existingInstance();
     // The folder that holds the program and its read-only installation files;
     // the executable's folder unless set (tests point it at their own copy).
     // Takes effect for stores created afterwards.
@@ -80,6 +82,8 @@ public:
     Q_INVOKABLE QString getQmlImageCachePath(bool bHeader);
     Q_INVOKABLE QString getTempCachePath(bool bHeader);
     Q_INVOKABLE QString getDocDataPath();
+    // The brush engine's resource folder ("painter/" in the data folder).
+    QString getPainterPath();
     Q_INVOKABLE QString getCustomDataPath();
     Q_INVOKABLE void setCustomDataPath(QString path);
     Q_INVOKABLE QString getConfigPath();

@@ -93,6 +93,11 @@ QString CKVAppSetting::getDocDataPath()
     return ensureFolder(d->folders.docData);
 }
 
+QString CKVAppSetting::getPainterPath()
+{
+    return ensureFolder(getAppDataPath(false) + QStringLiteral("painter/"));
+}
+
 QString CKVAppSetting::getCustomDataPath()
 {
     return d->folders.customData;

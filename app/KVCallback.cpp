@@ -36,45 +36,50 @@ int currentShapeType()
     return setting ? setting->getShapeType() : 0;
 }
 
+// The common form of a library's entry: (reserved 0, kind, isNew).
+using LibraryEntry = CKVRootObject *(*)(int reserved, int kind, bool isNew);
+
+template <LibraryEntry entry>
+CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
+{
+    return entry(0, kind, isNew);
+}
+
 // Every type with a creator; no other number makes an object. The program's
 // own drawing kinds (scribbles 1020, 1030, 1031 and the slice object 13005)
 // join this table when their classes exist; until then their stored records
 // stay in the framework's placeholder.
 const CreatorEntry kCreators[] = {
     {OT_IMAGE, [](int kind, bool isNew, IKvPage *page) { return createObject_image(0, kind, isNew, page); }},
-    {OT_TEXT, [](int kind, bool isNew, IKvPage *) { return createObject_text(0, kind, isNew); }},
-    {OT_EFFECTLAYER,
-     [](int kind, bool isNew, IKvPage *) { return createObject_EffectLayer(0, kind, isNew); }},
-    {OT_GROUP, [](int kind, bool isNew, IKvPage *) { return createObject_group(0, kind, isNew); }},
-    {OT_SMART_PEN, [](int kind, bool isNew, IKvPage *) { return createObject_smartpen(0, kind, isNew); }},
-    {OT_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_line(0, kind, isNew); }},
-    {OT_SIMPLE_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_simpleline(0, kind, isNew); }},
-    {OT_ARROW_LINE, [](int kind, bool isNew, IKvPage *) { return createObject_arrowline(0, kind, isNew); }},
-    {OT_MATH_TOOL, [](int kind, bool isNew, IKvPage *) { return createObject_mathTool(0, kind, isNew); }},
-    {OT_MATH_FUNCTION,
-     [](int kind, bool isNew, IKvPage *) { return createObject_mathFunction(0, kind, isNew); }},
+    {OT_TEXT, &fromLibrary<createObject_text>},
+    {OT_EFFECTLAYER, &fromLibrary<createObject_EffectLayer>},
+    {OT_GROUP, &fromLibrary<createObject_group>},
+    {OT_SMART_PEN, &fromLibrary<createObject_smartpen>},
+    {OT_LINE, &fromLibrary<createObject_line>},
+    {OT_SIMPLE_LINE, &fromLibrary<createObject_simpleline>},
+    {OT_ARROW_LINE, &fromLibrary<createObject_arrowline>},
+    {OT_MATH_TOOL, &fromLibrary<createObject_mathTool>},
+    {OT_MATH_FUNCTION, &fromLibrary<createObject_mathFunction>},
     // A fire always starts as the default kind, whatever the caller asked.
     {OT_FIRE, [](int, bool, IKvPage *) { return createObject_fire(0, -1, false); }},
-    {OT_CANDLE, [](int kind, bool isNew, IKvPage *) { return createObject_candle(0, kind, isNew); }},
-    {OT_FREE_PAINT, [](int kind, bool isNew, IKvPage *) { return createObject_freepaint(0, kind, isNew); }},
-    {OT_CHEMICAL_FORMULA,
-     [](int kind, bool isNew, IKvPage *) { return createObject_chemicalFormula(0, kind, isNew); }},
-    {OT_CHEMICAL, [](int kind, bool isNew, IKvPage *) { return createObject_chemical(0, kind, isNew); }},
-    {OT_ART_TEXT, [](int kind, bool isNew, IKvPage *) { return createObject_arttext(0, kind, isNew); }},
-    {OT_PHYSICAL, [](int kind, bool isNew, IKvPage *) { return createObject_physical(0, kind, isNew); }},
-    {OT_MATH_FORMULA, [](int kind, bool isNew, IKvPage *) { return createObject_eqscribe(0, kind, isNew); }},
-    {OT_MATH, [](int kind, bool isNew, IKvPage *) { return createObject_math(0, kind, isNew); }},
-    {OT_WORD_CARD, [](int kind, bool isNew, IKvPage *) { return createObject_glossbox(0, kind, isNew); }},
-    {OT_ANIMATED_IMAGE,
-     [](int kind, bool isNew, IKvPage *) { return createObject_animatedImage(0, kind, isNew); }},
-    {OT_BUBBLE, [](int kind, bool isNew, IKvPage *) { return createObject_vptalkthinkchart(0, kind, isNew); }},
-    {OT_VP_LIST, [](int kind, bool isNew, IKvPage *) { return createObject_vplist(0, kind, isNew); }},
-    {OT_VP_VARIABLE, [](int kind, bool isNew, IKvPage *) { return createObject_vpparameter(0, kind, isNew); }},
-    {OT_VP_TIMER, [](int kind, bool isNew, IKvPage *) { return createObject_vptimer(0, kind, isNew); }},
-    {OT_SOUND, [](int kind, bool isNew, IKvPage *) { return createObject_soundObject(0, kind, isNew); }},
-    {OT_VIDEO, [](int kind, bool isNew, IKvPage *) { return createObject_videoObject(0, kind, isNew); }},
-    {OT_SVG, [](int kind, bool isNew, IKvPage *) { return createObject_kvsvgobj(0, kind, isNew); }},
-    {OT_BEZIER_PEN, [](int kind, bool isNew, IKvPage *) { return createObject_bezierpen(0, kind, isNew); }},
+    {OT_CANDLE, &fromLibrary<createObject_candle>},
+    {OT_FREE_PAINT, &fromLibrary<createObject_freepaint>},
+    {OT_CHEMICAL_FORMULA, &fromLibrary<createObject_chemicalFormula>},
+    {OT_CHEMICAL, &fromLibrary<createObject_chemical>},
+    {OT_ART_TEXT, &fromLibrary<createObject_arttext>},
+    {OT_PHYSICAL, &fromLibrary<createObject_physical>},
+    {OT_MATH_FORMULA, &fromLibrary<createObject_eqscribe>},
+    {OT_MATH, &fromLibrary<createObject_math>},
+    {OT_WORD_CARD, &fromLibrary<createObject_glossbox>},
+    {OT_ANIMATED_IMAGE, &fromLibrary<createObject_animatedImage>},
+    {OT_BUBBLE, &fromLibrary<createObject_vptalkthinkchart>},
+    {OT_VP_LIST, &fromLibrary<createObject_vplist>},
+    {OT_VP_VARIABLE, &fromLibrary<createObject_vpparameter>},
+    {OT_VP_TIMER, &fromLibrary<createObject_vptimer>},
+    {OT_SOUND, &fromLibrary<createObject_soundObject>},
+    {OT_VIDEO, &fromLibrary<createObject_videoObject>},
+    {OT_SVG, &fromLibrary<createObject_kvsvgobj>},
+    {OT_BEZIER_PEN, &fromLibrary<createObject_bezierpen>},
     {OT_SVG_SHAPE,
      [](int kind, bool isNew, IKvPage *) { return createObject_shape(0, kind, currentShapeType(), isNew); }},
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 
+class CObjectListModel;
+
 // Recent projects and their thumbnails ("urSaveTaskScheduler" in QML). The
-// records are not kept yet: nothing is loaded.
+// records are not kept yet: nothing is loaded and both models stay empty.
 class CURSaveTaskScheduler : public QObject
 {
     Q_OBJECT
@@ -13,4 +16,14 @@ public:
 
     // Reloads the records of recently used projects; not available yet (logged).
     Q_INVOKABLE void loadRecords();
+    // The short list of recent records ("fileRecordsModel"; roles file, path).
+    CObjectListModel *getRecordsModel() const;
+    // Every recent record (same roles).
+    CObjectListModel *getRecordsMoreModel() const;
+    // The thumbnail of a record; null while there are no records.
+    QImage loadImage(const QString &key) const;
+
+private:
+    CObjectListModel *m_records;
+    CObjectListModel *m_moreRecords;
 };

@@ -3,6 +3,8 @@
 // the framework, shows the main window, runs the event loop and tears
 // everything down in a fixed order.
 
+#include "app/AppFontPaths.h"
+#include "app/FrameworkStart.h"
 #include "app/KVAppInstance.h"
 #include "app/KVAppSetting.h"
 #include "app/KVCallback.h"
@@ -71,32 +73,6 @@ void reportStartFailure(const QString &text)
     writeLog(text);
     std::fprintf(stderr, "velmoracode: %s\n", qPrintable(text));
     CKVSystemMessageBox::show(QMessageBox::Critical, QStringLiteral("Velmora Code"), text);
-}
-
-// The framework, configured in the order it expects. False when the library
-// made no framework object.
-bool createFramework(int desktopWidth, int desktopHeight, double dpiX, double dpiY)
-{
-    IFramework *framework = CreateFramework(0);
-    if (!framework)
-        return false;
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    framework->setVersion(QStringLiteral("1.0.0"));
-    framework->setDesktopSize(desktopWidth, desktopHeight);
-    framework->setStartupIntOption(16);
-    framework->setObjectCallback(new CKvCallback);
-    framework->setPathCallback(&frameworkPathCallback);
-    framework->setValueCallback(&frameworkValueCallback);
-    const float scale = float(desktopWidth) / 1024.0f;
-    framework->setScale(scale, scale);
-    framework->setHeightScale(float(desktopHeight) / 768.0f);
-    framework->setStartupRealOption(10.0);
-    framework->setDefaultFont(setting->getFontFamily(), 20);
-    framework->start(true, true);
-    framework->setStartupFlagOption(true);
-    if (IFramework *current = GetFramework())
-        current->setPhysicalDpi(dpiX, dpiY);
-    return true;
 }
 
 // Covers the screen the window belongs to; the height leaves room for the
@@ -175,7 +151,10 @@ int main(int argc, char *argv[])
     }
 
     registerQmlTypes();
-    // TODO(main window): register getAppFontPaths() here with QFontDatabase::addApplicationFont.
+    for (const QString &fontPath : getAppFontPaths()) {
+        if (QFontDatabase::addApplicationFont(fontPath) < 0)
+            writeLog(QStringLiteral("font not registered: ") + fontPath);
+    }
     setting->initFontFamily();
 
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
@@ -199,7 +178,7 @@ int main(int argc, char *argv[])
     setting->SetDPI(dpiX, dpiY);
 
     const QRect desktop = primary ? primary->availableGeometry() : QRect();
-    if (!createFramework(desktop.width(), desktop.height(), dpiX, dpiY)) {
+    if (!configureFramework(CreateFramework(0), desktop.width(), desktop.height(), dpiX, dpiY)) {
         reportStartFailure(QStringLiteral("The framework library could not be created; Velmora Code cannot start."));
         CKVAppInstance::ReleaseInstance();
         closeLogFile();
@@ -226,7 +205,7 @@ int main(int argc, char *argv[])
     if (!arguments.isEmpty())
         window->processArgument(arguments);
     window->processStartupFiles();
-    // TODO(main window): set the window's start-up-complete flag here.
+    window->setStartupComplete(true);
 
     QApplication::setFont(QFont(setting->getFontFamily()));
 

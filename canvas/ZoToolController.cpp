@@ -7,5 +7,19 @@ CZoToolController::CZoToolController(QObject *parent)
 
 int CZoToolController::getToolType() const
 {
-    return 0;
+    return m_toolType;
+}
+
+void CZoToolController::setToolType(int tooltype, const QVariantMap &params, bool)
+{
+    m_params = params;
+    if (tooltype == m_toolType)
+        return;
+    m_toolType = tooltype;
+    emit toolTypeChanged();
+}
+
+QVariantMap CZoToolController::getToolParams() const
+{
+    return m_params;
 }

@@ -4,6 +4,7 @@
 #include "app/KVAppSetting.h"
 #include "app/KVLog.h"
 #include "app/KVSingleInstanceProtocol.h"
+#include "app/KVSingleInstanceReceiver.h"
 #include "app/KVTranslator.h"
 #include "app/PlatformAPI.h"
 #include "app/UserRecordManage.h"
@@ -163,6 +164,8 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
 
     d->services.imageWorker = new CImageWorker;
     d->services.rawReader = new CAdvanceRawReader;
+    connect(d->services.rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CKVMainWindow::showInformationBox);
+    connect(d->services.imageWorker, &CImageWorker::notifyImageProcessing, this, &CKVMainWindow::stopProgressBar);
     d->services.backFrame = new CBackFrame;
     initCursorIcons();
 
@@ -180,6 +183,13 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     for (auto &table : d->services.colorLevelTables)
         table.reset(new quint32[256]());
     d->layerList->setMainWindow(this);
+
+    // Files of a later start of the program; connected before it listens, so
+    // files handed over while this one was starting are not lost.
+    d->services.singleInstanceReceiver = new CKVSingleInstanceReceiver(this);
+    connect(d->services.singleInstanceReceiver, &CKVSingleInstanceReceiver::filesReceived, this,
+            &CKVMainWindow::openReceivedFiles);
+    d->services.singleInstanceReceiver->start();
 }
 
 CKVMainWindow::~CKVMainWindow()
@@ -188,6 +198,13 @@ CKVMainWindow::~CKVMainWindow()
     for (auto &table : s.colorLevelTables)
         table.reset();
     writeLog(QStringLiteral("CKVMainWindow exit begin!"));
+    // Nothing handed over from now on is opened.
+    deleteAndClear(s.singleInstanceReceiver);
+    // The pages go while the window they call is still whole.
+    for (const QPointer<QWidget> &container : d->dialogs.containers)
+        delete container.data();
+    d->dialogs.containers.clear();
+    d->dialogs.views.clear();
 
     s.documentTimer.stop();
     if (s.brushController)
@@ -237,8 +254,10 @@ CKVMainWindow::~CKVMainWindow()
     // The views go before the models and controllers they show.
     delete d->qml.frame;
     delete d->qml.tipsView;
-    if (CKVAppInstance::GetInstance()->getMainWindow() == this)
-        CKVAppInstance::GetInstance()->setMainWindow(nullptr);
+    // The entry point has released the instance by now; GetInstance would build
+    // a new one (with a new settings store).
+    if (CKVAppInstance *instance = CKVAppInstance::existingInstance(); instance && instance->getMainWindow() == this)
+        instance->setMainWindow(nullptr);
     if (s_mainWindow == this)
         s_mainWindow = nullptr;
 }

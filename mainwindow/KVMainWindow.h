@@ -3,21 +3,27 @@
 #include <framework/IFrameworkNotify.h>
 #include <kvpainter/IBrushPreviewCallback.h>
 
+#include <QPointF>
 #include <QQuickImageProvider>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class CBaseObject;
 class CKVGraphicsView;
 class CKVMainWindowPrivate;
 class CKVRootObject;
+class CKVSingleInstanceReceiver;
 class CLayerListController;
+class CObjectListModel;
 class IDocument;
 class IKvPage;
+class QJsonObject;
+class QQmlContext;
 class QQmlEngine;
 class QQuickWidget;
 
@@ -33,7 +39,9 @@ class QQuickWidget;
 // KVMainWindowRecords.cpp (property records), KVMainWindowNotify.cpp and
 // KVMainWindowNotifyCodes.cpp (framework notifications),
 // KVMainWindowObjects.cpp (current page and object helpers),
-// KVMainWindowStartup.cpp (files named at start-up).
+// KVMainWindowStartup.cpp (files named at start-up, single-instance hand-off),
+// KVMainWindowDialogs.cpp (QML dialog host), KVMainWindowMessages.cpp (message
+// boxes), KVMainWindowProgress.cpp (progress pages).
 class CKVMainWindow : public QWidget,
                       public IFrameworkNotify,
                       public QQuickImageProvider,
@@ -117,6 +125,76 @@ public:
     // Only clears the wait flag (true keeps a set flag set, never sets a clear one).
     Q_INVOKABLE void setProcessArgumentWait(bool bWait);
     bool isProcessArgumentWait() const;
+    // The start-up actions: an action name as first argument, files after it.
+    // True when the name is one of them (the action has been dealt with).
+    // Online actions run only after the user confirmed them in this window.
+    bool processArgumentAction(const QStringList &arguments);
+    // Set by the entry point once the command-line files were handed over.
+    void setStartupComplete(bool complete);
+    bool isStartupComplete() const;
+    // Receives the files of a later start of the program (owned by the window).
+    CKVSingleInstanceReceiver *singleInstanceReceiver() const;
+
+    // ---- QML dialog host (KVMainWindowDialogs.cpp) ----
+    // Opens (or shows again) the page "qrc:///qml/" + qmlName. strPageData is
+    // the caller's part of the page data, built with KvPageData::build.
+    Q_INVOKABLE void showDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
+                                int width, int height, bool bTop = true);
+    // showDialog over the window's whole size (width and height are ignored).
+    Q_INVOKABLE void doShowDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x,
+                                  int y, int width, int height, bool bTop = true);
+    Q_INVOKABLE void showOnePic();
+    // Closes the page; a caller waiting for it gets results. An empty name
+    // closes every page but the progress page and the AI pages.
+    Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
+    Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
+    Q_INVOKABLE void resizeDialog(const QString &qmlName, int x_offset, int y_offset, int w_offset, int h_offset);
+    Q_INVOKABLE QPointF getQmlDialogPos(const QString &qmlName) const;
+    // Runs a nested event loop until this page closes and answers its own
+    // "modal_result" (empty when it closed without one or is not open).
+    QString waitDialogResult(const QString &qmlName);
+    // The same wait, answering the page's whole result map (its values besides
+    // "modal_result"); empty when it closed without results or is not open.
+    QVariantMap waitDialogResultMap(const QString &qmlName);
+    bool hasVisibleDialog() const;
+    // The page's view and container while it is open; null otherwise.
+    QQuickWidget *dialogView(const QString &qmlName) const;
+    QWidget *dialogContainer(const QString &qmlName) const;
+    // Shortcuts are off while certain pages and every widget message box are up.
+    bool isShortcutEnabled() const;
+
+    // ---- message boxes (KVMainWindowMessages.cpp) ----
+    // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
+    // "ERROR", "QUESTION", "WARNING", "INFO". Answers 0 Yes/OK, 1 No, 2 Cancel
+    // (also Escape, and at once while another box is up), 3 closed, 4 Open.
+    Q_INVOKABLE int showMessage(const QString &msgTitle, const QString &msgContent,
+                                const QString &strType = QStringLiteral("OK"),
+                                const QString &strIcon = QStringLiteral("INFO"));
+    int showMsgBox(const QString &title, const QString &text, int buttons, int icon);
+    bool isMessageBoxShowing() const;
+    // Shows the QML message page (types "info", "warning", "toast", "yes_no")
+    // and returns at once; follow with waitDialogResult("KvMessageDialog.qml")
+    // to wait. silentAnswer drops the page's answer, else the handler set
+    // by setMessageAnswerHandler gets it.
+    void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer);
+    void setMessageAnswerHandler(std::function<void(const QString &)> handler);
+    // Tells the user that a file could not be read (kind 0: its folder is missing).
+    void showFileErrorMessage(const QString &path, int kind);
+    Q_INVOKABLE QVariantMap getMessageboxParam() const;
+    void setMessageboxParam(const QString &key, const QVariant &value);
+    Q_INVOKABLE void messageboxDoModal(const QString &result);
+    Q_INVOKABLE void showMessageInfo();
+    CObjectListModel *userMessageModel() const;
+
+    // ---- progress pages (KVMainWindowProgress.cpp) ----
+    void showProgressDialog(int kind);
+    Q_INVOKABLE int getProgressDialogType() const;
+    bool isProgressDialogVisible() const;
+    Q_INVOKABLE void cancelProgressDialog(const QString &qmlName);
+    Q_INVOKABLE void cancel_load_image();
+    // Loaders set it when they start and stop at their next check once it is clear.
+    void setLoadingGoesOn(bool goesOn);
+    bool isLoadingGoesOn() const;
 
     // ---- property records (KVMainWindowRecords.cpp) ----
     QVariantMap docInfo() const;
@@ -364,9 +442,29 @@ signals:
     // Asks the header bar to open a document.
     void menuFileOpenDocumet(const QString &filePath);
 
+    // Dialog host. dialogClosed names the awaited page that closed.
+    void dialogClosed(const QString &qmlName);
+    void settingPageChanged(const QString &pageData);
+    void notifyQuickApplication(const QString &appIndex);
+    void selectTemplateFile();
+    void notifySmartBeautyWindowSelecetApp(const QString &pageData);
+    void notifyCloseColorDialog();
+    void notifyLanguageChanged();
+
 public slots:
     // Slot of the 300 ms motion timer (object motion playback).
     void motionTimerTimeout();
+    // Message boxes with the title "Message"; the second offers to open filePath.
+    void showInformationBox(const QString &info);
+    void showOpenMessageBox(const QString &info, const QString &filePath);
+    // The image worker's busy page: 1 shows it, 100 closes it.
+    void stopProgressBar(int nPercent);
+    // Results of the online image service, handed on by the application
+    // instance: matting or replaced image (path and result address), and the
+    // user-requested processing (result record). Nothing in the window can ask
+    // for them yet, so they are logged and not applied.
+    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
+    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result);
 
 private:
     // Construction steps, in the order the constructor runs them.
@@ -398,8 +496,17 @@ private:
     void refreshLayerList();
     void arrangeInStack(IKvPage *page, CKVRootObject *obj, int kind);
     void handleObjectAddedOnPage(CKVRootObject *obj);
-    // 50 ms of event processing for the progress page; false when it was cancelled.
-    bool pollProgressDialogResult();
+    // 50 ms of event processing for the progress page; answers its "modal_result".
+    QString pollProgressDialogResult();
+    // Dialog host helpers.
+    void createDialog(const QString &qmlName, bool modal, int x, int y, int width, int height, bool bTop,
+                      const QString &pageData);
+    void publishDialogContext(const QString &qmlName, QQmlContext *context);
+    void afterDialogShown(const QString &qmlName, const QString &callerData);
+    void afterDialogClosed(const QString &qmlName, bool wasOpen);
+    // Opens the files a later start of the program handed over.
+    void openReceivedFiles(const QStringList &paths);
+    void openArgumentFiles(const QStringList &paths);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
 };

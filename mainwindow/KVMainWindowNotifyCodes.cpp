@@ -2,11 +2,17 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVAppSetting.h"
 #include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "media/KVSoundController.h"
+#include "media/KVVideoController.h"
+#include "objects/KVEduController.h"
 #include "ui/KVMsgBox.h"
+#include "vpfront/KVAnimatedController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -25,6 +31,8 @@ namespace {
 
 const char kProgressPage[] = "KvProgressDialog.qml";
 const char kModalResult[] = "modal_result";
+// The tool controller's rectangle-selection tool, the one the framework falls back to.
+constexpr int kSelectionTool = 1;
 
 // A reported setting's value as text: strings as they are, booleans "true" or
 // "false", numbers in their shortest decimal form; anything else is empty.
@@ -174,6 +182,17 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         if (d->services.warpControl && data)
             d->services.warpControl->applyControlWarp(*static_cast<const QString *>(data));
         break;
+    case NC_COSTUMES_CHANGED: {
+        CKVRootObject *current = d->notice.currentObject;
+        CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+        if (current && current->GetType() == OT_ANIMATED_IMAGE && costumes)
+            costumes->loadPortraitList();
+        break;
+    }
+    case NC_BACK_TO_SELECT:
+        if (CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController())
+            tools->setToolType(kSelectionTool, QVariantMap(), true);
+        break;
     case NC_GEOMETRY_CHANGED:
         if (auto *obj = static_cast<CKVRootObject *>(data)) {
             if (extra != 1)
@@ -200,6 +219,10 @@ void CKVMainWindow::handleObjectSettings(const QString *json)
         return;
 
     const int type = current->GetType();
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVSoundController *sound = type == OT_SOUND ? instance->getSoundController() : nullptr;
+    CKVVideoController *video = type == OT_VIDEO ? instance->getVideoController() : nullptr;
+    CKVAnimatedController *animated = instance->getAnimatedController();
     const QJsonArray settings = doc.object().value(QStringLiteral("settings")).toArray();
     for (const QJsonValue &element : settings) {
         const QJsonObject setting = element.toObject();
@@ -218,6 +241,12 @@ void CKVMainWindow::handleObjectSettings(const QString *json)
             emit vpAnimatedTypeChanged();
         }
         const QString text = settingValueText(value);
+        if (sound)
+            sound->objectSettingChanged(id, text);
+        if (video)
+            video->objectSettingChanged(id, text);
+        if (animated)
+            animated->objectSettingChanged(id, text);
         emit objectValueUpdate(id, text);
         emit objectValueVPUpdate(id, text);
     }
@@ -225,10 +254,14 @@ void CKVMainWindow::handleObjectSettings(const QString *json)
 
 void CKVMainWindow::handleTeachingSettings(const QString *json)
 {
-    if (!json || !getSelectedObject())
+    CKVRootObject *selected = json ? getSelectedObject() : nullptr;
+    if (!selected)
         return;
-    parseSettingsJson(*json, d->records.eduObjSettingList);
+    QVariantList &settings = d->records.eduObjSettingList;
+    parseSettingsJson(*json, settings);
     emit eduObjSettingListChanged();
+    if (CKVEduController *editor = CKVAppInstance::GetInstance()->getEduController())
+        editor->updateFromObject(selected->GetType(), settings.value(0).toMap(), selected);
 }
 
 bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
@@ -236,14 +269,10 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
     MainWindowNotifyState &n = d->notice;
     switch (param) {
     case PROGRESS_OPEN:
-        n.progressKind = 4;
-        n.messageParams.insert(QStringLiteral("title"),
-                               CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_PUZZLE_PIC_LOADDING"),
-                                                                       QStringLiteral("image is loadding")));
-        n.progressShown = true;
-        n.keepAliveDialogs.insert(QLatin1String(kProgressPage));
-        emit notifyProgressTitleChanged();
-        n.dialogResults.insert(QLatin1String(kModalResult), QString());
+        // The kind-4 page: its Cancel answers through the result map polled below.
+        showProgressDialog(4);
+        d->dialogs.results[QLatin1String(kProgressPage)].insert(QLatin1String(kModalResult), QString());
+        d->dialogs.progressPolled = true;
         n.frameworkProgress = true;
         return true;
     case PROGRESS_DONE:
@@ -251,22 +280,26 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
         n.frameworkProgress = false;
         return true;
     case PROGRESS_CLOSE:
-        n.progressShown = false;
+        // The job is over: a page still up would wait for a Cancel that
+        // nobody needs to give.
+        if (d->dialogs.progressShown)
+            closeDialog(QLatin1String(kProgressPage));
         n.frameworkProgress = false;
         return true;
     case PROGRESS_QUESTION: {
         if (!data)
             return true;
         CKVTranslator *translator = CKVTranslator::GetInstance();
-        CKVMsgBox box(this, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
-        box.setTitle(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")));
-        box.setMessage(translator->getString(QStringLiteral("IDS_PAGE_SIZE_OUT_OF_RANGE_PROMPT"),
-                                             QStringLiteral("Page size out of range, scale it and open?")));
-        if (box.exec() == CKVMsgBox::ResultYes) {
+        const int answer = showMessage(
+            translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+            translator->getString(QStringLiteral("IDS_PAGE_SIZE_OUT_OF_RANGE_PROMPT"),
+                                  QStringLiteral("Page size out of range, scale it and open?")),
+            QStringLiteral("YESNO"), QStringLiteral("QUESTION"));
+        if (answer == CKVMsgBox::ResultYes) {
             *data = true;
         } else {
-            n.dialogResults.insert(QLatin1String(kModalResult), QStringLiteral("cancel"));
             *data = false;
+            closeDialog(QLatin1String(kProgressPage), {{QLatin1String(kModalResult), QStringLiteral("cancel")}});
         }
         return true;
     }
@@ -281,18 +314,10 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
         return true;
     }
     emit notifyImageProcessProgress(param);
-    const bool goOn = pollProgressDialogResult();
+    const bool goOn = pollProgressDialogResult() != QLatin1String("cancel");
     if (data)
         *data = goOn;
     return true;
-}
-
-bool CKVMainWindow::pollProgressDialogResult()
-{
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-    return d->notice.dialogResults.value(QLatin1String(kModalResult)).toString() != QLatin1String("cancel");
 }
 
 void CKVMainWindow::handleMaskEdit(int param, CKVRootObject *mask, int extra)

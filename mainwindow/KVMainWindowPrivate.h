@@ -5,6 +5,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 
+#include <QAtomicInt>
 #include <QHash>
 #include <QMap>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CAdvanceRawReader;
@@ -35,6 +37,7 @@ class IFramework;
 class IKvControllerApi;
 class MainWindow;
 class QFrame;
+class QQmlContext;
 class QVBoxLayout;
 class ToolTip;
 class WatermarkImageProvider;
@@ -85,13 +88,34 @@ struct MainWindowNotifyState
     bool creatingImage = false;
     // Code 211 between "open" and "done"/"close".
     bool frameworkProgress = false;
+};
+
+// The QML dialog host, its message boxes and progress pages. GUI thread, except
+// loadingGoesOn, which loaders poll from their threads.
+struct MainWindowDialogState
+{
+    // QML file name → the page's container (child of the window) and its view.
+    QMap<QString, QPointer<QWidget>> containers;
+    QMap<QString, QPointer<QQuickWidget>> views;
+    // Pages that closeDialog only hides (the progress page).
+    QSet<QString> keepAlive;
+    // Pages a caller waits for (how many waits are running) and the results
+    // their last close left; each wait reads only its own page's results.
+    QHash<QString, int> awaited;
+    QHash<QString, QVariantMap> results;
+    // pollProgressDialogResult keeps the progress page's results until it closes.
+    bool progressPolled = false;
+
+    // The message page's parameters ("title" is also the progress title).
+    QVariantMap messageParams;
+    std::function<void(const QString &)> answerHandler;
+    // A widget message box is up (a second one is refused).
+    bool widgetBoxUp = false;
+    std::unique_ptr<CObjectListModel> userMessages;
+
     int progressKind = 0;
     bool progressShown = false;
-    // The message page's parameters ("title" = the progress title).
-    QVariantMap messageParams;
-    // Results of the dialog pages by their answer key ("modal_result").
-    QVariantMap dialogResults;
-    QSet<QString> keepAliveDialogs;
+    QAtomicInt loadingGoesOn{0};
 };
 
 // The QML host: main view, tips view, providers and the published models.
@@ -139,6 +163,7 @@ struct MainWindowUiState
     int cursorAngle = 0;
     bool startupFilesPending = true;
     bool processArgumentWait = false;
+    bool startupComplete = false;
     QString browserSource = QStringLiteral("local");
     int browserIndex = -1;
     QString pictureFilter = QStringLiteral("all_supported");
@@ -174,6 +199,7 @@ struct MainWindowServices
     QTimer documentTimer;
 
     CUserRecordManage *userRecordWriter = nullptr;
+    CKVSingleInstanceReceiver *singleInstanceReceiver = nullptr;
     CHttpApi *httpApi = nullptr;
     MainWindow *imageViewer = nullptr;
     CBackFrame *backFrame = nullptr;
@@ -205,7 +231,12 @@ public:
     CLayerListController *layerList;
     MainWindowRecords records;
     MainWindowNotifyState notice;
+    MainWindowDialogState dialogs;
     MainWindowQmlState qml;
     MainWindowUiState ui;
     MainWindowServices services;
 };
+
+// Publishes the AI painting's style models and the real-time task scheduler
+// with its settings and history; the main view and every dialog read them.
+void publishAIModels(QQmlContext *context);

@@ -1,7 +1,10 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "ai/FuncParamManage.h"
+#include "ai/AIGCBaseInfo.h"
 #include "ai/AIGCController.h"
+#include "ai/AITaskScheduler.h"
+#include "ai/AITaskSchedulerSetting.h"
+#include "ai/FuncParamManage.h"
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "app/KVAppSetting.h"
@@ -118,9 +121,23 @@ void insertModel(QMap<QString, CObjectListModel *> &map, const QString &kind, CO
     map.insert(kind, model);
 }
 
-QObject *const kNone = nullptr;
-
 } // namespace
+
+void publishAIModels(QQmlContext *context)
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CAIGCController *aigc = instance->getAIGCController();
+    context->setContextProperty(QStringLiteral("AIGCStyleModel"), aigc ? aigc->getAIGCStyleModel() : nullptr);
+    context->setContextProperty(QStringLiteral("AIGCStyleModelTurbo"),
+                                aigc ? aigc->getAIGCStyleModelTurbo() : nullptr);
+    CZoRTAIController *realTimeAI = instance->getRTAIController();
+    CAITaskScheduler *scheduler = realTimeAI ? realTimeAI->getAITaskScheduler() : nullptr;
+    context->setContextProperty(QStringLiteral("pcAITaskScheduler"), scheduler);
+    context->setContextProperty(QStringLiteral("pcAITaskSchedulerSetting"),
+                                scheduler ? scheduler->getTaskSchedulerSetting() : nullptr);
+    context->setContextProperty(QStringLiteral("RTAIGCListModel"),
+                                scheduler ? scheduler->getSuccessTaskHistoryList() : nullptr);
+}
 
 void CKVMainWindow::prepareEngine(QQmlEngine *engine)
 {
@@ -163,16 +180,18 @@ void CKVMainWindow::initQml()
     context->setContextProperty(QStringLiteral("animatedController"), instance->getAnimatedController());
     context->setContextProperty(QStringLiteral("objectListModel"), layers->getLayerListModel());
     context->setContextProperty(QStringLiteral("layerSelectedModel"), layers->getSelectedLayerModel());
-    // The page models and the recent-records model come with their controllers.
-    context->setContextProperty(QStringLiteral("multiPageController"), instance->getMultiPageController());
-    context->setContextProperty(QStringLiteral("multiPageModel"), kNone);
-    context->setContextProperty(QStringLiteral("multiPageSelectedModel"), kNone);
+    CMultiPageController *pages = instance->getMultiPageController();
+    context->setContextProperty(QStringLiteral("multiPageController"), pages);
+    context->setContextProperty(QStringLiteral("multiPageModel"), pages ? pages->getMultiPageModel() : nullptr);
+    context->setContextProperty(QStringLiteral("multiPageSelectedModel"),
+                                pages ? pages->getMultiPageSelectedModel() : nullptr);
 
     q.documentList.reset(newModel(QStringLiteral("restore,name,path,modify,colorspace,channelName")));
     context->setContextProperty(QStringLiteral("documentListModel"), q.documentList.get());
     q.motionList.reset(newModel(QStringLiteral("guid,name,image_url,used,duration")));
-    context->setContextProperty(QStringLiteral("fileRecordsModel"), kNone);
-    context->setContextProperty(QStringLiteral("urSaveTaskScheduler"), instance->getURSaveTaskScheduler());
+    CURSaveTaskScheduler *records = instance->getURSaveTaskScheduler();
+    context->setContextProperty(QStringLiteral("fileRecordsModel"), records ? records->getRecordsModel() : nullptr);
+    context->setContextProperty(QStringLiteral("urSaveTaskScheduler"), records);
 
     q.toolTip = new ToolTip(this);
     q.toolTip->setToolTipFont(setting->getFontFamily());
@@ -183,17 +202,16 @@ void CKVMainWindow::initQml()
 
     q.historyList.reset(newModel(QStringLiteral("action_index,action_name,action_done")));
     context->setContextProperty(QStringLiteral("historyListModel"), q.historyList.get());
-    // The AI controller's information object and style models, and the real-time
-    // AI task scheduler, come with the AI painting.
-    context->setContextProperty(QStringLiteral("AIGCController"), instance->getAIGCController());
-    for (const char *name : {"AIGCBaseInfo", "AIGCStyleModel", "AIGCStyleModelTurbo"})
-        context->setContextProperty(QLatin1String(name), kNone);
+    CAIGCController *aigc = instance->getAIGCController();
+    context->setContextProperty(QStringLiteral("AIGCController"), aigc);
+    context->setContextProperty(QStringLiteral("AIGCBaseInfo"), aigc ? aigc->getAIGCBaseInfo() : nullptr);
     context->setContextProperty(QStringLiteral("frontendController"), instance->getFrontendController());
     context->setContextProperty(QStringLiteral("ZoToolController"), instance->getToolController());
     context->setContextProperty(QStringLiteral("ZoRTAIController"), instance->getRTAIController());
-    for (const char *name : {"pcAITaskScheduler", "pcAITaskSchedulerSetting", "RTAIGCListModel"})
-        context->setContextProperty(QLatin1String(name), kNone);
+    publishAIModels(context);
     context->setContextProperty(QStringLiteral("SlicingController"), instance->getSlicingController());
+    if (CKVVPController *vp = instance->getVPController())
+        vp->initBlockTypeModel(context);
 
     MainWindowServices &s = d->services;
     if (!s.plugins)

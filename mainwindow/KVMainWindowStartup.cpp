@@ -1,9 +1,13 @@
-// Files named at start-up: the command line, a second start of the program and
-// the documents the framework wants reopened.
+// Files named at start-up: the command line, a later start of the program
+// (single-instance hand-off) and the documents the framework wants reopened.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppSetting.h"
+#include "app/KVLog.h"
+#include "app/KVSingleInstanceReceiver.h"
+#include "app/KVTranslator.h"
+#include "ui/KVMsgBox.h"
 
 #include <framework/IFramework.h>
 
@@ -11,14 +15,90 @@
 #include <QEventLoop>
 #include <QFileInfo>
 
+namespace {
+
+const char kStartPage[] = "KvStartup.qml";
+
+// Actions that send the user's pictures to an online service.
+bool isOnlineAction(const QString &name)
+{
+    return name == QLatin1String("BuckleFigure") || name == QLatin1String("SuperResolution");
+}
+
+} // namespace
+
 void CKVMainWindow::processArgument(const QStringList &arguments)
 {
+    if (processArgumentAction(arguments))
+        return;
+    openArgumentFiles(arguments);
+}
+
+void CKVMainWindow::openArgumentFiles(const QStringList &paths)
+{
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    for (const QString &argument : arguments) {
+    for (const QString &argument : paths) {
         qDebug() << "processArgument strArgument:" << argument;
-        if (setting->supportFileFormat(argument))
-            emit menuFileOpenDocumet(argument);
+        if (!setting->supportFileFormat(argument))
+            continue;
+        if (setting->getShowStartUp() == QLatin1String("y"))
+            closeDialog(QLatin1String(kStartPage));
+        emit menuFileOpenDocumet(argument);
     }
+}
+
+bool CKVMainWindow::processArgumentAction(const QStringList &arguments)
+{
+    const QString action = arguments.value(0);
+    if (action == QLatin1String("BatchProcess")) {
+        writeLog(QStringLiteral("start-up action BatchProcess: batch processing is not available yet"));
+        return true;
+    }
+    if (!isOnlineAction(action))
+        return false;
+
+    activateWindow();
+    raise();
+    // Another program named the action: the pictures leave the computer only
+    // when the user says so here.
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    const QStringList files = arguments.mid(1);
+    const int answer = showMsgBox(
+        translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
+        translator->getString(QStringLiteral("IDS_ONLINE_ACTION_CONFIRM"),
+                              QStringLiteral("Another program asks to send %1 picture(s) to the online service. "
+                                             "Send them?"))
+            .arg(files.size()),
+        CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
+    if (answer != CKVMsgBox::ResultYes) {
+        writeLog(QStringLiteral("start-up action ") + action + QStringLiteral(" declined by the user"));
+        return true;
+    }
+
+    closeDialog(QString());
+    QStringList pictures;
+    for (const QString &path : files) {
+        if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
+            pictures.append(path);
+    }
+    openArgumentFiles(pictures);
+    writeLog(QStringLiteral("start-up action ") + action + QStringLiteral(": online processing is not available yet"));
+    return true;
+}
+
+void CKVMainWindow::openReceivedFiles(const QStringList &paths)
+{
+    // Only files: what a later start hands over never names an action.
+    QStringList files;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).isAbsolute())
+            files.append(path);
+    }
+    if (files.isEmpty())
+        return;
+    openArgumentFiles(files);
+    activateWindow();
+    raise();
 }
 
 void CKVMainWindow::processStartupFiles()
@@ -54,4 +134,19 @@ void CKVMainWindow::waitProcessArgument()
         QTimer::singleShot(500, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+void CKVMainWindow::setStartupComplete(bool complete)
+{
+    d->ui.startupComplete = complete;
+}
+
+bool CKVMainWindow::isStartupComplete() const
+{
+    return d->ui.startupComplete;
+}
+
+CKVSingleInstanceReceiver *CKVMainWindow::singleInstanceReceiver() const
+{
+    return d->services.singleInstanceReceiver;
 }

@@ -4,3 +4,7 @@ CKVSoundController::CKVSoundController(QObject *parent)
     : QObject(parent)
 {
 }
+
+void CKVSoundController::objectSettingChanged(const QString &, const QString &)
+{
+}

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // The sound-object panel ("soundController" in QML). Its panel work comes
-// with the media subsystem; nothing is offered yet.
+// with the media subsystem; until then it keeps no object settings.
 class CKVSoundController : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CKVSoundController(QObject *parent = nullptr);
+
+    // A setting the selected sound object reported (position, duration,
+    // play state, full screen); ignored until the panel has its properties.
+    void objectSettingChanged(const QString &id, const QString &value);
 };

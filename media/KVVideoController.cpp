@@ -4,3 +4,7 @@ CKVVideoController::CKVVideoController(QObject *parent)
     : QObject(parent)
 {
 }
+
+void CKVVideoController::objectSettingChanged(const QString &, const QString &)
+{
+}

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // The video-object panel ("videoController" in QML). Its panel work comes
-// with the media subsystem; nothing is offered yet.
+// with the media subsystem; until then it keeps no object settings.
 class CKVVideoController : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CKVVideoController(QObject *parent = nullptr);
+
+    // A setting the selected video object reported (position, duration,
+    // play state, full screen); ignored until the panel has its properties.
+    void objectSettingChanged(const QString &id, const QString &value);
 };

@@ -8,19 +8,23 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 // The network hub: login, the relay web socket, phone transfers and the online
 // services of the back end, all reached through the application instance.
 //
 // So far it only keeps its configuration: it opens no socket and sends no
-// request, so none of its answer signals is ever emitted yet.
+// request (each request is logged as not sent), so none of its answer signals
+// is ever emitted yet. The requests are virtual so that another transport,
+// or a recorder, can stand in for the network.
 class CMainController : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CMainController(const CMainControllerConfig &config, QObject *parent = nullptr);
+    ~CMainController() override;
 
     const CMainControllerConfig &config() const;
     // Where received files go for the current user.
@@ -29,9 +33,32 @@ public:
     // Address and port named in direct-transfer messages; kept only when both differ.
     void setLocalIP(const QString &address, int port);
     // Asks for a system parameter of the back end (answer: queryParamByName).
-    void doQueryParamByName(const QString &name, const QString &systype);
+    virtual void doQueryParamByName(const QString &name, const QString &systype);
     // Asks for a page of the user's messages from id on (answer: userMessage).
-    void getUserMessageList(const QString &token, int id);
+    virtual void getUserMessageList(const QString &token, int id);
+
+    // Online requests; each answer arrives as the reply signal named after it
+    // (the five face tools all answer with replyRetouchSkin).
+    virtual void doRetouchSkin(const QString &token, const QString &imgFile, int retouchDegree,
+                               int whiteningDegree);
+    virtual void doLiquifyFace(const QString &token, const QString &imgFile, int slimDegree);
+    virtual void doFaceBeauty(const QString &token, const QString &imgFile, int sharp, int smooth, int white);
+    virtual void doFaceTidyup(const QString &token, const QString &imgFile, const QVariantList &param);
+    virtual void doFaceMakeup(const QString &token, const QString &imgFile, int resourceType, int strength,
+                              int makeupType);
+    virtual void doGetAIGCStyleList(const QString &token, const QString &modelGroup);
+    virtual void doGetAIGCRandom(const QString &token);
+    virtual void doAIGCTxtGenerateImg(const QString &token, const QVariantMap &params);
+    virtual void doAIGCImgGenerateImg(const QString &token, const QVariantMap &params);
+    virtual void doAIGCImgGenerateImgByTurbo(const QString &token, const QVariantMap &params);
+    virtual void doAIGCExtrasImg(const QString &token, const QVariantMap &params);
+    virtual void doAIGCImgGenerateImgByPC(const QString &token, const QVariantMap &params);
+    virtual void doAiRecognitionFilling(const QString &token, const QVariantMap &params);
+    virtual void doGetHomePopUrl(const QVariantMap &params);
+    virtual void doGetUserShareUrl(const QString &token, const QVariantMap &params);
+    // Types: 0 face separation, 1 stylisation, 2 cut-out, 3 super resolution,
+    // 4 sky segmentation (answer: onlineImageProcess or onlineUserImageProcess).
+    virtual void doOnlineImageProcess(int type, const QString &token, const QString &json);
 
 signals:
     void userLogin(bool bSuccess, int nCode, QString strMsg, QString strLoginName, QString strToken);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
+
+class CKVRootObject;
 
 // The formula editor panel of the math-formula object, published to QML as
 // "eduController". Its panel work comes with the formula objects; nothing is
@@ -11,4 +14,8 @@ class CKVEduController : public QObject
 
 public:
     explicit CKVEduController(QObject *parent = nullptr);
+
+    // Loads the selected teaching object's formula into the editor; not
+    // available yet (logged).
+    void updateFromObject(int objectType, const QVariantMap &firstSetting, CKVRootObject *object);
 };

@@ -127,6 +127,10 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
     };
     if (buttons & ButtonConfirm)
         add("IDS_BTN_CONFIRM", "Confirm", (W - 120 * m_wr) / 2, 100 * m_wr, &CKVMsgBox::OnButtonOK);
+    if (buttons & ButtonOkCancel) {
+        defaultButton = add("IDS_BTN_CONFIRM", "Confirm", W - 230 * m_wr, 100 * m_wr, &CKVMsgBox::OnButtonOK);
+        add("IDS_BTN_CANCEL", "Cancel", W - 120 * m_wr, 100 * m_wr, &CKVMsgBox::OnButtonCancel);
+    }
     if (buttons & ButtonYesNo) {
         defaultButton = add("IDS_BTN_YES", "Yes", W - 230 * m_wr, 100 * m_wr, &CKVMsgBox::OnButtonYes);
         add("IDS_BTN_NO", "No", W - 120 * m_wr, 100 * m_wr, &CKVMsgBox::OnButtonNo);

@@ -17,7 +17,13 @@ class CKVMsgBox : public QDialog
     Q_OBJECT
 
 public:
-    enum Buttons { ButtonConfirm = 1, ButtonYesNo = 4, ButtonYesNoCancel = 8, ButtonCompleteOpen = 16 };
+    enum Buttons {
+        ButtonConfirm = 1,
+        ButtonOkCancel = 2,
+        ButtonYesNo = 4,
+        ButtonYesNoCancel = 8,
+        ButtonCompleteOpen = 16
+    };
     enum Icon { IconError = 1, IconQuestion = 2, IconAlert = 4, IconInfo = 8 };
     enum Result { ResultYes = 0, ResultNo = 1, ResultCancel = 2, ResultClose = 3, ResultOpen = 4 };
 

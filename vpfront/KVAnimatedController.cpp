@@ -1,6 +1,17 @@
 #include "vpfront/KVAnimatedController.h"
 
+#include "app/KVLog.h"
+
 CKVAnimatedController::CKVAnimatedController(QObject *parent)
     : QObject(parent)
 {
+}
+
+void CKVAnimatedController::objectSettingChanged(const QString &, const QString &)
+{
+}
+
+void CKVAnimatedController::loadPortraitList()
+{
+    writeLog(QStringLiteral("loadPortraitList: the costume editor is not available yet"));
 }

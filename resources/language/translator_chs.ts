@@ -48,6 +48,34 @@
         <translation>初始化...</translation>
     </message>
     <message>
+        <source>IDS_STARTUP_INIT_MAIN</source>
+        <translation>正在准备工作区...</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_TITLE</source>
+        <translation>小提示</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_INFO</source>
+        <translation>按住 Ctrl 并滚动鼠标滚轮可缩放视图</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_YEARS</source>
+        <translation>2018-2025</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_MAKER</source>
+        <translation>Tarnwick</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_NOTICE</source>
+        <translation>保留所有权利</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_AUTHOR</source>
+        <translation>Velmora Code 团队出品</translation>
+    </message>
+    <message>
         <source>IDS_PHOTO_ADD</source>
         <translation>图片</translation>
     </message>
@@ -70,6 +98,22 @@
     <message>
         <source>IDS_FONT_YAHEI</source>
         <translation>微软雅黑</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_ACTION_CONFIRM</source>
+        <translation>另一个程序请求将 %1 张图片发送到在线服务。是否发送？</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_TITLE</source>
+        <translation>消息</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_EMPTY</source>
+        <translation>暂无消息</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CLOSE</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

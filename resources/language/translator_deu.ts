@@ -48,6 +48,34 @@
         <translation>Start ...</translation>
     </message>
     <message>
+        <source>IDS_STARTUP_INIT_MAIN</source>
+        <translation>Arbeitsbereich wird vorbereitet ...</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_TITLE</source>
+        <translation>Tipp</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_INFO</source>
+        <translation>Strg + Mausrad zoomt die Ansicht</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_YEARS</source>
+        <translation>2018-2025</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_MAKER</source>
+        <translation>Tarnwick</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_NOTICE</source>
+        <translation>Alle Rechte vorbehalten</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_AUTHOR</source>
+        <translation>Erstellt vom Velmora-Code-Team</translation>
+    </message>
+    <message>
         <source>IDS_PHOTO_ADD</source>
         <translation>Bilder</translation>
     </message>
@@ -70,6 +98,22 @@
     <message>
         <source>IDS_FONT_YAHEI</source>
         <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_ACTION_CONFIRM</source>
+        <translation>Ein anderes Programm möchte %1 Bild(er) an den Online-Dienst senden. Senden?</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_TITLE</source>
+        <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_EMPTY</source>
+        <translation>Keine Nachrichten</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CLOSE</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

@@ -48,6 +48,34 @@
         <translation>init ...</translation>
     </message>
     <message>
+        <source>IDS_STARTUP_INIT_MAIN</source>
+        <translation>Preparing the workspace ...</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_TITLE</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_TOOLTIP_INFO</source>
+        <translation>Press Ctrl + the mouse wheel to zoom the view</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_YEARS</source>
+        <translation>2018-2025</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_MAKER</source>
+        <translation>Tarnwick</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_NOTICE</source>
+        <translation>All rights reserved</translation>
+    </message>
+    <message>
+        <source>IDS_STARTUP_AUTHOR</source>
+        <translation>Made by the Velmora Code team</translation>
+    </message>
+    <message>
         <source>IDS_PHOTO_ADD</source>
         <translation>Picture</translation>
     </message>
@@ -70,6 +98,22 @@
     <message>
         <source>IDS_FONT_YAHEI</source>
         <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>IDS_ONLINE_ACTION_CONFIRM</source>
+        <translation>Another program asks to send %1 picture(s) to the online service. Send them?</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_TITLE</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>IDS_USER_MESSAGE_EMPTY</source>
+        <translation>No messages</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_CLOSE</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

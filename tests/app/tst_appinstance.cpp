@@ -3,36 +3,34 @@
 // interval that the back end sets.
 
 #include "TestMain.h"
-#include "tst_settingfixture.h"
+#include "tst_instancefixture.h"
 
 #include "app/KVAppInstance.h"
+#include "ai/AIGCBaseInfo.h"
+#include "ai/AIGCController.h"
+#include "ai/AITaskScheduler.h"
+#include "ai/AITaskSchedulerSetting.h"
+#include "ai/ZoRTAIController.h"
 #include "app/SendFileModel.h"
+#include "app/URSaveTaskScheduler.h"
+#include "canvas/ZoToolController.h"
+#include "document/MultiPageController.h"
+#include "ui/ObjectListModel.h"
+#include "vpfront/KVVPController.h"
 #include "net/MainController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
 
-// A settings store over private folders and an instance on top of it; the
-// instance goes first, as at the end of a run.
-class InstanceFixture : public settingtest::StoreFixture
-{
-public:
-    ~InstanceFixture() { CKVAppInstance::ReleaseInstance(); }
-
-    CKVAppInstance *start()
-    {
-        store();
-        CKVAppInstance *instance = CKVAppInstance::GetInstance();
-        instance->init();
-        return instance;
-    }
-    QString transferFile() const { return dataDir() + QStringLiteral("transfer.ini"); }
-};
+using settingtest::InstanceFixture;
 
 QJsonObject param(const QString &name, const QJsonValue &value)
 {
@@ -58,6 +56,9 @@ private slots:
     void messageTimer();
     void aiParametersArePassedOnOnce();
     void localAddressIndexStaysInTheList();
+    void upgradeLeavesTheFilesAndRunsOn();
+    void controllersOfferTheirModelsEmpty();
+    void toolSwitchIsRecorded();
 };
 
 void TestAppInstance::initCreatesTheOwnedObjects()
@@ -79,7 +80,8 @@ void TestAppInstance::initCreatesTheOwnedObjects()
             && instance->getMultiPageController() && instance->getFrontendController()
             && instance->getToolController() && instance->getOpenPdfController()
             && instance->getMaterialController() && instance->getRTAIController() && instance->getScreenManage()
-            && instance->getURSaveTaskScheduler() && instance->getSlicingController());
+            && instance->getURSaveTaskScheduler() && instance->getNewFeaturesGuideController()
+            && instance->getSlicingController());
     QCOMPARE(instance->getSendFileModel()->rowCount(), 0);
     QCOMPARE(instance->getSendFileModel()->roleNames().value(257), QByteArray("guid"));
     QCOMPARE(instance->getSendFileModel()->roleNames().value(270), QByteArray("percent"));
@@ -212,6 +214,8 @@ void TestAppInstance::messageTimer_data()
     QTest::newRow("9 s becomes 10 s") << QJsonValue(QStringLiteral("9")) << 10000;
     QTest::newRow("10 s") << QJsonValue(QStringLiteral("10")) << 10000;
     QTest::newRow("too large is held") << QJsonValue(QStringLiteral("99999999")) << 2147483647;
+    QTest::newRow("far too large is held") << QJsonValue(QStringLiteral("9223372036854775807")) << 2147483647;
+    QTest::newRow("fraction keeps the interval") << QJsonValue(QStringLiteral("12.5")) << 600000;
 }
 
 void TestAppInstance::messageTimer()
@@ -267,6 +271,77 @@ void TestAppInstance::localAddressIndexStaysInTheList()
     instance->setLocalIPIndex(-7);
     QCOMPARE(instance->localIPIndex(), index);
     QVERIFY(spy.isEmpty());
+}
+
+void TestAppInstance::upgradeLeavesTheFilesAndRunsOn()
+{
+    InstanceFixture fixture;
+    CKVAppInstance *instance = fixture.start();
+    const QString installer = fixture.write(QStringLiteral("download/VelmoraCode_2.0.msi"), "installer");
+    const QString other = fixture.write(QStringLiteral("download/notes.txt"), "keep me");
+
+    // Updates come through the system's package manager: nothing is deleted,
+    // started or quit. The event loop ends only by the test's own timer (code 7).
+    QTimer::singleShot(0, instance, [&] {
+        instance->StartUpgrade(installer);
+        QTimer::singleShot(200, [] { QCoreApplication::exit(7); });
+    });
+    QCOMPARE(QCoreApplication::exec(), 7);
+
+    QVERIFY(QFile::exists(installer));
+    QVERIFY(QFile::exists(other));
+    QVERIFY(fixture.logText().contains(QStringLiteral("StartUpgrade: updates are installed by the system's package manager")));
+}
+
+// What the main window publishes of the controllers exists, and stays empty
+// until the controllers' own work is built.
+void TestAppInstance::controllersOfferTheirModelsEmpty()
+{
+    InstanceFixture fixture;
+    CKVAppInstance *instance = fixture.start();
+    const QList<CObjectListModel *> models = {
+        instance->getMultiPageController()->getMultiPageModel(),
+        instance->getMultiPageController()->getMultiPageSelectedModel(),
+        instance->getURSaveTaskScheduler()->getRecordsModel(),
+        instance->getURSaveTaskScheduler()->getRecordsMoreModel(),
+        instance->getAIGCController()->getAIGCStyleModel(),
+        instance->getAIGCController()->getAIGCStyleModelTurbo(),
+        instance->getRTAIController()->getAITaskScheduler()->getSuccessTaskHistoryList(),
+        instance->getVPController()->blockTypeModel(),
+    };
+    for (CObjectListModel *model : models) {
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 0);
+    }
+    QCOMPARE(instance->getURSaveTaskScheduler()->getRecordsModel()->roleNames().value(257), QByteArray("file"));
+    QVERIFY(instance->getURSaveTaskScheduler()->loadImage(QStringLiteral("any")).isNull());
+    QVERIFY(instance->getAIGCController()->getAIGCBaseInfo());
+    QVERIFY(instance->getRTAIController()->getAITaskScheduler()->getTaskSchedulerSetting());
+
+    QQmlEngine engine;
+    instance->getVPController()->initBlockTypeModel(engine.rootContext());
+    QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("blockTypeModel")).value<QObject *>(),
+             static_cast<QObject *>(instance->getVPController()->blockTypeModel()));
+}
+
+void TestAppInstance::toolSwitchIsRecorded()
+{
+    InstanceFixture fixture;
+    CZoToolController *tools = fixture.start()->getToolController();
+    QSignalSpy spy(tools, &CZoToolController::toolTypeChanged);
+    QCOMPARE(tools->getToolType(), 0);
+
+    const QVariantMap params{{QStringLiteral("shapekey"), QStringLiteral("rect")}};
+    tools->setToolType(1, params, true);
+    tools->setToolType(1, params, true);
+    QCOMPARE(tools->getToolType(), 1);
+    QCOMPARE(tools->getToolParams(), params);
+    QCOMPARE(spy.count(), 1);
+    // Writing the QML property switches with no parameters.
+    QVERIFY(tools->setProperty("toolType", 6));
+    QCOMPARE(tools->getToolType(), 6);
+    QVERIFY(tools->getToolParams().isEmpty());
+    QCOMPARE(spy.count(), 2);
 }
 
 VMC_TEST_CLASS(TestAppInstance)

@@ -1,14 +1,19 @@
 // The program itself, started without a splash on the offscreen platform and
 // ended with SIGTERM: its start-up and shutdown log lines come in order, the
-// user settings are written at exit and the exit is clean.
+// user settings and the user-operation record are written at exit and the
+// exit is clean.
 
 #include "TestFixtures.h"
 #include "TestMain.h"
+
+#include "app/UserRecordManage.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -52,6 +57,27 @@ QFileInfoList userSettingsFiles()
     return QDir(folder).entryInfoList({QStringLiteral("config_*.ini")}, QDir::Files);
 }
 
+QString dataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmoracode/");
+}
+
+// The record as an independent reader sees it: a 4-byte length, then zlib.
+QJsonObject readRecordWithPython(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zlib, json\n"
+                                 "data = open(sys.argv[1], 'rb').read()\n"
+                                 "assert int.from_bytes(data[:4], 'big') == len(zlib.decompress(data[4:]))\n"
+                                 "print(json.dumps(json.loads(zlib.decompress(data[4:]))))"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -76,6 +102,19 @@ void TestStartup::terminationEndsInOrder()
     QFile::remove(logPath());
     for (const QFileInfo &file : userSettingsFiles())
         QFile::remove(file.absoluteFilePath());
+
+    // A stored user-operation record: loading it leaves a merge pending, which
+    // the writer flushes when the window shuts it down.
+    const QString recordPath = CUserRecordManage::recordFilePath(dataFolder());
+    const QJsonObject record{
+        {QStringLiteral("localpic"), QJsonObject{{QStringLiteral("curdir"), QStringLiteral("/pictures/trip")}}},
+        {QStringLiteral("jpgoptionparam"), QJsonObject{{QStringLiteral("quality"), 85}}}};
+    const QByteArray storedRecord = qCompress(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    {
+        QFile file(recordPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(storedRecord);
+    }
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -136,6 +175,12 @@ void TestStartup::terminationEndsInOrder()
     QFile file(settings.first().absoluteFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("SelectedLangIndex"));
+
+    // The record was written again at shutdown, whole and readable.
+    QFile recordFile(recordPath);
+    QVERIFY(recordFile.open(QIODevice::ReadOnly));
+    QVERIFY2(recordFile.readAll() != storedRecord, "the user-operation record was not written at exit");
+    QCOMPARE(readRecordWithPython(recordPath), record);
 }
 
 VMC_TEST_CLASS(TestStartup)

@@ -7,10 +7,18 @@
 
 #include <framework/IFramework.h>
 
+#include <QApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QStringList>
+#include <QTimer>
 #include <QtGlobal>
+#include <QtTest>
+
+#include <functional>
 
 namespace mwtest {
 
@@ -56,6 +64,15 @@ inline IFramework *startProgram()
     return framework;
 }
 
+// The application instance with its controllers, as the entry point sets it
+// up before the framework; its network hub sends nothing.
+inline CKVAppInstance *startInstance()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    instance->init();
+    return instance;
+}
+
 // What the entry point releases after the event loop (the window went before).
 inline void stopProgram()
 {
@@ -63,4 +80,35 @@ inline void stopProgram()
     CKVAppInstance::ReleaseInstance();
 }
 
+// Sends a key press and release to the item that has the focus in a dialog
+// page's view, as the keyboard would.
+inline void pressKey(QQuickWidget *view, Qt::Key key)
+{
+    QQuickWindow *window = view->quickWindow();
+    QObject *target = window->activeFocusItem() ? static_cast<QObject *>(window) : view->rootObject();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Runs then() once a modal widget is up (a message box), from the event loop
+// that the box runs. Delete the answered timer to stop watching earlier.
+inline QTimer *whenModalShown(std::function<void(QWidget *)> then)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, then]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        then(modal);
+    });
+    timer->start();
+    return timer;
+}
+
 } // namespace mwtest
+

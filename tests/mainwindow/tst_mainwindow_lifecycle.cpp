@@ -85,12 +85,27 @@ private slots:
         QVERIFY(window.isPainterResourceLoaded());
     }
 
+    // Without an initialised application instance its controllers are published
+    // as null and the block model, which only that controller has, not at all.
+    void controllersMayBeMissing()
+    {
+        CKVAppInstance::ReleaseInstance();
+        CKVAppSetting::setInstallationFolder(vmctest::binDir());
+        {
+            CKVMainWindow window;
+            QQmlContext *context = window.mainView()->rootContext();
+            for (const char *name : {"multiPageModel", "fileRecordsModel", "AIGCBaseInfo", "RTAIGCListModel"}) {
+                const QVariant value = context->contextProperty(QLatin1String(name));
+                QVERIFY2(value.isValid() && !value.value<QObject *>(), name);
+            }
+            QVERIFY(!context->contextProperty(QStringLiteral("blockTypeModel")).isValid());
+        }
+        CKVAppInstance::ReleaseInstance();
+    }
+
     void contextPropertiesArePublished_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("object");
-        // Objects of the window, its members and the singletons must be there; the
-        // application instance's controllers may still be null.
         for (const char *name : {"appTranslator", "appInstance", "appSetting", "localCache", "funcParamController",
                                  "appMainWindow", "layerController", "objectListModel", "layerSelectedModel",
                                  "documentListModel", "mtoolTip", "photoListModel", "audioListModel",
@@ -108,27 +123,26 @@ private slots:
                                  "onlineVectorgraphItemModel", "animationListModel", "animationItemModel",
                                  "onlineAudioListModel", "onlineAudioItemModel", "spritesListModel",
                                  "spritesItemModel", "textMaterialClassModel", "textMaterialClassTextModel",
-                                 "textMaterialListModel", "textMaterialItemModel", "aitextClassModel"})
-            QTest::newRow(name) << QString::fromLatin1(name) << true;
-        for (const char *name : {"platformAPI", "packageDownload", "eduController", "soundController",
+                                 "textMaterialListModel", "textMaterialItemModel", "aitextClassModel",
+                                 // The application instance's controllers and the models they own.
+                                 "platformAPI", "packageDownload", "eduController", "soundController",
                                  "soundMaterial", "textToSpeechController", "videoController", "vpController",
                                  "animatedController", "multiPageController", "multiPageModel",
                                  "multiPageSelectedModel", "fileRecordsModel", "urSaveTaskScheduler",
                                  "AIGCController", "AIGCBaseInfo", "AIGCStyleModel", "AIGCStyleModelTurbo",
                                  "frontendController", "ZoToolController", "ZoRTAIController", "pcAITaskScheduler",
-                                 "pcAITaskSchedulerSetting", "RTAIGCListModel", "SlicingController"})
-            QTest::newRow(name) << QString::fromLatin1(name) << false;
+                                 "pcAITaskSchedulerSetting", "RTAIGCListModel", "SlicingController",
+                                 "blockTypeModel"})
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
 
     void contextPropertiesArePublished()
     {
         QFETCH(QString, name);
-        QFETCH(bool, object);
         QQmlContext *context = sharedWindow()->mainView()->rootContext();
         const QVariant value = context->contextProperty(name);
         QVERIFY2(value.isValid(), qPrintable(name));
-        if (object)
-            QVERIFY2(value.value<QObject *>() != nullptr, qPrintable(name));
+        QVERIFY2(value.value<QObject *>() != nullptr, qPrintable(name));
     }
 
     void listModelsHaveTheirRoles_data()
@@ -175,6 +189,7 @@ private:
     CKVMainWindow *sharedWindow()
     {
         if (!m_window) {
+            mwtest::startInstance();
             mwtest::startProgram();
             m_window = new CKVMainWindow;
         }

@@ -1,7 +1,9 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVLog.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "mainwindow/KVMainWindow.h"
@@ -12,6 +14,7 @@
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +65,10 @@ class TestMainWindowNotify : public QObject
 private slots:
     void initTestCase()
     {
+        // The panel controllers log what they cannot act on yet; that is how
+        // the tests see a notice reach them.
+        initLogFile(m_logFolder.file(QStringLiteral("KVLog.txt")));
+        mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_window = new CKVMainWindow;
         m_sink = m_window;
@@ -72,6 +79,7 @@ private slots:
     {
         delete m_window;
         mwtest::stopProgram();
+        closeLogFile();
     }
 
     void cleanup()
@@ -416,6 +424,76 @@ private slots:
         QVERIFY(m_window->layerListController()->getLayerListModel()->getSelectedObjects(false).isEmpty());
     }
 
+    void noticesReachTheControllers_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("objectType"); // of the current object; 0 = none
+        QTest::addColumn<bool>("selected");  // the object is also selected on the page
+        QTest::addColumn<QString>("logged"); // the controller's log entry
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<int>("toolType");   // the tool afterwards (it starts at 0)
+
+        QTest::newRow("101 formula editor") << int(NC_TEACHING_SETTINGS) << int(OT_IMAGE) << true
+                                            << "updateFromObject" << true << 0;
+        QTest::newRow("101 nothing selected") << int(NC_TEACHING_SETTINGS) << int(OT_IMAGE) << false
+                                              << "updateFromObject" << false << 0;
+        QTest::newRow("311 animated image") << int(NC_COSTUMES_CHANGED) << int(OT_ANIMATED_IMAGE) << false
+                                            << "loadPortraitList" << true << 0;
+        QTest::newRow("311 other object") << int(NC_COSTUMES_CHANGED) << int(OT_SOUND) << false
+                                          << "loadPortraitList" << false << 0;
+        QTest::newRow("311 no object") << int(NC_COSTUMES_CHANGED) << 0 << false << "loadPortraitList" << false << 0;
+        QTest::newRow("314 back to selection") << int(NC_BACK_TO_SELECT) << 0 << false << "" << false << 1;
+        QTest::newRow("100 leaves the tool") << int(NC_OBJECT_SETTINGS) << int(OT_VIDEO) << false << "" << false << 0;
+    }
+
+    void noticesReachTheControllers()
+    {
+        QFETCH(int, code);
+        QFETCH(int, objectType);
+        QFETCH(bool, selected);
+        QFETCH(QString, logged);
+        QFETCH(bool, reached);
+        QFETCH(int, toolType);
+
+        IKvPage *page = selected ? currentPage() : nullptr;
+        if (selected && !page)
+            QSKIP("the framework makes no documents yet");
+        ObjectPtr obj(objectType ? new TestObject(objectType) : nullptr);
+        m_window->setCurrentObject(obj.get());
+        if (page) {
+            QVERIFY(page->addObject(obj.get(), QPointF(), false));
+            page->selectObject(obj.get());
+        }
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        QVERIFY(tools);
+        tools->setToolType(0);
+
+        const int before = logged.isEmpty() ? 0 : logCount(logged);
+        QString json = settingsJson({{QStringLiteral("idText"), QStringLiteral("x")}});
+        QVERIFY(m_sink->notify(code, 0, &json, -1));
+        if (!logged.isEmpty())
+            QCOMPARE(logCount(logged), before + (reached ? 1 : 0));
+        QCOMPARE(tools->getToolType(), toolType);
+
+        m_window->setCurrentObject(nullptr);
+        if (page) {
+            page->clearSelection();
+            QVERIFY(page->removeObject(obj.get(), false));
+            obj.release(); // the page releases what it removed
+        }
+        tools->setToolType(0);
+    }
+
+    void onlineResultsAreNotApplied()
+    {
+        const QString secret = QStringLiteral("https://results.invalid/a.png?token=s3cret");
+        m_window->onImageProcessResult(0, 0, QStringLiteral("/tmp/in.png"), secret);
+        m_window->onImageUserProcessResult(2, 0, QJsonObject{{QStringLiteral("url"), secret}});
+        QCOMPARE(logCount(QStringLiteral("not applied")), 2);
+        QCOMPARE(logCount(QStringLiteral("s3cret")), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void teachingSettingsNeedASelectedObject()
     {
         QSignalSpy changed(m_window, &CKVMainWindow::eduObjSettingListChanged);
@@ -426,6 +504,12 @@ private slots:
     }
 
 private:
+    int logCount(const QString &text) const
+    {
+        QFile log(m_logFolder.file(QStringLiteral("KVLog.txt")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).count(text) : 0;
+    }
+
     IKvPage *currentPage()
     {
         if (!m_document) {
@@ -437,6 +521,7 @@ private:
         return m_window->getCurrentPage();
     }
 
+    vmctest::TempFolder m_logFolder;
     IFramework *m_framework = nullptr;
     CKVMainWindow *m_window = nullptr;
     IFrameworkNotify *m_sink = nullptr;

@@ -75,8 +75,11 @@ private slots:
         QTest::newRow("three-button no") << 8 << "No" << 1;
         QTest::newRow("complete") << 16 << "Complete" << 0;
         QTest::newRow("open save path") << 16 << "Open save path" << 4;
-        QTest::newRow("no buttons, close") << 2 << "<close>" << 3;
-        QTest::newRow("no buttons, escape") << 2 << "<Esc>" << 2;
+        QTest::newRow("ok of ok/cancel") << 2 << "Confirm" << 0;
+        QTest::newRow("cancel of ok/cancel") << 2 << "Cancel" << 2;
+        QTest::newRow("ok/cancel escape") << 2 << "<Esc>" << 2;
+        QTest::newRow("ok/cancel return presses ok") << 2 << "<Return>" << 0;
+        QTest::newRow("ok/cancel close") << 2 << "<close>" << 3;
     }
 
     void resultCodes()
@@ -121,7 +124,7 @@ private slots:
         QTest::newRow("4") << 4 << QStringList{"Yes", "No"};
         QTest::newRow("8") << 8 << QStringList{"Yes", "No", "Cancel"};
         QTest::newRow("16") << 16 << QStringList{"Complete", "Open save path"};
-        QTest::newRow("2") << 2 << QStringList{};
+        QTest::newRow("2") << 2 << QStringList{"Confirm", "Cancel"};
     }
 
     void buttonSetsBuildTheirButtons()

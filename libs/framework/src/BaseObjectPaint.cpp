@@ -3,6 +3,7 @@
 #include "framework/BaseObject.h"
 
 #include "BaseObject_p.h"
+#include "framework/BlockEngine.h"
 
 #include <qimageex/QImageEx.h>
 
@@ -20,14 +21,25 @@ bool renderableSize(const QSizeF &size)
         && size.height() >= 1 && size.width() <= kMaxRenderSide && size.height() <= kMaxRenderSide;
 }
 
+// The page scene while it renders page content into an image; null otherwise.
+const CKVPageScene *contentRender(const QGraphicsItem *item)
+{
+    const auto *scene = qobject_cast<const CKVPageScene *>(item->scene());
+    return scene && scene->isRenderingContent() ? scene : nullptr;
+}
+
 } // namespace
 
 void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     if (!painter)
         return;
+    const CKVPageScene *render = contentRender(this);
+    // A render of some objects passes over the others (their members still get their turn).
+    if (render && !render->paintsItem(this))
+        return;
     beginPaint();
-    if (groupShowContent()) {
+    if (groupShowContent() || (render && render->rendersHiddenContent())) {
         painter->save();
         // Mirror and flip turn the content about the centre; handles stay as they are.
         if (m_bMirror || m_bFlip) {
@@ -61,8 +73,7 @@ void CBaseObject::endPaint()
 
 bool CBaseObject::isPaintIntoImage()
 {
-    // Stage 3: true while IKvPage::render draws the object.
-    return false;
+    return contentRender(this) != nullptr;
 }
 
 void CBaseObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

@@ -5,9 +5,9 @@
 
 #include "DocumentNotifier.h"
 #include "Framework.h"
+#include "ObjectTransfer.h"
 #include "Page.h"
 
-#include "framework/FramedRecord.h"
 #include "framework/GuideManager.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/KVRootObject.h"
@@ -337,6 +337,9 @@ IKvPage *CDocument::getCurrentPage()
 IKvPage *CDocument::createPage(int kind)
 {
     auto *page = new CPage(this, d->size);
+    // The page every document starts with is no change of its own.
+    if (!d->pages.isEmpty())
+        markModified();
     d->pages.append(page);
     notifyPageList();
     return page;
@@ -357,32 +360,28 @@ IKvPage *CDocument::duplicatePage(IKvPage *page)
     if (from < 0)
         return nullptr;
     CPage *source = d->pages.at(from);
+    // The objects travel as framed records (groups with their members, masks
+    // with their bodies) and get identities of their own. An object that cannot
+    // be saved fails the copy rather than going missing from it.
+    ObjectTransfer::Package package;
+    if (!ObjectTransfer::collect(source->objects(), package))
+        return nullptr;
     auto *copy = new CPage(this, d->size);
     copy->setRect(source->getRect());
     copy->setBackground(source->getBackground());
-    for (const QString &key : {QString::fromLatin1(PageKey::PageDpi),
-                               QString::fromLatin1(PageKey::Program),
-                               QString::fromLatin1(PageKey::SeedKey)}) {
-        const QVariant value = source->getNamedProperty(key);
-        if (value.isValid())
-            copy->setNamedProperty(key, value);
-    }
-    // The objects travel as framed records and get identities of their own.
-    const QList<CKVRootObject *> originals = source->objects();
-    for (CKVRootObject *original : originals) {
-        FramedRecord record;
-        if (FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(original), record)
-            != FramedReadResult::Ok)
-            continue;
-        CKVRootObject *obj = FramedRecordIO::createObject(record, copy);
-        obj->setObjectGUID(newGuid());
+    const QVariantMap properties = source->namedProperties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        copy->setNamedProperty(it.key(), it.value());
+    int skipped = 0;
+    const QList<CKVRootObject *> roots = ObjectTransfer::rebuild(package.records, copy, skipped);
+    for (CKVRootObject *obj : roots)
         copy->placeObject(obj, CPage::Placement());
-    }
 
     const int at = from + 1;
     d->pages.insert(at, copy);
     if (d->current >= at)
         ++d->current;
+    markModified();
     notifyPageList();
     return copy;
 }
@@ -401,6 +400,7 @@ bool CDocument::removePage(int index)
     if (wasCurrent)
         switchTo(d->current, false);
     delete page;
+    markModified();
     notifyPageList();
     if (wasCurrent && isCurrent()) {
         if (IFrameworkNotify *notify = sink())
@@ -419,6 +419,7 @@ bool CDocument::movePage(int from, int to)
     d->pages.move(from, to);
     d->current = d->pages.indexOf(current);
     emit d->notifier.currentPageChanged(d->current);
+    markModified();
     notifyPageList();
     return true;
 }
@@ -451,6 +452,7 @@ bool CDocument::movePages(const QList<int> &from, int target)
     d->pages = order;
     d->current = d->pages.indexOf(current);
     emit d->notifier.currentPageChanged(d->current);
+    markModified();
     notifyPageList();
     return true;
 }

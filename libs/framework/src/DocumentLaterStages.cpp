@@ -1,9 +1,11 @@
 // CDocument operations of later stages: the image store and the native archive
-// (stage 3, implemented in archive/DocumentArchive.cpp), block programs (stage
+// (stage 3, implemented in archive/DocumentArchive.cpp), picture and PDF export
+// (DocumentExport.cpp), block programs (stage
 // 7), presentation (stage 8). Those not yet real answer the empty values
 // callers already cope with.
 
 #include "Document.h"
+#include "DocumentExport.h"
 #include "archive/ArchiveResourceStore.h"
 #include "archive/DocumentArchive.h"
 
@@ -40,7 +42,11 @@ int CDocument::save(const QString &path, int flags, int quality, bool baselineOp
 {
     if (CDocumentArchive::isNativeSavePath(path))
         return CDocumentArchive::save(this, path);
-    return -1;
+    CDocumentExport::JpegOptions jpeg;
+    jpeg.quality = quality;
+    jpeg.optimized = baselineOptimized;
+    jpeg.progressive = progressive;
+    return CDocumentExport::save(this, path, jpeg);
 }
 
 void CDocument::runProgram(int code, const QString &pageGuid, const QString &objGuid,

@@ -1,10 +1,13 @@
 #include "Framework.h"
+#include "ObjectClipboard.h"
 
 #include "framework/BaseObject.h"
 #include "framework/IDocument.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/IKvCallback.h"
 #include "framework/UndoRedo.h"
+
+#include <qimageex/QImageEx.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -501,23 +504,39 @@ CKVRootObject *CFramework::createObject(int type, int kind, bool isNew, IKvPage 
     return obj;
 }
 
-// Image objects arrive with stage 3.
+// The picture kind is made by the object factory like every outside kind, then
+// filled; an object that refuses the pixels is released again.
 CKVRootObject *CFramework::createImageObject(int type, const QImage &image, int kind, bool isNew,
                                              IKvPage *page)
 {
-    return nullptr;
+    if (image.isNull())
+        return nullptr;
+    CKVRootObject *obj = createObject(type, kind, isNew, page);
+    if (obj && !obj->loadFromImage(image)) {
+        obj->Release();
+        return nullptr;
+    }
+    return obj;
 }
 
 CKVRootObject *CFramework::createImageObject(int type, const QImageEx &image, int kind, bool isNew,
                                              IKvPage *page)
 {
-    return nullptr;
+    // Handed on as the QImage it is: the picture kind keeps its extras.
+    return createImageObject(type, static_cast<const QImage &>(image), kind, isNew, page);
 }
 
 CKVRootObject *CFramework::createImageObject(int type, const QString &path, int kind, bool isNew,
                                              IKvPage *page)
 {
-    return nullptr;
+    if (path.isEmpty())
+        return nullptr;
+    CKVRootObject *obj = createObject(type, kind, isNew, page);
+    if (obj && !obj->loadFromFile(path)) {
+        obj->Release();
+        return nullptr;
+    }
+    return obj;
 }
 
 CKVRootObject *CFramework::createBubbleObject(int kind)
@@ -527,8 +546,7 @@ CKVRootObject *CFramework::createBubbleObject(int kind)
 
 bool CFramework::copyObjects(const QList<CKVRootObject *> &objs)
 {
-    // Stage 3: framed records with their resources on the clipboard.
-    return false;
+    return CObjectClipboard::copy(objs);
 }
 
 bool CFramework::copyImage(const QImage &image)
@@ -542,9 +560,7 @@ bool CFramework::copyImage(const QImage &image)
 
 int CFramework::pasteObjects(IKvPage *page, const QPointF &pos, QList<CKVRootObject *> &out)
 {
-    // Stage 3.
-    out.clear();
-    return 0;
+    return CObjectClipboard::paste(page, pos, out);
 }
 
 void CFramework::lockObjects(const QList<CKVRootObject *> &objs, bool lock)

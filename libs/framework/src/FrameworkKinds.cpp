@@ -1,5 +1,6 @@
 // Creators of the kinds the framework makes itself.
 
+#include "GroupObject.h"
 #include "framework/KVRootObject.h"
 
 CKVRootObject *createObject_EffectLayer(int reserved, int kind, bool isNew)
@@ -11,6 +12,5 @@ CKVRootObject *createObject_EffectLayer(int reserved, int kind, bool isNew)
 
 CKVRootObject *createObject_group(int reserved, int kind, bool isNew)
 {
-    // Stage 1: groups arrive with stage 3; null until then.
-    return nullptr;
+    return new CGroupObject(kind, isNew);
 }

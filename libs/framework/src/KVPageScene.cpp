@@ -8,11 +8,17 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include <vector>
 
 class CKVPageScenePrivate
 {
 public:
     IKvPage *page = nullptr;   // the page owns its scene
+    bool rendering = false;
+    bool includeHiddenContent = false;
+    QSet<const QGraphicsItem *> roots;
 
     CPage *ownPage() const { return dynamic_cast<CPage *>(page); }
 };
@@ -31,8 +37,68 @@ IKvPage *CKVPageScene::page() const
     return d->page;
 }
 
+void CKVPageScene::beginContentRender(const QSet<const QGraphicsItem *> &roots,
+                                      bool includeHiddenContent)
+{
+    d->rendering = true;
+    d->includeHiddenContent = includeHiddenContent;
+    d->roots = roots;
+}
+
+void CKVPageScene::endContentRender()
+{
+    d->rendering = false;
+    d->includeHiddenContent = false;
+    d->roots.clear();
+}
+
+bool CKVPageScene::isRenderingContent() const
+{
+    return d->rendering;
+}
+
+bool CKVPageScene::rendersHiddenContent() const
+{
+    return d->rendering && d->includeHiddenContent;
+}
+
+bool CKVPageScene::paintsItem(const QGraphicsItem *item) const
+{
+    if (!d->rendering)
+        return true;
+    for (const QGraphicsItem *at = item; at; at = at->parentItem()) {
+        if (d->roots.contains(at))
+            return true;
+    }
+    return false;
+}
+
+void CKVPageScene::drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                             const QStyleOptionGraphicsItem options[], QWidget *widget)
+{
+    if (!d->rendering) {
+        QGraphicsScene::drawItems(painter, numItems, items, options, widget);
+        return;
+    }
+    QSet<const QGraphicsItem *> wantedTops;
+    for (const QGraphicsItem *root : qAsConst(d->roots))
+        wantedTops.insert(root->topLevelItem());
+    std::vector<QGraphicsItem *> kept;
+    std::vector<QStyleOptionGraphicsItem> keptOptions;
+    for (int i = 0; i < numItems; ++i) {
+        if (wantedTops.contains(items[i]->topLevelItem())) {
+            kept.push_back(items[i]);
+            keptOptions.push_back(options[i]);
+        }
+    }
+    QGraphicsScene::drawItems(painter, int(kept.size()), kept.data(), keptOptions.data(), widget);
+}
+
 void CKVPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 {
+    // A render paints the page fill itself: no view backdrop, no checkerboard.
+    if (d->rendering)
+        return;
     QGraphicsScene::drawBackground(painter, rect);
     if (!d->page)
         return;
@@ -46,6 +112,8 @@ void CKVPageScene::drawBackground(QPainter *painter, const QRectF &rect)
 void CKVPageScene::drawForeground(QPainter *painter, const QRectF &rect)
 {
     QGraphicsScene::drawForeground(painter, rect);
+    if (d->rendering)
+        return;
     CPage *page = d->ownPage();
     CGuideManager *guides = page ? page->document()->guideManager() : nullptr;
     if (guides)

@@ -3,6 +3,7 @@
 #include "framework/IKvPage.h"
 
 #include <QPointF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ class CDocument;
 class CPagePrivate;
 class CWbUndoCmd;
 class QGraphicsSceneMouseEvent;
+class QPainter;
 class QUndoCommand;
 
 // A page of a CDocument: a CKVPageScene with the page objects, the tables that
@@ -22,7 +24,8 @@ class QUndoCommand;
 // Implementation files by concern: Page.cpp (identity, geometry, properties,
 // background, lifetime), PageObjects.cpp (adding, removing, stacking, tables),
 // PageSelection.cpp, PageNotices.cpp (the notice queue), PageInput.cpp (press
-// creation, key nudge), PageLaterStages.cpp (operations of later stages).
+// creation, key nudge), PageRender.cpp (pictures of the content),
+// PageLaterStages.cpp (operations of later stages).
 class CPage final : public IKvPage
 {
 public:
@@ -316,6 +319,17 @@ private:
     Placement insertionPlacement();
     void releaseLater(CKVRootObject *obj);
     void releasePending();
+
+    // Rendering (PageRender.cpp): the page's top-level objects as render roots,
+    // a picture of `source` at `size`, and the painting both share.
+    QSet<const QGraphicsItem *> contentRoots() const;
+    QImage renderArea(const QRectF &source, const QColor &background, int flags, bool pageFill,
+                      const QSet<const QGraphicsItem *> &roots, const QSize &size, bool smooth);
+    void paintContent(QPainter &painter, const QRectF &target, const QRectF &source,
+                      const QColor &background, int flags, bool pageFill,
+                      const QSet<const QGraphicsItem *> &roots);
+    // The whole page fitted into `box` (the imported composite while there is one).
+    QImage fittedPicture(const QSize &box, bool keepAspect, bool smooth);
 
     void onSceneSelectionChanged();
     void onStackIndexChanged();

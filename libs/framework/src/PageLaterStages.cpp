@@ -1,5 +1,5 @@
-// CPage operations that become real with later stages: merging, rendering,
-// alignment and fills (stages 3 and 4), the selection object and masks (stage
+// CPage operations that become real with later stages: merging, alignment and
+// fills (stages 3 and 4), the selection object and masks (stage
 // 4), channels (stage 5), block programs (stage 7). Until then they answer the
 // empty values callers already cope with.
 
@@ -101,60 +101,6 @@ void CPage::getSelectionHighlight(bool &on, int &mode, QColor &colour)
 }
 
 void CPage::onSelectionToolWithoutSelection() {}
-
-// --- rendering (stage 3) ----------------------------------------------------------------------
-
-QImageEx CPage::render(const QRectF &rect, const QColor &background, int flags)
-{
-    return QImageEx();
-}
-
-QImage CPage::renderImage(bool withBackground, bool highQuality)
-{
-    return QImage();
-}
-
-bool CPage::renderInto(QImage &target, const QColor &background, int flags, bool smooth,
-                       const QRectF &source)
-{
-    return false;
-}
-
-QImage CPage::renderObjects(const QColor &background, int flags, const QList<CKVRootObject *> &objs,
-                            const QList<QGraphicsItem *> &items, QRect &outRect, bool b)
-{
-    outRect = QRect();
-    return QImage();
-}
-
-QImage CPage::renderSelection(const QColor &background, bool nonPng,
-                              const QList<CKVRootObject *> &objs,
-                              const QList<QGraphicsItem *> &items)
-{
-    return QImage();
-}
-
-QImage CPage::objectImage(CKVRootObject *obj, bool asDrawn, bool withStyles)
-{
-    return QImage();
-}
-
-QImage CPage::thumbnail(int w, int h, bool keepAspect)
-{
-    return QImage();
-}
-
-QImage CPage::thumbnail(const QSize &size, bool highQuality)
-{
-    return QImage();
-}
-
-QColor CPage::getColorAt(const QPoint &scenePos)
-{
-    return QColor();
-}
-
-void CPage::notifyColorPickStart() {}
 
 // --- masks and clip masks (stage 4) -------------------------------------------------------------
 

@@ -36,6 +36,8 @@ public:
     QVariantMap namedProperties;
     CPageBgProp background;
     QImage composite;                  // an imported render kept until the next change
+    QImage pickRender;                 // the eyedropper's render, dropped at the next scene change
+    QMetaObject::Connection pickConnection;
 
     // Objects. Top level back to front; the tables hold every object of the page
     // at any depth (masks included) and are kept in step on add and remove.

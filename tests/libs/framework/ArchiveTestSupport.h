@@ -242,4 +242,40 @@ inline QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// python3 zipfile's view of an archive: testzip()'s answer ("None" when every
+// entry reads back), then the entry names in order. Empty when python failed.
+inline QStringList zipNames(const QString &path)
+{
+    QByteArray listing;
+    if (!runPython(QStringLiteral("import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(z.testzip()); "
+                                  "print('\\n'.join(z.namelist()))"),
+                   {path}, &listing))
+        return {};
+    return QString::fromUtf8(listing).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// ImageMagick identify's answer for `format` ("%m %w %h"…) on a file.
+inline QString identify(const QString &path, const QString &format)
+{
+    QProcess process;
+    process.start(QStringLiteral("identify"),
+                  {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"), format, path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("identify failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// identify's answer for one entry of an archive, copied out by python3 zipfile
+// into `folder` first.
+inline QString identifyEntry(const QString &archive, const QString &entry, const QString &folder,
+                             const QString &format = QStringLiteral("%m %w %h"))
+{
+    const QString out = folder + QLatin1Char('/') + QString(entry).replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (!runPython(QStringLiteral("import zipfile,sys; "
+                                  "open(sys.argv[3],'wb').write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+                   {archive, entry, out}))
+        return QStringLiteral("entry not read");
+    return identify(out, format);
+}
+
 } // namespace archivetest

@@ -394,6 +394,17 @@ private slots:
         QVERIFY(isResourceKey(key));
         QCOMPARE(store.addImage(image.copy()), key);
         QCOMPARE(store.keys(), QStringList{key});
+        // New pictures are encoded when first needed, or all at once before a save.
+        const QImage other = gradientImage(12, 8, Qt::green, Qt::white);
+        const QString otherKey = store.addImage(other);
+        QVERIFY(store.contains(otherKey));
+        QCOMPARE(store.png(key), CArchiveImage::png(image));
+        store.encodePending();
+        QCOMPARE(store.png(otherKey), CArchiveImage::png(other));
+        QImage decoded;
+        QCOMPARE(store.image(otherKey, decoded), ArchiveError::None);
+        QCOMPARE(decoded.convertToFormat(other.format()), other);
+        QCOMPARE(store.keys().size(), 2);
         QVERIFY(!store.addPng(QStringLiteral("../evil"), CArchiveImage::png(image)));
         QVERIFY(!store.addPng(key.toUpper(), CArchiveImage::png(image)));
         QVERIFY(!store.addPng(someKey('1'), QByteArray("not a png")));

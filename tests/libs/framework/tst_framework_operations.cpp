@@ -510,11 +510,13 @@ private slots:
         factory.log.clear();
         QVERIFY(fw->createObject(OT_SELECTION) == nullptr);
         QVERIFY(fw->createObject(OT_PLACEHOLDER) == nullptr);
-        // Stage 1: the framework's own kinds do not exist yet.
+        // The framework makes its own kinds without asking the factory (the
+        // effect layer does not exist yet).
         QVERIFY(fw->createObject(OT_EFFECTLAYER, ELT_LEVELS) == nullptr);
-        QVERIFY(fw->createObject(OT_GROUP) == nullptr);
         QVERIFY(createObject_EffectLayer(0, -1, true) == nullptr);
-        QVERIFY(createObject_group(0, -1, true) == nullptr);
+        CKVRootObject *group = fw->createObject(OT_GROUP);
+        QVERIFY(group && group->GetType() == OT_GROUP);
+        group->Release();
         QVERIFY(factory.log.calls().isEmpty());
 
         factory.creator = nullptr;
@@ -523,7 +525,7 @@ private slots:
 
     void imagesAndClipboard()
     {
-        // Image objects arrive with stage 3.
+        // This factory's kinds take no pixels: the object is released, nothing answered.
         QImage picture(4, 3, QImage::Format_ARGB32);
         picture.fill(Qt::green);
         QVERIFY(fw->createImageObject(OT_IMAGE, picture) == nullptr);

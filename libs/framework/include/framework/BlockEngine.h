@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
+#include <QSet>
 #include <QVariant>
 
 #include <memory>
@@ -72,6 +73,19 @@ public:
 
     IKvPage *page() const;
 
+    // Page renders (IKvPage::render and its relatives) draw through the scene
+    // while a content render is open: no guides, no view background (the page
+    // paints its own fill), no selection frames or handles, and only `roots` and
+    // their descendants. `includeHiddenContent` draws objects whose content is
+    // switched off as well. Renders do not nest.
+    void beginContentRender(const QSet<const QGraphicsItem *> &roots, bool includeHiddenContent);
+    void endContentRender();
+    bool isRenderingContent() const;
+    bool rendersHiddenContent() const;
+    // True while no content render is open, or when `item` is one of its roots or
+    // lies inside one.
+    bool paintsItem(const QGraphicsItem *item) const;
+
 signals:
     // released = false on press, true on release.
     void keyEventForVP(bool released, int key, bool autoRepeat);
@@ -87,6 +101,9 @@ protected:
     // the page content.
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
+    // A content render passes on only the top-level items that hold one of its roots.
+    void drawItems(QPainter *painter, int numItems, QGraphicsItem *items[],
+                   const QStyleOptionGraphicsItem options[], QWidget *widget = nullptr) override;
     // Brush and eraser input goes to the brush engine; a press under a creating
     // tool makes the tool's object; everything else is the scene's.
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

@@ -14,6 +14,9 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +28,10 @@ struct CArchiveResourceStore::Private
 {
     mutable QMutex mutex;
     QHash<QString, QByteArray> memory;
+    // Pictures added but not yet encoded: shallow copies that share the
+    // objects' pixels, turned into PNG bytes when first needed (all at once,
+    // in parallel, before an archive is written).
+    QHash<QString, QImage> pending;
     QString folder;
     QSharedPointer<QTemporaryDir> holder;
 
@@ -50,11 +57,8 @@ QString CArchiveResourceStore::addImage(const QImage &image)
     const QString key = GetJsonUtil()->getImageKey(image);
     if (key.isEmpty() || contains(key))
         return key;
-    const QByteArray bytes = CArchiveImage::png(image);
-    if (bytes.isEmpty())
-        return QString();
     QMutexLocker lock(&d->mutex);
-    d->memory.insert(key, bytes);
+    d->pending.insert(key, image);
     return key;
 }
 
@@ -64,6 +68,7 @@ bool CArchiveResourceStore::addPng(const QString &key, const QByteArray &png)
         return false;
     QMutexLocker lock(&d->mutex);
     d->memory.insert(key, png);
+    d->pending.remove(key);
     return true;
 }
 
@@ -72,7 +77,8 @@ bool CArchiveResourceStore::contains(const QString &key) const
     if (!isResourceKey(key))
         return false;
     QMutexLocker lock(&d->mutex);
-    return d->memory.contains(key) || (!d->folder.isEmpty() && QFile::exists(d->filePath(key)));
+    return d->memory.contains(key) || d->pending.contains(key)
+        || (!d->folder.isEmpty() && QFile::exists(d->filePath(key)));
 }
 
 QByteArray CArchiveResourceStore::png(const QString &key) const
@@ -86,6 +92,15 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
     const auto it = d->memory.constFind(key);
     if (it != d->memory.constEnd())
         return it.value();
+    if (d->pending.contains(key)) {
+        const QImage picture = d->pending.value(key);
+        lock.unlock();
+        const QByteArray bytes = CArchiveImage::png(picture);
+        lock.relock();
+        if (!bytes.isEmpty() && d->pending.remove(key) > 0)
+            d->memory.insert(key, bytes);
+        return bytes;
+    }
     if (d->folder.isEmpty())
         return QByteArray();
     QFile file(d->filePath(key));
@@ -94,9 +109,38 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
     return file.readAll();
 }
 
+void CArchiveResourceStore::encodePending()
+{
+    QList<QPair<QString, QImage>> work;
+    {
+        QMutexLocker lock(&d->mutex);
+        for (auto it = d->pending.cbegin(); it != d->pending.cend(); ++it)
+            work.append({it.key(), it.value()});
+    }
+    if (work.isEmpty())
+        return;
+    const std::function<QByteArray(const QPair<QString, QImage> &)> encode
+        = [](const QPair<QString, QImage> &entry) { return CArchiveImage::png(entry.second); };
+    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(work, encode);
+    QMutexLocker lock(&d->mutex);
+    for (int i = 0; i < work.size(); ++i) {
+        // A picture that does not encode stays pending: png() then answers empty and the save fails.
+        if (!encoded.at(i).isEmpty() && d->pending.remove(work.at(i).first) > 0)
+            d->memory.insert(work.at(i).first, encoded.at(i));
+    }
+}
+
 ArchiveError CArchiveResourceStore::image(const QString &key, QImage &out) const
 {
     out = QImage();
+    if (isResourceKey(key)) {
+        QMutexLocker lock(&d->mutex);
+        const auto it = d->pending.constFind(key);
+        if (it != d->pending.constEnd()) {
+            out = it.value();
+            return ArchiveError::None;
+        }
+    }
     const QByteArray bytes = png(key);
     if (bytes.isEmpty())
         return ArchiveError::BadImage;
@@ -107,6 +151,8 @@ QStringList CArchiveResourceStore::keys() const
 {
     QMutexLocker lock(&d->mutex);
     QSet<QString> all(d->memory.keyBegin(), d->memory.keyEnd());
+    for (auto it = d->pending.keyBegin(); it != d->pending.keyEnd(); ++it)
+        all.insert(*it);
     if (!d->folder.isEmpty()) {
         const QStringList files
             = QDir(d->folder + QStringLiteral("/res")).entryList({QStringLiteral("*.png")}, QDir::Files);

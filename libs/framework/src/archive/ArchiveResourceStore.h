@@ -40,6 +40,9 @@ public:
     ArchiveError image(const QString &key, QImage &out) const;
     // Every key held, in memory or in the backing folder, sorted.
     QStringList keys() const;
+    // Encodes every picture added since the last call, in parallel. Pictures
+    // are otherwise encoded one by one when their bytes are first asked for.
+    void encodePending();
 
     // IDocument's image exchange. Save: stores the pictures and writes their
     // keys (the list form as an array under `key`, the single form as a text,

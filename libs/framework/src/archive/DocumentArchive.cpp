@@ -123,6 +123,16 @@ bool pageData(CPage *page, const KeptPage &kept, CArchivePageData &data)
     return true;
 }
 
+// The page rendered into side × side at most: rendered at that size directly, so
+// a large page never needs a full-size picture for its preview.
+QImage fittedRender(CPage *page, int side)
+{
+    const QSizeF size = page->getSize();
+    if (size.width() <= side && size.height() <= side)
+        return page->renderImage(true, true);
+    return page->thumbnail(QSize(side, side), true);
+}
+
 bool documentContent(CDocument *doc, const QString &path, CNativeArchiveContent &content)
 {
     ArchiveState &state = stateOf(doc);
@@ -159,13 +169,11 @@ bool documentContent(CDocument *doc, const QString &path, CNativeArchiveContent 
             return false;
         }
         content.data.pages.append(data);
-        content.thumbnails.append(page->thumbnail(QSize(CNativeArchiveWriter::kThumbnailSide,
-                                                        CNativeArchiveWriter::kThumbnailSide),
-                                                  true));
+        content.thumbnails.append(fittedRender(page, CNativeArchiveWriter::kThumbnailSide));
     }
     content.data.unknownChunks = state.unknownChunks;
     if (CPage *first = pagesOf(doc).value(0))
-        content.preview = first->renderImage(true, true);
+        content.preview = fittedRender(first, CNativeArchiveWriter::kPreviewSide);
     content.iccProfile = doc->getIccProfile();
     content.resources = state.resources;
     content.passThrough = state.passThrough;
@@ -375,6 +383,8 @@ int CDocumentArchive::save(CDocument *doc, const QString &path)
     CNativeArchiveContent content;
     if (!documentContent(doc, path, content))
         return 0;
+    // The objects' new pictures, all at once rather than one after the other in the writer.
+    content.resources->encodePending();
     if (CNativeArchiveWriter::write(path, content) != ArchiveError::None)
         return 0;
     doc->setInitialColorMode(doc->getColorMode());
@@ -407,6 +417,10 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     const int wasLoading = doc->isLoading();
     doc->setLoading(1);
     ArchiveState &state = stateOf(doc);
+    // The objects read their pictures from the document's store while they
+    // load: the file's store is the document's from here on, unless the load fails.
+    const QSharedPointer<CArchiveResourceStore> previousResources = state.resources;
+    state.resources = content.resources;
     QHash<QString, KeptPage> kept;
     bool ok = true;
     if (content.data.isPictureOnly()) {
@@ -433,6 +447,7 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     }
     if (!ok) {
         loader.rollBack();
+        state.resources = previousResources;
         doc->setLoading(wasLoading);
         detail = 1;
         return finish(false);
@@ -443,7 +458,6 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         applyHeader(doc, content, useIdentity);
         loader.restoreRects(content.data);
     }
-    state.resources = content.resources;
     state.passThrough = content.passThrough;
     state.unknownChunks = content.data.unknownChunks;
     state.pages = kept;

@@ -1,0 +1,6 @@
+#include "ai/AIGCBaseInfo.h"
+
+CAIGCBaseInfo::CAIGCBaseInfo(QObject *parent)
+    : QObject(parent)
+{
+}

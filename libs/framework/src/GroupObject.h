@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/BaseObject.h"
+
+// The group (type 1010): its members are its child items, kept in its
+// coordinates, so its visibility reaches them through the scene; its lock and
+// hidden content reach them through groupLocked()/groupShowContent(); its
+// opacity and blend mode (other param "org_blendmode") apply to the members
+// composed together. Its client rectangle is the members' bounds, with its top-left at
+// the group's origin. Its record holds only its own state: members are records
+// of their own that name the group as their parent.
+class CGroupObject : public CBaseObject
+{
+public:
+    explicit CGroupObject(int kind = -1, bool isNew = false);
+    ~CGroupObject() override;
+
+    bool canDo(int op) override;
+    bool save(QDataStream &stream) override;
+    bool load(QDataStream &stream) override;
+    bool getImageCache(QImage &out, const QRectF &rect, int flags, double scale) override;
+
+    QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
+    bool isEmpty() override;
+    QPointF getPos() override;
+    QSizeF getSize() override;
+    QRectF getClientRect() override;
+    QPolygonF getRotateObjPos() override;
+    void updateRectChanged() override;
+    void setOtherParams(const QString &key, const QVariant &value) override;
+    void setOtherParams(const QVariantMap &params, bool undo) override;
+
+    // The blend mode the group composes its members with ("SourceOver" when unset).
+    QString blendMode();
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
+private:
+    // Fits the client rectangle to the members, keeping everything where it is on the page.
+    void fitToMembers();
+    void scheduleFit();
+    // Opacity and blend mode act on the members composed together.
+    void applyComposition();
+
+    bool m_fitScheduled = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kvobjects/KvObjectsGlobal.h"
+
+#include <framework/BaseObject.h>
+#include <qimageex/QImageEx.h>
+
+#include <memory>
+
+// The picture object (type 3): a pixel layer. It keeps the source pixels
+// ("original", with the ICC profile, CMYK origin, EXIF and layer record they
+// came with) apart from the current pixels, which effects replace, so nothing
+// of the source is lost by editing or by a save. Its client rectangle starts at
+// the picture's size; a resized picture resamples when painted, never in memory.
+//
+// Record (after base data): quint16 version 1, QByteArray source pixels,
+// QByteArray current pixels (empty = the source), QVariantMap source details.
+// Pixels travel as a reference into the document's image store when the object
+// lies on a page of a document (the archive keeps the pixels as resources), and
+// as embedded PNG bytes otherwise (clipboard without a document, tests).
+class KVOBJECTS_EXPORT CImageObject : public CBaseObject
+{
+    Q_OBJECT
+
+public:
+    // Pictures whose pixels would take more bytes than this (32-bit pixels) are refused.
+    static constexpr qint64 kMaxPixelBytes = qint64(1) << 31;
+
+    explicit CImageObject(int kind = -1, bool isNew = false);
+    ~CImageObject() override;
+
+    // The source picture with what travelled with it (ICC, CMYK flag, EXIF, layer record).
+    QImageEx sourceImage() const;
+    // Image format the source was read in ("jpeg", "png", ...; empty when made from pixels).
+    QString sourceFormat() const;
+    QString sourcePath() const;
+
+    void OnQPainterDraw(QPainter *painter) override;
+    bool GetSpecialProperty(int id, QDataStream &stream) override;
+    bool save(QDataStream &stream) override;
+    bool load(QDataStream &stream) override;
+
+    QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
+    bool isEmpty() override;
+    QSize getImageSize() override;
+
+    QImage getImage() override;
+    QImage getImageByName(const QString &name, void *out = nullptr, int outSize = 0) override;
+    QImage getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
+                                     const QByteArray &bytes) override;
+    using CBaseObject::getImageBySpecialProperty;
+    bool getPreviewImage(QImage &out, int w, int h, bool keepAspect, int flags) override;
+    using CBaseObject::getPreviewImage;
+    // A QImageEx passed as the QImage keeps its ICC profile, CMYK flag, EXIF and layer record.
+    bool loadFromImage(const QImage &image) override;
+    // Reads the file with its EXIF orientation applied; refuses pictures over kMaxPixelBytes.
+    bool loadFromFile(const QString &path) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

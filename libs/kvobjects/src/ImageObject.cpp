@@ -1,0 +1,227 @@
+// CImageObject: creation, content, painting and the picture queries.
+
+#include "kvobjects/ImageObject.h"
+
+#include "ExifBlock.h"
+#include "ImageHistogram.h"
+#include "ImageObject_p.h"
+#include "kvobjects/KvObjectRegistry.h"
+
+#include <framework/ILocalize.h>
+#include <framework/ObjectTypes.h>
+
+#include <QColorSpace>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+// EXIF sits in the first segments of a file; reading further gains nothing.
+constexpr qint64 kMetadataHeadBytes = 4 << 20;
+
+constexpr int kHistogramBytes = ImageHistogram::kLevels * int(sizeof(qint32));
+constexpr int kDivideValueBytes = kHistogramBytes + int(sizeof(qint32));
+
+CKVRootObject *createImageObject(const KvObjectRequest &request)
+{
+    auto *obj = new CImageObject(request.kind, request.isNew);
+    obj->setBelongPage(request.page);
+    return obj;
+}
+
+const KvObjectRegistration registration(OT_IMAGE, &createImageObject);
+
+} // namespace
+
+namespace ImagePixels {
+
+bool acceptableSize(const QSize &size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() * 4 <= CImageObject::kMaxPixelBytes;
+}
+
+} // namespace ImagePixels
+
+CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(new Private)
+{
+    setObjectType(OT_IMAGE);
+    m_strObjName = QStringLiteral("Image Object");
+}
+
+CImageObject::~CImageObject() = default;
+
+QImageEx CImageObject::sourceImage() const
+{
+    return d->source;
+}
+
+QString CImageObject::sourceFormat() const
+{
+    return d->sourceFormat;
+}
+
+QString CImageObject::sourcePath() const
+{
+    return d->sourcePath;
+}
+
+QString CImageObject::getLocalDisplayInfo(const QString &key, ILocalize *localize)
+{
+    if (key != QLatin1String("typename"))
+        return CBaseObject::getLocalDisplayInfo(key, localize);
+    const QString name = QStringLiteral("Picture");
+    return localize ? localize->getString(name, name) : name;
+}
+
+bool CImageObject::isEmpty()
+{
+    return d->current.isNull();
+}
+
+QSize CImageObject::getImageSize()
+{
+    return d->current.size();
+}
+
+void CImageObject::OnQPainterDraw(QPainter *painter)
+{
+    if (!painter || d->current.isNull() || m_objRect.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(d->current.size()));
+    painter->drawImage(m_objRect, d->current);
+    painter->restore();
+}
+
+bool CImageObject::GetSpecialProperty(int id, QDataStream &stream)
+{
+    if (id == SP_ACCEPTS_PIXEL_PAINT) {
+        stream << true;
+        return stream.status() == QDataStream::Ok;
+    }
+    return CBaseObject::GetSpecialProperty(id, stream);
+}
+
+// --- content -------------------------------------------------------------------------------
+
+bool CImageObject::loadFromImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    // A QImageEx handed on as its base keeps its extras.
+    if (const auto *extended = dynamic_cast<const QImageEx *>(&image))
+        d->source = *extended;
+    else
+        d->source = QImageEx(image);
+    d->current = d->source;
+    d->currentIsSource = true;
+    d->sourceFormat.clear();
+    d->sourcePath.clear();
+    d->sourceRef.clear();
+    d->currentRef.clear();
+    m_objectData.exifData = d->source.getExifData();
+    m_objectData.exifDataSize = m_objectData.exifData.size();
+    // A picture is complete once it has pixels: it is never drawn by a creation drag.
+    m_bCreateFinished = true;
+    prepareGeometryChange();
+    m_objRect = QRectF(QPointF(0, 0), QSizeF(d->current.size()));
+    updateAfterObjRectChanged(this, true);
+    return true;
+}
+
+bool CImageObject::loadFromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(kMetadataHeadBytes);
+    file.close();
+
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!ImagePixels::acceptableSize(reader.size()))
+        return false;
+    const QString format = QString::fromLatin1(reader.format());
+    QImageEx picture(reader.read());
+    if (picture.isNull())
+        return false;
+    QByteArray exif = ExifBlock::extract(head);
+    if (reader.transformation() != QImageIOHandler::TransformationNone)
+        exif = ExifBlock::withUprightOrientation(exif);
+    picture.setExifData(exif);
+    if (picture.colorSpace().isValid())
+        picture.setIccProfile(picture.colorSpace().iccProfile());
+    if (!loadFromImage(picture))
+        return false;
+    d->sourceFormat = format;
+    d->sourcePath = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+QImage CImageObject::getImage()
+{
+    return d->current;
+}
+
+QImage CImageObject::getImageByName(const QString &name, void *out, int outSize)
+{
+    if (name == QLatin1String("original") || name == QLatin1String("original_image"))
+        return d->source;
+    if (name == QLatin1String("original_no_property"))
+        return d->current;
+    if (name == QLatin1String("original_histogram")) {
+        if (!out || outSize < kHistogramBytes || d->source.isNull())
+            return QImage();
+        ImageHistogram::luminance(d->source, static_cast<qint32 *>(out));
+        return ImageHistogram::luminanceImage(d->source);
+    }
+    if (name == QLatin1String("original_calDivideValue")) {
+        if (!out || outSize < kDivideValueBytes || d->source.isNull())
+            return QImage();
+        auto *counts = static_cast<qint32 *>(out);
+        ImageHistogram::luminance(d->source, counts);
+        counts[ImageHistogram::kLevels] = ImageHistogram::otsuThreshold(counts);
+        return ImageHistogram::luminanceImage(d->source);
+    }
+    if (name == QLatin1String("original_histogram_by_colorspace")) {
+        // `outSize` is the channel count: composite + R, G, B, or composite + C, M, Y, K.
+        if (!out || (outSize != 4 && outSize != 5) || d->source.isNull())
+            return QImage();
+        ImageHistogram::channels(d->source, static_cast<qint32(*)[ImageHistogram::kLevels]>(out),
+                                 outSize == 5);
+        return d->source;
+    }
+    return CBaseObject::getImageByName(name, out, outSize);
+}
+
+QImage CImageObject::getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
+                                               const QByteArray &bytes)
+{
+    // Id 0 with no command: the unprocessed picture fitted into w x h. Effect
+    // commands (202) arrive with the effect engine.
+    if (id != 0 || !bytes.isEmpty() || w <= 0 || h <= 0 || d->current.isNull())
+        return CBaseObject::getImageBySpecialProperty(out, w, h, keepAspect, id, bytes);
+    out = d->current.scaled(w, h, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+    return out;
+}
+
+bool CImageObject::getPreviewImage(QImage &out, int w, int h, bool keepAspect, int flags)
+{
+    out = QImage();
+    if (w <= 0 || h <= 0 || d->current.isNull())
+        return false;
+    // The picture as shown: the object's size decides the aspect, not the pixels'.
+    QSizeF shown = m_objRect.isEmpty() ? QSizeF(d->current.size()) : m_objRect.size();
+    shown.scale(QSizeF(w, h), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+    out = d->current
+              .scaled(shown.toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                      Qt::SmoothTransformation)
+              .mirrored(m_bMirror, m_bFlip);
+    return !out.isNull();
+}

@@ -1,0 +1,432 @@
+// The QML dialog host: every dialog, pop-up and full-window page is a QML file
+// shown over the window's client area in its own view, given page data, and
+// closed with a result map that a waiting caller reads.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "ai/AIGCController.h"
+#include "ai/FuncParamManage.h"
+#include "ai/ZoRTAIController.h"
+#include "app/KVAppInstance.h"
+#include "app/KVAppSetting.h"
+#include "app/KVLog.h"
+#include "app/KVTranslator.h"
+#include "app/PlatformAPI.h"
+#include "app/URSaveTaskScheduler.h"
+#include "canvas/LocalCacheManage.h"
+#include "canvas/ZoToolController.h"
+#include "formats/AdvanceRawReader.h"
+#include "formats/OpenPdfController.h"
+#include "imaging/KvAdjustLayerUIControl.h"
+#include "imaging/KvLayerStyleUIControl.h"
+#include "imaging/KvToningUIControl.h"
+#include "media/KVSoundController.h"
+#include "media/KVVideoController.h"
+#include "media/TextToSpeechController.h"
+#include "objects/KVEduController.h"
+#include "objects/TextFontHelper.h"
+#include "slicing/SlicingController.h"
+#include "ui/ImageProvider.h"
+#include "ui/KvPageData.h"
+#include "ui/ObjectListModel.h"
+#include "ui/ToolTip.h"
+#include "vpfront/KVAnimatedController.h"
+#include "vpfront/KVVPController.h"
+#include "web/FrontendController.h"
+#include "web/KVPackageDownloadController.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QScreen>
+
+namespace {
+
+const char kModalResult[] = "modal_result";
+const char kProgressPage[] = "KvProgressDialog.qml";
+const char kColorSelection[] = "KvObjectPhotoColorSelection.qml";
+const char kGradientSelection[] = "KvObjectPhotoGradientSelection.qml";
+
+QObject *const kNone = nullptr;
+
+bool isOneOf(const QString &name, std::initializer_list<const char *> names)
+{
+    for (const char *candidate : names) {
+        if (name == QLatin1String(candidate))
+            return true;
+    }
+    return false;
+}
+
+// Keeps r's left/right (top/bottom) edges within [low, high] as the host's drag rule does.
+int clampAxis(int pos, int size, int low, int high)
+{
+    if (pos < low)
+        return low;
+    if (pos + size > high)
+        return high - size;
+    return pos;
+}
+
+} // namespace
+
+void CKVMainWindow::showDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
+                               int width, int height, bool bTop)
+{
+    MainWindowDialogState &g = d->dialogs;
+    const QString pageData = KvPageData::build({{QStringLiteral("pageName"), qmlName}}) + QLatin1Char('&')
+                             + strPageData;
+
+    // Colour and gradient selection exclude each other.
+    if (qmlName == QLatin1String(kColorSelection) && g.containers.contains(QLatin1String(kGradientSelection)))
+        closeDialog(QLatin1String(kGradientSelection));
+    else if (qmlName == QLatin1String(kGradientSelection) && g.containers.contains(QLatin1String(kColorSelection)))
+        closeDialog(QLatin1String(kColorSelection));
+
+    QWidget *container = g.containers.value(qmlName);
+    if (container) {
+        emit settingPageChanged(pageData);
+        if (QQuickWidget *view = g.views.value(qmlName))
+            view->setFocus(Qt::OtherFocusReason);
+    } else {
+        createDialog(qmlName, modalDialog, x, y, width, height, bTop, pageData);
+        container = g.containers.value(qmlName);
+    }
+    if (!container)
+        return;
+
+    if (g.keepAlive.contains(qmlName)) {
+        container->raise();
+        if (!modalDialog)
+            container->setGeometry(x, y, width, height);
+    }
+    container->show();
+    afterDialogShown(qmlName, strPageData);
+}
+
+void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int y, int width, int height, bool bTop,
+                                 const QString &pageData)
+{
+    MainWindowDialogState &g = d->dialogs;
+    auto *container = new QWidget(this);
+    container->setStyleSheet(QStringLiteral("QWidget { background:#00000000;}"));
+    auto *view = new QQuickWidget(container);
+    g.containers.insert(qmlName, container);
+    g.views.insert(qmlName, view);
+
+    prepareEngine(view->engine());
+    publishDialogContext(qmlName, view->rootContext());
+
+    if (bTop)
+        view->setAttribute(Qt::WA_AlwaysStackOnTop);
+    view->setClearColor(Qt::transparent);
+    view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    view->setAttribute(Qt::WA_AcceptTouchEvents);
+    view->setFocus(Qt::OtherFocusReason);
+
+    QQmlEngine *engine = view->engine();
+    engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
+    if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl)
+        d->services.toningControl->registerImageProvider(engine, false);
+
+    // Geometry before the source: the root item takes the view's size as it is created.
+    if (modal) {
+        view->setGeometry(x, y, width, height);
+        container->setGeometry(0, 0, this->width(), this->height());
+    } else {
+        view->setGeometry(0, 0, width, height);
+        container->setGeometry(x, y, width, height);
+    }
+    view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
+    if (view->status() == QQuickWidget::Error)
+        writeLog(QStringLiteral("dialog page not loaded: ") + qmlName);
+    emit settingPageChanged(pageData);
+}
+
+void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    MainWindowServices &s = d->services;
+
+    context->setContextProperty(QStringLiteral("appTranslator"), CKVTranslator::GetInstance());
+    context->setContextProperty(QStringLiteral("appInstance"), instance);
+    context->setContextProperty(QStringLiteral("appSetting"), setting);
+    context->setContextProperty(QStringLiteral("funcParamController"), CFuncParamManage::GetInstance());
+    context->setContextProperty(QStringLiteral("vpController"), instance->getVPController());
+    context->setContextProperty(QStringLiteral("platformAPI"), instance->getPlatformAPI());
+    context->setContextProperty(QStringLiteral("packageDownload"), instance->getPackageDownloadController());
+    context->setContextProperty(QStringLiteral("AIGCController"), instance->getAIGCController());
+    context->setContextProperty(QStringLiteral("frontendController"), instance->getFrontendController());
+    context->setContextProperty(QStringLiteral("ZoToolController"), instance->getToolController());
+    context->setContextProperty(QStringLiteral("OpenPdfController"), instance->getOpenPdfController());
+    context->setContextProperty(QStringLiteral("ZoRTAIController"), instance->getRTAIController());
+    context->setContextProperty(QStringLiteral("SlicingController"), instance->getSlicingController());
+    context->setContextProperty(QStringLiteral("urSaveTaskScheduler"), instance->getURSaveTaskScheduler());
+    context->setContextProperty(QStringLiteral("videoController"), instance->getVideoController());
+    context->setContextProperty(QStringLiteral("animatedController"), instance->getAnimatedController());
+    publishAIModels(context);
+    // Published empty until the screen capture and folder browser bring them.
+    for (const char *name : {"screenController", "screenListModel", "fileSystemModel", "rootPathIndex"})
+        context->setContextProperty(QLatin1String(name), kNone);
+    if (qmlName == QLatin1String("KvMotionPathSelection.qml"))
+        context->setContextProperty(QStringLiteral("motionListModel"), d->qml.motionList.get());
+    if (isOneOf(qmlName, {"KvAudioRecorder.qml", "KvAudioCutting.qml"}))
+        context->setContextProperty(QStringLiteral("soundController"), instance->getSoundController());
+    if (qmlName == QLatin1String("KvEduEqscribeEditor.qml"))
+        context->setContextProperty(QStringLiteral("eduController"), instance->getEduController());
+    if (qmlName == QLatin1String("KvTextToSpeech.qml"))
+        context->setContextProperty(QStringLiteral("textToSpeechController"), instance->getTextToSpeechController());
+    context->setContextProperty(QStringLiteral("appMainWindow"), this);
+    if (d->qml.toolTip)
+        d->qml.toolTip->setToolTipFont(setting->getFontFamily());
+    context->setContextProperty(QStringLiteral("mtoolTip"), d->qml.toolTip);
+
+    // Pages that get more than every page.
+    if (isOneOf(qmlName, {"KvBrowseCtrl.qml", "PuzzleMain.qml", "KvPsdLayerStyleTextureBox.qml",
+                          "KvPsdLayerStylePatternBox.qml", "KvPageMoreMain.qml", "KvShareImage.qml",
+                          "KvObjLayerPresetMaskDialog.qml"}))
+        context->setContextProperty(QStringLiteral("photoListModel"), d->qml.photoList.get());
+    if (qmlName == QLatin1String("KvSetup.qml"))
+        context->setContextProperty(QStringLiteral("shortcutsModel"), d->qml.shortcutList.get());
+    if (isOneOf(qmlName, {"KvObjectPhotoNaturalSaturation.qml", "KvObjectPhotoToneSeparation.qml",
+                          "KvThresholdValue.qml", "KvObjectPhotoExposure.qml", "KvObjectPhotoOptionalColor.qml",
+                          "KvObjectPhotoBlackAndWhite.qml", "KvObjectPhotoShadowHighLight.qml"})
+        && s.toningControl)
+        s.toningControl->initQmlContext(context);
+    if (qmlName.contains(QLatin1String("KvObjAdjustLayer")) && s.adjustLayerControl)
+        s.adjustLayerControl->initQmlContext(context);
+    if (qmlName.contains(QLatin1String("KvPsdLayerStyle")) && s.layerStyleControl)
+        s.layerStyleControl->initQmlContext(context);
+    if (qmlName == QLatin1String("KvUsageRecordMoreDialog.qml")) {
+        CURSaveTaskScheduler *records = instance->getURSaveTaskScheduler();
+        context->setContextProperty(QStringLiteral("fileRecordsMoreModel"),
+                                    records ? records->getRecordsMoreModel() : nullptr);
+    }
+    if (qmlName == QLatin1String("KvTextFontReplaceManage.qml"))
+        CTextFontHelper::instance()->initQmlContext(context);
+    if (qmlName == QLatin1String("KvRawImageOpen.qml")) {
+        context->setContextProperty(QStringLiteral("rawReader"), s.rawReader);
+        d->ui.shortcutsEnabled = false;
+    }
+    if (qmlName == QLatin1String("KvOpenSmartBeautyDialog.qml")) {
+        d->ui.shortcutsEnabled = false;
+        context->setContextProperty(QStringLiteral("localCache"), CLocalCacheManage::GetInstance());
+    }
+    if (qmlName == QLatin1String("KvMessage.qml")) {
+        MainWindowDialogState &g = d->dialogs;
+        if (!g.userMessages) {
+            g.userMessages = std::make_unique<CObjectListModel>();
+            g.userMessages->initRoles(QStringLiteral(
+                "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event,memo"));
+        }
+        context->setContextProperty(QStringLiteral("userMessageModel"), g.userMessages.get());
+    }
+}
+
+void CKVMainWindow::afterDialogShown(const QString &qmlName, const QString &callerData)
+{
+    if (isOneOf(qmlName, {"KvPageMoreMain.qml", "PuzzleMain.qml"}))
+        emit notifyQuickApplication(callerData);
+    else if (qmlName == QLatin1String("KvNewImage.qml") && callerData == QLatin1String("template"))
+        emit selectTemplateFile();
+    else if (qmlName == QLatin1String("KvOpenSmartBeautyDialog.qml"))
+        emit notifySmartBeautyWindowSelecetApp(callerData);
+
+    // The action recorder stays above the pages opened while it is up; its own
+    // two sub-dialogs above it.
+    MainWindowDialogState &g = d->dialogs;
+    const QString replay = QStringLiteral("KvActionReplay.qml");
+    if (QWidget *replayContainer = g.containers.value(replay); replayContainer && qmlName != replay) {
+        replayContainer->raise();
+        if (isOneOf(qmlName, {"KvActionReplayNewAction.qml", "KvActionReplayNewGroup.qml"}))
+            if (QWidget *container = g.containers.value(qmlName))
+                container->raise();
+    }
+}
+
+void CKVMainWindow::doShowDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
+                                 int, int, bool bTop)
+{
+    showDialog(qmlName, strPageData, modalDialog, x, y, width(), height(), bTop);
+}
+
+void CKVMainWindow::showOnePic()
+{
+    doShowDialog(QStringLiteral("KvPageMoreShowOnePic.qml"),
+                 KvPageData::build({{QStringLiteral("picResource"), QStringLiteral("edit")}}), true, 0, 0, 0, 0, true);
+}
+
+void CKVMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
+{
+    MainWindowDialogState &g = d->dialogs;
+    const bool progressPage = qmlName == QLatin1String(kProgressPage);
+    if (g.awaited.contains(qmlName) || (progressPage && g.progressPolled)) {
+        g.results.insert(qmlName, results);
+        emit dialogClosed(qmlName);
+    }
+
+    if (qmlName.isEmpty()) {
+        const QStringList open = g.containers.keys();
+        for (const QString &name : open) {
+            if (!isOneOf(name, {kProgressPage, "KvAIGCBottomToolBar.qml", "KvAIGCPreviewDialog.qml",
+                                "KvAIGCPreviewListDialog.qml"}))
+                closeDialog(name);
+        }
+        return;
+    }
+
+    const bool wasOpen = g.containers.contains(qmlName);
+    if (wasOpen) {
+        if (g.keepAlive.contains(qmlName)) {
+            if (QWidget *container = g.containers.value(qmlName))
+                container->hide();
+            if (progressPage) {
+                g.progressShown = false;
+                g.progressPolled = false;
+            }
+            return;
+        }
+        QPointer<QWidget> container = g.containers.take(qmlName);
+        g.views.remove(qmlName);
+        if (container) {
+            container->close();
+            container->setParent(nullptr);
+            // Later: the page may be closing itself from one of its own handlers.
+            container->deleteLater();
+        }
+    }
+    afterDialogClosed(qmlName, wasOpen);
+}
+
+void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
+{
+    if (wasOpen && qmlName != QLatin1String("KvProgressBar.qml"))
+        d->ui.shortcutsEnabled = true;
+    if (isOneOf(qmlName, {"KvRawImageOpen.qml", "KvOpenSmartBeautyDialog.qml"}))
+        d->ui.shortcutsEnabled = true;
+}
+
+QString CKVMainWindow::waitDialogResult(const QString &qmlName)
+{
+    return waitDialogResultMap(qmlName).value(QLatin1String(kModalResult)).toString();
+}
+
+QVariantMap CKVMainWindow::waitDialogResultMap(const QString &qmlName)
+{
+    MainWindowDialogState &g = d->dialogs;
+    const QPointer<QWidget> container = g.containers.value(qmlName);
+    // A page that is not up can never close: waiting for it would never end.
+    if (!container || (g.keepAlive.contains(qmlName) && container->isHidden()))
+        return g.results.value(qmlName);
+
+    g.results.remove(qmlName);
+    ++g.awaited[qmlName];
+    {
+        QEventLoop loop;
+        connect(this, &CKVMainWindow::dialogClosed, &loop, [&loop, &qmlName](const QString &closed) {
+            if (closed == qmlName)
+                loop.quit();
+        });
+        loop.exec();
+    }
+    const QVariantMap results = g.results.value(qmlName);
+    if (--g.awaited[qmlName] <= 0) {
+        g.awaited.remove(qmlName);
+        // The progress page's results stay while it is polled.
+        if (qmlName != QLatin1String(kProgressPage) || !g.progressPolled)
+            g.results.remove(qmlName);
+    }
+    return results;
+}
+
+QString CKVMainWindow::pollProgressDialogResult()
+{
+    MainWindowDialogState &g = d->dialogs;
+    g.progressPolled = true;
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVariantMap &results = g.results[QLatin1String(kProgressPage)];
+    if (!results.contains(QLatin1String(kModalResult)))
+        results.insert(QLatin1String(kModalResult), QString());
+    return results.value(QLatin1String(kModalResult)).toString();
+}
+
+void CKVMainWindow::moveDialog(const QString &qmlName, int x_offset, int y_offset)
+{
+    QWidget *container = d->dialogs.containers.value(qmlName);
+    if (!container)
+        return;
+    QRect r = container->geometry().translated(x_offset, y_offset);
+    const QRect g = geometry();
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const double wr = setting->getObjectWidthRatio();
+    const double hr = setting->getObjectHeightRatio();
+
+    if (isOneOf(qmlName, {"KvObjectSettingEffectFocusBlur.qml", "KvObjectCircleTransform.qml", "KvObjectRadialBlur.qml",
+                          "Kv2ObjectPhotoColorSelectionDialog.qml"})) {
+        r.moveLeft(clampAxis(r.x(), r.width(), g.x() + int(282 * wr), g.x() + g.width() - int(375 * wr)));
+        r.moveTop(clampAxis(r.y(), r.height(), g.y() + int(86 * hr), g.y() + g.height() - int(20 * hr)));
+    } else if (qmlName == QLatin1String("KvActionReplay.qml")) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect s = screen ? screen->geometry() : g;
+        auto limits = [](int pos, int size, int screenSize) {
+            if (pos < 0)
+                return qMakePair(-pos, size);
+            if (pos + size < screenSize)
+                return qMakePair(0, size);
+            return qMakePair(0, screenSize - pos);
+        };
+        const auto h = limits(g.x(), g.width(), s.width());
+        const auto v = limits(g.y(), g.height(), s.height());
+        r.moveLeft(clampAxis(r.x(), r.width(), h.first, h.second));
+        r.moveTop(clampAxis(r.y(), r.height(), v.first, v.second));
+    }
+    container->setGeometry(r);
+}
+
+void CKVMainWindow::resizeDialog(const QString &qmlName, int x_offset, int y_offset, int w_offset, int h_offset)
+{
+    QWidget *container = d->dialogs.containers.value(qmlName);
+    QQuickWidget *view = d->dialogs.views.value(qmlName);
+    if (!container || !view)
+        return;
+    const QRect r = container->geometry();
+    container->setGeometry(r.x() + x_offset, r.y() + y_offset, r.width() + w_offset, r.height() + h_offset);
+    view->resize(r.width() + w_offset, r.height() + h_offset);
+}
+
+QPointF CKVMainWindow::getQmlDialogPos(const QString &qmlName) const
+{
+    const QWidget *container = d->dialogs.containers.value(qmlName);
+    return container ? QPointF(container->pos()) : QPointF(0, 0);
+}
+
+bool CKVMainWindow::hasVisibleDialog() const
+{
+    if (CZoRTAIController *rtai = CKVAppInstance::GetInstance()->getRTAIController(); rtai && rtai->isRTAIStarted())
+        return false;
+    for (const QPointer<QWidget> &container : d->dialogs.containers) {
+        if (container && container->isVisible())
+            return true;
+    }
+    return false;
+}
+
+QQuickWidget *CKVMainWindow::dialogView(const QString &qmlName) const
+{
+    return d->dialogs.views.value(qmlName);
+}
+
+QWidget *CKVMainWindow::dialogContainer(const QString &qmlName) const
+{
+    return d->dialogs.containers.value(qmlName);
+}
+
+bool CKVMainWindow::isShortcutEnabled() const
+{
+    return d->ui.shortcutsEnabled;
+}
