@@ -38,6 +38,7 @@ class QQuickWidget;
 // KVMainWindowQml.cpp (main view, context properties, list models),
 // KVMainWindowRecords.cpp (property records), KVMainWindowNotify.cpp and
 // KVMainWindowNotifyCodes.cpp (framework notifications),
+// KVMainWindowNotifyTargets.cpp (operations those notifications reach),
 // KVMainWindowObjects.cpp (current page and object helpers),
 // KVMainWindowStartup.cpp (files named at start-up, single-instance hand-off),
 // KVMainWindowDialogs.cpp (QML dialog host), KVMainWindowMessages.cpp (message
@@ -162,6 +163,26 @@ public:
     QWidget *dialogContainer(const QString &qmlName) const;
     // Shortcuts are off while certain pages and every widget message box are up.
     bool isShortcutEnabled() const;
+    // Pages whose being open other features test: raised when the page opens,
+    // lowered when it closes.
+    enum class DialogFlag {
+        BrowsePage,
+        PuzzlePage,
+        PageMorePage,
+        PdfOpenPage,
+        SharePage,
+        BlurPreview,
+        FilterDialog,
+        ColorLevel,
+        ColorSelection,
+        CropPreview,
+        WatermarkPreview,
+    };
+    bool isDialogFlagSet(DialogFlag flag) const;
+    // Raised by the close-time save prompt while it is up.
+    void setSavePromptShowing(bool showing);
+    // A temporary file of the puzzle page, deleted when the page closes.
+    void addPuzzleTempFile(const QString &path);
 
     // ---- message boxes (KVMainWindowMessages.cpp) ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -185,6 +206,16 @@ public:
     Q_INVOKABLE void messageboxDoModal(const QString &result);
     Q_INVOKABLE void showMessageInfo();
     CObjectListModel *userMessageModel() const;
+    // False when the data folder's drive has less than 1 GiB free (after a
+    // warning page when warn is true).
+    bool checkDiskSpace(bool warn);
+    // Asks whether to apply the pending perspective warp; false when the user
+    // closed the question without answering (the caller then stops).
+    bool askApplyPerspective();
+    // Set by the perspective-warp command while a warp waits, with its kind:
+    // "yes" then confirms it (doPerspectiveWarp 3) for kind 2, else cancels it (0).
+    void setPendingPerspectiveWarp(int kind);
+    void clearPendingPerspectiveWarp();
 
     // ---- progress pages (KVMainWindowProgress.cpp) ----
     void showProgressDialog(int kind);
@@ -195,6 +226,12 @@ public:
     // Loaders set it when they start and stop at their next check once it is clear.
     void setLoadingGoesOn(bool goesOn);
     bool isLoadingGoesOn() const;
+    // The puzzle image item no longer wants this picture: its big-image
+    // scaling, if still running, ends at once with an empty result.
+    Q_INVOKABLE void cancelLoadImage(const QString &sourceId);
+    // The puzzle's big-image scalings stay registered until they finish.
+    void addPendingScaling(const QString &sourceId, std::function<void()> cancel);
+    void removePendingScaling(const QString &sourceId);
 
     // ---- property records (KVMainWindowRecords.cpp) ----
     QVariantMap docInfo() const;
@@ -357,6 +394,28 @@ public:
     // else the page's own lookup; null without a current page.
     virtual CKVRootObject *findObjectByKey(const QString &key);
 
+    // ---- operations the framework notices reach (KVMainWindowNotifyTargets.cpp) ----
+    // Their features (zoom, tool cursors, perspective warp, sound editing,
+    // image selection, channels) are not built yet: each does what it can and
+    // logs the rest as not available.
+    // Centres the current view, then zooms back to the last zoom.
+    void refreshViewZoom();
+    // Fits the current page into the current view.
+    void fitPageInView();
+    // Rebuilds the brush-size cursor of the current view (useLast: the last size).
+    void createPenCursor(int size, bool useLast);
+    // Perspective warp step: 0 cancel, 1 and 2 editing stages, 3 confirm.
+    Q_INVOKABLE void doPerspectiveWarp(int nStep);
+    // Reports the sound editor's undo and redo state while it is active.
+    void refreshSoundUndoRedoStatus();
+    // Applies image-selection parameters; false when nothing received them.
+    bool setParamForImageSelect(const QVariantMap &params);
+    // Fills the channel rows (withImages: also their thumbnails).
+    void updateChannelModelData(const QVariantList &rows, bool withImages);
+    // Rebuilds the channel list model from the current page.
+    void updateChannelListModel(int reserved1, int reserved2);
+    // ---- end of the notice operations ----
+
     // ---- QQuickImageProvider ("CodeImg") ----
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -492,6 +551,8 @@ private:
     bool handleFrameworkProgress(int param, bool *data);
     void handleMaskEdit(int param, CKVRootObject *mask, int extra);
     void handlePerspectiveCursor(const QString *text);
+    // Code 312: data is the row list (update) or one row map (append).
+    void handleChannelList(void *data, int extra);
     void registerObjectKey(CKVRootObject *obj);
     void refreshLayerList();
     void arrangeInStack(IKvPage *page, CKVRootObject *obj, int kind);
@@ -504,9 +565,13 @@ private:
     void publishDialogContext(const QString &qmlName, QQmlContext *context);
     void afterDialogShown(const QString &qmlName, const QString &callerData);
     void afterDialogClosed(const QString &qmlName, bool wasOpen);
+    void raiseOpenFlags(const QString &qmlName);
+    void lowerOpenFlags(const QString &qmlName);
     // Opens the files a later start of the program handed over.
     void openReceivedFiles(const QStringList &paths);
     void openArgumentFiles(const QStringList &paths);
+    // Emits menuFileOpenDocumet; logs the path while no document view listens.
+    void requestOpenDocument(const QString &path);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
 };

@@ -14,6 +14,7 @@
 #include "app/PlatformAPI.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/LocalCacheManage.h"
+#include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "formats/AdvanceRawReader.h"
 #include "formats/OpenPdfController.h"
@@ -30,13 +31,22 @@
 #include "ui/KvPageData.h"
 #include "ui/ObjectListModel.h"
 #include "ui/ToolTip.h"
+#include "viewer/MainWindow.h"
 #include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 
+#include <framework/IFramework.h>
+
+#include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -58,6 +68,62 @@ bool isOneOf(const QString &name, std::initializer_list<const char *> names)
             return true;
     }
     return false;
+}
+
+using DialogFlag = CKVMainWindow::DialogFlag;
+
+// Pages whose flag simply follows their being open.
+const struct
+{
+    const char *name;
+    DialogFlag flag;
+} kFlaggedPages[] = {
+    {"KvBrowseCtrl.qml", DialogFlag::BrowsePage},
+    {"PuzzleMain.qml", DialogFlag::PuzzlePage},
+    {"KvPageMoreMain.qml", DialogFlag::PageMorePage},
+    {"KvPdfFileOpenDialog.qml", DialogFlag::PdfOpenPage},
+    {"KvShareImage.qml", DialogFlag::SharePage},
+    {"KvObjectSettingEffectFocusBlur.qml", DialogFlag::BlurPreview},
+    {"KvObjectRadialBlur.qml", DialogFlag::FilterDialog},
+    {"KvObjectCircleTransform.qml", DialogFlag::FilterDialog},
+    {"KvColorLevelSetting.qml", DialogFlag::ColorLevel},
+    {"KvObjectPhotoColorSelectionDialog.qml", DialogFlag::ColorSelection},
+    {"KvPageMoreCropPreview.qml", DialogFlag::CropPreview},
+};
+
+const char kColorSelectionDialog[] = "KvObjectPhotoColorSelectionDialog.qml";
+
+// Usage events stay in the local log; nothing is sent anywhere.
+void logUsageEvent(const QString &qmlName)
+{
+    QString userId = CKVAppSetting::GetInstance()->getAccountNo();
+    if (userId.isEmpty())
+        userId = QStringLiteral("0");
+    const QJsonObject event{
+        {QStringLiteral("userid"), userId},
+        {QStringLiteral("bhv_type"), QStringLiteral("window")},
+        {QStringLiteral("bhv_name"), qmlName},
+        {QStringLiteral("bhv_timestamp"), QString::number(QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("bhv_event"), QStringLiteral("start")},
+        {QStringLiteral("bhv_duration"), QString()},
+        {QStringLiteral("bhv_param"), QString()},
+    };
+    writeLog(QStringLiteral("usage event ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
+}
+
+// The effect filters draw their on-canvas handles only while their dialog is up;
+// the selection tools also show the filter frame.
+void setFilterUi(IFramework *framework, bool shown)
+{
+    if (!framework)
+        return;
+    framework->setGlobalParam(QStringLiteral("gmic_filter_state"),
+                              shown ? QStringLiteral("show") : QStringLiteral("close"));
+    CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+    const int tool = tools ? tools->getToolType() : -1;
+    if (tool >= 1 && tool <= 3)
+        framework->setGlobalParam(QStringLiteral("showFilterUI"),
+                                  shown ? QStringLiteral("show") : QStringLiteral("hide"));
 }
 
 // Keeps r's left/right (top/bottom) edges within [low, high] as the host's drag rule does.
@@ -91,6 +157,7 @@ void CKVMainWindow::showDialog(const QString &qmlName, const QString &strPageDat
         if (QQuickWidget *view = g.views.value(qmlName))
             view->setFocus(Qt::OtherFocusReason);
     } else {
+        logUsageEvent(qmlName);
         createDialog(qmlName, modalDialog, x, y, width, height, bTop, pageData);
         container = g.containers.value(qmlName);
     }
@@ -185,6 +252,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     context->setContextProperty(QStringLiteral("mtoolTip"), d->qml.toolTip);
 
     // Pages that get more than every page.
+    raiseOpenFlags(qmlName);
     if (isOneOf(qmlName, {"KvBrowseCtrl.qml", "PuzzleMain.qml", "KvPsdLayerStyleTextureBox.qml",
                           "KvPsdLayerStylePatternBox.qml", "KvPageMoreMain.qml", "KvShareImage.qml",
                           "KvObjLayerPresetMaskDialog.qml"}))
@@ -226,8 +294,42 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     }
 }
 
+void CKVMainWindow::raiseOpenFlags(const QString &qmlName)
+{
+    MainWindowDialogState &g = d->dialogs;
+    for (const auto &page : kFlaggedPages) {
+        if (qmlName == QLatin1String(page.name))
+            g.openFlags.insert(int(page.flag));
+    }
+    // The colour picker opened from a tool previews on the canvas like the focus blur.
+    if (qmlName == QLatin1String(kColorSelectionDialog) && d->ui.colorDialogFromEyedropper)
+        g.openFlags.insert(int(DialogFlag::BlurPreview));
+
+    if (qmlName == QLatin1String("KvBrowseCtrl.qml")) {
+        d->ui.browserIndex = -1;
+    } else if (isOneOf(qmlName, {"KvPageMoreMain.qml", "KvPdfFileOpenDialog.qml"})) {
+        d->ui.batchImageIndex = -1;
+    } else if (isOneOf(qmlName, {"KvObjectRadialBlur.qml", "KvObjectCircleTransform.qml"})) {
+        setFilterUi(d->services.framework, true);
+    }
+}
+
 void CKVMainWindow::afterDialogShown(const QString &qmlName, const QString &callerData)
 {
+    if (isOneOf(qmlName, {"KvPageMoreCropPreview.qml", "KvPageMoreWaterMarkPreview.qml"}))
+        d->dialogs.openFlags.insert(int(DialogFlag::WatermarkPreview));
+    // The browser's picture viewer fills the work area left of the right panel.
+    if (MainWindow *viewer = d->services.imageViewer; viewer && qmlName == QLatin1String("KvBrowseCtrl.qml")) {
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const int panel = int(setting->getWorkArea().value(QStringLiteral("rightPanelWidth")).toInt()
+                              * double(setting->getObjectWidthRatio()));
+        viewer->raise();
+        viewer->setGeometry(0, 0, width() - panel, height());
+        viewer->setAttribute(Qt::WA_AlwaysStackOnTop);
+        viewer->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
+        viewer->show();
+    }
+
     if (isOneOf(qmlName, {"KvPageMoreMain.qml", "PuzzleMain.qml"}))
         emit notifyQuickApplication(callerData);
     else if (qmlName == QLatin1String("KvNewImage.qml") && callerData == QLatin1String("template"))
@@ -303,10 +405,67 @@ void CKVMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
 
 void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
 {
+    if (wasOpen)
+        lowerOpenFlags(qmlName);
     if (wasOpen && qmlName != QLatin1String("KvProgressBar.qml"))
         d->ui.shortcutsEnabled = true;
     if (isOneOf(qmlName, {"KvRawImageOpen.qml", "KvOpenSmartBeautyDialog.qml"}))
         d->ui.shortcutsEnabled = true;
+    if (isOneOf(qmlName, {"KvPageMoreCropPreview.qml", "KvPageMoreWaterMarkPreview.qml"}))
+        d->dialogs.openFlags.remove(int(DialogFlag::WatermarkPreview));
+    // The browser hid the canvas; the edit page needs it back.
+    if (qmlName == QLatin1String("KvBrowseCtrl.qml") && d->ui.mainPageIndex == 1) {
+        if (CKVGraphicsView *view = d->services.currentView; view && view->isHidden())
+            view->show();
+    }
+}
+
+void CKVMainWindow::lowerOpenFlags(const QString &qmlName)
+{
+    MainWindowDialogState &g = d->dialogs;
+    for (const auto &page : kFlaggedPages) {
+        if (qmlName == QLatin1String(page.name))
+            g.openFlags.remove(int(page.flag));
+    }
+    if (qmlName == QLatin1String(kColorSelectionDialog)) {
+        if (d->ui.colorDialogFromEyedropper)
+            g.openFlags.remove(int(DialogFlag::BlurPreview));
+        emit notifyCloseColorDialog();
+    } else if (qmlName == QLatin1String("KvBrowseCtrl.qml")) {
+        if (MainWindow *viewer = d->services.imageViewer) {
+            viewer->showPicture(QStringLiteral("show null image"));
+            viewer->hide();
+        }
+    } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
+        QMutexLocker lock(&g.fileListMutex);
+        for (const QString &path : qAsConst(g.puzzleTempFiles)) {
+            if (QFileInfo(path).isFile() && !QFile::remove(path))
+                writeLog(QStringLiteral("puzzle temporary file not removed: ") + path);
+        }
+        g.puzzleTempFiles.clear();
+    } else if (qmlName == QLatin1String("KvPageMoreMain.qml")) {
+        closeDialog(QStringLiteral("KvPageMoreShowOnePic.qml"));
+        closeDialog(QStringLiteral("KvPageMoreCropPreview.qml"));
+        d->ui.batchPage = QStringLiteral("rename");
+    } else if (isOneOf(qmlName, {"KvObjectRadialBlur.qml", "KvObjectCircleTransform.qml"})) {
+        setFilterUi(d->services.framework, false);
+    }
+}
+
+bool CKVMainWindow::isDialogFlagSet(DialogFlag flag) const
+{
+    return d->dialogs.openFlags.contains(int(flag));
+}
+
+void CKVMainWindow::setSavePromptShowing(bool showing)
+{
+    d->dialogs.savePromptUp = showing;
+}
+
+void CKVMainWindow::addPuzzleTempFile(const QString &path)
+{
+    QMutexLocker lock(&d->dialogs.fileListMutex);
+    d->dialogs.puzzleTempFiles.append(path);
 }
 
 QString CKVMainWindow::waitDialogResult(const QString &qmlName)
@@ -413,7 +572,7 @@ bool CKVMainWindow::hasVisibleDialog() const
         if (container && container->isVisible())
             return true;
     }
-    return false;
+    return d->dialogs.savePromptUp;
 }
 
 QQuickWidget *CKVMainWindow::dialogView(const QString &qmlName) const

@@ -9,6 +9,7 @@
 #include "ui/KVMsgBox.h"
 
 #include <QDesktopServices>
+#include <QStorageInfo>
 #include <QUrl>
 
 namespace {
@@ -37,6 +38,16 @@ int iconValue(const QString &name)
 QString translated(const char *key, const char *defaultText)
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
+}
+
+const qint64 kMinFreeDiskBytes = 1073741824;
+
+// The message page over the whole screen, modal; returns at once.
+void showMessagePage(CKVMainWindow *window)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    window->showDialog(QLatin1String(kMessagePage), QString(), true, 0, 0, setting->getScreenWidth(),
+                       setting->getScreenHeight(), true);
 }
 
 } // namespace
@@ -102,9 +113,7 @@ void CKVMainWindow::showQmlMessage(const QString &title, const QString &text, co
     params.insert(QStringLiteral("confirm"), translated("IDS_BTN_CONFIRM", "confirm"));
     if (silentAnswer)
         d->dialogs.answerHandler = [](const QString &) {};
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    showDialog(QLatin1String(kMessagePage), QString(), true, 0, 0, setting->getScreenWidth(),
-               setting->getScreenHeight(), true);
+    showMessagePage(this);
 }
 
 void CKVMainWindow::setMessageAnswerHandler(std::function<void(const QString &)> handler)
@@ -123,8 +132,70 @@ void CKVMainWindow::showFileErrorMessage(const QString &path, int kind)
     QString text = readError + QStringLiteral(" %1").arg(shown);
     if (kind == 0)
         text += translated("IDS_MSGBOX_DIR_NOEXIST", "");
-    showQmlMessage(translated("IDS_MSGBOX_WARN_TITLE", ""), text, QStringLiteral("warning"), true);
+    // A full disk is the likelier cause: its own warning replaces this one.
+    if (checkDiskSpace(true))
+        showQmlMessage(translated("IDS_MSGBOX_WARN_TITLE", ""), text, QStringLiteral("warning"), true);
     waitDialogResult(QLatin1String(kMessagePage));
+}
+
+bool CKVMainWindow::checkDiskSpace(bool warn)
+{
+    const QString folder = CKVAppSetting::GetInstance()->getAppDataPath(false);
+    const QStorageInfo storage(folder);
+    // An unknown drive is not reported as full: the write itself will tell.
+    if (!storage.isValid() || !storage.isReady()) {
+        writeLog(QStringLiteral("free disk space unknown for ") + folder);
+        return true;
+    }
+    if (storage.bytesAvailable() >= kMinFreeDiskBytes)
+        return true;
+    writeLog(QStringLiteral("disk space low: ") + formatFileSize(storage.bytesAvailable())
+             + QStringLiteral(" free for ") + folder);
+    if (warn) {
+        showQmlMessage(translated("IDS_MSGBOX_WARN_TITLE", ""),
+                       translated("IDS_MSGINFO_DISKSPACEISFULL_WARNING", "Your disk space is full."),
+                       QStringLiteral("warning"), true);
+    }
+    return false;
+}
+
+void CKVMainWindow::setPendingPerspectiveWarp(int kind)
+{
+    d->dialogs.perspectivePending = true;
+    d->dialogs.perspectiveKind = kind;
+}
+
+void CKVMainWindow::clearPendingPerspectiveWarp()
+{
+    d->dialogs.perspectivePending = false;
+}
+
+bool CKVMainWindow::askApplyPerspective()
+{
+    MainWindowDialogState &g = d->dialogs;
+    if (!g.perspectivePending)
+        return true;
+    g.messageParams.insert(QStringLiteral("type"), QStringLiteral("yes_no"));
+    g.messageParams.insert(QStringLiteral("title"),
+                           translated("IDS_OBJECT_PHOTO_TRANSFORM_PERSPECTIVE_PROMPT_TITLE", "Question"));
+    g.messageParams.insert(QStringLiteral("text"),
+                           translated("IDS_OBJECT_PHOTO_TRANSFORM_PERSPECTIVE_PROMPT", "do you apply it"));
+    g.messageParams.insert(QStringLiteral("confirm"), translated("IDS_BTN_YES", "Yes"));
+    g.lastAnswer.clear();
+    g.answerHandler = [this](const QString &answer) {
+        MainWindowDialogState &g = d->dialogs;
+        if ((answer == QLatin1String("yes") || answer == QLatin1String("no")) && g.perspectivePending) {
+            const int mode = answer == QLatin1String("yes") && g.perspectiveKind == 2 ? 3 : 0;
+            // Cleared first: the warp step may set up another one.
+            clearPendingPerspectiveWarp();
+            doPerspectiveWarp(mode);
+        }
+        g.lastAnswer = answer;
+    };
+    showMessagePage(this);
+    // The page closes before it answers from the same handler, so the answer is in when the wait ends.
+    waitDialogResult(QLatin1String(kMessagePage));
+    return g.lastAnswer == QLatin1String("yes") || g.lastAnswer == QLatin1String("no");
 }
 
 QVariantMap CKVMainWindow::getMessageboxParam() const

@@ -3,8 +3,10 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "ui/ObjectListModel.h"
@@ -103,6 +105,9 @@ void CKVMainWindow::objectAdded(CKVRootObject *obj, int, void *)
                 page->selectObject(owner);
             if (QGraphicsItem *item = owner->GetGraphicsItemPtr())
                 item->setSelected(true);
+            // The path is drawn: back to the selection tool (0 = SELECT).
+            if (CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController())
+                tools->setToolType(0, QVariantMap(), true);
         }
     }
     n.motionPathPending = false;

@@ -4,6 +4,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/KVAppSetting.h"
+#include "app/KVLog.h"
 #include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
@@ -77,6 +78,13 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
     case NC_PAGE_SWITCHED_BY_DOCUMENT:
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
             switchToPage(document->getCurrentPageIndex());
+        refreshViewZoom();
+        break;
+    case NC_PAGE_LIST_CHANGED:
+        // The full-screen run window would follow the page here; it is not built yet.
+        if (framework && framework->getCurrentDocument())
+            fitPageInView();
+        refreshViewZoom();
         break;
     case NC_OBJECT_SETTINGS:
         handleObjectSettings(static_cast<const QString *>(data));
@@ -167,8 +175,22 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             updateLayerOrChannelItem(obj, extra);
         }
         break;
+    case NC_PEN_CURSOR:
+        createPenCursor(0, true);
+        break;
+    case NC_PERSPECTIVE_STEP:
+        if (const unsigned *step = static_cast<const unsigned *>(data))
+            doPerspectiveWarp(int(*step));
+        break;
     case NC_PERSPECTIVE_CURSOR:
         handlePerspectiveCursor(static_cast<const QString *>(data));
+        break;
+    case NC_SOUND_UNDO_STATE:
+        refreshSoundUndoRedoStatus();
+        break;
+    case NC_SELECTION_CANCELLED:
+        setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
+                                {QStringLiteral("action"), QStringLiteral("cancel")}});
         break;
     case NC_WARP_TEXT:
         if (d->services.warpControl && data)
@@ -182,6 +204,10 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         if (d->services.warpControl && data)
             d->services.warpControl->applyControlWarp(*static_cast<const QString *>(data));
         break;
+    case NC_WARP_STEP:
+        if (d->services.warpControl)
+            writeLog(QStringLiteral("notify: recording warp steps is not available yet"));
+        break;
     case NC_COSTUMES_CHANGED: {
         CKVRootObject *current = d->notice.currentObject;
         CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
@@ -189,6 +215,9 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             costumes->loadPortraitList();
         break;
     }
+    case NC_CHANNEL_LIST:
+        handleChannelList(data, extra);
+        break;
     case NC_BACK_TO_SELECT:
         if (CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController())
             tools->setToolType(kSelectionTool, QVariantMap(), true);
@@ -318,6 +347,26 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
     if (data)
         *data = goOn;
     return true;
+}
+
+void CKVMainWindow::handleChannelList(void *data, int extra)
+{
+    switch (extra) {
+    case CHANNEL_LIST_UPDATE:
+        if (const auto *rows = static_cast<const QVariantList *>(data))
+            updateChannelModelData(*rows, false);
+        break;
+    case CHANNEL_LIST_APPEND_ROW:
+        // The channel panel and its list model come with the channel editing.
+        if (data)
+            writeLog(QStringLiteral("notify: the channel list is not available yet, the new channel row is not shown"));
+        break;
+    case CHANNEL_LIST_REBUILD:
+        updateChannelListModel(0, 0);
+        break;
+    default:
+        break;
+    }
 }
 
 void CKVMainWindow::handleMaskEdit(int param, CKVRootObject *mask, int extra)

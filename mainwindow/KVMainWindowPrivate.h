@@ -116,6 +116,22 @@ struct MainWindowDialogState
     int progressKind = 0;
     bool progressShown = false;
     QAtomicInt loadingGoesOn{0};
+
+    // Pages other features ask about (CKVMainWindow::DialogFlag values).
+    QSet<int> openFlags;
+    // The close-time save prompt is up: it counts as a visible dialog.
+    bool savePromptUp = false;
+
+    // The perspective prompt: its answer and the pending warp it asks about.
+    QString lastAnswer;
+    bool perspectivePending = false;
+    int perspectiveKind = 0;
+
+    // Guards the puzzle's temporary files and the big-image scalings that have
+    // not finished (source id → what ends one with an empty result).
+    QMutex fileListMutex;
+    QStringList puzzleTempFiles;
+    QHash<QString, std::function<void()>> pendingScalings;
 };
 
 // The QML host: main view, tips view, providers and the published models.

@@ -7,6 +7,7 @@
 #include "app/KVLog.h"
 #include "app/KVTranslator.h"
 
+#include <QMutexLocker>
 
 namespace {
 
@@ -86,6 +87,30 @@ void CKVMainWindow::cancelProgressDialog(const QString &)
 void CKVMainWindow::cancel_load_image()
 {
     setLoadingGoesOn(false);
+}
+
+void CKVMainWindow::cancelLoadImage(const QString &sourceId)
+{
+    std::function<void()> cancel;
+    {
+        QMutexLocker lock(&d->dialogs.fileListMutex);
+        cancel = d->dialogs.pendingScalings.take(sourceId);
+    }
+    // Outside the lock: the scaling reports its end through the same map.
+    if (cancel)
+        cancel();
+}
+
+void CKVMainWindow::addPendingScaling(const QString &sourceId, std::function<void()> cancel)
+{
+    QMutexLocker lock(&d->dialogs.fileListMutex);
+    d->dialogs.pendingScalings.insert(sourceId, std::move(cancel));
+}
+
+void CKVMainWindow::removePendingScaling(const QString &sourceId)
+{
+    QMutexLocker lock(&d->dialogs.fileListMutex);
+    d->dialogs.pendingScalings.remove(sourceId);
 }
 
 void CKVMainWindow::setLoadingGoesOn(bool goesOn)

@@ -11,6 +11,7 @@
 
 #include <framework/IFramework.h>
 
+#include <QMetaMethod>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -26,6 +27,16 @@ bool isOnlineAction(const QString &name)
 }
 
 } // namespace
+
+void CKVMainWindow::requestOpenDocument(const QString &path)
+{
+    // The document views answer this request; until one listens the file is
+    // named in the log rather than dropped without a word.
+    static const QMetaMethod request = QMetaMethod::fromSignal(&CKVMainWindow::menuFileOpenDocumet);
+    if (!isSignalConnected(request))
+        writeLog(QStringLiteral("open document ") + path + QStringLiteral(": opening documents is not available yet"));
+    emit menuFileOpenDocumet(path);
+}
 
 void CKVMainWindow::processArgument(const QStringList &arguments)
 {
@@ -43,7 +54,7 @@ void CKVMainWindow::openArgumentFiles(const QStringList &paths)
             continue;
         if (setting->getShowStartUp() == QLatin1String("y"))
             closeDialog(QLatin1String(kStartPage));
-        emit menuFileOpenDocumet(argument);
+        requestOpenDocument(argument);
     }
 }
 
@@ -112,7 +123,7 @@ void CKVMainWindow::processStartupFiles()
         return;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         if (QFileInfo(it.key()).isFile())
-            emit menuFileOpenDocumet(it.key());
+            requestOpenDocument(it.key());
     }
 }
 

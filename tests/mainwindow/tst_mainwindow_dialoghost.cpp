@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVLog.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KvPageData.h"
 
@@ -28,7 +29,7 @@ class TestDialogHost : public QObject
 private slots:
     void initTestCase()
     {
-        mwtest::startProgram();
+        m_framework = mwtest::startProgram();
         m_window = new CKVMainWindow;
         m_window->resize(1280, 800);
         m_window->show();
@@ -217,7 +218,103 @@ private slots:
         m_window->closeDialog(free);
     }
 
+    void pageFlagsFollowTheirPages_data()
+    {
+        using Flag = CKVMainWindow::DialogFlag;
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("browse") << "KvBrowseCtrl.qml" << int(Flag::BrowsePage);
+        QTest::newRow("puzzle") << "PuzzleMain.qml" << int(Flag::PuzzlePage);
+        QTest::newRow("page more") << "KvPageMoreMain.qml" << int(Flag::PageMorePage);
+        QTest::newRow("pdf open") << "KvPdfFileOpenDialog.qml" << int(Flag::PdfOpenPage);
+        QTest::newRow("share") << "KvShareImage.qml" << int(Flag::SharePage);
+        QTest::newRow("focus blur") << "KvObjectSettingEffectFocusBlur.qml" << int(Flag::BlurPreview);
+        QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << int(Flag::FilterDialog);
+        QTest::newRow("circle transform") << "KvObjectCircleTransform.qml" << int(Flag::FilterDialog);
+        QTest::newRow("colour level") << "KvColorLevelSetting.qml" << int(Flag::ColorLevel);
+        QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml" << int(Flag::ColorSelection);
+        QTest::newRow("crop preview") << "KvPageMoreCropPreview.qml" << int(Flag::CropPreview);
+        QTest::newRow("watermark preview") << "KvPageMoreWaterMarkPreview.qml" << int(Flag::WatermarkPreview);
+    }
+
+    void pageFlagsFollowTheirPages()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, flag);
+        const auto dialogFlag = CKVMainWindow::DialogFlag(flag);
+        QVERIFY(!m_window->isDialogFlagSet(dialogFlag));
+        m_window->showDialog(page, QString(), false, 0, 0, 100, 100);
+        QVERIFY(m_window->isDialogFlagSet(dialogFlag));
+        m_window->closeDialog(page);
+        QVERIFY(!m_window->isDialogFlagSet(dialogFlag));
+    }
+
+    void filterDialogsDriveTheFrameworkFilterState()
+    {
+        const QString page = QStringLiteral("KvObjectRadialBlur.qml");
+        m_window->showDialog(page, QString(), false, 0, 0, 100, 100);
+        QCOMPARE(m_framework->getGlobalParam(QStringLiteral("gmic_filter_state")), QStringLiteral("show"));
+        m_window->closeDialog(page);
+        QCOMPARE(m_framework->getGlobalParam(QStringLiteral("gmic_filter_state")), QStringLiteral("close"));
+    }
+
+    void closingThePuzzleDeletesItsTemporaryFiles()
+    {
+        vmctest::TempFolder folder;
+        const QString file = folder.file(QStringLiteral("scaled.png"));
+        const QString subFolder = folder.file(QStringLiteral("kept"));
+        QVERIFY(QDir().mkpath(subFolder));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        m_window->addPuzzleTempFile(file);
+        m_window->addPuzzleTempFile(subFolder);
+        m_window->addPuzzleTempFile(folder.file(QStringLiteral("gone.png")));
+
+        m_window->showDialog(QStringLiteral("PuzzleMain.qml"), QString(), false, 0, 0, 100, 100);
+        QVERIFY(QFile::exists(file));
+        m_window->closeDialog(QStringLiteral("PuzzleMain.qml"));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(QFileInfo(subFolder).isDir());
+    }
+
+    void colourSelectionCloseIsAnnounced()
+    {
+        QSignalSpy closed(m_window, &CKVMainWindow::notifyCloseColorDialog);
+        const QString page = QStringLiteral("KvObjectPhotoColorSelectionDialog.qml");
+        m_window->showDialog(page, QString(), false, 0, 0, 100, 100);
+        m_window->closeDialog(page);
+        m_window->closeDialog(page);
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void savePromptCountsAsVisibleDialog()
+    {
+        QVERIFY(!m_window->hasVisibleDialog());
+        m_window->setSavePromptShowing(true);
+        QVERIFY(m_window->hasVisibleDialog());
+        m_window->setSavePromptShowing(false);
+        QVERIFY(!m_window->hasVisibleDialog());
+    }
+
+    void newPagesLeaveAUsageEventInTheLocalLog()
+    {
+        vmctest::TempFolder folder;
+        initLogFile(folder.file(QStringLiteral("KVLog.txt")));
+        m_window->showDialog(kUserMessages, QString(), false, 0, 0, 100, 100);
+        m_window->showDialog(kUserMessages, QStringLiteral("again=1"), false, 0, 0, 100, 100);
+        closeLogFile();
+        QFile log(folder.file(QStringLiteral("KVLog.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QCOMPARE(text.count("usage event"), 1);
+        QVERIFY(text.contains("\"bhv_name\":\"KvMessage.qml\""));
+        QVERIFY(text.contains("\"bhv_event\":\"start\""));
+        QVERIFY(text.contains("\"userid\":\"0\""));
+    }
+
 private:
+    IFramework *m_framework = nullptr;
     CKVMainWindow *m_window = nullptr;
 };
 

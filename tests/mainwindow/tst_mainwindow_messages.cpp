@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVLog.h"
+#include "app/KVTranslator.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
 
@@ -51,6 +52,7 @@ private slots:
         m_window->closeDialog(QString());
         m_window->closeDialog(kProgressPage);
         m_window->setMessageAnswerHandler(nullptr);
+        m_window->clearPendingPerspectiveWarp();
         QCoreApplication::processEvents();
     }
 
@@ -185,16 +187,109 @@ private slots:
         QVERIFY(answers.isEmpty());
     }
 
+    void fileErrorNamesTheLocalPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("missing folder") << "file:///home/ann/a%20b.png" << 0 << true;
+        QTest::newRow("other kind") << "file:///home/ann/a%20b.png" << 2 << true;
+        QTest::newRow("plain path") << "/home/ann/c.png" << 2 << true;
+        QTest::newRow("program's own file") << "/opt/app/kestrova.main" << 0 << false;
+    }
+
     void fileErrorNamesTheLocalPath()
     {
-        QString text;
-        QTimer::singleShot(20, m_window, [&]() {
-            text = m_window->getMessageboxParam().value(QStringLiteral("text")).toString();
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        QFETCH(bool, shown);
+        CKVTranslator *translator = CKVTranslator::GetInstance();
+        QString expected = translator->getString(QStringLiteral("IDS_MSGBOX_ERRORREAD"), QString()) + QLatin1Char(' ')
+                           + QUrl::fromUserInput(path).toLocalFile();
+        if (kind == 0)
+            expected += translator->getString(QStringLiteral("IDS_MSGBOX_DIR_NOEXIST"), QString());
+        m_window->setMessageboxParam(QStringLiteral("text"), QString());
+        bool pageUp = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, m_window, [&]() {
+            if (!m_window->dialogView(kMessagePage))
+                return;
+            watch.stop();
+            pageUp = true;
             m_window->closeDialog(kMessagePage);
         });
-        m_window->showFileErrorMessage(QStringLiteral("file:///home/ann/a%20b.png"), 2);
-        QVERIFY2(text.endsWith(QLatin1String(" /home/ann/a b.png")), qPrintable(text));
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        watch.start();
+        m_window->showFileErrorMessage(path, kind);
+        QCOMPARE(pageUp, shown);
+        if (shown) {
+            const QVariantMap params = m_window->getMessageboxParam();
+            QCOMPARE(params.value(QStringLiteral("text")).toString(), expected);
+            QCOMPARE(params.value(QStringLiteral("type")).toString(), QStringLiteral("warning"));
+        }
+    }
+
+    void perspectivePrompt_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("goesOn");
+        // answer: "close all" closes every page, else the page's own answer.
+        QTest::newRow("nothing pending") << false << "" << true;
+        QTest::newRow("yes") << true << "yes" << true;
+        QTest::newRow("no") << true << "no" << true;
+        QTest::newRow("close button") << true << "cancel" << false;
+        QTest::newRow("closed by others") << true << "close all" << false;
+    }
+
+    void perspectivePrompt()
+    {
+        QFETCH(bool, pending);
+        QFETCH(QString, answer);
+        QFETCH(bool, goesOn);
+        bool shown = false;
+        // Only while a question can be up: the wait keeps the captured locals alive.
+        if (pending) {
+            m_window->setPendingPerspectiveWarp(2);
+            QTimer::singleShot(20, m_window, [&]() {
+                shown = m_window->dialogView(kMessagePage);
+                if (shown && answer == QLatin1String("close all")) {
+                    m_window->closeDialog(QString());
+                } else if (shown) {
+                    // As the page's buttons do: close, then answer.
+                    m_window->closeDialog(kMessagePage);
+                    m_window->messageboxDoModal(answer);
+                }
+            });
+        }
+        QCOMPARE(m_window->askApplyPerspective(), goesOn);
+        QCOMPARE(shown, pending);
+        if (pending) {
+            const QVariantMap params = m_window->getMessageboxParam();
+            QCOMPARE(params.value(QStringLiteral("type")).toString(), QStringLiteral("yes_no"));
+            QCOMPARE(params.value(QStringLiteral("confirm")).toString(), QStringLiteral("Yes"));
+        }
+        if (goesOn) {
+            // Answered: the warp is no longer pending, so nothing is asked again.
+            QVERIFY(m_window->askApplyPerspective());
+            QVERIFY(!m_window->dialogView(kMessagePage));
+        }
+    }
+
+    void perspectivePromptEnterAnswersYes()
+    {
+        m_window->setPendingPerspectiveWarp(1);
+        QTimer::singleShot(20, m_window, [this]() {
+            if (QQuickWidget *view = m_window->dialogView(kMessagePage))
+                mwtest::pressKey(view, Qt::Key_Return);
+        });
+        QVERIFY(m_window->askApplyPerspective());
+    }
+
+    void diskSpaceOfTheTestDriveIsEnough()
+    {
+        QVERIFY(m_window->checkDiskSpace(true));
+        QVERIFY(!m_window->dialogView(kMessagePage));
     }
 
     // ---- progress pages ----
@@ -253,6 +348,22 @@ private slots:
             QCOMPARE(m_window->waitDialogResult(kProgressPage), result);
         }
         QVERIFY(!m_window->isProgressDialogVisible());
+    }
+
+    void cancelLoadImageEndsOnlyAPendingScaling()
+    {
+        int cancelled = 0;
+        m_window->addPendingScaling(QStringLiteral("a"), [&cancelled]() { ++cancelled; });
+        m_window->addPendingScaling(QStringLiteral("done"), [&cancelled]() { ++cancelled; });
+        m_window->removePendingScaling(QStringLiteral("done"));
+
+        m_window->cancelLoadImage(QStringLiteral("b"));
+        m_window->cancelLoadImage(QStringLiteral("done"));
+        QCOMPARE(cancelled, 0);
+        m_window->cancelLoadImage(QStringLiteral("a"));
+        QCOMPARE(cancelled, 1);
+        m_window->cancelLoadImage(QStringLiteral("a"));
+        QCOMPARE(cancelled, 1);
     }
 
     void busyPage()

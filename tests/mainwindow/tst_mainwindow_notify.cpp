@@ -36,6 +36,14 @@ void *asData(CKVRootObject *obj)
     return obj;
 }
 
+// A drawn line that can serve as a motion path.
+class PathObject : public TestObject
+{
+public:
+    PathObject() : TestObject(OT_SCRIBBLE) {}
+    bool motionCanBePath() override { return true; }
+};
+
 struct ObjectDeleter
 {
     void operator()(CKVRootObject *obj) const { obj->Release(); }
@@ -482,6 +490,122 @@ private slots:
             obj.release(); // the page releases what it removed
         }
         tools->setToolType(0);
+    }
+
+    void pageNoticesRefreshTheZoom_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("fitted"); // times the page was fitted into the view
+        QTest::newRow("20 page switched") << int(NC_PAGE_SWITCHED) << 0;
+        QTest::newRow("21 page list changed") << int(NC_PAGE_LIST_CHANGED) << 1;
+        QTest::newRow("22 switched with the document") << int(NC_PAGE_SWITCHED_BY_DOCUMENT) << 0;
+    }
+
+    void pageNoticesRefreshTheZoom()
+    {
+        QFETCH(int, code);
+        QFETCH(int, fitted);
+        if (!currentPage())
+            QSKIP("the framework makes no documents yet");
+        const int refreshes = logCount(QStringLiteral("refreshViewZoom:"));
+        const int fits = logCount(QStringLiteral("fitPageInView:"));
+        QVERIFY(m_sink->notify(code, 0, nullptr, 0));
+        QCOMPARE(logCount(QStringLiteral("refreshViewZoom:")), refreshes + 1);
+        QCOMPARE(logCount(QStringLiteral("fitPageInView:")), fits + fitted);
+    }
+
+    // Notices whose features are not built yet must reach the window's
+    // operation for them, which says so in the log instead of pretending.
+    void noticesReachUnbuiltFeatures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<QString>("data"); // "step" unsigned 2, "rows" two row maps, "row" one map
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("times");
+
+        QTest::newRow("301 pen cursor") << int(NC_PEN_CURSOR) << 0 << ""
+                                        << "createPenCursor: the brush-size cursor (size 0, last true)" << 1;
+        QTest::newRow("303 perspective step") << int(NC_PERSPECTIVE_STEP) << 0 << "step"
+                                              << "perspective warp (step 2)" << 1;
+        QTest::newRow("303 without a step") << int(NC_PERSPECTIVE_STEP) << 0 << "" << "doPerspectiveWarp:" << 0;
+        QTest::newRow("305 sound undo state") << int(NC_SOUND_UNDO_STATE) << 0 << ""
+                                              << "refreshSoundUndoRedoStatus:" << 1;
+        QTest::newRow("306 selection cancelled") << int(NC_SELECTION_CANCELLED) << 0 << ""
+                                                 << "image selection (action \"cancel\")" << 1;
+        QTest::newRow("310 warp step") << int(NC_WARP_STEP) << 0 << "" << "recording warp steps" << 1;
+        QTest::newRow("312 update rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << "rows"
+                                         << "the channel list (2 rows)" << 1;
+        QTest::newRow("312 update without rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << ""
+                                                 << "updateChannelModelData:" << 0;
+        QTest::newRow("312 append row") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_APPEND_ROW) << "row"
+                                        << "the new channel row is not shown" << 1;
+        QTest::newRow("312 rebuild") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_REBUILD) << ""
+                                     << "updateChannelListModel:" << 1;
+        QTest::newRow("312 no change") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_NONE) << "row"
+                                       << "channel list" << 0;
+    }
+
+    void noticesReachUnbuiltFeatures()
+    {
+        QFETCH(int, code);
+        QFETCH(int, extra);
+        QFETCH(QString, data);
+        QFETCH(QString, logged);
+        QFETCH(int, times);
+
+        unsigned step = 2;
+        const QVariantMap row{{QStringLiteral("channel_name"), QStringLiteral("Alpha 1")}};
+        QVariantList rows{row, row};
+        QVariantMap oneRow = row;
+        void *payload = nullptr;
+        if (data == QLatin1String("step"))
+            payload = &step;
+        else if (data == QLatin1String("rows"))
+            payload = &rows;
+        else if (data == QLatin1String("row"))
+            payload = &oneRow;
+
+        const int before = logCount(logged);
+        QVERIFY(m_sink->notify(code, 0, payload, extra));
+        QCOMPARE(logCount(logged), before + times);
+    }
+
+    void motionPathEndsWithTheSelectionTool_data()
+    {
+        QTest::addColumn<bool>("canBePath");
+        QTest::addColumn<int>("toolType");
+        QTest::newRow("path") << true << 0;
+        QTest::newRow("not a path") << false << 1;
+    }
+
+    void motionPathEndsWithTheSelectionTool()
+    {
+        QFETCH(bool, canBePath);
+        QFETCH(int, toolType);
+        IKvPage *page = currentPage();
+        if (!page)
+            QSKIP("the framework makes no documents yet");
+        ObjectPtr owner(new TestObject(OT_IMAGE));
+        QVERIFY(page->addObject(owner.get(), QPointF(), false));
+        page->selectObject(owner.get());
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        tools->setToolType(1);
+
+        m_window->drawLineForPath();
+        PathObject path;
+        TestObject line(OT_SCRIBBLE);
+        m_sink->objectAdded(canBePath ? static_cast<CKVRootObject *>(&path) : &line, 0, nullptr);
+        QCOMPARE(tools->getToolType(), toolType);
+        // The request is used up either way.
+        tools->setToolType(1);
+        m_sink->objectAdded(&path, 0, nullptr);
+        QCOMPARE(tools->getToolType(), 1);
+
+        tools->setToolType(0);
+        page->clearSelection();
+        QVERIFY(page->removeObject(owner.get(), false));
+        owner.release(); // the page releases what it removed
     }
 
     void onlineResultsAreNotApplied()

@@ -7,6 +7,9 @@
 #include "archive/ArchiveError.h"
 #include "archive/NativeArchiveContent.h"
 
+#include "framework/FramedRecord.h"
+#include "framework/framework.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -90,6 +93,19 @@ inline bool runPython(const QString &script, const QStringList &arguments, QByte
     if (output)
         *output = python.readAllStandardOutput();
     return true;
+}
+
+// The framed record bytes of every object of every page, in page order.
+inline QList<QList<QByteArray>> objectRecords(IDocument *doc)
+{
+    QList<QList<QByteArray>> pages;
+    for (IKvPage *page : doc->pages()) {
+        QList<QByteArray> records;
+        for (CKVRootObject *obj : page->getAllObjects())
+            records.append(FramedRecordIO::objectBytes(obj));
+        pages.append(records);
+    }
+    return pages;
 }
 
 inline QImage gradientImage(int w, int h, QColor from, QColor to)

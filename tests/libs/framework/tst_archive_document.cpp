@@ -18,19 +18,6 @@ using namespace archivetest;
 
 namespace {
 
-// The framed record bytes of every object of every page, in page order.
-QList<QList<QByteArray>> objectRecords(IDocument *doc)
-{
-    QList<QList<QByteArray>> pages;
-    for (IKvPage *page : doc->pages()) {
-        QList<QByteArray> records;
-        for (CKVRootObject *obj : page->getAllObjects())
-            records.append(FramedRecordIO::objectBytes(obj));
-        pages.append(records);
-    }
-    return pages;
-}
-
 QList<int> progressNotices(const fwtest::RecordingNotify &sink)
 {
     QList<int> params;

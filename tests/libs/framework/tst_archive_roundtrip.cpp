@@ -34,18 +34,6 @@ void makeRealKinds(fwtest::RecordingCallback &callback)
     };
 }
 
-QList<QList<QByteArray>> objectRecords(IDocument *doc)
-{
-    QList<QList<QByteArray>> pages;
-    for (IKvPage *page : doc->pages()) {
-        QList<QByteArray> records;
-        for (CKVRootObject *obj : page->getAllObjects())
-            records.append(FramedRecordIO::objectBytes(obj));
-        pages.append(records);
-    }
-    return pages;
-}
-
 QList<QImage> pageRenders(IDocument *doc)
 {
     QList<QImage> renders;

@@ -1,0 +1,81 @@
+// Window operations that framework notices reach. The features behind most of
+// them (view zoom, tool cursors, perspective warp, sound editing, image
+// selection, channels) are not built yet: each operation does the part it can
+// and logs what it leaves undone, so that no notice claims work nobody did.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVLog.h"
+#include "canvas/KVGraphicsView.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+
+#include <QScrollBar>
+
+namespace {
+
+void logUnavailable(const char *operation, const QString &what)
+{
+    writeLog(QStringLiteral("%1: %2 is not available yet").arg(QLatin1String(operation), what));
+}
+
+void centre(QScrollBar *bar)
+{
+    bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
+}
+
+} // namespace
+
+void CKVMainWindow::refreshViewZoom()
+{
+    CKVGraphicsView *view = d->services.currentView;
+    if (!view)
+        return;
+    centre(view->horizontalScrollBar());
+    centre(view->verticalScrollBar());
+    logUnavailable("refreshViewZoom", QStringLiteral("view zoom"));
+}
+
+void CKVMainWindow::fitPageInView()
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document || !document->getPage(document->getCurrentPageIndex()))
+        return;
+    logUnavailable("fitPageInView", QStringLiteral("view zoom"));
+}
+
+void CKVMainWindow::createPenCursor(int size, bool useLast)
+{
+    logUnavailable("createPenCursor", QStringLiteral("the brush-size cursor (size %1, last %2)")
+                                          .arg(size)
+                                          .arg(useLast ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void CKVMainWindow::doPerspectiveWarp(int nStep)
+{
+    logUnavailable("doPerspectiveWarp", QStringLiteral("perspective warp (step %1)").arg(nStep));
+}
+
+void CKVMainWindow::refreshSoundUndoRedoStatus()
+{
+    logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));
+}
+
+bool CKVMainWindow::setParamForImageSelect(const QVariantMap &params)
+{
+    logUnavailable("setParamForImageSelect",
+                   QStringLiteral("image selection (action \"%1\")").arg(params.value(QStringLiteral("action")).toString()));
+    return false;
+}
+
+void CKVMainWindow::updateChannelModelData(const QVariantList &rows, bool)
+{
+    logUnavailable("updateChannelModelData", QStringLiteral("the channel list (%1 rows)").arg(rows.size()));
+}
+
+void CKVMainWindow::updateChannelListModel(int, int)
+{
+    logUnavailable("updateChannelListModel", QStringLiteral("the channel list"));
+}
