@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("jpeg upper case") << QStringLiteral("page.JPEG") << 96 << QStringLiteral("JPEG");
         // BMP keeps whole pixels per metre: 254 dpi is 10000 of them exactly.
         QTest::newRow("bmp") << QStringLiteral("page.bmp") << 254 << QStringLiteral("BMP3");
+        QTest::newRow("tiff") << QStringLiteral("page.tif") << 200 << QStringLiteral("TIFF");
     }
 
     void picturesCarryTheResolution()
