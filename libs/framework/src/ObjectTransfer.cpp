@@ -14,7 +14,6 @@
 namespace {
 
 // Nesting of groups accepted from records (they may come from another program).
-constexpr int kMaxGroupDepth = 64;
 
 QString newGuid()
 {

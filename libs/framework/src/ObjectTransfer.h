@@ -12,6 +12,10 @@ class IKvPage;
 // to objects with identities of their own.
 namespace ObjectTransfer {
 
+// Groups read from outside records nest at most this deep below a top-level
+// group: painting and hit tests recurse once per level.
+constexpr int kMaxGroupDepth = 64;
+
 struct Package
 {
     // Parents before their members, back to front within each parent, every

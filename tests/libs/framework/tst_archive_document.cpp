@@ -149,6 +149,39 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("icc/profile.icc")));
     }
 
+    // Group records from a file nest no deeper than a pasted selection may:
+    // what lies below the limit stays in the document, on the page.
+    void deepGroupsAreFlattenedOnLoad()
+    {
+        fwtest::FrameworkFixture fixture;
+        IFramework *fw = GetFramework();
+        vmctest::TempFolder folder;
+        IDocument *doc = fw->newDocument(0, QString());
+        IKvPage *page = doc->getPage(0);
+        CKVRootObject *parent = nullptr;
+        const int levels = 70;
+        for (int i = 0; i < levels; ++i) {
+            parent = page->createGroup(parent, nullptr, QStringLiteral("Group %1").arg(i + 1));
+            QVERIFY(parent);
+        }
+        const QString path = folder.file(QStringLiteral("deep.qwd"));
+        QCOMPARE(doc->save(path), 1);
+
+        IDocument *reopened = fw->newDocument(0, QString());
+        int detail = -1;
+        QImageEx picture;
+        QVERIFY(reopened->load(path, true, false, detail, false, picture));
+        QCOMPARE(detail, 3);
+        const QList<CKVRootObject *> objects = reopened->getPage(0)->getAllObjects();
+        QCOMPARE(objects.size(), levels);
+        for (CKVRootObject *obj : objects) {
+            int above = 0;
+            for (CKVRootObject *at = obj->parentObject(); at; at = at->parentObject())
+                ++above;
+            QVERIFY(above <= 64);
+        }
+    }
+
     void failedLoadLeavesTheDocument_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -4,6 +4,7 @@
 #include "NativeArchiveWriter.h"
 
 #include "../Document.h"
+#include "../ObjectTransfer.h"
 #include "../Page.h"
 
 #include "framework/FramedRecord.h"
@@ -285,6 +286,15 @@ private:
         return obj;
     }
 
+    static int groupsAbove(CKVRootObject *obj)
+    {
+        int count = 0;
+        for (CKVRootObject *at = obj->parentObject(); at && count <= ObjectTransfer::kMaxGroupDepth;
+             at = at->parentObject())
+            ++count;
+        return count;
+    }
+
     // Puts one object where its record says: in its parent, or on its body for a mask.
     void placeRecord(CPage *page, const QByteArray &bytes)
     {
@@ -306,10 +316,15 @@ private:
         }
         CPage::Placement placement;
         if (!h.parentGuid.isEmpty()) {
-            if (CKVRootObject *parent = page->objectByGUID(h.parentGuid))
-                placement.containerKey = parent->getObjectKey();
-            else
+            CKVRootObject *parent = page->objectByGUID(h.parentGuid);
+            if (!parent) {
                 noteDetail(3); // its group is gone: the object stays, on the page itself
+            } else if (groupsAbove(parent) >= ObjectTransfer::kMaxGroupDepth) {
+                qCWarning(lcArchive).noquote() << m_path << ": groups nested too deep; an object was put on the page";
+                noteDetail(3);
+            } else {
+                placement.containerKey = parent->getObjectKey();
+            }
         }
         page->placeObject(obj, placement);
     }
