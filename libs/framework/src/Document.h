@@ -12,7 +12,8 @@ class CPage;
 // stack), size, resolution, colour mode, named properties (saved) and run-time
 // values (not saved), the current page and the guide manager. Owned by the
 // framework singleton. Document.cpp holds the document itself,
-// DocumentLaterStages.cpp the operations of later stages.
+// DocumentStorage.cpp image exchange, loading and saving, DocumentProgram.cpp the
+// block-program and presentation services.
 class CDocument final : public IDocument
 {
 public:

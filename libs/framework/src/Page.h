@@ -25,7 +25,8 @@ class QUndoCommand;
 // background, lifetime), PageObjects.cpp (adding, removing, stacking, tables),
 // PageSelection.cpp, PageNotices.cpp (the notice queue), PageInput.cpp (press
 // creation, key nudge), PageRender.cpp (pictures of the content),
-// PageLaterStages.cpp (operations of later stages).
+// PageEditing.cpp, PageSelectionObject.cpp, PageMasks.cpp, PageChannels.cpp and
+// PageProgram.cpp (block-program services).
 class CPage final : public IKvPage
 {
 public:

@@ -1,0 +1,18 @@
+# Targets checked under the sanitizers. This file is the one place where a
+# library, a program folder or a test suite joins a sanitizer folder: add the
+# target names (libraries, and the test executables test_<suite> whose CTest
+# tests "<suite>.*" then run there) to the list that fits.
+#
+# VMC_ASAN_TARGETS  built and tested with AddressSanitizer + UndefinedBehaviorSanitizer
+# VMC_TSAN_TARGETS  built and tested with ThreadSanitizer (code that runs on several threads)
+# VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
+
+set(VMC_ASAN_TARGETS
+  qimageex zozada framework kvpainter kvobjects
+  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects)
+
+set(VMC_TSAN_TARGETS
+  kvpainter framework
+  test_kvpainter test_framework)
+
+set(VMC_FUZZ_TARGETS)
