@@ -107,18 +107,18 @@ bool CZoPsdParser::openSource(bool)
     BoundedReader file(s.source.get(), 0, fileSize);
     auto broken = [&](const QString &what) {
         const bool io = file.status() == BoundedReader::IoFailure;
-        s.source.reset();
+        s.retire();
         return fail(io ? ZO_ERR_IO : ZO_ERR_DAMAGED, what);
     };
 
     const QByteArray signature = file.bytes(4);
     const quint16 version = file.u16();
     if (!file.ok() || signature != "8BPS") {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_FORMAT, QStringLiteral("not a Photoshop document (no 8BPS signature)"));
     }
     if (version != 1 && version != 2) {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_FORMAT, QStringLiteral("unknown Photoshop document version %1").arg(version));
     }
     file.skip(6);
@@ -133,21 +133,21 @@ bool CZoPsdParser::openSource(bool)
         return broken(QStringLiteral("the file header is cut short"));
     const quint32 maxSide = version == 2 ? kPsbMaxSide : kPsdMaxSide;
     if (width == 0 || height == 0 || width > maxSide || height > maxSide) {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_DAMAGED, QStringLiteral("picture size %1 x %2 is outside 1..%3").arg(width).arg(height).arg(maxSide));
     }
     h.width = int(width);
     h.height = int(height);
     if (h.channels < 1 || h.channels > qMin(56, d->limits.maxChannels)) {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_UNSUPPORTED, QStringLiteral("unsupported channel count %1").arg(h.channels));
     }
     if (h.depth != 1 && h.depth != 8 && h.depth != 16 && h.depth != 32) {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_UNSUPPORTED, QStringLiteral("unsupported depth %1").arg(h.depth));
     }
     if (!isKnownMode(mode) || (mode == ZO_MODE_BITMAP) != (h.depth == 1) || h.channels < minimumChannels(mode)) {
-        s.source.reset();
+        s.retire();
         return fail(ZO_ERR_UNSUPPORTED,
                     QStringLiteral("unsupported colour mode %1 with %2 channels of depth %3").arg(mode).arg(h.channels).arg(h.depth));
     }
@@ -173,7 +173,7 @@ bool CZoPsdParser::openSource(bool)
     const int rc = zopsd::ResourceReader::read(resources, s);
     if (rc != ZO_OK) {
         const QString text = s.errorText;
-        s.source.reset();
+        s.retire();
         return fail(rc, text);
     }
 
@@ -238,7 +238,7 @@ QPointF CZoPsdParser::getResolution() const
 
 QByteArray CZoPsdParser::getIccProfile() const
 {
-    return d->resources.iccProfile;
+    return d->open ? d->iccProfile() : QByteArray();
 }
 
 QList<ZO_GuideInfo> CZoPsdParser::getGuideLineInfo() const
@@ -312,7 +312,7 @@ bool CZoPsdParser::readCompositImage(QImageEx &out)
     const bool cmyk = mode == ZO_MODE_CMYK || mode == ZO_MODE_MULTICHANNEL_CMYK;
     out.setCmyk(cmyk);
     if (mode == ZO_MODE_RGB || mode == ZO_MODE_GRAYSCALE)
-        out.setIccProfile(d->resources.iccProfile);
+        out.setIccProfile(d->iccProfile());
     return true;
 }
 
@@ -334,7 +334,7 @@ ZO_ReadLimits CZoPsdParser::readLimits() const
 ZO_ReadStats CZoPsdParser::readStats() const
 {
     ZO_ReadStats stats;
-    stats.bytesRead = d->source ? d->source->bytesRead() : 0;
+    stats.bytesRead = d->retiredBytesRead + (d->source ? d->source->bytesRead() : 0);
     stats.largestBuffer = d->largestBuffer;
     return stats;
 }

@@ -60,15 +60,15 @@ private slots:
         QTest::addColumn<qint64>("maxBuffer");
 
         const QByteArray sound = build(rgbDoc(8, 8)) + kTail;
-        QTest::newRow("wrong signature") << withHeaderField(sound, 0, "8BPX") << "open" << int(ZO_ERR_FORMAT) << 4096ll << 0ll;
-        QTest::newRow("version 3") << withHeaderField(sound, 4, be16(3)) << "open" << int(ZO_ERR_FORMAT) << 4096ll << 0ll;
-        QTest::newRow("0 channels") << withHeaderField(sound, 12, be16(0)) << "open" << int(ZO_ERR_UNSUPPORTED) << 4096ll << 0ll;
-        QTest::newRow("57 channels") << withHeaderField(sound, 12, be16(57)) << "open" << int(ZO_ERR_UNSUPPORTED) << 4096ll << 0ll;
-        QTest::newRow("depth 12") << withHeaderField(sound, 22, be16(12)) << "open" << int(ZO_ERR_UNSUPPORTED) << 4096ll << 0ll;
-        QTest::newRow("psd width 30 001") << withHeaderField(sound, 18, be32(30001)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
+        QTest::newRow("wrong signature") << withHeaderField(sound, 0, "8BPX") << "open" << int(ZO_ERR_FORMAT) << 8192ll << 0ll;
+        QTest::newRow("version 3") << withHeaderField(sound, 4, be16(3)) << "open" << int(ZO_ERR_FORMAT) << 8192ll << 0ll;
+        QTest::newRow("0 channels") << withHeaderField(sound, 12, be16(0)) << "open" << int(ZO_ERR_UNSUPPORTED) << 8192ll << 0ll;
+        QTest::newRow("57 channels") << withHeaderField(sound, 12, be16(57)) << "open" << int(ZO_ERR_UNSUPPORTED) << 8192ll << 0ll;
+        QTest::newRow("depth 12") << withHeaderField(sound, 22, be16(12)) << "open" << int(ZO_ERR_UNSUPPORTED) << 8192ll << 0ll;
+        QTest::newRow("psd width 30 001") << withHeaderField(sound, 18, be32(30001)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
         QByteArray psb = withHeaderField(sound, 4, be16(2));
-        QTest::newRow("psb width 300 001") << withHeaderField(psb, 18, be32(300001)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
-        QTest::newRow("height 0") << withHeaderField(sound, 14, be32(0)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
+        QTest::newRow("psb width 300 001") << withHeaderField(psb, 18, be32(300001)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
+        QTest::newRow("height 0") << withHeaderField(sound, 14, be32(0)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
 
         Doc resources = rgbDoc(8, 8);
         resources.resources.append({1005, resolution(72u << 16, 1, 72u << 16, 1)});
@@ -76,15 +76,15 @@ private slots:
         // The resource's length field sits after section length (4), "8BIM", id and the empty name.
         const int lengthAt = 26 + 4 + 4 + 4 + 2 + 2;
         QTest::newRow("resource length past the section")
-            << withHeaderField(longResource, lengthAt, be32(0x7ffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
+            << withHeaderField(longResource, lengthAt, be32(0x7ffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
         QTest::newRow("resource section past the file")
-            << withHeaderField(sound, 30, be32(0xfffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
+            << withHeaderField(sound, 30, be32(0xfffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
 
         Doc layers = rgbDoc(8, 8);
         layers.noLayerSection = true;
         QByteArray layerFile = build(layers) + kTail;
         QTest::newRow("layer section past the file")
-            << withHeaderField(layerFile, 26 + 4 + 4, be32(0xfffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 4096ll << 0ll;
+            << withHeaderField(layerFile, 26 + 4 + 4, be32(0xfffffff0)) << "open" << int(ZO_ERR_DAMAGED) << 8192ll << 0ll;
 
         QImage big(16, 16, QImage::Format_RGB32);
         big.fill(Qt::green);

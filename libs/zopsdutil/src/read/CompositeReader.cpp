@@ -141,13 +141,19 @@ int CompositeReader::read(QImage &out, const Progress &progress)
     const quint64 dataStart = section.pos();
     const quint64 dataEnd = section.end();
 
-    s.noteBuffer(planeBytes);
+    // Allocated only once the stored data has been found sound enough, so a
+    // hostile file costs no memory for its claimed size.
     std::vector<uchar> plane;
-    try {
-        plane.resize(size_t(planeBytes));
-    } catch (const std::bad_alloc &) {
-        return fail(ZO_ERR_LIMIT, QStringLiteral("out of memory for the composite"));
-    }
+    auto allocatePlanes = [&]() {
+        s.noteBuffer(planeBytes);
+        try {
+            plane.resize(size_t(planeBytes));
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    };
+    auto noMemory = [&]() { return fail(ZO_ERR_LIMIT, QStringLiteral("out of memory for the composite")); };
     auto planeRow = [&](int p, int y) { return plane.data() + (size_t(p) * size_t(height) + size_t(y)) * size_t(width); };
     auto linear = [&](int p) { return depth == 32 && p < nc && (mode == ZO_MODE_RGB || mode == ZO_MODE_GRAYSCALE); };
 
@@ -169,6 +175,8 @@ int CompositeReader::read(QImage &out, const Progress &progress)
     if (compression == 0) {
         if (quint64(planes) * channelBytes > dataEnd - dataStart)
             return fail(ZO_ERR_DAMAGED, QStringLiteral("the image data is shorter than the picture"));
+        if (!allocatePlanes())
+            return noMemory();
         const quint64 rowsPerChunk = qMax<quint64>(1, (1u << 20) / qMax<quint64>(1, rowBytes));
         std::vector<uchar> buf;
         for (int p = 0; p < planes; ++p) {
@@ -220,6 +228,8 @@ int CompositeReader::read(QImage &out, const Progress &progress)
                     break; // later channels are never read
             }
         }
+        if (!allocatePlanes())
+            return noMemory();
         std::vector<uchar> buf;
         std::vector<uchar> row(static_cast<size_t>(rowBytes));
         const quint64 chunkTarget = 1u << 20;
@@ -276,6 +286,9 @@ int CompositeReader::read(QImage &out, const Progress &progress)
             return fail(ZO_ERR_DAMAGED, rc == ZipChannel::TooLong
                                             ? QStringLiteral("the compressed image data expands past the picture")
                                             : QStringLiteral("the compressed image data is damaged"));
+        in = std::vector<uchar>();
+        if (!allocatePlanes())
+            return noMemory();
         for (int p = 0; p < planes; ++p) {
             uchar *channel = raw.data() + size_t(p) * size_t(channelBytes);
             if (compression == 3 && !ZipChannel::unpredict(channel, size_t(channelBytes), width, height, depth))
@@ -311,7 +324,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
 
     std::unique_ptr<ColorConvert> convert;
     if (nc == 4) {
-        const QByteArray &embedded = s.resources.iccProfile;
+        const QByteArray embedded = s.iccProfile();
         convert.reset(new ColorConvert(ColorConvert::Cmyk, embedded));
         if (!convert->usesProfile())
             convert.reset(new ColorConvert(ColorConvert::Cmyk, m_assumedProfile));

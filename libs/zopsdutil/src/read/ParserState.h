@@ -22,7 +22,9 @@ struct FileRange
 struct ResourceInfo
 {
     QPointF resolution{72.0, 72.0};
-    QByteArray iccProfile;
+    // Read when first asked for: profiles can be large, and thumbnails of big
+    // files should cost a few small reads.
+    FileRange iccProfile;
     QList<ZO_GuideInfo> guides;
     ZO_SliceData slices;
     bool hasRealMergedData = true;
@@ -53,11 +55,36 @@ public:
     FileRange imageData;
 
     bool wide() const { return header.version == 2; }
+    QByteArray iccProfile()
+    {
+        if (!iccLoaded && source && resources.iccProfile.length > 0
+            && resources.iccProfile.length <= limits.maxImageBytes) {
+            QByteArray bytes(int(resources.iccProfile.length), Qt::Uninitialized);
+            noteBuffer(resources.iccProfile.length);
+            if (source->readAt(resources.iccProfile.offset, bytes.data(), resources.iccProfile.length))
+                icc = bytes;
+        }
+        iccLoaded = true;
+        return icc;
+    }
+    void retire()
+    {
+        if (source)
+            retiredBytesRead += source->bytesRead();
+        source.reset();
+    }
+    // Bytes read by sources already closed (a failed open drops its source).
+    quint64 retiredBytesRead = 0;
+
     void noteBuffer(quint64 bytes)
     {
         if (bytes > largestBuffer)
             largestBuffer = bytes;
     }
+
+private:
+    bool iccLoaded = false;
+    QByteArray icc;
 };
 
 } // namespace zopsd

@@ -148,10 +148,7 @@ int ResourceReader::read(BoundedReader &section, ParserState &state)
             }
             break;
         case 1039:
-            if (size <= state.limits.maxImageBytes) {
-                state.noteBuffer(size);
-                info.iccProfile = block.bytes(size);
-            }
+            info.iccProfile = FileRange{dataStart, size};
             break;
         case 1050:
             readSlices(block, state.limits.maxSlices, info.slices);
