@@ -42,5 +42,7 @@ vmc_install_test_js() {
     echo "npm not found: tests that compare with the npm packages will be skipped" >&2
     return 0
   fi
-  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  # Offline, the comparisons with these packages skip; everything else still runs.
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "npm ci in tests/js failed: tests that compare with the npm packages will be skipped" >&2
 }

@@ -96,13 +96,13 @@ void compositeBench(const QString &dir)
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
         t.start();
-        if (!runProcess(toolPath, {"composite", file, dir + "/bench_layers.png"}))
+        if (!runProcess(toolPath, {"stats", file}))
             break;
         tool << t.nsecsElapsed() / 1e6;
     }
     const double magick = median(im);
     out << QString("  convert 'f.psd[0]' null:               %1 ms (whole process)\n").arg(magick, 0, 'f', 2);
-    out << QString("  zopsd-tool composite f.psd out.png     %1 ms (whole process, PNG written)   ratio %2\n")
+    out << QString("  zopsd-tool stats f.psd                 %1 ms (whole process: open, thumbnail, composite)   ratio %2\n")
                .arg(median(tool), 0, 'f', 2).arg(magick > 0 ? median(tool) / magick : 0, 0, 'f', 3);
     out << QString("  in-process ours / convert process      %1\n").arg(magick > 0 ? ours / magick : 0, 0, 'f', 3);
 }
