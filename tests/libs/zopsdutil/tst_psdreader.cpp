@@ -154,6 +154,19 @@ private slots:
         Doc named = unmatted;
         named.resources.append({1045, unicodeString("Selection")});
         QTest::newRow("named extra channel is a selection, not alpha") << named << 3 << qRgb(255, 127, 127) << 0;
+        Doc markedTransparency = unmatted;
+        markedTransparency.layerCount = 0;
+        markedTransparency.resources.append({1045, unicodeString("Transparency")});
+        markedTransparency.extraLayerSection = "8BIMMtrn" + be32(0);
+        QTest::newRow("'Mtrn' and a first channel named Transparency") << markedTransparency << 3
+                                                                       << qRgba(255, 127, 127, 128) << 0;
+        // 16-bit documents keep their layers (and the count's sign) in a global 'Lr16' block.
+        Doc deep;
+        deep.depth = 16;
+        deep.channels = 4;
+        deep.planes = {plane16(deep, 0xffff), plane16(deep, 0x7f7f), plane16(deep, 0x7f7f), plane16(deep, 0x8080)};
+        deep.extraLayerSection = "8BIMLr16" + be32(4) + be16(quint16(-1)) + be16(0);
+        QTest::newRow("'Lr16' negative layer count: white matte removed") << deep << 3 << qRgba(255, 0, 0, 128) << 0;
     }
 
     void compositeOfEveryModeAndDepth()
