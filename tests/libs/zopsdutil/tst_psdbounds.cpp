@@ -16,6 +16,8 @@ namespace {
 
 // Bytes that make a file large, so that reading all of it would show.
 const QByteArray kTail(1 << 20, '\x11');
+// Row counts kept for three 64-row planes: all a damaged packed composite may cost.
+const qint64 kCountTable = 3 * 64 * 4;
 
 Doc rgbDoc(int width, int height)
 {
@@ -110,7 +112,7 @@ private slots:
         rawShort.overrideImageData = true;
         rawShort.imageDataOverride = QByteArray(100, '\0');
         QTest::newRow("raw channels past the file") << build(rawShort) << "composite" << int(ZO_ERR_DAMAGED) << 8192ll
-                                                    << qint64(64 * 64 * 3);
+                                                    << 0ll; // refused before the picture is allocated
 
         Doc rle = rgbDoc(64, 64);
         rle.compression = Rle;
@@ -119,7 +121,7 @@ private slots:
         rle.overrideImageData = true;
         rle.imageDataOverride = rleData;
         QTest::newRow("row count larger than a packed row") << build(rle) << "composite" << int(ZO_ERR_DAMAGED)
-                                                             << 8192ll << qint64(64 * 64 * 3);
+                                                             << 8192ll << kCountTable;
         Doc rlePast = rgbDoc(64, 64);
         rlePast.compression = Rle;
         QByteArray counts;
@@ -128,7 +130,7 @@ private slots:
         rlePast.overrideImageData = true;
         rlePast.imageDataOverride = counts + QByteArray(200, '\0');
         QTest::newRow("row counts past the channel") << build(rlePast) << "composite" << int(ZO_ERR_DAMAGED)
-                                                      << 8192ll << qint64(64 * 64 * 3);
+                                                      << 8192ll << kCountTable;
         Doc psbCounts = rlePast;
         psbCounts.version = 2;
         QByteArray wideCounts;
@@ -136,7 +138,7 @@ private slots:
             wideCounts += be32(0x7fffffff);
         psbCounts.imageDataOverride = wideCounts + QByteArray(200, '\0');
         QTest::newRow("psb row counts of 2 GiB") << build(psbCounts) << "composite" << int(ZO_ERR_DAMAGED) << 8192ll
-                                                  << qint64(64 * 64 * 3);
+                                                  << kCountTable;
 
         Doc bomb = rgbDoc(512, 512);
         bomb.compression = Zip;
