@@ -4,6 +4,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
 vmc_install_packages
+vmc_install_test_js
 vmc_build
 
 jobs=$(nproc 2>/dev/null || echo 2)

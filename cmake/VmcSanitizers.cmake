@@ -8,11 +8,12 @@
 # VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
 
 set(VMC_ASAN_TARGETS
-  qimageex zozada framework kvpainter kvobjects
-  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects)
+  qimageex zozada framework kvpainter kvobjects zopsdutil
+  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil)
 
 set(VMC_TSAN_TARGETS
-  kvpainter framework
-  test_kvpainter test_framework)
+  kvpainter framework zopsdutil
+  test_kvpainter test_framework test_zopsdutil)
 
-set(VMC_FUZZ_TARGETS)
+set(VMC_FUZZ_TARGETS
+  fuzz_psd_open fuzz_packbits fuzz_zip_channel)

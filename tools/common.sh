@@ -33,3 +33,16 @@ vmc_build() {
   # Ninja prints nothing but errors (and a line per step when something builds).
   cmake --build "$VMC_BUILD" -j "$jobs" -- --quiet
 }
+
+# Installs the npm packages the tests compare with (tests/js, pinned by its lock file).
+vmc_install_test_js() {
+  local dir="$VMC_ROOT/tests/js"
+  [ -f "$dir/package-lock.json" ] || return 0
+  if ! command -v npm >/dev/null 2>&1; then
+    echo "npm not found: tests that compare with the npm packages will be skipped" >&2
+    return 0
+  fi
+  # Offline, the comparisons with these packages skip; everything else still runs.
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
+    echo "npm ci in tests/js failed: tests that compare with the npm packages will be skipped" >&2
+}

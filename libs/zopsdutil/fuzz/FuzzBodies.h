@@ -1,0 +1,157 @@
+#pragma once
+
+// What each fuzz harness does with one input. Shared by the libFuzzer harnesses
+// and by the test that replays the corpus and the regressions as ordinary
+// tests, so a saved crash keeps being checked in every build.
+
+#include "codec/PackBits.h"
+#include "codec/ZipChannel.h"
+#include "zopsdutil/zopsdutil.h"
+
+#include "qimageex/QImageEx.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zopsdfuzz {
+
+// A broken invariant is a crash, so the fuzzer saves the input.
+inline void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+inline QByteArray dumpHash(CZoPsdParser &parser, bool opened)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArray::number(opened));
+    hash.addData(QByteArray::number(parser.errorCode));
+    if (!opened)
+        return hash.result();
+    const ZO_PsdHeader *h = parser.getPsdHeader();
+    check(h != nullptr);
+    check(h->width > 0 && h->height > 0 && h->channels > 0);
+    hash.addData(QByteArray::number(h->width) + ' ' + QByteArray::number(h->height) + ' '
+                 + QByteArray::number(h->colorMode) + ' ' + QByteArray::number(h->depth));
+    const QPointF res = parser.getResolution();
+    check(res.x() >= 1.0 && res.y() >= 1.0);
+    hash.addData(QByteArray::number(res.x()) + ' ' + QByteArray::number(res.y()));
+    hash.addData(parser.getIccProfile());
+    for (const ZO_GuideInfo &g : parser.getGuideLineInfo())
+        hash.addData(QByteArray::number(g.direction) + ':' + QByteArray::number(g.position));
+    const ZO_SliceData slices = parser.getSliceData();
+    hash.addData(QByteArray::number(slices.version) + ' ' + QByteArray::number(slices.slices.size()));
+    hash.addData(QByteArray::number(parser.hasRealMergedData()));
+
+    QImageEx thumb;
+    const bool hasThumb = parser.readThumbnail(thumb);
+    check(hasThumb != thumb.isNull());
+    if (hasThumb) {
+        check(thumb.width() <= parser.readLimits().maxThumbnailSide);
+        hash.addData(reinterpret_cast<const char *>(thumb.constBits()), int(thumb.sizeInBytes()));
+    }
+    QImageEx composite;
+    const bool hasComposite = parser.readCompositImage(composite);
+    check(hasComposite != composite.isNull());
+    if (hasComposite) {
+        check(composite.size() == parser.getPsdSize());
+        hash.addData(reinterpret_cast<const char *>(composite.constBits()), int(composite.sizeInBytes()));
+    }
+    hash.addData(QByteArray::number(parser.errorCode));
+    return hash.result();
+}
+
+inline void lowerLimits(CZoPsdParser &parser)
+{
+    ZO_ReadLimits limits;
+    limits.maxImageBytes = 64ull << 20;
+    limits.maxTotalBytes = 64ull << 20;
+    limits.maxThumbnailSide = 1024;
+    parser.setReadLimits(limits);
+}
+
+// openPsdData, every getter, readThumbnail, readCompositImage; reading the same
+// bytes twice must give the same result.
+inline int psdOpen(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QByteArray first;
+    for (int pass = 0; pass < 2; ++pass) {
+        CZoPsdParser parser;
+        lowerLimits(parser);
+        const bool opened = parser.openPsdData(bytes);
+        check(opened == (parser.errorCode == ZO_OK));
+        const QByteArray hash = dumpHash(parser, opened);
+        if (pass == 0)
+            first = hash;
+        else
+            check(hash == first);
+        check(parser.readStats().largestBuffer <= (64ull << 20) * 2);
+        parser.closePsd();
+        parser.closePsd();
+    }
+    return 0;
+}
+
+// Decoding never writes past the row; whatever decodes also survives
+// encode-then-decode unchanged (the differential half).
+inline int packBits(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t rowLength = (size_t(data[0]) << 8 | data[1]) % 4097;
+    const uint8_t *packed = data + 2;
+    const size_t packedLength = size - 2;
+    std::vector<uint8_t> row(rowLength + 16, 0xa5);
+    const bool ok = zopsd::PackBits::decode(packed, packedLength, row.data(), rowLength);
+    for (size_t i = rowLength; i < row.size(); ++i)
+        check(row[i] == 0xa5);
+    const QByteArray encoded = zopsd::PackBits::encode(packed, packedLength);
+    check(size_t(encoded.size()) <= zopsd::PackBits::maxEncodedSize(packedLength));
+    std::vector<uint8_t> back(packedLength + 1);
+    check(zopsd::PackBits::decode(reinterpret_cast<const uchar *>(encoded.constData()), size_t(encoded.size()),
+                                  back.data(), packedLength));
+    check(packedLength == 0 || std::memcmp(back.data(), packed, packedLength) == 0);
+    if (ok && rowLength > 0) {
+        const QByteArray again = zopsd::PackBits::encode(row.data(), rowLength);
+        std::vector<uint8_t> third(rowLength);
+        check(zopsd::PackBits::decode(reinterpret_cast<const uchar *>(again.constData()), size_t(again.size()),
+                                      third.data(), rowLength));
+        check(std::memcmp(third.data(), row.data(), rowLength) == 0);
+    }
+    return 0;
+}
+
+// Header: expected size (3 bytes, at most 1 MiB), depth selector, width (2 bytes);
+// the rest is the zlib data.
+inline int zipChannel(const uint8_t *data, size_t size)
+{
+    if (size < 6)
+        return 0;
+    const size_t expected = ((size_t(data[0]) << 16) | (size_t(data[1]) << 8) | data[2]) % ((1u << 20) + 1);
+    static const int depths[] = {8, 16, 32, 8};
+    const int depth = depths[data[3] & 3];
+    const bool predict = data[3] & 4;
+    const int width = (int(data[4]) << 8 | data[5]) + 1;
+    std::vector<uint8_t> out(expected + 16, 0x5a);
+    const zopsd::ZipChannel::Result rc = zopsd::ZipChannel::inflateExact(data + 6, size - 6, out.data(), expected);
+    for (size_t i = expected; i < out.size(); ++i)
+        check(out[i] == 0x5a);
+    if (rc == zopsd::ZipChannel::Ok && predict) {
+        const size_t rowBytes = size_t(width) * size_t(depth / 8);
+        const int rows = int(expected / rowBytes);
+        if (rows > 0)
+            check(zopsd::ZipChannel::unpredict(out.data(), expected, width, rows, depth));
+        for (size_t i = expected; i < out.size(); ++i)
+            check(out[i] == 0x5a);
+    }
+    return 0;
+}
+
+} // namespace zopsdfuzz

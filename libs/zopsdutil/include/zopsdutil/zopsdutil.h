@@ -1,0 +1,4 @@
+#pragma once
+
+#include "zopsdutil/PsdTypes.h"
+#include "zopsdutil/ZoPsdParser.h"

@@ -1,0 +1,340 @@
+#include "zopsdutil/ZoPsdParser.h"
+
+#include "codec/Thumbnail.h"
+#include "io/BoundedReader.h"
+#include "io/ByteSource.h"
+#include "read/CompositeReader.h"
+#include "read/ParserState.h"
+#include "read/ResourceReader.h"
+
+#include "qimageex/QImageEx.h"
+
+namespace {
+
+constexpr int kPsdMaxSide = 30000;
+constexpr int kPsbMaxSide = 300000;
+
+bool isKnownMode(int mode)
+{
+    switch (mode) {
+    case ZO_MODE_BITMAP:
+    case ZO_MODE_GRAYSCALE:
+    case ZO_MODE_INDEXED:
+    case ZO_MODE_RGB:
+    case ZO_MODE_CMYK:
+    case ZO_MODE_MULTICHANNEL:
+    case ZO_MODE_DUOTONE:
+    case ZO_MODE_LAB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int minimumChannels(int mode)
+{
+    switch (mode) {
+    case ZO_MODE_RGB:
+    case ZO_MODE_LAB:
+        return 3;
+    case ZO_MODE_CMYK:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// Keys whose length is 8 bytes in PSB.
+bool isWideKey(const QByteArray &key)
+{
+    static const char *const keys[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
+                                       "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+    for (const char *k : keys)
+        if (key == k)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CZoPsdParser::CZoPsdParser() : d(new zopsd::ParserState) {}
+
+CZoPsdParser::~CZoPsdParser()
+{
+    closePsd();
+}
+
+bool CZoPsdParser::fail(int code, const QString &text)
+{
+    errorCode = code;
+    d->errorText = text;
+    return false;
+}
+
+void CZoPsdParser::closePsd()
+{
+    delete compositeImage;
+    compositeImage = nullptr;
+    const ZO_ReadLimits limits = d->limits;
+    d.reset(new zopsd::ParserState);
+    d->limits = limits;
+}
+
+bool CZoPsdParser::openPsd(const QString &path)
+{
+    closePsd();
+    errorCode = ZO_OK;
+    QString why;
+    d->source = zopsd::ByteSource::openFile(path, &why);
+    if (!d->source)
+        return fail(ZO_ERR_OPEN, QStringLiteral("cannot open %1: %2").arg(path, why));
+    return openSource(true);
+}
+
+bool CZoPsdParser::openPsdData(const QByteArray &bytes)
+{
+    closePsd();
+    errorCode = ZO_OK;
+    d->source = zopsd::ByteSource::fromData(bytes);
+    return openSource(true);
+}
+
+bool CZoPsdParser::openSource(bool)
+{
+    using zopsd::BoundedReader;
+    zopsd::ParserState &s = *d;
+    const quint64 fileSize = s.source->size();
+    BoundedReader file(s.source.get(), 0, fileSize);
+    auto broken = [&](const QString &what) {
+        const bool io = file.status() == BoundedReader::IoFailure;
+        s.retire();
+        return fail(io ? ZO_ERR_IO : ZO_ERR_DAMAGED, what);
+    };
+
+    const QByteArray signature = file.bytes(4);
+    const quint16 version = file.u16();
+    if (!file.ok() || signature != "8BPS") {
+        s.retire();
+        return fail(ZO_ERR_FORMAT, QStringLiteral("not a Photoshop document (no 8BPS signature)"));
+    }
+    if (version != 1 && version != 2) {
+        s.retire();
+        return fail(ZO_ERR_FORMAT, QStringLiteral("unknown Photoshop document version %1").arg(version));
+    }
+    file.skip(6);
+    ZO_PsdHeader h;
+    h.version = version;
+    h.channels = file.u16();
+    const quint32 height = file.u32();
+    const quint32 width = file.u32();
+    h.depth = file.u16();
+    const int mode = file.u16();
+    if (!file.ok())
+        return broken(QStringLiteral("the file header is cut short"));
+    const quint32 maxSide = version == 2 ? kPsbMaxSide : kPsdMaxSide;
+    if (width == 0 || height == 0 || width > maxSide || height > maxSide) {
+        s.retire();
+        return fail(ZO_ERR_DAMAGED, QStringLiteral("picture size %1 x %2 is outside 1..%3").arg(width).arg(height).arg(maxSide));
+    }
+    h.width = int(width);
+    h.height = int(height);
+    if (h.channels < 1 || h.channels > qMin(56, d->limits.maxChannels)) {
+        s.retire();
+        return fail(ZO_ERR_UNSUPPORTED, QStringLiteral("unsupported channel count %1").arg(h.channels));
+    }
+    if (h.depth != 1 && h.depth != 8 && h.depth != 16 && h.depth != 32) {
+        s.retire();
+        return fail(ZO_ERR_UNSUPPORTED, QStringLiteral("unsupported depth %1").arg(h.depth));
+    }
+    if (!isKnownMode(mode) || (mode == ZO_MODE_BITMAP) != (h.depth == 1) || h.channels < minimumChannels(mode)) {
+        s.retire();
+        return fail(ZO_ERR_UNSUPPORTED,
+                    QStringLiteral("unsupported colour mode %1 with %2 channels of depth %3").arg(mode).arg(h.channels).arg(h.depth));
+    }
+    s.fileColorMode = mode;
+    h.colorMode = (mode == ZO_MODE_MULTICHANNEL && h.channels >= 4) ? ZO_MODE_MULTICHANNEL_CMYK : mode;
+    s.header = h;
+
+    // Colour-mode data: the palette of indexed pictures, skipped otherwise.
+    const quint64 modeDataLength = file.u32();
+    if (!file.ok() || modeDataLength > file.remaining())
+        return broken(QStringLiteral("the colour-mode data is longer than the file"));
+    BoundedReader modeData = file.sub(modeDataLength);
+    if (mode == ZO_MODE_INDEXED && modeDataLength >= 768) {
+        s.palette = modeData.bytes(768);
+        if (!modeData.ok())
+            return broken(QStringLiteral("the palette cannot be read"));
+    }
+
+    const quint64 resourceLength = file.u32();
+    if (!file.ok() || resourceLength > file.remaining())
+        return broken(QStringLiteral("the image resources are longer than the file"));
+    BoundedReader resources = file.sub(resourceLength);
+    const int rc = zopsd::ResourceReader::read(resources, s);
+    if (rc != ZO_OK) {
+        const QString text = s.errorText;
+        s.retire();
+        return fail(rc, text);
+    }
+
+    // Layer and mask section: only its length and the layer count's sign are
+    // needed now (and whether the merged transparency is marked).
+    const quint64 layerLength = file.length(s.wide());
+    if (!file.ok() || layerLength > file.remaining())
+        return broken(QStringLiteral("the layer section is longer than the file"));
+    BoundedReader layers = file.sub(layerLength);
+    if (layerLength > 0) {
+        const quint64 infoLength = layers.length(s.wide());
+        if (!layers.ok() || infoLength > layers.remaining())
+            return broken(QStringLiteral("the layer information is longer than its section"));
+        BoundedReader info = layers.sub(infoLength);
+        if (infoLength >= 2)
+            s.layerCount = info.i16();
+        const quint64 maskLength = layers.u32();
+        if (layers.ok() && maskLength <= layers.remaining())
+            layers.skip(maskLength);
+        // Global additional information: a bounded walk over block headers.
+        for (int blocks = 0; layers.ok() && layers.remaining() >= 12 && blocks < 256; ++blocks) {
+            const QByteArray sig = layers.bytes(4);
+            const QByteArray key = layers.bytes(4);
+            if (!layers.ok() || (sig != "8BIM" && sig != "8B64"))
+                break;
+            const quint64 length = layers.length(s.wide() && isWideKey(key));
+            if (!layers.ok() || length > layers.remaining())
+                break;
+            BoundedReader block = layers.sub(length);
+            if (key == "Mtrn" || key == "Mt16" || key == "Mt32")
+                s.mergedTransparency = true;
+            else if ((key == "Lr16" || key == "Lr32") && s.layerCount == 0 && length >= 2)
+                s.layerCount = block.i16();
+        }
+        if (layers.status() == BoundedReader::IoFailure)
+            return broken(QStringLiteral("read failed in the layer section"));
+    }
+    s.imageData = zopsd::FileRange{file.pos(), file.remaining()};
+    s.open = true;
+    return true;
+}
+
+const ZO_PsdHeader *CZoPsdParser::getPsdHeader() const
+{
+    return d->open ? &d->header : nullptr;
+}
+
+int CZoPsdParser::getPsdColorMode() const
+{
+    return d->open ? d->header.colorMode : -1;
+}
+
+QSize CZoPsdParser::getPsdSize() const
+{
+    return d->open ? QSize(d->header.width, d->header.height) : QSize();
+}
+
+QPointF CZoPsdParser::getResolution() const
+{
+    return d->open ? d->resources.resolution : QPointF(72.0, 72.0);
+}
+
+QByteArray CZoPsdParser::getIccProfile() const
+{
+    return d->open ? d->iccProfile() : QByteArray();
+}
+
+QList<ZO_GuideInfo> CZoPsdParser::getGuideLineInfo() const
+{
+    return d->resources.guides;
+}
+
+ZO_SliceData CZoPsdParser::getSliceData() const
+{
+    return d->resources.slices;
+}
+
+bool CZoPsdParser::hasRealMergedData() const
+{
+    return d->resources.hasRealMergedData;
+}
+
+bool CZoPsdParser::readThumbnail(QImageEx &out)
+{
+    out = QImageEx();
+    if (!d->open)
+        return fail(ZO_ERR_OPEN, QStringLiteral("no document is open"));
+    errorCode = ZO_OK;
+    if (d->resources.thumbnailId == 0)
+        return false;
+    const zopsd::FileRange range = d->resources.thumbnail;
+    zopsd::BoundedReader block(d->source.get(), range.offset, range.offset + range.length);
+    QImage image;
+    QString why;
+    const int rc = zopsd::Thumbnail::decode(block, d->resources.thumbnailId == 1033, d->limits.maxThumbnailSide,
+                                            image, &why, &d->largestBuffer);
+    if (rc != ZO_OK)
+        return fail(rc, why);
+    out = QImageEx(image);
+    return true;
+}
+
+bool CZoPsdParser::readCompositImage(QImageEx &out)
+{
+    const QImageEx::ProgressCallback hook = out.progressCallback();
+    void *const context = out.progressContext();
+    auto finish = [&](const QImage &image) {
+        out = QImageEx(image);
+        out.setProgressCallback(hook, context);
+    };
+    if (!d->open) {
+        finish(QImage());
+        return fail(ZO_ERR_OPEN, QStringLiteral("no document is open"));
+    }
+    errorCode = ZO_OK;
+    if (compositeImage && !compositeImage->isNull()) {
+        QImageEx copy(*compositeImage);
+        copy.setProgressCallback(hook, context);
+        out = copy;
+        return true;
+    }
+    QImage image;
+    zopsd::CompositeReader reader(*d, assumedIccProfile);
+    const int rc = reader.read(image, [&](int percent) { return hook ? hook(context, percent) : true; });
+    if (rc == zopsd::CompositeReader::kStopped) {
+        finish(QImage());
+        d->errorText = QStringLiteral("reading the composite was stopped");
+        return false;
+    }
+    if (rc != ZO_OK) {
+        finish(QImage());
+        return fail(rc, d->errorText);
+    }
+    finish(image);
+    const int mode = d->header.colorMode;
+    const bool cmyk = mode == ZO_MODE_CMYK || mode == ZO_MODE_MULTICHANNEL_CMYK;
+    out.setCmyk(cmyk);
+    if (mode == ZO_MODE_RGB || mode == ZO_MODE_GRAYSCALE)
+        out.setIccProfile(d->iccProfile());
+    return true;
+}
+
+QString CZoPsdParser::errorText() const
+{
+    return errorCode == ZO_OK && d->errorText.isEmpty() ? QString() : d->errorText;
+}
+
+void CZoPsdParser::setReadLimits(const ZO_ReadLimits &limits)
+{
+    d->limits = limits;
+}
+
+ZO_ReadLimits CZoPsdParser::readLimits() const
+{
+    return d->limits;
+}
+
+ZO_ReadStats CZoPsdParser::readStats() const
+{
+    ZO_ReadStats stats;
+    stats.bytesRead = d->retiredBytesRead + (d->source ? d->source->bytesRead() : 0);
+    stats.largestBuffer = d->largestBuffer;
+    return stats;
+}

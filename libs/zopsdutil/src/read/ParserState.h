@@ -1,0 +1,90 @@
+#pragma once
+
+#include "io/ByteSource.h"
+#include "zopsdutil/PsdTypes.h"
+
+#include <QByteArray>
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+
+namespace zopsd {
+
+// A range of the file, kept instead of its bytes until somebody asks.
+struct FileRange
+{
+    quint64 offset = 0;
+    quint64 length = 0;
+};
+
+// What the image resources say about the document.
+struct ResourceInfo
+{
+    QPointF resolution{72.0, 72.0};
+    // Read when first asked for: profiles can be large, and thumbnails of big
+    // files should cost a few small reads.
+    FileRange iccProfile;
+    QList<ZO_GuideInfo> guides;
+    ZO_SliceData slices;
+    bool hasRealMergedData = true;
+    int thumbnailId = 0; // 1036, 1033 or 0
+    FileRange thumbnail;
+    int alphaNameCount = -1; // -1: no names resource
+    QString firstAlphaName;
+    int transparencyIndex = -1;
+};
+
+class ParserState
+{
+public:
+    std::unique_ptr<ByteSource> source;
+    bool open = false;
+    ZO_PsdHeader header;
+    int fileColorMode = -1; // as stored, before 13 is derived
+    ZO_ReadLimits limits;
+    QString errorText;
+    quint64 largestBuffer = 0;
+
+    QByteArray palette; // Indexed: 256 red, 256 green, 256 blue
+    ResourceInfo resources;
+    // Layer count as stored; negative: the composite's first extra channel is
+    // transparency and the colour is matted against white.
+    int layerCount = 0;
+    bool mergedTransparency = false; // 'Mtrn', 'Mt16' or 'Mt32' present
+    FileRange imageData;
+
+    bool wide() const { return header.version == 2; }
+    QByteArray iccProfile()
+    {
+        if (!iccLoaded && source && resources.iccProfile.length > 0
+            && resources.iccProfile.length <= limits.maxImageBytes) {
+            QByteArray bytes(int(resources.iccProfile.length), Qt::Uninitialized);
+            noteBuffer(resources.iccProfile.length);
+            if (source->readAt(resources.iccProfile.offset, bytes.data(), resources.iccProfile.length))
+                icc = bytes;
+        }
+        iccLoaded = true;
+        return icc;
+    }
+    void retire()
+    {
+        if (source)
+            retiredBytesRead += source->bytesRead();
+        source.reset();
+    }
+    // Bytes read by sources already closed (a failed open drops its source).
+    quint64 retiredBytesRead = 0;
+
+    void noteBuffer(quint64 bytes)
+    {
+        if (bytes > largestBuffer)
+            largestBuffer = bytes;
+    }
+
+private:
+    bool iccLoaded = false;
+    QByteArray icc;
+};
+
+} // namespace zopsd
