@@ -117,6 +117,7 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
     tile->originalBits = tile->original.constBits();
     tile->originalBpl = tile->original.bytesPerLine();
     m_bytes += cost;
+    m_touched += qint64(rect.width()) * rect.height();
     slot = std::move(tile);
     m_order.push_back(ty * m_tilesX + tx);
     return slot.get();
@@ -305,16 +306,12 @@ KvStrokeRecord Stroke::takeRecord()
     }
     m_tiles.clear();
     m_order.clear();
-    m_bytes = 0;
     return record;
 }
 
 qint64 Stroke::touchedPixels() const
 {
-    qint64 total = 0;
-    for (int index : m_order)
-        total += qint64(m_tiles[size_t(index)]->rect.width()) * m_tiles[size_t(index)]->rect.height();
-    return total;
+    return m_touched;
 }
 
 } // namespace kvp

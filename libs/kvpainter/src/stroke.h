@@ -65,7 +65,7 @@ public:
 
     qint64 bytes() const { return m_bytes; }
     int dabCount() const { return m_dabs; }
-    qint64 touchedPixels() const;
+    qint64 touchedPixels() const; // pixels of the touched tiles
     const QImage *image() const { return m_image; }
 
 private:
@@ -86,7 +86,8 @@ private:
     int m_tilesX, m_tilesY;
     std::vector<std::unique_ptr<Tile>> m_tiles; // by ty * m_tilesX + tx
     std::vector<int> m_order;                   // tile indices in the order they were touched
-    qint64 m_bytes = 0;
+    qint64 m_bytes = 0;   // of every tile taken, also after the record was handed over
+    qint64 m_touched = 0;
     int m_dabs = 0;
     bool m_pending = false;
     QPointF m_last;
