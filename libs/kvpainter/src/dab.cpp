@@ -60,7 +60,27 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
     const double inner2 = inner > 0.0 ? inner * inner : 0.0;
     const double outer2 = outer * outer;
     const double width = outer - inner;
-    for (int i = 0; i < n; ++i) {
+    int from = 0, to = n;
+    if (!m_tip.rect) {
+        // The row meets the ellipse of the outer radius in one interval; outside it the tip is 0.
+        const double r2 = m_invRound * m_invRound;
+        const double a = m_cos * m_cos + m_sin * m_sin * r2;
+        const double b = 2.0 * dy * m_cos * m_sin * (1.0 - r2);
+        const double c = dy * dy * (m_sin * m_sin + m_cos * m_cos * r2) - outer2;
+        const double disc = b * b - 4.0 * a * c;
+        if (disc < 0.0) {
+            std::fill(values, values + n, 0u);
+            return;
+        }
+        const double root = std::sqrt(disc);
+        const double lo = m_centre.x() + (-b - root) / (2.0 * a) - 0.5 - x0;
+        const double hi = m_centre.x() + (-b + root) / (2.0 * a) - 0.5 - x0;
+        from = int(std::max(0.0, std::min(double(n), std::floor(lo))));
+        to = int(std::max(double(from), std::min(double(n), std::ceil(hi) + 1.0)));
+        std::fill(values, values + from, 0u);
+        std::fill(values + to, values + n, 0u);
+    }
+    for (int i = from; i < to; ++i) {
         const double dx = x0 + i + 0.5 - m_centre.x();
         const double u = dx * m_cos + dy * m_sin;
         const double v = (-dx * m_sin + dy * m_cos) * m_invRound;
