@@ -42,6 +42,12 @@ constexpr int kFlushIntervalMs = 12;
 constexpr int kWatchdogTickMs = 1000;
 constexpr qint64 kWatchdogIdleMs = 10000;
 
+// Workers besides the calling thread: min(8, cores) threads flush in all.
+int defaultFlushThreads()
+{
+    return qBound(1, QThread::idealThreadCount(), 8) - 1;
+}
+
 QString localPath(const QString &path)
 {
     // Keep the third slash: "file:///home/x" is the absolute path "/home/x".
@@ -71,9 +77,9 @@ KvController::KvController(const QString &painterFolder, const QString &appFolde
     : m_thread(QThread::currentThread()),
       m_painterFolder(painterFolder),
       m_appFolder(appFolder),
-      m_overrides(painterFolder + QLatin1String("preset_overrides.json"))
+      m_overrides(painterFolder + QLatin1String("preset_overrides.json")),
+      m_pool(defaultFlushThreads())
 {
-    m_pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount(), 8));
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(kFlushIntervalMs);
     m_flushTimer.callOnTimeout([this] { flushNow(); });
@@ -84,7 +90,7 @@ KvController::KvController(const QString &painterFolder, const QString &appFolde
 KvController::~KvController()
 {
     QObject::disconnect(m_targetGone);
-    m_pool.waitForDone();
+    m_pool.stop();
 }
 
 bool KvController::admit(const char *operation, Needs needs) const
@@ -135,7 +141,8 @@ void KvController::setTarget(IKvPaintTarget *target)
 void KvController::resetStroke()
 {
     if (m_stroke) {
-        m_lastStats = {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes};
+        m_lastStats = {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes,
+                       m_stroke->splitFlushes()};
     }
     m_stroke.reset();
     m_strokeSource = InputSource::None;
@@ -247,13 +254,13 @@ void KvController::checkWatchdog()
 void KvController::setTestHooks(const KvTestHooks &hooks)
 {
     m_hooks = hooks;
-    m_pool.setMaxThreadCount(hooks.flushThreads > 0 ? hooks.flushThreads : qBound(1, QThread::idealThreadCount(), 8));
+    m_pool.setThreadCount(hooks.flushThreads > 0 ? hooks.flushThreads - 1 : defaultFlushThreads());
 }
 
 KvStrokeStats KvController::strokeStats() const
 {
     if (m_stroke)
-        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes};
+        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes()};
     return m_lastStats;
 }
 
@@ -479,7 +486,7 @@ void KvController::shutdown()
     setTarget(nullptr);
     m_flushTimer.stop();
     m_watchdog.stop();
-    m_pool.waitForDone();
+    m_pool.stop();
     m_views.clear();
     m_previewCallback = nullptr;
     m_overrides.save();

@@ -4,13 +4,13 @@
 #include "kvpainter/IKvControllerApi.h"
 #include "kvpainter/testing/KvTestHooks.h"
 #include "overrides.h"
+#include "pool.h"
 #include "params.h"
 #include "preset.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTransform>
 
@@ -126,7 +126,7 @@ private:
     KvStrokeStats m_lastStats;
     int m_flushes = 0;
 
-    QThreadPool m_pool;
+    FlushPool m_pool;
     QTimer m_flushTimer;
     QTimer m_watchdog;
     KvTestHooks m_hooks;

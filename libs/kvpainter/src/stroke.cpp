@@ -1,14 +1,11 @@
 #include "stroke.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include "pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
+#include <functional>
 #include <new>
 
 namespace kvp {
@@ -203,19 +200,9 @@ struct FlushJob
     QRect area;
 };
 
-// Joins the chunks a flush handed to the pool; the standard primitives let
-// thread checkers see the hand-over.
-struct FlushBatch
-{
-    std::atomic<int> published{0};
-    std::mutex mutex;
-    std::condition_variable done;
-    int remaining = 0;
-};
-
 } // namespace
 
-QRect Stroke::flush(QThreadPool *pool, qint64 parallelPixels)
+QRect Stroke::flush(FlushPool *pool, qint64 parallelPixels)
 {
     if (!m_pending)
         return QRect();
@@ -232,51 +219,32 @@ QRect Stroke::flush(QThreadPool *pool, qint64 parallelPixels)
         tile.dirty = QRect();
     }
     m_pending = false;
-    const int threads = pool != nullptr ? pool->maxThreadCount() : 1;
+    const int threads = pool != nullptr ? pool->threadCount() + 1 : 1;
     if (threads <= 1 || pixels <= parallelPixels || jobs.size() < 2) {
         for (const FlushJob &job : jobs)
             flushTile(*m_tiles[size_t(job.tile)], job.area);
         return changed;
     }
-    // Chunks of about equal pixel counts; the calling thread takes the first.
-    const int chunks = std::min<int>(threads + 1, int(jobs.size()));
-    std::vector<std::pair<size_t, size_t>> ranges;
+    // Chunks of about equal pixel counts, one per thread (the caller's included).
+    const int chunks = std::min<int>(threads, int(jobs.size()));
     const qint64 share = (pixels + chunks - 1) / chunks;
+    std::vector<std::function<void()>> tasks;
     size_t start = 0;
     qint64 sum = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
         sum += qint64(jobs[i].area.width()) * jobs[i].area.height();
         if (sum >= share || i + 1 == jobs.size()) {
-            ranges.emplace_back(start, i + 1);
+            tasks.emplace_back([this, &jobs, from = start, to = i + 1]() {
+                for (size_t j = from; j < to; ++j)
+                    flushTile(*m_tiles[size_t(jobs[j].tile)], jobs[j].area);
+            });
             start = i + 1;
             sum = 0;
         }
     }
-    FlushBatch batch;
-    batch.remaining = int(ranges.size()) - 1;
-    batch.published.store(1, std::memory_order_release);
-    auto runRange = [this, &jobs](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i)
-            flushTile(*m_tiles[size_t(jobs[i].tile)], jobs[i].area);
-    };
-    QVector<QFuture<void>> futures;
-    for (size_t r = 1; r < ranges.size(); ++r) {
-        const auto range = ranges[r];
-        futures.append(QtConcurrent::run(pool, [&batch, &runRange, range]() {
-            batch.published.load(std::memory_order_acquire);
-            runRange(range.first, range.second);
-            std::lock_guard<std::mutex> lock(batch.mutex);
-            if (--batch.remaining == 0)
-                batch.done.notify_all();
-        }));
-    }
-    runRange(ranges[0].first, ranges[0].second);
-    {
-        std::unique_lock<std::mutex> lock(batch.mutex);
-        batch.done.wait(lock, [&batch] { return batch.remaining == 0; });
-    }
-    for (QFuture<void> &future : futures)
-        future.waitForFinished();
+    if (tasks.size() > 1)
+        ++m_splitFlushes;
+    pool->run(tasks);
     return changed;
 }
 

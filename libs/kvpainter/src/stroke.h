@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-class QThreadPool;
-
 namespace kvp {
+
+class FlushPool;
 
 constexpr int kTileSize = 64;
 constexpr double kMaxDabDiameter = 4096.0;
@@ -54,8 +54,8 @@ public:
     Status moveTo(const QPointF &to, double pressure);
 
     // Writes the dirty pixels; answers the rectangle changed (empty if none).
-    // With a pool of more than one thread, large flushes are split across it.
-    QRect flush(QThreadPool *pool, qint64 parallelPixels = kParallelFlushPixels);
+    // With a pool that has threads, large flushes are split across it and the caller.
+    QRect flush(FlushPool *pool, qint64 parallelPixels = kParallelFlushPixels);
     bool hasPendingWork() const { return m_pending; }
 
     // Writes the original pixels back; answers the rectangle restored.
@@ -65,6 +65,7 @@ public:
 
     qint64 bytes() const { return m_bytes; }
     int dabCount() const { return m_dabs; }
+    int splitFlushes() const { return m_splitFlushes; }
     qint64 touchedPixels() const; // pixels of the touched tiles
     const QImage *image() const { return m_image; }
 
@@ -89,6 +90,7 @@ private:
     qint64 m_bytes = 0;   // of every tile taken, also after the record was handed over
     qint64 m_touched = 0;
     int m_dabs = 0;
+    int m_splitFlushes = 0;
     bool m_pending = false;
     QPointF m_last;
     double m_lastPressure = 1.0;

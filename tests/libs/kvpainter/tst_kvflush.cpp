@@ -50,7 +50,7 @@ private:
         return c;
     }
 
-    QImage paintWithThreads(int threads)
+    QImage paintWithThreads(int threads, int *splitFlushes)
     {
         Controller c = make();
         KvTestHooks hooks;
@@ -70,14 +70,18 @@ private:
                 kvpainter_flushNow(c.get()); // returns only when every chunk is written
         }
         release(*c);
+        *splitFlushes = kvpainter_strokeStats(c.get()).splitFlushes;
         return s.target->image;
     }
 
 private slots:
     void parallelFlushGivesTheSameBytes()
     {
-        const QImage single = paintWithThreads(1);
-        const QImage parallel = paintWithThreads(4);
+        int split = -1;
+        const QImage single = paintWithThreads(1, &split);
+        QCOMPARE(split, 0);
+        const QImage parallel = paintWithThreads(4, &split);
+        QVERIFY(split >= 8);
         QCOMPARE(parallel, single);
     }
 

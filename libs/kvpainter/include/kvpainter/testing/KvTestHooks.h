@@ -26,6 +26,7 @@ struct KvStrokeStats
     qint64 bytes = 0;          // coverage + originals
     qint64 touchedPixels = 0;  // pixels of the touched tiles
     int flushes = 0;
+    int splitFlushes = 0;      // flushes that ran on several threads
 };
 
 // False when `controller` is not this library's.
