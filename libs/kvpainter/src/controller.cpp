@@ -2,13 +2,22 @@
 
 #include "kvpainter/kvpainter.h"
 #include "log.h"
+#include "stroke.h"
 
 #include <QDir>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+
+#include <chrono>
+#include <cmath>
+#include <new>
 
 Q_LOGGING_CATEGORY(lcKvPainter, "kvpainter")
 
@@ -29,6 +38,15 @@ namespace kvp {
 namespace {
 
 const QLatin1String kFileUrlPrefix("file:///");
+constexpr int kFlushIntervalMs = 12;
+constexpr int kWatchdogTickMs = 1000;
+constexpr qint64 kWatchdogIdleMs = 10000;
+
+// Workers besides the calling thread: min(8, cores) threads flush in all.
+int defaultFlushThreads()
+{
+    return qBound(1, QThread::idealThreadCount(), 8) - 1;
+}
 
 QString localPath(const QString &path)
 {
@@ -59,11 +77,21 @@ KvController::KvController(const QString &painterFolder, const QString &appFolde
     : m_thread(QThread::currentThread()),
       m_painterFolder(painterFolder),
       m_appFolder(appFolder),
-      m_overrides(painterFolder + QLatin1String("preset_overrides.json"))
+      m_overrides(painterFolder + QLatin1String("preset_overrides.json")),
+      m_pool(defaultFlushThreads())
 {
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(kFlushIntervalMs);
+    m_flushTimer.callOnTimeout([this] { flushNow(); });
+    m_watchdog.setInterval(kWatchdogTickMs);
+    m_watchdog.callOnTimeout([this] { checkWatchdog(); });
 }
 
-KvController::~KvController() = default;
+KvController::~KvController()
+{
+    QObject::disconnect(m_targetGone);
+    m_pool.stop();
+}
 
 bool KvController::admit(const char *operation, Needs needs) const
 {
@@ -82,10 +110,353 @@ bool KvController::admit(const char *operation, Needs needs) const
     return true;
 }
 
-void KvController::endStroke(StrokeEnd how, const QGraphicsView *fromView)
+qint64 KvController::now() const
 {
-    Q_UNUSED(how)
-    Q_UNUSED(fromView)
+    if (m_hooks.clock)
+        return m_hooks.clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool KvController::targetAlive() const
+{
+    return m_target != nullptr && !m_targetItem.isNull();
+}
+
+void KvController::setTarget(IKvPaintTarget *target)
+{
+    QObject::disconnect(m_targetGone);
+    m_target = target;
+    m_targetItem = target != nullptr ? target->paintTargetItem() : nullptr;
+    if (!m_targetItem.isNull()) {
+        // By the time the item says it is going, the target part is gone: never call it again.
+        m_targetGone = QObject::connect(m_targetItem.data(), &QObject::destroyed, &m_flushTimer, [this] {
+            m_target = nullptr;
+            if (m_stroke)
+                dropStroke("the target was destroyed");
+        });
+    }
+}
+
+void KvController::resetStroke()
+{
+    if (m_stroke) {
+        m_lastStats = {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes,
+                       m_stroke->splitFlushes()};
+    }
+    m_stroke.reset();
+    m_strokeSource = InputSource::None;
+    m_strokeView.clear();
+    m_strokeImage = nullptr;
+    m_strokeImageRef = QImage();
+    m_strokeBits = nullptr;
+    m_flushTimer.stop();
+    m_watchdog.stop();
+}
+
+void KvController::dropStroke(const char *why)
+{
+    qCWarning(lcKvPainter) << "stroke dropped without an undo record:" << why;
+    m_ignoreDrag = m_strokeSource;
+    resetStroke();
+}
+
+bool KvController::strokeTargetIntact()
+{
+    if (!m_stroke)
+        return false;
+    if (!targetAlive()) {
+        m_target = nullptr;
+        dropStroke("the target was destroyed");
+        return false;
+    }
+    // A target that replaced or rewrote its image broke the contract: the pixels
+    // the stroke holds are no longer the target's, so nothing more is written.
+    QImage *image = m_target->paintTargetImage();
+    if (image != m_strokeImage || image->constBits() != m_strokeBits || image->size() != m_strokeImageRef.size()
+        || image->format() != m_strokeImageRef.format()) {
+        dropStroke("the target's image changed during the stroke");
+        return false;
+    }
+    return true;
+}
+
+void KvController::endStroke(StrokeEnd how, const QGraphicsView *fromView, bool dragGoesOn)
+{
+    if (!m_stroke)
+        return;
+    if (fromView != nullptr && m_strokeView != fromView)
+        return;
+    const InputSource source = m_strokeSource;
+    if (!strokeTargetIntact())
+        return;
+    IKvPaintTarget *target = m_target;
+    if (how == StrokeEnd::Cancel) {
+        const QRect restored = m_stroke->restore();
+        resetStroke();
+        if (!restored.isEmpty())
+            target->paintTargetChanged(restored);
+        return;
+    }
+    QRect changed;
+    try {
+        changed = m_stroke->flush(&m_pool, m_hooks.parallelFlushPixels >= 0 ? m_hooks.parallelFlushPixels
+                                                                            : kParallelFlushPixels);
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcKvPainter) << "out of memory while finishing a stroke; stroke cancelled";
+        const QRect restored = m_stroke->restore();
+        resetStroke();
+        target->paintTargetChanged(restored);
+        return;
+    }
+    ++m_flushes;
+    KvStrokeRecord record = m_stroke->takeRecord();
+    record.presetName = m_params.presetName;
+    record.erased = m_strokeErases;
+    resetStroke();
+    if (dragGoesOn)
+        m_ignoreDrag = source;
+    // Callbacks last: the target may call back into the engine.
+    if (!changed.isEmpty())
+        target->paintTargetChanged(changed);
+    if (!record.before.isEmpty())
+        target->paintTargetStrokeDone(std::move(record));
+}
+
+void KvController::flushNow()
+{
+    if (!m_stroke || !m_stroke->hasPendingWork() || !strokeTargetIntact())
+        return;
+    QRect changed;
+    try {
+        changed = m_stroke->flush(&m_pool, m_hooks.parallelFlushPixels >= 0 ? m_hooks.parallelFlushPixels
+                                                                            : kParallelFlushPixels);
+    } catch (const std::bad_alloc &) {
+        qCWarning(lcKvPainter) << "out of memory during a stroke; stroke cancelled";
+        endStroke(StrokeEnd::Cancel);
+        return;
+    }
+    ++m_flushes;
+    if (!changed.isEmpty())
+        m_target->paintTargetChanged(changed);
+}
+
+void KvController::checkWatchdog()
+{
+    if (!m_stroke)
+        return;
+    if (now() - m_lastInput >= kWatchdogIdleMs && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        qCWarning(lcKvPainter) << "no input for" << kWatchdogIdleMs / 1000 << "s and no button down; stroke committed";
+        endStroke(StrokeEnd::Commit);
+    }
+}
+
+void KvController::setTestHooks(const KvTestHooks &hooks)
+{
+    m_hooks = hooks;
+    m_pool.setThreadCount(hooks.flushThreads > 0 ? hooks.flushThreads - 1 : defaultFlushThreads());
+}
+
+KvStrokeStats KvController::strokeStats() const
+{
+    if (m_stroke)
+        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes()};
+    return m_lastStats;
+}
+
+const char *KvController::formatName(int format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32: return "ARGB32";
+    case QImage::Format_ARGB32_Premultiplied: return "ARGB32_Premultiplied";
+    case QImage::Format_Grayscale8: return "Grayscale8";
+    case QImage::Format_RGB32: return "RGB32";
+    case QImage::Format_Invalid: return "none";
+    default: return "unsupported";
+    }
+}
+
+bool KvController::processInput(const DecodedInput &in, QGraphicsView *view)
+{
+    if (m_stroke)
+        strokeTargetIntact();
+    if (m_stroke) {
+        // One source per stroke: mouse events made from a pen or finger are swallowed.
+        if (in.source != m_strokeSource)
+            return true;
+        if (in.phase == InputPhase::Cancel || in.multiTouch) {
+            endStroke(StrokeEnd::Cancel);
+            return false;
+        }
+        switch (in.phase) {
+        case InputPhase::Release:
+            if (in.source == InputSource::Mouse && !in.leftButton)
+                return true;
+            endStroke(StrokeEnd::Commit, nullptr, false);
+            return true;
+        case InputPhase::Press:
+            return true;
+        default:
+            continueStroke(in);
+            return true;
+        }
+    }
+    if (m_ignoreDrag != InputSource::None && in.source == m_ignoreDrag) {
+        if (in.phase == InputPhase::Move)
+            return true;
+        if (in.phase == InputPhase::Release) {
+            if (in.source != InputSource::Mouse || in.leftButton)
+                m_ignoreDrag = InputSource::None;
+            return true;
+        }
+        m_ignoreDrag = InputSource::None;
+        if (in.phase == InputPhase::Cancel)
+            return false;
+    }
+    if (in.phase != InputPhase::Press || !in.leftButton || in.multiTouch)
+        return false;
+    return startStroke(in, view);
+}
+
+bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
+{
+    if (m_pinching || !targetAlive())
+        return false;
+    QGraphicsScene *scene = m_targetItem->scene();
+    if (scene == nullptr || (in.scene != nullptr && in.scene != scene)
+        || (view != nullptr && view->scene() != scene))
+        return false;
+    if (m_params.paintOp != QLatin1String("pixel")) {
+        qCWarning(lcKvPainter) << "paint kind" << m_params.paintOp << "is not built in this engine; press refused";
+        return false;
+    }
+    if (!std::isfinite(in.scenePos.x()) || !std::isfinite(in.scenePos.y()))
+        return false;
+    QImage *image = m_target->paintTargetImage();
+    if (image == nullptr || image->isNull()
+        || (image->format() != QImage::Format_ARGB32 && image->format() != QImage::Format_ARGB32_Premultiplied
+            && image->format() != QImage::Format_Grayscale8)) {
+        qCWarning(lcKvPainter) << "the target has no image in a paintable format:"
+                               << formatName(image != nullptr ? int(image->format()) : 0) << "; press refused";
+        return false;
+    }
+    const QTransform imageToScene = m_target->paintTargetImageToItem() * m_targetItem->sceneTransform();
+    bool invertible = false;
+    const QTransform sceneToImage = imageToScene.inverted(&invertible);
+    const double det = sceneToImage.m11() * sceneToImage.m22() - sceneToImage.m12() * sceneToImage.m21();
+    if (!invertible || !std::isfinite(det) || std::fabs(det) < 1e-12 || imageToScene.type() == QTransform::TxProject) {
+        qCWarning(lcKvPainter) << "the target's transform cannot be inverted; press refused";
+        return false;
+    }
+    const QPointF at = sceneToImage.map(in.scenePos);
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
+        return false;
+    QImage clip;
+    if (m_target->paintTargetClip(clip)) {
+        if (clip.format() != QImage::Format_Grayscale8 || clip.size() != image->size()) {
+            qCWarning(lcKvPainter) << "the target's clip mask is not a Grayscale8 image of its size; press refused";
+            return false;
+        }
+    } else {
+        clip = QImage();
+    }
+
+    const bool erases = m_params.eraserMode || in.eraser || m_params.compositeOp == QLatin1String("erase");
+    StrokeSettings settings;
+    settings.compose.format = image->format();
+    settings.compose.op = erases ? CompositeOp::Erase : compositeOpFromName(m_params.compositeOp);
+    settings.compose.preserveAlpha = !erases && m_params.preserveAlpha;
+    settings.compose.color[0] = float(m_params.color.redF());
+    settings.compose.color[1] = float(m_params.color.greenF());
+    settings.compose.color[2] = float(m_params.color.blueF());
+    settings.compose.gray = 0.3f * settings.compose.color[0] + 0.59f * settings.compose.color[1]
+                            + 0.11f * settings.compose.color[2];
+    ++m_strokeCounter;
+    settings.compose.seed = m_hooks.randomSeed >= 0 ? quint32(m_hooks.randomSeed) : m_strokeCounter;
+    settings.opacity = m_params.opacity * m_params.color.alphaF();
+    settings.flow = m_params.flow;
+    settings.spacing = m_params.spacing;
+    settings.tip.hardness = m_params.hardness;
+    settings.disablePressure = m_params.disablePressure;
+    double sizeScale = 1.0;
+    if (!m_params.currentKppFile.isEmpty()) {
+        settings.tip.rect = m_preset.tip.shape == QLatin1String("rect");
+        settings.tip.roundness = m_preset.tip.roundness;
+        settings.tip.angleDeg = m_preset.tip.angle;
+        settings.tip.antialias = m_preset.tip.antialias;
+        settings.sizeCurve = m_preset.dynamics.sizePressure;
+        settings.flowCurve = m_preset.dynamics.flowPressure;
+        sizeScale = m_preset.sizeScale;
+    }
+    const double scale = std::sqrt(std::fabs(det));
+    settings.baseDiameter = std::min(kMaxDabDiameter, m_params.radius * scale * sizeScale);
+    settings.byteCap = m_hooks.strokeByteCap > 0 ? m_hooks.strokeByteCap : kDefaultStrokeByteCap;
+
+    m_flushes = 0;
+    Stroke::Status status = Stroke::Status::Ok;
+    try {
+        // Detaches the pixels here, on this thread, before any raw pointer is taken.
+        m_stroke = std::make_unique<Stroke>(image, settings, clip);
+        m_strokeImage = image;
+        m_strokeImageRef = *image;
+        m_strokeBits = image->constBits();
+        m_sceneToImage = sceneToImage;
+        m_strokeSource = in.source;
+        m_strokeView = view;
+        m_strokeErases = erases;
+        m_ignoreDrag = InputSource::None;
+        m_lastInput = now();
+        status = m_stroke->begin(at, in.pressure);
+    } catch (const std::bad_alloc &) {
+        status = Stroke::Status::OutOfMemory;
+    }
+    if (status == Stroke::Status::OutOfMemory) {
+        qCWarning(lcKvPainter) << "out of memory at the start of a stroke; stroke cancelled";
+        if (m_stroke)
+            endStroke(StrokeEnd::Cancel);
+        else
+            resetStroke();
+        return true;
+    }
+    if (status == Stroke::Status::CapReached) {
+        qCWarning(lcKvPainter) << "the stroke reached its memory cap; committed";
+        endStroke(StrokeEnd::Commit);
+        return true;
+    }
+    m_watchdog.start();
+    m_flushTimer.start();
+    return true;
+}
+
+void KvController::continueStroke(const DecodedInput &in)
+{
+    if (!strokeTargetIntact())
+        return;
+    m_lastInput = now();
+    const QPointF at = m_sceneToImage.map(in.scenePos);
+    if (!std::isfinite(at.x()) || !std::isfinite(at.y())) {
+        qCWarning(lcKvPainter) << "input position is not finite; stroke committed";
+        endStroke(StrokeEnd::Commit);
+        return;
+    }
+    Stroke::Status status = Stroke::Status::Ok;
+    try {
+        status = m_stroke->moveTo(at, in.pressure);
+    } catch (const std::bad_alloc &) {
+        status = Stroke::Status::OutOfMemory;
+    }
+    if (status == Stroke::Status::OutOfMemory) {
+        qCWarning(lcKvPainter) << "out of memory during a stroke; stroke cancelled";
+        endStroke(StrokeEnd::Cancel);
+        return;
+    }
+    if (status == Stroke::Status::CapReached) {
+        qCWarning(lcKvPainter) << "the stroke reached its memory cap; committed";
+        endStroke(StrokeEnd::Commit);
+        return;
+    }
+    if (m_stroke->hasPendingWork() && !m_flushTimer.isActive())
+        m_flushTimer.start();
 }
 
 bool KvController::loadResources()
@@ -107,6 +478,15 @@ void KvController::shutdown()
     if (!admit("shutdown", Needs::NotShutDown))
         return;
     endStroke(StrokeEnd::Commit);
+    if (targetAlive()) {
+        IKvPaintTarget *target = m_target;
+        setTarget(nullptr);
+        target->paintTargetDetached();
+    }
+    setTarget(nullptr);
+    m_flushTimer.stop();
+    m_watchdog.stop();
+    m_pool.stop();
     m_views.clear();
     m_previewCallback = nullptr;
     m_overrides.save();
@@ -223,9 +603,8 @@ bool KvController::needsExistingImage() const
 
 bool KvController::isBusy() const
 {
-    // See endStroke: no stroke is ever in progress.
-    admit("isBusy", Needs::NotShutDown);
-    return false;
+    // A stroke whose target died was dropped when the item went (see setTarget).
+    return admit("isBusy", Needs::NotShutDown) && m_stroke != nullptr;
 }
 
 QString KvController::getBrushTipFolder() const
@@ -243,26 +622,36 @@ void KvController::setBrushPreviewCallback(IBrushPreviewCallback *cb)
 
 bool KvController::handleInputEvent(QGraphicsView *view, QEvent *event)
 {
-    Q_UNUSED(view)
-    Q_UNUSED(event)
-    // No dabs are placed yet: the event stays with the caller, so the scene
-    // handles it as usual and nothing pretends to have painted.
-    admit("handleInputEvent", Needs::Ready);
-    return false;
+    if (!admit("handleInputEvent", Needs::Ready))
+        return false;
+    DecodedInput in;
+    if (!decodeInput(view, event, in))
+        return false;
+    const bool used = processInput(in, view);
+    if (used)
+        event->accept();
+    return used;
 }
 
 bool KvController::mouseInput(QGraphicsSceneMouseEvent *event, const QPointF &scenePos)
 {
-    Q_UNUSED(event)
-    Q_UNUSED(scenePos)
-    // As handleInputEvent: nothing is painted, so the input is not taken.
-    admit("mouseInput", Needs::Ready);
-    return false;
+    if (!admit("mouseInput", Needs::Ready) || event == nullptr)
+        return false;
+    DecodedInput in;
+    if (!decodeSceneMouse(event, scenePos, nullptr, in))
+        return false;
+    const bool used = processInput(in, nullptr);
+    if (used)
+        event->accept();
+    return used;
 }
 
 void KvController::setPinching(bool pinching)
 {
-    if (admit("setPinching", Needs::NotShutDown) && pinching)
+    if (!admit("setPinching", Needs::NotShutDown))
+        return;
+    m_pinching = pinching;
+    if (pinching)
         endStroke(StrokeEnd::Cancel);
 }
 
@@ -347,22 +736,46 @@ bool KvController::attachTarget(IKvPaintTarget *target)
 {
     if (!admit("attachTarget", Needs::Ready) || target == nullptr)
         return false;
-    // "The brush cannot start": attaching would promise strokes the engine does not paint yet.
-    qCWarning(lcKvPainter) << "attachTarget: this engine does not paint strokes yet; target not attached";
-    return false;
+    if (target->paintTargetItem() == nullptr) {
+        qCWarning(lcKvPainter) << "attachTarget: the target has no item; refused";
+        return false;
+    }
+    const QImage *image = target->paintTargetImage();
+    if (image == nullptr || image->isNull()
+        || (image->format() != QImage::Format_ARGB32 && image->format() != QImage::Format_ARGB32_Premultiplied
+            && image->format() != QImage::Format_Grayscale8)) {
+        qCWarning(lcKvPainter) << "attachTarget: image format"
+                               << formatName(image != nullptr ? int(image->format()) : 0) << "cannot be painted; refused";
+        return false;
+    }
+    if (m_params.paintOp == QLatin1String("clone") && !m_params.cloneSource
+        && !(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
+        qCWarning(lcKvPainter) << "attachTarget: the clone brush has no source yet; refused";
+        return false;
+    }
+    if (target == m_target && targetAlive())
+        return true;
+    IKvPaintTarget *previous = targetAlive() ? m_target : nullptr;
+    endStroke(StrokeEnd::Commit);
+    setTarget(target);
+    if (previous != nullptr && previous != target)
+        previous->paintTargetDetached();
+    return true;
 }
 
 void KvController::detachTarget(IKvPaintTarget *target)
 {
-    Q_UNUSED(target)
-    // attachTarget never holds a target, so there is none to let go.
-    admit("detachTarget", Needs::NotShutDown);
+    if (!admit("detachTarget", Needs::NotShutDown) || target == nullptr || target != m_target)
+        return;
+    endStroke(StrokeEnd::Commit);
+    setTarget(nullptr);
 }
 
 IKvPaintTarget *KvController::currentTarget() const
 {
-    admit("currentTarget", Needs::NotShutDown);
-    return nullptr;
+    if (!admit("currentTarget", Needs::NotShutDown))
+        return nullptr;
+    return targetAlive() ? m_target : nullptr;
 }
 
 void KvController::finishStroke()
@@ -372,6 +785,41 @@ void KvController::finishStroke()
 }
 
 } // namespace kvp
+
+namespace {
+
+kvp::KvController *engineOf(IKvControllerApi *controller)
+{
+    return dynamic_cast<kvp::KvController *>(controller);
+}
+
+} // namespace
+
+bool kvpainter_setTestHooks(IKvControllerApi *controller, const KvTestHooks &hooks)
+{
+    kvp::KvController *engine = engineOf(controller);
+    if (engine != nullptr)
+        engine->setTestHooks(hooks);
+    return engine != nullptr;
+}
+
+void kvpainter_runWatchdog(IKvControllerApi *controller)
+{
+    if (kvp::KvController *engine = engineOf(controller))
+        engine->checkWatchdog();
+}
+
+void kvpainter_flushNow(IKvControllerApi *controller)
+{
+    if (kvp::KvController *engine = engineOf(controller))
+        engine->flushNow();
+}
+
+KvStrokeStats kvpainter_strokeStats(IKvControllerApi *controller)
+{
+    kvp::KvController *engine = engineOf(controller);
+    return engine != nullptr ? engine->strokeStats() : KvStrokeStats();
+}
 
 IKvControllerApi *create_kvcontroller_ex(const QString &painterFolder, const QString &appFolder)
 {

@@ -1,18 +1,28 @@
 #pragma once
 
+#include "input.h"
 #include "kvpainter/IKvControllerApi.h"
+#include "kvpainter/testing/KvTestHooks.h"
 #include "overrides.h"
+#include "pool.h"
 #include "params.h"
 #include "preset.h"
 
+#include <QImage>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
 
+class QGraphicsObject;
 class QThread;
 
 namespace kvp {
+
+class Stroke;
 
 // The brush controller behind IKvControllerApi. It owns the brush state and the
 // per-view records; every entry checks the calling thread and the lifecycle.
@@ -50,6 +60,11 @@ public:
     // "file:///" removed, cleaned, with a trailing "/".
     static QString folderPath(const QString &folder);
 
+    void setTestHooks(const KvTestHooks &hooks);
+    void checkWatchdog();
+    void flushNow();
+    KvStrokeStats strokeStats() const;
+
 private:
     ~KvController() override;
 
@@ -63,7 +78,19 @@ private:
     // changes, shutdown) passes through here; `fromView` limits it to a stroke
     // coming from that view. A stroke starts only from input the engine took, and
     // it takes none while it places no dabs, so there is never one to end.
-    void endStroke(StrokeEnd how, const QGraphicsView *fromView = nullptr);
+    // `dragGoesOn`: the button is still down, so the rest of that drag is ignored.
+    void endStroke(StrokeEnd how, const QGraphicsView *fromView = nullptr, bool dragGoesOn = true);
+    bool processInput(const DecodedInput &in, QGraphicsView *view);
+    bool startStroke(const DecodedInput &in, QGraphicsView *view);
+    void continueStroke(const DecodedInput &in);
+    // False (and the stroke dropped without a record) when the target died or its image went away.
+    bool strokeTargetIntact();
+    void dropStroke(const char *why);
+    void resetStroke();
+    void setTarget(IKvPaintTarget *target);
+    bool targetAlive() const;
+    qint64 now() const;
+    static const char *formatName(int format);
     void loadPreset(const QVariantMap &params, bool userChoice);
     void saveOverrides(const QVariantMap &params);
     KvCanvasHandle *findView(const QGraphicsView *view) const;
@@ -78,6 +105,31 @@ private:
     PresetOverrides m_overrides;
     IBrushPreviewCallback *m_previewCallback = nullptr;
     std::vector<std::unique_ptr<KvCanvasHandle>> m_views;
+
+    IKvPaintTarget *m_target = nullptr;
+    QPointer<QGraphicsObject> m_targetItem;
+    QMetaObject::Connection m_targetGone;
+    bool m_pinching = false;
+
+    // The stroke in progress.
+    std::unique_ptr<Stroke> m_stroke;
+    InputSource m_strokeSource = InputSource::None;
+    QPointer<QGraphicsView> m_strokeView;
+    QImage *m_strokeImage = nullptr;
+    QImage m_strokeImageRef; // keeps the painted pixels alive if the target lets go of them
+    const uchar *m_strokeBits = nullptr;
+    QTransform m_sceneToImage;
+    bool m_strokeErases = false;
+    InputSource m_ignoreDrag = InputSource::None; // rest of a drag whose stroke was ended early
+    qint64 m_lastInput = 0;
+    quint32 m_strokeCounter = 0;
+    KvStrokeStats m_lastStats;
+    int m_flushes = 0;
+
+    FlushPool m_pool;
+    QTimer m_flushTimer;
+    QTimer m_watchdog;
+    KvTestHooks m_hooks;
 };
 
 } // namespace kvp

@@ -1,5 +1,7 @@
 #include "KvTestSupport.h"
 
+#include <thread>
+
 #include <QThread>
 #include <QtEndian>
 
@@ -64,13 +66,12 @@ private slots:
         IKvColorSpaceFactory *mine = create_colorspace_factory();
         QVERIFY(mine != nullptr);
         QVector<IKvColorSpaceFactory *> seen(8, nullptr);
-        std::vector<std::unique_ptr<QThread>> threads;
+        // Standard threads: their start and join are visible to thread checkers.
+        std::vector<std::thread> threads;
         for (int i = 0; i < seen.size(); ++i)
-            threads.emplace_back(QThread::create([&seen, i] { seen[i] = create_colorspace_factory(); }));
-        for (auto &thread : threads)
-            thread->start();
-        for (auto &thread : threads)
-            QVERIFY(thread->wait(30000));
+            threads.emplace_back([&seen, i] { seen[i] = create_colorspace_factory(); });
+        for (std::thread &thread : threads)
+            thread.join();
         for (IKvColorSpaceFactory *factory : seen)
             QCOMPARE(factory, mine);
     }

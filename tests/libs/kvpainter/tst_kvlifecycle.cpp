@@ -1,5 +1,7 @@
 #include "KvTestSupport.h"
 
+#include <thread>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -139,16 +141,16 @@ private slots:
         QVariantMap fromWorker{{"stale", 1}};
         bool loaded = true;
         QString tipFolder = QStringLiteral("stale");
-        std::unique_ptr<QThread> worker(QThread::create([&] {
+        // A standard thread: its start and join are visible to thread checkers.
+        std::thread worker([&] {
             c->brushCommand({{"radius", 99}}, 0, QStringLiteral("set"));
             c->getBrushParams(fromWorker);
             loaded = c->loadResources();
             tipFolder = c->getBrushTipFolder();
             c->shutdown();
             c->release();
-        }));
-        worker->start();
-        QVERIFY(worker->wait(30000));
+        });
+        worker.join();
         QVERIFY(fromWorker.isEmpty());
         QVERIFY(!loaded);
         QVERIFY(tipFolder.isEmpty());

@@ -47,9 +47,9 @@ enum class Input { ViewMouse, SceneMouse, Tablet, Touch };
 
 Q_DECLARE_METATYPE(Input)
 
-// The engine places no dabs yet: it must say so by leaving every input to the
-// caller, refusing targets and never reporting a stroke.
-class TestKvIdle : public QObject
+// Without an attached target the engine leaves every input to the caller and
+// never reports a stroke; end paths with nothing in progress change nothing.
+class TestKvNoTarget : public QObject
 {
     Q_OBJECT
 
@@ -113,24 +113,6 @@ private slots:
             QVERIFY(!c->mouseInput(static_cast<QGraphicsSceneMouseEvent *>(event.get()), QPointF(0, 0)));
         QVERIFY(!c->isBusy());
         QCOMPARE(target->changed + target->strokes, 0);
-    }
-
-    void targetsAreRefused()
-    {
-        Controller c = make();
-        QGraphicsScene scene;
-        CountingTarget *target = new CountingTarget;
-        scene.addItem(target);
-        const QImage original = target->image;
-        QVERIFY(!c->attachTarget(target));
-        QVERIFY(!c->attachTarget(nullptr));
-        QCOMPARE(c->currentTarget(), nullptr);
-        c->detachTarget(target);
-        c->finishStroke();
-        c->shutdown();
-        QCOMPARE(target->detached, 0);
-        QCOMPARE(target->changed + target->strokes, 0);
-        QCOMPARE(target->image, original);
     }
 
     void endPathsAreHarmless()
@@ -201,6 +183,6 @@ private slots:
     }
 };
 
-VMC_TEST_CLASS(TestKvIdle)
+VMC_TEST_CLASS(TestKvNoTarget)
 
-#include "tst_kvidle.moc"
+#include "tst_kvnotarget.moc"

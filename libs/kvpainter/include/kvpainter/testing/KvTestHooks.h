@@ -1,0 +1,39 @@
+#pragma once
+
+// Settings and probes for the engine's own tests and benchmark only. The program
+// never calls these.
+
+#include "kvpainter/kvpainter_export.h"
+
+#include <QtGlobal>
+
+#include <functional>
+
+class IKvControllerApi;
+
+struct KvTestHooks
+{
+    std::function<qint64()> clock;     // milliseconds for the watchdog; empty = the steady clock
+    qint64 strokeByteCap = 0;          // buffers + originals of one stroke; 0 = 512 MiB
+    qint64 parallelFlushPixels = -1;   // dirty pixels above which a flush is split; -1 = 256 K
+    int flushThreads = 0;              // threads of the flush pool; 0 = min(8, ideal count)
+    qint64 randomSeed = -1;            // stroke seed; -1 = the stroke counter
+};
+
+struct KvStrokeStats
+{
+    int dabs = 0;
+    qint64 bytes = 0;          // coverage + originals
+    qint64 touchedPixels = 0;  // pixels of the touched tiles
+    int flushes = 0;
+    int splitFlushes = 0;      // flushes that ran on several threads
+};
+
+// False when `controller` is not this library's.
+KVPAINTER_EXPORT bool kvpainter_setTestHooks(IKvControllerApi *controller, const KvTestHooks &hooks);
+// Runs the watchdog's check now (instead of waiting for its timer).
+KVPAINTER_EXPORT void kvpainter_runWatchdog(IKvControllerApi *controller);
+// Flushes a stroke in progress now (instead of waiting for the flush timer).
+KVPAINTER_EXPORT void kvpainter_flushNow(IKvControllerApi *controller);
+// Of the stroke in progress, else of the last one.
+KVPAINTER_EXPORT KvStrokeStats kvpainter_strokeStats(IKvControllerApi *controller);

@@ -1,0 +1,117 @@
+#include "dab.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvp {
+
+double curveValue(const PressureCurve &curve, double p)
+{
+    const QVector<QPointF> &pts = curve.points;
+    if (pts.size() < 2)
+        return 1.0;
+    p = std::min(1.0, std::max(0.0, p));
+    for (int i = 1; i < pts.size(); ++i) {
+        if (p <= pts[i].x()) {
+            const QPointF a = pts[i - 1];
+            const QPointF b = pts[i];
+            const double span = b.x() - a.x();
+            return span > 0.0 ? a.y() + (b.y() - a.y()) * (p - a.x()) / span : b.y();
+        }
+    }
+    return pts.last().y();
+}
+
+DabRaster::DabRaster(const TipShape &tip, const Dab &dab)
+    : m_tip(tip),
+      m_centre(dab.centre),
+      m_radius(dab.diameter / 2.0),
+      m_alpha(std::min(1.0, std::max(0.0, dab.alpha)))
+{
+    const double angle = tip.angleDeg * M_PI / 180.0;
+    m_cos = std::cos(angle);
+    m_sin = std::sin(angle);
+    m_invRound = 1.0 / std::max(0.05, std::min(1.0, tip.roundness));
+    if (!tip.antialias) {
+        // Pixel art: centres on pixel centres, binary edges.
+        m_centre = QPointF(std::floor(m_centre.x()) + 0.5, std::floor(m_centre.y()) + 0.5);
+    }
+    const double soft = m_radius * (1.0 - std::min(1.0, std::max(0.0, tip.hardness)));
+    // The edge is at least one pixel wide: narrower falloffs become a ramp centred on the rim.
+    m_linear = soft < 1.0;
+    if (m_linear) {
+        m_inner = m_radius - 0.5;
+        m_outer = m_radius + 0.5;
+    } else {
+        m_inner = m_radius - soft;
+        m_outer = m_radius;
+    }
+    const double reach = m_outer + 1.0;
+    m_bounds = QRect(QPoint(int(std::floor(m_centre.x() - reach)), int(std::floor(m_centre.y() - reach))),
+                     QPoint(int(std::ceil(m_centre.x() + reach)), int(std::ceil(m_centre.y() + reach))));
+}
+
+void DabRaster::row(int x0, int y, int n, quint32 *values) const
+{
+    const double dy = y + 0.5 - m_centre.y();
+    const double scale = m_alpha * 65535.0;
+    const double inner = m_inner;
+    const double outer = m_outer;
+    const double inner2 = inner > 0.0 ? inner * inner : 0.0;
+    const double outer2 = outer * outer;
+    const double width = outer - inner;
+    int from = 0, to = n;
+    if (!m_tip.rect) {
+        // The row meets the ellipse of the outer radius in one interval; outside it the tip is 0.
+        const double r2 = m_invRound * m_invRound;
+        const double a = m_cos * m_cos + m_sin * m_sin * r2;
+        const double b = 2.0 * dy * m_cos * m_sin * (1.0 - r2);
+        const double c = dy * dy * (m_sin * m_sin + m_cos * m_cos * r2) - outer2;
+        const double disc = b * b - 4.0 * a * c;
+        if (disc < 0.0) {
+            std::fill(values, values + n, 0u);
+            return;
+        }
+        const double root = std::sqrt(disc);
+        const double lo = m_centre.x() + (-b - root) / (2.0 * a) - 0.5 - x0;
+        const double hi = m_centre.x() + (-b + root) / (2.0 * a) - 0.5 - x0;
+        from = int(std::max(0.0, std::min(double(n), std::floor(lo))));
+        to = int(std::max(double(from), std::min(double(n), std::ceil(hi) + 1.0)));
+        std::fill(values, values + from, 0u);
+        std::fill(values + to, values + n, 0u);
+    }
+    for (int i = from; i < to; ++i) {
+        const double dx = x0 + i + 0.5 - m_centre.x();
+        const double u = dx * m_cos + dy * m_sin;
+        const double v = (-dx * m_sin + dy * m_cos) * m_invRound;
+        double value;
+        if (m_tip.rect) {
+            const double r = std::max(std::fabs(u), std::fabs(v));
+            if (!m_tip.antialias)
+                value = r <= m_radius ? 1.0 : 0.0;
+            else if (r <= inner)
+                value = 1.0;
+            else if (r >= outer)
+                value = 0.0;
+            else {
+                const double t = (r - inner) / width;
+                value = m_linear ? 1.0 - t : 1.0 - t * t * (3.0 - 2.0 * t);
+            }
+        } else {
+            const double r2 = u * u + v * v;
+            if (!m_tip.antialias)
+                value = r2 <= m_radius * m_radius ? 1.0 : 0.0;
+            else if (r2 <= inner2 && inner > 0.0)
+                value = 1.0;
+            else if (r2 >= outer2)
+                value = 0.0;
+            else {
+                const double t = std::max(0.0, (std::sqrt(r2) - inner) / width);
+                value = m_linear ? std::min(1.0, 1.0 - t) : 1.0 - t * t * (3.0 - 2.0 * t);
+            }
+        }
+        values[i] = quint32(value * scale + 0.5);
+    }
+}
+
+} // namespace kvp

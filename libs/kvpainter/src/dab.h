@@ -1,0 +1,53 @@
+#pragma once
+
+#include "preset.h"
+
+#include <QPointF>
+#include <QRect>
+
+namespace kvp {
+
+// Tip geometry of one stroke (procedural shapes).
+struct TipShape
+{
+    bool rect = false;       // box distance instead of round
+    double hardness = 0.8;   // 0 ... 1
+    double roundness = 1.0;  // minor / major axis
+    double angleDeg = 0.0;
+    bool antialias = true;
+};
+
+// One dab in image pixels: centre, diameter and alpha (0 ... 1).
+struct Dab
+{
+    QPointF centre;
+    double diameter = 1.0;
+    double alpha = 1.0;
+};
+
+// Rasterises dabs: fills a row of 16-bit tip values (0 ... 65535) for pixel
+// centres (x + 0.5, y + 0.5).
+class DabRaster
+{
+public:
+    DabRaster(const TipShape &tip, const Dab &dab);
+    // The pixels the dab can touch (unclipped).
+    QRect bounds() const { return m_bounds; }
+    // Writes `n` values for the pixels x0 ... x0 + n - 1 of row y.
+    void row(int x0, int y, int n, quint32 *values) const;
+
+private:
+    TipShape m_tip;
+    QPointF m_centre;
+    double m_radius;
+    double m_alpha;
+    double m_cos, m_sin, m_invRound;
+    double m_inner, m_outer; // falloff from inner to outer distance
+    bool m_linear;
+    QRect m_bounds;
+};
+
+// y of a pressure curve at p (no points = 1).
+double curveValue(const PressureCurve &curve, double p);
+
+} // namespace kvp
