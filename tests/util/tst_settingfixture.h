@@ -79,8 +79,9 @@ public:
     }
     void writeUserFile(const QByteArray &bytes, const QString &code = QStringLiteral("chs")) const
     {
-        m_root.write(QStringLiteral("XDG_DATA_HOME/velmoracode/config_") + code + QStringLiteral(".ini"),
-                     bytes);
+        // arg() rather than operator+: GCC 12 reports a false buffer overflow in
+        // the inlined string builder here.
+        m_root.write(QStringLiteral("XDG_DATA_HOME/velmoracode/config_%1.ini").arg(code), bytes);
     }
     // A key of the user file as it is on disk now.
     QVariant userValue(const QString &key, const QString &code = QStringLiteral("chs")) const
