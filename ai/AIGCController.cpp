@@ -1,23 +1,8 @@
 #include "ai/AIGCController.h"
 
 #include "ai/AIGCBaseInfo.h"
-#include "app/KVAppInstance.h"
-#include "app/KVLog.h"
 #include "ui/ObjectListModel.h"
-
-namespace {
-
-// The relay of the requests; null (and logged) before the instance exists.
-CKVAppInstance *relay(const char *request)
-{
-    CKVAppInstance *instance = CKVAppInstance::existingInstance();
-    if (!instance)
-        writeLog(QStringLiteral("CAIGCController::") + QLatin1String(request)
-                 + QStringLiteral(": no application instance, nothing was sent"));
-    return instance;
-}
-
-} // namespace
+#include "util/KVLog.h"
 
 CAIGCController::CAIGCController(QObject *parent)
     : QObject(parent)
@@ -25,12 +10,15 @@ CAIGCController::CAIGCController(QObject *parent)
     , m_styles(new CObjectListModel(this))
     , m_turboStyles(new CObjectListModel(this))
 {
-    if (CKVAppInstance *instance = CKVAppInstance::existingInstance()) {
-        connect(instance, &CKVAppInstance::replyAIGCTxtGenerateImg, this, &CAIGCController::replyAIGCTxtGenerateImg);
-        connect(instance, &CKVAppInstance::replyAIGCImgGenerateImg, this, &CAIGCController::replyAIGCImgGenerateImg);
-        connect(instance, &CKVAppInstance::replyAiRecognitionFilling, this,
-                &CAIGCController::replyAiRecognitionFilling);
-    }
+}
+
+bool CAIGCController::relayConnected(const char *request, const QMetaMethod &signal) const
+{
+    if (isSignalConnected(signal))
+        return true;
+    writeLog(QStringLiteral("CAIGCController::") + QLatin1String(request)
+             + QStringLiteral(": no application instance, nothing was sent"));
+    return false;
 }
 
 CAIGCBaseInfo *CAIGCController::getAIGCBaseInfo() const
@@ -50,30 +38,30 @@ CObjectListModel *CAIGCController::getAIGCStyleModelTurbo() const
 
 void CAIGCController::doGetAIGCStyleList(const QString &modelGroup)
 {
-    if (CKVAppInstance *instance = relay("doGetAIGCStyleList"))
-        instance->doGetAIGCStyleList(modelGroup);
+    if (relayConnected("doGetAIGCStyleList", QMetaMethod::fromSignal(&CAIGCController::requestGetAIGCStyleList)))
+        emit requestGetAIGCStyleList(modelGroup);
 }
 
 void CAIGCController::doGetHomePopUrl(const QVariantMap &params)
 {
-    if (CKVAppInstance *instance = relay("doGetHomePopUrl"))
-        instance->doGetHomePopUrl(params);
+    if (relayConnected("doGetHomePopUrl", QMetaMethod::fromSignal(&CAIGCController::requestGetHomePopUrl)))
+        emit requestGetHomePopUrl(params);
 }
 
 void CAIGCController::doAIGCTxtGenerateImg(const QVariantMap &params)
 {
-    if (CKVAppInstance *instance = relay("doAIGCTxtGenerateImg"))
-        instance->doAIGCTxtGenerateImg(params);
+    if (relayConnected("doAIGCTxtGenerateImg", QMetaMethod::fromSignal(&CAIGCController::requestAIGCTxtGenerateImg)))
+        emit requestAIGCTxtGenerateImg(params);
 }
 
 void CAIGCController::doAIGCImgGenerateImg(const QVariantMap &params)
 {
-    if (CKVAppInstance *instance = relay("doAIGCImgGenerateImg"))
-        instance->doAIGCImgGenerateImg(params);
+    if (relayConnected("doAIGCImgGenerateImg", QMetaMethod::fromSignal(&CAIGCController::requestAIGCImgGenerateImg)))
+        emit requestAIGCImgGenerateImg(params);
 }
 
 void CAIGCController::doAiRecognitionFilling(const QVariantMap &params)
 {
-    if (CKVAppInstance *instance = relay("doAiRecognitionFilling"))
-        instance->doAiRecognitionFilling(params);
+    if (relayConnected("doAiRecognitionFilling", QMetaMethod::fromSignal(&CAIGCController::requestAiRecognitionFilling)))
+        emit requestAiRecognitionFilling(params);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -8,11 +9,11 @@
 class CAIGCBaseInfo;
 class CObjectListModel;
 
-// AI image generation ("AIGCController" in QML). Its requests go through the
-// application instance, which adds the user token and hands them to the
-// network controller; the answers come back the same way and leave here as
-// this controller's reply signals. Requests made while there is no
-// application instance are dropped (logged).
+// AI image generation ("AIGCController" in QML). Its requests leave as the
+// request* signals; the application instance that creates it connects them to
+// its relay (which adds the user token and hands them to the network
+// controller) and its answers to the reply signals here. A request nothing
+// listens to is dropped (logged).
 //
 // The style models stay empty until the style list answer is read here.
 class CAIGCController : public QObject
@@ -35,12 +36,21 @@ public:
     Q_INVOKABLE void doAiRecognitionFilling(const QVariantMap &params);
 
 signals:
+    void requestGetAIGCStyleList(const QString &modelGroup);
+    void requestGetHomePopUrl(const QVariantMap &params);
+    void requestAIGCTxtGenerateImg(const QVariantMap &params);
+    void requestAIGCImgGenerateImg(const QVariantMap &params);
+    void requestAiRecognitionFilling(const QVariantMap &params);
+
     void replyAIGCTxtGenerateImg(int retCode, QJsonObject jsonObj);
     void replyAIGCImgGenerateImg(int retCode, QJsonObject jsonObj);
     void replyAiRecognitionFilling(int retCode, QJsonObject jsonObj);
     void notifyMessage(const QString &message);
 
 private:
+    // False (and logged) when nobody listens to the request signal.
+    bool relayConnected(const char *request, const QMetaMethod &signal) const;
+
     CAIGCBaseInfo *m_baseInfo;
     CObjectListModel *m_styles;
     CObjectListModel *m_turboStyles;

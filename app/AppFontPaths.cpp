@@ -1,6 +1,6 @@
 #include "app/AppFontPaths.h"
 
-#include "app/KVAppSetting.h"
+#include "util/KVAppSetting.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/FrameworkStart.h"
 
-#include "app/KVAppSetting.h"
 #include "app/KVCallback.h"
+#include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
 

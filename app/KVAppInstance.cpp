@@ -1,20 +1,15 @@
 #include "app/KVAppInstance.h"
 
-#include "app/KVAppInstancePrivate.h"
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
-#include "app/PlatformAPI.h"
-#include "app/SendFileModel.h"
-#include "app/URSaveTaskScheduler.h"
 #include "ai/AIGCController.h"
 #include "ai/ZoRTAIController.h"
 #include "ai/ZoScreenManage.h"
+#include "app/KVAppInstancePrivate.h"
+#include "app/NewFeaturesGuideController.h"
+#include "app/SendFileModel.h"
+#include "app/URSaveTaskScheduler.h"
 #include "canvas/ZoToolController.h"
 #include "document/MultiPageController.h"
 #include "formats/OpenPdfController.h"
-#include "mainwindow/KVMainWindow.h"
-#include "mainwindow/NewFeaturesGuideController.h"
 #include "materials/MaterialController.h"
 #include "media/KVSoundController.h"
 #include "media/KVSoundMaterial.h"
@@ -24,12 +19,18 @@
 #include "net/MainControllerConfig.h"
 #include "objects/KVEduController.h"
 #include "slicing/SlicingController.h"
+#include "util/IKVMainWindow.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
+#include "util/PlatformAPI.h"
 #include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 
 #include <QSettings>
+#include <QWidget>
 
 namespace {
 
@@ -80,6 +81,13 @@ CKVAppInstance::CKVAppInstance()
     : d(std::make_unique<Private>())
 {
     d->setting = CKVAppSetting::GetInstance();
+    // The settings store sits below the instance and only announces these.
+    connect(d->setting, &CKVAppSetting::afterUserLogout, this, [this] { resetUserMessages(false); });
+    connect(d->setting, &CKVAppSetting::showRulerChanged, this, [this] {
+        // The real-time AI preview is laid out around the rulers.
+        if (d->rtaiController)
+            d->rtaiController->resizeWindowUpLargeWindow(true);
+    });
 }
 
 CKVAppInstance::~CKVAppInstance()
@@ -127,8 +135,8 @@ void CKVAppInstance::init()
     d->userIMLogined = false;
 
     d->platformAPI = new CPlatformAPI;
-    if (d->mainWindow)
-        d->platformAPI->setMainWindow(d->mainWindow);
+    if (d->mainWindowWidget)
+        d->platformAPI->setMainWindow(d->mainWindowWidget);
 
     d->msgboxTimer.setInterval(kMsgboxDelayMs);
     d->msgboxTimer.setSingleShot(true);
@@ -185,6 +193,16 @@ void CKVAppInstance::createControllers()
     d->animatedController = new CKVAnimatedController;
     d->packageDownloadController = new CKVPackageDownloadController;
     d->aigcController = new CAIGCController;
+    connect(d->aigcController, &CAIGCController::requestGetAIGCStyleList, this, &CKVAppInstance::doGetAIGCStyleList);
+    connect(d->aigcController, &CAIGCController::requestGetHomePopUrl, this, &CKVAppInstance::doGetHomePopUrl);
+    connect(d->aigcController, &CAIGCController::requestAIGCTxtGenerateImg, this, &CKVAppInstance::doAIGCTxtGenerateImg);
+    connect(d->aigcController, &CAIGCController::requestAIGCImgGenerateImg, this, &CKVAppInstance::doAIGCImgGenerateImg);
+    connect(d->aigcController, &CAIGCController::requestAiRecognitionFilling, this,
+            &CKVAppInstance::doAiRecognitionFilling);
+    connect(this, &CKVAppInstance::replyAIGCTxtGenerateImg, d->aigcController, &CAIGCController::replyAIGCTxtGenerateImg);
+    connect(this, &CKVAppInstance::replyAIGCImgGenerateImg, d->aigcController, &CAIGCController::replyAIGCImgGenerateImg);
+    connect(this, &CKVAppInstance::replyAiRecognitionFilling, d->aigcController,
+            &CAIGCController::replyAiRecognitionFilling);
     d->multiPageController = new CMultiPageController;
     d->frontendController = new CFrontendController;
     d->toolController = new CZoToolController;
@@ -254,16 +272,17 @@ QStringList CKVAppInstance::arguments() const
     return d->arguments;
 }
 
-void CKVAppInstance::setMainWindow(CKVMainWindow *window)
+void CKVAppInstance::setMainWindow(IKVMainWindow *window)
 {
     d->mainWindow = window;
+    d->mainWindowWidget = window ? window->windowWidget() : nullptr;
     if (d->platformAPI)
-        d->platformAPI->setMainWindow(window);
+        d->platformAPI->setMainWindow(d->mainWindowWidget);
 }
 
-CKVMainWindow *CKVAppInstance::getMainWindow() const
+IKVMainWindow *CKVAppInstance::getMainWindow() const
 {
-    return d->mainWindow;
+    return d->mainWindowWidget ? d->mainWindow : nullptr;
 }
 
 void CKVAppInstance::setMainWindowHandle(WId handle)

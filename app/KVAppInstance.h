@@ -17,7 +17,7 @@ class CFrontendController;
 class CKVAnimatedController;
 class CKVAppSetting;
 class CKVEduController;
-class CKVMainWindow;
+class IKVMainWindow;
 class CKVPackageDownloadController;
 class CKVSoundController;
 class CKVSoundMaterial;
@@ -91,8 +91,9 @@ public:
     void setArguments(const QStringList &arguments);
     QStringList arguments() const;
 
-    void setMainWindow(CKVMainWindow *window);
-    CKVMainWindow *getMainWindow() const;
+    // The window as the interface subsystems may use; null once its widget is gone.
+    void setMainWindow(IKVMainWindow *window);
+    IKVMainWindow *getMainWindow() const;
     // The main window's native handle, for the platform facade's notifications.
     void setMainWindowHandle(WId handle);
     WId mainWindowHandle() const;

@@ -14,7 +14,9 @@ struct CKVAppInstance::Private
 {
     // Not owned.
     CKVAppSetting *setting = nullptr;
-    QPointer<CKVMainWindow> mainWindow;
+    // The window is used only while its widget lives.
+    IKVMainWindow *mainWindow = nullptr;
+    QPointer<QWidget> mainWindowWidget;
     WId mainWindowHandle = 0;
 
     // Owned, created by init in this order.

@@ -5,12 +5,13 @@
 #include "app/KVAppInstance.h"
 
 #include "app/KVAppInstancePrivate.h"
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
-#include "mainwindow/KVMainWindow.h"
 #include "net/MainController.h"
+#include "util/IKVMainWindow.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
 
 #include <QJsonObject>
+#include <QWidget>
 
 #include <limits>
 #include <utility>
@@ -159,14 +160,14 @@ void CKVAppInstance::doOnlineImageProcess(int nType, const QString &strJson)
 void CKVAppInstance::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl)
 {
     // The window applies online image results (and logs them while it cannot).
-    if (d->mainWindow)
-        d->mainWindow->onImageProcessResult(nType, nCode, strFilePath, strUrl);
+    if (IKVMainWindow *window = getMainWindow())
+        window->onImageProcessResult(nType, nCode, strFilePath, strUrl);
 }
 
 void CKVAppInstance::onImageUserProcessResult(int nType, int nCode, const QJsonObject &result)
 {
-    if (d->mainWindow)
-        d->mainWindow->onImageUserProcessResult(nType, nCode, result);
+    if (IKVMainWindow *window = getMainWindow())
+        window->onImageUserProcessResult(nType, nCode, result);
 }
 
 void CKVAppInstance::onQueryParamByName(int retCode, const QJsonArray &arrParam)

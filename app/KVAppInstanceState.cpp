@@ -3,9 +3,9 @@
 #include "app/KVAppInstance.h"
 
 #include "app/KVAppInstancePrivate.h"
-#include "app/KVAppSetting.h"
 #include "net/MainController.h"
 #include "net/MainControllerConfig.h"
+#include "util/KVAppSetting.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

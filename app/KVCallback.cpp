@@ -1,6 +1,6 @@
 #include "app/KVCallback.h"
 
-#include "app/KVAppSetting.h"
+#include "util/KVAppSetting.h"
 
 #include "plugins/eqscribe/EqscribeExport.h"
 #include "plugins/glossbox/GlossboxExport.h"

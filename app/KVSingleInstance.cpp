@@ -1,11 +1,11 @@
 #include "app/KVSingleInstance.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
 #include "app/KVSingleInstanceBlock.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSystemMessageBox.h"
-#include "app/KVTranslator.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QDir>
 #include <QLocalSocket>

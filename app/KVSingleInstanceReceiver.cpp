@@ -1,8 +1,8 @@
 #include "app/KVSingleInstanceReceiver.h"
 
-#include "app/KVLog.h"
 #include "app/KVSingleInstanceBlock.h"
 #include "app/KVSingleInstanceProtocol.h"
+#include "util/KVLog.h"
 
 #include <QDateTime>
 #include <QDebug>

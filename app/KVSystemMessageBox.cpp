@@ -1,6 +1,6 @@
 #include "app/KVSystemMessageBox.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #include "app/KVTipsController.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVTranslator.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #include "app/StartPageDlg.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
 #include "app/KVTipsController.h"
-#include "app/KVTranslator.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QCoreApplication>
 #include <QDebug>

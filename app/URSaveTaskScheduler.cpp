@@ -1,7 +1,7 @@
 #include "app/URSaveTaskScheduler.h"
 
-#include "app/KVLog.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVLog.h"
 
 namespace {
 

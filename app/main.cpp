@@ -6,16 +6,16 @@
 #include "app/AppFontPaths.h"
 #include "app/FrameworkStart.h"
 #include "app/KVAppInstance.h"
-#include "app/KVAppSetting.h"
 #include "app/KVCallback.h"
-#include "app/KVLog.h"
 #include "app/KVQmlTypes.h"
 #include "app/KVSingleInstance.h"
 #include "app/KVSystemMessageBox.h"
 #include "app/KVTerminationWatcher.h"
-#include "app/KVTranslator.h"
 #include "app/StartPageDlg.h"
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <framework/IFramework.h>
 

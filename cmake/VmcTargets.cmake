@@ -71,3 +71,42 @@ function(vmc_test_suite)
     endforeach()
   endforeach()
 endfunction()
+
+# vmc_include_root(<target> <folder>)
+# Gives <target> (PUBLIC) an include root that holds only <folder> of the tree
+# (a path from the tree's top such as "util" or "plugins/labrig"): a link in the
+# build folder under the folder's own name. A target so sees the folders of the
+# targets it links and no other, so an include the layers forbid fails to compile.
+function(vmc_include_root target folder)
+  string(REPLACE "/" "_" root_name "${folder}")
+  set(root "${CMAKE_BINARY_DIR}/include/${root_name}")
+  get_filename_component(parent "${root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
+# vmc_program_folder(NAME <folder> [FOLDERS ...] [LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE ...])
+# The static library vmc_<folder> of one program folder: every .cpp and .h of the
+# folder but the EXCLUDE names, linking the program folders FOLDERS (those the
+# layer table of docs/ARCHITECTURE.md lets it include) and the libraries LIBS.
+function(vmc_program_folder)
+  cmake_parse_arguments(A "" "NAME" "FOLDERS;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
+  set(target vmc_${A_NAME})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(name IN LISTS A_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  vmc_include_root(${target} ${A_NAME})
+  list(TRANSFORM A_FOLDERS PREPEND vmc_)
+  target_link_libraries(${target} PUBLIC ${A_FOLDERS} ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  # Every folder above util sees the same Qt modules (through util's public
+  # links; util's private keyring and mixer add definitions of their own), so
+  # ui's precompiled header serves them all.
+  if(A_NAME STREQUAL "util" OR A_NAME STREQUAL "ui")
+    target_precompile_headers(${target} PRIVATE ${VMC_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM vmc_ui)
+  endif()
+endfunction()

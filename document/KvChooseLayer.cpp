@@ -2,7 +2,7 @@
 
 #include <QQmlContext>
 
-CKvChooseLayer::CKvChooseLayer(CKVMainWindow *window, QQmlContext *context)
+CKvChooseLayer::CKvChooseLayer(IKVMainWindow *window, QQmlContext *context)
     : m_window(window)
     , m_context(context)
 {

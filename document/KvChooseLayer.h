@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class QQmlContext;
 
 // The pop-up chooser of the layers under the cursor. The menu comes with the
@@ -13,9 +13,9 @@ class CKvChooseLayer : public QObject
     Q_OBJECT
 
 public:
-    CKvChooseLayer(CKVMainWindow *window, QQmlContext *context);
+    CKvChooseLayer(IKVMainWindow *window, QQmlContext *context);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
     QPointer<QQmlContext> m_context;
 };

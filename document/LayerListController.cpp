@@ -1,7 +1,9 @@
 #include "document/LayerListController.h"
 
 #include "document/LayerListModel.h"
-#include "mainwindow/KVMainWindow.h"
+#include "util/IKVMainWindow.h"
+
+#include <QWidget>
 
 CLayerListController::CLayerListController(QObject *parent)
     : QObject(parent)
@@ -12,14 +14,15 @@ CLayerListController::CLayerListController(QObject *parent)
 
 CLayerListController::~CLayerListController() = default;
 
-void CLayerListController::setMainWindow(CKVMainWindow *window)
+void CLayerListController::setMainWindow(IKVMainWindow *window)
 {
     m_window = window;
+    m_windowWidget = window ? window->windowWidget() : nullptr;
 }
 
-CKVMainWindow *CLayerListController::mainWindow() const
+IKVMainWindow *CLayerListController::mainWindow() const
 {
-    return m_window;
+    return m_windowWidget ? m_window : nullptr;
 }
 
 CLayerListModel *CLayerListController::getLayerListModel() const

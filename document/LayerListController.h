@@ -5,11 +5,12 @@
 #include <QPointer>
 #include <QString>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class CKVRootObject;
 class CLayerListModel;
 class CObjectListModel;
 class QGraphicsItem;
+class QWidget;
 
 // The layer panel's controller, a member of the main window. Its model and the
 // selected-layer model are published to QML. The layer rows are not built yet:
@@ -22,8 +23,8 @@ public:
     explicit CLayerListController(QObject *parent = nullptr);
     ~CLayerListController() override;
 
-    void setMainWindow(CKVMainWindow *window);
-    CKVMainWindow *mainWindow() const;
+    void setMainWindow(IKVMainWindow *window);
+    IKVMainWindow *mainWindow() const;
 
     CLayerListModel *getLayerListModel() const;
     CObjectListModel *getSelectedLayerModel() const;
@@ -36,7 +37,9 @@ public:
     virtual void objectPropertyChanged(QGraphicsItem *item, int propertyId, const QString &text);
 
 private:
-    QPointer<CKVMainWindow> m_window;
+    // The window is used only while its widget lives.
+    IKVMainWindow *m_window = nullptr;
+    QPointer<QWidget> m_windowWidget;
     CLayerListModel *m_layerModel;
     CObjectListModel *m_selectedModel;
 };

@@ -1,6 +1,6 @@
 #include "document/ObjectManager.h"
 
-CObjectManager::CObjectManager(CKVMainWindow *window)
+CObjectManager::CObjectManager(IKVMainWindow *window)
     : m_window(window)
 {
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 
 // Operations on several selected objects at once; it reaches the current page
 // through the main window. The operations come with the page-object commands.
@@ -11,9 +11,9 @@ class CObjectManager : public QObject
     Q_OBJECT
 
 public:
-    explicit CObjectManager(CKVMainWindow *window);
-    CKVMainWindow *mainWindow() const { return m_window; }
+    explicit CObjectManager(IKVMainWindow *window);
+    IKVMainWindow *mainWindow() const { return m_window; }
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

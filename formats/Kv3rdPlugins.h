@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class CObjectListModel;
 class QQmlContext;
 
@@ -14,7 +14,7 @@ class CKv3rdPlugins : public QObject
     Q_OBJECT
 
 public:
-    explicit CKv3rdPlugins(CKVMainWindow *window);
+    explicit CKv3rdPlugins(IKVMainWindow *window);
     ~CKv3rdPlugins() override;
 
     // Publishes "allPluginsModel" and "recentPluginsModel" for the dialog kind
@@ -22,7 +22,7 @@ public:
     void initQmlContext(QQmlContext *context, const QString &kind);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
     CObjectListModel *m_allPlugins;
     CObjectListModel *m_recentPlugins;
 };

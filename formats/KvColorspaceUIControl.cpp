@@ -1,6 +1,6 @@
 #include "formats/KvColorspaceUIControl.h"
 
-CKvColorspaceUIControl::CKvColorspaceUIControl(CKVMainWindow *window, IFramework *framework)
+CKvColorspaceUIControl::CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework)
     : m_window(window)
     , m_framework(framework)
 {

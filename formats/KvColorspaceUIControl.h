@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class IFramework;
 
 // The colour-space settings controller. Its settings and models come with the
@@ -12,11 +12,11 @@ class CKvColorspaceUIControl : public QObject
     Q_OBJECT
 
 public:
-    CKvColorspaceUIControl(CKVMainWindow *window, IFramework *framework);
+    CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework);
 
     bool isChanged() const { return false; }
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
     IFramework *m_framework;
 };

@@ -1,6 +1,6 @@
 #include "formats/PsdPluginManager.h"
 
-CPsdPluginManager::CPsdPluginManager(CKVMainWindow *window)
+CPsdPluginManager::CPsdPluginManager(IKVMainWindow *window)
     : m_window(window)
 {
 }

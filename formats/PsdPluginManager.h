@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 
 // Front of the Photoshop filter and export plug-in host. Hosting comes with the
 // plug-in support; no plug-in is loaded yet.
@@ -11,9 +11,9 @@ class CPsdPluginManager : public QObject
     Q_OBJECT
 
 public:
-    explicit CPsdPluginManager(CKVMainWindow *window);
-    CKVMainWindow *mainWindow() const { return m_window; }
+    explicit CPsdPluginManager(IKVMainWindow *window);
+    IKVMainWindow *mainWindow() const { return m_window; }
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

@@ -1,6 +1,6 @@
 #include "imaging/ImageEffectWorker.h"
 
-CImageEffectWorker::CImageEffectWorker(CKVMainWindow *window)
+CImageEffectWorker::CImageEffectWorker(IKVMainWindow *window)
     : m_window(window)
 {
 }

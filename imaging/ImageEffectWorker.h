@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 
 // Applies image-effect commands to the selected image through the image worker
 // thread. The effect commands come with the image adjustments.
@@ -11,9 +11,9 @@ class CImageEffectWorker : public QObject
     Q_OBJECT
 
 public:
-    explicit CImageEffectWorker(CKVMainWindow *window);
-    CKVMainWindow *mainWindow() const { return m_window; }
+    explicit CImageEffectWorker(IKVMainWindow *window);
+    IKVMainWindow *mainWindow() const { return m_window; }
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

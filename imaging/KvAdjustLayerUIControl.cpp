@@ -1,11 +1,11 @@
 #include "imaging/KvAdjustLayerUIControl.h"
 
-#include "mainwindow/WatermarkImageProvider.h"
+#include "imaging/WatermarkImageProvider.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 
-CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(CKVMainWindow *window, QQmlContext *context)
+CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlContext *context)
     : m_window(window)
 {
     initQmlContext(context);

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class QQmlContext;
 class QQmlEngine;
 
@@ -14,12 +14,12 @@ class CKvAdjustLayerUIControl : public QObject
 
 public:
     // Publishes itself in the context.
-    CKvAdjustLayerUIControl(CKVMainWindow *window, QQmlContext *context);
+    CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlContext *context);
 
     void initQmlContext(QQmlContext *context);
     // Adds the levels preview "ColorLevelImage" to the engine.
     void initImageProvider(QQmlEngine *engine);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

@@ -2,7 +2,7 @@
 
 #include <QQmlContext>
 
-CKvLayerStyleUIControl::CKvLayerStyleUIControl(CKVMainWindow *window, QQmlContext *context)
+CKvLayerStyleUIControl::CKvLayerStyleUIControl(IKVMainWindow *window, QQmlContext *context)
     : m_window(window)
 {
     initQmlContext(context);

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class QQmlContext;
 class QQmlEngine;
 
@@ -14,10 +14,10 @@ class CKvLayerStyleUIControl : public QObject
 
 public:
     // Publishes itself in the context.
-    CKvLayerStyleUIControl(CKVMainWindow *window, QQmlContext *context);
+    CKvLayerStyleUIControl(IKVMainWindow *window, QQmlContext *context);
 
     void initQmlContext(QQmlContext *context);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

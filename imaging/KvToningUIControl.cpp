@@ -1,11 +1,11 @@
 #include "imaging/KvToningUIControl.h"
 
-#include "mainwindow/WatermarkImageProvider.h"
+#include "imaging/WatermarkImageProvider.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 
-CKvToningUIControl::CKvToningUIControl(CKVMainWindow *window, QQmlContext *context)
+CKvToningUIControl::CKvToningUIControl(IKVMainWindow *window, QQmlContext *context)
     : m_window(window)
 {
     initQmlContext(context);

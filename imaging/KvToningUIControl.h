@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class QQmlContext;
 class QQmlEngine;
 
@@ -14,12 +14,12 @@ class CKvToningUIControl : public QObject
 
 public:
     // Publishes itself in the context.
-    CKvToningUIControl(CKVMainWindow *window, QQmlContext *context);
+    CKvToningUIControl(IKVMainWindow *window, QQmlContext *context);
 
     void initQmlContext(QQmlContext *context);
     // panel true: the panel's "ThresholdImage", else the dialog's "ThresholdDialogImage".
     void registerImageProvider(QQmlEngine *engine, bool panel);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
 };

@@ -1,10 +1,10 @@
 #include "imaging/KvWarpUIControl.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 #include <QQmlContext>
 
-CKvWarpUIControl::CKvWarpUIControl(CKVMainWindow *window, IFramework *framework, QQmlContext *context)
+CKvWarpUIControl::CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context)
     : m_window(window)
     , m_framework(framework)
 {

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class CKVMainWindow;
+class IKVMainWindow;
 class IFramework;
 class QQmlContext;
 
@@ -15,7 +15,7 @@ class CKvWarpUIControl : public QObject
     Q_OBJECT
 
 public:
-    CKvWarpUIControl(CKVMainWindow *window, IFramework *framework, QQmlContext *context);
+    CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context);
 
     Q_INVOKABLE bool isWarpMode() const { return false; }
     // Hook for framework notices of the warp panel; nothing to keep.
@@ -29,6 +29,6 @@ signals:
     void undoRedoStatusChanged(bool canUndo, bool canRedo);
 
 private:
-    CKVMainWindow *m_window;
+    IKVMainWindow *m_window;
     IFramework *m_framework;
 };

@@ -1,14 +1,8 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
-#include "app/KVTranslator.h"
-#include "app/PlatformAPI.h"
-#include "app/UserRecordManage.h"
-#include "materials/MaterialController.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/KvChooseLayer.h"
 #include "document/LayerListController.h"
@@ -24,8 +18,14 @@
 #include "imaging/KvToningUIControl.h"
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/BackFrame.h"
+#include "materials/MaterialController.h"
 #include "net/StartUpThread.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
+#include "util/PlatformAPI.h"
+#include "util/UserRecordManage.h"
 #include "util/UtilFunction.h"
 #include "viewer/MainWindow.h"
 #include "web/HttpApi.h"
@@ -268,6 +268,11 @@ void CKVMainWindow::closeEvent(QCloseEvent *event)
     if (framework && GetFramework() == framework && framework->getNotifySink() == this)
         framework->setNotifySink(nullptr);
     QWidget::closeEvent(event);
+}
+
+QWidget *CKVMainWindow::windowWidget()
+{
+    return this;
 }
 
 CKVMainWindow *CKVMainWindow::mainWindow()

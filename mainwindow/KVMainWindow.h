@@ -3,6 +3,8 @@
 #include <framework/IFrameworkNotify.h>
 #include <kvpainter/IBrushPreviewCallback.h>
 
+#include "util/IKVMainWindow.h"
+
 #include <QPointF>
 #include <QQuickImageProvider>
 #include <QStringList>
@@ -46,7 +48,8 @@ class QQuickWidget;
 class CKVMainWindow : public QWidget,
                       public IFrameworkNotify,
                       public QQuickImageProvider,
-                      public IBrushPreviewCallback
+                      public IBrushPreviewCallback,
+                      public IKVMainWindow
 {
     Q_OBJECT
 
@@ -112,6 +115,7 @@ public:
     static CKVMainWindow *mainWindow();
     // Id of the registered window message of the single-instance hand-off.
     static unsigned registeredMessageId();
+    QWidget *windowWidget() override;
 
     // Step of the numeric spin controls in QML for a value of this size.
     Q_INVOKABLE int getNumberStep(int curNumber);
@@ -147,7 +151,7 @@ public:
     Q_INVOKABLE void showOnePic();
     // Closes the page; a caller waiting for it gets results. An empty name
     // closes every page but the progress page and the AI pages.
-    Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap());
+    Q_INVOKABLE void closeDialog(const QString &qmlName, const QVariantMap &results = QVariantMap()) override;
     Q_INVOKABLE void moveDialog(const QString &qmlName, int x_offset, int y_offset);
     Q_INVOKABLE void resizeDialog(const QString &qmlName, int x_offset, int y_offset, int w_offset, int h_offset);
     Q_INVOKABLE QPointF getQmlDialogPos(const QString &qmlName) const;
@@ -522,8 +526,8 @@ public slots:
     // instance: matting or replaced image (path and result address), and the
     // user-requested processing (result record). Nothing in the window can ask
     // for them yet, so they are logged and not applied.
-    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
-    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result);
+    void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) override;
+    void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) override;
 
 private:
     // Construction steps, in the order the constructor runs them.

@@ -3,10 +3,10 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
 #include "ui/KVMsgBox.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QDesktopServices>
 #include <QStorageInfo>

@@ -4,12 +4,12 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
-#include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVTranslator.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>

@@ -3,9 +3,6 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "imaging/KvWarpUIControl.h"
@@ -13,6 +10,9 @@
 #include "media/KVVideoController.h"
 #include "objects/KVEduController.h"
 #include "ui/KVMsgBox.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 #include "vpfront/KVAnimatedController.h"
 
 #include <framework/IDocument.h>

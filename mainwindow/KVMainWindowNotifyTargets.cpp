@@ -5,8 +5,8 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "app/KVLog.h"
 #include "canvas/KVGraphicsView.h"
+#include "util/KVLog.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>

@@ -3,12 +3,12 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "app/KVTranslator.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "ui/KVMsgBox.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>

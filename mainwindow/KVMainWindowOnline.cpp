@@ -2,7 +2,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 #include <QJsonObject>
 

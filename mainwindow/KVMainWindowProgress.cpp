@@ -3,9 +3,9 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QMutexLocker>
 

@@ -1,7 +1,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "app/KVAppSetting.h"
-#include "app/UserRecordManage.h"
+#include "util/KVAppSetting.h"
+#include "util/UserRecordManage.h"
 #include "util/UtilFunction.h"
 
 #include <framework/IDocument.h>

@@ -1,6 +1,6 @@
 #include "materials/MaterialController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CMaterialController::CMaterialController(QObject *parent)
     : QObject(parent)

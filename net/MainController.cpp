@@ -1,6 +1,6 @@
 #include "net/MainController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CMainController::CMainController(const CMainControllerConfig &config, QObject *parent)
     : QObject(parent)

@@ -1,19 +1,20 @@
 #include "net/StartUpThread.h"
 
-#include "app/KVLog.h"
-#include "mainwindow/KVMainWindow.h"
+#include "util/IKVMainWindow.h"
+#include "util/KVLog.h"
 
 #include <QMutexLocker>
+#include <QWidget>
 
 CStartUpThread::CStartUpThread(QObject *parent)
     : QThread(parent)
 {
 }
 
-void CStartUpThread::setMainWindow(CKVMainWindow *window)
+void CStartUpThread::setMainWindow(IKVMainWindow *window)
 {
     QMutexLocker lock(&m_mutex);
-    m_window = window;
+    m_window = window ? window->windowWidget() : nullptr;
     m_windowSet.wakeAll();
 }
 

@@ -5,7 +5,8 @@
 #include <QThread>
 #include <QWaitCondition>
 
-class CKVMainWindow;
+class IKVMainWindow;
+class QWidget;
 
 // The start-up thread: the update check and the automatic login by the stored
 // token. Both come with the network client; until then the thread only ends.
@@ -16,7 +17,7 @@ class CStartUpThread : public QThread
 public:
     explicit CStartUpThread(QObject *parent = nullptr);
 
-    void setMainWindow(CKVMainWindow *window);
+    void setMainWindow(IKVMainWindow *window);
 
 protected:
     void run() override;
@@ -24,5 +25,5 @@ protected:
 private:
     QMutex m_mutex;
     QWaitCondition m_windowSet;
-    QPointer<CKVMainWindow> m_window;
+    QPointer<QWidget> m_window;
 };

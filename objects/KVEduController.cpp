@@ -1,6 +1,6 @@
 #include "objects/KVEduController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CKVEduController::CKVEduController(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "slicing/SlicingController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CSlicingController::CSlicingController(QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #include "ui/KVMsgBox.h"
 
-#include "app/KVAppSetting.h"
-#include "app/KVTranslator.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "util/UtilFunction.h"
 
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QDir>
 #include <QFile>

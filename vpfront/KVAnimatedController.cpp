@@ -1,6 +1,6 @@
 #include "vpfront/KVAnimatedController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CKVAnimatedController::CKVAnimatedController(QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "web/FrontendController.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CFrontendController::CFrontendController(QObject *parent)
     : QObject(parent)

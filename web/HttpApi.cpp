@@ -1,6 +1,6 @@
 #include "web/HttpApi.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 
 CHttpApi::CHttpApi(QObject *parent)
     : QObject(parent)

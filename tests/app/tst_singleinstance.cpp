@@ -5,7 +5,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 #include "app/KVSingleInstance.h"
 #include "app/KVSingleInstanceBlock.h"
 #include "app/KVSingleInstanceProtocol.h"

@@ -2,9 +2,9 @@
 #include "TestMain.h"
 #include "tst_settingfixture.h"
 
-#include "app/KVAppSetting.h"
 #include "app/KVTipsController.h"
 #include "app/StartPageDlg.h"
+#include "util/KVAppSetting.h"
 
 #include <QLabel>
 #include <QtTest>

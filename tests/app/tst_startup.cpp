@@ -6,7 +6,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
-#include "app/UserRecordManage.h"
+#include "util/UserRecordManage.h"
 
 #include <QDateTime>
 #include <QDir>

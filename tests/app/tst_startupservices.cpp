@@ -7,8 +7,8 @@
 
 #include "app/AppFontPaths.h"
 #include "app/FrameworkStart.h"
-#include "app/KVAppSetting.h"
-#include "mainwindow/NewFeaturesGuideController.h"
+#include "app/NewFeaturesGuideController.h"
+#include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
 

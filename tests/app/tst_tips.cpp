@@ -2,8 +2,8 @@
 #include "TestMain.h"
 #include "tst_settingfixture.h"
 
-#include "app/KVAppSetting.h"
 #include "app/KVTipsController.h"
+#include "util/KVAppSetting.h"
 
 #include <QSet>
 #include <QtTest>

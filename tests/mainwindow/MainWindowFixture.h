@@ -3,7 +3,7 @@
 #include "TestFixtures.h"
 
 #include "app/KVAppInstance.h"
-#include "app/KVAppSetting.h"
+#include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
 

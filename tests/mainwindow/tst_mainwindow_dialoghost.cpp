@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KvPageData.h"
 

@@ -1,8 +1,8 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
-#include "app/KVLog.h"
-#include "app/KVTranslator.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
 

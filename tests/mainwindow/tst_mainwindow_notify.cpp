@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"

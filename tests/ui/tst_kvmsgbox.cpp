@@ -1,8 +1,8 @@
 #include "TestMain.h"
 #include "TestFixtures.h"
 
-#include "app/KVAppSetting.h"
 #include "ui/KVMsgBox.h"
+#include "util/KVAppSetting.h"
 
 #include <QLabel>
 #include <QPushButton>

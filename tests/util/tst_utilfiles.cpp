@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "TestFixtures.h"
 
-#include "app/KVLog.h"
+#include "util/KVLog.h"
 #include "util/UtilFunction.h"
 
 #include <QtConcurrent>

@@ -127,7 +127,7 @@ void CBaseObject::Release()
 
 QString CBaseObject::getLocalDisplayInfo(const QString &key, ILocalize *localize)
 {
-    // Stage 1: kinds name themselves; the base has no kind name yet.
+    // Kinds name themselves; the base has no kind name.
     return QString();
 }
 
@@ -295,7 +295,7 @@ bool CBaseObject::isMaskObject()
 
 CKVRootObject *CBaseObject::bodyObject()
 {
-    // Stage 4: a mask answers its body.
+    // Masks do not exist yet; a mask will answer its body.
     return this;
 }
 
@@ -393,7 +393,7 @@ void CBaseObject::setVPDraggable(bool draggable)
 
 QVariant CBaseObject::execCommand(const QString &name, const QVariantList &args)
 {
-    // Stage 5 ("stopimgprocess") and stage 7 (bubbles, motion paths).
+    // No command is known yet ("stopimgprocess", bubbles, motion paths).
     return QVariant();
 }
 
@@ -416,7 +416,7 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
 {
-    // Stage 5 re-renders for the layer-style keys.
+    // Layer-style keys do not re-render yet.
     applyUndoable(this, undo, UndoText::Property, [&] {
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             m_otherParams.insert(it.key(), it.value());
@@ -493,7 +493,7 @@ bool CBaseObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
 QImage CBaseObject::getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
                                               const QByteArray &bytes)
 {
-    // Stage 3 (id 0) and stage 5 (id 202).
+    // Neither the picture (id 0) nor the layer-style preview (id 202) is drawn yet.
     out = QImage();
     return out;
 }
@@ -505,7 +505,7 @@ QString CBaseObject::getMotionJson()
 
 void CBaseObject::setMotionJson(const QString &json, bool undo)
 {
-    // Stage 7 rebuilds the motion path.
+    // The motion path is not rebuilt from it yet.
     applyUndoable(this, undo, UndoText::Property, [&] { m_priv->motionJson = json; });
 }
 
@@ -516,7 +516,7 @@ QPainterPath CBaseObject::getMotionPath()
 
 void CBaseObject::regenMotionPath()
 {
-    // Stage 7: rebuilt from the motion JSON.
+    // Not rebuilt from the motion JSON yet.
 }
 
 void CBaseObject::setTempValue(const QString &key, const QVariant &value)
@@ -531,7 +531,7 @@ QVariant CBaseObject::getTempValue(const QString &key)
 
 bool CBaseObject::setActionProperty(int id, const QVariant &value, int flag)
 {
-    // Stage 4/5: selection object and image kinds.
+    // Only the selection object and image kinds will take action properties.
     return false;
 }
 

@@ -4,8 +4,8 @@
 
 #include "BaseObject_p.h"
 
-// Masks arrive with stage 4 and layer-style rendering with stage 5; until then
-// the base takes no mask and answers so.
+// Neither masks nor layer-style rendering exist yet: the base takes no mask and
+// answers so.
 
 CKVRootObject *CBaseObject::getMaskObject(int kind)
 {
@@ -73,7 +73,7 @@ int CBaseObject::maskSelectState()
 
 void CBaseObject::setMaskSelectState(int bits, bool notify)
 {
-    // Stage 4 notifies the layer row.
+    // The layer row is not told yet.
     m_priv->maskSelectState = bits;
 }
 

@@ -116,7 +116,7 @@ QImage CBaseObject::getImage()
 
 QImage CBaseObject::getImageByName(const QString &name, void *out, int outSize)
 {
-    // Stage 3/4: image kinds and the selection object answer named pictures.
+    // Only image kinds and the selection object will answer named pictures.
     return QImage();
 }
 
@@ -157,7 +157,7 @@ bool CBaseObject::getImageCache(QImage &out, const QRectF &rect, int flags, doub
 
 bool CBaseObject::loadFromFile(const QString &path)
 {
-    // Stage 3: image kinds.
+    // Only image kinds load files.
     return false;
 }
 
@@ -168,7 +168,7 @@ bool CBaseObject::loadFromImage(const QImage &image)
 
 bool CBaseObject::getObjectSelectionBouding(QImageEx &out, QRect &rect)
 {
-    // Stage 4: pixels under the page selection.
+    // The pixels under the page selection cannot be taken yet.
     out = QImageEx();
     rect = QRect();
     return false;

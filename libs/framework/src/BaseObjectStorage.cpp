@@ -402,8 +402,8 @@ bool CBaseObject::isAfterLoad()
 
 void CBaseObject::RecordAction(int action, const QByteArray &bytes)
 {
-    // Recording is switched on by the kinds that replay (stage 7); the log they
-    // fill is kept in base data ("actions").
+    // Nothing records yet: the kinds that replay will switch recording on, and
+    // the log they fill is kept in base data ("actions").
 }
 
 bool CBaseObject::DoPlaybackActionEx(int action, QDataStream &stream)

@@ -47,7 +47,7 @@ void ReleaseFramework()
     if (!framework)
         return;
     // The destructor closes the documents (pages, their stacks and objects);
-    // stage 7 stops the engines first.
+    // no page engines exist yet that would have to be stopped first.
     delete framework;
     CUndoRedo::GetInstance()->clear();
 }
@@ -312,7 +312,7 @@ QGraphicsView *CFramework::getView()
 
 void CFramework::onMainWindowClosing()
 {
-    // Stage 2 ends pending edits and stage 7 stops the engines here.
+    // Pending edits are not ended and no engines stopped here yet.
     m_services.view = nullptr;
 }
 
@@ -478,7 +478,7 @@ QList<QImage> CFramework::getArtPenImages()
 
 bool CFramework::setDefaultSpecialProperty(int type, int id, QDataStream &stream, bool b)
 {
-    // The framework's own kinds take no per-type defaults before stage 3.
+    // The framework's own kinds take no per-type defaults yet.
     if (isFrameworkKind(type) || isFrameworkInternalType(type))
         return false;
     IKvCallback *callback = m_services.objectCallback;
@@ -565,7 +565,7 @@ int CFramework::pasteObjects(IKvPage *page, const QPointF &pos, QList<CKVRootObj
 
 void CFramework::lockObjects(const QList<CKVRootObject *> &objs, bool lock)
 {
-    // Stage 2 makes this one undo step.
+    // Not one undo step yet: each object records its own.
     for (CKVRootObject *obj : objs) {
         if (obj)
             obj->setLocked(lock, true, true);
@@ -588,7 +588,7 @@ void CFramework::flip(CKVRootObject *obj)
 
 void CFramework::previewChanged(CKVRootObject *obj)
 {
-    // Stage 3 re-renders the layer thumbnail before the notice.
+    // The layer thumbnail is not re-rendered before the notice yet.
     auto *base = dynamic_cast<CBaseObject *>(obj);
     if (base && m_services.sink)
         m_services.sink->objectPropertyNotice(base, PN_PREVIEW, QString());

@@ -5,8 +5,8 @@
 
 CKVRootObject *createObject_EffectLayer(int reserved, int kind, bool isNew)
 {
-    // Stage 1: the effect layer kind does not exist yet (stage 2 adds the object,
-    // stage 5 its rendering); answering null keeps callers on their failure road.
+    // There is no effect layer kind yet (neither the object nor its rendering);
+    // answering null keeps callers on their failure road.
     return nullptr;
 }
 

@@ -181,7 +181,7 @@ void CPage::setNamedProperty(const QString &key, const QVariant &value)
 
 void CPage::prepare()
 {
-    // Stage 7 creates the page engine here when "vpjson" is set.
+    // No page engine is created yet for a page with "vpjson".
 }
 
 void CPage::updateLayerOrder()
@@ -191,7 +191,7 @@ void CPage::updateLayerOrder()
 
 void CPage::updateThumbnails()
 {
-    // Stage 3 re-renders the layer thumbnails.
+    // Layer thumbnails are not rendered yet, so there is nothing to redo.
 }
 
 void CPage::setCompositeImage(const QImage &image)
@@ -318,7 +318,7 @@ CKVRootObject *CPage::getEditingObject()
 
 void CPage::preparePainterLayer(IDocument *doc)
 {
-    // Stage 3 gives the brush its image layer here.
+    // The brush gets no image layer here yet.
 }
 
 void CPage::updatePainterRect(const QRect &rect)
@@ -354,6 +354,6 @@ void CPage::getFeedbackState(bool &resizing, bool &rotating, bool &moving, CKVRo
 
 CKVRootObject *CPage::getHandleSubstitute()
 {
-    // Stage 4: an active mask or the selection object takes the handle lookup.
+    // No active mask or selection object takes the handle lookup yet.
     return nullptr;
 }

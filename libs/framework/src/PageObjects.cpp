@@ -380,7 +380,7 @@ bool CPage::replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flag
         newObj->setVPResizeAlign(oldObj->getVPResizeAlign());
         newObj->setVPDraggable(oldObj->isVPDraggable());
     }
-    // Masks (REPLACE_MASKS) are copied once masks exist (stage 4).
+    // Masks (REPLACE_MASKS) are not copied: there are no masks yet.
     d->replacing.insert(newObj->getObjectKey(), oldObj->getObjectKey());
     return true;
 }

@@ -44,8 +44,8 @@ QByteArray writeInt(qint32 value)
 
 } // namespace
 
-// CKVRootObject / CBaseObject on stage 1: identity, stored state and the fixed
-// base answers are real; painting, handles, storage and masks answer empty.
+// CKVRootObject / CBaseObject: identity, stored state and the fixed base
+// answers are real; what the base cannot do yet answers empty.
 class FrameworkObjectTest : public QObject
 {
     Q_OBJECT

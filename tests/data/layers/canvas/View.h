@@ -1,0 +1,5 @@
+#pragma once
+
+#include "ui/Widget.h"
+
+struct View : Widget {};

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "util/Base.h"
+
+struct MainWindow : Base {};

@@ -1,0 +1,2 @@
+#include "net/Client.h"
+#include "web/Page.h"

@@ -1,0 +1,2 @@
+#include "web/Page.h"
+#include "net/Client.h"

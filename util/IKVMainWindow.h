@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariantMap>
+
+class QWidget;
+
+// What the subsystems below the main window may ask of it. `CKVMainWindow`
+// implements it and hands itself to whoever needs it (the application instance,
+// the start-up thread, the layer list), so none of them includes mainwindow/.
+// The destructor is protected and non-virtual: the window is never deleted
+// through this type.
+class IKVMainWindow
+{
+public:
+    // The window as a widget: parent of dialogs, and the object whose
+    // destruction a holder watches (through a QPointer<QWidget>).
+    virtual QWidget *windowWidget() = 0;
+    // Closes the QML page `qmlName` of the dialog host, if it is open.
+    virtual void closeDialog(const QString &qmlName, const QVariantMap &results) = 0;
+    // Results of the online image services, relayed by the application instance.
+    virtual void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) = 0;
+    virtual void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) = 0;
+
+protected:
+    ~IKVMainWindow() = default;
+};

@@ -1,0 +1,258 @@
+#include "util/PlatformAPI.h"
+
+#include "util/SystemVolume.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// Version texts have four parts, as the back end and the update check compare them.
+QString programVersion()
+{
+    QStringList parts = QStringLiteral(VMC_VERSION).split(QLatin1Char('.'));
+    while (parts.size() < 4)
+        parts << QStringLiteral("0");
+    return parts.join(QLatin1Char('.'));
+}
+
+QString imageFilter(int type)
+{
+    switch (type) {
+    case 1:
+        return QStringLiteral("Video Files (*.mp4)");
+    case 2:
+        return QStringLiteral("Audio Files (*.mp3 *.wav *.wma)");
+    case 3:
+        return QStringLiteral("App Files (*.msi *.apk)");
+    case 4:
+        return QStringLiteral("Image/Video Files (*.jpg *.jpeg *.png *.bmp *.gif *.mp4)");
+    default:
+        return QStringLiteral("Image Files (*.jpg *.jpeg *.png *.bmp *.gif)");
+    }
+}
+
+} // namespace
+
+CPlatformAPI::CPlatformAPI(QObject *parent)
+    : QObject(parent)
+    , m_version(programVersion())
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(300);
+    connect(m_timer, &QTimer::timeout, this, &CPlatformAPI::SLOT_PlatformTimeout);
+}
+
+CPlatformAPI::~CPlatformAPI()
+{
+    delete m_infoBox;
+    delete m_questionBox;
+}
+
+void CPlatformAPI::setMainWindow(QWidget *window)
+{
+    m_mainWindow = window;
+}
+
+void CPlatformAPI::getAppPaths(QString &appFolder, QString &skinFolder, QString &skinFolder2,
+                               QString &languageFolder, QString &soundFolder, QString &dataFolder)
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    appFolder = app + QLatin1Char('/');
+    skinFolder = app + QStringLiteral("/skin/");
+    skinFolder2 = skinFolder;
+    languageFolder = app + QStringLiteral("/language/");
+    soundFolder = app + QStringLiteral("/sound/");
+    // The per-user data folder of the desktop (XDG_DATA_HOME, ~/.local/share).
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (userData.isEmpty())
+        dataFolder = app + QStringLiteral("/AppData/");
+    else
+        dataFolder = QDir::fromNativeSeparators(userData) + QStringLiteral("/velmoracode/");
+}
+
+QString CPlatformAPI::versionSpecies(const QString &versionText)
+{
+    const QStringList words = versionText.split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        const QStringList parts = word.split(QLatin1Char('.'));
+        if (parts.size() == 4) {
+            bool ok = false;
+            const short species = parts.at(2).toShort(&ok);
+            return QString::number(ok ? species : 0);
+        }
+    }
+    return QStringLiteral("0");
+}
+
+QWidget *CPlatformAPI::dialogParent() const
+{
+    return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
+}
+
+void CPlatformAPI::GetImageByDialog(int type, ImageCallback callback)
+{
+    Q_UNUSED(type)
+    m_imageCallback = std::move(callback);
+    const QString path = QFileDialog::getOpenFileName(
+        dialogParent(), QStringLiteral("Load ..."), QString(),
+        QStringLiteral("Image (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff *.psd)"));
+    if (!path.isEmpty() && m_imageCallback)
+        m_imageCallback(true, path);
+}
+
+QString CPlatformAPI::GetAppVersion() const
+{
+    return m_version;
+}
+
+QString CPlatformAPI::getAppVersion() const
+{
+    return m_version;
+}
+
+QString CPlatformAPI::GetAppCurrentVersion()
+{
+    // The version is part of the build, so reading it again gives the same text.
+    return programVersion();
+}
+
+QString CPlatformAPI::GetAppVersionSpecies() const
+{
+    return versionSpecies(m_version);
+}
+
+QStringList CPlatformAPI::getAlbumImages(int type)
+{
+    return QFileDialog::getOpenFileNames(dialogParent(), QStringLiteral("Select one or more files to open"),
+                                         QString(), imageFilter(type));
+}
+
+void CPlatformAPI::showInfoMessageBox(const QString &title, const QString &text)
+{
+    if (!m_infoBox)
+        m_infoBox = new QMessageBox;
+    m_infoBox->setWindowTitle(title);
+    m_infoBox->setText(text);
+    m_infoBox->setIcon(QMessageBox::Information);
+    m_infoBox->exec();
+}
+
+void CPlatformAPI::closeInfoMessageBox()
+{
+    if (m_infoBox)
+        m_infoBox->accept();
+}
+
+int CPlatformAPI::showQuestionBox(const QString &title, const QString &text, int type)
+{
+    Q_UNUSED(type)
+    if (!m_questionBox) {
+        m_questionBox = new QMessageBox(QMessageBox::Question, QString(), QString(),
+                                        QMessageBox::Yes | QMessageBox::No, nullptr,
+                                        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    }
+    m_questionBox->setWindowTitle(title);
+    m_questionBox->setText(text);
+    return m_questionBox->exec();
+}
+
+void CPlatformAPI::closeQuestionBox()
+{
+    if (m_questionBox)
+        m_questionBox->done(QMessageBox::Cancel);
+}
+
+void CPlatformAPI::ShowNotification(const QString &message)
+{
+    Q_UNUSED(message)
+    if (m_mainWindow)
+        QApplication::alert(m_mainWindow, 1000);
+}
+
+bool CPlatformAPI::isBackground() const
+{
+    return !m_mainWindow || QApplication::activeWindow() != m_mainWindow->window();
+}
+
+void CPlatformAPI::openUrl(const QString &url)
+{
+    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+}
+
+int CPlatformAPI::GetVolumeValue()
+{
+    return CSystemVolume::volumePercent();
+}
+
+int CPlatformAPI::GetVolumeValueEx()
+{
+    return CSystemVolume::volumePercent();
+}
+
+bool CPlatformAPI::SetVolumeValue(int percent)
+{
+    return CSystemVolume::setVolumePercent(percent);
+}
+
+bool CPlatformAPI::SetVolumeValueEx(int percent)
+{
+    return CSystemVolume::setVolumePercent(percent);
+}
+
+void CPlatformAPI::NotifyKBEvent(int height)
+{
+    emit keyboardVisibleChanged(height > 0, height);
+}
+
+void CPlatformAPI::GetCaptureImage(bool hide, int quality, int windowType)
+{
+    Q_UNUSED(windowType)
+    GetCaptureImage(hide, quality);
+}
+
+void CPlatformAPI::GetCaptureImage(bool hide, int quality)
+{
+    Q_UNUSED(quality)
+    m_captureHide = hide;
+}
+
+QString CPlatformAPI::getSdcardPath() const
+{
+    // Absolute paths already begin with "/" here.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return pictures.startsWith(QLatin1Char('/')) ? pictures : QLatin1Char('/') + pictures;
+}
+
+QString CPlatformAPI::getLanguageCode() const
+{
+    return QStringLiteral("en_US");
+}
+
+QString CPlatformAPI::getFilesNameByPath(const QString &path) const
+{
+    Q_UNUSED(path)
+    return QStringLiteral("[]");
+}
+
+int CPlatformAPI::GetPushType() const
+{
+    return -1;
+}
+
+void CPlatformAPI::SLOT_PlatformTimeout()
+{
+    // No camera, album or capture request is ever pending on the desktop, so there
+    // is nothing to deliver; while in the background the check simply comes again.
+    if (isBackground())
+        m_timer->start();
+}
