@@ -9,7 +9,8 @@
 
 set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects
-  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects)
+  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects
+  blockrunner test_blockrunner)
 
 set(VMC_TSAN_TARGETS
   kvpainter framework
