@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QTime>
@@ -122,6 +123,7 @@ public:
     static constexpr int kMaxBlocks = 100000;
     static constexpr int kMaxNesting = 64;
     static constexpr int kTurnMs = 10;
+    static constexpr int kRunBudget = 100000;
 
 signals:
     void sendCommand(QVariantMap command);
@@ -205,6 +207,12 @@ private:
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     int m_nRunDepth = 0;
     int m_nWalkDepth = 0;
+    // Runs of blocks left in the present turn, and the blocks whose run is on the
+    // stack: a block never runs inside its own run, and a program whose blocks ask
+    // each other without end gives up when the turn's runs are spent.
+    int m_nRunBudget = kRunBudget;
+    QSet<CVPBaseBlock *> m_setRunning;
+    int m_nWalkBudget = kRunBudget;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
 };

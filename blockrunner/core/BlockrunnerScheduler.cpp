@@ -49,18 +49,24 @@ bool CBlockrunner::isTimerActive() const
 bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                              QVariant &value, const QString &trackGuid)
 {
-    if (!block || m_nRunDepth >= kMaxNesting)
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || m_setRunning.contains(block))
         return false;
+    --m_nRunBudget;
     ++m_nRunDepth;
+    m_setRunning.insert(block);
     block->run(done, yield, hasValue, value, trackGuid);
+    m_setRunning.remove(block);
     --m_nRunDepth;
     return true;
 }
 
 bool CBlockrunner::enterWalk()
 {
-    if (m_nWalkDepth >= kMaxNesting)
+    if (m_nWalkDepth == 0)
+        m_nWalkBudget = kRunBudget;
+    if (m_nWalkDepth >= kMaxNesting || m_nWalkBudget <= 0)
         return false;
+    --m_nWalkBudget;
     ++m_nWalkDepth;
     return true;
 }
@@ -117,6 +123,7 @@ void CBlockrunner::process()
 void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
 {
     running = false;
+    m_nRunBudget = kRunBudget;
     bool advance = !track.currentGuid.isEmpty() && track.currentGuid != track.hatGuid;
     if (track.currentGuid == track.hatGuid) {
         CVPBaseBlock *hat = getBlock(track.hatGuid);
@@ -276,9 +283,8 @@ void CBlockrunner::setRunningTrack(const QString &hatGuid, bool &hasValue, QVari
     track->currentGuid = track->hatGuid;
     bool done = false, yield = false, gave = false;
     QVariant result;
-    ++m_nRunDepth;
-    top->run(done, yield, gave, result, track->hatGuid);
-    --m_nRunDepth;
+    m_nRunBudget = kRunBudget;
+    runNested(top, done, yield, gave, result, track->hatGuid);
     if (done) {
         track->currentGuid = top->nextGuid();
         track->finished = track->finished || track->currentGuid.isEmpty();
@@ -319,9 +325,8 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     track->currentGuid = track->hatGuid;
     bool done = false, yield = false, gave = false;
     QVariant result;
-    ++m_nRunDepth;
-    block->run(done, yield, gave, result, track->hatGuid);
-    --m_nRunDepth;
+    m_nRunBudget = kRunBudget;
+    runNested(block, done, yield, gave, result, track->hatGuid);
     if (done) {
         m_listTracks.removeAll(track);
         if (gave && !yield) {

@@ -17,6 +17,16 @@
 
 using namespace probe;
 
+namespace {
+
+// JSON written with single quotes, for readability.
+QString j(const char *text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
+
+} // namespace
+
 // Loading programs, identifiers and the factory, with the bad input a program
 // file may carry.
 class TestEngineLoading : public QObject
@@ -37,11 +47,11 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("volume");
-        QTest::newRow("number") << R"({"volume":35})" << 35;
-        QTest::newRow("text") << R"({"volume":"35"})" << 0;
-        QTest::newRow("fraction") << R"({"volume":35.5})" << 0;
-        QTest::newRow("huge") << R"({"volume":1e300})" << 0;
-        QTest::newRow("missing") << R"({"blocks":[]})" << 100;
+        QTest::newRow("number") << j("{'volume':35}") << 35;
+        QTest::newRow("text") << j("{'volume':'35'}") << 0;
+        QTest::newRow("fraction") << j("{'volume':35.5}") << 0;
+        QTest::newRow("huge") << j("{'volume':1e300}") << 0;
+        QTest::newRow("missing") << j("{'blocks':[]}") << 100;
     }
 
     void volume()
@@ -100,24 +110,24 @@ private slots:
     {
         CBlockrunner engine(static_cast<IKvPage *>(nullptr), nullptr);
         QVERIFY(engine.isPageEngine());
-        engine.parseJsonString(R"({"broadcasts":[{"name":"go"}]})");
+        engine.parseJsonString(j("{'broadcasts':[{'name':'go'}]}"));
         const QString go = engine.getBroadcastGUID("go");
         QCOMPARE(go.size(), 36);
-        engine.parseJsonString(R"({"broadcasts":[{"name":"go"},{"name":"stop"}]})");
+        engine.parseJsonString(j("{'broadcasts':[{'name':'go'},{'name':'stop'}]}"));
         QCOMPARE(engine.getBroadcastGUID("go"), go);
         QVERIFY(!engine.getBroadcastGUID("stop").isEmpty());
         QVERIFY(engine.getBroadcastGUID("unknown").isEmpty());
-        engine.parseJsonString(R"({"blocks":[]})");
+        engine.parseJsonString(j("{'blocks':[]}"));
         QCOMPARE(engine.getBroadcast().size(), 2);
         engine.parseJsonString("{broken");
         QCOMPARE(engine.getBroadcast().size(), 2);
-        engine.parseJsonString(R"({"broadcasts":[{"name":5}]})");
+        engine.parseJsonString(j("{'broadcasts':[{'name':5}]}"));
         QCOMPARE(engine.getBroadcast().keys(), QStringList{QString()});
-        engine.parseJsonString(R"({"broadcasts":[]})");
+        engine.parseJsonString(j("{'broadcasts':[]}"));
         QVERIFY(engine.getBroadcast().isEmpty());
         // An object engine ignores the table.
         std::unique_ptr<CBlockrunner> object(objectEngine());
-        object->parseJsonString(R"({"broadcasts":[{"name":"go"}]})");
+        object->parseJsonString(j("{'broadcasts':[{'name':'go'}]}"));
         QVERIFY(object->getBroadcast().isEmpty());
         QVERIFY(object->getBroadcastGUID("go").isEmpty());
     }
@@ -127,7 +137,7 @@ private slots:
         IFramework *fw = CreateFramework(0);
         IDocument *doc = fw->newDocument(0, QString());
         IKvPage *page = doc->getCurrentPage();
-        page->setNamedProperty("vpjson", R"({"broadcasts":[{"name":"go"}]})");
+        page->setNamedProperty("vpjson", j("{'broadcasts':[{'name':'go'}]}"));
         auto *pageEngine = qobject_cast<CBlockrunner *>(page->getEngine());
         QVERIFY(pageEngine);
         // The page engine knows its document (also for names and values).
@@ -260,10 +270,10 @@ private slots:
         QTest::addColumn<int>("blocks");
         QTest::newRow("not json") << "]]" << 0;
         QTest::newRow("not an object") << "[1,2]" << 0;
-        QTest::newRow("blocks not array") << R"({"blocks":{"id":"a"}})" << 0;
-        QTest::newRow("elements not objects") << R"({"blocks":[1,"x",null,[]]})" << 0;
-        QTest::newRow("no opcode") << R"({"blocks":[{"id":"a"}]})" << 0;
-        QTest::newRow("wrong types") << R"({"blocks":[{"id":5,"opcode":"control_forever","topLevel":"yes","next":7,"inputs":[1],"fields":"x"}],"volume":[1]})" << 1;
+        QTest::newRow("blocks not array") << j("{'blocks':{'id':'a'}}") << 0;
+        QTest::newRow("elements not objects") << j("{'blocks':[1,'x',null,[]]}") << 0;
+        QTest::newRow("no opcode") << j("{'blocks':[{'id':'a'}]}") << 0;
+        QTest::newRow("wrong types") << j("{'blocks':[{'id':5,'opcode':'control_forever','topLevel':'yes','next':7,'inputs':[1],'fields':'x'}],'volume':[1]}") << 1;
         QTest::newRow("missing links") << program({block("h", "event_whenflagclicked", "gone", true),
                                                     block("f", "control_forever", "", false, {{"SUBSTACK", input("nowhere")}})})
                                        << 2;
@@ -292,9 +302,9 @@ private slots:
         engine->parseJsonString(program(many));
         QCOMPARE(engine->blockCount(), CBlockrunner::kMaxBlocks);
         // A text past the size bound is not read at all.
-        QString big = R"({"blocks":[],"pad":")";
+        QString big = j("{'blocks':[],'pad':'");
         big += QString(CBlockrunner::kMaxProgramBytes, QLatin1Char('x'));
-        big += R"("})";
+        big += j("'}");
         engine->parseJsonString(big);
         QCOMPARE(engine->blockCount(), 0);
     }
@@ -329,6 +339,14 @@ private slots:
                               {{"SUBSTACK", input("a")}, {"TIMES", input("", "5")}}),
                         block("a", "probe_done", "b"), block("b", "probe_done", "c"),
                         block("c", "probe_done", "b")});
+        QJsonArray shared{block("h", "event_whenflagclicked", "u0", true)};
+        for (int i = 0; i < 60; ++i) {
+            const QString next = QString("u%1").arg(i + 1);
+            shared.append(block(QString("u%1").arg(i), "control_repeat_until", "", false,
+                                {{"SUBSTACK", input(next)}, {"CONDITION", input(next)}}));
+        }
+        shared.append(block("u60", "probe_yield"));
+        QTest::newRow("shared conditions and bodies") << program(shared);
         QTest::newRow("next cycle through loops")
             << program({block("h", "event_whenflagclicked", "r", true),
                         block("r", "control_repeat", "r", false,
@@ -354,7 +372,7 @@ private slots:
                 top->usesTimer();
             }
         }
-        for (const QString &guid : {"f", "i", "u", "r", "f0"}) {
+        for (const char *guid : {"f", "i", "u", "r", "f0", "u0"}) {
             if (CVPBaseBlock *b = engine->getBlock(guid)) {
                 b->code("python");
                 b->usesTimer();
