@@ -8,8 +8,9 @@
 # VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
 
 set(VMC_ASAN_TARGETS
-  qimageex zozada framework kvpainter kvobjects zopsdutil
-  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil)
+  qimageex zozada framework kvpainter kvobjects zopsdutil blockrunner
+  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
+  test_blockrunner)
 
 set(VMC_TSAN_TARGETS
   kvpainter framework zopsdutil

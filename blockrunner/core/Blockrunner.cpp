@@ -1,5 +1,373 @@
+// The engine object: construction, binding, loading a program, identifiers and
+// run status.
+
 #include "blockrunner/core/Blockrunner.h"
 
-CBlockrunner::CBlockrunner(QObject *parent) : QObject(parent) {}
+#include "blockrunner/blocks/BlockFactory.h"
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockClock.h"
 
-CBlockrunner::~CBlockrunner() = default;
+#include "framework/IDocument.h"
+#include "framework/IKvPage.h"
+#include "framework/KVRootObject.h"
+
+#include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTimer>
+#include <QUuid>
+
+#include <cmath>
+#include <utility>
+
+CBlockrunner::CBlockrunner(CKVRootObject *object, QObject *parent)
+    : QObject(parent)
+    , m_pRootObject(object)
+{
+    init();
+}
+
+CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
+    : QObject(nullptr)
+    , m_bPageEngine(true)
+    , m_pPage(page)
+{
+    init();
+    if (!page)
+        return;
+    connectScene(page, true);
+    if (IDocument *doc = page->getDocument()) {
+        if (QObject *notifier = doc->getNotifier()) {
+            connect(notifier, SIGNAL(currentPageChanged(int)), this,
+                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+            m_bDocumentConnected = true;
+        }
+        // The page's document is the engine's: names and values resolve through it.
+        m_pDocument = doc;
+    }
+}
+
+CBlockrunner::~CBlockrunner()
+{
+    delete std::exchange(m_pTimer, nullptr);
+    m_listTracks.clear();
+    m_deadTracks.clear();
+    qDeleteAll(m_mapBlocks);
+    m_mapBlocks.clear();
+    qDeleteAll(m_deadBlocks);
+    m_deadBlocks.clear();
+}
+
+void CBlockrunner::init()
+{
+    connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(kTurnMs);
+    m_pTimer->setSingleShot(false);
+    connect(m_pTimer, SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
+}
+
+void CBlockrunner::connectScene(IKvPage *page, bool all)
+{
+    QGraphicsScene *scene = page ? page->getScene() : nullptr;
+    if (!scene)
+        return;
+    connect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
+            SLOT(onKeyEventForVP(bool,int,bool)), Qt::UniqueConnection);
+    connect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)),
+            Qt::UniqueConnection);
+    connect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()),
+            Qt::UniqueConnection);
+    connect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
+            SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)), Qt::UniqueConnection);
+    if (!all)
+        return;
+    connect(scene, SIGNAL(stopSoundForVP()), this, SLOT(onStopSoundForVP()),
+            Qt::UniqueConnection);
+    connect(scene, SIGNAL(playingChanged(QString,bool)), this,
+            SLOT(onPlayingChanged(QString,bool)), Qt::UniqueConnection);
+}
+
+void CBlockrunner::disconnectScene(IKvPage *page)
+{
+    QGraphicsScene *scene = page ? page->getScene() : nullptr;
+    if (!scene)
+        return;
+    disconnect(scene, SIGNAL(keyEventForVP(bool,int,bool)), this,
+               SLOT(onKeyEventForVP(bool,int,bool)));
+    disconnect(scene, SIGNAL(messageForVP(QString)), this, SLOT(onMessageForVP(QString)));
+    disconnect(scene, SIGNAL(stopScriptForVP()), this, SLOT(onStopScriptForVP()));
+    disconnect(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)), this,
+               SLOT(onMouseEventForVP(int,Qt::MouseButtons,QPointF)));
+}
+
+void CBlockrunner::setBelongPage(IKvPage *page)
+{
+    if (page == m_pPage)
+        return;
+    if (m_pPage) {
+        disconnectScene(m_pPage);
+        if (IDocument *doc = m_pPage->getDocument()) {
+            if (QObject *notifier = doc->getNotifier())
+                disconnect(notifier, SIGNAL(currentPageChanged(int)), this,
+                           SLOT(onCurrentPageChanged(int)));
+        }
+    }
+    m_pPage = page;
+    if (!page)
+        return;
+    connectScene(page, false);
+    if (IDocument *doc = page->getDocument()) {
+        m_pDocument = doc;
+        if (QObject *notifier = doc->getNotifier())
+            connect(notifier, SIGNAL(currentPageChanged(int)), this,
+                    SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+    }
+}
+
+void CBlockrunner::setBelongDocument(IDocument *document)
+{
+    if (m_bDocumentConnected || !document)
+        return;
+    if (QObject *notifier = document->getNotifier())
+        connect(notifier, SIGNAL(currentPageChanged(int)), this,
+                SLOT(onCurrentPageChanged(int)), Qt::UniqueConnection);
+    m_bDocumentConnected = true;
+    m_pDocument = document;
+}
+
+// --- program ----------------------------------------------------------------------------
+
+void CBlockrunner::dropProgram()
+{
+    if (m_nRunDepth > 0) {
+        m_deadTracks += m_listTracks;
+        m_deadBlocks += m_mapBlocks.values();
+    } else {
+        qDeleteAll(m_mapBlocks);
+    }
+    m_listTracks.clear();
+    m_mapBlocks.clear();
+}
+
+void CBlockrunner::releaseGraveyard()
+{
+    if (m_nRunDepth > 0)
+        return;
+    m_deadTracks.clear();
+    qDeleteAll(m_deadBlocks);
+    m_deadBlocks.clear();
+}
+
+void CBlockrunner::parseJsonString(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    dropProgram();
+    if (text.size() > kMaxProgramBytes)
+        return;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const QJsonObject top = json.object();
+
+    if (m_bPageEngine && top.contains(QLatin1String("broadcasts"))) {
+        QMap<QString, QString> table;
+        const QJsonArray broadcasts = top.value(QLatin1String("broadcasts")).toArray();
+        for (const QJsonValue &element : broadcasts) {
+            const QJsonValue name = element.toObject().value(QLatin1String("name"));
+            const QString key = name.isString() ? name.toString() : QString();
+            table.insert(key, m_mapBroadcast.contains(key) ? m_mapBroadcast.value(key)
+                                                           : generateGUID());
+        }
+        m_mapBroadcast = table;
+    }
+
+    const QJsonArray blocks = top.value(QLatin1String("blocks")).toArray();
+    int made = 0;
+    for (const QJsonValue &element : blocks) {
+        if (made >= kMaxBlocks)
+            break; // a larger program keeps its first blocks
+        QJsonObject block = element.toObject();
+        factoryCreate(block);
+        ++made;
+    }
+
+    if (top.contains(QLatin1String("volume"))) {
+        const QJsonValue volume = top.value(QLatin1String("volume"));
+        const double d = volume.isDouble() ? volume.toDouble() : 0.5;
+        m_nSoundVolume = (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d)
+                                                                                        : 0;
+    }
+}
+
+int CBlockrunner::factoryCreate(QJsonObject &json)
+{
+    if (!json.contains(QLatin1String("id")) || !json.contains(QLatin1String("opcode")))
+        return -1;
+    const QString opcode = json.value(QLatin1String("opcode")).toString();
+    CVPBaseBlock *block = BlockFactory::createBlock(opcode, this, nullptr);
+    if (!block)
+        return -1;
+    block->parseJsonObject(json);
+    const QString guid = block->guid();
+    if (CVPBaseBlock *old = m_mapBlocks.value(guid)) {
+        if (m_nRunDepth > 0)
+            m_deadBlocks.append(old);
+        else
+            delete old;
+    }
+    m_mapBlocks.insert(guid, block);
+    if (!block->isTopLevel())
+        return -1;
+    for (int i = 0; i < m_listTracks.size(); ++i) {
+        if (m_listTracks.at(i)->hatGuid == guid)
+            return i;
+    }
+    TrackPtr track(new CRunningTrack);
+    track->hatGuid = guid;
+    track->currentGuid = guid;
+    static const QStringList rearming{
+        QStringLiteral("event_whenkeypressed"), QStringLiteral("event_whenthisspriteclicked"),
+        QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage")};
+    track->rearm = rearming.contains(block->opcode());
+    m_listTracks.append(track);
+    return m_listTracks.size() - 1;
+}
+
+void CBlockrunner::reinitBlocks()
+{
+    for (CVPBaseBlock *block : blocksInOrder())
+        block->reset();
+}
+
+CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
+{
+    if (guid.isEmpty())
+        return nullptr;
+    return m_mapBlocks.value(guid);
+}
+
+QList<CVPBaseBlock *> CBlockrunner::blocksInOrder() const
+{
+    return m_mapBlocks.values(); // QMap iterates in key order
+}
+
+QString CBlockrunner::generateGUID() const
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+QString CBlockrunner::getGUIDByName(const QString &name, bool isList)
+{
+    if (!m_pDocument)
+        return QString();
+    const QString owner = m_pRootObject ? m_pRootObject->getObjectGUID() : QString();
+    return m_pDocument->getVarOrListId(owner, name, isList);
+}
+
+QString CBlockrunner::getBroadcastGUID(const QString &name)
+{
+    if (m_bPageEngine)
+        return m_mapBroadcast.value(name);
+    if (!m_pPage)
+        return QString();
+    auto *pageEngine = qobject_cast<CBlockrunner *>(m_pPage->getEngine());
+    if (!pageEngine || !pageEngine->isPageEngine())
+        return QString();
+    return pageEngine->getBroadcastGUID(name);
+}
+
+void CBlockrunner::addComment(const QString &commentGuid, QJsonObject comment)
+{
+    m_jsonComments.insert(commentGuid, comment);
+}
+
+QList<CRunningTrack> CBlockrunner::tracks() const
+{
+    QList<CRunningTrack> result;
+    for (const TrackPtr &track : m_listTracks)
+        result.append(*track);
+    return result;
+}
+
+// --- run status -------------------------------------------------------------------------
+
+void CBlockrunner::saveStatus()
+{
+    m_bSavedResizeMode = m_bResizeMode;
+}
+
+void CBlockrunner::restoreStatus()
+{
+    if (m_pRootObject) {
+        const double degree = m_pRootObject->getVPRotateDegree();
+        if (m_pRootObject->getVPRotateType() == 0 && degree > 90 && degree < 270) {
+            const bool mirrored =
+                m_pRootObject->GetType() == 3 ? true : !m_pRootObject->isMirror();
+            m_pRootObject->setMirror(mirrored, false);
+        }
+        m_nPenSize = 1;
+        m_penColor = QColor(QStringLiteral("#000000"));
+        m_strPenType.clear();
+    }
+    m_bResizeMode = m_bSavedResizeMode;
+    if (!m_pPage)
+        return;
+    if (!m_bPageEngine)
+        return; // speech bubbles are not built yet: nothing to take off the page
+    resetVPParameter();
+}
+
+void CBlockrunner::resetVPParameter()
+{
+    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+    if (!doc)
+        return;
+    doc->setNamedValue(QStringLiteral("ChatDialogFinish"), true);
+    doc->setNamedValue(QStringLiteral("TextResponseFinish"), true);
+    doc->setNamedValue(QStringLiteral("TextResponseContent"), QString());
+    doc->setNamedValue(QStringLiteral("OptionResponseFinish"), true);
+    doc->setNamedValue(QStringLiteral("OptionResponseContent"), QString());
+    doc->setNamedValue(QStringLiteral("OptionResponseCount"), 0);
+}
+
+// --- commands ---------------------------------------------------------------------------
+
+void CBlockrunner::doSendCommand(QVariantMap &command)
+{
+    emit sendCommand(command);
+}
+
+void CBlockrunner::onRecvCommand(QVariantMap command) {}
+
+namespace {
+std::function<QTime()> &clockSource()
+{
+    static std::function<QTime()> source;
+    return source;
+}
+} // namespace
+
+QTime BlockClock::now()
+{
+    const auto &source = clockSource();
+    return source ? source() : QTime::currentTime();
+}
+
+void BlockClock::setSource(std::function<QTime()> source)
+{
+    clockSource() = std::move(source);
+}
+
+int BlockClock::elapsed(const QTime &earlier, const QTime &later)
+{
+    if (!earlier.isValid() || !later.isValid())
+        return 0;
+    int ms = earlier.msecsTo(later);
+    if (ms < 0)
+        ms += 24 * 60 * 60 * 1000;
+    return ms;
+}

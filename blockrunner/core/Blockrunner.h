@@ -2,22 +2,217 @@
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
 
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QVariantMap>
+
+class CKVRootObject;
+class CVPBaseBlock;
+class IDocument;
+class IKvPage;
+class QTimer;
+
+// One script in execution.
+struct CRunningTrack
+{
+    bool finished = false;
+    QString hatGuid;
+    QString currentGuid;
+    QString message;
+    bool manualRun = false;
+    bool temporary = false;
+    bool rearm = false;
+};
 
 // The block engine of one programmed page or page object. The framework creates
-// one per program, binds it to its page and document and drives it; its signal
-// and slot signatures are part of the library's interface.
+// one per program, binds it to its page and document, loads the program JSON and
+// drives it; the scripts run cooperatively in 10 ms ticks on the GUI thread. Its
+// signal and slot signatures are part of the library's interface (the framework
+// connects them by their normalised texts).
 //
-// Until the engine core lands this class only exists, so the library links and
-// the framework can load it; it runs nothing.
+// Not built yet (their Parts come with the block-library work): the command
+// interpreter (onRecvCommand does nothing), bubbles and pop-ups, clones, the
+// queries for library blocks and the Scratch and Python export of a whole program.
 class BLOCKRUNNER_EXPORT CBlockrunner : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit CBlockrunner(QObject *parent = nullptr);
+    CBlockrunner(CKVRootObject *object, QObject *parent);
+    CBlockrunner(IKvPage *page, QObject *parent);
     ~CBlockrunner() override;
 
-    // False until programs can be loaded and run.
-    bool isRunnable() const { return false; }
+    // --- binding -----------------------------------------------------------------
+    void setBelongPage(IKvPage *page);
+    void setBelongDocument(IDocument *document);
+    IKvPage *getBelongPage() const { return m_pPage; }
+    IDocument *getBelongDocument() const { return m_pDocument; }
+    CKVRootObject *getRootObj() const { return m_pRootObject; }
+    bool isPageEngine() const { return m_bPageEngine; }
+
+    // --- program and identifiers ------------------------------------------------
+    void parseJsonString(const QString &text);
+    void reinitBlocks();
+    CVPBaseBlock *getBlock(const QString &guid) const;
+    QString generateGUID() const;
+    QString getGUIDByName(const QString &name, bool isList);
+    QMap<QString, QString> getBroadcast() const { return m_mapBroadcast; }
+    QString getBroadcastGUID(const QString &name);
+    void addComment(const QString &commentGuid, QJsonObject comment);
+    QJsonObject getComment() const { return m_jsonComments; }
+
+    // --- run status ---------------------------------------------------------------
+    void saveStatus();
+    void restoreStatus();
+    void resetVPParameter();
+
+    // --- scheduling -----------------------------------------------------------------
+    void startTrigger();
+    void process();
+    bool scriptTrigger() const { return m_bScriptTrigger; }
+    bool checkTrackIfFinish(const QString &hatGuid) const;
+    void setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value);
+    void setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
+    void resetRunningBlock();
+    void resetRunningBlock(const QString &hatGuid);
+    bool isRunning() const { return m_bRunning; }
+    bool isTimerActive() const;
+    // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
+    // past the limit answers no run: false, so the caller treats the block as
+    // missing instead of recursing through a cyclic program without end.
+    bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue, QVariant &value,
+                   const QString &trackGuid);
+
+    // Walks along nested scripts (timer use, program text) enter here; false past
+    // the nesting limit, where the walk stops. Every true is paired with leaveWalk.
+    bool enterWalk();
+    void leaveWalk();
+
+    // Tracks, in creation order (copies; for the framework's tests and queries).
+    QList<CRunningTrack> tracks() const;
+    int blockCount() const { return m_mapBlocks.size(); }
+    int soundVolume() const { return m_nSoundVolume; }
+    bool resizeMode() const { return m_bResizeMode; }
+
+    // --- input events and latches -------------------------------------------------
+    QMap<int, QTime> keyValue() const { return m_mapKeys; }
+    static int stringToKey(const QString &name);
+    static QString keyToString(int key);
+    QString convertScratchKeyCode(const QString &name) const;
+    bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
+    bool pageSwitched(int pageNumber, QTime &time) const;
+    bool mouseDown(QTime &time) const;
+    bool objBeClicked(QTime &time) const;
+    void setObjBeClicked(bool clicked);
+    bool isBGAnimated() const { return m_bBGAnimated; }
+
+    // --- commands ------------------------------------------------------------------
+    void doSendCommand(QVariantMap &command);
+
+    // Bounds of untrusted programs.
+    static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
+    static constexpr int kMaxBlocks = 100000;
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kTurnMs = 10;
+    static constexpr int kRunBudget = 100000;
+
+signals:
+    void sendCommand(QVariantMap command);
+    void vpRunningStateChanged(QString id, bool first, bool second);
+
+public slots:
+    // The command interpreter; commands come with the block library.
+    void onRecvCommand(QVariantMap command);
+    void onRunningTimeout();
+    void onKeyEventForVP(bool first, int key, bool third);
+    void onMessageForVP(QString name);
+    void onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF position);
+    void onStopSoundForVP();
+    void onStopScriptForVP();
+    void onCurrentPageChanged(int index);
+    void onVPFinishChanged(const QString &name, bool finished);
+    void onPlayingChanged(const QString &guid, bool playing);
+
+private:
+    struct MessageStamp
+    {
+        QTime time;
+        quint64 sequence = 0;
+    };
+    using TrackPtr = QSharedPointer<CRunningTrack>;
+
+    void init();
+    void connectScene(IKvPage *page, bool all);
+    void disconnectScene(IKvPage *page);
+    int factoryCreate(QJsonObject &block);
+    void checkRunning(bool &running, CRunningTrack &track);
+    void runBlock(const QString &blockGuid, QString &currentGuid, const QString &hatGuid);
+    void resetFlagsAferTimeSlice();
+    void judgeBGAnimated();
+    void containTimerThenShow();
+    void containTimerThenShow(const QString &startGuid);
+    void armTrack(CRunningTrack &track);
+    void dropProgram();
+    void releaseGraveyard();
+    CRunningTrack *findTrack(const QString &hatGuid) const;
+    // Blocks in GUID order (the order of reset calls).
+    QList<CVPBaseBlock *> blocksInOrder() const;
+    static bool isHatOpcode(const QString &opcode);
+    static bool isLoopOpcode(const QString &opcode);
+
+    bool m_bPageEngine = false;
+    bool m_bDocumentConnected = false;
+    bool m_bRunning = false;
+    CKVRootObject *m_pRootObject = nullptr;
+    IKvPage *m_pPage = nullptr;
+    IDocument *m_pDocument = nullptr;
+    bool m_bSavedResizeMode = true;
+    bool m_bResizeMode = true;
+    QMap<QString, QList<MessageStamp>> m_mapMessages;
+    QTimer *m_pTimer = nullptr;
+    QList<TrackPtr> m_listTracks;
+    QMap<QString, CVPBaseBlock *> m_mapBlocks;
+    QMap<QString, bool> m_mapMediaPlaying;
+    int m_nSoundVolume = 100;
+    quint64 m_nMessageSequence = 1;
+    bool m_bScriptTrigger = false;
+    bool m_bCloneStart = false;
+    bool m_bClone = false;
+    QMap<int, QTime> m_mapKeys;
+    int m_nMouseEvent = -1;
+    Qt::MouseButtons m_mouseButtons;
+    QPointF m_mousePos;
+    QTime m_timeMouse;
+    bool m_bObjClicked = false;
+    QTime m_timeClick;
+    int m_nSwitchedPage = -1;
+    QTime m_timePageSwitch;
+    bool m_bBGAnimated = false;
+    QMap<QString, QString> m_mapBroadcast;
+    QJsonObject m_jsonComments;
+    int m_nPenSize = 1;
+    QColor m_penColor = QColor(QStringLiteral("#000000"));
+    QString m_strPenType;
+    bool m_bPenDown = false;
+
+    // Blocks and tracks dropped while a run is on the stack are freed once it returns.
+    int m_nRunDepth = 0;
+    int m_nWalkDepth = 0;
+    // Runs of blocks left in the present turn, and the blocks whose run is on the
+    // stack: a block never runs inside its own run, and a program whose blocks ask
+    // each other without end gives up when the turn's runs are spent.
+    int m_nRunBudget = kRunBudget;
+    QSet<CVPBaseBlock *> m_setRunning;
+    int m_nWalkBudget = kRunBudget;
+    QList<CVPBaseBlock *> m_deadBlocks;
+    QList<TrackPtr> m_deadTracks;
 };

@@ -3,6 +3,7 @@
 #include "framework/BaseObject.h"
 
 #include "BaseObject_p.h"
+#include "Page.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/IKvPage.h"
 #include "framework/UndoRedo.h"
@@ -11,6 +12,17 @@
 #include <QUuid>
 
 #include <atomic>
+
+namespace {
+
+// The page's engine follows the object's program.
+void programChanged(CBaseObject *obj)
+{
+    if (auto *page = dynamic_cast<CPage *>(obj->getBelongPage()))
+        page->syncObjectEngine(obj);
+}
+
+} // namespace
 
 namespace {
 
@@ -412,6 +424,8 @@ QVariant CBaseObject::getOtherParams(const QString &key)
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
     m_otherParams.insert(key, value);
+    if (key == QLatin1String("vpjson"))
+        programChanged(this);
 }
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
@@ -421,6 +435,8 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             m_otherParams.insert(it.key(), it.value());
     });
+    if (params.contains(QStringLiteral("vpjson")))
+        programChanged(this);
 }
 
 bool CBaseObject::GetAttribute(int id, QDataStream &stream)

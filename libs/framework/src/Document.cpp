@@ -71,7 +71,18 @@ public:
     int loading = 0;
     bool restored = false;
     QList<int> deferredLayerNotices;   // slots held while loading
+    bool programRunning = false;
 };
+
+bool CDocument::isProgramRunning() const
+{
+    return d->programRunning;
+}
+
+void CDocument::setProgramRunning(bool running)
+{
+    d->programRunning = running;
+}
 
 CDocument::CDocument(int kind, const QString &key) : d(std::make_unique<CDocumentPrivate>())
 {

@@ -45,6 +45,13 @@ public:
     // before the page now at `target` (the page count = at the end).
     bool movePages(const QList<int> &from, int target);
 
+    // --- block programs (DocumentProgram.cpp) ------------------------------------------
+    // True from a run (codes 1 to 3) until all programs stop (code 0); the page
+    // scenes pass input on to the engines only meanwhile.
+    bool isProgramRunning() const;
+    // Every engine of every page stops and goes idle.
+    void stopPrograms();
+
     // --- IDocument --------------------------------------------------------------------
     QString getGuid() override;
     QString getKey() override;
@@ -138,6 +145,7 @@ public:
     void showEnd() override;
 
 private:
+    void setProgramRunning(bool running);
     // Page-list notice (21) for the current document's page bar.
     void notifyPageList();
     // Makes `index` current: the attached view, notifier signal, undo stack, notice 20.

@@ -1,4 +1,6 @@
 #include "Framework.h"
+
+#include "Document.h"
 #include "ObjectClipboard.h"
 
 #include "framework/BaseObject.h"
@@ -10,6 +12,7 @@
 #include <qimageex/QImageEx.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <atomic>
@@ -46,13 +49,22 @@ void ReleaseFramework()
     CFramework *framework = g_framework.exchange(nullptr);
     if (!framework)
         return;
-    // The destructor closes the documents (pages, their stacks and objects);
-    // no page engines exist yet that would have to be stopped first.
+    // Engines stop before the documents close (pages, their stacks and objects);
+    // the engines the pages hand back are deleted before the framework returns.
+    framework->stopAllPrograms();
     delete framework;
     CUndoRedo::GetInstance()->clear();
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 CFramework::CFramework() = default;
+
+void CFramework::stopAllPrograms()
+{
+    for (CDocument *document : qAsConst(m_documents))
+        document->stopPrograms();
+}
 
 // ~CFramework closes the documents: FrameworkDocuments.cpp.
 
@@ -312,7 +324,8 @@ QGraphicsView *CFramework::getView()
 
 void CFramework::onMainWindowClosing()
 {
-    // Pending edits are not ended and no engines stopped here yet.
+    // Pending edits are not ended here yet.
+    stopAllPrograms();
     m_services.view = nullptr;
 }
 

@@ -21,6 +21,8 @@ class CFramework final : public IFramework
 public:
     // GetFramework() as the implementation (null outside its lifetime).
     static CFramework *instance();
+    // Every document's engines stop and go idle.
+    void stopAllPrograms();
     CFramework();
     ~CFramework() override;
 

@@ -3,10 +3,15 @@
 #include "Document.h"
 #include "Page.h"
 
+#include "ProgramHost.h"
+
 #include "framework/GuideManager.h"
+#include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
 #include "framework/IFramework.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -127,6 +132,18 @@ void CKVPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         event->ignore();
         return;
     }
+    if (programsListen()) {
+        emit mouseEventForVP(ENGINE_MOUSE_PRESS, event->buttons(), event->scenePos());
+        CPage *page = d->ownPage();
+        IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+        for (CKVRootObject *obj : page && driver ? page->objectsAt(event->scenePos())
+                                                : QList<CKVRootObject *>()) {
+            if (QObject *engine = page->objectEngine(obj)) {
+                driver->setObjBeClicked(engine, true);
+                break;
+            }
+        }
+    }
     if (framework && framework->routePainterInput(d->page, event))
         return;
     if (CPage *page = d->ownPage()) {
@@ -152,6 +169,8 @@ void CKVPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     IFramework *framework = GetFramework();
     const bool enabled = !framework || framework->isEnabled();
+    if (programsListen())
+        emit mouseEventForVP(ENGINE_MOUSE_RELEASE, event->buttons(), event->scenePos());
     if (enabled && !(framework && framework->routePainterInput(d->page, event)))
         QGraphicsScene::mouseReleaseEvent(event);
     else
@@ -159,4 +178,34 @@ void CKVPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     // A creation drag ends with the release, also when input was switched off meanwhile.
     if (CPage *page = d->ownPage())
         page->endCreationDrag();
+}
+
+bool CKVPageScene::programsListen() const
+{
+    IFramework *framework = GetFramework();
+    if (!framework || !framework->isEnabled())
+        return false;
+    CPage *page = d->ownPage();
+    return page && page->document() && page->document()->isProgramRunning();
+}
+
+void CKVPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (programsListen())
+        emit mouseEventForVP(ENGINE_MOUSE_DOUBLE_CLICK, event->buttons(), event->scenePos());
+    QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+void CKVPageScene::keyPressEvent(QKeyEvent *event)
+{
+    if (programsListen())
+        emit keyEventForVP(false, event->key(), event->isAutoRepeat());
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void CKVPageScene::keyReleaseEvent(QKeyEvent *event)
+{
+    if (programsListen())
+        emit keyEventForVP(true, event->key(), event->isAutoRepeat());
+    QGraphicsScene::keyReleaseEvent(event);
 }

@@ -72,6 +72,7 @@ CPage::CPage(CDocument *document, const QSizeF &size) : d(std::make_unique<CPage
 CPage::~CPage()
 {
     d->closing = true;
+    dropAllEngines();
     QObject::disconnect(d->selectionConnection);
     QObject::disconnect(d->stackConnection);
     d->notices.clear();
@@ -177,11 +178,15 @@ void CPage::setNamedProperty(const QString &key, const QVariant &value)
         d->namedProperties.insert(key, value);
     else
         d->namedProperties.remove(key);
+    if (key == QLatin1String("vpjson"))
+        syncPageEngine();
 }
 
 void CPage::prepare()
 {
-    // No page engine is created yet for a page with "vpjson".
+    syncPageEngine();
+    for (CKVRootObject *obj : getAllObjects(false, false))
+        syncObjectEngine(obj);
 }
 
 void CPage::updateLayerOrder()

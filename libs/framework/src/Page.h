@@ -115,6 +115,24 @@ public:
     // The object being created by a press, or null.
     CKVRootObject *creatingObject();
 
+    // --- block engines (PageProgram.cpp) ----------------------------------------------
+    // Engines follow "vpjson": the page's named property for the page engine, each
+    // object's other param for its engine. Made when the text becomes non-empty,
+    // reloaded when it changes, destroyed when it empties, the object leaves the
+    // page or the page closes.
+    void syncPageEngine();
+    void syncObjectEngine(CKVRootObject *obj);
+    // The object and its descendants (masks aside).
+    void syncObjectEngines(CKVRootObject *obj);
+    // The engine of an object of this page, or null.
+    QObject *objectEngine(CKVRootObject *obj);
+    // The page engine first, then the objects' engines in page order.
+    QList<QObject *> engines();
+    // Every engine stops its scripts and goes idle.
+    void stopEngines();
+    // A stop of all programs: the scene tells its listeners.
+    void emitStopSignals();
+
     // --- IKvPage: identity, geometry, properties -------------------------------------
     QString getGuid() override;
     IDocument *getDocument() override;
@@ -319,6 +337,8 @@ private:
                    bool notify);
     Placement insertionPlacement();
     void releaseLater(CKVRootObject *obj);
+    void dropObjectEngine(const QString &key);
+    void dropAllEngines();
     void releasePending();
 
     // Rendering (PageRender.cpp): the page's top-level objects as render roots,

@@ -79,6 +79,7 @@ void CPage::registerTree(CKVRootObject *obj)
             entry->setBelongPage(this);
         }
     }
+    syncObjectEngines(obj);
 }
 
 void CPage::unregisterTree(CKVRootObject *obj)
@@ -91,6 +92,7 @@ void CPage::unregisterTree(CKVRootObject *obj)
         if (body == obj || isAncestorOf(obj, entry) || isAncestorOf(obj, body)) {
             d->byGuid.remove(entry->getObjectGUID());
             d->addedSerial.remove(it.key());
+            dropObjectEngine(it.key());
             it = d->byKey.erase(it);
         } else {
             ++it;

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -81,6 +83,21 @@ public:
     QSizeF rectEditSize;
 
     QVariantList channels;
+
+    // Block engines: the page's, and each programmed object's by key, with the
+    // program text each was last loaded with.
+    struct Engine
+    {
+        QPointer<QObject> engine;
+        QString program;
+    };
+    Engine pageEngine;
+    QHash<QString, Engine> objectEngines;
+    // Broadcast receivers: registered hats by name, and those still running
+    // since the name was last broadcast.
+    QHash<QString, QSet<QString>> receivers;
+    QHash<QString, QSet<QString>> runningReceivers;
+    QString lastDirectRun;
 
     // Queued notices, sent in order when the outermost hold ends.
     QList<std::function<void(IFrameworkNotify *)>> notices;

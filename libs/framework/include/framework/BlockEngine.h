@@ -61,8 +61,9 @@ FRAMEWORK_EXPORT IBlockEngineDriver *GetBlockEngineDriver();
 class CKVPageScenePrivate;
 
 // The scene of one page. Block engines connect to its signals by their
-// normalised signatures; the page emits them only while the framework is
-// enabled and a program of the document runs.
+// normalised signatures; input reaches them only while the framework is
+// enabled and a program of the document runs. Broadcasts and stops are sent
+// by the page and the document.
 class FRAMEWORK_EXPORT CKVPageScene : public QGraphicsScene
 {
     Q_OBJECT
@@ -109,7 +110,15 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // While a program runs the engines hear keys, presses, releases and double
+    // clicks (never moves); a press on a programmed object also tells its engine.
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // True while the framework is enabled and a program of the document runs.
+    bool programsListen() const;
+
     std::unique_ptr<CKVPageScenePrivate> d;
 };

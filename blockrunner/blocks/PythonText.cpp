@@ -1,0 +1,90 @@
+#include "blockrunner/blocks/PythonText.h"
+
+#include <cmath>
+
+const char *const PythonText::kLineEnd = "\r\n";
+
+PythonText::Slot PythonText::code(const QString &text)
+{
+    Slot slot;
+    slot.kind = Slot::Code;
+    slot.text = text;
+    return slot;
+}
+
+PythonText::Slot PythonText::quoted(const QString &text)
+{
+    Slot slot;
+    slot.kind = Slot::Quoted;
+    slot.text = text;
+    return slot;
+}
+
+PythonText::Slot PythonText::number(double value)
+{
+    Slot slot;
+    slot.kind = Slot::Number;
+    slot.number = value;
+    return slot;
+}
+
+QString PythonText::escape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\'': out += QLatin1String("\\'"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString PythonText::formatNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 17);
+}
+
+QString PythonText::fill(const QString &pattern, const QVector<Slot> &slots)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
+            const int n = pattern.at(i + 1).digitValue();
+            if (n >= 1 && n <= slots.size()) {
+                const Slot &slot = slots.at(n - 1);
+                switch (slot.kind) {
+                case Slot::Code: out += slot.text; break;
+                case Slot::Quoted: out += escape(slot.text); break;
+                case Slot::Number: out += formatNumber(slot.number); break;
+                }
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString PythonText::indent(const QString &body)
+{
+    QString out;
+    const QStringList parts = body.split(QLatin1String(kLineEnd));
+    for (const QString &part : parts) {
+        if (part.isEmpty())
+            continue;
+        out += QLatin1String("    ") + part + QLatin1String(kLineEnd);
+    }
+    return out;
+}

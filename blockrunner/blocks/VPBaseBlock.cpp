@@ -1,0 +1,253 @@
+#include "blockrunner/blocks/VPBaseBlock.h"
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include "framework/IDocument.h"
+#include "framework/KVRootObject.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+QString text(const QJsonObject &block, const char *key)
+{
+    const QJsonValue v = block.value(QLatin1String(key));
+    return v.isString() ? v.toString() : QString();
+}
+
+// A position given as text: parsed as a decimal and truncated toward zero.
+qint32 truncatedText(const QJsonValue &v)
+{
+    if (!v.isString())
+        return 0;
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d >= 2147483648.0 || d <= -2147483649.0)
+        return 0;
+    return qint32(std::trunc(d));
+}
+
+qint32 wholeNumber(const QJsonValue &v)
+{
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d) || d > 2147483647.0 || d < -2147483648.0)
+        return 0;
+    return qint32(d);
+}
+
+} // namespace
+
+CVPBaseBlock::CVPBaseBlock(CBlockrunner *engine, QObject *parent)
+    : QObject(parent)
+    , m_pEngine(engine)
+{
+}
+
+CVPBaseBlock::~CVPBaseBlock() = default;
+
+void CVPBaseBlock::parseJsonObject(QJsonObject &block)
+{
+    if (block.contains(QLatin1String("id")))
+        m_strGUID = text(block, "id");
+    if (block.contains(QLatin1String("opcode")))
+        m_strOpcode = text(block, "opcode");
+    if (block.contains(QLatin1String("parent")))
+        m_strParentGUID = text(block, "parent");
+    if (block.contains(QLatin1String("next")))
+        m_strNextGUID = text(block, "next");
+    if (block.contains(QLatin1String("topLevel")))
+        m_bTopLevel = block.value(QLatin1String("topLevel")).toBool();
+    if (block.contains(QLatin1String("inputs")))
+        m_mapInputs = block.value(QLatin1String("inputs")).toObject().toVariantMap();
+    if (block.contains(QLatin1String("fields")))
+        m_mapFields = block.value(QLatin1String("fields")).toObject().toVariantMap();
+    if (block.contains(QLatin1String("x")))
+        m_nX = truncatedText(block.value(QLatin1String("x")));
+    if (block.contains(QLatin1String("y")))
+        m_nY = truncatedText(block.value(QLatin1String("y")));
+    if (block.contains(QLatin1String("hasNote")))
+        m_bHasNote = block.value(QLatin1String("hasNote")).toBool();
+    if (block.contains(QLatin1String("note")))
+        m_strNote = text(block, "note");
+    if (block.contains(QLatin1String("note_minize")))
+        m_bNoteMinimized = block.value(QLatin1String("note_minize")).toBool();
+    if (block.contains(QLatin1String("note_x")))
+        m_nNoteX = wholeNumber(block.value(QLatin1String("note_x")));
+    if (block.contains(QLatin1String("note_y")))
+        m_nNoteY = wholeNumber(block.value(QLatin1String("note_y")));
+    if (block.contains(QLatin1String("note_w")))
+        m_nNoteWidth = wholeNumber(block.value(QLatin1String("note_w")));
+    if (block.contains(QLatin1String("note_h")))
+        m_nNoteHeight = wholeNumber(block.value(QLatin1String("note_h")));
+    if (block.contains(QLatin1String("disabled")))
+        m_bDisabled = block.value(QLatin1String("disabled")).toBool();
+    if (block.contains(QLatin1String("unavailable")))
+        m_bUnavailable = block.value(QLatin1String("unavailable")).toBool();
+}
+
+void CVPBaseBlock::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                       const QString &trackGuid)
+{
+    done = true;
+    yield = false;
+    hasValue = false;
+}
+
+void CVPBaseBlock::reset() {}
+
+QString CVPBaseBlock::code(const QString &language)
+{
+    return QString();
+}
+
+bool CVPBaseBlock::usesTimer()
+{
+    return false;
+}
+
+bool CVPBaseBlock::exportable()
+{
+    return true;
+}
+
+void CVPBaseBlock::toScratch(QJsonObject &blocks) {}
+
+void CVPBaseBlock::header(const QString &opcode, QJsonObject &block)
+{
+    block.insert(QStringLiteral("opcode"), opcode);
+    block.insert(QStringLiteral("next"),
+                 m_strNextGUID.isEmpty() ? QJsonValue() : QJsonValue(m_strNextGUID));
+    block.insert(QStringLiteral("parent"),
+                 m_strParentGUID.isEmpty() ? QJsonValue() : QJsonValue(m_strParentGUID));
+    block.insert(QStringLiteral("shadow"), false);
+    block.insert(QStringLiteral("topLevel"), m_bTopLevel);
+    if (m_bTopLevel) {
+        block.insert(QStringLiteral("x"), m_nX);
+        block.insert(QStringLiteral("y"), m_nY);
+    }
+    if (m_bHasNote && m_pEngine) {
+        const QString commentId = m_pEngine->generateGUID();
+        block.insert(QStringLiteral("comment"), commentId);
+        QJsonObject comment{{QStringLiteral("blockId"), m_strGUID},
+                            {QStringLiteral("x"), m_nNoteX},
+                            {QStringLiteral("y"), m_nNoteY},
+                            {QStringLiteral("width"), m_nNoteWidth},
+                            {QStringLiteral("height"), m_nNoteHeight},
+                            {QStringLiteral("minimized"), m_bNoteMinimized},
+                            {QStringLiteral("text"), m_strNote}};
+        m_pEngine->addComment(commentId, comment);
+    }
+}
+
+void CVPBaseBlock::input(QJsonArray &array, const QString &externGuid, bool &exportExtern)
+{
+    exportExtern = false;
+    if (externGuid.isEmpty()) {
+        array.append(1);
+        return;
+    }
+    array.append(3);
+    CVPBaseBlock *block = m_pEngine ? m_pEngine->getBlock(externGuid) : nullptr;
+    if (!block)
+        return;
+    const bool isVariable = block->opcode() == QLatin1String("data_value");
+    const bool isList = block->opcode() == QLatin1String("list_value");
+    if (isVariable || isList) {
+        const QString name =
+            block->fields().value(isVariable ? QStringLiteral("VARIABLE") : QStringLiteral("LIST"))
+                .toMap()
+                .value(QStringLiteral("value"))
+                .toString();
+        QString id;
+        if (IDocument *doc = m_pEngine->getBelongDocument()) {
+            CKVRootObject *owner = m_pEngine->getRootObj();
+            id = doc->getVarOrListId(owner ? owner->getObjectGUID() : QString(), name, isList);
+        }
+        array.append(QJsonArray{isVariable ? 12 : 13, name, id});
+        return;
+    }
+    array.append(externGuid);
+    exportExtern = true;
+}
+
+void CVPBaseBlock::placeholder(QJsonObject &blocks)
+{
+    QJsonObject block;
+    header(QStringLiteral("control_wait"), block);
+    block.insert(QStringLiteral("inputs"),
+                 QJsonObject{{QStringLiteral("DURATION"),
+                              QJsonArray{1, QJsonArray{5, QStringLiteral("0")}}}});
+    block.insert(QStringLiteral("fields"), QJsonObject());
+    blocks.insert(m_strGUID, block);
+}
+
+void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
+{
+    placeholder(blocks);
+    if (m_strNextGUID.isEmpty() || !m_pEngine || blocks.contains(m_strNextGUID))
+        return; // a block already written ends a cyclic chain
+    if (CVPBaseBlock *next = m_pEngine->getBlock(m_strNextGUID))
+        next->toScratch(blocks);
+}
+
+bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
+{
+    if (!m_bDisabled && !m_bUnavailable)
+        return false;
+    done = true;
+    yield = false;
+    hasValue = false;
+    return true;
+}
+
+bool CVPBaseBlock::isDisabled()
+{
+    return m_bDisabled;
+}
+
+bool CVPBaseBlock::isUnavailable()
+{
+    return m_bUnavailable;
+}
+
+void CVPBaseBlock::stop() {}
+
+QString CVPBaseBlock::variantToColorName(const QVariant &value)
+{
+    if (value.type() == QVariant::String)
+        return value.toString();
+    const quint64 n = value.toULongLong();
+    return QStringLiteral("#%1%2%3")
+        .arg(uint((n >> 16) & 0xff), 2, 16, QLatin1Char('0'))
+        .arg(uint((n >> 8) & 0xff), 2, 16, QLatin1Char('0'))
+        .arg(uint(n & 0xff), 2, 16, QLatin1Char('0'));
+}
+
+QString CVPBaseBlock::inputExtern(const QString &name) const
+{
+    return m_mapInputs.value(name).toMap().value(QStringLiteral("extern")).toString();
+}
+
+QString CVPBaseBlock::inputValue(const QString &name) const
+{
+    return m_mapInputs.value(name).toMap().value(QStringLiteral("value")).toString();
+}
+
+bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,
+                               QVariant &value, const QString &trackGuid)
+{
+    done = false;
+    yield = false;
+    hasValue = false;
+    value = QVariant();
+    if (!m_pEngine)
+        return false;
+    CVPBaseBlock *block = m_pEngine->getBlock(guid);
+    if (!block)
+        return false;
+    return m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
+}

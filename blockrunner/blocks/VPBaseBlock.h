@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QVariantMap>
+
+class CBlockrunner;
+
+// One block of a program. The engine makes it through the block factory, reads
+// it once with parseJsonObject and owns it in its block table; blocks find each
+// other only by GUID through CBlockrunner::getBlock.
+class CVPBaseBlock : public QObject
+{
+    Q_OBJECT
+
+public:
+    CVPBaseBlock(CBlockrunner *engine, QObject *parent);
+    ~CVPBaseBlock() override;
+
+    virtual void parseJsonObject(QJsonObject &block);
+    // One step. done: finished; yield: the track's turn ends after this call;
+    // hasValue/value: a reporter's result.
+    virtual void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                     const QString &trackGuid);
+    virtual void reset();
+    virtual QString code(const QString &language);
+    virtual bool usesTimer();
+    virtual bool exportable();
+    virtual void toScratch(QJsonObject &blocks);
+    virtual void header(const QString &opcode, QJsonObject &block);
+    virtual void input(QJsonArray &array, const QString &externGuid, bool &exportExtern);
+    virtual void placeholder(QJsonObject &blocks);
+    // Completes a disabled or unavailable block without effect; true = the
+    // caller's run returns at once.
+    virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
+    virtual bool isDisabled();
+    virtual bool isUnavailable();
+    virtual void stop();
+
+    void toScratchAsPlaceholder(QJsonObject &blocks);
+    static QString variantToColorName(const QVariant &value);
+
+    QString guid() const { return m_strGUID; }
+    QString opcode() const { return m_strOpcode; }
+    QString nextGuid() const { return m_strNextGUID; }
+    QString parentGuid() const { return m_strParentGUID; }
+    bool isTopLevel() const { return m_bTopLevel; }
+    QVariantMap triggerParams() const { return m_mapTriggerParams; }
+    QVariantMap inputs() const { return m_mapInputs; }
+    QVariantMap fields() const { return m_mapFields; }
+
+protected:
+    // The "extern" and "value" entries of an input (empty when missing).
+    QString inputExtern(const QString &name) const;
+    QString inputValue(const QString &name) const;
+    // Runs the block of `guid` once with fresh flags, through the engine's depth
+    // guard. false when no block answers (missing, or nesting too deep).
+    bool runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,
+                     QVariant &value, const QString &trackGuid);
+
+    QString m_strGUID;
+    QString m_strOpcode;
+    QString m_strParentGUID;
+    QString m_strNextGUID;
+    bool m_bTopLevel = false;
+    QVariantMap m_mapInputs;
+    QVariantMap m_mapFields;
+    QVariantMap m_mapTriggerParams;
+    CBlockrunner *m_pEngine = nullptr;
+    QTime m_timeStart;
+    qint32 m_nX = 0;
+    qint32 m_nY = 0;
+    bool m_bHasNote = false;
+    qint32 m_nNoteX = 0;
+    qint32 m_nNoteY = 0;
+    qint32 m_nNoteWidth = 0;
+    qint32 m_nNoteHeight = 0;
+    bool m_bNoteMinimized = false;
+    QString m_strNote;
+    bool m_bDisabled = false;
+    bool m_bUnavailable = false;
+};

@@ -1,0 +1,109 @@
+#include "blockrunner/blocks/control/ControlSupport.h"
+
+#include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/Blockrunner.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QSet>
+
+QString ControlSupport::chainCode(CBlockrunner *engine, const QString &first,
+                                  const QString &language)
+{
+    QString text;
+    if (!engine || !engine->enterWalk())
+        return text;
+    QSet<QString> seen;
+    for (CVPBaseBlock *block = engine->getBlock(first); block && !seen.contains(block->guid());
+         block = engine->getBlock(block->nextGuid())) {
+        seen.insert(block->guid());
+        const QString line = block->code(language);
+        if (!line.isEmpty())
+            text += line + QLatin1String(PythonText::kLineEnd);
+    }
+    engine->leaveWalk();
+    return text;
+}
+
+bool ControlSupport::chainUsesTimer(CBlockrunner *engine, const QString &first)
+{
+    if (!engine || !engine->enterWalk())
+        return false;
+    bool uses = false;
+    QSet<QString> seen;
+    for (CVPBaseBlock *block = engine->getBlock(first);
+         block && !uses && !seen.contains(block->guid());
+         block = engine->getBlock(block->nextGuid())) {
+        seen.insert(block->guid());
+        uses = block->usesTimer();
+    }
+    engine->leaveWalk();
+    return uses;
+}
+
+void ControlSupport::exportBlock(CBlockrunner *engine, const QString &guid, QJsonObject &blocks)
+{
+    if (!engine || guid.isEmpty() || blocks.contains(guid))
+        return;
+    CVPBaseBlock *block = engine->getBlock(guid);
+    if (!block || !engine->enterWalk())
+        return;
+    block->toScratch(blocks);
+    engine->leaveWalk();
+}
+
+void ControlSupport::reportMissing(const char *prefix, const QString &guid)
+{
+    qDebug().noquote() << QString::fromLatin1(prefix) + guid;
+}
+
+void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QString &trackGuid,
+                             const std::function<bool(bool, bool &, bool &)> &endOfPass,
+                             const std::function<void()> &onMissing, bool &done, bool &yield)
+{
+    const QString start = current;
+    QSet<QString> seen{start};
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (engine->checkTrackIfFinish(trackGuid)) {
+            done = true;
+            yield = true;
+            return;
+        }
+        CVPBaseBlock *block = engine->getBlock(current);
+        bool subDone = false, subYield = false, subHasValue = false;
+        QVariant subValue;
+        if (!block ||
+            !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            onMissing();
+            done = true;
+            yield = false;
+            return;
+        }
+        if (engine->checkTrackIfFinish(trackGuid)) {
+            done = true;
+            yield = true;
+            return;
+        }
+        if (subDone) {
+            current = block->nextGuid();
+            if (current.isEmpty() && endOfPass(subYield, done, yield))
+                return;
+            if (subYield || current == start || seen.contains(current) ||
+                clock.elapsed() >= CBlockrunner::kTurnMs) {
+                done = false;
+                yield = true;
+                return;
+            }
+            seen.insert(current);
+            continue;
+        }
+        if (subYield || current == start || clock.elapsed() >= CBlockrunner::kTurnMs) {
+            done = false;
+            yield = true;
+            return;
+        }
+    }
+}

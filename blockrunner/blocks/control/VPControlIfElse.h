@@ -1,0 +1,28 @@
+#pragma once
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+
+// "control_if_else": runs SUBSTACK when CONDITION holds, else SUBSTACK2, one sub-block per call.
+class CVPControlIfElse : public CVPBaseBlock
+{
+    Q_OBJECT
+
+public:
+    CVPControlIfElse(CBlockrunner *engine, QObject *parent);
+    ~CVPControlIfElse() override;
+
+    void parseJsonObject(QJsonObject &block) override;
+    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+             const QString &trackGuid) override;
+    void reset() override;
+    QString code(const QString &language) override;
+    bool usesTimer() override;
+    void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strConditionGUID;
+    QString m_strSubTrackGUID;
+    QString m_strSubTrack2GUID;
+    QString m_strCurrentSubTrackGUID;
+    bool m_bEntered = false;
+};

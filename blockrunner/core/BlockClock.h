@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QTime>
+
+#include <functional>
+
+// The time of day the latches are stamped and expired with. Tests put a clock of
+// their own in; null restores the system clock.
+namespace BlockClock {
+QTime now();
+void setSource(std::function<QTime()> source);
+// Milliseconds from `earlier` to `later` across midnight (0 for invalid times).
+int elapsed(const QTime &earlier, const QTime &later);
+} // namespace BlockClock

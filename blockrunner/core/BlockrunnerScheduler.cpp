@@ -1,0 +1,442 @@
+// The scheduler: ticks, tracks, the green flag, direct runs and stopping.
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include "blockrunner/blocks/BlockFactory.h"
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockClock.h"
+
+#include "framework/IDocument.h"
+#include "framework/IKvPage.h"
+#include "framework/KVRootObject.h"
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTypeAnimatedImage = 11300;
+constexpr int kTypeTimer = 11304;
+constexpr int kSpecialBackgroundAnimated = 5008;
+
+} // namespace
+
+bool CBlockrunner::isHatOpcode(const QString &opcode)
+{
+    static const QSet<QString> hats{
+        QStringLiteral("event_whenflagclicked"), QStringLiteral("event_whenkeypressed"),
+        QStringLiteral("event_whenthisspriteclicked"), QStringLiteral("event_whenbroadcastreceived"),
+        QStringLiteral("event_whenswitchpage"), QStringLiteral("control_start_as_clone")};
+    return hats.contains(opcode);
+}
+
+bool CBlockrunner::isLoopOpcode(const QString &opcode)
+{
+    return opcode == QLatin1String("control_forever") ||
+           opcode == QLatin1String("control_repeat_until") ||
+           opcode == QLatin1String("control_repeat");
+}
+
+bool CBlockrunner::isTimerActive() const
+{
+    return m_pTimer && m_pTimer->isActive();
+}
+
+bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                             QVariant &value, const QString &trackGuid)
+{
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || m_setRunning.contains(block))
+        return false;
+    --m_nRunBudget;
+    ++m_nRunDepth;
+    m_setRunning.insert(block);
+    block->run(done, yield, hasValue, value, trackGuid);
+    m_setRunning.remove(block);
+    --m_nRunDepth;
+    return true;
+}
+
+bool CBlockrunner::enterWalk()
+{
+    if (m_nWalkDepth == 0)
+        m_nWalkBudget = kRunBudget;
+    if (m_nWalkDepth >= kMaxNesting || m_nWalkBudget <= 0)
+        return false;
+    --m_nWalkBudget;
+    ++m_nWalkDepth;
+    return true;
+}
+
+void CBlockrunner::leaveWalk()
+{
+    if (m_nWalkDepth > 0)
+        --m_nWalkDepth;
+}
+
+CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
+{
+    for (const TrackPtr &track : m_listTracks) {
+        if (track->hatGuid == hatGuid)
+            return track.data();
+    }
+    return nullptr;
+}
+
+bool CBlockrunner::checkTrackIfFinish(const QString &hatGuid) const
+{
+    const CRunningTrack *track = findTrack(hatGuid);
+    return track ? track->finished : true;
+}
+
+void CBlockrunner::armTrack(CRunningTrack &track)
+{
+    track.finished = false;
+    track.manualRun = false;
+    track.temporary = false;
+    track.currentGuid = track.hatGuid;
+}
+
+// --- ticks ----------------------------------------------------------------------------
+
+void CBlockrunner::onRunningTimeout()
+{
+    process();
+}
+
+void CBlockrunner::process()
+{
+    ++m_nRunDepth;
+    for (int i = 0; i < m_listTracks.size(); ++i) {
+        const TrackPtr track = m_listTracks.at(i); // kept alive for its turn
+        bool running = false;
+        checkRunning(running, *track);
+    }
+    --m_nRunDepth;
+    resetFlagsAferTimeSlice();
+    releaseGraveyard();
+}
+
+void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
+{
+    running = false;
+    m_nRunBudget = kRunBudget;
+    bool advance = !track.currentGuid.isEmpty() && track.currentGuid != track.hatGuid;
+    if (track.currentGuid == track.hatGuid) {
+        CVPBaseBlock *hat = getBlock(track.hatGuid);
+        if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            runNested(hat, done, yield, hasValue, value, track.hatGuid);
+            if (done) {
+                running = true;
+                advance = true;
+                track.finished = false;
+                track.currentGuid = hat->nextGuid();
+            }
+        } else if (hat && track.manualRun) {
+            advance = true; // a script started by hand runs from its top block
+        }
+    }
+    if (!advance)
+        return;
+    const QString from = track.currentGuid;
+    runBlock(from, track.currentGuid, track.hatGuid);
+
+    if (!track.finished && !track.currentGuid.isEmpty()) {
+        running = true;
+        return;
+    }
+    track.finished = true;
+    if (!track.message.isEmpty() && m_pPage)
+        m_pPage->receiverFinished(track.message, track.hatGuid);
+    if (track.finished && track.rearm) {
+        track.finished = false;
+        track.currentGuid = track.hatGuid;
+    }
+    running = !track.finished;
+}
+
+void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
+                            const QString &hatGuid)
+{
+    if (blockGuid.isEmpty() || checkTrackIfFinish(hatGuid))
+        return;
+    // One turn is bounded as a whole: a block that keeps answering not done
+    // without yield, or a chain that links back on itself, gives the thread back
+    // after the turn's 10 ms and goes on in the next tick.
+    QElapsedTimer turn;
+    turn.start();
+    QString guid = blockGuid;
+    for (;;) {
+        CVPBaseBlock *block = getBlock(guid);
+        if (!block)
+            return;
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        runNested(block, done, yield, hasValue, value, hatGuid);
+        if (checkTrackIfFinish(hatGuid))
+            return;
+        if (done) {
+            currentGuid = block->nextGuid();
+            if (yield || currentGuid.isEmpty())
+                return;
+            guid = currentGuid;
+        } else {
+            currentGuid = guid;
+            if (yield)
+                return;
+        }
+        if (turn.elapsed() >= kTurnMs)
+            return;
+    }
+}
+
+void CBlockrunner::resetFlagsAferTimeSlice()
+{
+    const QTime now = BlockClock::now();
+    m_bObjClicked = false;
+    m_bScriptTrigger = false;
+    m_bCloneStart = false;
+
+    for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {
+        QList<MessageStamp> &stamps = it.value();
+        for (int i = stamps.size() - 1; i >= 0; --i) {
+            if (BlockClock::elapsed(stamps.at(i).time, now) > 10)
+                stamps.removeAt(i);
+        }
+        if (stamps.isEmpty()) {
+            m_mapMessages.erase(it);
+            break; // the names after it wait for a later tick
+        }
+    }
+
+    if (m_nSwitchedPage != -1 && BlockClock::elapsed(m_timePageSwitch, now) > 20)
+        m_nSwitchedPage = -1;
+    for (auto it = m_mapKeys.begin(); it != m_mapKeys.end();) {
+        if (BlockClock::elapsed(it.value(), now) > 80)
+            it = m_mapKeys.erase(it);
+        else
+            ++it;
+    }
+    if (m_nMouseEvent != -1 && BlockClock::elapsed(m_timeMouse, now) > 20)
+        m_nMouseEvent = -1;
+}
+
+// --- starting ---------------------------------------------------------------------------
+
+void CBlockrunner::startTrigger()
+{
+    judgeBGAnimated();
+    containTimerThenShow();
+    if (m_pPage) {
+        for (const TrackPtr &track : qAsConst(m_listTracks)) {
+            CVPBaseBlock *hat = getBlock(track->hatGuid);
+            if (!hat || hat->opcode() != QLatin1String("event_whenbroadcastreceived"))
+                continue;
+            const QVariantMap params = hat->triggerParams();
+            const QVariantMap option = params.value(QStringLiteral("BROADCAST_OPTION")).toMap();
+            if (!params.contains(QStringLiteral("BROADCAST_OPTION")) ||
+                !option.contains(QStringLiteral("value")))
+                continue;
+            track->message = option.value(QStringLiteral("value")).toString();
+            m_pPage->registerReceiver(track->message, track->hatGuid);
+        }
+    }
+    m_bRunning = true;
+    m_pTimer->start();
+    for (const TrackPtr &track : qAsConst(m_listTracks))
+        armTrack(*track);
+    m_bScriptTrigger = true;
+}
+
+void CBlockrunner::setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value)
+{
+    if (m_pPage)
+        m_pPage->directRunNotice(hatGuid, hasValue, value);
+    judgeBGAnimated();
+    containTimerThenShow(hatGuid);
+    m_bRunning = true;
+    m_pTimer->start();
+    hasValue = false;
+
+    TrackPtr track;
+    for (const TrackPtr &candidate : qAsConst(m_listTracks)) {
+        if (candidate->hatGuid == hatGuid) {
+            track = candidate;
+            break;
+        }
+    }
+    if (!track)
+        return;
+    CVPBaseBlock *top = getBlock(track->hatGuid);
+    if (!top)
+        return;
+    if (top->opcode() == QLatin1String("event_whenflagclicked")) {
+        track->currentGuid = top->nextGuid();
+        track->finished = track->finished || track->currentGuid.isEmpty();
+        return;
+    }
+    track->currentGuid = track->hatGuid;
+    bool done = false, yield = false, gave = false;
+    QVariant result;
+    m_nRunBudget = kRunBudget;
+    runNested(top, done, yield, gave, result, track->hatGuid);
+    if (done) {
+        track->currentGuid = top->nextGuid();
+        track->finished = track->finished || track->currentGuid.isEmpty();
+        if (gave && !yield) {
+            hasValue = true;
+            value = result;
+        }
+    } else {
+        track->manualRun = true;
+    }
+    releaseGraveyard();
+}
+
+void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value)
+{
+    if (m_pPage)
+        m_pPage->directRunNotice(blockJson, hasValue, value);
+    judgeBGAnimated();
+    m_bRunning = true;
+    m_pTimer->start();
+    hasValue = false;
+
+    if (blockJson.size() > kMaxProgramBytes)
+        return;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(blockJson.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    QJsonObject object = json.object();
+    const int index = factoryCreate(object);
+    if (index < 0)
+        return;
+    const TrackPtr track = m_listTracks.at(index);
+    track->temporary = true;
+    CVPBaseBlock *block = getBlock(track->hatGuid);
+    if (!block)
+        return;
+    track->currentGuid = track->hatGuid;
+    bool done = false, yield = false, gave = false;
+    QVariant result;
+    m_nRunBudget = kRunBudget;
+    runNested(block, done, yield, gave, result, track->hatGuid);
+    if (done) {
+        m_listTracks.removeAll(track);
+        if (gave && !yield) {
+            hasValue = true;
+            value = result;
+        }
+    } else {
+        track->manualRun = true;
+    }
+    releaseGraveyard();
+}
+
+// --- stopping ---------------------------------------------------------------------------
+
+void CBlockrunner::onStopScriptForVP()
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (CVPBaseBlock *block = getBlock(track->currentGuid))
+            block->stop();
+        track->finished = true;
+        track->manualRun = false;
+        track->currentGuid.clear();
+    }
+    if (m_pRootObject && m_pRootObject->GetType() == kTypeTimer && m_pPage) {
+        if (IDocument *doc = m_pPage->getDocument())
+            doc->doCommand({{QStringLiteral("command"), QStringLiteral("sensing_timeroper")},
+                            {QStringLiteral("TIMER_OPER"), QStringLiteral("stop")}});
+    }
+    if (m_bClone)
+        m_pTimer->stop();
+    m_bRunning = false;
+    reinitBlocks();
+}
+
+void CBlockrunner::resetRunningBlock()
+{
+    m_mapMessages.clear();
+    m_bRunning = false;
+    m_pTimer->stop();
+    for (int i = 0; i < m_listTracks.size();) {
+        const TrackPtr track = m_listTracks.at(i);
+        track->currentGuid.clear();
+        track->finished = false;
+        track->manualRun = false;
+        if (track->temporary)
+            m_listTracks.removeAt(i);
+        else
+            ++i;
+    }
+    reinitBlocks();
+}
+
+void CBlockrunner::resetRunningBlock(const QString &hatGuid)
+{
+    m_bRunning = false;
+    m_pTimer->stop();
+    for (int i = 0; i < m_listTracks.size();) {
+        const TrackPtr track = m_listTracks.at(i);
+        if (track->hatGuid != hatGuid) {
+            ++i;
+            continue;
+        }
+        track->currentGuid.clear();
+        track->finished = false;
+        track->manualRun = false;
+        if (track->temporary)
+            m_listTracks.removeAt(i);
+        else
+            ++i;
+    }
+    reinitBlocks();
+}
+
+// --- timer display and background -----------------------------------------------------
+
+void CBlockrunner::judgeBGAnimated()
+{
+    m_bBGAnimated = false;
+    if (m_bPageEngine || !m_pRootObject || m_pRootObject->GetType() != kTypeAnimatedImage)
+        return;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        m_pRootObject->GetSpecialProperty(kSpecialBackgroundAnimated, out);
+    }
+    QDataStream in(bytes);
+    qint32 flag = -1;
+    in >> flag;
+    if (in.status() != QDataStream::Ok)
+        flag = -1;
+    m_bBGAnimated = flag == 1;
+}
+
+void CBlockrunner::containTimerThenShow()
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks))
+        containTimerThenShow(track->hatGuid);
+}
+
+void CBlockrunner::containTimerThenShow(const QString &startGuid)
+{
+    QSet<QString> seen;
+    for (CVPBaseBlock *block = getBlock(startGuid); block && !seen.contains(block->guid());
+         block = getBlock(block->nextGuid())) {
+        seen.insert(block->guid());
+        if (!block->usesTimer())
+            continue;
+        IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+        if (doc)
+            doc->doCommand({{QStringLiteral("command"), QStringLiteral("sensing_timer")}});
+        return;
+    }
+}

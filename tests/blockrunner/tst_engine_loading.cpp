@@ -1,0 +1,389 @@
+#include "ProbeBlocks.h"
+#include "TestMain.h"
+
+#include "blockrunner/blocks/BlockFactory.h"
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/Blockrunner.h"
+
+#include "FakeCallbacks.h"
+#include "framework/framework.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+using namespace probe;
+
+namespace {
+
+// JSON written with single quotes, for readability.
+QString j(const char *text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
+
+} // namespace
+
+// Loading programs, identifiers and the factory, with the bad input a program
+// file may carry.
+class TestEngineLoading : public QObject
+{
+    Q_OBJECT
+
+private:
+    static CBlockrunner *objectEngine()
+    {
+        return new CBlockrunner(static_cast<CKVRootObject *>(nullptr), nullptr);
+    }
+
+private slots:
+    void init() { install(); }
+    void cleanup() { uninstall(); }
+
+    void volume_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("volume");
+        QTest::newRow("number") << j("{'volume':35}") << 35;
+        QTest::newRow("text") << j("{'volume':'35'}") << 0;
+        QTest::newRow("fraction") << j("{'volume':35.5}") << 0;
+        QTest::newRow("huge") << j("{'volume':1e300}") << 0;
+        QTest::newRow("missing") << j("{'blocks':[]}") << 100;
+    }
+
+    void volume()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, volume);
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(text);
+        QCOMPARE(engine->soundVolume(), volume);
+    }
+
+    void reloadRebuildsAndEmptyKeeps()
+    {
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        const QString text = program({block("t", "probe_done", "", true), block("u", "probe_done")});
+        engine->parseJsonString(text);
+        QCOMPARE(engine->blockCount(), 2);
+        CVPBaseBlock *first = engine->getBlock("t");
+        engine->parseJsonString(text);
+        QVERIFY(engine->getBlock("t"));
+        QCOMPARE(engine->tracks().size(), 1);
+        QCOMPARE(engine->tracks().first().currentGuid, QString("t"));
+        Q_UNUSED(first);
+        engine->parseJsonString(QString());
+        QCOMPARE(engine->blockCount(), 2);
+        engine->parseJsonString("not json at all");
+        QCOMPARE(engine->blockCount(), 0);
+        QVERIFY(engine->tracks().isEmpty());
+    }
+
+    void duplicateIdsShareOneTrack()
+    {
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program({block("t", "probe_done", "", true),
+                                         block("t", "probe_yield", "", true)}));
+        QCOMPARE(engine->blockCount(), 1);
+        QCOMPARE(engine->tracks().size(), 1);
+        QCOMPARE(engine->getBlock("t")->opcode(), QString("probe_yield"));
+    }
+
+    void rearmFollowsTheHat()
+    {
+        uninstall(); // the library's own hats
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program({block("k", "event_whenkeypressed", "", true),
+                                         block("f", "event_whenflagclicked", "", true),
+                                         block("n", "motion_movesteps", "", false)}));
+        const QList<CRunningTrack> tracks = engine->tracks();
+        QCOMPARE(tracks.size(), 2);
+        QVERIFY(tracks.at(0).rearm);
+        QVERIFY(!tracks.at(1).rearm);
+        QCOMPARE(engine->blockCount(), 3);
+    }
+
+    void broadcastsKeepTheirGuids()
+    {
+        CBlockrunner engine(static_cast<IKvPage *>(nullptr), nullptr);
+        QVERIFY(engine.isPageEngine());
+        engine.parseJsonString(j("{'broadcasts':[{'name':'go'}]}"));
+        const QString go = engine.getBroadcastGUID("go");
+        QCOMPARE(go.size(), 36);
+        engine.parseJsonString(j("{'broadcasts':[{'name':'go'},{'name':'stop'}]}"));
+        QCOMPARE(engine.getBroadcastGUID("go"), go);
+        QVERIFY(!engine.getBroadcastGUID("stop").isEmpty());
+        QVERIFY(engine.getBroadcastGUID("unknown").isEmpty());
+        engine.parseJsonString(j("{'blocks':[]}"));
+        QCOMPARE(engine.getBroadcast().size(), 2);
+        engine.parseJsonString("{broken");
+        QCOMPARE(engine.getBroadcast().size(), 2);
+        engine.parseJsonString(j("{'broadcasts':[{'name':5}]}"));
+        QCOMPARE(engine.getBroadcast().keys(), QStringList{QString()});
+        engine.parseJsonString(j("{'broadcasts':[]}"));
+        QVERIFY(engine.getBroadcast().isEmpty());
+        // An object engine ignores the table.
+        std::unique_ptr<CBlockrunner> object(objectEngine());
+        object->parseJsonString(j("{'broadcasts':[{'name':'go'}]}"));
+        QVERIFY(object->getBroadcast().isEmpty());
+        QVERIFY(object->getBroadcastGUID("go").isEmpty());
+    }
+
+    void objectEngineAsksItsPage()
+    {
+        IFramework *fw = CreateFramework(0);
+        IDocument *doc = fw->newDocument(0, QString());
+        IKvPage *page = doc->getCurrentPage();
+        page->setNamedProperty("vpjson", j("{'broadcasts':[{'name':'go'}]}"));
+        auto *pageEngine = qobject_cast<CBlockrunner *>(page->getEngine());
+        QVERIFY(pageEngine);
+        // The page engine knows its document (also for names and values).
+        QCOMPARE(pageEngine->getBelongDocument(), doc);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.setBelongPage(page);
+        QCOMPARE(engine.getBelongDocument(), doc);
+        QCOMPARE(engine.getBroadcastGUID("go"), pageEngine->getBroadcastGUID("go"));
+        QVERIFY(!engine.getBroadcastGUID("go").isEmpty());
+        fw->closeDocument(doc);
+        ReleaseFramework();
+    }
+
+    void guidForm()
+    {
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        const QString guid = engine->generateGUID();
+        QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                    .match(guid)
+                    .hasMatch());
+        QVERIFY(engine->generateGUID() != guid);
+    }
+
+    void blockFields_data()
+    {
+        QTest::addColumn<QJsonValue>("x");
+        QTest::addColumn<QJsonValue>("noteW");
+        QTest::addColumn<int>("expectedX");
+        QTest::addColumn<int>("expectedNoteW");
+        QTest::newRow("text and whole") << QJsonValue("12.7") << QJsonValue(120) << 12 << 120;
+        QTest::newRow("negative text") << QJsonValue("-3.9") << QJsonValue(120.5) << -3 << 0;
+        QTest::newRow("number x") << QJsonValue(12) << QJsonValue("120") << 0 << 0;
+        QTest::newRow("junk") << QJsonValue("abc") << QJsonValue(QJsonArray{1}) << 0 << 0;
+        QTest::newRow("huge") << QJsonValue("1e40") << QJsonValue(1e40) << 0 << 0;
+    }
+
+    void blockFields()
+    {
+        QFETCH(QJsonValue, x);
+        QFETCH(QJsonValue, noteW);
+        QFETCH(int, expectedX);
+        QFETCH(int, expectedNoteW);
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        QJsonObject b = block("b", "control_forever", "", true);
+        b.insert("x", x);
+        b.insert("hasNote", true);
+        b.insert("note_w", noteW);
+        engine->parseJsonString(program({b}));
+        QJsonObject blocks;
+        engine->getBlock("b")->toScratch(blocks);
+        const QJsonObject out = blocks.value("b").toObject();
+        QCOMPARE(out.value("x").toInt(), expectedX);
+        QVERIFY(out.value("next").isNull());
+        const QString comment = out.value("comment").toString();
+        QCOMPARE(engine->getComment().value(comment).toObject().value("width").toInt(),
+                 expectedNoteW);
+    }
+
+    void everyOpcodeHasItsClass()
+    {
+        uninstall();
+        const QStringList opcodes = BlockFactory::opcodes();
+        QCOMPARE(opcodes.size(), 157);
+        QCOMPARE(QSet<QString>(opcodes.begin(), opcodes.end()).size(), 157);
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        for (const QString &opcode : opcodes) {
+            std::unique_ptr<CVPBaseBlock> made(BlockFactory::createBlock(opcode, engine.get(), nullptr));
+            QVERIFY2(made, qPrintable(opcode));
+            QVERIFY(QString::fromLatin1(made->metaObject()->className()).startsWith("CVP"));
+            std::unique_ptr<CVPBaseBlock> again(BlockFactory::createBlock(opcode, engine.get(), nullptr));
+            QVERIFY(again.get() != made.get());
+        }
+        std::unique_ptr<CVPBaseBlock> move(BlockFactory::createBlock("motion_movesteps", engine.get(), nullptr));
+        QCOMPARE(move->metaObject()->className(), "CVPMotionMoveSteps");
+        std::unique_ptr<CVPBaseBlock> flag(BlockFactory::createBlock("event_whenflagclicked", engine.get(), nullptr));
+        QCOMPARE(flag->metaObject()->className(), "CVPEventWhenFlagClicked");
+        std::unique_ptr<CVPBaseBlock> pen(BlockFactory::createBlock("pen_setPenSizeTo", engine.get(), nullptr));
+        QCOMPARE(pen->metaObject()->className(), "CVPPenChangeSizeTo");
+    }
+
+    void unknownOpcodes_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::newRow("capital") << "Motion_movesteps";
+        QTest::newRow("case") << "pen_pendown";
+        QTest::newRow("trailing blank") << "event_whenflagclicked ";
+        QTest::newRow("two prefixes") << "looks_motion_movesteps";
+        QTest::newRow("empty") << "";
+        QTest::newRow("data other") << "data_listcontents";
+        QTest::newRow("no prefix") << "whenflagclicked";
+    }
+
+    void unknownOpcodes()
+    {
+        uninstall();
+        QFETCH(QString, opcode);
+        QVERIFY(!BlockFactory::createBlock(opcode, nullptr, nullptr));
+    }
+
+    // The library blocks not built yet complete at once and export as a zero wait.
+    void unbuiltBlocksArePlaceholders()
+    {
+        uninstall();
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        QJsonObject move = block("m", "motion_movesteps", "n", true);
+        move.insert("unavailable", false);
+        engine->parseJsonString(program({move, block("n", "looks_show", "", false)}));
+        CVPBaseBlock *m = engine->getBlock("m");
+        QVERIFY(m->isUnavailable());
+        bool done = false, yield = true, hasValue = true;
+        QVariant value;
+        m->run(done, yield, hasValue, value, "m");
+        QVERIFY(done);
+        QVERIFY(!yield);
+        QVERIFY(!hasValue);
+        QVERIFY(m->code("python").isEmpty());
+        QJsonObject blocks;
+        m->toScratch(blocks);
+        QCOMPARE(blocks.size(), 2);
+        const QJsonObject out = blocks.value("m").toObject();
+        QCOMPARE(out.value("opcode").toString(), QString("control_wait"));
+        QCOMPARE(out.value("next").toString(), QString("n"));
+        QCOMPARE(out.value("inputs").toObject().value("DURATION").toArray(),
+                 (QJsonArray{1, QJsonArray{5, "0"}}));
+    }
+
+    void badPrograms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("not json") << "]]" << 0;
+        QTest::newRow("not an object") << "[1,2]" << 0;
+        QTest::newRow("blocks not array") << j("{'blocks':{'id':'a'}}") << 0;
+        QTest::newRow("elements not objects") << j("{'blocks':[1,'x',null,[]]}") << 0;
+        QTest::newRow("no opcode") << j("{'blocks':[{'id':'a'}]}") << 0;
+        QTest::newRow("wrong types") << j("{'blocks':[{'id':5,'opcode':'control_forever','topLevel':'yes','next':7,'inputs':[1],'fields':'x'}],'volume':[1]}") << 1;
+        QTest::newRow("missing links") << program({block("h", "event_whenflagclicked", "gone", true),
+                                                    block("f", "control_forever", "", false, {{"SUBSTACK", input("nowhere")}})})
+                                       << 2;
+    }
+
+    void badPrograms()
+    {
+        uninstall();
+        QFETCH(QString, text);
+        QFETCH(int, blocks);
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(text);
+        QCOMPARE(engine->blockCount(), blocks);
+        engine->startTrigger();
+        engine->process();
+        engine->process();
+    }
+
+    void hugeProgramsAreBounded()
+    {
+        uninstall();
+        QJsonArray many;
+        for (int i = 0; i < CBlockrunner::kMaxBlocks + 500; ++i)
+            many.append(QJsonObject{{"id", QString::number(i)}, {"opcode", "looks_show"}});
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program(many));
+        QCOMPARE(engine->blockCount(), CBlockrunner::kMaxBlocks);
+        // A text past the size bound is not read at all.
+        QString big = j("{'blocks':[],'pad':'");
+        big += QString(CBlockrunner::kMaxProgramBytes, QLatin1Char('x'));
+        big += j("'}");
+        engine->parseJsonString(big);
+        QCOMPARE(engine->blockCount(), 0);
+    }
+
+    // Programs whose links cycle or nest past the limit load and run without end
+    // or crash, and their walks (timer use, text, export) stop.
+    void cyclesAndDepth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QJsonArray deep{block("h", "event_whenflagclicked", "f0", true)};
+        for (int i = 0; i < 200; ++i)
+            deep.append(block(QString("f%1").arg(i), "control_forever", "", false,
+                              {{"SUBSTACK", input(QString("f%1").arg(i + 1))}}));
+        deep.append(block("f200", "probe_yield"));
+        QTest::newRow("deep nesting") << program(deep);
+        QTest::newRow("loop inside itself")
+            << program({block("h", "event_whenflagclicked", "f", true),
+                        block("f", "control_forever", "", false, {{"SUBSTACK", input("f")}})});
+        QTest::newRow("if inside itself")
+            << program({block("h", "event_whenflagclicked", "i", true),
+                        block("i", "control_if", "", false,
+                              {{"SUBSTACK", input("i")}, {"CONDITION", input("c")}}),
+                        block("c", "probe_value", "", false, {}, {{"VALUE", field("true")}})});
+        QTest::newRow("condition is itself")
+            << program({block("h", "event_whenflagclicked", "u", true),
+                        block("u", "control_repeat_until", "", false,
+                              {{"SUBSTACK", input("a")}, {"CONDITION", input("u")}}),
+                        block("a", "probe_done")});
+        QTest::newRow("body cycle")
+            << program({block("h", "event_whenflagclicked", "r", true),
+                        block("r", "control_repeat", "", false,
+                              {{"SUBSTACK", input("a")}, {"TIMES", input("", "5")}}),
+                        block("a", "probe_done", "b"), block("b", "probe_done", "c"),
+                        block("c", "probe_done", "b")});
+        QJsonArray shared{block("h", "event_whenflagclicked", "u0", true)};
+        for (int i = 0; i < 60; ++i) {
+            const QString next = QString("u%1").arg(i + 1);
+            shared.append(block(QString("u%1").arg(i), "control_repeat_until", "", false,
+                                {{"SUBSTACK", input(next)}, {"CONDITION", input(next)}}));
+        }
+        shared.append(block("u60", "probe_yield"));
+        QTest::newRow("shared conditions and bodies") << program(shared);
+        QTest::newRow("next cycle through loops")
+            << program({block("h", "event_whenflagclicked", "r", true),
+                        block("r", "control_repeat", "r", false,
+                              {{"SUBSTACK", input("a")}, {"TIMES", input("", "1")}}),
+                        block("a", "probe_done")});
+    }
+
+    void cyclesAndDepth()
+    {
+        QFETCH(QString, text);
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(text);
+        QElapsedTimer clock;
+        clock.start();
+        engine->startTrigger();
+        for (int i = 0; i < 5; ++i)
+            engine->process();
+        for (const CRunningTrack &track : engine->tracks()) {
+            if (CVPBaseBlock *top = engine->getBlock(track.hatGuid)) {
+                QJsonObject blocks;
+                top->toScratch(blocks);
+                top->code("python");
+                top->usesTimer();
+            }
+        }
+        for (const char *guid : {"f", "i", "u", "r", "f0", "u0"}) {
+            if (CVPBaseBlock *b = engine->getBlock(guid)) {
+                b->code("python");
+                b->usesTimer();
+                QJsonObject blocks;
+                b->toScratch(blocks);
+            }
+        }
+        engine->onStopScriptForVP();
+        QVERIFY2(clock.elapsed() < 20000, "a walk did not end");
+    }
+};
+
+VMC_TEST_CLASS(TestEngineLoading)
+#include "tst_engine_loading.moc"

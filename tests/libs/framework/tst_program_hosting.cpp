@@ -1,0 +1,399 @@
+#include "FakeCallbacks.h"
+#include "ObjectTestKind.h"
+#include "TestFixtures.h"
+#include "TestMain.h"
+
+#include "Page.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/framework.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+using fwtest::TestShapeObject;
+
+namespace {
+
+// A driver that makes plain QObjects as engines and records every call, each
+// with the engine's name ("page:<n>" or "object:<n>" in order of creation).
+class RecordingDriver : public IBlockEngineDriver
+{
+public:
+    fwtest::CallLog log;
+    QList<QObject *> alive;
+    int made = 0;
+
+    QString nameOf(QObject *engine) const { return engine ? engine->objectName() : QString("null"); }
+    QStringList callsOf(QObject *engine) const
+    {
+        QStringList result;
+        for (const fwtest::RecordedCall &call : log.calls()) {
+            if (call.args.value(0).toString() == nameOf(engine))
+                result.append(call.name);
+        }
+        return result;
+    }
+
+    QObject *make(const QString &kind)
+    {
+        auto *engine = new QObject;
+        engine->setObjectName(QString("%1:%2").arg(kind).arg(++made));
+        alive.append(engine);
+        QObject::connect(engine, &QObject::destroyed, [this, engine] { alive.removeAll(engine); });
+        return engine;
+    }
+
+    QObject *createObjectEngine(CKVRootObject *, QObject *) override
+    {
+        QObject *e = make("object");
+        log.record("createObjectEngine", {e->objectName()});
+        return e;
+    }
+    QObject *createPageEngine(IKvPage *) override
+    {
+        QObject *e = make("page");
+        log.record("createPageEngine", {e->objectName()});
+        return e;
+    }
+    void destroyEngine(QObject *e) override
+    {
+        log.record("destroyEngine", {nameOf(e)});
+        e->deleteLater();
+    }
+    void setBelongPage(QObject *e, IKvPage *) override { log.record("setBelongPage", {nameOf(e)}); }
+    void setBelongDocument(QObject *e, IDocument *) override { log.record("setBelongDocument", {nameOf(e)}); }
+    void parseJsonString(QObject *e, const QString &text) override
+    {
+        log.record("parseJsonString", {nameOf(e), text});
+    }
+    void saveStatus(QObject *e) override { log.record("saveStatus", {nameOf(e)}); }
+    void restoreStatus(QObject *e) override { log.record("restoreStatus", {nameOf(e)}); }
+    void startTrigger(QObject *e) override { log.record("startTrigger", {nameOf(e)}); }
+    void process(QObject *e) override { log.record("process", {nameOf(e)}); }
+    void setRunningTrack(QObject *e, const QString &hat, bool &hasValue, QVariant &value) override
+    {
+        log.record("setRunningTrack", {nameOf(e), hat});
+        hasValue = true;
+        value = 7;
+    }
+    void setRunningBlock(QObject *e, const QString &json, bool &hasValue, QVariant &value) override
+    {
+        log.record("setRunningBlock", {nameOf(e), json});
+        hasValue = false;
+    }
+    void resetRunningBlock(QObject *e, const QString &hat) override
+    {
+        log.record("resetRunningBlock", {nameOf(e), hat});
+    }
+    void stopScripts(QObject *e) override { log.record("stopScripts", {nameOf(e)}); }
+    void startAsClone(QObject *e) override { log.record("startAsClone", {nameOf(e)}); }
+    void resetClone(QObject *e) override { log.record("resetClone", {nameOf(e)}); }
+    void setObjBeClicked(QObject *e, bool clicked) override
+    {
+        log.record("setObjBeClicked", {nameOf(e), clicked});
+    }
+    void scenceBoundChanged(QObject *e) override { log.record("scenceBoundChanged", {nameOf(e)}); }
+    QJsonObject generateScratchCode(QObject *) override { return {}; }
+    QJsonObject getComment(QObject *) override { return {}; }
+    QString getCode(QObject *, const QString &, const QString &) override { return {}; }
+};
+
+const QString kProgram = QStringLiteral(R"({"blocks":[],"variables":[{"id":"v-1","name":"score"}],"lists":[{"id":"l-1","name":"items"}]})");
+
+} // namespace
+
+// The framework hosting block engines through a recording driver: engines follow
+// "vpjson", runs and stops reach them in order, the scene passes input on only
+// while a program runs, and receivers are kept per page.
+class TestProgramHosting : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingDriver *driver = nullptr;
+    fwtest::FrameworkFixture *fixture = nullptr;
+    IDocument *doc = nullptr;
+    IKvPage *page = nullptr;
+
+    CKVRootObject *addShape(const QString &program, const QPointF &pos = QPointF(10, 10))
+    {
+        auto *obj = new TestShapeObject;
+        if (!program.isEmpty())
+            obj->setOtherParams(QStringLiteral("vpjson"), program);
+        page->addObject(obj, pos, false, false);
+        return obj;
+    }
+    QObject *engineOf(CKVRootObject *obj) { return dynamic_cast<CPage *>(page)->objectEngine(obj); }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void init()
+    {
+        driver = new RecordingDriver;
+        RegisterBlockEngineDriver(driver);
+        fixture = new fwtest::FrameworkFixture;
+        doc = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(doc);
+        page = doc->getCurrentPage();
+        GetFramework()->setEnabled(true);
+    }
+
+    void cleanup()
+    {
+        delete fixture;
+        fixture = nullptr;
+        flushDeletes();
+        QVERIFY(driver->alive.isEmpty()); // every engine made was destroyed
+        RegisterBlockEngineDriver(nullptr);
+        delete driver;
+        driver = nullptr;
+    }
+
+    void pageEngineFollowsItsProgram()
+    {
+        QVERIFY(!page->getEngine());
+        page->setNamedProperty("vpjson", kProgram);
+        QObject *engine = page->getEngine();
+        QVERIFY(engine);
+        QCOMPARE(driver->log.names(),
+                 (QStringList{"createPageEngine", "setBelongDocument", "parseJsonString"}));
+        QCOMPARE(driver->log.last("parseJsonString").value(1).toString(), kProgram);
+        page->setNamedProperty("vpjson", kProgram); // the same text: nothing to reload
+        QCOMPARE(driver->log.count("parseJsonString"), 1);
+        page->setNamedProperty("vpjson", R"({"blocks":[]})");
+        QCOMPARE(page->getEngine(), engine);
+        QCOMPARE(driver->log.count("parseJsonString"), 2);
+        page->setNamedProperty("vpjson", QString());
+        QVERIFY(!page->getEngine());
+        QCOMPARE(driver->log.names().last(), QString("destroyEngine"));
+    }
+
+    void objectEnginesFollowAddChangeAndRemoval()
+    {
+        CKVRootObject *plain = addShape(QString());
+        QVERIFY(!engineOf(plain));
+        CKVRootObject *obj = addShape(kProgram);
+        QObject *engine = engineOf(obj);
+        QVERIFY(engine);
+        QCOMPARE(driver->callsOf(engine),
+                 (QStringList{"createObjectEngine", "setBelongPage", "setBelongDocument", "parseJsonString"}));
+        obj->setOtherParams(QStringLiteral("vpjson"), R"({"blocks":[1]})");
+        QCOMPARE(driver->callsOf(engine).count("parseJsonString"), 2);
+        plain->setOtherParams(QVariantMap{{"vpjson", kProgram}}, false);
+        QVERIFY(engineOf(plain));
+        QVERIFY(page->removeObject(obj, false));
+        QCOMPARE(driver->callsOf(engine).last(), QString("destroyEngine"));
+        QVERIFY(!engineOf(obj));
+    }
+
+    void undoneAddDropsAndRedoneAddMakes()
+    {
+        auto *obj = new TestShapeObject;
+        obj->setOtherParams(QStringLiteral("vpjson"), kProgram);
+        QVERIFY(page->addObject(obj, QPointF(5, 5), true, false));
+        QVERIFY(engineOf(obj));
+        page->undoStack()->undo();
+        QVERIFY(!engineOf(obj));
+        page->undoStack()->redo();
+        QVERIFY(engineOf(obj));
+        QCOMPARE(driver->log.count("createObjectEngine"), 2);
+    }
+
+    void closingTheDocumentDestroysEngines()
+    {
+        page->setNamedProperty("vpjson", kProgram);
+        addShape(kProgram);
+        IKvPage *second = doc->createPage(0);
+        second->setNamedProperty("vpjson", kProgram);
+        QCOMPARE(driver->log.count("createPageEngine") + driver->log.count("createObjectEngine"), 3);
+        GetFramework()->closeDocument(doc);
+        QCOMPARE(driver->log.count("destroyEngine"), 3);
+        doc = nullptr;
+    }
+
+    void duplicatedPageGetsItsOwnEngines()
+    {
+        page->setNamedProperty("vpjson", kProgram);
+        addShape(kProgram);
+        IKvPage *copy = doc->duplicatePage(page);
+        QVERIFY(copy);
+        QVERIFY(copy->getEngine());
+        QVERIFY(copy->getEngine() != page->getEngine());
+        QCOMPARE(dynamic_cast<CPage *>(copy)->engines().size(), 2);
+    }
+
+    void runAndStopSequences()
+    {
+        page->setNamedProperty("vpjson", kProgram);
+        CKVRootObject *obj = addShape(kProgram);
+        QObject *pageEngine = page->getEngine();
+        QObject *objEngine = engineOf(obj);
+        driver->log.clear();
+        QString text;
+        bool flag = false;
+        QVariant value;
+
+        doc->runProgram(1, QString(), QString(), QString(), text, flag, value);
+        QCOMPARE(driver->log.names(), (QStringList{"saveStatus", "startTrigger", "saveStatus", "startTrigger"}));
+        QCOMPARE(driver->log.calls().at(0).args.value(0).toString(), pageEngine->objectName());
+        QCOMPARE(driver->log.calls().at(2).args.value(0).toString(), objEngine->objectName());
+
+        driver->log.clear();
+        doc->runProgram(3, page->getGuid(), obj->getObjectGUID(), "hat-1", text, flag, value);
+        QCOMPARE(driver->callsOf(objEngine), (QStringList{"saveStatus", "setRunningTrack"}));
+        QVERIFY(flag);
+        QCOMPARE(value, QVariant(7));
+
+        driver->log.clear();
+        text = R"({"id":"b","opcode":"motion_movesteps"})";
+        doc->runProgram(2, page->getGuid(), QString(), QString(), text, flag, value);
+        QCOMPARE(driver->callsOf(pageEngine), (QStringList{"saveStatus", "setRunningBlock"}));
+        QCOMPARE(driver->log.last("setRunningBlock").value(1).toString(), text);
+
+        driver->log.clear();
+        doc->runProgram(0, page->getGuid(), obj->getObjectGUID(), "hat-1", text, flag, value);
+        QCOMPARE(driver->log.names(), QStringList{"resetRunningBlock"});
+        QCOMPARE(driver->log.last("resetRunningBlock"), (QVariantList{objEngine->objectName(), "hat-1"}));
+
+        driver->log.clear();
+        QSignalSpy stopScript(page->getScene(), SIGNAL(stopScriptForVP()));
+        QSignalSpy stopSound(page->getScene(), SIGNAL(stopSoundForVP()));
+        doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
+        QCOMPARE(driver->callsOf(pageEngine), (QStringList{"stopScripts", "resetRunningBlock", "restoreStatus"}));
+        QCOMPARE(driver->callsOf(objEngine), (QStringList{"stopScripts", "resetRunningBlock", "restoreStatus"}));
+        QCOMPARE(stopScript.count(), 1);
+        QCOMPARE(stopSound.count(), 1);
+
+        // Unknown GUIDs reach no engine.
+        driver->log.clear();
+        doc->runProgram(3, page->getGuid(), "no-such-object", "hat", text, flag, value);
+        doc->runProgram(2, "no-such-page", QString(), "hat", text, flag, value);
+        doc->runProgram(9, QString(), QString(), QString(), text, flag, value);
+        QVERIFY(driver->log.calls().isEmpty());
+    }
+
+    void sceneEmitsOnlyWhileAProgramRuns()
+    {
+        CKVRootObject *obj = addShape(kProgram, QPointF(100, 100));
+        QGraphicsScene *scene = page->getScene();
+        QSignalSpy keys(scene, SIGNAL(keyEventForVP(bool,int,bool)));
+        QSignalSpy mouse(scene, SIGNAL(mouseEventForVP(int,Qt::MouseButtons,QPointF)));
+        auto press = [&](QEvent::Type type, const QPointF &at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setScenePos(at);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(scene, &event);
+        };
+        QKeyEvent keyPress(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QCoreApplication::sendEvent(scene, &keyPress);
+        press(QEvent::GraphicsSceneMousePress, QPointF(110, 110));
+        QCOMPARE(keys.count(), 0);
+        QCOMPARE(mouse.count(), 0);
+        QCOMPARE(driver->log.count("setObjBeClicked"), 0);
+
+        QString text;
+        bool flag = false;
+        QVariant value;
+        doc->runProgram(1, QString(), QString(), QString(), text, flag, value);
+        QCoreApplication::sendEvent(scene, &keyPress);
+        QKeyEvent keyRelease(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(scene, &keyRelease);
+        QCOMPARE(keys.count(), 2);
+        QCOMPARE(keys.at(0), (QVariantList{false, int(Qt::Key_A), false}));
+        QCOMPARE(keys.at(1), (QVariantList{true, int(Qt::Key_A), true}));
+
+        press(QEvent::GraphicsSceneMousePress, QPointF(110, 110));
+        press(QEvent::GraphicsSceneMouseRelease, QPointF(110, 110));
+        press(QEvent::GraphicsSceneMouseDoubleClick, QPointF(500, 500));
+        QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+        QCoreApplication::sendEvent(scene, &move);
+        QCOMPARE(mouse.count(), 3);
+        QCOMPARE(mouse.at(0).value(0).toInt(), 0);
+        QCOMPARE(mouse.at(0).value(2).toPointF(), QPointF(110, 110));
+        QCOMPARE(mouse.at(1).value(0).toInt(), 2);
+        QCOMPARE(mouse.at(2).value(0).toInt(), 3);
+        QCOMPARE(driver->log.last("setObjBeClicked"), (QVariantList{engineOf(obj)->objectName(), true}));
+        QCOMPARE(driver->log.count("setObjBeClicked"), 1);
+
+        GetFramework()->setEnabled(false);
+        QCoreApplication::sendEvent(scene, &keyPress);
+        QCOMPARE(keys.count(), 2);
+        GetFramework()->setEnabled(true);
+
+        doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
+        QCoreApplication::sendEvent(scene, &keyPress);
+        QCOMPARE(keys.count(), 2);
+    }
+
+    void receiversAndBroadcasts()
+    {
+        QSignalSpy messages(page->getScene(), SIGNAL(messageForVP(QString)));
+        QVERIFY(page->checkMessageAllDone("go"));
+        page->registerReceiver("go", "hat-1");
+        page->registerReceiver("go", "hat-2");
+        page->broadcast("go", true);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first().first().toString(), QString("go"));
+        QVERIFY(!page->checkMessageAllDone("go"));
+        page->receiverFinished("go", "hat-1");
+        QVERIFY(!page->checkMessageAllDone("go"));
+        page->receiverFinished("go", "hat-2");
+        QVERIFY(page->checkMessageAllDone("go"));
+        page->broadcast("go", false);
+        QVERIFY(!page->checkMessageAllDone("go"));
+        QVERIFY(page->checkMessageAllDone("other"));
+    }
+
+    void variableAndListIds()
+    {
+        CKVRootObject *obj = addShape(R"({"variables":[{"id":"own-1","name":"speed"}]})");
+        page->setNamedProperty("vpjson", kProgram);
+        doc->setProperty("vpjson", R"({"variables":[{"id":"doc-1","name":"global"}]})");
+        QCOMPARE(doc->getVarOrListId(obj->getObjectGUID(), "speed", false), QString("own-1"));
+        QCOMPARE(doc->getVarOrListId(obj->getObjectGUID(), "score", false), QString("v-1"));
+        QCOMPARE(doc->getVarOrListId(QString(), "items", true), QString("l-1"));
+        QCOMPARE(doc->getVarOrListId(QString(), "items", false), QString());
+        QCOMPARE(doc->getVarOrListId(QString(), "global", false), QString("doc-1"));
+        QCOMPARE(doc->getVarOrListId("unknown", "nothing", false), QString());
+        page->setNamedProperty("vpjson", "not json");
+        QCOMPARE(doc->getVarOrListId(QString(), "score", false), QString());
+    }
+
+    void frameworkReleaseStopsEngines()
+    {
+        page->setNamedProperty("vpjson", kProgram);
+        QObject *engine = page->getEngine();
+        const QString name = engine->objectName();
+        GetFramework()->onMainWindowClosing();
+        QVERIFY(driver->log.names().contains("stopScripts"));
+        driver->log.clear();
+        delete fixture; // ReleaseFramework
+        fixture = nullptr;
+        QCOMPARE(driver->log.names().mid(0, 3),
+                 (QStringList{"stopScripts", "resetRunningBlock", "restoreStatus"}));
+        QVERIFY(driver->log.names().contains("destroyEngine"));
+        QVERIFY(driver->alive.isEmpty()); // deleted before the release returned
+    }
+
+    void frameworkLibraryDoesNotLinkTheEngine()
+    {
+        const QString readelf = QStandardPaths::findExecutable("readelf");
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed");
+        QProcess run;
+        run.start(readelf, {"-d", QString::fromLocal8Bit(qgetenv("VMC_BIN_DIR")) + "/libframework.so"});
+        QVERIFY(run.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(run.readAllStandardOutput());
+        QVERIFY(out.contains("NEEDED"));
+        QVERIFY(!out.contains("blockrunner"));
+    }
+};
+
+VMC_TEST_CLASS(TestProgramHosting)
+#include "tst_program_hosting.moc"
