@@ -7,6 +7,7 @@
 #include "../ObjectTransfer.h"
 #include "../Page.h"
 
+#include "framework/BoundedStream.h"
 #include "framework/FramedRecord.h"
 #include "framework/GuideManager.h"
 #include "framework/IAppSetting.h"
@@ -263,8 +264,11 @@ public:
         if (h.contains(QStringLiteral("centre")))
             page->setCenterPoint(h.value(QStringLiteral("centre")).toPointF());
 
-        for (const QByteArray &bytes : data.objectRecords)
-            placeRecord(page, bytes);
+        {
+            CPage::PlacingBatch batch(page);
+            for (const QByteArray &bytes : data.objectRecords)
+                placeRecord(page, bytes);
+        }
         if (!data.sliceRecord.isEmpty()) {
             FramedRecord record;
             if (FramedRecordIO::fromBytes(data.sliceRecord, record) == FramedReadResult::Ok)
@@ -418,6 +422,9 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         return ok;
     };
 
+    // Every picture decoded for this file, from its thumbnail to the objects'
+    // pixels and backgrounds, comes out of one budget.
+    BoundedStream::PictureBudget pictures;
     CNativeArchiveContent content;
     int readDetail = 0;
     // Reading takes the first 60 percent, building the pages the rest.
@@ -454,9 +461,12 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
                 KeptPage pageKept;
                 loader.fillPage(page, content.data.pages.at(i), pageKept);
                 kept.insert(page->getGuid(), pageKept);
-                ok = Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
+                ok = !pictures.exceeded() && Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
             }
         }
+        if (pictures.exceeded())
+            qCWarning(lcArchive).noquote() << path << ": not opened: its pictures together exceed"
+                                           << BoundedStream::kMaxDocumentPictureBytes << "bytes";
         // A document always has a page.
         ok = ok && (count > 0 || loader.newPage());
     }
