@@ -15,4 +15,5 @@ set(VMC_TSAN_TARGETS
   kvpainter framework
   test_kvpainter test_framework)
 
-set(VMC_FUZZ_TARGETS)
+set(VMC_FUZZ_TARGETS
+  fuzz_framework_archive fuzz_framework_records)

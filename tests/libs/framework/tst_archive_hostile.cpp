@@ -11,6 +11,7 @@
 #include "Document.h"
 #include "Page.h"
 #include "archive/ArchiveImage.h"
+#include "archive/DocumentArchive.h"
 #include "archive/MainStreamCodec.h"
 #include "archive/NativeArchiveReader.h"
 #include "archive/NativeArchiveWriter.h"
@@ -603,6 +604,32 @@ private slots:
         QCOMPARE(placed.size(), count);
         for (int i = 0; i < placed.size(); ++i)
             QCOMPARE(placed.at(i)->GetGraphicsItemPtr()->zValue(), qreal(inGroup ? i : i + 1));
+    }
+
+    // A few kilobytes may claim any number of empty pages; every page has a
+    // scene and an undo stack that Qt's lists search when one goes.
+    void tooManyPagesAreRefused()
+    {
+        fwtest::FrameworkFixture fixture;
+        vmctest::TempFolder folder;
+        CArchiveDocumentData data;
+        data.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+        CArchivePageData empty;
+        empty.header = {{QStringLiteral("guid"), QString()}};
+        for (int i = 0; i <= CDocumentArchive::kMaxPages; ++i)
+            data.pages.append(empty);
+        const QString path = folder.file(QStringLiteral("pages.qwd"));
+        QVERIFY(makeZip(path, {{QStringLiteral("format.json"), formatJson()},
+                               {QStringLiteral("kestrova.main"), CMainStreamCodec::encode(data)}}));
+        QVERIFY(QFileInfo(path).size() < 100000);
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        LogRecorder log;
+        int detail = -1;
+        QImageEx picture;
+        QVERIFY(!doc->load(path, true, false, detail, false, picture));
+        QCOMPARE(detail, 1);
+        QCOMPARE(doc->getPageCount(), 1);
+        QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QString::number(CDocumentArchive::kMaxPages)));
     }
 
 private:

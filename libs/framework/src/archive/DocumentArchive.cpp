@@ -214,8 +214,9 @@ public:
     // Removes what this load added; the document is then as it was.
     void rollBack()
     {
-        for (CPage *page : qAsConst(m_made))
-            m_doc->removePage(m_doc->indexOfPage(page));
+        // Newest first: each is then found at the end of the page list.
+        for (auto it = m_made.crbegin(); it != m_made.crend(); ++it)
+            m_doc->removePage(m_doc->indexOfPage(*it));
         m_made.clear();
     }
 
@@ -435,6 +436,12 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         return finish(false);
     }
 
+    if (content.data.pages.size() > kMaxPages) {
+        qCWarning(lcArchive).noquote() << path << ": not opened: it has" << content.data.pages.size()
+                                       << "pages, more than" << kMaxPages;
+        detail = 1;
+        return finish(false);
+    }
     Loader loader(doc, path);
     const int wasLoading = doc->isLoading();
     doc->setLoading(1);
