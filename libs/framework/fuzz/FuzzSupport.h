@@ -12,6 +12,7 @@
 #include <kvobjects/kvobjects.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 
 namespace vmcfuzz {
@@ -32,6 +33,8 @@ inline void start()
     Q_UNUSED(app);
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // Fonts are set up once, here, not inside the first input.
+    QFontMetrics(QFont()).height();
     CreateFramework(0);
     callback().streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
         return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
