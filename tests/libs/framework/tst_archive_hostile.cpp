@@ -135,6 +135,16 @@ QStringList loadFiles()
     return filesBelow(QDir::tempPath()).filter(QStringLiteral("kestrova-load-"));
 }
 
+// An archive of `data` alone, written by our own writer.
+CNativeArchiveContent contentOf(const CArchiveDocumentData &data)
+{
+    CNativeArchiveContent content;
+    content.info.guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    content.data = data;
+    content.resources = QSharedPointer<CArchiveResourceStore>::create();
+    return content;
+}
+
 // A picture kind that counts how often its stacking order is set.
 class CountingShape : public fwtest::TestShapeObject
 {
@@ -144,6 +154,16 @@ public:
     {
         static int count = 0;
         return count;
+    }
+    static int &guidReads()
+    {
+        static int count = 0;
+        return count;
+    }
+    QString getObjectGUID() override
+    {
+        ++guidReads();
+        return TestShapeObject::getObjectGUID();
     }
 
 protected:
@@ -561,13 +581,16 @@ private slots:
     void placingRecordsIsLinear_data()
     {
         QTest::addColumn<bool>("inGroup");
-        QTest::newRow("on the page") << false;
-        QTest::newRow("in one group") << true;
+        QTest::addColumn<bool>("groupMissing");
+        QTest::newRow("on the page") << false << false;
+        QTest::newRow("in one group") << true << false;
+        QTest::newRow("in a group that is not there") << false << true;
     }
 
     void placingRecordsIsLinear()
     {
         QFETCH(bool, inGroup);
+        QFETCH(bool, groupMissing);
         fwtest::FrameworkFixture fixture;
         fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
             return type == CountingShape::kType ? new CountingShape(int(kind)) : nullptr;
@@ -583,22 +606,26 @@ private slots:
         CArchivePageData page;
         page.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
         page.objectRecords.append(FramedRecordIO::objectBytes(group));
-        const QString parent = inGroup ? group->getObjectGUID() : QString();
+        const QString parent = inGroup ? group->getObjectGUID()
+            : groupMissing            ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                      : QString();
         for (int i = 0; i < count; ++i)
             page.objectRecords.append(shapeRecord(QUuid::createUuid().toString(QUuid::WithoutBraces), parent));
         data.pages.append(page);
         const QString path = folder.file(QStringLiteral("many.qwd"));
-        QVERIFY(makeZip(path, {{QStringLiteral("format.json"), formatJson()},
-                               {QStringLiteral("kestrova.main"), CMainStreamCodec::encode(data)}}));
+        QCOMPARE(CNativeArchiveWriter::write(path, contentOf(data)), ArchiveError::None);
 
         IDocument *doc = fw->newDocument(0, QString());
         CountingShape::zChanges() = 0;
+        CountingShape::guidReads() = 0;
         int detail = -1;
         QImageEx picture;
         QVERIFY(doc->load(path, true, false, detail, false, picture));
         QCOMPARE(doc->getPage(0)->getAllObjects().size(), count + 1);
         // Restacking every sibling for each record would be count^2 / 2 = 4.5 million.
         QVERIFY2(CountingShape::zChanges() <= 2 * count, qPrintable(QString::number(CountingShape::zChanges())));
+        // A parent that names nothing must not cost a search of the page per record.
+        QVERIFY2(CountingShape::guidReads() <= 20 * count, qPrintable(QString::number(CountingShape::guidReads())));
         const QList<CKVRootObject *> placed = inGroup ? doc->getPage(0)->getAllObjects().first()->getChildObjects(3)
                                                       : doc->getPage(0)->objects().mid(1);
         QCOMPARE(placed.size(), count);
@@ -619,8 +646,7 @@ private slots:
         for (int i = 0; i <= CDocumentArchive::kMaxPages; ++i)
             data.pages.append(empty);
         const QString path = folder.file(QStringLiteral("pages.qwd"));
-        QVERIFY(makeZip(path, {{QStringLiteral("format.json"), formatJson()},
-                               {QStringLiteral("kestrova.main"), CMainStreamCodec::encode(data)}}));
+        QCOMPARE(CNativeArchiveWriter::write(path, contentOf(data)), ArchiveError::None);
         QVERIFY(QFileInfo(path).size() < 100000);
         IDocument *doc = GetFramework()->newDocument(0, QString());
         LogRecorder log;

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
+#include <QUuid>
 
 namespace {
 
@@ -267,8 +268,10 @@ public:
 
         {
             CPage::PlacingBatch batch(page);
+            m_byGuid.clear();
             for (const QByteArray &bytes : data.objectRecords)
                 placeRecord(page, bytes);
+            m_byGuid.clear();
         }
         if (!data.sliceRecord.isEmpty()) {
             FramedRecord record;
@@ -310,10 +313,12 @@ private:
         }
         const FramedRecordHeader &h = record.header;
         CKVRootObject *obj = made(FramedRecordIO::createObject(record, page));
+        m_byGuid.insert(guidKey(obj->getObjectGUID()), obj);
         if (h.role == RECORD_ROLE_PIXEL_MASK || h.role == RECORD_ROLE_VECTOR_MASK) {
-            CKVRootObject *body = page->objectByGUID(h.bodyGuid);
-            if (!body || !body->addMaskObject(obj, true, false)) {
+            CKVRootObject *body = m_byGuid.value(guidKey(h.bodyGuid));
+            if (!body || body == obj || !page->isOnPage(body) || !body->addMaskObject(obj, true, false)) {
                 qCWarning(lcArchive).noquote() << m_path << ": a mask without its body was skipped";
+                m_byGuid.remove(guidKey(obj->getObjectGUID()));
                 obj->Release();
                 noteDetail(3);
             }
@@ -321,7 +326,9 @@ private:
         }
         CPage::Placement placement;
         if (!h.parentGuid.isEmpty()) {
-            CKVRootObject *parent = page->objectByGUID(h.parentGuid);
+            CKVRootObject *parent = m_byGuid.value(guidKey(h.parentGuid));
+            if (parent && !page->isOnPage(parent))
+                parent = nullptr;
             if (!parent) {
                 noteDetail(3); // its group is gone: the object stays, on the page itself
             } else if (groupsAbove(parent) >= ObjectTransfer::kMaxGroupDepth) {
@@ -334,9 +341,19 @@ private:
         page->placeObject(obj, placement);
     }
 
+    // A GUID in one spelling, as the page's table keeps it.
+    static QString guidKey(const QString &guid)
+    {
+        const QUuid uuid(guid);
+        return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+    }
+
     CDocument *m_doc;
     QString m_path;
     QList<CPage *> m_made;
+    // The objects of the page being filled, by GUID: a record's parent or body
+    // is found without a search of the whole page when it names nothing.
+    QHash<QString, CKVRootObject *> m_byGuid;
     int m_detail = 0;
 };
 
