@@ -4,11 +4,15 @@
 
 #include "framework/BoundedStream.h"
 
+#include <QBuffer>
 #include <QDataStream>
+#include <QDate>
 #include <QImage>
+#include <QImageReader>
 #include <QIODevice>
 #include <QMetaType>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariantHash>
 #include <QtEndian>
 
@@ -25,6 +29,14 @@ constexpr qint64 kVariantHeaderSize = 5;
 constexpr qint64 kColorSize = 11;
 // A QTransform: nine doubles.
 constexpr qint64 kTransformSize = 72;
+// Julian days accepted in dates: far beyond any real date, and far from where
+// a date-time's milliseconds would overflow.
+constexpr qint64 kUnixEpochDay = 2440588;
+constexpr qint64 kMaxDaysFromEpoch = 100000000;
+// Font sizes (points or pixels) accepted; -1 means "not set".
+constexpr double kMaxFontSize = 10000;
+
+thread_local PictureBudget *t_budget = nullptr;
 
 bool fail(QDataStream &in, QDataStream::Status status = QDataStream::ReadCorruptData)
 {
@@ -72,6 +84,68 @@ bool readScalar(QDataStream &in, qint32 &value)
     return in.status() == QDataStream::Ok;
 }
 
+bool readRaw(QDataStream &in, char *data, int size)
+{
+    return in.readRawData(data, size) == size || fail(in, QDataStream::ReadPastEnd);
+}
+
+// Reads the PNG that follows in the stream, chunk by chunk with checked
+// lengths, up to and including its end chunk; its header's size must pass
+// admitPicture. `png` receives exactly its bytes.
+bool takePng(QDataStream &in, QByteArray &png)
+{
+    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+    png = QByteArray(8, Qt::Uninitialized);
+    if (!readRaw(in, png.data(), 8))
+        return false;
+    if (png != kSignature)
+        return fail(in);
+    for (bool first = true;; first = false) {
+        char header[8];
+        if (!readRaw(in, header, 8))
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(header);
+        const QByteArray type(header + 4, 4);
+        // Data and CRC must still be there before anything is reserved for them.
+        if (length > quint32(std::numeric_limits<int>::max() - 4) || qint64(length) + 4 > bytesLeft(in))
+            return fail(in, QDataStream::ReadPastEnd);
+        if (first != (type == "IHDR") || (first && length != 13))
+            return fail(in);
+        const int at = png.size();
+        png.append(header, 8);
+        png.resize(at + 8 + int(length) + 4);
+        if (!readRaw(in, png.data() + at + 8, int(length) + 4))
+            return false;
+        if (first) {
+            const quint32 width = qFromBigEndian<quint32>(png.constData() + at + 8);
+            const quint32 height = qFromBigEndian<quint32>(png.constData() + at + 12);
+            if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu
+                || !admitPicture(QSize(int(width), int(height))))
+                return fail(in);
+        }
+        if (type == "IEND")
+            return true;
+    }
+}
+
+// Qt's picture form: qint32 0 for a null picture, else 1 and a PNG.
+bool imageMarker(QDataStream &in, bool &present)
+{
+    qint32 marker = 0;
+    in >> marker;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    present = marker != 0;
+    return true;
+}
+
+bool scanImage(QDataStream &in)
+{
+    bool present = false;
+    QByteArray png;
+    return imageMarker(in, present) && (!present || takePng(in, png));
+}
+
 // Walks a brush in Qt 5.12+ stream form, checking the gradient stop count.
 bool scanBrush(QDataStream &in)
 {
@@ -80,10 +154,8 @@ bool scanBrush(QDataStream &in)
     if (in.status() != QDataStream::Ok || !skip(in, kColorSize))
         return false;
     if (style == Qt::TexturePattern) {
-        // Image data carries its own bounds; Qt refuses sizes it cannot hold.
-        QImage texture;
-        in >> texture;
-        if (in.status() != QDataStream::Ok)
+        // Streams before Qt 5.5 hold a pixmap here, in the same form.
+        if (!scanImage(in))
             return false;
     } else if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern
                || style == Qt::ConicalGradientPattern) {
@@ -130,6 +202,115 @@ bool scanPen(QDataStream &in)
     return skip(in, 8 + 1);
 }
 
+bool scanString(QDataStream &in, QString *text = nullptr)
+{
+    QString value;
+    if (!readString(in, value))
+        return false;
+    if (text)
+        *text = value;
+    return true;
+}
+
+bool scanFontSize(QDataStream &in, bool integral)
+{
+    double size = 0;
+    if (integral) {
+        qint32 value = 0;
+        in >> value;
+        size = value;
+    } else {
+        in >> size;
+    }
+    if (in.status() != QDataStream::Ok)
+        return false;
+    return size == -1 || (size > 0 && size <= kMaxFontSize) || fail(in);
+}
+
+// A font: Qt reads the family list with whatever count it claims, and sizes
+// unchecked; both are checked here.
+bool scanFont(QDataStream &in)
+{
+    const int version = in.version();
+    if (!scanString(in) || (version >= QDataStream::Qt_5_4 && !scanString(in)))
+        return false;
+    if (!scanFontSize(in, false) || !scanFontSize(in, true))
+        return false;
+    // style hint, style strategy (16 bits from 5.4), charset, weight, bits,
+    // stretch, extended bits, letter and word spacing
+    qint64 fixed = 1 + (version >= QDataStream::Qt_5_4 ? 2 : 1) + 3 + 2 + 1 + 8;
+    if (version >= QDataStream::Qt_5_4)
+        fixed += 1; // hinting preference
+    if (version >= QDataStream::Qt_5_6)
+        fixed += 1; // capitalisation
+    if (!skip(in, fixed))
+        return false;
+    if (version >= QDataStream::Qt_5_13) {
+        QStringList families;
+        quint32 count = 0;
+        in >> count;
+        if (in.status() != QDataStream::Ok || !checkCount(in, count, 4))
+            return false;
+        for (quint32 i = 0; i < count; ++i) {
+            if (!scanString(in))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool scanDate(QDataStream &in)
+{
+    qint64 day = 0;
+    in >> day;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    // Qt writes the invalid date as the lowest day there is.
+    return day == std::numeric_limits<qint64>::min() || qAbs(day - kUnixEpochDay) <= kMaxDaysFromEpoch
+        || fail(in);
+}
+
+// A time zone is only ever one the system lists: Qt would otherwise open
+// whatever path the name spells below its zone folder.
+bool scanTimeZone(QDataStream &in)
+{
+    QString id;
+    if (!scanString(in, &id))
+        return false;
+    if (id == QLatin1String("OffsetFromUtc")) {
+        if (!scanString(in, &id) || !skip(in, 4) || !scanString(in) || !scanString(in) || !skip(in, 4)
+            || !scanString(in))
+            return false;
+    }
+    return QTimeZone::isTimeZoneIdAvailable(id.toUtf8()) || fail(in);
+}
+
+bool scanDateTime(QDataStream &in)
+{
+    if (!scanDate(in) || !skip(in, 4))
+        return false;
+    qint8 spec = 0;
+    in >> spec;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (in.version() < QDataStream::Qt_5_2)
+        return spec == Qt::LocalTime || spec == Qt::UTC || fail(in);
+    switch (spec) {
+    case Qt::LocalTime:
+    case Qt::UTC:
+        return true;
+    case Qt::OffsetFromUTC: {
+        qint32 offset = 0;
+        in >> offset;
+        return (in.status() == QDataStream::Ok && qAbs(offset) <= 24 * 3600) || fail(in);
+    }
+    case Qt::TimeZone:
+        return scanTimeZone(in);
+    default:
+        return fail(in);
+    }
+}
+
 bool scanPolygon(QDataStream &in, qint64 pointSize)
 {
     quint32 count = 0;
@@ -159,9 +340,7 @@ bool isPlainType(int type)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-    case QMetaType::QDate:
     case QMetaType::QTime:
-    case QMetaType::QDateTime:
     case QMetaType::QUrl:
     case QMetaType::QUuid:
     case QMetaType::QLocale:
@@ -178,8 +357,6 @@ bool isPlainType(int type)
     case QMetaType::QJsonArray:
     case QMetaType::QJsonDocument:
     case QMetaType::QColor:
-    case QMetaType::QFont:
-    case QMetaType::QImage:
     case QMetaType::QTransform:
     case QMetaType::QMatrix4x4:
     case QMetaType::QVector2D:
@@ -211,6 +388,12 @@ bool scanChecked(QDataStream &in, int type)
         return scanPolygon(in, 8);
     case QMetaType::QPolygonF:
         return scanPolygon(in, 16);
+    case QMetaType::QFont:
+        return scanFont(in);
+    case QMetaType::QDate:
+        return scanDate(in);
+    case QMetaType::QDateTime:
+        return scanDateTime(in);
     default:
         return fail(in);
     }
@@ -339,6 +522,13 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
         out = bytes;
         return true;
     }
+    case QMetaType::QImage: {
+        QImage image;
+        if (!readImage(in, image))
+            return false;
+        out = image;
+        return true;
+    }
     case QMetaType::User: {
         // A registered value type, named in the stream; only those whose own
         // reader checks its counts are taken.
@@ -369,6 +559,42 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
 
 } // namespace
 
+PictureBudget::PictureBudget(qint64 bytes) : m_limit(bytes), m_outer(t_budget)
+{
+    t_budget = this;
+}
+
+PictureBudget::~PictureBudget()
+{
+    t_budget = m_outer;
+}
+
+bool admitPicture(const QSize &size, QString *why)
+{
+    if (!size.isValid() || size.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("the picture gives no size");
+        return false;
+    }
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (bytes > kMaxPictureBytes) {
+        if (why)
+            *why = QStringLiteral("a picture of %1 x %2 pixels exceeds 2^31 bytes").arg(size.width()).arg(size.height());
+        return false;
+    }
+    for (PictureBudget *budget = t_budget; budget; budget = budget->m_outer) {
+        if (budget->m_exceeded || budget->m_used + bytes > budget->m_limit) {
+            budget->m_exceeded = true;
+            if (why)
+                *why = QStringLiteral("the pictures together exceed %1 bytes").arg(budget->m_limit);
+            return false;
+        }
+    }
+    for (PictureBudget *budget = t_budget; budget; budget = budget->m_outer)
+        budget->m_used += bytes;
+    return true;
+}
+
 qint64 bytesLeft(const QDataStream &in)
 {
     const QIODevice *device = in.device();
@@ -397,6 +623,30 @@ bool readString(QDataStream &in, QString &out)
         return false;
     in >> out;
     return in.status() == QDataStream::Ok;
+}
+
+bool readImage(QDataStream &in, QImage &out)
+{
+    if (in.status() != QDataStream::Ok)
+        return false;
+    bool present = false;
+    if (!imageMarker(in, present))
+        return false;
+    if (!present) {
+        out = QImage();
+        return true;
+    }
+    QByteArray png;
+    if (!takePng(in, png))
+        return false;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return fail(in);
+    out = image;
+    return true;
 }
 
 bool readVariant(QDataStream &in, QVariant &out)

@@ -95,8 +95,11 @@ CDocument::CDocument(int kind, const QString &key) : d(std::make_unique<CDocumen
 CDocument::~CDocument()
 {
     // Pages first: their stacks may hold guide steps, which keep the guides'
-    // data alive by themselves.
-    qDeleteAll(std::exchange(d->pages, {}));
+    // data alive by themselves. Newest first: Qt's lists of scenes and stacks
+    // then find each one at their end.
+    QList<CPage *> pages = std::exchange(d->pages, {});
+    while (!pages.isEmpty())
+        delete pages.takeLast();
     d->guides.reset();
 }
 
@@ -114,7 +117,8 @@ CPage *CDocument::currentCPage() const
 
 int CDocument::indexOfPage(IKvPage *page) const
 {
-    for (int i = 0; i < d->pages.size(); ++i) {
+    // From the end: pages are made, and taken back, at the end.
+    for (int i = d->pages.size() - 1; i >= 0; --i) {
         if (static_cast<IKvPage *>(d->pages.at(i)) == page)
             return i;
     }

@@ -244,7 +244,15 @@ int CObjectClipboard::paste(const QMimeData *data, IKvPage *page, const QPointF 
         }
     }
     int skipped = 0;
+    // The pasted objects' pictures, together, get the budget of one document.
+    BoundedStream::PictureBudget pictures;
     const QList<CKVRootObject *> roots = ObjectTransfer::rebuild(content.package.records, page, skipped);
+    if (pictures.exceeded()) {
+        qCWarning(lcClipboard).noquote() << "nothing pasted: the pictures together exceed"
+                                         << BoundedStream::kMaxDocumentPictureBytes << "bytes";
+        releaseAll(roots);
+        return 0;
+    }
     if (roots.size() != content.package.rootPositions.size()) {
         qCWarning(lcClipboard).noquote() << "nothing pasted: clipboard object data: positions do not match";
         releaseAll(roots);

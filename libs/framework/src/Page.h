@@ -61,8 +61,23 @@ public:
     // Index -1 in the page for an object that is not on this page.
     Placement placementOf(CKVRootObject *obj);
     // Puts an object that lies on no scene at `placement` and registers it and
-    // its descendants; an unknown container means the page.
+    // its descendants; an unknown container means the page. On top of the
+    // page's objects it takes constant time, and so on top of a group's while
+    // a PlacingBatch lives.
     void placeObject(CKVRootObject *obj, const Placement &placement);
+    // Many objects placed in a row (a load): the children order of each group
+    // they go into is kept here rather than read back for every placement.
+    class PlacingBatch
+    {
+    public:
+        explicit PlacingBatch(CPage *page);
+        ~PlacingBatch();
+        PlacingBatch(const PlacingBatch &) = delete;
+        PlacingBatch &operator=(const PlacingBatch &) = delete;
+
+    private:
+        CPage *m_page;
+    };
     // Takes an object (with its descendants) off the scene, the tables and the
     // selection. The caller owns it afterwards.
     void detachObject(CKVRootObject *obj);
@@ -332,6 +347,9 @@ private:
     QList<CKVRootObject *> childrenOf(CKVRootObject *container);
     CKVRootObject *containerByKey(const QString &key);
     void restack(CKVRootObject *container, const QList<CKVRootObject *> &order);
+    // placeObject's constant-time road: `obj` on top of its container's children
+    // when that is where it goes and they are stacked by index; false otherwise.
+    bool appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index);
     // Adds with or without an undo step; the common road of every adding operation.
     bool addPlaced(CKVRootObject *obj, const Placement &placement, bool undo, bool select,
                    bool notify);

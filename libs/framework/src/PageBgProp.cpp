@@ -1,14 +1,22 @@
 #include "framework/PageBgProp.h"
 
+#include "framework/BoundedStream.h"
+
 #include <QBuffer>
 #include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineF>
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcFill, "vmc.framework.fill")
 
 namespace {
 
@@ -104,6 +112,28 @@ QBrush checkerboard()
     return QBrush(tile);
 }
 
+// A picture from `device`, decoded only when its header's size is admitted.
+QImage boundedPicture(QIODevice *device, const QString &source)
+{
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    QString why;
+    if (!BoundedStream::admitPicture(reader.size(), &why)) {
+        qCWarning(lcFill).noquote() << "fill picture" << source << "not used:" << why;
+        return QImage();
+    }
+    QImage image;
+    if (!reader.read(&image))
+        qCWarning(lcFill).noquote() << "fill picture" << source << "does not decode:" << reader.errorString();
+    return image;
+}
+
+bool isPictureFill(int type)
+{
+    return type == CPageBgProp::FillLocalPicture || type == CPageBgProp::FillOnlinePicture
+        || type == CPageBgProp::FillPixmap;
+}
+
 // The picture stretched over the rectangle.
 QBrush pictureBrush(const QImage &image, const QRectF &rect)
 {
@@ -178,10 +208,19 @@ void CPageBgProp::setData(int type, const QVariantMap &data)
         m_end = parsePoint(data.value(QStringLiteral("endPos")), QPointF(1, 1));
         break;
     case FillLocalPicture:
-    case FillOnlinePicture:
+    case FillOnlinePicture: {
         m_imagePath = data.contains(QStringLiteral("image")) ? data.value(QStringLiteral("image")).toString()
                                                               : data.value(QStringLiteral("path")).toString();
+        // Read once, here, from the file the program names; the picture then
+        // travels with the fill and the path is never opened again.
+        m_image = QImage();
+        if (QFileInfo(m_imagePath).isFile()) {
+            QFile file(m_imagePath);
+            if (file.open(QIODevice::ReadOnly))
+                m_image = boundedPicture(&file, m_imagePath);
+        }
         break;
+    }
     case FillPixmap: {
         const QVariant image = data.value(QStringLiteral("image"));
         if (image.userType() == QMetaType::QImage)
@@ -226,10 +265,7 @@ QBrush CPageBgProp::createBrushByProp(bool forPage, const QRectF &rect) const
         return QBrush(gradient);
     }
     case FillLocalPicture:
-    case FillOnlinePicture: {
-        const QImage picture(m_imagePath);
-        return picture.isNull() ? transparent : pictureBrush(picture, rect);
-    }
+    case FillOnlinePicture:
     case FillPixmap:
         return m_image.isNull() ? transparent : pictureBrush(m_image, rect);
     default:
@@ -244,7 +280,7 @@ bool CPageBgProp::save(QDataStream &stream) const
            << quint32(m_stops.size());
     for (const QGradientStop &stop : m_stops)
         stream << double(stop.first) << stop.second;
-    stream << m_imagePath << (m_nFillType == FillPixmap ? m_image : QImage()) << m_action;
+    stream << m_imagePath << (isPictureFill(m_nFillType) ? m_image : QImage()) << m_action;
     return stream.status() == QDataStream::Ok;
 }
 
@@ -277,9 +313,14 @@ bool CPageBgProp::load(QDataStream &stream)
         stream >> position >> color;
         read.m_stops.append({position, color});
     }
-    stream >> read.m_imagePath >> read.m_image >> read.m_action;
-    if (stream.status() != QDataStream::Ok)
+    if (!BoundedStream::readString(stream, read.m_imagePath) || !BoundedStream::readImage(stream, read.m_image)
+        || !BoundedStream::readString(stream, read.m_action))
         return false;
+    if (!isPictureFill(fillType))
+        read.m_image = QImage();
+    else if (fillType != FillPixmap && read.m_image.isNull() && !read.m_imagePath.isEmpty())
+        qCInfo(lcFill).noquote() << "a fill names a picture outside the document; it is not read:"
+                                 << read.m_imagePath.left(200);
     read.m_nSourceKind = sourceKind;
     read.m_nFillType = fillType;
     read.m_gradientKind = gradientKind;
@@ -301,7 +342,7 @@ QJsonObject CPageBgProp::toJson() const
                      {QStringLiteral("stops"), stopsToJson(m_stops)},
                      {QStringLiteral("imagePath"), m_imagePath},
                      {QStringLiteral("action"), m_action}};
-    if (m_nFillType == FillPixmap && !m_image.isNull()) {
+    if (isPictureFill(m_nFillType) && !m_image.isNull()) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -332,9 +373,11 @@ bool CPageBgProp::fromJson(const QJsonObject &json)
     read.m_stops = parseStops(json.value(QStringLiteral("stops")).toVariant());
     read.m_imagePath = json.value(QStringLiteral("imagePath")).toString();
     read.m_action = json.value(QStringLiteral("action")).toString();
-    if (type == FillPixmap) {
-        const QByteArray png = QByteArray::fromBase64(json.value(QStringLiteral("image")).toString().toLatin1());
-        read.m_image.loadFromData(png, "PNG");
+    if (isPictureFill(type) && json.contains(QStringLiteral("image"))) {
+        QByteArray png = QByteArray::fromBase64(json.value(QStringLiteral("image")).toString().toLatin1());
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        read.m_image = boundedPicture(&buffer, QStringLiteral("(JSON)"));
     }
     *this = read;
     return true;
@@ -345,7 +388,7 @@ bool CPageBgProp::operator==(const CPageBgProp &other) const
     return m_bPageBackground == other.m_bPageBackground && m_nFillType == other.m_nFillType
            && m_nSourceKind == other.m_nSourceKind && m_color == other.m_color && m_stops == other.m_stops
            && m_gradientKind == other.m_gradientKind && m_begin == other.m_begin && m_end == other.m_end
-           && (m_nFillType != FillPixmap || m_image == other.m_image) && m_imagePath == other.m_imagePath && m_action == other.m_action
+           && (!isPictureFill(m_nFillType) || m_image == other.m_image) && m_imagePath == other.m_imagePath && m_action == other.m_action
            && m_fillEnabled == other.m_fillEnabled && m_useTransparentImage == other.m_useTransparentImage;
 }
 

@@ -166,22 +166,65 @@ CPage::Placement CPage::placementOf(CKVRootObject *obj)
     return placement;
 }
 
+CPage::PlacingBatch::PlacingBatch(CPage *page) : m_page(page)
+{
+    ++m_page->d->placingBatches;
+}
+
+CPage::PlacingBatch::~PlacingBatch()
+{
+    if (--m_page->d->placingBatches == 0)
+        m_page->d->placingOrders.clear();
+}
+
+bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index)
+{
+    QList<CKVRootObject *> *order = &d->topLevel;
+    if (container) {
+        if (d->placingBatches == 0)
+            return false;
+        auto it = d->placingOrders.find(container);
+        if (it == d->placingOrders.end()) {
+            it = d->placingOrders.insert(container, childrenOf(container));
+            restack(container, *it);
+        }
+        order = &it.value();
+    }
+    if (index >= 0 && index != order->size())
+        return false;
+    // Stacked by index (as every restack leaves them), the next index is on top.
+    QGraphicsItem *last = order->isEmpty() ? nullptr : itemOf(order->last());
+    if (last && last->zValue() != order->size() - 1)
+        return false;
+    QGraphicsItem *item = itemOf(obj);
+    if (container)
+        item->setParentItem(itemOf(container));
+    else
+        d->scene->addItem(item);
+    item->setZValue(order->size());
+    order->append(obj);
+    return true;
+}
+
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
         return;
     CKVRootObject *container = containerByKey(placement.containerKey);
-    QList<CKVRootObject *> order = childrenOf(container);
-    order.removeAll(obj);
-    const int index = placement.index >= 0 && placement.index <= order.size() ? placement.index
-                                                                              : order.size();
-    order.insert(index, obj);
-    if (container)
-        item->setParentItem(itemOf(container));
-    else
-        d->scene->addItem(item);
-    restack(container, order);
+    if (!appendPlaced(obj, container, placement.index)) {
+        d->placingOrders.remove(container);
+        QList<CKVRootObject *> order = childrenOf(container);
+        order.removeAll(obj);
+        const int index = placement.index >= 0 && placement.index <= order.size() ? placement.index
+                                                                                  : order.size();
+        order.insert(index, obj);
+        if (container)
+            item->setParentItem(itemOf(container));
+        else
+            d->scene->addItem(item);
+        restack(container, order);
+    }
     registerTree(obj);
     d->composite = QImage();
 }
@@ -199,6 +242,7 @@ void CPage::detachObject(CKVRootObject *obj)
             memberItem->setSelected(false);
     }
     unregisterTree(obj);
+    d->placingOrders.clear();
     d->topLevel.removeAll(obj);
     if (item->parentItem())
         item->setParentItem(nullptr);
@@ -223,6 +267,7 @@ CPage::Arrangement CPage::arrangementOf(const QString &containerKey)
 
 void CPage::applyArrangement(const Arrangement &arrangement)
 {
+    d->placingOrders.clear();
     CKVRootObject *container = containerByKey(arrangement.containerKey);
     if (!arrangement.containerKey.isEmpty() && !container)
         return;

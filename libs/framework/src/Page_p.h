@@ -44,6 +44,9 @@ public:
     // Objects. Top level back to front; the tables hold every object of the page
     // at any depth (masks included) and are kept in step on add and remove.
     QList<CKVRootObject *> topLevel;
+    // Children order of the groups placed into during a CPage::PlacingBatch.
+    int placingBatches = 0;
+    QHash<CKVRootObject *, QList<CKVRootObject *>> placingOrders;
     QHash<QString, CKVRootObject *> byKey;
     QHash<QString, CKVRootObject *> byGuid;
     QHash<QString, quint64> addedSerial; // key -> when it was added (newest first lists)

@@ -58,24 +58,9 @@ bool isDriveLetter(const QString &part)
     return part.size() >= 2 && part.at(1) == QLatin1Char(':') && part.at(0).unicode() < 128 && part.at(0).isLetter();
 }
 
-// The entry's path relative to the destination, cleaned, or an empty string
-// when the name could write anywhere but inside it.
 QString safeRelativePath(const EntryInfo &entry)
 {
-    const QString &name = entry.name;
-    if (name.isEmpty() || entry.hasNul || name.contains(QChar(0)) || name.contains(QLatin1Char('\\'))
-        || name.startsWith(QLatin1Char('/')))
-        return QString();
-    const QStringList parts = name.split(QLatin1Char('/'));
-    for (const QString &part : parts) {
-        if (part == QLatin1String("..") || isDriveLetter(part))
-            return QString();
-    }
-    const QString cleaned = QDir::cleanPath(name);
-    if (cleaned.isEmpty() || cleaned == QLatin1String(".") || cleaned.startsWith(QLatin1String("../"))
-        || cleaned.startsWith(QLatin1Char('/')))
-        return QString();
-    return cleaned;
+    return entry.hasNul ? QString() : zipSafeRelativePath(entry.name);
 }
 
 bool isInside(const QString &path, const QString &folder)
@@ -176,6 +161,23 @@ private:
 };
 
 } // namespace
+
+QString zipSafeRelativePath(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1Char('\\'))
+        || name.startsWith(QLatin1Char('/')))
+        return QString();
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        if (part == QLatin1String("..") || isDriveLetter(part))
+            return QString();
+    }
+    const QString cleaned = QDir::cleanPath(name);
+    if (cleaned.isEmpty() || cleaned == QLatin1String(".") || cleaned.startsWith(QLatin1String("../"))
+        || cleaned.startsWith(QLatin1Char('/')))
+        return QString();
+    return cleaned;
+}
 
 bool zipGetFileList(QStringList &entries, const QString &archivePath)
 {

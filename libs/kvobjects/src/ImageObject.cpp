@@ -7,6 +7,7 @@
 #include "ImageObject_p.h"
 #include "kvobjects/KvObjectRegistry.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/ILocalize.h>
 #include <framework/ObjectTypes.h>
 
@@ -40,7 +41,8 @@ namespace ImagePixels {
 
 bool acceptableSize(const QSize &size)
 {
-    return size.isValid() && qint64(size.width()) * size.height() * 4 <= CImageObject::kMaxPixelBytes;
+    return size.isValid() && qint64(size.width()) * size.height() * 4 <= CImageObject::kMaxPixelBytes
+        && BoundedStream::admitPicture(size);
 }
 
 } // namespace ImagePixels

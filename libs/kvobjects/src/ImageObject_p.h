@@ -35,7 +35,8 @@ struct CImageObject::Private
 
 namespace ImagePixels {
 
-// True when a picture of `size` fits within CImageObject::kMaxPixelBytes.
+// True when a picture of `size` fits within CImageObject::kMaxPixelBytes and
+// the picture budget of the document or paste being read (charged here).
 bool acceptableSize(const QSize &size);
 
 } // namespace ImagePixels

@@ -171,8 +171,12 @@ inline CNativeArchiveContent sampleContent()
     content.originalThumbnail = gradientImage(64, 48, Qt::white, Qt::magenta);
     content.iccProfile = QByteArray("not a real profile, kept as bytes");
     content.resources = QSharedPointer<CArchiveResourceStore>::create();
-    content.resources->addImage(gradientImage(40, 30, Qt::darkGreen, Qt::white));
-    content.resources->addImage(gradientImage(20, 20, Qt::darkBlue, Qt::gray));
+    const QStringList keys{content.resources->addImage(gradientImage(40, 30, Qt::darkGreen, Qt::white)),
+                           content.resources->addImage(gradientImage(20, 20, Qt::darkBlue, Qt::gray))};
+    // The document names its pictures, as its objects' records do; a loader keeps only those.
+    QVariantMap properties = data.header.value(QStringLiteral("properties")).toMap();
+    properties.insert(QStringLiteral("stamps"), keys);
+    data.header.insert(QStringLiteral("properties"), properties);
     return content;
 }
 

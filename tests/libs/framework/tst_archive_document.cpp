@@ -73,10 +73,13 @@ class TestArchiveDocument : public QObject
         QDataStream stream(&bytes, QIODevice::WriteOnly);
         QImage picture = gradientImage(16, 16, Qt::green, Qt::white);
         doc->exchangeImage(stream, picture, true);
-        if (imageKey) {
-            QDataStream in(bytes);
-            in >> *imageKey;
-        }
+        QString key;
+        QDataStream in(bytes);
+        in >> key;
+        // Named by the document (as an object's record would), so it is kept.
+        doc->setProperty(QStringLiteral("stamp"), key);
+        if (imageKey)
+            *imageKey = key;
         return doc;
     }
 

@@ -3,6 +3,7 @@
 #include "ImageTestSupport.h"
 #include "TestFixtures.h"
 
+#include "framework/BoundedStream.h"
 #include "framework/FramedRecord.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -91,6 +92,7 @@ private slots:
     void recordRoundTrip();
     void damagedRecordStaysAPlaceholder_data();
     void damagedRecordStaysAPlaceholder();
+    void embeddedPicturesShareTheReadsBudget();
     void histogramQueries_data();
     void histogramQueries();
     void paintsWithOpacityAndMirror_data();
@@ -276,6 +278,24 @@ void TestKvImageObject::damagedRecordStaysAPlaceholder()
     QCOMPARE(kept.payload, payload);
     QCOMPARE(kept.header, record.header);
     obj->Release();
+}
+
+// Pictures embedded in records are charged to the budget of the document or
+// paste being read: a file of many of them cannot take more than it allows.
+void TestKvImageObject::embeddedPicturesShareTheReadsBudget()
+{
+    PictureFixture fixture;
+    const FramedRecord record = imageRecord(imagePayload(embeddedRef(encoded(patternImage(8, 8), "png"))));
+    BoundedStream::PictureBudget budget(8 * 8 * 4 * 2);
+    QList<CKVRootObject *> made;
+    for (int i = 0; i < 3; ++i)
+        made.append(FramedRecordIO::createObject(record, nullptr));
+    QVERIFY(!FramedRecordIO::isPlaceholder(made.at(0)));
+    QVERIFY(!FramedRecordIO::isPlaceholder(made.at(1)));
+    QVERIFY(FramedRecordIO::isPlaceholder(made.at(2)));
+    QVERIFY(budget.exceeded());
+    for (CKVRootObject *obj : made)
+        obj->Release();
 }
 
 void TestKvImageObject::histogramQueries_data()

@@ -3,6 +3,8 @@
 #include "framework/FrameworkGlobal.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -19,6 +21,39 @@ namespace BoundedStream {
 // Deepest nesting of maps and lists accepted.
 constexpr int kMaxNesting = 64;
 
+// Pixels of one decoded picture may take at most this many bytes (32-bit pixels).
+constexpr qint64 kMaxPictureBytes = qint64(1) << 31;
+// All pictures decoded while one document or one paste is read, together.
+constexpr qint64 kMaxDocumentPictureBytes = qint64(1) << 32;
+
+// The pictures decoded on this thread while it lives (a document load, a
+// paste) share one budget of decoded bytes. Budgets nest; a picture is
+// charged to every budget in force.
+class FRAMEWORK_EXPORT PictureBudget
+{
+public:
+    explicit PictureBudget(qint64 bytes = kMaxDocumentPictureBytes);
+    ~PictureBudget();
+    PictureBudget(const PictureBudget &) = delete;
+    PictureBudget &operator=(const PictureBudget &) = delete;
+
+    // True once a picture was refused because the budget was spent.
+    bool exceeded() const { return m_exceeded; }
+    qint64 used() const { return m_used; }
+
+private:
+    friend bool admitPicture(const QSize &size, QString *why);
+    qint64 m_limit;
+    qint64 m_used = 0;
+    bool m_exceeded = false;
+    PictureBudget *m_outer;
+};
+
+// Checks a picture's size, taken from its header before any pixel is
+// allocated, against the limit of one picture and the budgets in force on
+// this thread, and charges it to them. false = do not decode; `why` says why.
+FRAMEWORK_EXPORT bool admitPicture(const QSize &size, QString *why = nullptr);
+
 // Bytes left between the device's position and its end; 0 without a device.
 FRAMEWORK_EXPORT qint64 bytesLeft(const QDataStream &in);
 // True when `count` elements of at least `minElementSize` bytes each can still
@@ -27,11 +62,17 @@ FRAMEWORK_EXPORT bool checkCount(QDataStream &in, quint64 count, qint64 minEleme
 
 FRAMEWORK_EXPORT bool readBytes(QDataStream &in, QByteArray &out);
 FRAMEWORK_EXPORT bool readString(QDataStream &in, QString &out);
+// A QImage in Qt's stream form (a null marker, then PNG). The PNG's chunks are
+// walked with checked lengths and its size admitted (admitPicture) before it is
+// decoded from exactly its own bytes.
+FRAMEWORK_EXPORT bool readImage(QDataStream &in, QImage &out);
 // A QVariant in Qt's stream form. Maps, hashes, lists, string lists, strings and
-// byte arrays, polygons, pens and brushes are parsed here with checked counts;
-// other types are read by Qt only when their reader allocates nothing from an
-// unchecked count and restores data only; of the registered value types only
-// CPageBgProp (which checks its own counts) is taken; anything else is refused.
+// byte arrays, polygons, pens, brushes, fonts, dates and images are parsed or
+// walked here with checked counts and values (a date-time's zone must be one
+// the system knows; a picture passes admitPicture); other types are read by Qt
+// only when their reader allocates nothing from an unchecked count and restores
+// data only; of the registered value types only CPageBgProp (which checks its
+// own counts) is taken; anything else is refused.
 FRAMEWORK_EXPORT bool readVariant(QDataStream &in, QVariant &out);
 FRAMEWORK_EXPORT bool readVariantMap(QDataStream &in, QVariantMap &out);
 

@@ -42,7 +42,8 @@ public:
     // type 2: "stops" (JSON text or list of {"position", "color"}), "type"
     //         (0 linear, 1 radial, 2 conical), "alpha", "beginPos", "endPos"
     //         (texts "x,y" in fractions of the filled rectangle);
-    // types 3, 4: "image" or "path" (file path); every type: "action".
+    // types 3, 4: "image" or "path" (file path; the picture is read from it
+    //         here, once, and travels with the fill); every type: "action".
     void setData(int type, const QVariantMap &data);
 
     int fillType() const { return m_nFillType; }
@@ -66,7 +67,8 @@ public:
     IKvPage *page() const { return m_page; }
 
     // Brush for `rect`: gradients and pictures are laid out on the rectangle; a
-    // transparent page background gives the checkerboard.
+    // transparent page background gives the checkerboard. Pictures come from
+    // the fill itself, never from a file.
     QBrush createBrushByProp(bool forPage, const QRectF &rect = QRectF()) const;
 
     // The "fill_data" bytes. load leaves the record unchanged on failure.
@@ -75,7 +77,7 @@ public:
 
     // Readable form with the keys of setData plus "fillType", "pageBackground",
     // "sourceKind", "fillEnable", "useTransparentImage", "gradientKind" and
-    // "image" (Base64 PNG, fill type 5). fromJson resets to defaults first and
+    // "image" (Base64 PNG, fill types 3 to 5). fromJson resets to defaults first and
     // answers false, with defaults, for a malformed record.
     QJsonObject toJson() const;
     bool fromJson(const QJsonObject &json);

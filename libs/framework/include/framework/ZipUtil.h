@@ -15,6 +15,11 @@
 FRAMEWORK_EXPORT bool zipGetFileList(QStringList &entries, const QString &archivePath);
 FRAMEWORK_EXPORT bool zipGetFileList(const QString &archivePath, QStringList &entries);
 
+// The cleaned relative path an entry name stands for, or "" when a file of that
+// name could land anywhere but inside the destination folder: empty, absolute,
+// with a drive letter, a backslash, a ".." component or a NUL.
+FRAMEWORK_EXPORT QString zipSafeRelativePath(const QString &name);
+
 // Extracts into `destDir` (created with its parents when missing).
 // A non-empty map extracts each entry whose flag is true under its base name,
 // replacing an existing file; an empty map extracts the whole archive keeping

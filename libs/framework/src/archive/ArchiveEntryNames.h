@@ -5,13 +5,13 @@
 
 // Entry names of the native archive.
 namespace ArchiveEntry {
-constexpr QLatin1String kFormat("format.json");
-constexpr QLatin1String kMain("kestrova.main");
-constexpr QLatin1String kPreview("preview_01.jpg");
-constexpr QLatin1String kThumbnailFolder("thumbs/");
-constexpr QLatin1String kOriginalThumbnail("original_thumbnail.png");
-constexpr QLatin1String kResourceFolder("res/");
-constexpr QLatin1String kIccProfile("icc/profile.icc");
+inline const QLatin1String kFormat("format.json");
+inline const QLatin1String kMain("kestrova.main");
+inline const QLatin1String kPreview("preview_01.jpg");
+inline const QLatin1String kThumbnailFolder("thumbs/");
+inline const QLatin1String kOriginalThumbnail("original_thumbnail.png");
+inline const QLatin1String kResourceFolder("res/");
+inline const QLatin1String kIccProfile("icc/profile.icc");
 
 inline QString thumbnail(int page) { return QStringLiteral("thumbs/page_%1.jpg").arg(page); }
 inline QString resource(const QString &key) { return kResourceFolder + key + QLatin1String(".png"); }

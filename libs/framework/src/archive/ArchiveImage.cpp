@@ -23,9 +23,9 @@ ArchiveError CArchiveImage::decode(const QByteArray &bytes, QImage &out, const Q
         qCWarning(lcArchive).noquote() << source << ": picture header gives no size";
         return ArchiveError::BadImage;
     }
-    if (qint64(size.width()) * size.height() > kMaxPixelBytes / 4) {
-        qCWarning(lcArchive).noquote() << source << ": picture of" << size.width() << "x" << size.height()
-                                       << "pixels exceeds 2^31 bytes";
+    QString why;
+    if (!BoundedStream::admitPicture(size, &why)) {
+        qCWarning(lcArchive).noquote() << source << ":" << why;
         return ArchiveError::ImageTooLarge;
     }
     QImage image;

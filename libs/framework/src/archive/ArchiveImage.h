@@ -2,6 +2,8 @@
 
 #include "ArchiveError.h"
 
+#include "framework/BoundedStream.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -10,10 +12,12 @@ class FRAMEWORK_EXPORT CArchiveImage
 {
 public:
     // Pixels of a decoded picture may take at most this many bytes (32-bit pixels).
-    static constexpr qint64 kMaxPixelBytes = qint64(1) << 31;
+    static constexpr qint64 kMaxPixelBytes = BoundedStream::kMaxPictureBytes;
 
     // Decodes PNG or JPEG bytes. The size in the picture's header is checked
-    // before any pixel is allocated; `source` names the entry in log lines.
+    // against that limit and the picture budgets in force
+    // (BoundedStream::admitPicture) before any pixel is allocated; `source`
+    // names the entry in log lines.
     static ArchiveError decode(const QByteArray &bytes, QImage &out, const QString &source);
 
     // Scaled down (never up) to fit a box of `side` × `side`, aspect kept.

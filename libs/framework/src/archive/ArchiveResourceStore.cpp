@@ -33,6 +33,7 @@ struct CArchiveResourceStore::Private
     // in parallel, before an archive is written).
     QHash<QString, QImage> pending;
     QString folder;
+    QSet<QString> folderKeys;
     QSharedPointer<QTemporaryDir> holder;
 
     QString filePath(const QString &key) const
@@ -45,10 +46,16 @@ CArchiveResourceStore::CArchiveResourceStore() : d(new Private) {}
 
 CArchiveResourceStore::~CArchiveResourceStore() = default;
 
-void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSharedPointer<QTemporaryDir> &holder)
+void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSet<QString> &keys,
+                                             const QSharedPointer<QTemporaryDir> &holder)
 {
     QMutexLocker lock(&d->mutex);
     d->folder = folder;
+    d->folderKeys.clear();
+    for (const QString &key : keys) {
+        if (isResourceKey(key))
+            d->folderKeys.insert(key);
+    }
     d->holder = holder;
 }
 
@@ -78,7 +85,7 @@ bool CArchiveResourceStore::contains(const QString &key) const
         return false;
     QMutexLocker lock(&d->mutex);
     return d->memory.contains(key) || d->pending.contains(key)
-        || (!d->folder.isEmpty() && QFile::exists(d->filePath(key)));
+        || (d->folderKeys.contains(key) && QFile::exists(d->filePath(key)));
 }
 
 QByteArray CArchiveResourceStore::png(const QString &key) const
@@ -101,7 +108,7 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
             d->memory.insert(key, bytes);
         return bytes;
     }
-    if (d->folder.isEmpty())
+    if (!d->folderKeys.contains(key))
         return QByteArray();
     QFile file(d->filePath(key));
     if (!file.open(QIODevice::ReadOnly))
@@ -153,15 +160,7 @@ QStringList CArchiveResourceStore::keys() const
     QSet<QString> all(d->memory.keyBegin(), d->memory.keyEnd());
     for (auto it = d->pending.keyBegin(); it != d->pending.keyEnd(); ++it)
         all.insert(*it);
-    if (!d->folder.isEmpty()) {
-        const QStringList files
-            = QDir(d->folder + QStringLiteral("/res")).entryList({QStringLiteral("*.png")}, QDir::Files);
-        for (const QString &file : files) {
-            const QString key = file.chopped(4);
-            if (isResourceKey(key))
-                all.insert(key);
-        }
-    }
+    all.unite(d->folderKeys);
     QStringList sorted(all.cbegin(), all.cend());
     sorted.sort();
     return sorted;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QScopedPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -16,9 +17,10 @@ class QTemporaryDir;
 
 // A document's image store: pictures kept as PNG bytes under their content key
 // (IJsonUtil::getImageKey), saved as "res/<key>.png". After a load the store
-// reads keys lazily from the load's unpacked folder. Only keys of 40 lower-case
-// hexadecimal digits are ever looked up; any other is a missing resource.
-// Thread-safe.
+// reads lazily, from the load's unpacked folder, the resources the document
+// names; a file there that it was not given is never listed or read. Only keys
+// of 40 lower-case hexadecimal digits are ever looked up; any other is a
+// missing resource. Thread-safe.
 class FRAMEWORK_EXPORT CArchiveResourceStore
 {
 public:
@@ -27,8 +29,10 @@ public:
     CArchiveResourceStore(const CArchiveResourceStore &) = delete;
     CArchiveResourceStore &operator=(const CArchiveResourceStore &) = delete;
 
-    // `folder` holds "res/<key>.png" files; `holder` keeps it alive as long as the store.
-    void setBackingFolder(const QString &folder, const QSharedPointer<QTemporaryDir> &holder = {});
+    // `folder` holds "res/<key>.png" files, of which the store answers those of
+    // `keys`; `holder` keeps it alive as long as the store.
+    void setBackingFolder(const QString &folder, const QSet<QString> &keys,
+                          const QSharedPointer<QTemporaryDir> &holder = {});
 
     // Answers the picture's key ("" for a null picture); equal pictures share one entry.
     QString addImage(const QImage &image);
@@ -38,7 +42,7 @@ public:
     // Empty when the key is missing or invalid.
     QByteArray png(const QString &key) const;
     ArchiveError image(const QString &key, QImage &out) const;
-    // Every key held, in memory or in the backing folder, sorted.
+    // Every key held, in memory or given with the backing folder, sorted.
     QStringList keys() const;
     // Encodes every picture added since the last call, in parallel. Pictures
     // are otherwise encoded one by one when their bytes are first asked for.

@@ -7,6 +7,7 @@
 #include "../ObjectTransfer.h"
 #include "../Page.h"
 
+#include "framework/BoundedStream.h"
 #include "framework/FramedRecord.h"
 #include "framework/GuideManager.h"
 #include "framework/IAppSetting.h"
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
+#include <QUuid>
 
 namespace {
 
@@ -213,8 +215,9 @@ public:
     // Removes what this load added; the document is then as it was.
     void rollBack()
     {
-        for (CPage *page : qAsConst(m_made))
-            m_doc->removePage(m_doc->indexOfPage(page));
+        // Newest first: each is then found at the end of the page list.
+        for (auto it = m_made.crbegin(); it != m_made.crend(); ++it)
+            m_doc->removePage(m_doc->indexOfPage(*it));
         m_made.clear();
     }
 
@@ -263,8 +266,13 @@ public:
         if (h.contains(QStringLiteral("centre")))
             page->setCenterPoint(h.value(QStringLiteral("centre")).toPointF());
 
-        for (const QByteArray &bytes : data.objectRecords)
-            placeRecord(page, bytes);
+        {
+            CPage::PlacingBatch batch(page);
+            m_byGuid.clear();
+            for (const QByteArray &bytes : data.objectRecords)
+                placeRecord(page, bytes);
+            m_byGuid.clear();
+        }
         if (!data.sliceRecord.isEmpty()) {
             FramedRecord record;
             if (FramedRecordIO::fromBytes(data.sliceRecord, record) == FramedReadResult::Ok)
@@ -305,10 +313,12 @@ private:
         }
         const FramedRecordHeader &h = record.header;
         CKVRootObject *obj = made(FramedRecordIO::createObject(record, page));
+        m_byGuid.insert(guidKey(obj->getObjectGUID()), obj);
         if (h.role == RECORD_ROLE_PIXEL_MASK || h.role == RECORD_ROLE_VECTOR_MASK) {
-            CKVRootObject *body = page->objectByGUID(h.bodyGuid);
-            if (!body || !body->addMaskObject(obj, true, false)) {
+            CKVRootObject *body = m_byGuid.value(guidKey(h.bodyGuid));
+            if (!body || body == obj || !page->isOnPage(body) || !body->addMaskObject(obj, true, false)) {
                 qCWarning(lcArchive).noquote() << m_path << ": a mask without its body was skipped";
+                m_byGuid.remove(guidKey(obj->getObjectGUID()));
                 obj->Release();
                 noteDetail(3);
             }
@@ -316,7 +326,9 @@ private:
         }
         CPage::Placement placement;
         if (!h.parentGuid.isEmpty()) {
-            CKVRootObject *parent = page->objectByGUID(h.parentGuid);
+            CKVRootObject *parent = m_byGuid.value(guidKey(h.parentGuid));
+            if (parent && !page->isOnPage(parent))
+                parent = nullptr;
             if (!parent) {
                 noteDetail(3); // its group is gone: the object stays, on the page itself
             } else if (groupsAbove(parent) >= ObjectTransfer::kMaxGroupDepth) {
@@ -329,9 +341,19 @@ private:
         page->placeObject(obj, placement);
     }
 
+    // A GUID in one spelling, as the page's table keeps it.
+    static QString guidKey(const QString &guid)
+    {
+        const QUuid uuid(guid);
+        return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+    }
+
     CDocument *m_doc;
     QString m_path;
     QList<CPage *> m_made;
+    // The objects of the page being filled, by GUID: a record's parent or body
+    // is found without a search of the whole page when it names nothing.
+    QHash<QString, CKVRootObject *> m_byGuid;
     int m_detail = 0;
 };
 
@@ -418,6 +440,9 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         return ok;
     };
 
+    // Every picture decoded for this file, from its thumbnail to the objects'
+    // pixels and backgrounds, comes out of one budget.
+    BoundedStream::PictureBudget pictures;
     CNativeArchiveContent content;
     int readDetail = 0;
     // Reading takes the first 60 percent, building the pages the rest.
@@ -428,6 +453,12 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         return finish(false);
     }
 
+    if (content.data.pages.size() > kMaxPages) {
+        qCWarning(lcArchive).noquote() << path << ": not opened: it has" << content.data.pages.size()
+                                       << "pages, more than" << kMaxPages;
+        detail = 1;
+        return finish(false);
+    }
     Loader loader(doc, path);
     const int wasLoading = doc->isLoading();
     doc->setLoading(1);
@@ -454,9 +485,12 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
                 KeptPage pageKept;
                 loader.fillPage(page, content.data.pages.at(i), pageKept);
                 kept.insert(page->getGuid(), pageKept);
-                ok = Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
+                ok = !pictures.exceeded() && Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
             }
         }
+        if (pictures.exceeded())
+            qCWarning(lcArchive).noquote() << path << ": not opened: its pictures together exceed"
+                                           << BoundedStream::kMaxDocumentPictureBytes << "bytes";
         // A document always has a page.
         ok = ok && (count > 0 || loader.newPage());
     }

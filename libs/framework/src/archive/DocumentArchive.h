@@ -20,10 +20,16 @@ public:
     // Those, the old native types and the unpacked folder form.
     static bool isNativeLoadPath(const QString &path);
 
+    // Pages one file may bring: each page has its own scene and undo stack, which
+    // Qt keeps in lists it searches whenever one goes, so closing n pages takes
+    // time in n^2.
+    static constexpr int kMaxPages = 10000;
+
     // 1 saved; 0 failed (the previous file is untouched); -1 the folder cannot be written.
     static int save(CDocument *doc, const QString &path);
     // Replaces the document's pages only once the whole file has been read; on
-    // failure or cancel the document is as it was. Detail codes of IDocument::load.
+    // failure or cancel the document is as it was. A file of more than kMaxPages
+    // pages is refused. Detail codes of IDocument::load.
     static bool load(CDocument *doc, const QString &path, bool useIdentity, int &detail, QImageEx &picture);
 
     // The document's image store, made on first use.

@@ -4,18 +4,53 @@
 #include "ArchiveEntryNames.h"
 #include "ArchiveImage.h"
 #include "MainStreamCodec.h"
+#include "ResourceKey.h"
 
+#include "framework/BoundedStream.h"
 #include "framework/ZipUtil.h"
 
 #include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/unzip.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
 constexpr qint64 kMaxIccBytes = qint64(64) << 20;
+// A local header before its name: signature, versions, flags, method, time, CRC, sizes, lengths.
+constexpr quint64 kLocalHeaderSize = 30;
+constexpr quint32 kFileTypeMask = 0170000;
+constexpr quint32 kSymbolicLink = 0120000;
+constexpr int kListedDrops = 5;
+
+// What the central directory says of one entry.
+struct EntryFacts
+{
+    QString name;
+    quint64 offset = 0;     // of its local header
+    quint64 extent = 0;     // local header, name and compressed data
+    quint64 size = 0;       // uncompressed, as declared
+    bool link = false;
+};
+
+const QString kResourcePrefix = QStringLiteral("res/");
+const QString kResourceSuffix = QStringLiteral(".png");
+
+// The key of a "res/<key>.png" entry name; "" for any other name.
+QString resourceKeyOf(const QString &name)
+{
+    if (!name.startsWith(kResourcePrefix) || !name.endsWith(kResourceSuffix))
+        return QString();
+    const QString key = name.mid(kResourcePrefix.size(), name.size() - kResourcePrefix.size() - kResourceSuffix.size());
+    return isResourceKey(key) ? key : QString();
+}
 
 class Reader
 {
@@ -30,17 +65,161 @@ public:
 
     bool report(int percent) const { return !m_progress || m_progress(percent); }
 
-    // The load's own folder: "unpacked/" receives the archive, "kept.zip" the
-    // entries of a newer writer.
+    // The load's own folder: "unpacked/res/" receives the resources, "kept.zip"
+    // the entries of a newer writer.
     bool makeFolder()
     {
         m_folder.reset(new QTemporaryDir(QDir::tempPath() + QStringLiteral("/kestrova-load-XXXXXX")));
-        return m_folder->isValid();
+        return m_folder->isValid() && QDir().mkpath(resourceFolder());
     }
     QString unpacked() const { return m_folder->filePath(QStringLiteral("unpacked")); }
+    QString resourceFolder() const { return unpacked() + QStringLiteral("/res"); }
+    QSharedPointer<QTemporaryDir> folder() const { return m_folder; }
 
-    // Reads the stream and the other entries of an unpacked folder; the
-    // resources stay there until asked for.
+    // Every entry of the central directory; refuses names that could write
+    // outside a folder, links, and entries whose bytes overlap.
+    ArchiveError listEntries(QuaZip &zip, QList<EntryFacts> &entries)
+    {
+        unzFile handle = zip.getUnzFile();
+        int status = unzGoToFirstFile(handle);
+        for (; status == UNZ_OK; status = unzGoToNextFile(handle)) {
+            if (entries.size() >= CNativeArchiveReader::kMaxEntries)
+                return fail(ArchiveError::UnsafeEntry, QStringLiteral("more than %1 entries")
+                                                           .arg(CNativeArchiveReader::kMaxEntries));
+            unz_file_info64 info;
+            if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+                return fail(ArchiveError::NotZip, QStringLiteral("damaged directory"));
+            QByteArray raw(int(info.size_filename), '\0');
+            if (unzGetCurrentFileInfo64(handle, nullptr, raw.data(), uLong(raw.size()), nullptr, 0, nullptr, 0)
+                != UNZ_OK)
+                return fail(ArchiveError::NotZip, QStringLiteral("damaged directory"));
+            EntryFacts facts;
+            facts.name = QString::fromUtf8(raw.constData(), raw.size());
+            // Where the entry's data starts, from its local header (opened raw:
+            // nothing is inflated).
+            int method = 0;
+            int level = 0;
+            if (unzOpenCurrentFile2(handle, &method, &level, 1) != UNZ_OK)
+                return fail(ArchiveError::NotZip, QStringLiteral("entry %1 cannot be opened").arg(facts.name.left(200)));
+            const quint64 dataStart = quint64(unzGetCurrentFileZStreamPos64(handle));
+            unzCloseCurrentFile(handle);
+            facts.offset = dataStart - qMin<quint64>(dataStart, kLocalHeaderSize + info.size_filename);
+            facts.extent = dataStart - facts.offset + info.compressed_size;
+            facts.size = info.uncompressed_size;
+            facts.link = ((quint32(info.external_fa) >> 16) & kFileTypeMask) == kSymbolicLink;
+            if (zipSafeRelativePath(facts.name).isEmpty() || facts.link)
+                return fail(ArchiveError::UnsafeEntry, QStringLiteral("entry %1 is unsafe").arg(facts.name.left(200)));
+            entries.append(facts);
+        }
+        if (status != UNZ_END_OF_LIST_OF_FILE)
+            return fail(ArchiveError::NotZip, QStringLiteral("damaged directory"));
+        // Entries sharing bytes let a small file claim any size many times over.
+        QList<const EntryFacts *> byOffset;
+        for (const EntryFacts &facts : entries)
+            byOffset.append(&facts);
+        std::sort(byOffset.begin(), byOffset.end(),
+                  [](const EntryFacts *a, const EntryFacts *b) { return a->offset < b->offset; });
+        for (int i = 1; i < byOffset.size(); ++i) {
+            const EntryFacts *before = byOffset.at(i - 1);
+            if (byOffset.at(i)->offset < before->offset + before->extent)
+                return fail(ArchiveError::UnsafeEntry, QStringLiteral("entries %1 and %2 overlap")
+                                                           .arg(before->name.left(200), byOffset.at(i)->name.left(200)));
+        }
+        return ArchiveError::None;
+    }
+
+    // Streams the resource entry `name` into the load's folder as `key`, its
+    // declared and real sizes checked against the limits before anything past
+    // them is written.
+    ArchiveError unpackResource(QuaZip &zip, const EntryFacts &facts, const QString &key)
+    {
+        if (facts.size > quint64(CNativeArchiveReader::kMaxResourceBytes))
+            return fail(ArchiveError::EntryTooLarge, QStringLiteral("%1 claims %2 bytes").arg(facts.name).arg(facts.size));
+        if (m_unpacked + qint64(facts.size) > CNativeArchiveReader::kMaxUnpackedBytes)
+            return fail(ArchiveError::EntryTooLarge, QStringLiteral("the resources together exceed %1 bytes")
+                                                         .arg(CNativeArchiveReader::kMaxUnpackedBytes));
+        if (!zip.setCurrentFile(facts.name, QuaZip::csSensitive))
+            return fail(ArchiveError::NotZip, QStringLiteral("%1 cannot be found again").arg(facts.name));
+        QuaZipFile source(&zip);
+        if (!source.open(QIODevice::ReadOnly))
+            return fail(ArchiveError::NotZip, QStringLiteral("%1 cannot be opened").arg(facts.name));
+        QFile out(resourceFolder() + QLatin1Char('/') + key + kResourceSuffix);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(ArchiveError::UnsafeEntry, QStringLiteral("%1 cannot be unpacked").arg(facts.name));
+        const qint64 allowed = qint64(facts.size);
+        qint64 written = 0;
+        QByteArray block(256 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = source.read(block.data(), block.size());
+            if (n < 0)
+                return fail(ArchiveError::NotZip, QStringLiteral("%1 is damaged").arg(facts.name));
+            if (n == 0)
+                break;
+            if (written + n > allowed)
+                return fail(ArchiveError::EntryTooLarge, QStringLiteral("%1 runs past its declared size").arg(facts.name));
+            if (out.write(block.constData(), n) != n)
+                return fail(ArchiveError::UnsafeEntry, QStringLiteral("%1 cannot be unpacked: %2")
+                                                           .arg(facts.name, out.errorString()));
+            written += n;
+        }
+        source.close(); // checks the CRC
+        if (source.getZipError() != UNZ_OK || written != allowed)
+            return fail(ArchiveError::NotZip, QStringLiteral("%1 is damaged").arg(facts.name));
+        if (!out.flush())
+            return fail(ArchiveError::UnsafeEntry, QStringLiteral("%1 cannot be unpacked").arg(facts.name));
+        m_unpacked += written;
+        return ArchiveError::None;
+    }
+
+    // Pictures of the named resources, by their headers, must fit the budget
+    // of one document together before any of them is decoded.
+    ArchiveError checkPictureTotal(const QString &folder, const QSet<QString> &keys) const
+    {
+        qint64 total = 0;
+        for (const QString &key : keys) {
+            QImageReader reader(folder + QLatin1Char('/') + key + kResourceSuffix);
+            const QSize size = reader.size();
+            const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
+            // A picture over its own limit fails alone, where it is used.
+            if (bytes <= BoundedStream::kMaxPictureBytes)
+                total += bytes;
+        }
+        if (total > BoundedStream::kMaxDocumentPictureBytes)
+            return fail(ArchiveError::ImageTooLarge, QStringLiteral("its pictures together take %1 bytes, more than %2")
+                                                         .arg(total).arg(BoundedStream::kMaxDocumentPictureBytes));
+        return ArchiveError::None;
+    }
+
+    void logDropped(const QSet<QString> &dropped) const
+    {
+        if (dropped.isEmpty())
+            return;
+        QStringList names(dropped.cbegin(), dropped.cend());
+        names.sort();
+        const int more = names.size() - kListedDrops;
+        names = names.mid(0, kListedDrops);
+        qCInfo(lcArchive).noquote() << m_path << ":" << dropped.size()
+                                    << "resource(s) named by nothing in the document dropped:"
+                                    << names.join(QStringLiteral(", ")) + (more > 0 ? QStringLiteral(", …") : QString());
+    }
+
+    ArchiveError decodeStream(const QByteArray &bytes, CNativeArchiveContent &content)
+    {
+        const ArchiveError error = CMainStreamCodec::decode(bytes, content.data, m_path);
+        if (error != ArchiveError::None)
+            return error;
+        return report(30) ? ArchiveError::None : ArchiveError::Cancelled;
+    }
+
+    // The thumbnail is a copy for outside readers: a damaged one is dropped, not fatal.
+    void takeThumbnail(ArchiveError error, bool found, const QByteArray &bytes, CNativeArchiveContent &content)
+    {
+        if (error == ArchiveError::None && found)
+            CArchiveImage::decode(bytes, content.originalThumbnail, m_path + QStringLiteral(" original_thumbnail.png"));
+    }
+
+    // Reads the stream and the other entries of an unpacked folder in place;
+    // the resources stay there until asked for.
     ArchiveError readFolder(const QString &folder, CNativeArchiveContent &content)
     {
         QByteArray bytes;
@@ -51,32 +230,121 @@ public:
             return fail(error, QStringLiteral("document stream"));
         if (!found)
             return fail(ArchiveError::NoMainStream, QStringLiteral("no kestrova.main"));
-        error = CMainStreamCodec::decode(bytes, content.data, m_path);
+        error = decodeStream(bytes, content);
         if (error != ArchiveError::None)
             return error;
-        if (!report(80))
-            return ArchiveError::Cancelled;
+
+        QSet<QString> present;
+        const QStringList files = QDir(folder + QStringLiteral("/res")).entryList({QStringLiteral("*.png")}, QDir::Files);
+        for (const QString &file : files) {
+            const QString key = resourceKeyOf(kResourcePrefix + file);
+            if (!key.isEmpty())
+                present.insert(key);
+        }
+        const QSet<QString> named = namedResourceKeys(bytes, present);
+        logDropped(present - named);
+        error = checkPictureTotal(folder + QStringLiteral("/res"), named);
+        if (error != ArchiveError::None)
+            return error;
 
         error = CArchiveEntryIO::readFile(folder + QLatin1Char('/') + ArchiveEntry::kIccProfile, kMaxIccBytes,
                                           content.iccProfile, &found);
         if (error != ArchiveError::None)
             return fail(error, QStringLiteral("colour profile"));
-        // The thumbnail is a copy for outside readers: a damaged one is dropped, not fatal.
         error = CArchiveEntryIO::readFile(folder + QLatin1Char('/') + ArchiveEntry::kOriginalThumbnail,
                                           CNativeArchiveReader::kMaxPictureBytes, bytes, &found);
-        if (error == ArchiveError::None && found)
-            CArchiveImage::decode(bytes, content.originalThumbnail, m_path + QStringLiteral(" original_thumbnail.png"));
+        takeThumbnail(error, found, bytes, content);
         content.resources = QSharedPointer<CArchiveResourceStore>::create();
-        content.resources->setBackingFolder(folder, m_folder);
-        return ArchiveError::None;
+        content.resources->setBackingFolder(folder, named);
+        return report(80) ? ArchiveError::None : ArchiveError::Cancelled;
     }
 
-    // Keeps the entries of a newer writer as their compressed bytes.
+    // The rest of a zip whose description was read: stream, named resources,
+    // profile, thumbnail and the entries of a newer writer.
+    ArchiveError readZip(QuaZip &zip, CNativeArchiveContent &content)
+    {
+        QList<EntryFacts> entries;
+        ArchiveError error = listEntries(zip, entries);
+        if (error != ArchiveError::None)
+            return error;
+        QByteArray main;
+        bool found = false;
+        error = CArchiveEntryIO::readEntry(zip, ArchiveEntry::kMain, CNativeArchiveReader::kMaxMainBytes, main,
+                                           &found, m_path);
+        if (error != ArchiveError::None)
+            return fail(error, QStringLiteral("document stream"));
+        if (!found)
+            return fail(ArchiveError::NoMainStream, QStringLiteral("no kestrova.main"));
+        error = decodeStream(main, content);
+        if (error != ArchiveError::None)
+            return error;
+
+        // The first entry of each resource name counts, as a lookup by name finds it.
+        QHash<QString, const EntryFacts *> resources;
+        for (const EntryFacts &facts : qAsConst(entries)) {
+            const QString key = resourceKeyOf(facts.name);
+            if (!key.isEmpty() && !resources.contains(key))
+                resources.insert(key, &facts);
+        }
+        const QSet<QString> present(resources.keyBegin(), resources.keyEnd());
+        QSet<QString> named = namedResourceKeys(main, present);
+        main.clear();
+        logDropped(present - named);
+
+        QStringList keys(named.cbegin(), named.cend());
+        keys.sort();
+        // Declared sizes first: nothing is written for a file that claims too much.
+        quint64 declared = 0;
+        for (const QString &key : qAsConst(keys))
+            declared += qMin<quint64>(resources.value(key)->size, quint64(1) << 40);
+        if (declared > quint64(CNativeArchiveReader::kMaxUnpackedBytes))
+            return fail(ArchiveError::EntryTooLarge, QStringLiteral("its resources claim %1 bytes, more than %2")
+                                                         .arg(declared).arg(CNativeArchiveReader::kMaxUnpackedBytes));
+        if (!makeFolder())
+            return fail(ArchiveError::UnsafeEntry, QStringLiteral("no folder for this load"));
+        for (int i = 0; i < keys.size(); ++i) {
+            const EntryFacts &facts = *resources.value(keys.at(i));
+            if (facts.size == 0) {
+                qCWarning(lcArchive).noquote() << m_path << ":" << facts.name << "is empty; the picture is missing";
+                named.remove(keys.at(i));
+                continue;
+            }
+            error = unpackResource(zip, facts, keys.at(i));
+            if (error != ArchiveError::None)
+                return error;
+            if (!report(30 + 20 * (i + 1) / keys.size()))
+                return ArchiveError::Cancelled;
+        }
+        error = checkPictureTotal(resourceFolder(), named);
+        if (error != ArchiveError::None)
+            return error;
+
+        error = CArchiveEntryIO::readEntry(zip, ArchiveEntry::kIccProfile, kMaxIccBytes, content.iccProfile, &found,
+                                           m_path);
+        if (error != ArchiveError::None)
+            return fail(error, QStringLiteral("colour profile"));
+        QByteArray bytes;
+        error = CArchiveEntryIO::readEntry(zip, ArchiveEntry::kOriginalThumbnail, CNativeArchiveReader::kMaxPictureBytes,
+                                           bytes, &found, m_path);
+        takeThumbnail(error, found, bytes, content);
+        QStringList names;
+        for (const EntryFacts &facts : qAsConst(entries))
+            names.append(facts.name);
+        error = keepForeignEntries(zip, names, content.passThrough);
+        if (error != ArchiveError::None)
+            return error;
+        content.resources = QSharedPointer<CArchiveResourceStore>::create();
+        content.resources->setBackingFolder(unpacked(), named, m_folder);
+        return report(80) ? ArchiveError::None : ArchiveError::Cancelled;
+    }
+
+    // Keeps the entries of a newer writer as their compressed bytes (which,
+    // as entries never overlap, add up to no more than the file).
     ArchiveError keepForeignEntries(QuaZip &source, const QStringList &names, CArchivePassThrough &kept)
     {
         QStringList foreign;
         for (const QString &name : names) {
-            if (!ArchiveEntry::isOwn(name) && !name.endsWith(QLatin1Char('/')))
+            if (!ArchiveEntry::isOwn(name) && !name.endsWith(QLatin1Char('/')) && !foreign.contains(name))
                 foreign.append(name);
         }
         if (foreign.isEmpty())
@@ -89,7 +357,7 @@ public:
         for (const QString &name : foreign) {
             if (!CArchiveEntryIO::copyRaw(source, name, side)) {
                 side.close();
-                return fail(ArchiveError::UnsafeEntry, QStringLiteral("entry %1 cannot be kept").arg(name));
+                return fail(ArchiveError::UnsafeEntry, QStringLiteral("entry %1 cannot be kept").arg(name.left(200)));
             }
         }
         side.close();
@@ -105,6 +373,7 @@ private:
     QString m_path;
     ArchiveProgress m_progress;
     QSharedPointer<QTemporaryDir> m_folder;
+    qint64 m_unpacked = 0;
 };
 
 ArchiveError readUnpacked(Reader &reader, const QString &path, CNativeArchiveContent &content)
@@ -190,7 +459,7 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
     QuaZip zip(path);
     // Names as the zip listing decodes them, never by the locale.
     zip.setFileNameCodec("UTF-8");
-    if (!zip.open(QuaZip::mdUnzip))
+    if (!QFileInfo(path).isFile() || !zip.open(QuaZip::mdUnzip))
         return reader.fail(ArchiveError::NotZip, QStringLiteral("not a zip archive"));
     QByteArray bytes;
     bool found = false;
@@ -219,20 +488,7 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
         return reader.fail(ArchiveError::NoMainStream, QStringLiteral("no kestrova.main"));
     if (!reader.report(10))
         return ArchiveError::Cancelled;
-
-    // Everything else is read from a folder of this load's own; an entry that
-    // cannot be unpacked inside it refuses the whole file.
-    if (!reader.makeFolder())
-        return reader.fail(ArchiveError::UnsafeEntry, QStringLiteral("no folder for this load"));
-    QStringList names;
-    if (!zipGetFileList(names, path) || !zipExtractFile(reader.unpacked(), path, QMap<QString, bool>()))
-        return reader.fail(ArchiveError::UnsafeEntry, QStringLiteral("an entry cannot be unpacked safely"));
-    if (!reader.report(50))
-        return ArchiveError::Cancelled;
-    error = reader.keepForeignEntries(zip, names, read.passThrough);
-    if (error != ArchiveError::None)
-        return error;
-    error = reader.readFolder(reader.unpacked(), read);
+    error = reader.readZip(zip, read);
     if (error != ArchiveError::None)
         return error;
     content = read;

@@ -4,6 +4,7 @@
 #include "ArchiveEntryNames.h"
 #include "ArchiveImage.h"
 #include "MainStreamCodec.h"
+#include "ResourceKey.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -152,11 +153,24 @@ ArchiveError writeEntries(Writer &writer, QuaZip &zip, const CNativeArchiveConte
     if (!writer.report(40))
         return ArchiveError::Cancelled;
 
+    QSet<QString> named;
+    bool namedKnown = false;
     for (int i = 0; i < keys.size(); ++i) {
         const QByteArray png = content.resources->png(keys.at(i));
-        // A resource that can no longer be read would be lost: refuse the save.
-        if (png.isEmpty())
-            return writer.fail(ArchiveError::WriteFailed, QStringLiteral("resource %1 cannot be read").arg(keys.at(i)));
+        if (png.isEmpty()) {
+            if (!namedKnown) {
+                named = namedResourceKeys(main, QSet<QString>(keys.cbegin(), keys.cend()));
+                namedKnown = true;
+            }
+            // A resource the document names would be lost: refuse the save. One
+            // that nothing names is left out.
+            if (named.contains(keys.at(i)))
+                return writer.fail(ArchiveError::WriteFailed,
+                                   QStringLiteral("resource %1 cannot be read").arg(keys.at(i)));
+            qCInfo(lcArchive).noquote() << "resource" << keys.at(i)
+                                        << "cannot be read and nothing in the document names it; not saved";
+            continue;
+        }
         if (!writer.add(zip, ArchiveEntry::resource(keys.at(i)), png, false))
             return writer.fail(ArchiveError::WriteFailed, QStringLiteral("resource %1 not written").arg(keys.at(i)));
         if (!writer.report(40 + 40 * (i + 1) / keys.size()))
