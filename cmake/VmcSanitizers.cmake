@@ -11,9 +11,12 @@ set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects)
 
+# framework is not here: its archive encodes pictures with QtConcurrent, whose
+# engine orders its workers inside the uninstrumented libQt5Concurrent, so the
+# tool reports the results read after blockingMapped() as races in our frames.
 set(VMC_TSAN_TARGETS
-  kvpainter framework
-  test_kvpainter test_framework)
+  kvpainter
+  test_kvpainter)
 
 set(VMC_FUZZ_TARGETS)
 
