@@ -29,6 +29,11 @@ set(VMC_FUZZ_TARGETS)
 set(VMC_SANITIZER "" CACHE STRING "Sanitizer build: empty, address, thread or fuzzer")
 set_property(CACHE VMC_SANITIZER PROPERTY STRINGS "" address thread fuzzer)
 
+if(NOT VMC_SANITIZER STREQUAL "")
+  # Line tables are all a report needs; -O1 -g1 halves the compile time of -O2 -g
+  # and keeps the sanitizer folders within the 2-core budget.
+  add_compile_options(-O1 -g1)
+endif()
 if(VMC_SANITIZER STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
