@@ -46,3 +46,27 @@ vmc_install_test_js() {
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
     echo "npm ci in tests/js failed: tests that compare with the npm packages will be skipped" >&2
 }
+
+# vmc_sanitized_build <address|thread|fuzzer> <folder>
+# Configures (once) and builds a sanitizer folder: only the targets its list in
+# cmake/VmcSanitizers.cmake names. The fuzz folder uses clang and libFuzzer.
+vmc_sanitized_build() {
+  local kind=$1 dir=$2 jobs extra=()
+  jobs=$(nproc 2>/dev/null || echo 2)
+  [ "$kind" = fuzzer ] && extra=(-DCMAKE_CXX_COMPILER=clang++-14)
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$VMC_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVMC_SANITIZER="$kind" "${extra[@]}" >/dev/null || return 1
+  fi
+  cmake --build "$dir" -j "$jobs" --target vmc_sanitized -- --quiet
+}
+
+# Run-time options of the sanitizers; the suppression files hold only reports
+# that lie wholly inside outside libraries.
+vmc_sanitizer_env() {
+  local supp=$VMC_ROOT/tools/sanitizers
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+  export TSAN_OPTIONS="halt_on_error=1:ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+}

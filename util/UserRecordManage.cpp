@@ -90,10 +90,14 @@ void CUserRecordManage::loadUserRecord()
 
 void CUserRecordManage::recordChanged()
 {
-    if (isRunning())
+    if (isRunning()) {
+        // Noted under the lock, so a wake that comes before the writer waits is not lost.
+        QMutexLocker lock(&m_waitMutex);
+        m_wakePending = true;
         m_wake.wakeOne();
-    else
+    } else {
         start(QThread::InheritPriority);
+    }
 }
 
 void CUserRecordManage::stopManage()
@@ -123,8 +127,12 @@ void CUserRecordManage::processCacheToDiskByEvent()
     {
         QMutexLocker lock(&m_waitMutex);
         while (m_running) {
-            m_wake.wait(&m_waitMutex);
+            if (!m_wakePending)
+                m_wake.wait(&m_waitMutex);
+            m_wakePending = false;
+            lock.unlock();
             flush(path);
+            lock.relock();
         }
     }
     // Covers a stop requested before the first wait.

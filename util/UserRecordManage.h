@@ -64,5 +64,6 @@ private:
     QWaitCondition m_wake;
     QMutex m_waitMutex;
     bool m_running = true;
+    bool m_wakePending = false;
     QSemaphore m_finished;
 };

@@ -190,8 +190,14 @@ void TestAppInstance::delayedMessageShowsTheLastOne()
     instance->showDelayedMessage(QStringLiteral("first"), QStringLiteral("one"));
     instance->showDelayedMessage(QStringLiteral("second"), QStringLiteral("two"));
     QVERIFY(spy.isEmpty());
-    QVERIFY(spy.wait(2000));
-    QTest::qWait(200);
+    QVERIFY(spy.wait(5000));
+    // A timer started now fires after any the two calls may have started.
+    QTimer later;
+    later.setTimerType(Qt::PreciseTimer);
+    later.setSingleShot(true);
+    QSignalSpy laterSpy(&later, &QTimer::timeout);
+    later.start(200);
+    QVERIFY(laterSpy.wait(5000));
     QCOMPARE(spy.count(), 1);
     QVERIFY(spy.first().at(0).toString().endsWith(QStringLiteral(" second")));
     QCOMPARE(spy.first().at(1).toString(), QStringLiteral("two"));

@@ -106,6 +106,26 @@ QByteArray message(quint32 kind, qint32 wParam, quint32 third, const QByteArray 
     return bytes + data;
 }
 
+// A hand-off the receiver passes on; sent after a message that must have no
+// effect, its arrival shows the earlier one was handled.
+const QString kMarkerPath = QStringLiteral("/marker/after.png");
+
+QByteArray markerMessage()
+{
+    const QByteArray path = kMarkerPath.toUtf8();
+    return message(2, 2000, quint32(path.size()), path);
+}
+
+void sendMarker()
+{
+    QLocalSocket socket;
+    socket.connectToServer(CKVSingleInstanceProtocol::serverName());
+    QVERIFY(socket.waitForConnected());
+    socket.write(markerMessage());
+    QVERIFY(socket.waitForBytesWritten());
+    socket.disconnectFromServer();
+}
+
 QString readText(const QString &path)
 {
     QFile file(path);
@@ -143,11 +163,7 @@ public:
     // can take the child's announcement.
     bool finish()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000)
-            QTest::qWait(20);
-        return process.state() == QProcess::NotRunning;
+        return QTest::qWaitFor([this] { return process.state() == QProcess::NotRunning; }, 30000);
     }
     // The test framework writes its own lines to stdout first.
     bool waitForLine(const QByteArray &line)
@@ -201,7 +217,7 @@ private slots:
             std::printf("ready\n");
             std::fflush(stdout);
             for (;;)
-                QTest::qWait(100);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         closeLogFile();
         std::fflush(nullptr);
@@ -334,8 +350,10 @@ private slots:
         QLocalServer server;
         QVERIFY(server.listen(CKVSingleInstanceProtocol::serverName()));
         QByteArray received;
+        int connections = 0;
         connect(&server, &QLocalServer::newConnection, &server, [&]() {
             QLocalSocket *socket = server.nextPendingConnection();
+            ++connections;
             connect(socket, &QLocalSocket::readyRead, socket, [&, socket]() { received += socket->readAll(); });
         });
 
@@ -351,8 +369,15 @@ private slots:
         if (announced) {
             QTRY_COMPARE(received, QByteArray::fromHex("01000000d0070000d1070000"));
         } else {
-            QTest::qWait(200);
-            QVERIFY(received.isEmpty());
+            // A connection of the child would have been accepted before this later one.
+            QLocalSocket marker;
+            marker.connectToServer(CKVSingleInstanceProtocol::serverName());
+            QVERIFY(marker.waitForConnected());
+            marker.write("marker");
+            QVERIFY(marker.waitForBytesWritten());
+            QTRY_VERIFY(received.endsWith("marker"));
+            QCOMPARE(connections, 1);
+            QCOMPARE(received, QByteArray("marker"));
             QVERIFY(view.zeroFrom(0));
         }
         QVERIFY(readText(logPath).contains(kRunningLine));
@@ -380,8 +405,10 @@ private slots:
         QVERIFY2(log.contains(kRunningLine), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("Information: ") + kRunningText), qPrintable(log));
         QVERIFY(child.output().contains(kRunningText));
-        QTest::qWait(200);
-        QCOMPARE(spy.count(), 0);
+        // The child's connection, had it made one, is taken before this later one.
+        sendMarker();
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{kMarkerPath});
         QVERIFY(readBlock().zeroFrom(0));
     }
 
@@ -496,8 +523,11 @@ private slots:
             QVERIFY(qAbs(view.timeStamp - QDateTime::currentSecsSinceEpoch()) <= 2);
             QVERIFY(view.zeroFrom(12));
         } else {
-            QTest::qWait(200);
-            QCOMPARE(spy.count(), 0);
+            // Messages of one sender are handled in order: the marker comes after.
+            socket.write(markerMessage());
+            QVERIFY(socket.waitForBytesWritten());
+            QTRY_COMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{kMarkerPath});
             QCOMPARE(readBlock().entries(), paths);
         }
     }
@@ -588,8 +618,10 @@ private slots:
             QTRY_COMPARE(spy.count(), 1);
             QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{QString::fromUtf8(path)});
         } else {
-            QTest::qWait(200);
-            QCOMPARE(spy.count(), 0);
+            socket.write(markerMessage());
+            QVERIFY(socket.waitForBytesWritten());
+            QTRY_COMPARE(spy.count(), 1);
+            QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{kMarkerPath});
         }
         closeLogFile();
         const bool logged = readText(folder.file(QStringLiteral("KVLog.txt")))

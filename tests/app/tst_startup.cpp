@@ -131,7 +131,6 @@ void TestStartup::terminationEndsInOrder()
     QVERIFY2(QTest::qWaitFor([] { return indexOfPrefix(logTexts(), QStringLiteral("kestrova_kill_msg wParam=2000")) >= 0; },
                              120000),
              qPrintable(logTexts().join(QLatin1Char('\n'))));
-    QTest::qWait(500);
     QDateTime settingsBefore;
     if (!userSettingsFiles().isEmpty())
         settingsBefore = userSettingsFiles().first().fileTime(QFileDevice::FileModificationTime);

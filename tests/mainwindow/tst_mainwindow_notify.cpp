@@ -18,8 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -521,38 +525,27 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("extra");
         QTest::addColumn<QString>("data"); // "step" unsigned 2, "rows" two row maps, "row" one map
-        QTest::addColumn<QString>("logged");
-        QTest::addColumn<int>("times");
 
-        QTest::newRow("301 pen cursor") << int(NC_PEN_CURSOR) << 0 << ""
-                                        << "createPenCursor: the brush-size cursor (size 0, last true)" << 1;
-        QTest::newRow("303 perspective step") << int(NC_PERSPECTIVE_STEP) << 0 << "step"
-                                              << "perspective warp (step 2)" << 1;
-        QTest::newRow("303 without a step") << int(NC_PERSPECTIVE_STEP) << 0 << "" << "doPerspectiveWarp:" << 0;
-        QTest::newRow("305 sound undo state") << int(NC_SOUND_UNDO_STATE) << 0 << ""
-                                              << "refreshSoundUndoRedoStatus:" << 1;
-        QTest::newRow("306 selection cancelled") << int(NC_SELECTION_CANCELLED) << 0 << ""
-                                                 << "image selection (action \"cancel\")" << 1;
-        QTest::newRow("310 warp step") << int(NC_WARP_STEP) << 0 << "" << "recording warp steps" << 1;
-        QTest::newRow("312 update rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << "rows"
-                                         << "the channel list (2 rows)" << 1;
-        QTest::newRow("312 update without rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << ""
-                                                 << "updateChannelModelData:" << 0;
-        QTest::newRow("312 append row") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_APPEND_ROW) << "row"
-                                        << "the new channel row is not shown" << 1;
-        QTest::newRow("312 rebuild") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_REBUILD) << ""
-                                     << "updateChannelListModel:" << 1;
-        QTest::newRow("312 no change") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_NONE) << "row"
-                                       << "channel list" << 0;
+        QTest::newRow("301 pen cursor") << int(NC_PEN_CURSOR) << 0 << "";
+        QTest::newRow("303 perspective step") << int(NC_PERSPECTIVE_STEP) << 0 << "step";
+        QTest::newRow("303 without a step") << int(NC_PERSPECTIVE_STEP) << 0 << "";
+        QTest::newRow("305 sound undo state") << int(NC_SOUND_UNDO_STATE) << 0 << "";
+        QTest::newRow("306 selection cancelled") << int(NC_SELECTION_CANCELLED) << 0 << "";
+        QTest::newRow("310 warp step") << int(NC_WARP_STEP) << 0 << "";
+        QTest::newRow("312 update rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << "rows";
+        QTest::newRow("312 update without rows") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_UPDATE) << "";
+        QTest::newRow("312 append row") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_APPEND_ROW) << "row";
+        QTest::newRow("312 rebuild") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_REBUILD) << "";
+        QTest::newRow("312 no change") << int(NC_CHANNEL_LIST) << int(CHANNEL_LIST_NONE) << "row";
     }
 
+    // The features behind these codes are not built: the notice is taken, and
+    // nothing reaches the interface nor changes what the sender handed over.
     void noticesReachUnbuiltFeatures()
     {
         QFETCH(int, code);
         QFETCH(int, extra);
         QFETCH(QString, data);
-        QFETCH(QString, logged);
-        QFETCH(int, times);
 
         unsigned step = 2;
         const QVariantMap row{{QStringLiteral("channel_name"), QStringLiteral("Alpha 1")}};
@@ -566,9 +559,27 @@ private slots:
         else if (data == QLatin1String("row"))
             payload = &oneRow;
 
-        const int before = logCount(logged);
+        // Every signal of the window whose arguments a spy can record.
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        const QMetaObject &meta = CKVMainWindow::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() != QMetaMethod::Signal)
+                continue;
+            bool recordable = true;
+            for (int p = 0; p < method.parameterCount(); ++p)
+                recordable = recordable && method.parameterType(p) != QMetaType::UnknownType;
+            if (recordable)
+                spies.push_back(std::make_unique<QSignalSpy>(m_window, method));
+        }
+        QVERIFY(!spies.empty());
+
         QVERIFY(m_sink->notify(code, 0, payload, extra));
-        QCOMPARE(logCount(logged), before + times);
+        for (const auto &spy : spies)
+            QVERIFY2(spy->isEmpty(), spy->signal().constData());
+        QCOMPARE(step, 2u);
+        QCOMPARE(rows, (QVariantList{row, row}));
+        QCOMPARE(oneRow, row);
     }
 
     void motionPathEndsWithTheSelectionTool_data()

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/UserRecordManage.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/UtilFunction.h"
 
@@ -121,11 +122,11 @@ private slots:
 
     void userRecordMergesGroupByGroup()
     {
-        QVariantMap pending;
-        m_window->takePendingUserOperRecord(pending);
-
-        m_window->setUserOperRecord({});
-        QVERIFY(!m_window->takePendingUserOperRecord(pending));
+        // The window's writer thread takes the pending record whenever a merge
+        // wakes it, so the test never takes it itself: it stops the writer and
+        // reads back what the writer stored.
+        auto *writer = m_window->findChild<CUserRecordManage *>();
+        QVERIFY(writer);
 
         m_window->setUserOperRecord({{QStringLiteral("localpic"),
                                       QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/old")},
@@ -139,9 +140,16 @@ private slots:
         // A group given as something else than a map adds an empty group.
         QCOMPARE(m_window->userOperRecord().value(QStringLiteral("flat")), QVariant(QVariantMap()));
 
-        QVERIFY(m_window->takePendingUserOperRecord(pending));
-        QCOMPARE(pending, m_window->userOperRecord());
+        // Stopping writes what is pending and leaves nothing pending.
+        writer->stopManage();
+        QVariantMap pending;
         QVERIFY(!m_window->takePendingUserOperRecord(pending));
+        QVariantMap stored;
+        CUserRecordManage reader([](QVariantMap &) { return false; },
+                                 [&stored](const QVariantMap &changes) { CUserRecordManage::mergeRecord(stored, changes); });
+        reader.loadUserRecord();
+        QCOMPARE(stored.value(QStringLiteral("localpic")).toMap(), localpic);
+        QCOMPARE(stored.value(QStringLiteral("flat")), QVariant(QVariantMap()));
     }
 
     void userRecordReachesTheUtilities()

@@ -42,18 +42,16 @@ private slots:
         window->resize(window->minimumSize());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::qWait(300);
 
-        const QImage home = window->grab().toImage();
+        // The page is painted once the grab shows more than the background.
+        QImage home;
+        QTRY_VERIFY_WITH_TIMEOUT(sampledColours(home = window->grab().toImage()) > 3, 20000);
         QVERIFY(!home.isNull());
-        QVERIFY(sampledColours(home) > 3);
         saveShot(home, QStringLiteral("mainwindow-home.png"));
 
         window->setPageIndex(1);
-        QTest::qWait(300);
-        const QImage edit = window->grab().toImage();
-        QVERIFY(sampledColours(edit) > 3);
-        QVERIFY(edit != home);
+        QImage edit;
+        QTRY_VERIFY_WITH_TIMEOUT((edit = window->grab().toImage()) != home && sampledColours(edit) > 3, 20000);
         saveShot(edit, QStringLiteral("mainwindow-edit.png"));
 
         QVERIFY2(window->qmlWarnings().isEmpty(), qPrintable(window->qmlWarnings().join('\n')));

@@ -152,10 +152,12 @@ private slots:
         // A list that names an action first is opened as files only.
         emit m_window->singleInstanceReceiver()->filesReceived(
             {QStringLiteral("BuckleFigure"), QStringLiteral("/tmp/a.png")});
-        QTest::qWait(200);
+        // A later hand-off over the socket is handled after the first one.
+        QVERIFY(sendCopyData(QByteArrayLiteral("/tmp/marker.png")));
+        QTRY_COMPARE(opened.count(), 2);
         QVERIFY(!asked);
-        QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), QStringLiteral("/tmp/a.png"));
+        QCOMPARE(opened.at(1).at(0).toString(), QStringLiteral("/tmp/marker.png"));
         QVERIFY(!QApplication::activeModalWidget());
         delete watch.data();
     }

@@ -203,14 +203,17 @@ void TestUserRecord::firstMergeStartsTheWriterAndWaits()
 
     owner.merge({{QStringLiteral("dirparam"), group({{QStringLiteral("savedir"), QStringLiteral("/a")}})}});
     QVERIFY(QTest::qWaitFor([&] { return writer->isRunning(); }, 5000));
-    QTest::qWait(100);
-    // The merge that started the writer waits for the next wake.
-    QVERIFY(!QFile::exists(path));
 
+    // The wake may come before the writer waits: it must not be lost.
     owner.merge({{QStringLiteral("dirparam"), group({{QStringLiteral("savedir"), QStringLiteral("/b")}})}});
     QVERIFY(waitForWrite(path, QByteArray()));
     QCOMPARE(readRecordFile(path).value(QStringLiteral("dirparam")).toMap().value(QStringLiteral("savedir")),
              QVariant(QStringLiteral("/b")));
+    // The merge that started the writer waited for the next wake: one take wrote both.
+    {
+        QMutexLocker lock(&owner.mutex);
+        QCOMPARE(owner.takes, 1);
+    }
     writer->stopManage();
 }
 

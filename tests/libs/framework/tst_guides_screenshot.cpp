@@ -123,11 +123,12 @@ void TestGuidesScreenshot::pageWithGuidesAndSelection()
     fw->setView(&view);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(50);
+    const QColor guide = CGuideManager::guideColor();
+    // The first guide shows once the view has painted the scene.
+    QTRY_VERIFY_WITH_TIMEOUT(Shot(view).colourNear(QPointF(10, 30), guide, 1), 10000);
 
     const Shot shot(view);
     keepScreenshot(shot.image(), QStringLiteral("guides_screenshot.png"));
-    const QColor guide = CGuideManager::guideColor();
 
     // Guides at their page-pixel positions, above the page and the objects.
     QVERIFY(shot.colourNear(QPointF(10, 30), guide, 1));

@@ -175,7 +175,10 @@ private slots:
                          {"preview_file", preview},
                          {"preview_size", QSize(400, 100)}},
                         1, QStringLiteral("custom_brush"));
-        QTest::qWait(50);
+        // Anything the command queued is delivered before this later event.
+        bool drained = false;
+        QMetaObject::invokeMethod(qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&drained] { return drained; }, 5000));
         QCOMPARE(callback.calls, 0);
         QVERIFY(!QFileInfo::exists(preset));
         QVERIFY(!QFileInfo::exists(preview));

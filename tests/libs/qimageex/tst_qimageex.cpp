@@ -140,14 +140,28 @@ private slots:
 
     void deleteChainFreesEveryLinkAndStopsOnCycles()
     {
-        auto *head = new QImageEx(2, 2, QImage::Format_ARGB32);
-        auto *middle = new QImageEx(2, 2, QImage::Format_ARGB32);
-        auto *tail = new QImageEx(2, 2, QImage::Format_ARGB32);
+        // Each link records its own destruction (QImage's destructor is virtual).
+        struct CountedLink : QImageEx
+        {
+            CountedLink(int id, QVector<int> *freed)
+                : QImageEx(2, 2, QImage::Format_ARGB32), id(id), freed(freed)
+            {
+            }
+            ~CountedLink() override { ++(*freed)[id]; }
+            int id;
+            QVector<int> *freed;
+        };
+        QVector<int> freed(3, 0);
+        auto *head = new CountedLink(0, &freed);
+        auto *middle = new CountedLink(1, &freed);
+        auto *tail = new CountedLink(2, &freed);
         head->setNext(middle);
         middle->setNext(tail);
         tail->setNext(head); // malformed chain; must not loop or double-free
         QImageEx::deleteChain(head);
+        QCOMPARE(freed, QVector<int>({1, 1, 1}));
         QImageEx::deleteChain(nullptr);
+        QCOMPARE(freed, QVector<int>({1, 1, 1}));
     }
 
     void saveFillsSavedFileSize_data()
