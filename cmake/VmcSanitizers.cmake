@@ -61,19 +61,22 @@ elseif(NOT VMC_SANITIZER STREQUAL "")
   message(FATAL_ERROR "VMC_SANITIZER must be empty, address, thread or fuzzer, not ${VMC_SANITIZER}")
 endif()
 
-# vmc_fuzz_harness(NAME <name> SOURCES ... [LIBS ...] [CORPUS <dir>])
+# vmc_fuzz_harness(NAME <name> SOURCES ... [LIBS ...] [INCLUDES ...] [CORPUS <dir>]
+#                  [REGRESSIONS <dir>] [DICT <file>])
 # A libFuzzer harness (a file defining LLVMFuzzerTestOneInput). It exists only in
 # the fuzz folder and is built and run there once <name> is in VMC_FUZZ_TARGETS.
 # CORPUS is the seed folder in the source tree; inputs that once failed go to
-# fuzz/regressions/<name>/. Both are replayed on every run; new inputs the fuzzer
-# finds are kept in the build folder, never written into the tree.
+# REGRESSIONS (by default fuzz/regressions/<name>/). Both are replayed on every
+# run; new inputs the fuzzer finds are kept in the build folder, never written
+# into the tree.
 function(vmc_fuzz_harness)
-  cmake_parse_arguments(A "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;CORPUS;REGRESSIONS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(NOT VMC_SANITIZER STREQUAL "fuzzer")
     return()
   endif()
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_include_directories(${A_NAME} PRIVATE ${A_INCLUDES})
   target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
   set(dirs)
@@ -82,17 +85,25 @@ function(vmc_fuzz_harness)
     list(APPEND dirs "${corpus}")
   endif()
   set(regressions "${CMAKE_SOURCE_DIR}/fuzz/regressions/${A_NAME}")
+  if(A_REGRESSIONS)
+    get_filename_component(regressions "${A_REGRESSIONS}" ABSOLUTE)
+  endif()
   if(IS_DIRECTORY "${regressions}")
     list(APPEND dirs "${regressions}")
   endif()
   set(work "${CMAKE_BINARY_DIR}/fuzz/corpus/${A_NAME}")
   set(artifacts "${CMAKE_BINARY_DIR}/fuzz/artifacts/${A_NAME}")
   file(MAKE_DIRECTORY "${work}" "${artifacts}")
+  set(dict)
+  if(A_DICT)
+    get_filename_component(dict_file "${A_DICT}" ABSOLUTE)
+    set(dict "-dict=${dict_file}")
+  endif()
   # The first folder receives what the fuzzer finds; the others are only read.
   add_test(NAME fuzz.${A_NAME}
            COMMAND $<TARGET_FILE:${A_NAME}> -max_total_time=${VMC_FUZZ_SECONDS}
                    -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
-                   -artifact_prefix=${artifacts}/ "${work}" ${dirs})
+                   -artifact_prefix=${artifacts}/ ${dict} "${work}" ${dirs})
   set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
   # tools/fuzz-long.sh reads the harnesses from this list.
   list(JOIN dirs "|" read_only)
