@@ -16,4 +16,4 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_framework test_zopsdutil)
 
 set(VMC_FUZZ_TARGETS
-  fuzz_psd_open fuzz_packbits fuzz_zip_channel)
+  fuzz_psd_open fuzz_packbits fuzz_zip_channel fuzz_settings_file)
