@@ -16,7 +16,7 @@ public:
     CKVSingleInstance();
     ~CKVSingleInstance();
 
-    // Detection at start-up, under the instance semaphore. True when this
+    // Detection at start-up, under the start-up lock (waited for 5 s at most). True when this
     // process is the first instance; it then holds the block until destroyed.
     // A block left behind by an instance that died without releasing it (it has
     // no process attached any more) is removed and taken over. When no block
@@ -28,7 +28,9 @@ public:
     // The second process's part: writes the arguments, made absolute against
     // startFolder, into the block when at least one names a supported file, and
     // then tells the running instance; without any argument it says that the
-    // program is already running. Answers the process's exit code.
+    // program is already running. Paths that do not fit the block follow over
+    // the socket one message each. Answers the process's exit code: 1 when such
+    // paths could not be handed over.
     static int handOff(const QStringList &arguments, const QString &startFolder);
 
 private:

@@ -20,6 +20,22 @@ QByteArray CKVSingleInstanceBlock::compose(const QStringList &paths)
     return block;
 }
 
+QStringList CKVSingleInstanceBlock::leftOver(const QStringList &paths)
+{
+    QStringList rest;
+    int position = kPathsOffset;
+    for (const QString &path : paths) {
+        if (path.isEmpty())
+            continue;
+        const int length = path.toUtf8().size();
+        if (position + length >= kSize)
+            rest.append(path);
+        else
+            position += length + 1;
+    }
+    return rest;
+}
+
 QStringList CKVSingleInstanceBlock::readPaths(const char *data, int size)
 {
     QStringList paths;

@@ -29,6 +29,8 @@ public:
     // behind it for its NUL; one that does not fit is skipped and later ones are
     // still tried. Empty paths are left out: their NUL would end the list early.
     static QByteArray compose(const QStringList &paths);
+    // The non-empty paths that compose() leaves out for want of room, in order.
+    static QStringList leftOver(const QStringList &paths);
 
     // The paths from offset 16, up to the first empty entry or the end of data
     // (a last path without NUL ends at the end of data).

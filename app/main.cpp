@@ -27,7 +27,6 @@
 #include <QIcon>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <cstdio>
@@ -120,11 +119,9 @@ int main(int argc, char *argv[])
     const QString appFolder = QCoreApplication::applicationDirPath();
     startHelperProgram(appFolder);
 
-    const QString tmpDirPath =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kvtmp/");
-    qDebug() << "tmpDirPath = " << tmpDirPath;
-    QDir().mkpath(tmpDirPath);
-    initLogFile(tmpDirPath + QStringLiteral("KVLog.txt"));
+    const QString logPath = logFilePath();
+    qDebug() << "log file = " << logPath;
+    initLogFile(logPath);
 
     QCoreApplication::addLibraryPath(appFolder + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));

@@ -2,6 +2,7 @@
 
 #include "util/KVAppSetting.h"
 
+#include "util/KVAppSettingFile.h"
 #include "util/KVAppSettingMetrics.h"
 #include "util/KVAppSettingPrivate.h"
 #include "util/KVLog.h"
@@ -38,16 +39,40 @@ QString channelCodeFile()
 }
 
 // Opens an INI file as UTF-8; null (logged) when it exists but cannot be read
-// or is malformed, so the caller keeps its defaults.
-std::unique_ptr<QSettings> openIni(const QString &path, const char *what)
+// or is malformed, so the caller keeps its defaults. The file is checked first:
+// the INI reader would wait forever on a FIFO and take binary bytes as keys.
+std::unique_ptr<QSettings> openIni(const QString &path, const char *what,
+                                   kvsetting::IniFileCheck *checked = nullptr)
 {
-    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    settings->setIniCodec("UTF-8");
-    if (settings->status() == QSettings::NoError)
-        return settings;
-    writeLog(QStringLiteral("LoadSetting: the %1 %2 cannot be read; its defaults are used")
-                 .arg(QLatin1String(what), path));
+    kvsetting::IniFileCheck check = kvsetting::checkIniFile(path);
+    if (check.state == kvsetting::IniFileCheck::Sound) {
+        auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        settings->setIniCodec("UTF-8");
+        if (settings->status() == QSettings::NoError) {
+            if (checked)
+                *checked = std::move(check);
+            return settings;
+        }
+        check.state = kvsetting::IniFileCheck::Damaged;
+        check.reason = QStringLiteral("it is not in INI form");
+    }
+    if (check.state != kvsetting::IniFileCheck::Missing)
+        writeLog(QStringLiteral("LoadSetting: the %1 %2 cannot be read (%3); its defaults are used")
+                     .arg(QLatin1String(what), path, check.reason));
+    if (checked)
+        *checked = std::move(check);
     return nullptr;
+}
+
+// A copy of damaged settings next to them, owner-only (it may hold the token).
+bool keepDamagedCopy(const QString &copy, const QByteArray &bytes)
+{
+    QFile::remove(copy);
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 // A text value that QSettings split at its commas is joined back.
@@ -241,12 +266,8 @@ void CKVAppSetting::readInstallationFile()
     install.enterpriseName = textValue(*ini, QStringLiteral("EnterpriseName"), QString());
     ini->endGroup();
 
-    const QString channelFile = channelCodeFile();
-    if (QFileInfo::exists(channelFile)) {
-        QSettings channel(channelFile, QSettings::IniFormat);
-        channel.setIniCodec("UTF-8");
-        install.channel = textValue(channel, QStringLiteral("SETTINGS/CHANNELCODE"), QStringLiteral("000"));
-    }
+    if (const std::unique_ptr<QSettings> channel = openIni(channelCodeFile(), "channel file"))
+        install.channel = textValue(*channel, QStringLiteral("SETTINGS/CHANNELCODE"), QStringLiteral("000"));
 
     ini->beginGroup(kPlaySetting);
     d->installPlay.range = ini->value(QStringLiteral("playRange"), 0).toInt();
@@ -349,19 +370,34 @@ void CKVAppSetting::readUserFile()
     d->folders.customData = d->folders.data;
     d->folders.docData = d->folders.customData + QStringLiteral("kvdoc/");
     d->account.token.clear();
-    if (!QFileInfo::exists(path)) {
+    d->userFileLocked = false;
+    d->replaceUserFile = false;
+
+    kvsetting::IniFileCheck check;
+    const std::unique_ptr<QSettings> ini = openIni(path, "user settings", &check);
+    if (check.state == kvsetting::IniFileCheck::Missing) {
         writeLog(QStringLiteral("LoadSetting: no user settings yet; defaults are used"));
         return;
     }
-
-    const std::unique_ptr<QSettings> ini = openIni(path, "user settings");
+    if (check.state == kvsetting::IniFileCheck::Unreadable) {
+        d->userFileLocked = true;
+        writeLog(QStringLiteral("LoadSetting: %1 is left as it is; settings are not saved this time").arg(path));
+        return;
+    }
     if (!ini) {
         // Keep what the user had, so nothing is lost when the next save
-        // rewrites the file from the defaults.
+        // rewrites the file from the defaults; without that copy the file
+        // is not rewritten at all.
         const QString copy = path + QStringLiteral(".bad");
-        QFile::remove(copy);
-        if (QFile::copy(path, copy))
-            writeLog(QStringLiteral("LoadSetting: the unreadable user settings were kept as ") + copy);
+        if (keepDamagedCopy(copy, check.bytes)) {
+            d->replaceUserFile = true;
+            writeLog(QStringLiteral("LoadSetting: the damaged user settings were kept as ") + copy);
+        } else {
+            d->userFileLocked = true;
+            writeLog(QStringLiteral("LoadSetting: the damaged user settings cannot be copied to %1; "
+                                    "%2 is left as it is and settings are not saved this time")
+                         .arg(copy, path));
+        }
         return;
     }
     d->play = Private::Presentation();
@@ -427,9 +463,20 @@ void CKVAppSetting::readUserFile()
     ini->endGroup();
 }
 
+bool CKVAppSetting::isUserFileLocked() const
+{
+    return d->userFileLocked;
+}
+
 bool CKVAppSetting::saveSetting()
 {
     const QString path = getUserConfigPath();
+    if (d->userFileLocked) {
+        writeLog(QStringLiteral("saveSetting: %1 could not be read at start; it is not overwritten").arg(path));
+        return false;
+    }
+    if (d->replaceUserFile && QFile::remove(path))
+        d->replaceUserFile = false;
     // The file may hold the user token: it is readable by its owner only.
     // QSettings commits through QSaveFile, which keeps these permissions and
     // leaves the previous file whole when the write fails.
@@ -514,6 +561,9 @@ void CKVAppSetting::setSaveWhenModify(bool save)
 
 QVariant CKVAppSetting::value(const QString &key, const QVariant &defaultValue)
 {
+    if (d->userFileLocked
+        || kvsetting::checkIniFile(getUserConfigPath()).state != kvsetting::IniFileCheck::Sound)
+        return defaultValue;
     QSettings ini(getUserConfigPath(), QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
     const QVariant result = ini.value(key, defaultValue);
@@ -530,6 +580,10 @@ QVariant CKVAppSetting::value(const QString &key, const QVariant &defaultValue)
 void CKVAppSetting::setValue(const QString &key, const QVariant &value)
 {
     const QString path = getUserConfigPath();
+    if (d->userFileLocked) {
+        writeLog(QStringLiteral("setValue: %1 could not be read at start; %2 is not saved").arg(path, key));
+        return;
+    }
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec("UTF-8");
     ini.setValue(key, value);

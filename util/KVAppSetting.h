@@ -69,6 +69,9 @@ public:
     // Writes the user settings file; false (logged, previous file kept) when it
     // cannot be written.
     Q_INVOKABLE bool saveSetting();
+    // True when the user settings file could not be read at start: changes are
+    // kept for this run only and the file is left as it is.
+    bool isUserFileLocked() const;
     Q_INVOKABLE void setSaveWhenModify(bool save);
     Q_INVOKABLE QVariant value(const QString &key, const QVariant &defaultValue = QVariant());
     Q_INVOKABLE void setValue(const QString &key, const QVariant &value);

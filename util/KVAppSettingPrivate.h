@@ -213,4 +213,11 @@ struct CKVAppSetting::Private
     bool enableWebview = true;
     // setting.ini exists and parses; the region group is read only then.
     bool installationReadable = false;
+    // The user file was there but could not be read (or its damaged content
+    // could not be kept): it is never written during this run, so nothing the
+    // user had is replaced by defaults.
+    bool userFileLocked = false;
+    // Damaged content was kept as .bad: the next save starts a fresh file
+    // instead of merging into it.
+    bool replaceUserFile = false;
 };

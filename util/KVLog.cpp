@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,11 @@
 #include <QTextStream>
 
 #include <memory>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,21 +42,84 @@ LogState &logState()
     return state;
 }
 
+QString absoluteEnvFolder(const char *variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.startsWith(QLatin1Char('/')) ? QDir::cleanPath(value) : QString();
+}
+
 } // namespace
+
+bool makePrivateFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    const int parentEnd = folder.lastIndexOf(QLatin1Char('/'));
+    if (parentEnd > 0 && !QDir().mkpath(folder.left(parentEnd)))
+        return false;
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 0777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+QString logFolder()
+{
+    QString state = absoluteEnvFolder("XDG_STATE_HOME");
+    if (state.isEmpty() && !QDir::homePath().isEmpty() && QDir::homePath() != QDir::rootPath())
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    QStringList candidates;
+    if (!state.isEmpty())
+        candidates << state + QStringLiteral("/velmoracode");
+    const QString runtime = absoluteEnvFolder("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty())
+        candidates << runtime + QStringLiteral("/velmoracode");
+    for (const QString &folder : candidates) {
+        if (makePrivateFolder(folder))
+            return folder;
+    }
+    return QString();
+}
+
+QString logFilePath()
+{
+    const QString folder = logFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/KVLog.txt");
+}
 
 void initLogFile(const QString &path)
 {
     LogState &log = logState();
     QMutexLocker lock(&log.mutex);
-    if (log.file)
+    if (log.file || path.isEmpty())
         return;
 
-    if (QFileInfo(path).size() > kMaxLogSize)
-        QFile::remove(path);
-
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+    // Not following a link and refusing anything but this user's regular file
+    // keeps the log from being turned onto another file; O_NONBLOCK keeps a FIFO
+    // from hanging the open.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
         return;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()
+        || ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return;
+    }
+    if (info.st_size > kMaxLogSize && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return;
+    }
+
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
 
     log.pid = QString::number(QCoreApplication::applicationPid());
     log.stream = std::make_unique<QTextStream>(file.get());
@@ -75,7 +144,8 @@ void writeLog(const QString &text)
 
     const QString line = QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss>>"))
         + QString::number(double(delta), 'g', 3) + QStringLiteral(",pid=") + log.pid
-        + QStringLiteral(">>") + text;
+        + QStringLiteral(">>") + QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                                          .replace(QLatin1Char('\r'), QLatin1String("\\r"));
     *log.stream << line << '\n';
     log.stream->flush();
     qDebug().noquote() << line;

@@ -1,5 +1,6 @@
 #include "util/PlatformAPI.h"
 
+#include "util/KVLog.h"
 #include "util/SystemVolume.h"
 
 #include <QApplication>
@@ -184,9 +185,25 @@ bool CPlatformAPI::isBackground() const
     return !m_mainWindow || QApplication::activeWindow() != m_mainWindow->window();
 }
 
+bool CPlatformAPI::isOpenableUrl(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
 void CPlatformAPI::openUrl(const QString &url)
 {
-    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+    const QUrl target(url, QUrl::TolerantMode);
+    if (!isOpenableUrl(target)) {
+        writeLog(QStringLiteral("openUrl: refused, not a web or mail address: ")
+                 + target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).left(200));
+        return;
+    }
+    QDesktopServices::openUrl(target);
 }
 
 int CPlatformAPI::GetVolumeValue()

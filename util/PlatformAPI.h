@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 
 #include <functional>
@@ -48,7 +49,11 @@ public:
     Q_INVOKABLE void closeQuestionBox();
     Q_INVOKABLE void ShowNotification(const QString &message);
     Q_INVOKABLE bool isBackground() const;
+    // Opens web and mail addresses (http, https, mailto) in the desktop's
+    // programs; any other scheme, local files included, is refused and logged:
+    // pages must not reach the user's files or other programs this way.
     Q_INVOKABLE void openUrl(const QString &url);
+    static bool isOpenableUrl(const QUrl &url);
     // Speaker volume in percent; -1 (get) or false (set) where no mixer is available.
     Q_INVOKABLE int GetVolumeValue();
     Q_INVOKABLE int GetVolumeValueEx();

@@ -6,6 +6,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "util/KVLog.h"
 #include "util/UserRecordManage.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ namespace {
 
 QString logPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/kvtmp/KVLog.txt");
+    return logFilePath();
 }
 
 // The texts of the log lines (after the time, delta and pid header).

@@ -6,6 +6,8 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList g_echo;
@@ -140,6 +142,93 @@ private slots:
         initLogFile(m_path);
         writeLog(QStringLiteral("kept"));
         QCOMPARE(lines().size(), 1);
+    }
+
+    // Someone who can write the folder points the log at a file of the user's.
+    void logFollowsNoLink()
+    {
+        const QString victim = m_temp->write(QStringLiteral("victim/settings.ini"), "[KVSetting]\n");
+        QVERIFY(QFile::link(victim, m_path));
+        initLogFile(m_path);
+        writeLog(QStringLiteral("planted"));
+        QCOMPARE(readAll(victim), QByteArray("[KVSetting]\n"));
+        QVERIFY(g_echo.isEmpty());
+    }
+
+    void logOnAFifoReturnsAndStaysOff()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        initLogFile(m_path); // returning at all is the check: no reader ever comes
+        writeLog(QStringLiteral("lost"));
+        QVERIFY(g_echo.isEmpty());
+    }
+
+    void logFileIsOwnerOnly()
+    {
+        m_temp->write(QStringLiteral("KVLog.txt"), "old\n");
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ReadGroup);
+        initLogFile(m_path);
+        writeLog(QStringLiteral("x"));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        QCOMPARE(lines().size(), 2);
+    }
+
+    void lineBreaksAreEscaped()
+    {
+        initLogFile(m_path);
+        writeLog(QStringLiteral("open file /tmp/a\n24-03-05 14:02:11>>1,pid=1>>forged\r.qwd"));
+        const QStringList written = lines();
+        QCOMPARE(written.size(), 1);
+        QVERIFY(written.first().endsWith(QStringLiteral(">>open file /tmp/a\\n24-03-05 14:02:11>>1,pid=1>>forged\\r.qwd")));
+    }
+
+    void logFolderIsPrivate_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing: made under the state folder") << QString() << "state";
+        QTest::newRow("open folder of the user: made private") << "folder" << "state";
+        QTest::newRow("link to elsewhere: runtime folder instead") << "link" << "runtime";
+        QTest::newRow("a file in the way: runtime folder instead") << "file" << "runtime";
+    }
+
+    void logFolderIsPrivate()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, expected);
+        const QString state = m_temp->file(QStringLiteral("state"));
+        const QString runtime = m_temp->file(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkpath(state) && QDir().mkpath(runtime));
+        const QString inState = state + QStringLiteral("/velmoracode");
+        if (planted == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(inState));
+            QFile::setPermissions(inState, QFileDevice::Permissions(0x7755));
+        } else if (planted == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(m_temp->file(QStringLiteral("elsewhere"))));
+            QVERIFY(QFile::link(m_temp->file(QStringLiteral("elsewhere")), inState));
+        } else if (planted == QLatin1String("file")) {
+            m_temp->write(QStringLiteral("state/velmoracode"), "x");
+        }
+        const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const QString folder = logFolder();
+        const QString file = logFilePath();
+        qputenv("XDG_STATE_HOME", oldState);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+        const QString wanted = (expected == QLatin1String("state") ? state : runtime) + QStringLiteral("/velmoracode");
+        QCOMPARE(folder, wanted);
+        QCOMPARE(file, wanted + QStringLiteral("/KVLog.txt"));
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+        QVERIFY(QDir(m_temp->file(QStringLiteral("elsewhere"))).isEmpty());
     }
 
     void writtenInUtf8()

@@ -4,6 +4,7 @@
 #include "util/SystemVolume.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QtTest>
@@ -25,6 +26,16 @@ void onModal(const std::function<void(QWidget *)> &action)
     });
 }
 
+// Stands in for the desktop's programs: records what would have been opened.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
 } // namespace
 
 class TestPlatform : public QObject
@@ -32,6 +43,38 @@ class TestPlatform : public QObject
     Q_OBJECT
 
 private slots:
+    void openUrlOnlyWebAndMail_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/help?a=1" << true;
+        QTest::newRow("http upper-case scheme") << "HTTP://example.org/" << true;
+        QTest::newRow("mailto") << "mailto:help@example.org" << true;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("bare path") << "/etc/passwd" << false;
+        QTest::newRow("smb share") << "smb://host/share/x.desktop" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("other program") << "vscode://file/etc/passwd" << false;
+        QTest::newRow("http without host") << "http:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void openUrlOnlyWebAndMail()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        UrlCatcher catcher;
+        const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                                  QStringLiteral("file"), QStringLiteral("smb"), QStringLiteral("javascript"),
+                                  QStringLiteral("vscode"), QString()};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        CPlatformAPI().openUrl(url);
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(catcher.opened.size(), opened ? 1 : 0);
+    }
+
     void versionFromTheBuild()
     {
         CPlatformAPI api;
