@@ -2,7 +2,10 @@
 
 #include "pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,10 +13,78 @@
 
 namespace kvp {
 
+namespace {
+
+// One mapping shared by the tiles carved from it; unmapped when the stroke and
+// every original image cut from it let go.
+struct ArenaBlock
+{
+    uchar *base = nullptr;
+    size_t size = 0;
+    std::atomic<int> refs{1};
+};
+
+void releaseBlock(void *info)
+{
+    auto *block = static_cast<ArenaBlock *>(info);
+    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        munmap(block->base, block->size);
+        delete block;
+    }
+}
+
+constexpr size_t kArenaAlign = 64;
+constexpr size_t kArenaFirstBlock = size_t(256) * 1024;
+constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
+
+} // namespace
+
+// Tile memory comes in large zeroed, pre-faulted mappings: first-touch page
+// faults of many small allocations cost more than painting the tiles.
+class Stroke::Arena
+{
+public:
+    ~Arena()
+    {
+        for (ArenaBlock *block : m_blocks)
+            releaseBlock(block);
+    }
+
+    // Zeroed memory that lives as long as the stroke, and as long as every original cut from its block.
+    uchar *take(size_t bytes, ArenaBlock **owner)
+    {
+        bytes = (bytes + kArenaAlign - 1) & ~(kArenaAlign - 1);
+        if (m_blocks.empty() || m_used + bytes > m_blocks.back()->size) {
+            size_t size = std::min(kArenaLargestBlock, m_next);
+            m_next = std::min(kArenaLargestBlock, m_next * 2);
+            size = std::max(size, bytes);
+            void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (mem == MAP_FAILED)
+                throw std::bad_alloc();
+            auto *block = new ArenaBlock;
+            block->base = static_cast<uchar *>(mem);
+            block->size = size;
+            m_blocks.reserve(m_blocks.size() + 1);
+            m_blocks.push_back(block);
+            m_used = 0;
+        }
+        uchar *at = m_blocks.back()->base + m_used;
+        m_used += bytes;
+        if (owner != nullptr)
+            *owner = m_blocks.back();
+        return at;
+    }
+
+private:
+    std::vector<ArenaBlock *> m_blocks;
+    size_t m_used = 0;
+    size_t m_next = kArenaFirstBlock;
+};
+
 struct Stroke::Tile
 {
     QRect rect;                     // image pixels
-    std::unique_ptr<quint16[]> coverage;
+    quint16 *coverage = nullptr;    // in the stroke's arena
     QImage original;
     const uchar *originalBits = nullptr;
     qsizetype originalBpl = 0;
@@ -28,7 +99,8 @@ Stroke::Stroke(QImage *image, const StrokeSettings &settings, const QImage &clip
       m_clip(clip),
       m_settings(settings),
       m_tilesX((image->width() + kTileSize - 1) / kTileSize),
-      m_tilesY((image->height() + kTileSize - 1) / kTileSize)
+      m_tilesY((image->height() + kTileSize - 1) / kTileSize),
+      m_arena(std::make_unique<Arena>())
 {
     m_tiles.resize(size_t(m_tilesX) * size_t(m_tilesY));
 }
@@ -103,14 +175,22 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
     }
     auto tile = std::make_unique<Tile>();
     tile->rect = rect;
-    tile->coverage.reset(new quint16[size_t(rect.width()) * size_t(rect.height())]());
+    tile->coverage = reinterpret_cast<quint16 *>(
+        m_arena->take(size_t(rect.width()) * size_t(rect.height()) * sizeof(quint16), nullptr));
     // The original pixels, copied from the raw rows so the image is never touched through QImage.
-    tile->original = QImage(rect.size(), m_image->format());
-    if (tile->original.isNull())
-        throw std::bad_alloc();
+    // The image's rows are 4-byte aligned as QImage wants them.
+    const qsizetype bpl = (qsizetype(rect.width()) * m_bpp + 3) & ~qsizetype(3);
+    ArenaBlock *block = nullptr;
+    uchar *pixels = m_arena->take(size_t(bpl) * size_t(rect.height()), &block);
     for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(tile->original.scanLine(y), m_bits + (rect.top() + y) * m_bpl + rect.left() * m_bpp,
+        std::memcpy(pixels + y * bpl, m_bits + (rect.top() + y) * m_bpl + rect.left() * m_bpp,
                     size_t(rect.width() * m_bpp));
+    block->refs.fetch_add(1, std::memory_order_relaxed);
+    tile->original = QImage(pixels, rect.width(), rect.height(), bpl, m_image->format(), releaseBlock, block);
+    if (tile->original.isNull()) {
+        releaseBlock(block);
+        throw std::bad_alloc();
+    }
     tile->originalBits = tile->original.constBits();
     tile->originalBpl = tile->original.bytesPerLine();
     m_bytes += cost;
@@ -152,7 +232,7 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
             const int w = part.width();
             for (int y = part.top(); y <= part.bottom(); ++y) {
                 raster.row(part.left(), y, w, values);
-                quint16 *cov = tile.coverage.get() + (y - tile.rect.top()) * tile.rect.width()
+                quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                                + (part.left() - tile.rect.left());
                 for (int i = 0; i < w; ++i) {
                     const quint32 v = values[i];
@@ -176,7 +256,7 @@ void Stroke::flushTile(const Tile &tile, const QRect &area) const
     const bool clipped = !m_clip.isNull();
     const int w = area.width();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const quint16 *cov = tile.coverage.get() + (y - tile.rect.top()) * tile.rect.width()
+        const quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                              + (area.left() - tile.rect.left());
         for (int i = 0; i < w; ++i)
             alpha[i] = float(cov[i]) * scale;
