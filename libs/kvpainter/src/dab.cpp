@@ -56,10 +56,8 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
     const double dy = y + 0.5 - m_centre.y();
     const double scale = m_alpha * 65535.0;
     const double inner = m_inner;
-    const double outer = m_outer;
+    const double outer2 = m_outer * m_outer;
     const double inner2 = inner > 0.0 ? inner * inner : 0.0;
-    const double outer2 = outer * outer;
-    const double width = outer - inner;
     int from = 0, to = n;
     if (!m_tip.rect) {
         // The row meets the ellipse of the outer radius in one interval; outside it the tip is 0.
@@ -79,7 +77,37 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
         to = int(std::max(double(from), std::min(double(n), std::ceil(hi) + 1.0)));
         std::fill(values, values + from, 0u);
         std::fill(values + to, values + n, 0u);
+        if (m_tip.antialias && inner > 0.0) {
+            // Inside the inner ellipse the tip is full. Pixels a whole pixel inside its
+            // chord pass the per-pixel test with a wide margin, so they skip it.
+            const double cInner = c + outer2 - inner2;
+            const double discInner = b * b - 4.0 * a * cInner;
+            if (discInner > 0.0) {
+                const double rootInner = std::sqrt(discInner);
+                const double loIn = m_centre.x() + (-b - rootInner) / (2.0 * a) - 0.5 - x0;
+                const double hiIn = m_centre.x() + (-b + rootInner) / (2.0 * a) - 0.5 - x0;
+                const int fullFrom = int(std::max(double(from), std::min(double(to), std::ceil(loIn) + 1.0)));
+                const int fullTo = int(std::max(double(fullFrom), std::min(double(to), std::floor(hiIn))));
+                if (fullTo > fullFrom) {
+                    rowRange(x0, dy, from, fullFrom, values);
+                    std::fill(values + fullFrom, values + fullTo, quint32(scale + 0.5));
+                    rowRange(x0, dy, fullTo, to, values);
+                    return;
+                }
+            }
+        }
     }
+    rowRange(x0, dy, from, to, values);
+}
+
+void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) const
+{
+    const double scale = m_alpha * 65535.0;
+    const double inner = m_inner;
+    const double outer = m_outer;
+    const double inner2 = inner > 0.0 ? inner * inner : 0.0;
+    const double outer2 = outer * outer;
+    const double width = outer - inner;
     for (int i = from; i < to; ++i) {
         const double dx = x0 + i + 0.5 - m_centre.x();
         const double u = dx * m_cos + dy * m_sin;

@@ -37,6 +37,9 @@ public:
     void row(int x0, int y, int n, quint32 *values) const;
 
 private:
+    // The per-pixel values of [from, to) in a row at dy from the centre.
+    void rowRange(int x0, double dy, int from, int to, quint32 *values) const;
+
     TipShape m_tip;
     QPointF m_centre;
     double m_radius;
