@@ -234,12 +234,10 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
                 raster.row(part.left(), y, w, values);
                 quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                                + (part.left() - tile.rect.left());
+                // A zero value leaves the coverage as it is; no branch keeps the loop vectorisable.
                 for (int i = 0; i < w; ++i) {
-                    const quint32 v = values[i];
-                    if (v == 0)
-                        continue;
                     const quint32 c = cov[i];
-                    cov[i] = quint16(c + ((65535u - c) * v + 32767u) / 65535u);
+                    cov[i] = quint16(c + ((65535u - c) * values[i] + 32767u) / 65535u);
                 }
             }
             tile.dirty |= part;
