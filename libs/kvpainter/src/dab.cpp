@@ -102,39 +102,51 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
 
 void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) const
 {
+    if (m_tip.rect)
+        m_tip.antialias ? rowLoop<true, true>(x0, dy, from, to, values) : rowLoop<true, false>(x0, dy, from, to, values);
+    else
+        m_tip.antialias ? rowLoop<false, true>(x0, dy, from, to, values)
+                        : rowLoop<false, false>(x0, dy, from, to, values);
+}
+
+template<bool Rect, bool Antialias>
+void DabRaster::rowLoop(int x0, double dy, int from, int to, quint32 *values) const
+{
     const double scale = m_alpha * 65535.0;
     const double inner = m_inner;
     const double outer = m_outer;
     const double inner2 = inner > 0.0 ? inner * inner : 0.0;
     const double outer2 = outer * outer;
-    const double width = outer - inner;
+    const double invWidth = 1.0 / (outer - inner);
+    const double radius2 = m_radius * m_radius;
+    const double cx = m_centre.x();
     for (int i = from; i < to; ++i) {
-        const double dx = x0 + i + 0.5 - m_centre.x();
+        const double dx = x0 + i + 0.5 - cx;
         const double u = dx * m_cos + dy * m_sin;
         const double v = (-dx * m_sin + dy * m_cos) * m_invRound;
         double value;
-        if (m_tip.rect) {
+        if (Rect) {
             const double r = std::max(std::fabs(u), std::fabs(v));
-            if (!m_tip.antialias)
+            if (!Antialias)
                 value = r <= m_radius ? 1.0 : 0.0;
             else if (r <= inner)
                 value = 1.0;
             else if (r >= outer)
                 value = 0.0;
             else {
-                const double t = (r - inner) / width;
+                const double t = (r - inner) * invWidth;
                 value = m_linear ? 1.0 - t : 1.0 - t * t * (3.0 - 2.0 * t);
             }
         } else {
             const double r2 = u * u + v * v;
-            if (!m_tip.antialias)
-                value = r2 <= m_radius * m_radius ? 1.0 : 0.0;
+            if (!Antialias)
+                value = r2 <= radius2 ? 1.0 : 0.0;
             else if (r2 <= inner2 && inner > 0.0)
                 value = 1.0;
             else if (r2 >= outer2)
                 value = 0.0;
             else {
-                const double t = std::max(0.0, (std::sqrt(r2) - inner) / width);
+                const double t = std::max(0.0, (std::sqrt(r2) - inner) * invWidth);
                 value = m_linear ? std::min(1.0, 1.0 - t) : 1.0 - t * t * (3.0 - 2.0 * t);
             }
         }

@@ -39,6 +39,8 @@ public:
 private:
     // The per-pixel values of [from, to) in a row at dy from the centre.
     void rowRange(int x0, double dy, int from, int to, quint32 *values) const;
+    template<bool Rect, bool Antialias>
+    void rowLoop(int x0, double dy, int from, int to, quint32 *values) const;
 
     TipShape m_tip;
     QPointF m_centre;
