@@ -51,7 +51,7 @@ DabRaster::DabRaster(const TipShape &tip, const Dab &dab)
                      QPoint(int(std::ceil(m_centre.x() + reach)), int(std::ceil(m_centre.y() + reach))));
 }
 
-void DabRaster::row(int x0, int y, int n, quint32 *values) const
+std::pair<int, int> DabRaster::row(int x0, int y, int n, quint32 *values) const
 {
     const double dy = y + 0.5 - m_centre.y();
     const double scale = m_alpha * 65535.0;
@@ -68,7 +68,7 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
         const double disc = b * b - 4.0 * a * c;
         if (disc < 0.0) {
             std::fill(values, values + n, 0u);
-            return;
+            return {0, 0};
         }
         const double root = std::sqrt(disc);
         const double lo = m_centre.x() + (-b - root) / (2.0 * a) - 0.5 - x0;
@@ -92,12 +92,13 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
                     rowRange(x0, dy, from, fullFrom, values);
                     std::fill(values + fullFrom, values + fullTo, quint32(scale + 0.5));
                     rowRange(x0, dy, fullTo, to, values);
-                    return;
+                    return {from, to};
                 }
             }
         }
     }
     rowRange(x0, dy, from, to, values);
+    return {from, to};
 }
 
 void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) const

@@ -231,11 +231,11 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
             const QRect part = tile.rect & area;
             const int w = part.width();
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                raster.row(part.left(), y, w, values);
+                const std::pair<int, int> span = raster.row(part.left(), y, w, values);
                 quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                                + (part.left() - tile.rect.left());
-                // A zero value leaves the coverage as it is; no branch keeps the loop vectorisable.
-                for (int i = 0; i < w; ++i) {
+                // A zero value leaves the coverage as it is, so the loop needs no branch.
+                for (int i = span.first; i < span.second; ++i) {
                     const quint32 c = cov[i];
                     cov[i] = quint16(c + ((65535u - c) * values[i] + 32767u) / 65535u);
                 }
