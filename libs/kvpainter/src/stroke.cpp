@@ -39,8 +39,9 @@ constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
 
 } // namespace
 
-// Tile memory comes in large zeroed, pre-faulted mappings: first-touch page
-// faults of many small allocations cost more than painting the tiles.
+// Tile memory comes in large zeroed mappings instead of many small allocations.
+// Pages are only resident once touched, so the unused tail of a block costs no memory;
+// coverage and originals use separate arenas, so the coverage goes with the stroke.
 class Stroke::Arena
 {
 public:
@@ -58,7 +59,7 @@ public:
             size_t size = std::min(kArenaLargestBlock, m_next);
             m_next = std::min(kArenaLargestBlock, m_next * 2);
             size = std::max(size, bytes);
-            void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mem == MAP_FAILED)
                 throw std::bad_alloc();
             auto *block = new ArenaBlock;
@@ -100,7 +101,8 @@ Stroke::Stroke(QImage *image, const StrokeSettings &settings, const QImage &clip
       m_settings(settings),
       m_tilesX((image->width() + kTileSize - 1) / kTileSize),
       m_tilesY((image->height() + kTileSize - 1) / kTileSize),
-      m_arena(std::make_unique<Arena>())
+      m_coverageArena(std::make_unique<Arena>()),
+      m_originalArena(std::make_unique<Arena>())
 {
     m_tiles.resize(size_t(m_tilesX) * size_t(m_tilesY));
 }
@@ -176,12 +178,12 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
     auto tile = std::make_unique<Tile>();
     tile->rect = rect;
     tile->coverage = reinterpret_cast<quint16 *>(
-        m_arena->take(size_t(rect.width()) * size_t(rect.height()) * sizeof(quint16), nullptr));
+        m_coverageArena->take(size_t(rect.width()) * size_t(rect.height()) * sizeof(quint16), nullptr));
     // The original pixels, copied from the raw rows so the image is never touched through QImage.
     // The image's rows are 4-byte aligned as QImage wants them.
     const qsizetype bpl = (qsizetype(rect.width()) * m_bpp + 3) & ~qsizetype(3);
     ArenaBlock *block = nullptr;
-    uchar *pixels = m_arena->take(size_t(bpl) * size_t(rect.height()), &block);
+    uchar *pixels = m_originalArena->take(size_t(bpl) * size_t(rect.height()), &block);
     for (int y = 0; y < rect.height(); ++y)
         std::memcpy(pixels + y * bpl, m_bits + (rect.top() + y) * m_bpl + rect.left() * m_bpp,
                     size_t(rect.width() * m_bpp));
