@@ -59,14 +59,14 @@ public:
             size_t size = std::min(kArenaLargestBlock, m_next);
             m_next = std::min(kArenaLargestBlock, m_next * 2);
             size = std::max(size, bytes);
+            m_blocks.reserve(m_blocks.size() + 1);
+            auto block = std::make_unique<ArenaBlock>();
             void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mem == MAP_FAILED)
                 throw std::bad_alloc();
-            auto *block = new ArenaBlock;
             block->base = static_cast<uchar *>(mem);
             block->size = size;
-            m_blocks.reserve(m_blocks.size() + 1);
-            m_blocks.push_back(block);
+            m_blocks.push_back(block.release());
             m_used = 0;
         }
         uchar *at = m_blocks.back()->base + m_used;
