@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -36,6 +37,29 @@ void releaseBlock(void *info)
 constexpr size_t kArenaAlign = 64;
 constexpr size_t kArenaFirstBlock = size_t(256) * 1024;
 constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
+constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
+
+// Zeroed pages; blocks of whole huge pages get them where the system allows, as
+// first touches of many small pages cost more than filling them.
+uchar *mapBlock(size_t size)
+{
+    const bool huge = size % kHugePage == 0;
+    const size_t span = huge ? size + kHugePage : size;
+    void *mem = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        throw std::bad_alloc();
+    auto *base = static_cast<uchar *>(mem);
+    if (!huge)
+        return base;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(base);
+    const size_t head = (kHugePage - at % kHugePage) % kHugePage;
+    if (head > 0)
+        munmap(base, head);
+    if (kHugePage - head > 0)
+        munmap(base + head + size, kHugePage - head);
+    madvise(base + head, size, MADV_HUGEPAGE);
+    return base + head;
+}
 
 } // namespace
 
@@ -45,6 +69,7 @@ constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
 class Stroke::Arena
 {
 public:
+    explicit Arena(size_t firstBlock) : m_next(firstBlock) {}
     ~Arena()
     {
         for (ArenaBlock *block : m_blocks)
@@ -61,10 +86,7 @@ public:
             size = std::max(size, bytes);
             m_blocks.reserve(m_blocks.size() + 1);
             auto block = std::make_unique<ArenaBlock>();
-            void *mem = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (mem == MAP_FAILED)
-                throw std::bad_alloc();
-            block->base = static_cast<uchar *>(mem);
+            block->base = mapBlock(size);
             block->size = size;
             m_blocks.push_back(block.release());
             m_used = 0;
@@ -79,7 +101,7 @@ public:
 private:
     std::vector<ArenaBlock *> m_blocks;
     size_t m_used = 0;
-    size_t m_next = kArenaFirstBlock;
+    size_t m_next;
 };
 
 struct Stroke::Tile
@@ -101,8 +123,10 @@ Stroke::Stroke(QImage *image, const StrokeSettings &settings, const QImage &clip
       m_settings(settings),
       m_tilesX((image->width() + kTileSize - 1) / kTileSize),
       m_tilesY((image->height() + kTileSize - 1) / kTileSize),
-      m_coverageArena(std::make_unique<Arena>()),
-      m_originalArena(std::make_unique<Arena>())
+      // Coverage goes with the stroke, so it starts with huge pages; originals may stay in
+      // the undo history, so small strokes keep small blocks.
+      m_coverageArena(std::make_unique<Arena>(kHugePage)),
+      m_originalArena(std::make_unique<Arena>(kArenaFirstBlock))
 {
     m_tiles.resize(size_t(m_tilesX) * size_t(m_tilesY));
 }
