@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #ifdef KVBENCH_HAVE_LIBMYPAINT
@@ -125,8 +126,17 @@ bool sceneMouse(IKvControllerApi *c, QEvent::Type type, const QPointF &pos)
     return c->handleInputEvent(nullptr, &event);
 }
 
+// CPU time of the calling thread: less noisy than the wall clock on a shared machine.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 struct EngineRun
 {
+    double cpuMs = 0; // of the GUI thread alone
     double seconds = 0;
     double meanMs = 0;
     double p99Ms = 0;
@@ -157,6 +167,7 @@ EngineRun runEngine(const QString &folder, const std::vector<QPointF> &path, dou
     c->attachTarget(target);
     std::vector<double> times;
     QElapsedTimer total, one;
+    const double cpuStart = threadCpuMs();
     total.start();
     for (size_t i = 0; i < path.size(); ++i) {
         one.start();
@@ -169,6 +180,7 @@ EngineRun runEngine(const QString &folder, const std::vector<QPointF> &path, dou
     times.push_back(one.nsecsElapsed() / 1e6);
     EngineRun run;
     run.seconds = total.nsecsElapsed() / 1e9;
+    run.cpuMs = threadCpuMs() - cpuStart;
     double sum = 0;
     for (double t : times)
         sum += t;
@@ -433,7 +445,15 @@ int main(int argc, char **argv)
     parser.addOption(images);
     QCommandLineOption threads("threads", "Threads of the engine's flush pool (default: min(8, cores)).", "n");
     parser.addOption(threads);
+    QCommandLineOption only("only", "Run only these cases, comma separated (P1, P2, P3, P5); the peers still run with P1/P2.",
+                            "cases");
+    parser.addOption(only);
+    QCommandLineOption noPeers("no-peers", "Run the engine alone (for profiling).");
+    parser.addOption(noPeers);
     parser.process(app);
+    const QStringList cases = parser.value(only).toUpper().split(',', Qt::SkipEmptyParts);
+    const auto wanted = [&cases](const char *id) { return cases.isEmpty() || cases.contains(QLatin1String(id)); };
+    const bool peers = !parser.isSet(noPeers);
     g_flushThreads = parser.value(threads).toInt();
     const QString imageDir = parser.value(images);
     if (!imageDir.isEmpty())
@@ -448,6 +468,8 @@ int main(int argc, char **argv)
 
     for (double diameter : {40.0, 400.0}) {
         const bool p1 = diameter == 40.0;
+        if (!wanted(p1 ? "P1" : "P2"))
+            continue;
         QImage ours;
         const EngineRun run = runEngine(folder, path, diameter, &ours);
         const std::vector<QPointF> dabs = dabList(path, diameter);
@@ -456,12 +478,16 @@ int main(int argc, char **argv)
         std::printf("  %-12s %9.0f dabs/s  %8.1f ms  per event mean %.3f ms, p99 %.3f ms (goal %s)\n", "kvpainter",
                     run.dabs / run.seconds, run.seconds * 1000, run.meanMs, run.p99Ms,
                     p1 ? "mean <= 0.5, p99 <= 3" : "p99 <= 8 per frame");
-        const PeerRun mypaint = runLibmypaint(dabs, diameter, true);
-        printPeer("libmypaint", mypaint, int(dabs.size()), run.seconds, p1 ? 0.5 : 0, ours);
-        const PeerRun qpainter = runQPainter(dabs, diameter);
-        printPeer("QPainter", qpainter, int(dabs.size()), run.seconds, 1.0, ours);
-        const PeerRun magick = runImageMagick(folder, path, diameter);
-        printPeer("ImageMagick", magick, int(dabs.size()), run.seconds, 0, ours);
+        std::printf("  %-12s GUI thread CPU %.1f ms\n", "", run.cpuMs);
+        PeerRun mypaint, qpainter, magick;
+        if (peers) {
+            mypaint = runLibmypaint(dabs, diameter, true);
+            printPeer("libmypaint", mypaint, int(dabs.size()), run.seconds, p1 ? 0.5 : 0, ours);
+            qpainter = runQPainter(dabs, diameter);
+            printPeer("QPainter", qpainter, int(dabs.size()), run.seconds, 1.0, ours);
+            magick = runImageMagick(folder, path, diameter);
+            printPeer("ImageMagick", magick, int(dabs.size()), run.seconds, 0, ours);
+        }
         if (p1)
             std::printf("P6: %.2f bytes per touched pixel (coverage + originals; goal <= 6)\n", run.bytesPerPixel);
         if (!imageDir.isEmpty()) {
@@ -469,16 +495,19 @@ int main(int argc, char **argv)
             ours.save(imageDir + "/" + tag + "_kvpainter.png");
             if (!mypaint.picture.isNull())
                 mypaint.picture.save(imageDir + "/" + tag + "_libmypaint.png");
-            qpainter.picture.save(imageDir + "/" + tag + "_qpainter.png");
+            if (!qpainter.picture.isNull())
+                qpainter.picture.save(imageDir + "/" + tag + "_qpainter.png");
             if (!magick.picture.isNull())
                 magick.picture.save(imageDir + "/" + tag + "_imagemagick.png");
         }
         std::printf("\n");
     }
 
-    std::printf("P3: one flush of a 1024 x 1024 area in \"hue\": %.2f ms (goal <= 12)\n", hueFlushMs(folder));
+    if (wanted("P3"))
+        std::printf("P3: one flush of a 1024 x 1024 area in \"hue\": %.2f ms (goal <= 12)\n", hueFlushMs(folder));
     const LoadTimes load = loadTimes(folder);
-    std::printf("P5: loadResources on an empty painter folder %.2f ms (goal <= 20); load_kpp first %.3f ms "
+    if (wanted("P5"))
+        std::printf("P5: loadResources on an empty painter folder %.2f ms (goal <= 20); load_kpp first %.3f ms "
                 "(goal <= 2), again %.3f ms (goal <= 0.2)\n",
                 load.loadResourcesMs, load.firstKppMs, load.againKppMs);
     if (!imageDir.isEmpty())

@@ -34,21 +34,30 @@ struct Rgb
 
 inline float lum(const Rgb &v) { return 0.3f * v.c[0] + 0.59f * v.c[1] + 0.11f * v.c[2]; }
 
-inline Rgb clipColor(Rgb v)
+#define KV_INLINE inline __attribute__((always_inline))
+
+KV_INLINE float min3(const Rgb &v) { return std::min(std::min(v.c[0], v.c[1]), v.c[2]); }
+KV_INLINE float max3(const Rgb &v) { return std::max(std::max(v.c[0], v.c[1]), v.c[2]); }
+
+KV_INLINE Rgb clipColor(Rgb v)
 {
     const float l = lum(v);
-    const float n = std::min({v.c[0], v.c[1], v.c[2]});
-    const float x = std::max({v.c[0], v.c[1], v.c[2]});
-    for (float &c : v.c) {
-        if (n < 0.f && l - n > 1e-9f)
-            c = l + (c - l) * l / (l - n);
-        if (x > 1.f && x - l > 1e-9f)
-            c = l + (c - l) * (1.f - l) / (x - l);
+    const float n = min3(v);
+    const float x = max3(v);
+    if (n < 0.f && l - n > 1e-9f) {
+        const float f = l / (l - n);
+        for (float &c : v.c)
+            c = l + (c - l) * f;
+    }
+    if (x > 1.f && x - l > 1e-9f) {
+        const float f = (1.f - l) / (x - l);
+        for (float &c : v.c)
+            c = l + (c - l) * f;
     }
     return v;
 }
 
-inline Rgb setLum(Rgb v, float l)
+KV_INLINE Rgb setLum(Rgb v, float l)
 {
     const float d = l - lum(v);
     for (float &c : v.c)
@@ -56,16 +65,31 @@ inline Rgb setLum(Rgb v, float l)
     return clipColor(v);
 }
 
-inline float sat(const Rgb &v) { return std::max({v.c[0], v.c[1], v.c[2]}) - std::min({v.c[0], v.c[1], v.c[2]}); }
+KV_INLINE float sat(const Rgb &v) { return max3(v) - min3(v); }
 
-inline Rgb setSat(Rgb v, float s)
+KV_INLINE Rgb setSat(Rgb v, float s)
 {
-    const float n = std::min({v.c[0], v.c[1], v.c[2]});
-    const float x = std::max({v.c[0], v.c[1], v.c[2]});
+    const float n = min3(v);
+    const float x = max3(v);
+    const float f = x > n ? s / (x - n) : 0.f;
     for (float &c : v.c)
-        c = x > n ? (c - n) * s / (x - n) : 0.f;
+        c = (c - n) * f;
     return v;
 }
+
+// The brush colour's share of its own saturation per channel: setSat(colour, s) = shape × s.
+struct SatShape
+{
+    float k[3];
+    explicit SatShape(const Rgb &v)
+    {
+        const float n = min3(v);
+        const float x = max3(v);
+        for (int i = 0; i < 3; ++i)
+            k[i] = x > n ? (v.c[i] - n) / (x - n) : 0.f;
+    }
+    KV_INLINE Rgb scaled(float s) const { return Rgb{{k[0] * s, k[1] * s, k[2] * s}}; }
+};
 
 inline float screen(float b, float s) { return b + s - b * s; }
 
@@ -124,6 +148,27 @@ inline float blendChannel(CompositeOp op, float b, float s)
     }
 }
 
+// With the operation known at compile time and the brush colour's saturation shape at hand.
+template<int OpIndex>
+KV_INLINE Rgb blendFixed(const Rgb &b, const Rgb &s, const SatShape &shape)
+{
+    constexpr CompositeOp op = CompositeOp(OpIndex);
+    switch (op) {
+    case CompositeOp::DarkerColor: return lum(s) < lum(b) ? s : b;
+    case CompositeOp::LighterColor: return lum(s) > lum(b) ? s : b;
+    case CompositeOp::Hue: return setLum(shape.scaled(sat(b)), lum(b));
+    case CompositeOp::Saturation: return setLum(setSat(b, sat(s)), lum(b));
+    case CompositeOp::Color: return setLum(s, lum(b));
+    case CompositeOp::Luminosity: return setLum(b, lum(s));
+    default: {
+        Rgb r;
+        for (int i = 0; i < 3; ++i)
+            r.c[i] = blendChannel(op, b.c[i], s.c[i]);
+        return r;
+    }
+    }
+}
+
 inline Rgb blend(CompositeOp op, const Rgb &b, const Rgb &s)
 {
     switch (op) {
@@ -147,8 +192,11 @@ inline uchar toByte(float v) { return uchar(std::min(255.f, std::max(0.f, v * 25
 constexpr float kInv255 = 1.f / 255.f;
 
 // One pixel in straight float: (r, g, b, a). Answers false when the pixel must stay as it was.
-inline bool composePixel(const ComposeSetup &setup, CompositeOp op, float as, Rgb &cb, float &ab)
+template<int OpIndex>
+KV_INLINE bool composePixel(const ComposeSetup &setup, const SatShape &shape, float as, Rgb &cb, float &ab)
 {
+    constexpr CompositeOp op = CompositeOp(OpIndex);
+    constexpr int blendIndex = op == CompositeOp::Dissolve ? int(CompositeOp::Normal) : OpIndex;
     const Rgb cs{{setup.color[0], setup.color[1], setup.color[2]}};
     if (op == CompositeOp::Erase) {
         if (ab <= 0.f)
@@ -159,17 +207,19 @@ inline bool composePixel(const ComposeSetup &setup, CompositeOp op, float as, Rg
     if (setup.preserveAlpha) {
         if (ab <= 0.f)
             return false;
-        const Rgb bl = blend(op == CompositeOp::Dissolve ? CompositeOp::Normal : op, cb, cs);
+        const Rgb bl = blendFixed<blendIndex>(cb, cs, shape);
         for (int i = 0; i < 3; ++i)
             cb.c[i] = cb.c[i] + as * (bl.c[i] - cb.c[i]);
         return true;
     }
-    const Rgb bl = blend(op, cb, cs);
+    const Rgb bl = blendFixed<OpIndex>(cb, cs, shape);
     const float ao = as + ab - as * ab;
     if (ao <= 0.f)
         return false;
+    const float inv = 1.f / ao;
+    const float ws = as * (1.f - ab), wb = ab * (1.f - as), wm = as * ab;
     for (int i = 0; i < 3; ++i)
-        cb.c[i] = (as * (1.f - ab) * cs.c[i] + ab * (1.f - as) * cb.c[i] + as * ab * bl.c[i]) / ao;
+        cb.c[i] = (ws * cs.c[i] + wb * cb.c[i] + wm * bl.c[i]) * inv;
     ab = ao;
     return true;
 }
@@ -180,6 +230,12 @@ void composeArgb(const ComposeSetup &setup, const uchar *original, uchar *out, c
     constexpr CompositeOp kOp = CompositeOp(OpIndex);
     const quint32 *src = reinterpret_cast<const quint32 *>(original);
     quint32 *dst = reinterpret_cast<quint32 *>(out);
+    const SatShape shape(Rgb{{setup.color[0], setup.color[1], setup.color[2]}});
+    // Flat areas and the inside of dabs repeat the same input: the last result is reused.
+    quint32 lastPixel = 0;
+    float lastAlpha = -1.f;
+    quint32 lastResult = 0;
+    bool lastWrites = false;
     for (int i = 0; i < n; ++i) {
         float as = alpha[i];
         if (as <= 0.f)
@@ -190,24 +246,34 @@ void composeArgb(const ComposeSetup &setup, const uchar *original, uchar *out, c
             as = 1.f;
         }
         const quint32 p = src[i];
+        if (p == lastPixel && as == lastAlpha) {
+            if (lastWrites)
+                dst[i] = lastResult;
+            continue;
+        }
+        lastPixel = p;
+        lastAlpha = as;
+        lastWrites = false;
         float ab = float(qAlpha(p)) * kInv255;
         Rgb cb{{float(qRed(p)) * kInv255, float(qGreen(p)) * kInv255, float(qBlue(p)) * kInv255}};
         if (Premultiplied && ab > 0.f) {
             for (float &c : cb.c)
                 c = std::min(1.f, c / ab);
         }
-        if (!composePixel(setup, kOp, as, cb, ab))
+        if (!composePixel<OpIndex>(setup, shape, as, cb, ab))
             continue;
         const uchar a8 = toByte(ab);
         if (Premultiplied) {
             const float pa = float(a8) * kInv255;
-            dst[i] = qRgba(toByte(cb.c[0] * pa), toByte(cb.c[1] * pa), toByte(cb.c[2] * pa), a8);
+            lastResult = qRgba(toByte(cb.c[0] * pa), toByte(cb.c[1] * pa), toByte(cb.c[2] * pa), a8);
         } else if (a8 == 0) {
             // Invisible: keep the colour bytes (a transparent white layer stays white).
-            dst[i] = p & 0x00FFFFFFu;
+            lastResult = p & 0x00FFFFFFu;
         } else {
-            dst[i] = qRgba(toByte(cb.c[0]), toByte(cb.c[1]), toByte(cb.c[2]), a8);
+            lastResult = qRgba(toByte(cb.c[0]), toByte(cb.c[1]), toByte(cb.c[2]), a8);
         }
+        lastWrites = true;
+        dst[i] = lastResult;
     }
 }
 

@@ -51,15 +51,13 @@ DabRaster::DabRaster(const TipShape &tip, const Dab &dab)
                      QPoint(int(std::ceil(m_centre.x() + reach)), int(std::ceil(m_centre.y() + reach))));
 }
 
-void DabRaster::row(int x0, int y, int n, quint32 *values) const
+std::pair<int, int> DabRaster::row(int x0, int y, int n, quint32 *values) const
 {
     const double dy = y + 0.5 - m_centre.y();
     const double scale = m_alpha * 65535.0;
     const double inner = m_inner;
-    const double outer = m_outer;
+    const double outer2 = m_outer * m_outer;
     const double inner2 = inner > 0.0 ? inner * inner : 0.0;
-    const double outer2 = outer * outer;
-    const double width = outer - inner;
     int from = 0, to = n;
     if (!m_tip.rect) {
         // The row meets the ellipse of the outer radius in one interval; outside it the tip is 0.
@@ -70,7 +68,7 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
         const double disc = b * b - 4.0 * a * c;
         if (disc < 0.0) {
             std::fill(values, values + n, 0u);
-            return;
+            return {0, 0};
         }
         const double root = std::sqrt(disc);
         const double lo = m_centre.x() + (-b - root) / (2.0 * a) - 0.5 - x0;
@@ -79,34 +77,77 @@ void DabRaster::row(int x0, int y, int n, quint32 *values) const
         to = int(std::max(double(from), std::min(double(n), std::ceil(hi) + 1.0)));
         std::fill(values, values + from, 0u);
         std::fill(values + to, values + n, 0u);
+        if (m_tip.antialias && inner > 0.0) {
+            // Inside the inner ellipse the tip is full. Pixels a whole pixel inside its
+            // chord pass the per-pixel test with a wide margin, so they skip it.
+            const double cInner = c + outer2 - inner2;
+            const double discInner = b * b - 4.0 * a * cInner;
+            if (discInner > 0.0) {
+                const double rootInner = std::sqrt(discInner);
+                const double loIn = m_centre.x() + (-b - rootInner) / (2.0 * a) - 0.5 - x0;
+                const double hiIn = m_centre.x() + (-b + rootInner) / (2.0 * a) - 0.5 - x0;
+                const int fullFrom = int(std::max(double(from), std::min(double(to), std::ceil(loIn) + 1.0)));
+                const int fullTo = int(std::max(double(fullFrom), std::min(double(to), std::floor(hiIn))));
+                if (fullTo > fullFrom) {
+                    rowRange(x0, dy, from, fullFrom, values);
+                    std::fill(values + fullFrom, values + fullTo, quint32(scale + 0.5));
+                    rowRange(x0, dy, fullTo, to, values);
+                    return {from, to};
+                }
+            }
+        }
     }
+    rowRange(x0, dy, from, to, values);
+    return {from, to};
+}
+
+void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) const
+{
+    if (m_tip.rect)
+        m_tip.antialias ? rowLoop<true, true>(x0, dy, from, to, values) : rowLoop<true, false>(x0, dy, from, to, values);
+    else
+        m_tip.antialias ? rowLoop<false, true>(x0, dy, from, to, values)
+                        : rowLoop<false, false>(x0, dy, from, to, values);
+}
+
+template<bool Rect, bool Antialias>
+void DabRaster::rowLoop(int x0, double dy, int from, int to, quint32 *values) const
+{
+    const double scale = m_alpha * 65535.0;
+    const double inner = m_inner;
+    const double outer = m_outer;
+    const double inner2 = inner > 0.0 ? inner * inner : 0.0;
+    const double outer2 = outer * outer;
+    const double invWidth = 1.0 / (outer - inner);
+    const double radius2 = m_radius * m_radius;
+    const double cx = m_centre.x();
     for (int i = from; i < to; ++i) {
-        const double dx = x0 + i + 0.5 - m_centre.x();
+        const double dx = x0 + i + 0.5 - cx;
         const double u = dx * m_cos + dy * m_sin;
         const double v = (-dx * m_sin + dy * m_cos) * m_invRound;
         double value;
-        if (m_tip.rect) {
+        if (Rect) {
             const double r = std::max(std::fabs(u), std::fabs(v));
-            if (!m_tip.antialias)
+            if (!Antialias)
                 value = r <= m_radius ? 1.0 : 0.0;
             else if (r <= inner)
                 value = 1.0;
             else if (r >= outer)
                 value = 0.0;
             else {
-                const double t = (r - inner) / width;
+                const double t = (r - inner) * invWidth;
                 value = m_linear ? 1.0 - t : 1.0 - t * t * (3.0 - 2.0 * t);
             }
         } else {
             const double r2 = u * u + v * v;
-            if (!m_tip.antialias)
-                value = r2 <= m_radius * m_radius ? 1.0 : 0.0;
+            if (!Antialias)
+                value = r2 <= radius2 ? 1.0 : 0.0;
             else if (r2 <= inner2 && inner > 0.0)
                 value = 1.0;
             else if (r2 >= outer2)
                 value = 0.0;
             else {
-                const double t = std::max(0.0, (std::sqrt(r2) - inner) / width);
+                const double t = std::max(0.0, (std::sqrt(r2) - inner) * invWidth);
                 value = m_linear ? std::min(1.0, 1.0 - t) : 1.0 - t * t * (3.0 - 2.0 * t);
             }
         }

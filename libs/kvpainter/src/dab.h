@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <utility>
+
 namespace kvp {
 
 // Tip geometry of one stroke (procedural shapes).
@@ -33,10 +35,16 @@ public:
     DabRaster(const TipShape &tip, const Dab &dab);
     // The pixels the dab can touch (unclipped).
     QRect bounds() const { return m_bounds; }
-    // Writes `n` values for the pixels x0 ... x0 + n - 1 of row y.
-    void row(int x0, int y, int n, quint32 *values) const;
+    // Writes `n` values for the pixels x0 ... x0 + n - 1 of row y; answers the
+    // index range [first, second) outside which they are all 0.
+    std::pair<int, int> row(int x0, int y, int n, quint32 *values) const;
 
 private:
+    // The per-pixel values of [from, to) in a row at dy from the centre.
+    void rowRange(int x0, double dy, int from, int to, quint32 *values) const;
+    template<bool Rect, bool Antialias>
+    void rowLoop(int x0, double dy, int from, int to, quint32 *values) const;
+
     TipShape m_tip;
     QPointF m_centre;
     double m_radius;

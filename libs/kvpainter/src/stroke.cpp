@@ -2,18 +2,112 @@
 
 #include "pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <new>
 
 namespace kvp {
 
+namespace {
+
+// One mapping shared by the tiles carved from it; unmapped when the stroke and
+// every original image cut from it let go.
+struct ArenaBlock
+{
+    uchar *base = nullptr;
+    size_t size = 0;
+    std::atomic<int> refs{1};
+};
+
+void releaseBlock(void *info)
+{
+    auto *block = static_cast<ArenaBlock *>(info);
+    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        munmap(block->base, block->size);
+        delete block;
+    }
+}
+
+constexpr size_t kArenaAlign = 64;
+constexpr size_t kArenaFirstBlock = size_t(256) * 1024;
+constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
+constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
+
+// Zeroed pages; blocks of whole huge pages get them where the system allows, as
+// first touches of many small pages cost more than filling them.
+uchar *mapBlock(size_t size)
+{
+    const bool huge = size % kHugePage == 0;
+    const size_t span = huge ? size + kHugePage : size;
+    void *mem = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mem == MAP_FAILED)
+        throw std::bad_alloc();
+    auto *base = static_cast<uchar *>(mem);
+    if (!huge)
+        return base;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(base);
+    const size_t head = (kHugePage - at % kHugePage) % kHugePage;
+    if (head > 0)
+        munmap(base, head);
+    if (kHugePage - head > 0)
+        munmap(base + head + size, kHugePage - head);
+    madvise(base + head, size, MADV_HUGEPAGE);
+    return base + head;
+}
+
+} // namespace
+
+// Tile memory comes in large zeroed mappings instead of many small allocations.
+// Pages are only resident once touched, so the unused tail of a block costs no memory;
+// coverage and originals use separate arenas, so the coverage goes with the stroke.
+class Stroke::Arena
+{
+public:
+    explicit Arena(size_t firstBlock) : m_next(firstBlock) {}
+    ~Arena()
+    {
+        for (ArenaBlock *block : m_blocks)
+            releaseBlock(block);
+    }
+
+    // Zeroed memory that lives as long as the stroke, and as long as every original cut from its block.
+    uchar *take(size_t bytes, ArenaBlock **owner)
+    {
+        bytes = (bytes + kArenaAlign - 1) & ~(kArenaAlign - 1);
+        if (m_blocks.empty() || m_used + bytes > m_blocks.back()->size) {
+            size_t size = std::min(kArenaLargestBlock, m_next);
+            m_next = std::min(kArenaLargestBlock, m_next * 2);
+            size = std::max(size, bytes);
+            m_blocks.reserve(m_blocks.size() + 1);
+            auto block = std::make_unique<ArenaBlock>();
+            block->base = mapBlock(size);
+            block->size = size;
+            m_blocks.push_back(block.release());
+            m_used = 0;
+        }
+        uchar *at = m_blocks.back()->base + m_used;
+        m_used += bytes;
+        if (owner != nullptr)
+            *owner = m_blocks.back();
+        return at;
+    }
+
+private:
+    std::vector<ArenaBlock *> m_blocks;
+    size_t m_used = 0;
+    size_t m_next;
+};
+
 struct Stroke::Tile
 {
     QRect rect;                     // image pixels
-    std::unique_ptr<quint16[]> coverage;
+    quint16 *coverage = nullptr;    // in the stroke's arena
     QImage original;
     const uchar *originalBits = nullptr;
     qsizetype originalBpl = 0;
@@ -28,7 +122,11 @@ Stroke::Stroke(QImage *image, const StrokeSettings &settings, const QImage &clip
       m_clip(clip),
       m_settings(settings),
       m_tilesX((image->width() + kTileSize - 1) / kTileSize),
-      m_tilesY((image->height() + kTileSize - 1) / kTileSize)
+      m_tilesY((image->height() + kTileSize - 1) / kTileSize),
+      // Coverage goes with the stroke, so it starts with huge pages; originals may stay in
+      // the undo history, so small strokes keep small blocks.
+      m_coverageArena(std::make_unique<Arena>(kHugePage)),
+      m_originalArena(std::make_unique<Arena>(kArenaFirstBlock))
 {
     m_tiles.resize(size_t(m_tilesX) * size_t(m_tilesY));
 }
@@ -103,14 +201,22 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
     }
     auto tile = std::make_unique<Tile>();
     tile->rect = rect;
-    tile->coverage.reset(new quint16[size_t(rect.width()) * size_t(rect.height())]());
+    tile->coverage = reinterpret_cast<quint16 *>(
+        m_coverageArena->take(size_t(rect.width()) * size_t(rect.height()) * sizeof(quint16), nullptr));
     // The original pixels, copied from the raw rows so the image is never touched through QImage.
-    tile->original = QImage(rect.size(), m_image->format());
-    if (tile->original.isNull())
-        throw std::bad_alloc();
+    // The image's rows are 4-byte aligned as QImage wants them.
+    const qsizetype bpl = (qsizetype(rect.width()) * m_bpp + 3) & ~qsizetype(3);
+    ArenaBlock *block = nullptr;
+    uchar *pixels = m_originalArena->take(size_t(bpl) * size_t(rect.height()), &block);
     for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(tile->original.scanLine(y), m_bits + (rect.top() + y) * m_bpl + rect.left() * m_bpp,
+        std::memcpy(pixels + y * bpl, m_bits + (rect.top() + y) * m_bpl + rect.left() * m_bpp,
                     size_t(rect.width() * m_bpp));
+    block->refs.fetch_add(1, std::memory_order_relaxed);
+    tile->original = QImage(pixels, rect.width(), rect.height(), bpl, m_image->format(), releaseBlock, block);
+    if (tile->original.isNull()) {
+        releaseBlock(block);
+        throw std::bad_alloc();
+    }
     tile->originalBits = tile->original.constBits();
     tile->originalBpl = tile->original.bytesPerLine();
     m_bytes += cost;
@@ -151,15 +257,13 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
             const QRect part = tile.rect & area;
             const int w = part.width();
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                raster.row(part.left(), y, w, values);
-                quint16 *cov = tile.coverage.get() + (y - tile.rect.top()) * tile.rect.width()
+                const std::pair<int, int> span = raster.row(part.left(), y, w, values);
+                quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                                + (part.left() - tile.rect.left());
-                for (int i = 0; i < w; ++i) {
-                    const quint32 v = values[i];
-                    if (v == 0)
-                        continue;
+                // A zero value leaves the coverage as it is, so the loop needs no branch.
+                for (int i = span.first; i < span.second; ++i) {
                     const quint32 c = cov[i];
-                    cov[i] = quint16(c + ((65535u - c) * v + 32767u) / 65535u);
+                    cov[i] = quint16(c + ((65535u - c) * values[i] + 32767u) / 65535u);
                 }
             }
             tile.dirty |= part;
@@ -176,7 +280,7 @@ void Stroke::flushTile(const Tile &tile, const QRect &area) const
     const bool clipped = !m_clip.isNull();
     const int w = area.width();
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const quint16 *cov = tile.coverage.get() + (y - tile.rect.top()) * tile.rect.width()
+        const quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
                              + (area.left() - tile.rect.left());
         for (int i = 0; i < w; ++i)
             alpha[i] = float(cov[i]) * scale;

@@ -71,6 +71,7 @@ public:
 
 private:
     struct Tile;
+    class Arena;
 
     double diameterAt(double pressure) const;
     double stepAt(double pressure) const;
@@ -85,6 +86,8 @@ private:
     QImage m_clip;
     StrokeSettings m_settings;
     int m_tilesX, m_tilesY;
+    std::unique_ptr<Arena> m_coverageArena;     // before the tiles: they point into both
+    std::unique_ptr<Arena> m_originalArena;
     std::vector<std::unique_ptr<Tile>> m_tiles; // by ty * m_tilesX + tx
     std::vector<int> m_order;                   // tile indices in the order they were touched
     qint64 m_bytes = 0;   // of every tile taken, also after the record was handed over
