@@ -1,7 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
-#include "app/UserRecordManage.h"
+#include "util/UserRecordManage.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/UtilFunction.h"
 
