@@ -23,3 +23,146 @@ set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel
   fuzz_framework_archive fuzz_framework_records
   fuzz_settings_file)
+
+# ---------------------------------------------------------------------------
+# The mechanism behind the lists. ./test.sh configures one folder per kind with
+# -DVMC_SANITIZER=address|thread|fuzzer (the fuzz folder with clang) and builds
+# only the target vmc_sanitized, which depends on the listed targets that exist.
+# Targets listed but not (yet) in the tree are skipped with a message, since
+# branches that add them land in any order.
+set(VMC_SANITIZER "" CACHE STRING "Sanitizer build: empty, address, thread or fuzzer")
+set_property(CACHE VMC_SANITIZER PROPERTY STRINGS "" address thread fuzzer)
+
+if(NOT VMC_SANITIZER STREQUAL "")
+  # Line tables are all a report needs; -O1 -g1 halves the compile time of -O2 -g
+  # and keeps the sanitizer folders within the 2-core budget.
+  add_compile_options(-O1 -g1)
+endif()
+if(VMC_SANITIZER STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  set(VMC_SANITIZER_LIST VMC_ASAN_TARGETS)
+elseif(VMC_SANITIZER STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+  # Debian's Qt locks QMutex with futexes the tool cannot see; the shim tells it
+  # about each lock and unlock our code makes (tests/common/TsanQtSync.cpp).
+  set(VMC_SANITIZER_LIST VMC_TSAN_TARGETS)
+elseif(VMC_SANITIZER STREQUAL "fuzzer")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz folder needs clang (-DCMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  # Everything is instrumented for coverage; only the harnesses link libFuzzer's main().
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  set(VMC_SANITIZER_LIST VMC_FUZZ_TARGETS)
+elseif(NOT VMC_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "VMC_SANITIZER must be empty, address, thread or fuzzer, not ${VMC_SANITIZER}")
+endif()
+
+# vmc_fuzz_harness(NAME <name> SOURCES ... [LIBS ...] [INCLUDES ...] [CORPUS <dir>]
+#                  [REGRESSIONS <dir>] [DICT <file>])
+# A libFuzzer harness (a file defining LLVMFuzzerTestOneInput). It exists only in
+# the fuzz folder and is built and run there once <name> is in VMC_FUZZ_TARGETS.
+# CORPUS is the seed folder in the source tree; inputs that once failed go to
+# REGRESSIONS (by default fuzz/regressions/<name>/). Both are replayed on every
+# run; new inputs the fuzzer finds are kept in the build folder, never written
+# into the tree.
+function(vmc_fuzz_harness)
+  cmake_parse_arguments(A "" "NAME;CORPUS;REGRESSIONS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT VMC_SANITIZER STREQUAL "fuzzer")
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_LIBS})
+  target_include_directories(${A_NAME} PRIVATE ${A_INCLUDES})
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+  set(dirs)
+  if(A_CORPUS)
+    get_filename_component(corpus "${A_CORPUS}" ABSOLUTE)
+    list(APPEND dirs "${corpus}")
+  endif()
+  set(regressions "${CMAKE_SOURCE_DIR}/fuzz/regressions/${A_NAME}")
+  if(A_REGRESSIONS)
+    get_filename_component(regressions "${A_REGRESSIONS}" ABSOLUTE)
+  endif()
+  if(IS_DIRECTORY "${regressions}")
+    list(APPEND dirs "${regressions}")
+  endif()
+  set(work "${CMAKE_BINARY_DIR}/fuzz/corpus/${A_NAME}")
+  set(artifacts "${CMAKE_BINARY_DIR}/fuzz/artifacts/${A_NAME}")
+  file(MAKE_DIRECTORY "${work}" "${artifacts}")
+  set(dict)
+  if(A_DICT)
+    get_filename_component(dict_file "${A_DICT}" ABSOLUTE)
+    set(dict "-dict=${dict_file}")
+  endif()
+  # The first folder receives what the fuzzer finds; the others are only read.
+  add_test(NAME fuzz.${A_NAME}
+           COMMAND $<TARGET_FILE:${A_NAME}> -max_total_time=${VMC_FUZZ_SECONDS}
+                   -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix=${artifacts}/ ${dict} "${work}" ${dirs})
+  set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
+  # tools/fuzz-long.sh reads the harnesses from this list.
+  list(JOIN dirs "|" read_only)
+  set_property(GLOBAL APPEND PROPERTY VMC_FUZZ_MANIFEST
+               "${A_NAME}|$<TARGET_FILE:${A_NAME}>|${work}|${artifacts}|${read_only}")
+endfunction()
+set(VMC_FUZZ_SECONDS 5 CACHE STRING "Seconds each harness fuzzes in ./test.sh")
+
+# Called once at the end of the top CMakeLists, when every target exists.
+function(vmc_sanitizer_finish)
+  if(VMC_SANITIZER STREQUAL "")
+    return()
+  endif()
+  set(present)
+  set(suites)
+  foreach(target IN LISTS ${VMC_SANITIZER_LIST})
+    if(NOT TARGET ${target})
+      message(STATUS "${VMC_SANITIZER_LIST}: no target ${target} in this tree, skipped")
+      continue()
+    endif()
+    list(APPEND present ${target})
+    if(target MATCHES "^test_(.+)$")
+      list(APPEND suites "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  add_custom_target(vmc_sanitized)
+  if(present)
+    add_dependencies(vmc_sanitized ${present})
+  endif()
+  # ./test.sh runs exactly the tests of the listed suites: "<suite>.<Class>", and
+  # in the fuzz folder "fuzz.<harness>".
+  set(regex "")
+  if(VMC_SANITIZER STREQUAL "fuzzer")
+    set(names)
+    foreach(target IN LISTS present)
+      string(REGEX REPLACE "([.+*?^$()|\\[\\]\\\\])" "\\\\\\1" quoted "${target}")
+      list(APPEND names "${quoted}")
+    endforeach()
+    if(names)
+      list(JOIN names "|" alt)
+      set(regex "^fuzz\\.(${alt})$")
+    endif()
+  elseif(suites)
+    list(REMOVE_DUPLICATES suites)
+    list(JOIN suites "|" alt)
+    string(REPLACE "." "\\." alt "${alt}")
+    set(regex "^(${alt})\\.")
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/vmc-sanitized-tests.txt" "${regex}\n")
+  get_property(manifest GLOBAL PROPERTY VMC_FUZZ_MANIFEST)
+  set(lines "")
+  foreach(entry IN LISTS manifest)
+    string(REGEX MATCH "^[^|]+" name "${entry}")
+    if(name IN_LIST present)
+      string(APPEND lines "${entry}\n")
+    endif()
+  endforeach()
+  if(VMC_SANITIZER STREQUAL "fuzzer")
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/vmc-fuzz-harnesses.txt" CONTENT "${lines}")
+  endif()
+endfunction()
