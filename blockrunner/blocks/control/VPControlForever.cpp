@@ -2,23 +2,11 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
-#include "blockrunner/core/Blockrunner.h"
-
-CVPControlForever::CVPControlForever(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-}
-
-CVPControlForever::~CVPControlForever() = default;
 
 void CVPControlForever::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap substack = m_mapInputs.value(QStringLiteral("SUBSTACK")).toMap();
-    if (substack.contains(QStringLiteral("extern"))) {
-        m_strSubTrackGUID = substack.value(QStringLiteral("extern")).toString();
-        m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-    }
+    CVPWrapBlock::parseJsonObject(block);
+    m_strCurrentSubTrackGUID = m_strSubTrackGUID;
 }
 
 void CVPControlForever::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -32,19 +20,13 @@ void CVPControlForever::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         yield = true;
         return;
     }
-    ControlSupport::runPass(
-        m_pEngine, m_strCurrentSubTrackGUID, trackGuid,
+    runLoopPass(
+        trackGuid,
         [this](bool, bool &, bool &) {
             m_strCurrentSubTrackGUID = m_strSubTrackGUID;
             return false;
         },
-        [this] {
-            ControlSupport::reportMissing(
-                "CVPControlForever fatal error, block not found !!!!! m_strCurrentSubTrackGUID=",
-                m_strCurrentSubTrackGUID);
-            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-        },
-        done, yield);
+        [this] { m_strCurrentSubTrackGUID = m_strSubTrackGUID; }, done, yield);
 }
 
 void CVPControlForever::reset()
@@ -58,21 +40,9 @@ QString CVPControlForever::code(const QString &language)
            PythonText::indent(ControlSupport::chainCode(m_pEngine, m_strSubTrackGUID, language));
 }
 
-bool CVPControlForever::usesTimer()
-{
-    return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
-}
-
 void CVPControlForever::toScratch(QJsonObject &blocks)
 {
-    QJsonObject block;
-    header(QStringLiteral("control_forever"), block);
     QJsonObject inputs;
-    if (!m_strSubTrackGUID.isEmpty())
-        inputs.insert(QStringLiteral("SUBSTACK"), QJsonArray{2, m_strSubTrackGUID});
-    block.insert(QStringLiteral("inputs"), inputs);
-    block.insert(QStringLiteral("fields"), QJsonObject());
-    blocks.insert(m_strGUID, block);
-    ControlSupport::exportBlock(m_pEngine, m_strSubTrackGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+    insertExtern(inputs, QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+    writeScratch(QStringLiteral("control_forever"), inputs, {m_strSubTrackGUID}, blocks);
 }

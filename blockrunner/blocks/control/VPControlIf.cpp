@@ -2,24 +2,11 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
-#include "blockrunner/core/Blockrunner.h"
-
-CVPControlIf::CVPControlIf(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-}
-
-CVPControlIf::~CVPControlIf() = default;
 
 void CVPControlIf::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap substack = m_mapInputs.value(QStringLiteral("SUBSTACK")).toMap();
-    if (substack.contains(QStringLiteral("extern")))
-        m_strSubTrackGUID = substack.value(QStringLiteral("extern")).toString();
-    const QVariantMap condition = m_mapInputs.value(QStringLiteral("CONDITION")).toMap();
-    if (condition.contains(QStringLiteral("extern")))
-        m_strConditionGUID = condition.value(QStringLiteral("extern")).toString();
+    CVPWrapBlock::parseJsonObject(block);
+    readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
 }
 
 void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -30,60 +17,16 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
     hasValue = false;
     if (!m_bEntered) {
         m_bEntered = true;
-        bool condition = false;
-        if (CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(m_strConditionGUID)
-                                               : nullptr) {
-            bool rDone = false, rYield = false, rHasValue = false;
-            QVariant rValue;
-            if (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
-                if (!rDone) {
-                    // Asked again on the next call, as every other input is.
-                    m_bEntered = false;
-                    done = false;
-                    yield = rYield;
-                    hasValue = rHasValue;
-                    return;
-                }
-                condition = rHasValue && rValue.toBool();
-            }
-        }
-        if (condition)
-            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-    }
-    if (m_strCurrentSubTrackGUID.isEmpty()) {
-        m_bEntered = false;
-        done = true;
-        yield = false;
-        return;
-    }
-    CVPBaseBlock *sub = m_pEngine ? m_pEngine->getBlock(m_strCurrentSubTrackGUID) : nullptr;
-    bool subDone = false, subYield = false, subHasValue = false;
-    QVariant subValue;
-    if (!sub || !m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
-        // A branch whose block is missing is over: the script goes on after it.
-        ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
-        m_bEntered = false;
-        m_strCurrentSubTrackGUID.clear();
-        done = true;
-        yield = false;
-        return;
-    }
-    if (subDone) {
-        const QString next = sub->nextGuid();
-        if (next.isEmpty()) {
+        bool answered = false;
+        QVariant answer;
+        if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
             m_bEntered = false;
-            m_strCurrentSubTrackGUID.clear();
-            done = true;
-            yield = subYield;
             return;
         }
-        m_strCurrentSubTrackGUID = next;
-        done = false;
-        yield = subYield;
-        return;
+        if (answered && answer.toBool())
+            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
     }
-    done = false;
-    yield = subYield;
+    stepBranch(trackGuid, false, done, yield);
 }
 
 void CVPControlIf::reset()
@@ -94,11 +37,7 @@ void CVPControlIf::reset()
 
 QString CVPControlIf::code(const QString &language)
 {
-    QString condition;
-    if (m_pEngine && m_pEngine->getBlock(m_strConditionGUID) && m_pEngine->enterWalk()) {
-        condition = m_pEngine->getBlock(m_strConditionGUID)->code(language);
-        m_pEngine->leaveWalk();
-    }
+    const QString condition = reporterCode(m_strConditionGUID, language);
     QString text =
         PythonText::fill(QStringLiteral("if %1:\r\n"),
                          {PythonText::code(condition.isEmpty() ? QStringLiteral("False")
@@ -107,24 +46,11 @@ QString CVPControlIf::code(const QString &language)
     return text;
 }
 
-bool CVPControlIf::usesTimer()
-{
-    return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
-}
-
 void CVPControlIf::toScratch(QJsonObject &blocks)
 {
-    QJsonObject block;
-    header(QStringLiteral("control_if"), block);
     QJsonObject inputs;
-    if (!m_strConditionGUID.isEmpty())
-        inputs.insert(QStringLiteral("CONDITION"), QJsonArray{2, m_strConditionGUID});
-    if (!m_strSubTrackGUID.isEmpty())
-        inputs.insert(QStringLiteral("SUBSTACK"), QJsonArray{2, m_strSubTrackGUID});
-    block.insert(QStringLiteral("inputs"), inputs);
-    block.insert(QStringLiteral("fields"), QJsonObject());
-    blocks.insert(m_strGUID, block);
-    ControlSupport::exportBlock(m_pEngine, m_strConditionGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strSubTrackGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+    insertExtern(inputs, QStringLiteral("CONDITION"), m_strConditionGUID);
+    insertExtern(inputs, QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+    writeScratch(QStringLiteral("control_if"), inputs, {m_strConditionGUID, m_strSubTrackGUID},
+                 blocks);
 }

@@ -2,27 +2,12 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
-#include "blockrunner/core/Blockrunner.h"
-
-CVPControlIfElse::CVPControlIfElse(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-}
-
-CVPControlIfElse::~CVPControlIfElse() = default;
 
 void CVPControlIfElse::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap substack = m_mapInputs.value(QStringLiteral("SUBSTACK")).toMap();
-    if (substack.contains(QStringLiteral("extern")))
-        m_strSubTrackGUID = substack.value(QStringLiteral("extern")).toString();
-    const QVariantMap substack2 = m_mapInputs.value(QStringLiteral("SUBSTACK2")).toMap();
-    if (substack2.contains(QStringLiteral("extern")))
-        m_strSubTrack2GUID = substack2.value(QStringLiteral("extern")).toString();
-    const QVariantMap condition = m_mapInputs.value(QStringLiteral("CONDITION")).toMap();
-    if (condition.contains(QStringLiteral("extern")))
-        m_strConditionGUID = condition.value(QStringLiteral("extern")).toString();
+    CVPWrapBlock::parseJsonObject(block);
+    readExtern(QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
+    readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
 }
 
 void CVPControlIfElse::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -33,58 +18,17 @@ void CVPControlIfElse::run(bool &done, bool &yield, bool &hasValue, QVariant &va
     hasValue = false;
     if (!m_bEntered) {
         m_bEntered = true;
-        bool condition = false;
-        if (CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(m_strConditionGUID)
-                                               : nullptr) {
-            bool rDone = false, rYield = false, rHasValue = false;
-            QVariant rValue;
-            if (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
-                if (!rDone) {
-                    // Asked again on the next call, as every other input is.
-                    m_bEntered = false;
-                    done = false;
-                    yield = rYield;
-                    hasValue = rHasValue;
-                    return;
-                }
-                condition = rHasValue && rValue.toBool();
-            }
-        }
-        m_strCurrentSubTrackGUID = condition ? m_strSubTrackGUID : m_strSubTrack2GUID;
-    }
-    if (m_strCurrentSubTrackGUID.isEmpty()) {
-        m_bEntered = false;
-        done = true;
-        yield = false;
-        return;
-    }
-    CVPBaseBlock *sub = m_pEngine ? m_pEngine->getBlock(m_strCurrentSubTrackGUID) : nullptr;
-    bool subDone = false, subYield = false, subHasValue = false;
-    QVariant subValue;
-    if (!sub || !m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
-        // A branch whose block is missing is over: the script goes on after it.
-        ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
-        m_bEntered = false;
-        m_strCurrentSubTrackGUID.clear();
-        done = true;
-        yield = false;
-        return;
-    }
-    if (subDone) {
-        const QString next = sub->nextGuid();
-        if (next.isEmpty()) {
+        bool answered = false;
+        QVariant answer;
+        if (!askInput(m_strConditionGUID, trackGuid, answered, answer, done, yield, hasValue)) {
             m_bEntered = false;
-            done = true;
-            yield = true; // the block after it runs in the next tick
             return;
         }
-        m_strCurrentSubTrackGUID = next;
-        done = false;
-        yield = subYield;
-        return;
+        m_strCurrentSubTrackGUID =
+            answered && answer.toBool() ? m_strSubTrackGUID : m_strSubTrack2GUID;
     }
-    done = false;
-    yield = subYield;
+    // The block after it runs in the next tick.
+    stepBranch(trackGuid, true, done, yield);
 }
 
 void CVPControlIfElse::reset()
@@ -95,11 +39,7 @@ void CVPControlIfElse::reset()
 
 QString CVPControlIfElse::code(const QString &language)
 {
-    QString condition;
-    if (m_pEngine && m_pEngine->getBlock(m_strConditionGUID) && m_pEngine->enterWalk()) {
-        condition = m_pEngine->getBlock(m_strConditionGUID)->code(language);
-        m_pEngine->leaveWalk();
-    }
+    const QString condition = reporterCode(m_strConditionGUID, language);
     QString text =
         PythonText::fill(QStringLiteral("if %1:\r\n"),
                          {PythonText::code(condition.isEmpty() ? QStringLiteral("False")
@@ -112,26 +52,16 @@ QString CVPControlIfElse::code(const QString &language)
 
 bool CVPControlIfElse::usesTimer()
 {
-    return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID) ||
+    return CVPWrapBlock::usesTimer() ||
            ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrack2GUID);
 }
 
 void CVPControlIfElse::toScratch(QJsonObject &blocks)
 {
-    QJsonObject block;
-    header(QStringLiteral("control_if_else"), block);
     QJsonObject inputs;
-    if (!m_strConditionGUID.isEmpty())
-        inputs.insert(QStringLiteral("CONDITION"), QJsonArray{2, m_strConditionGUID});
-    if (!m_strSubTrackGUID.isEmpty())
-        inputs.insert(QStringLiteral("SUBSTACK"), QJsonArray{2, m_strSubTrackGUID});
-    if (!m_strSubTrack2GUID.isEmpty())
-        inputs.insert(QStringLiteral("SUBSTACK2"), QJsonArray{2, m_strSubTrack2GUID});
-    block.insert(QStringLiteral("inputs"), inputs);
-    block.insert(QStringLiteral("fields"), QJsonObject());
-    blocks.insert(m_strGUID, block);
-    ControlSupport::exportBlock(m_pEngine, m_strConditionGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strSubTrackGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strSubTrack2GUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+    insertExtern(inputs, QStringLiteral("CONDITION"), m_strConditionGUID);
+    insertExtern(inputs, QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+    insertExtern(inputs, QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
+    writeScratch(QStringLiteral("control_if_else"), inputs,
+                 {m_strConditionGUID, m_strSubTrackGUID, m_strSubTrack2GUID}, blocks);
 }

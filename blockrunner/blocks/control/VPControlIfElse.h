@@ -1,15 +1,14 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/control/VPWrapBlock.h"
 
 // "control_if_else": runs SUBSTACK when CONDITION holds, else SUBSTACK2, one sub-block per call.
-class CVPControlIfElse : public CVPBaseBlock
+class CVPControlIfElse : public CVPWrapBlock
 {
     Q_OBJECT
 
 public:
-    CVPControlIfElse(CBlockrunner *engine, QObject *parent);
-    ~CVPControlIfElse() override;
+    using CVPWrapBlock::CVPWrapBlock;
 
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -21,8 +20,5 @@ public:
 
 private:
     QString m_strConditionGUID;
-    QString m_strSubTrackGUID;
     QString m_strSubTrack2GUID;
-    QString m_strCurrentSubTrackGUID;
-    bool m_bEntered = false;
 };

@@ -2,7 +2,6 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
-#include "blockrunner/core/Blockrunner.h"
 
 #include <cmath>
 #include <limits>
@@ -29,21 +28,10 @@ qint32 countOf(const QVariant &value)
 
 } // namespace
 
-CVPControlRepeat::CVPControlRepeat(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-}
-
-CVPControlRepeat::~CVPControlRepeat() = default;
-
 void CVPControlRepeat::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    const QVariantMap substack = m_mapInputs.value(QStringLiteral("SUBSTACK")).toMap();
-    if (substack.contains(QStringLiteral("extern"))) {
-        m_strSubTrackGUID = substack.value(QStringLiteral("extern")).toString();
-        m_strCurrentSubTrackGUID = m_strSubTrackGUID;
-    }
+    CVPWrapBlock::parseJsonObject(block);
+    m_strCurrentSubTrackGUID = m_strSubTrackGUID;
     const QVariantMap times = m_mapInputs.value(QStringLiteral("TIMES")).toMap();
     if (times.contains(QStringLiteral("value"))) {
         const QString text = times.value(QStringLiteral("value")).toString();
@@ -55,8 +43,7 @@ void CVPControlRepeat::parseJsonObject(QJsonObject &block)
             m_nTimesValue = 0;
         m_nLoopCount = 0;
     }
-    if (times.contains(QStringLiteral("extern")))
-        m_strTimesGUID = times.value(QStringLiteral("extern")).toString();
+    readExtern(QStringLiteral("TIMES"), m_strTimesGUID);
 }
 
 void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -76,22 +63,14 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
         m_bEntered = true;
         m_nTimes = m_nTimesValue;
         m_nLoopCount = 0;
-        if (CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(m_strTimesGUID) : nullptr) {
-            bool rDone = false, rYield = false, rHasValue = false;
-            QVariant rValue;
-            if (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
-                if (!rDone) {
-                    // Asked again on the next call, as every other input is.
-                    m_bEntered = false;
-                    done = false;
-                    yield = rYield;
-                    hasValue = rHasValue;
-                    return;
-                }
-                if (rHasValue)
-                    m_nTimes = countOf(rValue);
-            }
+        bool answered = false;
+        QVariant answer;
+        if (!askInput(m_strTimesGUID, trackGuid, answered, answer, done, yield, hasValue)) {
+            m_bEntered = false;
+            return;
         }
+        if (answered)
+            m_nTimes = countOf(answer);
         m_strCurrentSubTrackGUID = m_nTimes > 0 ? m_strSubTrackGUID : QString();
     }
     if (m_strCurrentSubTrackGUID.isEmpty()) {
@@ -101,8 +80,8 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
         yield = false;
         return;
     }
-    ControlSupport::runPass(
-        m_pEngine, m_strCurrentSubTrackGUID, trackGuid,
+    runLoopPass(
+        trackGuid,
         [this](bool subYield, bool &d, bool &y) {
             ++m_nLoopCount;
             if (m_nLoopCount >= m_nTimes) {
@@ -116,13 +95,7 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
             m_strCurrentSubTrackGUID = m_strSubTrackGUID;
             return false;
         },
-        [this] {
-            ControlSupport::reportMissing(
-                "CVPControlRepeat fatal error, block not found !!!!! m_strCurrentSubTrackGUID=",
-                m_strCurrentSubTrackGUID);
-            reset();
-        },
-        done, yield);
+        [this] { reset(); }, done, yield);
 }
 
 void CVPControlRepeat::reset()
@@ -133,39 +106,25 @@ void CVPControlRepeat::reset()
 
 QString CVPControlRepeat::code(const QString &language)
 {
-    QString times;
-    if (m_pEngine && m_pEngine->getBlock(m_strTimesGUID) && m_pEngine->enterWalk()) {
-        times = m_pEngine->getBlock(m_strTimesGUID)->code(language);
-        m_pEngine->leaveWalk();
-    }
+    const QString times = reporterCode(m_strTimesGUID, language);
     const PythonText::Slot slot =
         times.isEmpty() ? PythonText::number(m_nTimesValue) : PythonText::code(times);
     return PythonText::fill(QStringLiteral("for i in range(%1):\r\n"), {slot}) +
            PythonText::indent(ControlSupport::chainCode(m_pEngine, m_strSubTrackGUID, language));
 }
 
-bool CVPControlRepeat::usesTimer()
-{
-    return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
-}
-
 void CVPControlRepeat::toScratch(QJsonObject &blocks)
 {
-    QJsonObject block;
-    header(QStringLiteral("control_repeat"), block);
     QJsonObject inputs;
-    if (!m_strSubTrackGUID.isEmpty())
-        inputs.insert(QStringLiteral("SUBSTACK"), QJsonArray{2, m_strSubTrackGUID});
+    insertExtern(inputs, QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
     QJsonArray times;
     bool exportTimes = false;
     input(times, m_strTimesGUID, exportTimes);
     times.append(QJsonArray{6, m_strTimesValue});
     inputs.insert(QStringLiteral("TIMES"), times);
-    block.insert(QStringLiteral("inputs"), inputs);
-    block.insert(QStringLiteral("fields"), QJsonObject());
-    blocks.insert(m_strGUID, block);
+    QStringList exported;
     if (exportTimes)
-        ControlSupport::exportBlock(m_pEngine, m_strTimesGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strSubTrackGUID, blocks);
-    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+        exported << m_strTimesGUID;
+    exported << m_strSubTrackGUID;
+    writeScratch(QStringLiteral("control_repeat"), inputs, exported, blocks);
 }

@@ -1,29 +1,25 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/control/VPWrapBlock.h"
 
 // "control_repeat_until": runs its body until CONDITION holds, tested on entry
 // and at the end of every pass.
-class CVPControlRepeatUntil : public CVPBaseBlock
+class CVPControlRepeatUntil : public CVPWrapBlock
 {
     Q_OBJECT
 
 public:
-    CVPControlRepeatUntil(CBlockrunner *engine, QObject *parent);
-    ~CVPControlRepeatUntil() override;
+    using CVPWrapBlock::CVPWrapBlock;
 
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     void reset() override;
     QString code(const QString &language) override;
-    bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
 
     bool conditionHolds(const QString &trackGuid);
 
 private:
     QString m_strConditionGUID;
-    QString m_strSubTrackGUID;
-    QString m_strCurrentSubTrackGUID;
 };

@@ -126,12 +126,7 @@ QByteArray encodeImageData(const Doc &doc)
                     row[x] = uchar(row[x] - row[x - 1]);
             }
         }
-        uLongf len = compressBound(uLong(src.size()));
-        QByteArray out(int(len), '\0');
-        compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(src.constData()),
-                  uLong(src.size()), 6);
-        out.resize(int(len));
-        return out;
+        return zlibOf(src, 6);
     }
     }
     return all;
@@ -167,6 +162,16 @@ QByteArray build(const Doc &doc)
     f += be16(quint32(doc.compression));
     f += doc.overrideImageData ? doc.imageDataOverride : encodeImageData(doc);
     return f;
+}
+
+QByteArray zlibOf(const QByteArray &data, int level)
+{
+    uLongf len = compressBound(uLong(data.size()));
+    QByteArray out(int(len), '\0');
+    compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(data.constData()),
+              uLong(data.size()), level);
+    out.resize(int(len));
+    return out;
 }
 
 } // namespace psdfixture

@@ -50,6 +50,8 @@ QByteArray guides(const QList<QPair<qint32, quint8>> &locationAndDirection);
 QByteArray thumbnail(const QByteArray &jpeg, int width, int height, qint64 declaredLength = -1);
 QByteArray jpeg(const QImage &image);
 QByteArray unicodeString(const QString &text);
+// A zlib stream of `data`.
+QByteArray zlibOf(const QByteArray &data, int level = 9);
 
 QByteArray build(const Doc &doc);
 // The composite encoded as the document says, without the 2-byte compression field.

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
-
 using namespace psdfixture;
 
 namespace {
@@ -32,16 +30,6 @@ QByteArray withHeaderField(QByteArray file, int offset, const QByteArray &value)
 {
     file.replace(offset, value.size(), value);
     return file;
-}
-
-QByteArray zlibOf(const QByteArray &data)
-{
-    uLongf len = compressBound(uLong(data.size()));
-    QByteArray out(int(len), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
-    out.resize(int(len));
-    return out;
 }
 
 } // namespace

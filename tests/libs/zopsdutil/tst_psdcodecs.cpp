@@ -1,3 +1,4 @@
+#include "PsdFixture.h"
 #include "TestMain.h"
 
 #include "codec/PackBits.h"
@@ -8,25 +9,14 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <zlib.h>
-
 using namespace zopsd;
+using psdfixture::zlibOf;
 
 namespace {
 
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-QByteArray zlibOf(const QByteArray &data)
-{
-    uLongf len = compressBound(uLong(data.size()));
-    QByteArray out(int(len), '\0');
-    compress2(reinterpret_cast<Bytef *>(out.data()), &len, reinterpret_cast<const Bytef *>(data.constData()),
-              uLong(data.size()), 9);
-    out.resize(int(len));
-    return out;
 }
 
 } // namespace

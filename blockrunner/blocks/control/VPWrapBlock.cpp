@@ -1,0 +1,139 @@
+#include "blockrunner/blocks/control/VPWrapBlock.h"
+
+#include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+
+CVPWrapBlock::CVPWrapBlock(CBlockrunner *engine, QObject *parent)
+    : CVPBaseBlock(engine, parent)
+{
+}
+
+CVPWrapBlock::~CVPWrapBlock() = default;
+
+void CVPWrapBlock::parseJsonObject(QJsonObject &block)
+{
+    CVPBaseBlock::parseJsonObject(block);
+    readExtern(QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+}
+
+bool CVPWrapBlock::usesTimer()
+{
+    return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
+}
+
+void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
+{
+    const QVariantMap input = m_mapInputs.value(name).toMap();
+    if (input.contains(QStringLiteral("extern")))
+        guid = input.value(QStringLiteral("extern")).toString();
+}
+
+bool CVPWrapBlock::runReporter(const QString &guid, const QString &trackGuid, bool &rDone,
+                               bool &rYield, bool &rHasValue, QVariant &rValue)
+{
+    CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(guid) : nullptr;
+    return reporter && m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid);
+}
+
+bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool &answered,
+                            QVariant &answer, bool &done, bool &yield, bool &hasValue)
+{
+    answered = false;
+    bool rDone = false, rYield = false, rHasValue = false;
+    QVariant rValue;
+    if (!runReporter(guid, trackGuid, rDone, rYield, rHasValue, rValue))
+        return true;
+    if (!rDone) {
+        done = false;
+        yield = rYield;
+        hasValue = rHasValue;
+        return false;
+    }
+    answered = rHasValue;
+    answer = rValue;
+    return true;
+}
+
+QString CVPWrapBlock::reporterCode(const QString &guid, const QString &language)
+{
+    QString text;
+    if (m_pEngine && m_pEngine->getBlock(guid) && m_pEngine->enterWalk()) {
+        text = m_pEngine->getBlock(guid)->code(language);
+        m_pEngine->leaveWalk();
+    }
+    return text;
+}
+
+void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done,
+                              bool &yield)
+{
+    if (m_strCurrentSubTrackGUID.isEmpty()) {
+        m_bEntered = false;
+        done = true;
+        yield = false;
+        return;
+    }
+    CVPBaseBlock *sub = m_pEngine ? m_pEngine->getBlock(m_strCurrentSubTrackGUID) : nullptr;
+    bool subDone = false, subYield = false, subHasValue = false;
+    QVariant subValue;
+    if (!sub || !m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+        // A branch whose block is missing is over: the script goes on after it.
+        ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
+        m_bEntered = false;
+        m_strCurrentSubTrackGUID.clear();
+        done = true;
+        yield = false;
+        return;
+    }
+    if (subDone) {
+        const QString next = sub->nextGuid();
+        if (next.isEmpty()) {
+            m_bEntered = false;
+            m_strCurrentSubTrackGUID.clear();
+            done = true;
+            yield = yieldAtEnd || subYield;
+            return;
+        }
+        m_strCurrentSubTrackGUID = next;
+    }
+    done = false;
+    yield = subYield;
+}
+
+void CVPWrapBlock::runLoopPass(const QString &trackGuid,
+                               const std::function<bool(bool, bool &, bool &)> &endOfPass,
+                               const std::function<void()> &onMissing, bool &done, bool &yield)
+{
+    ControlSupport::runPass(
+        m_pEngine, m_strCurrentSubTrackGUID, trackGuid, endOfPass,
+        [this, &onMissing] {
+            const QByteArray prefix =
+                QByteArray(metaObject()->className()) +
+                " fatal error, block not found !!!!! m_strCurrentSubTrackGUID=";
+            ControlSupport::reportMissing(prefix.constData(), m_strCurrentSubTrackGUID);
+            onMissing();
+        },
+        done, yield);
+}
+
+void CVPWrapBlock::insertExtern(QJsonObject &inputs, const QString &name, const QString &guid)
+{
+    if (!guid.isEmpty())
+        inputs.insert(name, QJsonArray{2, guid});
+}
+
+void CVPWrapBlock::writeScratch(const QString &opcode, const QJsonObject &inputs,
+                                const QStringList &exported, QJsonObject &blocks)
+{
+    QJsonObject block;
+    header(opcode, block);
+    block.insert(QStringLiteral("inputs"), inputs);
+    block.insert(QStringLiteral("fields"), QJsonObject());
+    blocks.insert(m_strGUID, block);
+    for (const QString &guid : exported)
+        ControlSupport::exportBlock(m_pEngine, guid, blocks);
+    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include <functional>
+
+// A block that wraps a script of its own in SUBSTACK: the parts the wrapping
+// control blocks share (reading their inputs, asking a reporter, stepping
+// through their script, writing themselves out).
+class CVPWrapBlock : public CVPBaseBlock
+{
+    Q_OBJECT
+
+public:
+    CVPWrapBlock(CBlockrunner *engine, QObject *parent);
+    ~CVPWrapBlock() override;
+
+    void parseJsonObject(QJsonObject &block) override;
+    bool usesTimer() override;
+
+protected:
+    // Reads the "extern" GUID of input `name` into `guid`; leaves it as it is
+    // when the input names none.
+    void readExtern(const QString &name, QString &guid) const;
+    // Runs the reporter `guid` once; false when it names no block or the
+    // engine refuses to run it.
+    bool runReporter(const QString &guid, const QString &trackGuid, bool &rDone, bool &rYield,
+                     bool &rHasValue, QVariant &rValue);
+    // Asks the reporter `guid` for this block's input. False while the reporter
+    // is not done: the call then answers (done, yield, hasValue) and the input
+    // is asked again on the next call. Otherwise `answered` tells whether
+    // `answer` holds a value.
+    bool askInput(const QString &guid, const QString &trackGuid, bool &answered,
+                  QVariant &answer, bool &done, bool &yield, bool &hasValue);
+    // The reporter's program text, or empty.
+    QString reporterCode(const QString &guid, const QString &language);
+    // Runs the current sub-block of a branch, one per call. The branch ends
+    // (and the block is left) at its last block, yielding as that block did or
+    // always when `yieldAtEnd`, or at a sub-block that names no block.
+    void stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done, bool &yield);
+    // One pass of a loop over the script from the current sub-block; see
+    // ControlSupport::runPass. A sub-block that names no block is reported
+    // before `onMissing`.
+    void runLoopPass(const QString &trackGuid,
+                     const std::function<bool(bool, bool &, bool &)> &endOfPass,
+                     const std::function<void()> &onMissing, bool &done, bool &yield);
+    // Inserts input `name` naming block `guid`, unless `guid` is empty.
+    static void insertExtern(QJsonObject &inputs, const QString &name, const QString &guid);
+    // Writes this block as `opcode` with `inputs`, then the blocks of
+    // `exported` and the next block.
+    void writeScratch(const QString &opcode, const QJsonObject &inputs,
+                      const QStringList &exported, QJsonObject &blocks);
+
+    QString m_strSubTrackGUID;
+    QString m_strCurrentSubTrackGUID;
+    // Set once the block has taken its inputs on entry, until it is left.
+    bool m_bEntered = false;
+};
