@@ -21,7 +21,9 @@ import sys
 
 GROUPS = ("libs/", "plugins/")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
-SKIP_TOP = {"tests", "bench", "tools", "docs", "cmake", "build", ".git"}
+SKIP_TOP = {"tests", "bench", "tools", "docs", "cmake", "build", "fuzz", ".git"}
+# Fuzz harnesses are test code: like tests/, they may borrow test fakes of other folders.
+SKIP_DIRS = {"fuzz"}
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 CELL_NAME_RE = re.compile(r"`([^`]+)`")
 
@@ -125,7 +127,7 @@ def source_files(root, rows):
             continue
         path = os.path.join(root, top)
         for folder, dirs, files in os.walk(path):
-            dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+            dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d not in SKIP_DIRS)
             for name in sorted(files):
                 if name.endswith(SOURCE_SUFFIXES):
                     full = os.path.join(folder, name)
