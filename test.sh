@@ -19,6 +19,9 @@ run_ctest() {
   shift
   ctest --test-dir "$dir" -LE xvfb "$@" -j "$jobs" --output-on-failure --timeout 300 || rc=1
   if ctest --test-dir "$dir" -L xvfb "$@" -N | grep -q 'Total Tests: [1-9]'; then
+    # LeakSanitizer's stop-the-world tracer now and then crashes among the xcb
+    # plug-in's threads; leaks are checked by the headless runs of the same code.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
     xvfb-run -a -s "-screen 0 1920x1080x24" \
       ctest --test-dir "$dir" -L xvfb "$@" -j 1 --output-on-failure --timeout 300 || rc=1
   fi
