@@ -364,28 +364,17 @@ void CBlockrunner::onStopScriptForVP()
 void CBlockrunner::resetRunningBlock()
 {
     m_mapMessages.clear();
-    m_bRunning = false;
-    m_pTimer->stop();
-    for (int i = 0; i < m_listTracks.size();) {
-        const TrackPtr track = m_listTracks.at(i);
-        track->currentGuid.clear();
-        track->finished = false;
-        track->manualRun = false;
-        if (track->temporary)
-            m_listTracks.removeAt(i);
-        else
-            ++i;
-    }
-    reinitBlocks();
+    resetRunningBlock(QString());
 }
 
+// An empty hat resets every track; temporary tracks of those reset are dropped.
 void CBlockrunner::resetRunningBlock(const QString &hatGuid)
 {
     m_bRunning = false;
     m_pTimer->stop();
     for (int i = 0; i < m_listTracks.size();) {
         const TrackPtr track = m_listTracks.at(i);
-        if (track->hatGuid != hatGuid) {
+        if (!hatGuid.isEmpty() && track->hatGuid != hatGuid) {
             ++i;
             continue;
         }
