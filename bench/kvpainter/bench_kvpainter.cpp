@@ -257,7 +257,7 @@ struct PeerRun
     QImage picture;
 };
 
-PeerRun runQPainter(const std::vector<QPointF> &dabs, double diameter)
+PeerRun runQPainter(const std::vector<QPointF> &dabs, double diameter, bool keepPicture)
 {
     PeerRun run;
     QImage image(kWidth, kHeight, QImage::Format_ARGB32);
@@ -280,7 +280,8 @@ PeerRun runQPainter(const std::vector<QPointF> &dabs, double diameter)
     }
     run.seconds = timer.nsecsElapsed() / 1e9;
     run.ran = true;
-    run.picture = image;
+    if (keepPicture)
+        run.picture = image;
     return run;
 }
 
@@ -379,13 +380,23 @@ PeerRun runImageMagick(const QString &folder, const std::vector<QPointF> &path, 
     out.flush();
     const QString size = QStringLiteral("%1x%2").arg(kWidth).arg(kHeight);
     const QString picture = folder + "imagemagick.png";
-    const double empty = runConvert({"-size", size, "xc:none", "PNG32:" + folder + "empty.png"});
-    const double drawn = runConvert({"-size", size, "xc:none", "-draw", mvg, "PNG32:" + picture});
-    if (empty < 0 || drawn < 0) {
-        run.note = "skipped: convert failed";
+    // The best of three of each: start-up and PNG writing dwarf the drawing on a busy machine.
+    double empty = 1e9, drawn = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const double e = runConvert({"-size", size, "xc:none", "PNG32:" + folder + "empty.png"});
+        const double d = runConvert({"-size", size, "xc:none", "-draw", mvg, "PNG32:" + picture});
+        if (e < 0 || d < 0) {
+            run.note = "skipped: convert failed";
+            return run;
+        }
+        empty = std::min(empty, e);
+        drawn = std::min(drawn, d);
+    }
+    if (drawn <= empty) {
+        run.note = "skipped: its drawing time was lost in the noise of an empty run";
         return run;
     }
-    run.seconds = std::max(1e-6, drawn - empty);
+    run.seconds = drawn - empty;
     run.ran = true;
     run.picture = QImage(picture).convertToFormat(QImage::Format_ARGB32);
     return run;
@@ -416,6 +427,45 @@ QString likeness(const QImage &ours, const QImage &theirs)
     return QStringLiteral("alpha diff mean %1, >32 levels on %2 % of painted pixels")
         .arg(sum / double(painted), 0, 'f', 2)
         .arg(100.0 * double(far) / double(painted), 0, 'f', 2);
+}
+
+// The run of median time; its picture is the first run's (the runs paint the same).
+EngineRun medianRun(std::vector<EngineRun> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const EngineRun &a, const EngineRun &b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+PeerRun medianPeer(const std::vector<PeerRun> &runs)
+{
+    if (runs.empty())
+        return PeerRun();
+    std::vector<double> seconds;
+    for (const PeerRun &r : runs)
+        seconds.push_back(r.seconds);
+    std::sort(seconds.begin(), seconds.end());
+    PeerRun median = runs.front();
+    median.seconds = seconds[seconds.size() / 2];
+    return median;
+}
+
+// Each run's ratio against the peer run beside it: the spread a busy machine gives.
+void printRatios(const std::vector<EngineRun> &ours, const std::vector<PeerRun> &mypaint,
+                 const std::vector<PeerRun> &qpainter)
+{
+    const auto spread = [&ours](const char *name, const std::vector<PeerRun> &peer) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < ours.size() && i < peer.size(); ++i)
+            if (peer[i].ran)
+                ratios.push_back(peer[i].seconds / ours[i].seconds);
+        if (ratios.empty())
+            return;
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("  %-12s ours/theirs per run: min %.2f, median %.2f, max %.2f\n", name, ratios.front(),
+                    ratios[ratios.size() / 2], ratios.back());
+    };
+    spread("libmypaint", mypaint);
+    spread("QPainter", qpainter);
 }
 
 void printPeer(const char *name, const PeerRun &peer, int dabs, double ourSeconds, double goal, const QImage &ours)
@@ -450,7 +500,10 @@ int main(int argc, char **argv)
     parser.addOption(only);
     QCommandLineOption noPeers("no-peers", "Run the engine alone (for profiling).");
     parser.addOption(noPeers);
+    QCommandLineOption runs("runs", "Run P1 and P2 with their peers <n> times and print the median (default 1).", "n");
+    parser.addOption(runs);
     parser.process(app);
+    const int runCount = std::max(1, parser.value(runs).toInt());
     const QStringList cases = parser.value(only).toUpper().split(',', Qt::SkipEmptyParts);
     const auto wanted = [&cases](const char *id) { return cases.isEmpty() || cases.contains(QLatin1String(id)); };
     const bool peers = !parser.isSet(noPeers);
@@ -470,23 +523,37 @@ int main(int argc, char **argv)
         const bool p1 = diameter == 40.0;
         if (!wanted(p1 ? "P1" : "P2"))
             continue;
-        QImage ours;
-        const EngineRun run = runEngine(folder, path, diameter, &ours);
         const std::vector<QPointF> dabs = dabList(path, diameter);
-        std::printf("%s: diameter %.0f px, %d dabs (%zu in the peers' list)\n", p1 ? "P1" : "P2", diameter, run.dabs,
-                    dabs.size());
+        // Ours and the peers take turns, so a busy machine slows both alike.
+        std::vector<EngineRun> engineRuns;
+        std::vector<PeerRun> mypaintRuns, qpainterRuns, magickRuns;
+        QImage ours;
+        for (int r = 0; r < runCount; ++r) {
+            engineRuns.push_back(runEngine(folder, path, diameter, r == 0 ? &ours : nullptr));
+            if (!peers)
+                continue;
+            mypaintRuns.push_back(runLibmypaint(dabs, diameter, r == 0));
+            qpainterRuns.push_back(runQPainter(dabs, diameter, r == 0));
+            if (r == 0)
+                magickRuns.push_back(runImageMagick(folder, path, diameter));
+        }
+        const EngineRun run = medianRun(engineRuns);
+        std::printf("%s: diameter %.0f px, %d dabs (%zu in the peers' list)%s\n", p1 ? "P1" : "P2", diameter, run.dabs,
+                    dabs.size(), runCount > 1 ? qPrintable(QStringLiteral(", median of %1 runs").arg(runCount)) : "");
         std::printf("  %-12s %9.0f dabs/s  %8.1f ms  per event mean %.3f ms, p99 %.3f ms (goal %s)\n", "kvpainter",
                     run.dabs / run.seconds, run.seconds * 1000, run.meanMs, run.p99Ms,
                     p1 ? "mean <= 0.5, p99 <= 3" : "p99 <= 8 per frame");
         std::printf("  %-12s GUI thread CPU %.1f ms\n", "", run.cpuMs);
         PeerRun mypaint, qpainter, magick;
         if (peers) {
-            mypaint = runLibmypaint(dabs, diameter, true);
+            mypaint = medianPeer(mypaintRuns);
             printPeer("libmypaint", mypaint, int(dabs.size()), run.seconds, p1 ? 0.5 : 0, ours);
-            qpainter = runQPainter(dabs, diameter);
+            qpainter = medianPeer(qpainterRuns);
             printPeer("QPainter", qpainter, int(dabs.size()), run.seconds, 1.0, ours);
-            magick = runImageMagick(folder, path, diameter);
+            magick = medianPeer(magickRuns);
             printPeer("ImageMagick", magick, int(dabs.size()), run.seconds, 0, ours);
+            if (runCount > 1)
+                printRatios(engineRuns, mypaintRuns, qpainterRuns);
         }
         if (p1)
             std::printf("P6: %.2f bytes per touched pixel (coverage + originals; goal <= 6)\n", run.bytesPerPixel);

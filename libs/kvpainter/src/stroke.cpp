@@ -10,34 +10,88 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 
 namespace kvp {
 
 namespace {
 
-// One mapping shared by the tiles carved from it; unmapped when the stroke and
-// every original image cut from it let go.
+// One mapping shared by the tiles carved from it; kept for later strokes or
+// unmapped when the stroke and every original image cut from it let go.
 struct ArenaBlock
 {
     uchar *base = nullptr;
     size_t size = 0;
     std::atomic<int> refs{1};
+    bool warm = false; // resident from an earlier stroke: not zeroed
 };
-
-void releaseBlock(void *info)
-{
-    auto *block = static_cast<ArenaBlock *>(info);
-    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        munmap(block->base, block->size);
-        delete block;
-    }
-}
 
 constexpr size_t kArenaAlign = 64;
 constexpr size_t kArenaFirstBlock = size_t(256) * 1024;
 constexpr size_t kArenaLargestBlock = size_t(8) * 1024 * 1024;
 constexpr size_t kHugePage = size_t(2) * 1024 * 1024;
+// Pages are made resident this far ahead of the carving point in one call: on
+// virtual machines a first-touch fault per page costs many times more.
+constexpr size_t kPopulateChunk = size_t(128) * 1024;
+// Blocks let go are kept up to this much for the next strokes: the first write to
+// a fresh page costs far more than clearing one already resident, and on virtual
+// machines even more than the painting.
+constexpr size_t kBlockCacheBytes = size_t(64) * 1024 * 1024;
+
+// Process-wide, as originals are released wherever their records die.
+class BlockCache
+{
+public:
+    static BlockCache &instance()
+    {
+        // Never destroyed: records may release blocks while statics are torn down.
+        static BlockCache *cache = new BlockCache;
+        return *cache;
+    }
+
+    ArenaBlock *take(size_t size)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // The latest first: its pages are the likeliest to be in the processor's caches.
+        for (size_t i = m_blocks.size(); i-- > 0;) {
+            if (m_blocks[i]->size == size) {
+                ArenaBlock *block = m_blocks[i];
+                m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(i));
+                m_bytes -= size;
+                block->refs.store(1, std::memory_order_relaxed);
+                return block;
+            }
+        }
+        return nullptr;
+    }
+
+    // False when the cache is full: the caller unmaps the block.
+    bool keep(ArenaBlock *block)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bytes + block->size > kBlockCacheBytes)
+            return false;
+        block->warm = true;
+        m_blocks.push_back(block);
+        m_bytes += block->size;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<ArenaBlock *> m_blocks;
+    size_t m_bytes = 0;
+};
+
+void releaseBlock(void *info)
+{
+    auto *block = static_cast<ArenaBlock *>(info);
+    if (block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1 && !BlockCache::instance().keep(block)) {
+        munmap(block->base, block->size);
+        delete block;
+    }
+}
 
 // Zeroed pages; blocks of whole huge pages get them where the system allows, as
 // first touches of many small pages cost more than filling them.
@@ -63,20 +117,21 @@ uchar *mapBlock(size_t size)
 
 } // namespace
 
-// Tile memory comes in large zeroed mappings instead of many small allocations.
-// Pages are only resident once touched, so the unused tail of a block costs no memory;
+// Tile memory comes in large mappings instead of many small allocations. Pages
+// become resident a chunk ahead of use, so the unused tail of a block costs no memory;
 // coverage and originals use separate arenas, so the coverage goes with the stroke.
 class Stroke::Arena
 {
 public:
-    explicit Arena(size_t firstBlock) : m_next(firstBlock) {}
+    // `zeroed`: every piece taken reads as zeros.
+    Arena(size_t firstBlock, bool zeroed) : m_next(firstBlock), m_zeroed(zeroed) {}
     ~Arena()
     {
         for (ArenaBlock *block : m_blocks)
             releaseBlock(block);
     }
 
-    // Zeroed memory that lives as long as the stroke, and as long as every original cut from its block.
+    // Memory that lives as long as the stroke, and as long as every original cut from its block.
     uchar *take(size_t bytes, ArenaBlock **owner)
     {
         bytes = (bytes + kArenaAlign - 1) & ~(kArenaAlign - 1);
@@ -85,23 +140,47 @@ public:
             m_next = std::min(kArenaLargestBlock, m_next * 2);
             size = std::max(size, bytes);
             m_blocks.reserve(m_blocks.size() + 1);
-            auto block = std::make_unique<ArenaBlock>();
-            block->base = mapBlock(size);
-            block->size = size;
-            m_blocks.push_back(block.release());
+            ArenaBlock *block = BlockCache::instance().take(size);
+            if (block == nullptr) {
+                auto fresh = std::make_unique<ArenaBlock>();
+                fresh->base = mapBlock(size);
+                fresh->size = size;
+                block = fresh.release();
+            }
+            m_blocks.push_back(block);
             m_used = 0;
+            m_populated = 0;
         }
-        uchar *at = m_blocks.back()->base + m_used;
+        ArenaBlock *current = m_blocks.back();
+        uchar *at = current->base + m_used;
         m_used += bytes;
+        if (current->warm) {
+            if (m_zeroed)
+                std::memset(at, 0, bytes);
+        } else if (m_used > m_populated) {
+            populate(current);
+        }
         if (owner != nullptr)
-            *owner = m_blocks.back();
+            *owner = current;
         return at;
     }
 
 private:
+    // Best effort: without kernel support the pages fault in one by one as before.
+    void populate(ArenaBlock *block)
+    {
+        const size_t end = std::min(block->size, (m_used + kPopulateChunk - 1) / kPopulateChunk * kPopulateChunk);
+#ifdef MADV_POPULATE_WRITE
+        madvise(block->base + m_populated, end - m_populated, MADV_POPULATE_WRITE);
+#endif
+        m_populated = end;
+    }
+
     std::vector<ArenaBlock *> m_blocks;
     size_t m_used = 0;
+    size_t m_populated = 0; // bytes of the current block made resident
     size_t m_next;
+    bool m_zeroed;
 };
 
 struct Stroke::Tile
@@ -125,8 +204,8 @@ Stroke::Stroke(QImage *image, const StrokeSettings &settings, const QImage &clip
       m_tilesY((image->height() + kTileSize - 1) / kTileSize),
       // Coverage goes with the stroke, so it starts with huge pages; originals may stay in
       // the undo history, so small strokes keep small blocks.
-      m_coverageArena(std::make_unique<Arena>(kHugePage)),
-      m_originalArena(std::make_unique<Arena>(kArenaFirstBlock))
+      m_coverageArena(std::make_unique<Arena>(kHugePage, true)),
+      m_originalArena(std::make_unique<Arena>(kArenaFirstBlock, false))
 {
     m_tiles.resize(size_t(m_tilesX) * size_t(m_tilesY));
 }

@@ -164,6 +164,57 @@ private slots:
         QVERIFY2(std::abs(most - 128) <= 1, qPrintable(QString::number(most)));
     }
 
+    // Tile memory of an earlier stroke is reused: it must start as if new.
+    void reusedTileMemoryStartsClean_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("side");
+        QTest::newRow("ARGB32") << QImage::Format_ARGB32 << 64;
+        QTest::newRow("premultiplied, odd size") << QImage::Format_ARGB32_Premultiplied << 61;
+        QTest::newRow("Grayscale8, odd size") << QImage::Format_Grayscale8 << 61;
+    }
+
+    void reusedTileMemoryStartsClean()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(int, side);
+        Controller c = make();
+        {
+            // One dab covering every tile at full coverage; its record is dropped, so all its
+            // memory is let go.
+            setBrush(*c, {{"radius", 400}});
+            TargetScene first(filledImage(256, 256, format, qRgba(200, 10, 10, 255)));
+            QVERIFY(c->attachTarget(first.target));
+            QVERIFY(press(*c, QPointF(128, 128)));
+            QVERIFY(release(*c));
+            QCOMPARE(first.target->records.size(), 1);
+            c->detachTarget(first.target);
+        }
+        setBrush(*c, {{"radius", 10}});
+        QImage pattern(side, side, format);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                const int grey = (x * 7 + y * 3) & 0xff;
+                pattern.setPixel(x, y, format == QImage::Format_Grayscale8 ? qRgb(grey, grey, grey)
+                                                                            : qPremultiply(qRgba(x * 4, y * 4, 90, 60 + x + y)));
+            }
+        TargetScene second(pattern);
+        QVERIFY(c->attachTarget(second.target));
+        QVERIFY(press(*c, QPointF(20.5, 20.5)));
+        QVERIFY(release(*c));
+        const QImage &img = second.target->image;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (std::hypot(x + 0.5 - 20.5, y + 0.5 - 20.5) > 6.0)
+                    QVERIFY2(img.pixel(x, y) == pattern.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        QVERIFY(img.pixel(20, 20) != pattern.pixel(20, 20));
+        QCOMPARE(second.target->records.size(), 1);
+        QImage restored = img.copy();
+        second.target->records.front().restore(restored);
+        QCOMPARE(restored, pattern);
+    }
+
     // Independent check: ImageMagick strokes the same polyline with round caps and joins.
     void strokesMatchImageMagick_data()
     {
