@@ -390,6 +390,7 @@ bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
     }
     const double scale = std::sqrt(std::fabs(det));
     settings.baseDiameter = std::min(kMaxDabDiameter, m_params.radius * scale * sizeScale);
+    settings.tip.plainLoops = m_hooks.plainKernels;
     settings.byteCap = m_hooks.strokeByteCap > 0 ? m_hooks.strokeByteCap : kDefaultStrokeByteCap;
 
     m_flushes = 0;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kvp {
 
 double curveValue(const PressureCurve &curve, double p)
@@ -66,17 +70,13 @@ std::pair<int, int> DabRaster::row(int x0, int y, int n, quint32 *values) const
         const double b = 2.0 * dy * m_cos * m_sin * (1.0 - r2);
         const double c = dy * dy * (m_sin * m_sin + m_cos * m_cos * r2) - outer2;
         const double disc = b * b - 4.0 * a * c;
-        if (disc < 0.0) {
-            std::fill(values, values + n, 0u);
+        if (disc < 0.0)
             return {0, 0};
-        }
         const double root = std::sqrt(disc);
         const double lo = m_centre.x() + (-b - root) / (2.0 * a) - 0.5 - x0;
         const double hi = m_centre.x() + (-b + root) / (2.0 * a) - 0.5 - x0;
         from = int(std::max(0.0, std::min(double(n), std::floor(lo))));
         to = int(std::max(double(from), std::min(double(n), std::ceil(hi) + 1.0)));
-        std::fill(values, values + from, 0u);
-        std::fill(values + to, values + n, 0u);
         if (m_tip.antialias && inner > 0.0) {
             // Inside the inner ellipse the tip is full. Pixels a whole pixel inside its
             // chord pass the per-pixel test with a wide margin, so they skip it.
@@ -103,11 +103,69 @@ std::pair<int, int> DabRaster::row(int x0, int y, int n, quint32 *values) const
 
 void DabRaster::rowRange(int x0, double dy, int from, int to, quint32 *values) const
 {
-    if (m_tip.rect)
+    if (m_tip.rect) {
         m_tip.antialias ? rowLoop<true, true>(x0, dy, from, to, values) : rowLoop<true, false>(x0, dy, from, to, values);
-    else
-        m_tip.antialias ? rowLoop<false, true>(x0, dy, from, to, values)
-                        : rowLoop<false, false>(x0, dy, from, to, values);
+    } else if (m_tip.antialias) {
+        if (!m_tip.plainLoops)
+            from = roundPairs(x0, dy, from, to, values);
+        rowLoop<false, true>(x0, dy, from, to, values);
+    } else {
+        rowLoop<false, false>(x0, dy, from, to, values);
+    }
+}
+
+int DabRaster::roundPairs(int x0, double dy, int from, int to, quint32 *values) const
+{
+#ifdef __SSE2__
+    const double scale = m_alpha * 65535.0;
+    const double inner = m_inner;
+    const double inner2 = inner > 0.0 ? inner * inner : 0.0;
+    const __m128d vScale = _mm_set1_pd(scale);
+    const __m128d vInner = _mm_set1_pd(inner);
+    const __m128d vInner2 = _mm_set1_pd(inner2);
+    const __m128d vOuter2 = _mm_set1_pd(m_outer * m_outer);
+    const __m128d vInvWidth = _mm_set1_pd(1.0 / (m_outer - inner));
+    const __m128d vCx = _mm_set1_pd(m_centre.x());
+    const __m128d vCos = _mm_set1_pd(m_cos);
+    const __m128d vSin = _mm_set1_pd(m_sin);
+    const __m128d vDySin = _mm_set1_pd(dy * m_sin);
+    const __m128d vDyCos = _mm_set1_pd(dy * m_cos);
+    const __m128d vInvRound = _mm_set1_pd(m_invRound);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d three = _mm_set1_pd(3.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d sign = _mm_set1_pd(-0.0);
+    // Without an inner disc nothing is full before the ramp.
+    const __m128d innerUsed = inner > 0.0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : zero;
+    int i = from;
+    for (; i + 1 < to; i += 2) {
+        const __m128d dx = _mm_sub_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_setr_epi32(x0 + i, x0 + i + 1, 0, 0)), half), vCx);
+        const __m128d u = _mm_add_pd(_mm_mul_pd(dx, vCos), vDySin);
+        const __m128d v = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_xor_pd(dx, sign), vSin), vDyCos), vInvRound);
+        const __m128d r2 = _mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(v, v));
+        const __m128d t = _mm_max_pd(_mm_mul_pd(_mm_sub_pd(_mm_sqrt_pd(r2), vInner), vInvWidth), zero);
+        __m128d ramp;
+        if (m_linear)
+            ramp = _mm_min_pd(_mm_sub_pd(one, t), one);
+        else
+            ramp = _mm_sub_pd(one, _mm_mul_pd(_mm_mul_pd(t, t), _mm_sub_pd(three, _mm_mul_pd(two, t))));
+        const __m128d full = _mm_and_pd(_mm_cmple_pd(r2, vInner2), innerUsed);
+        const __m128d outside = _mm_cmpge_pd(r2, vOuter2);
+        __m128d value = _mm_andnot_pd(outside, ramp);
+        value = _mm_or_pd(_mm_and_pd(full, one), _mm_andnot_pd(full, value));
+        const __m128i out = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(value, vScale), half));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(values + i), out);
+    }
+    return i;
+#else
+    Q_UNUSED(x0)
+    Q_UNUSED(dy)
+    Q_UNUSED(to)
+    Q_UNUSED(values)
+    return from;
+#endif
 }
 
 template<bool Rect, bool Antialias>

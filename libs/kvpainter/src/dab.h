@@ -17,6 +17,7 @@ struct TipShape
     double roundness = 1.0;  // minor / major axis
     double angleDeg = 0.0;
     bool antialias = true;
+    bool plainLoops = false;  // the scalar kernels even where vector ones exist (tests compare them)
 };
 
 // One dab in image pixels: centre, diameter and alpha (0 ... 1).
@@ -35,8 +36,9 @@ public:
     DabRaster(const TipShape &tip, const Dab &dab);
     // The pixels the dab can touch (unclipped).
     QRect bounds() const { return m_bounds; }
-    // Writes `n` values for the pixels x0 ... x0 + n - 1 of row y; answers the
-    // index range [first, second) outside which they are all 0.
+    // Of the pixels x0 ... x0 + n - 1 of row y, answers the index range [first, second)
+    // outside which they are all 0, and writes the values inside it (the rest of
+    // `values` is left as it was).
     std::pair<int, int> row(int x0, int y, int n, quint32 *values) const;
 
 private:
@@ -44,6 +46,8 @@ private:
     void rowRange(int x0, double dy, int from, int to, quint32 *values) const;
     template<bool Rect, bool Antialias>
     void rowLoop(int x0, double dy, int from, int to, quint32 *values) const;
+    // The round antialiased loop two pixels at a time: the same operations, so the same values.
+    int roundPairs(int x0, double dy, int from, int to, quint32 *values) const;
 
     TipShape m_tip;
     QPointF m_centre;

@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -305,6 +309,52 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
     return slot.get();
 }
 
+namespace {
+
+// C <- C + a(1 - C) in 16 bits; a zero value leaves the coverage as it is.
+// Values are at most 65535.
+void accumulateCoverage(quint16 *cov, const quint32 *values, int n, bool plain)
+{
+    int i = 0;
+#ifdef __SSE2__
+    if (!plain) {
+        // Eight at a time with the same rounding: for x < 2^32 - 65536,
+        // x / 65535 == (x + 1 + (x >> 16)) >> 16. Packs are signed, hence the 0x8000 bias.
+        const __m128i bias32 = _mm_set1_epi32(0x8000);
+        const __m128i bias16 = _mm_set1_epi16(short(0x8000));
+        const __m128i full = _mm_set1_epi16(-1);
+        const __m128i round = _mm_set1_epi32(32767);
+        const __m128i one = _mm_set1_epi32(1);
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + i));
+            const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(values + i + 4));
+            const __m128i v = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(v0, bias32), _mm_sub_epi32(v1, bias32)), bias16);
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cov + i));
+            const __m128i d = _mm_sub_epi16(full, c);
+            const __m128i lo = _mm_mullo_epi16(d, v);
+            const __m128i hi = _mm_mulhi_epu16(d, v);
+            __m128i x0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round);
+            __m128i x1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round);
+            x0 = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x0, one), _mm_srli_epi32(x0, 16)), 16);
+            x1 = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x1, one), _mm_srli_epi32(x1, 16)), 16);
+            const __m128i r0 = _mm_add_epi32(_mm_unpacklo_epi16(c, zero), x0);
+            const __m128i r1 = _mm_add_epi32(_mm_unpackhi_epi16(c, zero), x1);
+            const __m128i r = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(r0, bias32), _mm_sub_epi32(r1, bias32)), bias16);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cov + i), r);
+        }
+    }
+#else
+    Q_UNUSED(plain)
+#endif
+    for (; i < n; ++i) {
+        const quint32 c = cov[i];
+        cov[i] = quint16(c + ((65535u - c) * values[i] + 32767u) / 65535u);
+    }
+}
+
+} // namespace
+
 Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
 {
     if (!std::isfinite(at.x()) || !std::isfinite(at.y()))
@@ -329,26 +379,31 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
                 return status;
         }
     }
-    quint32 values[kTileSize];
+    // Each row of the dab is rasterised once across its tiles.
+    if (m_rowValues.size() < size_t(area.width()))
+        m_rowValues.resize(size_t(area.width()));
+    quint32 *values = m_rowValues.data();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const std::pair<int, int> span = raster.row(area.left(), y, area.width(), values);
+        if (span.first >= span.second)
+            continue;
+        const int xFrom = area.left() + span.first, xTo = area.left() + span.second;
+        const int ty = y / kTileSize;
+        for (int tx = xFrom / kTileSize; tx <= (xTo - 1) / kTileSize; ++tx) {
+            Tile &tile = *m_tiles[size_t(ty) * size_t(m_tilesX) + size_t(tx)];
+            const int from = std::max(xFrom, tile.rect.left());
+            const int to = std::min(xTo, tile.rect.right() + 1);
+            accumulateCoverage(tile.coverage + (y - tile.rect.top()) * tile.rect.width() + (from - tile.rect.left()),
+                               values + (from - area.left()), to - from, m_settings.tip.plainLoops);
+        }
+    }
     for (int ty = ty0; ty <= ty1; ++ty) {
         for (int tx = tx0; tx <= tx1; ++tx) {
             Tile &tile = *m_tiles[size_t(ty) * size_t(m_tilesX) + size_t(tx)];
-            const QRect part = tile.rect & area;
-            const int w = part.width();
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                const std::pair<int, int> span = raster.row(part.left(), y, w, values);
-                quint16 *cov = tile.coverage + (y - tile.rect.top()) * tile.rect.width()
-                               + (part.left() - tile.rect.left());
-                // A zero value leaves the coverage as it is, so the loop needs no branch.
-                for (int i = span.first; i < span.second; ++i) {
-                    const quint32 c = cov[i];
-                    cov[i] = quint16(c + ((65535u - c) * values[i] + 32767u) / 65535u);
-                }
-            }
-            tile.dirty |= part;
-            m_pending = true;
+            tile.dirty |= tile.rect & area;
         }
     }
+    m_pending = true;
     return Status::Ok;
 }
 

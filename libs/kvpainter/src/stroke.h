@@ -90,6 +90,7 @@ private:
     std::unique_ptr<Arena> m_originalArena;
     std::vector<std::unique_ptr<Tile>> m_tiles; // by ty * m_tilesX + tx
     std::vector<int> m_order;                   // tile indices in the order they were touched
+    std::vector<quint32> m_rowValues;           // one row of the dab being placed
     qint64 m_bytes = 0;   // of every tile taken, also after the record was handed over
     qint64 m_touched = 0;
     int m_dabs = 0;

@@ -164,6 +164,83 @@ private slots:
         QVERIFY2(std::abs(most - 128) <= 1, qPrintable(QString::number(most)));
     }
 
+    // The vector loops (dab rows, coverage) give the same bytes as the plain ones.
+    void vectorKernelsMatchPlainLoops_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QRgb>("backdrop");
+        QTest::addColumn<QByteArray>("tip");
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("hardness");
+        QTest::addColumn<double>("flow");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<QVector<QPointF>>("line");
+        const QRgb clear = kTransparent;
+        const QByteArray round = "{}";
+        QTest::newRow("odd diameter, sub-pixel centre") << QImage::Format_ARGB32 << 64 << clear << round << 7.0 << 0.8
+                                                         << 1.0 << 1.0 << QVector<QPointF>{{20.3, 17.8}};
+        QTest::newRow("hard edge ramp") << QImage::Format_ARGB32 << 64 << clear << round << 12.0 << 1.0 << 1.0 << 1.0
+                                        << QVector<QPointF>{{31.5, 32.25}};
+        QTest::newRow("soft, overlapping at low flow") << QImage::Format_ARGB32 << 64 << clear << round << 33.0 << 0.0
+                                                        << 0.07 << 1.0 << QVector<QPointF>{{10.1, 12.9}, {50.7, 40.2}, {12, 55}};
+        QTest::newRow("opacity 0") << QImage::Format_ARGB32 << 64 << clear << round << 20.0 << 0.5 << 1.0 << 0.0
+                                   << QVector<QPointF>{{30, 30}, {40, 35}};
+        QTest::newRow("least flow") << QImage::Format_ARGB32 << 64 << clear << round << 20.0 << 0.5 << 0.01 << 1.0
+                                    << QVector<QPointF>{{30, 30}, {40, 35}};
+        QTest::newRow("flow 1, self-crossing") << QImage::Format_ARGB32 << 64 << clear << round << 15.0 << 0.6 << 1.0 << 1.0
+                                               << QVector<QPointF>{{8, 8}, {56, 56}, {8, 56}, {56, 8}};
+        QTest::newRow("over the image edges, odd size") << QImage::Format_ARGB32 << 61 << clear << round << 21.0 << 0.7
+                                                         << 0.9 << 1.0 << QVector<QPointF>{{2, 59.5}, {-3, 20}, {60.6, 0.4}};
+        QTest::newRow("across tile seams") << QImage::Format_ARGB32 << 130 << clear << round << 40.0 << 0.8 << 0.5 << 1.0
+                                           << QVector<QPointF>{{64.2, 63.7}, {66.9, 127.3}};
+        QTest::newRow("below a pixel") << QImage::Format_ARGB32 << 64 << clear << round << 0.7 << 0.8 << 1.0 << 1.0
+                                       << QVector<QPointF>{{10.2, 10.7}, {40.9, 13.1}};
+        QTest::newRow("elliptic and turned") << QImage::Format_ARGB32 << 64 << clear
+                                             << QByteArray(R"({"shape": "round", "roundness": 0.35, "angle": 37})")
+                                             << 30.0 << 0.3 << 0.8 << 1.0 << QVector<QPointF>{{30.5, 31.1}, {35, 29}};
+        QTest::newRow("premultiplied, half-transparent backdrop")
+            << QImage::Format_ARGB32_Premultiplied << 63 << qPremultiply(qRgba(40, 200, 90, 77)) << round << 19.0
+            << 0.5 << 0.6 << 0.5 << QVector<QPointF>{{20.5, 20.5}, {44.2, 41.8}};
+        QTest::newRow("Grayscale8") << QImage::Format_Grayscale8 << 61 << qRgb(180, 180, 180) << round << 17.0 << 0.9
+                                    << 0.75 << 1.0 << QVector<QPointF>{{13.3, 47.6}, {47.1, 12.2}};
+    }
+
+    void vectorKernelsMatchPlainLoops()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(int, side);
+        QFETCH(QRgb, backdrop);
+        QFETCH(QByteArray, tip);
+        QFETCH(double, diameter);
+        QFETCH(double, hardness);
+        QFETCH(double, flow);
+        QFETCH(double, opacity);
+        QFETCH(QVector<QPointF>, line);
+        const QString preset = writePreset(
+            m_temp, QStringLiteral("kernels.kpp"),
+            R"({"format": "kvpainter-preset", "version": 1, "size": 10, "hardness": 1, "tip": )" + tip + "}");
+        QImage painted[2];
+        for (int plain = 0; plain < 2; ++plain) {
+            Controller c = make();
+            KvTestHooks hooks;
+            hooks.plainKernels = plain == 1;
+            QVERIFY(kvpainter_setTestHooks(c.get(), hooks));
+            c->brushCommand({{"kpp_file", preset}}, 1, QStringLiteral("load_kpp"));
+            setBrush(*c, {{"radius", diameter}, {"hardness", hardness}, {"flow", flow}, {"opacity", opacity},
+                          {"spacing", 0.1},
+                          {"color", QColor(20, 30, 200)}});
+            TargetScene s(filledImage(side, side, format, backdrop));
+            QVERIFY(c->attachTarget(s.target));
+            drag(*c, line);
+            QCOMPARE(s.target->records.size(), 1);
+            painted[plain] = s.target->image;
+        }
+        const QImage untouched = filledImage(side, side, format, backdrop);
+        QCOMPARE(painted[0] == untouched, opacity == 0.0);
+        QCOMPARE(painted[0], painted[1]);
+    }
+
     // Tile memory of an earlier stroke is reused: it must start as if new.
     void reusedTileMemoryStartsClean_data()
     {

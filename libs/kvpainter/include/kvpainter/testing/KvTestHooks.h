@@ -18,6 +18,7 @@ struct KvTestHooks
     qint64 parallelFlushPixels = -1;   // dirty pixels above which a flush is split; -1 = 256 K
     int flushThreads = 0;              // threads of the flush pool; 0 = min(8, ideal count)
     qint64 randomSeed = -1;            // stroke seed; -1 = the stroke counter
+    bool plainKernels = false;         // scalar loops even where vector ones exist (same bytes expected)
 };
 
 struct KvStrokeStats
