@@ -552,8 +552,15 @@ int main(int argc, char **argv)
             printPeer("QPainter", qpainter, int(dabs.size()), run.seconds, 1.0, ours);
             magick = medianPeer(magickRuns);
             printPeer("ImageMagick", magick, int(dabs.size()), run.seconds, 0, ours);
-            if (runCount > 1)
+            if (runCount > 1) {
                 printRatios(engineRuns, mypaintRuns, qpainterRuns);
+                // Later runs reuse the tile memory the first one let go; a program's first stroke is like the first run.
+                std::printf("  %-12s first run (fresh tile memory) %.1f ms: ours/theirs %.2f against libmypaint, %.2f "
+                            "against QPainter\n",
+                            "", engineRuns.front().seconds * 1000,
+                            mypaintRuns.front().ran ? mypaintRuns.front().seconds / engineRuns.front().seconds : 0.0,
+                            qpainterRuns.front().seconds / engineRuns.front().seconds);
+            }
         }
         if (p1)
             std::printf("P6: %.2f bytes per touched pixel (coverage + originals; goal <= 6)\n", run.bytesPerPixel);
