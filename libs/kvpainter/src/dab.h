@@ -46,7 +46,8 @@ private:
     void rowRange(int x0, double dy, int from, int to, quint32 *values) const;
     template<bool Rect, bool Antialias>
     void rowLoop(int x0, double dy, int from, int to, quint32 *values) const;
-    // The round antialiased loop two pixels at a time: the same operations, so the same values.
+    // The round antialiased loop two pixels at a time, with the same operations and so the
+    // same values; answers where the scalar loop takes over.
     int roundPairs(int x0, double dy, int from, int to, quint32 *values) const;
 
     TipShape m_tip;
