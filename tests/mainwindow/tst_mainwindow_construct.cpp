@@ -18,7 +18,9 @@
 #include "util/ShortCutKeyManage.h"
 #include "web/ZoBuryingPointController.h"
 
+#include <QDir>
 #include <QMetaMethod>
+#include <QUrl>
 #include <QPointer>
 #include <QQmlContext>
 #include <QtTest>
@@ -249,6 +251,40 @@ private slots:
         QCOMPARE(int(m_window->toolCursor(key).shape()), shape);
         if (key != name)
             QVERIFY(key == name + QStringLiteral("_r"));
+    }
+
+    void toolCursorUsesTheSkinPicture()
+    {
+        vmctest::TempFolder folder;
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16'>"
+                               "<rect width='32' height='16' fill='red'/></svg>";
+        QDir().mkpath(folder.file(QStringLiteral("cursor")));
+        folder.write(QStringLiteral("cursor/image_cursor_rotate.svg"), svg);
+        folder.write(QStringLiteral("cursor/image_choice.svg"), svg);
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const QString before = setting->getCommonSkinPath();
+        // The skin path is kept as a file URL.
+        setting->setCommonSkinPath(QUrl::fromLocalFile(folder.file(QString())).toString() + QLatin1Char('/'));
+
+        m_window->createToolCursor(QStringLiteral("rotate"), 0);
+        QCursor rotate = m_window->toolCursor(QStringLiteral("rotate"));
+        QCOMPARE(rotate.shape(), Qt::BitmapCursor);
+        QCOMPARE(rotate.pixmap().size(), QSize(32, 16));
+        QCOMPARE(rotate.hotSpot(), QPoint(16, 8));
+
+        m_window->createToolCursor(QStringLiteral("rotate"), 90);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("rotate_r")).pixmap().size(), QSize(16, 32));
+
+        m_window->createToolCursor(QStringLiteral("select"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("select")).hotSpot(), QPoint(0, 0));
+        // A name the table lacks takes the selection picture, hot spot in the middle.
+        m_window->createToolCursor(QStringLiteral("lasso"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("lasso")).hotSpot(), QPoint(16, 8));
+        // A picture the skin lacks falls back to the nearest shape.
+        m_window->createToolCursor(QStringLiteral("SizeHorCursor"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("SizeHorCursor")).shape(), Qt::SizeHorCursor);
+
+        setting->setCommonSkinPath(before);
     }
 
     void portraitTipsFollowTheEditor()
