@@ -168,6 +168,7 @@ void CKVAppInstance::init()
     if (!d->mainController)
         d->mainController = new CMainController(*d->config);
     connectRelay();
+    connectAccount();
 
     d->currentSendType = 0;
     emit currentSendTypeChanged();

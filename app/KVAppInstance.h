@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/SendFileItem.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -198,6 +200,30 @@ public slots:
     // Online image results belong to the main window; dropped while there is none.
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl);
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &arrParam);
+    // ---- account and user messages (KVAppInstanceAccount.cpp) ----
+    // The token is never written to the transfer settings nor logged.
+    void onUserLogin(bool bSuccess, int nCode, QString strMsg, QString strLoginName, QString strToken);
+    void onUserInfo(bool bSuccess, int nCode, QString strMsg, QString strLoginName);
+    void onUserRegister(bool bSuccess, int errNo);
+    void onUserUnregister(bool bSuccess, int errNo);
+    // A login request that failed on the network (nCode != 0): a message box.
+    void onBoxLoginErr(int nCode);
+    void onUserMessage(int retCode, const QJsonArray &userMessageObj);
+    void onReplyViewUserMessage(int retCode);
+    // ---- phone transfer: answers of the relay server; the transfers come
+    // with device transfer, until then each answer is logged and dropped ----
+    void onFileSendReponse(QString strGUID, int nReponse);
+    void onFileSendRequest(QString strGUID, QString strFrom, QString strFilename, int nFileSize,
+                           QString strFileDesc, QString strUrl, bool bP2P);
+    void onDownloadFinish(QString strTag, bool bSuccess, QString strFilePath);
+    void onP2pConnected(QString strGUID, bool bConnected);
+    void onAddSendFile(CSendFileItem item, bool bAppend);
+    void onAddSendFiles(QList<CSendFileItem> listItems);
+    void onUpdateSendFile(CSendFileItem item);
+    void onRemoveSendFile(QString strGUID);
+    void onClearSendFiles();
+    void onUploadRequest(QString strGUID, QString strFilename, QString strFilePath, QString strMD5);
+    void onUpdateUserInfo(QString strTag, bool bSuccess, QString strFilePath);
 
 signals:
     void appVersionChanged();
@@ -230,6 +256,7 @@ signals:
     void replyGetHomePopUrl(int retCode, QVariantMap resultMap);
     void replyGetUserShareUrl(int retCode, QVariantMap resultMap);
     void updateUserMessage(QJsonArray userMessageObj);
+    void updateUserMessageStatus(bool bMsgNotRead);
 
 private:
     CKVAppInstance();
@@ -242,6 +269,8 @@ private:
     void createControllers();
     void setPollInterval(int milliseconds);
     void connectRelay();
+    void connectAccount();
+    void applyLoginAnswer(bool bSuccess, const QString &strLoginName);
     // The network controller for a request; null (and logged) before init.
     CMainController *relayTarget(const char *request) const;
     QString userToken() const;

@@ -31,8 +31,8 @@ void send(CMainController *target, void (CMainController::*request)(Params...), 
 
 } // namespace
 
-// The account and phone-transfer answers are connected where their handling
-// is built.
+// The account and phone-transfer answers are connected by connectAccount
+// (KVAppInstanceAccount.cpp).
 void CKVAppInstance::connectRelay()
 {
     CMainController *c = d->mainController;

@@ -5,16 +5,34 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QTime>
 
 namespace {
 
+const char kEnglishTips[] = ":/data/velmoracodetip_en.lst";
+const char kChineseTips[] = ":/data/velmoracodetip.lst";
+
+// The feature each line of the shipped lists speaks of (both lists share the order).
+const char *const kTipFeatures[] = {
+    "view_zoom",      "sample_characters", "sample_programs", "lessons",       "picture_editing", "mask",
+    "ai_cutout",      "tone_adjustment",   "templates",       "ai_generation", "lasso",           "sharpen",
+    "clone_brush",    "erase_brush",       "blur",            "object_multiselect", "layer_multiselect",
+    "templates",
+};
+
+// Features the shipped tips may speak of, once they are built.
+bool isTipFeatureBuilt(const char *feature)
+{
+    static const QSet<QString> built;
+    return built.contains(QLatin1String(feature));
+}
+
 QString editionTipFile()
 {
-    return CKVAppSetting::GetInstance()->isEnVersion() ? QStringLiteral(":/data/velmoracodetip_en.lst")
-                                                       : QStringLiteral(":/data/velmoracodetip.lst");
+    return QLatin1String(CKVAppSetting::GetInstance()->isEnVersion() ? kEnglishTips : kChineseTips);
 }
 
 } // namespace
@@ -29,11 +47,27 @@ CKVTipsController::CKVTipsController(const QString &tipFile)
     , m_tip(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_STARTUP_TOOLTIP_INFO"),
                                                     QStringLiteral("info")))
 {
-    m_tips = loadTips(tipFile);
+    const QStringList all = loadTips(tipFile);
+    m_tips = availableTips(tipFile, all);
     // Starts within the same second show the same tip.
     const uint seed = uint(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     if (!m_tips.isEmpty())
         m_tip = pickTip(m_tips, seed);
+    else if (!all.isEmpty())
+        m_tip.clear();
+}
+
+QStringList CKVTipsController::availableTips(const QString &tipFile, const QStringList &tips)
+{
+    if (tipFile != QLatin1String(kEnglishTips) && tipFile != QLatin1String(kChineseTips))
+        return tips;
+    QStringList available;
+    const int known = int(sizeof(kTipFeatures) / sizeof(kTipFeatures[0]));
+    for (int i = 0; i < tips.size(); ++i) {
+        if (i >= known || isTipFeatureBuilt(kTipFeatures[i]))
+            available.append(tips.at(i));
+    }
+    return available;
 }
 
 QString CKVTipsController::currentTip() const

@@ -17,8 +17,14 @@ public:
     // A given list file (one tip per line, UTF-8).
     explicit CKVTipsController(const QString &tipFile);
 
-    // The chosen tip; the translated default when the list is missing or empty.
+    // The chosen tip; the translated default when the list is missing or
+    // empty; empty when every tip of a shipped list is about a feature that
+    // is not built yet (the start page then shows no tip).
     QString currentTip() const;
+
+    // The tips of a shipped list (by its path) whose feature is built; other
+    // lists are kept whole.
+    static QStringList availableTips(const QString &tipFile, const QStringList &tips);
 
     // Tips of a list file; empty lines are tips too.
     static QStringList loadTips(const QString &tipFile);

@@ -189,6 +189,11 @@ void CStartPageDlg::layOut()
     d->tipTextLabel->setStyleSheet(greyText.arg(normal).arg(family));
     d->tipTextLabel->setWordWrap(true);
     d->tipTextLabel->setText(d->tipText);
+
+    // No tip about a feature that is not there: the box goes with it.
+    const bool hasTip = !d->tipText.isEmpty();
+    for (QLabel *label : {d->tipBoxLabel, d->tipIconLabel, d->tipTitleLabel, d->tipTextLabel})
+        label->setVisible(hasTip);
 }
 
 void CStartPageDlg::showSplash()

@@ -10,6 +10,8 @@ class CObjectListModel;
 class CURSaveTaskScheduler : public QObject
 {
     Q_OBJECT
+    // The records were read (an empty list then means there are none).
+    Q_PROPERTY(bool recordsLoaded READ recordsLoaded NOTIFY recordsLoadedChanged)
 
 public:
     explicit CURSaveTaskScheduler(QObject *parent = nullptr);
@@ -22,6 +24,11 @@ public:
     CObjectListModel *getRecordsMoreModel() const;
     // The thumbnail of a record; null while there are no records.
     QImage loadImage(const QString &key) const;
+    // False while the records cannot be read yet.
+    bool recordsLoaded() const { return false; }
+
+signals:
+    void recordsLoadedChanged();
 
 private:
     CObjectListModel *m_records;

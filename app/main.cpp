@@ -222,11 +222,12 @@ int main(int argc, char *argv[])
     CKVAppInstance::ReleaseInstance();
     ReleaseFramework();
     writeLog(QStringLiteral("CApplication finish"));
-    closeLogFile();
 
-    // The window's teardown releases the settings store, which saves the user
-    // settings; the second release only matters if it did not.
+    // The window's teardown writes its exit lines and releases the settings
+    // store, which saves the user settings (the second release only matters
+    // if it did not); the log closes after it.
     window.reset();
+    closeLogFile();
     CKVAppSetting::ReleaseInstance();
     startPage.reset();
     return result;

@@ -18,6 +18,8 @@ public:
     CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context);
 
     Q_INVOKABLE bool isWarpMode() const { return false; }
+    // Leaves free warp mode (applying or dropping the warp); never on yet.
+    Q_INVOKABLE void closeWarp(bool bApply, bool bRefresh) {}
     // Hook for framework notices of the warp panel; nothing to keep.
     void onFrameworkNotify(const QString &text);
     // Reports the warp undo stack's state (empty: neither undo nor redo).

@@ -25,15 +25,23 @@
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
+#include "util/ShortCutKeyManage.h"
 #include "util/UserRecordManage.h"
 #include "util/UtilFunction.h"
 #include "viewer/MainWindow.h"
 #include "web/HttpApi.h"
+#include "web/ZoBuryingPointController.h"
+#include "ui/PopupTool.h"
+#include "batch/BatchProcess.h"
+#include "net/FileDownloadController.h"
+#include "net/FileUpdateRequestController.h"
+#include "materials/LocalFolderManage.h"
 
 #include <framework/IFramework.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 #include <kvpainter/kvpainter.h>
+#include <qimageex/QImageEx.h>
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -99,6 +107,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
     buildFrame();
+    createAuxiliaryWindows();
 
     CKVTranslator *translator = CKVTranslator::GetInstance();
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
@@ -119,6 +128,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     }
 
     initUserOperRecord();
+    connectServices();
     CKVAppInstance::GetInstance()->setMainWindowHandle(winId());
     UtilFunction::setUserRecordAccess([this]() { return userOperRecord(); },
                                       [this](const QVariantMap &changes) { setUserOperRecord(changes); });
@@ -127,9 +137,14 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->services.initialView->hide();
     d->services.currentView = d->services.initialView;
 
-    d->services.httpApi = new CHttpApi;
+    d->services.httpApi = new CHttpApi(this);
+    connect(d->services.httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CKVMainWindow::onEndReportSysInfo);
     d->services.httpApi->reportSysInfo();
     d->services.imageViewer = new MainWindow(this);
+    connect(d->services.imageViewer, &MainWindow::browserBtnPressed, this, &CKVMainWindow::browserBtnPressed);
+    connect(d->services.imageViewer, &MainWindow::setCurBrowserImageFileName, this,
+            &CKVMainWindow::onSetCurBrowserImageFileName);
+    connect(d->services.imageViewer, &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
     setCursor(Qt::PointingHandCursor);
     if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
         materials->initMaterialModel(QStringLiteral("new_create"), 0);
@@ -153,12 +168,20 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
 
     initDocInfo();
     initColorInfo();
+    initToolCursors();
+    buildStylizeModel();
+    initPenToolModels();
     applyMinimumSize();
     if (!d->services.userRecordWriter->isRunning())
         d->services.userRecordWriter->start(QThread::InheritPriority);
     writeLog(QStringLiteral("Main Thread:") +
              QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
+    d->construct.popupTool = new CPopupTool(this);
+    connect(d->construct.popupTool, &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
     initSelectionInfo();
+    d->construct.shortCutKeys->loadShortCutKeys(d->qml.shortcutList.get());
+    connectImportSignals();
+    setIccProfilePath(setting->getAppPath());
 
     load_painter_resource_impl();
 
@@ -166,6 +189,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->services.rawReader = new CAdvanceRawReader;
     connect(d->services.rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CKVMainWindow::showInformationBox);
     connect(d->services.imageWorker, &CImageWorker::notifyImageProcessing, this, &CKVMainWindow::stopProgressBar);
+    connectReplies();
     d->services.backFrame = new CBackFrame;
     initCursorIcons();
 
@@ -179,10 +203,12 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     initShapeTypeAttributes();
     d->services.imageEffectWorker = new CImageEffectWorker(this);
     createPortraitEditTipsView();
+    CZoBuryingPointController::GetInstance();
 
     for (auto &table : d->services.colorLevelTables)
         table.reset(new quint32[256]());
     d->layerList->setMainWindow(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &CKVMainWindow::onFocusWindowChanged);
 
     // Files of a later start of the program; connected before it listens, so
     // files handed over while this one was starting are not lost.
@@ -219,6 +245,7 @@ CKVMainWindow::~CKVMainWindow()
         s.imageViewer->close();
         deleteAndClear(s.imageViewer);
     }
+    releaseAuxiliaryWindows();
 
     qDeleteAll(d->qml.listModels);
     qDeleteAll(d->qml.itemModels);
@@ -228,8 +255,12 @@ CKVMainWindow::~CKVMainWindow()
         s.httpApi->disconnect(this);
         deleteAndClear(s.httpApi);
     }
+    if (CBatchProcess *batch = CBatchProcess::existingInstance())
+        disconnect(batch, &CBatchProcess::notifyShowMessage, this, nullptr);
+    stopFolderScanners();
 
     releaseBrushController();
+    stopDownloads();
 
     deleteAndClear(s.objectManager);
     deleteAndClear(s.psdPluginManager);
@@ -242,6 +273,7 @@ CKVMainWindow::~CKVMainWindow()
     deleteAndClear(s.chooseLayer);
     deleteAndClear(s.warpControl);
 
+    releaseServices();
     // The settings store is released last: it saves the user settings.
     CKVAppSetting::ReleaseInstance();
     writeLog(QStringLiteral("CKVMainWindow exit end!"));

@@ -5,7 +5,11 @@
 
 #include "util/IKVMainWindow.h"
 
+#include <QCursor>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointF>
+#include <QSize>
 #include <QQuickImageProvider>
 #include <QStringList>
 #include <QVariantList>
@@ -16,6 +20,10 @@
 #include <memory>
 
 class CBaseObject;
+class CDrawPanel;
+class CShortCutKeyManage;
+class QImageEx;
+class QWindow;
 class CKVGraphicsView;
 class CKVMainWindowPrivate;
 class CKVRootObject;
@@ -24,7 +32,6 @@ class CLayerListController;
 class CObjectListModel;
 class IDocument;
 class IKvPage;
-class QJsonObject;
 class QQmlContext;
 class QQmlEngine;
 class QQuickWidget;
@@ -37,6 +44,7 @@ class QQuickWidget;
 // members of its concern in its own folder. The window's state lives in
 // CKVMainWindowPrivate (mainwindow/KVMainWindowPrivate.h), grouped by concern.
 // Sources here: KVMainWindow.cpp (construction and teardown),
+// KVMainWindowConstruct.cpp (service wiring, auxiliary windows, tool cursors),
 // KVMainWindowQml.cpp (main view, context properties, list models),
 // KVMainWindowRecords.cpp (property records), KVMainWindowNotify.cpp and
 // KVMainWindowNotifyCodes.cpp (framework notifications),
@@ -420,6 +428,36 @@ public:
     void updateChannelListModel(int reserved1, int reserved2);
     // ---- end of the notice operations ----
 
+    // ---- construction wiring and seams (KVMainWindowConstruct.cpp) ----
+    // The tool cursor names built at construction, in their order.
+    static QStringList toolCursorNames();
+    // Builds every tool cursor of toolCursorNames at angle 0.
+    void initToolCursors();
+    // Builds the cursor of a tool name, turned by angle, into the cursor cache
+    // under the name (followed by "_r" when turned): the skin's cursor picture
+    // when it can be read, else the nearest cursor shape of the system.
+    void createToolCursor(const QString &name, int angle);
+    bool hasToolCursor(const QString &key) const;
+    QCursor toolCursor(const QString &key) const;
+    // Effect-filter icons and adjust pens come with their features: both stay empty.
+    void buildStylizeModel();
+    void initPenToolModels();
+    // The rulers item of the editing page; null without one.
+    CDrawPanel *getDrawPanel();
+    // Code 200: the image that receives brush strokes. Brush painting is not
+    // built yet, so none is chosen and the answer is false.
+    bool createPainterObject();
+    // The motion rows of this object were changed (motion playback comes with media).
+    void setMotionList(CKVRootObject *owner);
+    // After a tool switch made by the window (action code of the selection commands).
+    void doAfterToolChanged(int action);
+    // Shows the costume editor's tips at the top right of the canvas, or hides them;
+    // showing is ignored once the user closed them.
+    Q_INVOKABLE void setPortraitEditTipsVisible(bool bVisible);
+    // Reads the hand-off block of a later start and opens the files it names.
+    void readSharedMemoryFiles();
+    CShortCutKeyManage *shortCutKeyManage() const;
+
     // ---- QQuickImageProvider ("CodeImg") ----
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -430,6 +468,10 @@ public:
 protected:
     // The framework stops calling back once the window closes.
     void closeEvent(QCloseEvent *event) override;
+    // No native message reaches the window on this platform; the hand-off and
+    // font changes arrive through the receiver and changeEvent.
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+    void changeEvent(QEvent *event) override;
 
 signals:
     void updateDocInfo();
@@ -514,6 +556,19 @@ signals:
     void notifyCloseColorDialog();
     void notifyLanguageChanged();
 
+    // Loader and importer results, possibly from worker threads (connected queued).
+    void notifyTextLayerOption();
+    void notifyInsertPsdLayerFinish(const QString &strName, bool bSuccess);
+    void notifyInsertPsdLayerCanceled();
+    void notifyinsertPsdFile(IKvPage *page, QImageEx *image, const int nIndex, const int nCount, const int nType,
+                             const QString &strName);
+    void notifyInsertPdfImage(IKvPage *page, QImageEx *image, QString strName, bool bLast);
+    void notifyPdfDocumentCount();
+    void notifyCreatePdfDoc();
+    void notifyShowMessage(const QString &message);
+    void notifyInsertEpsImage(QImageEx *image, QString strPath, QString strName, QString strOption, int nIndex);
+    void notifyInsertEpsObject(const QString &strPath, bool bSuccess, const QString &strName, QImageEx *image);
+
 public slots:
     // Slot of the 300 ms motion timer (object motion playback).
     void motionTimerTimeout();
@@ -528,6 +583,45 @@ public slots:
     // for them yet, so they are logged and not applied.
     void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) override;
     void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) override;
+
+    // Connected at construction (KVMainWindowConstruct.cpp). Those whose
+    // feature is not built yet log what arrived and change nothing.
+    void onShowToolBarChanged(const bool &bShow);
+    void onLoadSysFuncParamFinished();
+    void onEndReportSysInfo();
+    void browserBtnPressed(int button);
+    void onSetCurBrowserImageFileName(const QString &fileName);
+    void setDropImageName(const QString &fileName);
+    void onNotifyUpdateMaterialModel(const QString &strKind, const QString &strClassId, const QString &strCategoryId,
+                                     int nIndex, const QJsonArray &items);
+    void onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &strClassId,
+                                             const QString &strKey, const QString &strValue, int nIndex);
+    void onNotifyMessageSendResult(const QString &strKind, const QString &strId, const QString &strMessage,
+                                   int nCode);
+    void onNotifyMaterialDownloadFinished(const QString &strKind, const QString &strClassId, const QString &strId,
+                                          const QString &strUrl, const QString &strFilePath, bool bSuccess);
+    void OnDownloadResult(QString strTag, const QString &strUrl, QString strFilePath, QString strResult);
+    void onDoSelectionShapeChanged(const QString &shape, const QString &mode, const QString &feather,
+                                   const QString &antiAlias);
+    void textLayerOption();
+    void insertPsdLayerFinish(const QString &strName, bool bSuccess);
+    void insertPsdLayerCanceled();
+    void insertPsdFile(IKvPage *page, QImageEx *image, const int nIndex, const int nCount, const int nType,
+                       const QString &strName);
+    void insertPdfImage(IKvPage *page, QImageEx *image, QString strName, bool bLast);
+    void PdfDocumentCount();
+    void createPdfDoc();
+    void insertEpsImage(QImageEx *image, QString strPath, QString strName, QString strOption, int nIndex);
+    void insertEpsObject(const QString &strPath, bool bSuccess, const QString &strName, QImageEx *image);
+    void slotScreenSizeChanged(QSize szNew, QSize szOld);
+    void onSoundAnalizedResult(bool bSuccess, QString strPath, int nIndex, QString strKey, qint64 duration);
+    void onSoundPlayingChanged(bool bPlaying, QString strPath, int nIndex, QString strKey);
+    void onUpdateUserMessageModel(const QJsonArray &messages);
+    void onReplyRetouchSkin(int nCode, QJsonObject jsonObj);
+    void onReplyGenerateImg(int nCode, QJsonObject jsonObj);
+    void onReplyAiRecognitionFilling(int nCode, QJsonObject jsonObj);
+    void onNotifyMessage(const QString &message);
+    void onFocusWindowChanged(QWindow *window);
 
 private:
     // Construction steps, in the order the constructor runs them.
@@ -546,6 +640,16 @@ private:
     void initCursorIcons();
     void initShapeTypeAttributes();
     void createPortraitEditTipsView();
+    // Construction steps of KVMainWindowConstruct.cpp.
+    void createAuxiliaryWindows();
+    void connectServices();
+    void connectImportSignals();
+    void connectReplies();
+    // Teardown steps of the auxiliary windows and process-wide services.
+    void releaseAuxiliaryWindows();
+    void stopFolderScanners();
+    void stopDownloads();
+    void releaseServices();
     void load_painter_resource_impl();
     void releaseBrushController();
 
@@ -558,6 +662,8 @@ private:
     // Code 312: data is the row list (update) or one row map (append).
     void handleChannelList(void *data, int extra);
     void registerObjectKey(CKVRootObject *obj);
+    // The rulers mark the current object and repaint.
+    void refreshRulers();
     void refreshLayerList();
     void arrangeInStack(IKvPage *page, CKVRootObject *obj, int kind);
     void handleObjectAddedOnPage(CKVRootObject *obj);
@@ -574,8 +680,10 @@ private:
     // Opens the files a later start of the program handed over.
     void openReceivedFiles(const QStringList &paths);
     void openArgumentFiles(const QStringList &paths);
-    // Emits menuFileOpenDocumet; logs the path while no document view listens.
-    void requestOpenDocument(const QString &path);
+    // Emits menuFileOpenDocumet; false (and logged) while no document view listens.
+    bool requestOpenDocument(const QString &path);
+    // A message page saying that what the user asked for is not available yet.
+    void showNotAvailableMessage(const QString &text);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
 };

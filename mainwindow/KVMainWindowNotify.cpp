@@ -8,6 +8,9 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "objects/TextFontHelper.h"
+#include "ui/DrawPanel.h"
+#include "vpfront/KVVPController.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVTranslator.h"
 
@@ -23,6 +26,19 @@
 void CKVMainWindow::selectionChanged(QList<CKVRootObject *> objects)
 {
     d->layerList->onObjectSelectionChanged(objects);
+    if (!objects.isEmpty() || !d->notice.creatingImage)
+        return;
+    CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController();
+    if (vp && !vp->isRunning() && vp->currentProgramName().isEmpty())
+        vp->objectSelectChanged();
+}
+
+void CKVMainWindow::refreshRulers()
+{
+    if (CDrawPanel *rulers = getDrawPanel()) {
+        rulers->setSelectedObject(d->notice.currentObject);
+        rulers->setCursorPos(nullptr);
+    }
 }
 
 void CKVMainWindow::arrangeObject(int, CKVRootObject *obj, int kind)
@@ -99,6 +115,7 @@ void CKVMainWindow::objectAdded(CKVRootObject *obj, int, void *)
             d->qml.motionList->append(QVariantMap{{QStringLiteral("used"), true},
                                                   {QStringLiteral("guid"), obj->getObjectGUID()},
                                                   {QStringLiteral("duration"), 5000}});
+            setMotionList(owner);
             obj->setShowContent(true, false, false, true);
             obj->setZorder(owner->getZorder() - 1.0, -1, 0);
             if (IKvPage *page = getCurrentPage())
@@ -108,6 +125,7 @@ void CKVMainWindow::objectAdded(CKVRootObject *obj, int, void *)
             // The path is drawn: back to the selection tool (0 = SELECT).
             if (CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController())
                 tools->setToolType(0, QVariantMap(), true);
+            doAfterToolChanged(91);
         }
     }
     n.motionPathPending = false;
@@ -119,12 +137,23 @@ void CKVMainWindow::objectAdded(CKVRootObject *obj, int, void *)
 
 void CKVMainWindow::handleObjectAddedOnPage(CKVRootObject *obj)
 {
+    refreshRulers();
     d->layerList->objectAdded(obj);
-    if (obj->GetType() != OT_SVG)
-        return;
-
     IFramework *framework = d->services.framework;
-    if (framework && framework->getOperationCode() == OP_BEZIER_PEN) {
+    const int operation = framework ? framework->getOperationCode() : -1;
+    if (obj->GetType() != OT_SVG) {
+        // A text object the text tool just placed goes straight into editing.
+        CTextFontHelper *text = CTextFontHelper::instance();
+        if (obj->GetType() == OT_TEXT && operation == OP_TEXT && !text->queryTextState(3, obj)) {
+            if (IKvPage *page = getCurrentPage())
+                page->clearSelection();
+            text->updateTextAttribute(obj);
+            obj->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false);
+        }
+        return;
+    }
+
+    if (operation == OP_BEZIER_PEN) {
         setToolCursor(QStringLiteral("bezier_pen_normal"), 0);
         emit objectSelectionChanged(QStringLiteral("sign"));
         if (IKvPage *page = getCurrentPage()) {
@@ -141,14 +170,18 @@ void CKVMainWindow::handleObjectAddedOnPage(CKVRootObject *obj)
 
 void CKVMainWindow::layerListChanged(int)
 {
-    if (d->ui.mainPageIndex != 3)
-        refreshLayerList();
+    if (d->ui.mainPageIndex == 3)
+        return;
+    refreshRulers();
+    refreshLayerList();
 }
 
 void CKVMainWindow::objectListChanged(CKVRootObject *)
 {
-    if (d->ui.mainPageIndex != 3)
-        refreshLayerList();
+    if (d->ui.mainPageIndex == 3)
+        return;
+    refreshRulers();
+    refreshLayerList();
 }
 
 void CKVMainWindow::refreshLayerList()

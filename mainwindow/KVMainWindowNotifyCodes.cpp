@@ -107,8 +107,7 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             emit updateFocusBlurOffsetXY(v[0], v[1]);
         break;
     case NC_NEED_PAINTER:
-        // Painter objects come with the brush painter; none was created.
-        return false;
+        return createPainterObject();
     case NC_MODIFIED:
         setDocumentModified(param != 0, nullptr);
         break;

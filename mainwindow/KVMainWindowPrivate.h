@@ -18,6 +18,16 @@
 #include <memory>
 
 class CAdvanceRawReader;
+class CDrawPanel;
+class CFuncParamManage;
+class CKVSoundMaterial;
+class CKVTooltip;
+class CLocalFolderManage;
+class CPopupTool;
+class CShortCutKeyManage;
+class FileDownloadController;
+class FileUpdateRequestController;
+class MaterialListToolbar;
 class CBackFrame;
 class CHttpApi;
 class CImageEffectWorker;
@@ -238,6 +248,28 @@ struct MainWindowServices
     std::unique_ptr<quint32[]> colorLevelTables[5];
 };
 
+// The auxiliary windows, network objects, scanners and caches of the
+// construction steps (KVMainWindowConstruct.cpp).
+struct MainWindowConstructState
+{
+    CKVTooltip *tooltip = nullptr;
+    CPopupTool *popupTool = nullptr;
+    QPointer<MaterialListToolbar> materialToolbar;
+    CFuncParamManage *funcParams = nullptr;
+    CKVSoundMaterial *soundMaterial = nullptr;
+    std::shared_ptr<FileDownloadController> downloads;
+    std::shared_ptr<FileUpdateRequestController> updateRequest;
+    std::unique_ptr<CShortCutKeyManage> shortCutKeys;
+    // Created when the browse page opens (with the picture browser); none yet.
+    QPointer<QWidget> folderTree;
+    // Folder name → its scanner thread, filled by the picture browser.
+    QMutex folderScannerMutex;
+    QMap<QString, CLocalFolderManage *> folderScanners;
+    // Tool cursors by key (name, or name + "_r" when turned).
+    QMap<QString, QCursor> cursorCache;
+    QPointer<CDrawPanel> drawPanel;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -251,6 +283,7 @@ public:
     MainWindowQmlState qml;
     MainWindowUiState ui;
     MainWindowServices services;
+    MainWindowConstructState construct;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

@@ -78,6 +78,12 @@ void CKVMainWindow::cancelProgressDialog(const QString &)
         closeDialog(QLatin1String(kProgressPage));
         writeLog(QStringLiteral("progress kind ") + QString::number(d->dialogs.progressKind)
                  + QStringLiteral(" closed; its work has no cancel yet"));
+        showQmlMessage(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"),
+                                                               QStringLiteral("Message")),
+                       CKVTranslator::GetInstance()->getString(
+                           QStringLiteral("IDS_CANCEL_NOT_AVAILABLE"),
+                           QStringLiteral("This work cannot be stopped yet; it goes on until it is done.")),
+                       QStringLiteral("info"), true);
         break;
     default:
         break;

@@ -28,14 +28,23 @@ bool isOnlineAction(const QString &name)
 
 } // namespace
 
-void CKVMainWindow::requestOpenDocument(const QString &path)
+bool CKVMainWindow::requestOpenDocument(const QString &path)
 {
     // The document views answer this request; until one listens the file is
-    // named in the log rather than dropped without a word.
+    // named in the log and the caller tells the user.
     static const QMetaMethod request = QMetaMethod::fromSignal(&CKVMainWindow::menuFileOpenDocumet);
-    if (!isSignalConnected(request))
+    const bool heard = isSignalConnected(request);
+    if (!heard)
         writeLog(QStringLiteral("open document ") + path + QStringLiteral(": opening documents is not available yet"));
     emit menuFileOpenDocumet(path);
+    return heard;
+}
+
+void CKVMainWindow::showNotAvailableMessage(const QString &text)
+{
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    showQmlMessage(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")), text,
+                   QStringLiteral("info"), true);
 }
 
 void CKVMainWindow::processArgument(const QStringList &arguments)
@@ -48,13 +57,21 @@ void CKVMainWindow::processArgument(const QStringList &arguments)
 void CKVMainWindow::openArgumentFiles(const QStringList &paths)
 {
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    QStringList unopened;
     for (const QString &argument : paths) {
         qDebug() << "processArgument strArgument:" << argument;
         if (!setting->supportFileFormat(argument))
             continue;
         if (setting->getShowStartUp() == QLatin1String("y"))
             closeDialog(QLatin1String(kStartPage));
-        requestOpenDocument(argument);
+        if (!requestOpenDocument(argument))
+            unopened.append(QFileInfo(argument).fileName());
+    }
+    if (!unopened.isEmpty()) {
+        showNotAvailableMessage(CKVTranslator::GetInstance()
+                                    ->getString(QStringLiteral("IDS_OPEN_FILE_NOT_AVAILABLE"),
+                                                QStringLiteral("Opening files is not available yet, so %1 was not opened."))
+                                    .arg(unopened.join(QStringLiteral(", "))));
     }
 }
 
@@ -94,6 +111,9 @@ bool CKVMainWindow::processArgumentAction(const QStringList &arguments)
     }
     openArgumentFiles(pictures);
     writeLog(QStringLiteral("start-up action ") + action + QStringLiteral(": online processing is not available yet"));
+    showNotAvailableMessage(translator->getString(
+        QStringLiteral("IDS_ONLINE_ACTION_NOT_AVAILABLE"),
+        QStringLiteral("Online picture processing is not available yet; no picture was sent.")));
     return true;
 }
 

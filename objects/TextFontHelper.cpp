@@ -1,5 +1,7 @@
 #include "objects/TextFontHelper.h"
 
+#include "util/KVLog.h"
+
 #include "ui/ObjectListModel.h"
 
 #include <QQmlContext>
@@ -25,4 +27,14 @@ void CTextFontHelper::initQmlContext(QQmlContext *context)
 {
     if (context)
         context->setContextProperty(QStringLiteral("textFontModel"), m_fontModel);
+}
+
+bool CTextFontHelper::queryTextState(int, CKVRootObject *) const
+{
+    return false;
+}
+
+void CTextFontHelper::updateTextAttribute(CKVRootObject *)
+{
+    writeLog(QStringLiteral("updateTextAttribute: text defaults are not available yet"));
 }

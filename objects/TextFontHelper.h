@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class CKVRootObject;
 class CObjectListModel;
 class QQmlContext;
 
@@ -19,6 +20,12 @@ public:
     void initFontModel(QQmlContext *context);
     void initQmlContext(QQmlContext *context);
     CObjectListModel *fontModel() const { return m_fontModel; }
+    // Whether the text object is in the given editing state. Text editing
+    // states come with the text objects: none is known yet (false).
+    bool queryTextState(int state, CKVRootObject *obj) const;
+    // Takes the new text object's font and style as the defaults of the text
+    // panel; the text defaults come with the text objects (logged).
+    void updateTextAttribute(CKVRootObject *obj);
 
 private:
     CTextFontHelper();

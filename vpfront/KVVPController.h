@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class CObjectListModel;
 class QQmlContext;
@@ -20,6 +21,12 @@ public:
     // Publishes the block-category model as "blockTypeModel" (empty so far).
     void initBlockTypeModel(QQmlContext *context);
     CObjectListModel *blockTypeModel() const;
+    // A program runs / a program is open for editing; neither can be yet.
+    bool isRunning() const { return false; }
+    QString currentProgramName() const { return QString(); }
+    // The page selection was cleared by a window command; the palettes follow
+    // once they exist.
+    void objectSelectChanged() {}
 
 private:
     CObjectListModel *m_blockTypes;

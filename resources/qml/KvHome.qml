@@ -9,6 +9,9 @@ Item {
     signal editRequested()
 
     readonly property var records: typeof fileRecordsModel !== "undefined" ? fileRecordsModel : null
+    // Only records that were read are shown; "none yet" only when reading found none.
+    readonly property bool recordsLoaded: typeof urSaveTaskScheduler !== "undefined" && urSaveTaskScheduler !== null
+                                          && urSaveTaskScheduler.recordsLoaded
 
     ColumnLayout {
         anchors.fill: parent
@@ -36,6 +39,7 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: Theme.gapL
             role: "title"
+            visible: home.recordsLoaded
             text: Tr.s("IDS_HOME_RECENT", "Recent projects")
         }
         ListView {
@@ -43,6 +47,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
+            visible: home.recordsLoaded
             model: home.records
             delegate: UiListDelegate {
                 title: model.name !== undefined ? String(model.name) : ""

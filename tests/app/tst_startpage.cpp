@@ -152,7 +152,15 @@ private slots:
         StartPageFixture fixture(region, true);
         const CStartPageDlg page;
         const QString tip = label(page, "startPageTipText")->text();
-        QVERIFY2(CKVTipsController::loadTips(list).contains(tip), qPrintable(tip));
+        const QStringList available = CKVTipsController::availableTips(list, CKVTipsController::loadTips(list));
+        if (!available.isEmpty()) {
+            QVERIFY2(available.contains(tip), qPrintable(tip));
+            return;
+        }
+        // Every shipped tip speaks of a feature that is not built yet: no tip box at all.
+        QVERIFY(tip.isEmpty());
+        for (const char *name : {"startPageTipBox", "startPageTipIcon", "startPageTipTitle", "startPageTipText"})
+            QVERIFY2(label(page, name)->isHidden(), name);
     }
 
     void missingArtworkLeavesLabelsUnplaced()

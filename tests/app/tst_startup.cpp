@@ -154,6 +154,8 @@ void TestStartup::terminationEndsInOrder()
         QStringLiteral("signal %1 received, closing the main window").arg(signalNumber),
         QStringLiteral("CApplication exit"),
         QStringLiteral("CApplication finish"),
+        QStringLiteral("CKVMainWindow exit begin!"),
+        QStringLiteral("CKVMainWindow exit end!"),
     };
     int at = 0;
     for (const QString &expected : order) {
@@ -162,8 +164,8 @@ void TestStartup::terminationEndsInOrder()
                                         + texts.join(QLatin1Char('\n'))));
         at = found + 1;
     }
-    // The log closes with the last line; the window's own teardown comes later and is not logged.
-    QCOMPARE(texts.last(), QStringLiteral("CApplication finish"));
+    // The window's teardown is logged: the log closes after it.
+    QCOMPARE(texts.last(), QStringLiteral("CKVMainWindow exit end!"));
     QVERIFY(indexOfPrefix(texts, QStringLiteral("startPageDlg end")) < 0);
 
     // The user settings were saved while the program ended.

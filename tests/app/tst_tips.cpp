@@ -78,8 +78,34 @@ private slots:
         QCOMPARE(fixture.store()->isEnVersion(), english);
 
         const CKVTipsController tips;
-        const QStringList list = CKVTipsController::loadTips(english ? kEnglishList : kChineseList);
-        QVERIFY2(list.contains(tips.currentTip()), qPrintable(tips.currentTip()));
+        const QString path = english ? kEnglishList : kChineseList;
+        const QStringList list = CKVTipsController::availableTips(path, CKVTipsController::loadTips(path));
+        if (list.isEmpty())
+            QVERIFY2(tips.currentTip().isEmpty(), qPrintable(tips.currentTip()));
+        else
+            QVERIFY2(list.contains(tips.currentTip()), qPrintable(tips.currentTip()));
+    }
+
+    void tipsOfFeaturesNotBuiltAreDropped_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("english") << kEnglishList;
+        QTest::newRow("chinese") << kChineseList;
+    }
+
+    void tipsOfFeaturesNotBuiltAreDropped()
+    {
+        QFETCH(QString, path);
+        // Zooming, samples, lessons, picture editing, masks, AI, brushes and
+        // templates are all still to come: none of the shipped tips is shown.
+        QVERIFY(CKVTipsController::availableTips(path, CKVTipsController::loadTips(path)).isEmpty());
+        QVERIFY(CKVTipsController(path).currentTip().isEmpty());
+    }
+
+    void otherListsAreKeptWhole()
+    {
+        const QStringList tips{QStringLiteral("a"), QStringLiteral("b")};
+        QCOMPARE(CKVTipsController::availableTips(QStringLiteral("/tmp/own.lst"), tips), tips);
     }
 
     void sameSecondSameTip()

@@ -48,6 +48,20 @@ public:
     bool motionCanBePath() override { return true; }
 };
 
+// A text object that records the special properties it was given.
+class TextObject : public TestObject
+{
+public:
+    TextObject() : TestObject(OT_TEXT) {}
+    using TestObject::SetSpecialProperty;
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
+    {
+        specialProperties.append(id);
+        return TestObject::SetSpecialProperty(id, stream, flag);
+    }
+    QList<int> specialProperties;
+};
+
 struct ObjectDeleter
 {
     void operator()(CKVRootObject *obj) const { obj->Release(); }
@@ -617,6 +631,25 @@ private slots:
         page->clearSelection();
         QVERIFY(page->removeObject(owner.get(), false));
         owner.release(); // the page releases what it removed
+    }
+
+    void textToolStartsEditingTheNewText_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("text tool") << int(OP_TEXT) << true;
+        QTest::newRow("hand tool") << int(OP_HAND) << false;
+    }
+
+    void textToolStartsEditingTheNewText()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, edits);
+        m_framework->setOperationCode(operation, false, 0);
+        TextObject text;
+        m_sink->objectAdded(&text, 0, nullptr);
+        QCOMPARE(text.specialProperties.contains(SP_TEXT_EDIT), edits);
+        m_framework->setOperationCode(OP_SELECT, false, 0);
     }
 
     void onlineResultsAreNotApplied()

@@ -59,6 +59,33 @@ private slots:
         delete window;
         mwtest::stopProgram();
     }
+
+    void commandLineFileShowsItsMessage()
+    {
+        mwtest::startProgram();
+        auto *window = new CKVMainWindow;
+        window->resize(window->minimumSize());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QImage before;
+        QTRY_VERIFY_WITH_TIMEOUT(sampledColours(before = window->grab().toImage()) > 3, 20000);
+
+        // Opening documents is not built: the file named at start-up is not
+        // dropped silently, a message page says so.
+        window->processArgument({QStringLiteral("/tmp/holiday.png")});
+        QWidget *page = window->dialogContainer(QStringLiteral("KvMessageDialog.qml"));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 20000);
+        QVERIFY(window->getMessageboxParam().value(QStringLiteral("text")).toString().contains(
+            QLatin1String("holiday.png")));
+        QImage shown;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = window->grab().toImage()) != before && sampledColours(shown) > 3, 20000);
+        saveShot(shown, QStringLiteral("mainwindow-commandline-file.png"));
+
+        window->closeDialog(QString());
+        delete window;
+        mwtest::stopProgram();
+    }
 };
 
 VMC_XVFB_TEST_CLASS(TestMainWindowScreenshot)

@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSet>
 
@@ -235,4 +236,21 @@ bool QImageEx::save(QIODevice *device, const char *format, int quality) const
     if (m_ex->layer && !device->isSequential())
         m_ex->layer->savedFileSize = qint32(qMin<qint64>(device->pos() - start, std::numeric_limits<qint32>::max()));
     return true;
+}
+
+namespace {
+QMutex s_iccMutex;
+QString s_iccProfilePath;
+} // namespace
+
+void setIccProfilePath(const QString &folder)
+{
+    QMutexLocker lock(&s_iccMutex);
+    s_iccProfilePath = folder;
+}
+
+QString iccProfilePath()
+{
+    QMutexLocker lock(&s_iccMutex);
+    return s_iccProfilePath;
 }

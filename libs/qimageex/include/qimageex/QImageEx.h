@@ -79,3 +79,9 @@ private:
 
     std::unique_ptr<QImageExData> m_ex;
 };
+
+// The folder where the library looks for colour profiles (the program's
+// installation folder). Thread-safe; empty until set.
+QIMAGEEX_EXPORT void setIccProfilePath(const QString &folder);
+QIMAGEEX_EXPORT QString iccProfilePath();
+

@@ -1,0 +1,609 @@
+// Construction steps that wire the window to its services, the auxiliary
+// windows, the tool cursors, the slots those connections reach, and the
+// matching teardown steps.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "ai/AIGCController.h"
+#include "ai/FuncParamManage.h"
+#include "app/KVAppInstance.h"
+#include "app/KVSingleInstanceReceiver.h"
+#include "batch/ActionReplayManager.h"
+#include "batch/BatchProcess.h"
+#include "canvas/KVGraphicsView.h"
+#include "imaging/KvWarpUIControl.h"
+#include "materials/LocalFolderManage.h"
+#include "materials/MaterialController.h"
+#include "materials/MaterialListToolbar.h"
+#include "media/KVSoundMaterial.h"
+#include "net/FileDownloadController.h"
+#include "net/FileUpdateRequestController.h"
+#include "ui/DrawPanel.h"
+#include "ui/KVTooltip.h"
+#include "ui/ObjectListModel.h"
+#include "ui/PopupTool.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/ShortCutKeyManage.h"
+#include "web/ZoBuryingPointController.h"
+
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <kvpainter/IKvControllerApi.h>
+#include <qimageex/QImageEx.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHash>
+#include <QPixmap>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTransform>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(IKvPage *)
+Q_DECLARE_METATYPE(QImageEx *)
+
+namespace {
+
+struct CursorEntry
+{
+    const char *name;
+    const char *file;
+    Qt::CursorShape shape; // the system's nearest shape when the picture is missing
+};
+
+// Skin pictures of the tool cursors and the shape that stands in for each.
+const CursorEntry kCursors[] = {
+    {"select", "image_choice.svg", Qt::ArrowCursor},
+    {"rotate", "image_cursor_rotate.svg", Qt::ArrowCursor},
+    {"SizeBDiagCursor", "cut_oblique.svg", Qt::SizeBDiagCursor},
+    {"SizeFDiagCursor", "cut_oblique_back.svg", Qt::SizeFDiagCursor},
+    {"SizeVerCursor", "cut_vertical.svg", Qt::SizeVerCursor},
+    {"SizeHorCursor", "cut_horizontal.svg", Qt::SizeHorCursor},
+    {"magic", "image_magicstick.svg", Qt::CrossCursor},
+    {"moveshape", "image_shape_move.svg", Qt::SizeAllCursor},
+    {"addanchor", "add_cursor.svg", Qt::CrossCursor},
+    {"paintbucket", "precinct_bucket.svg", Qt::CrossCursor},
+    {"uneditable", "cursor_uneditable.svg", Qt::ForbiddenCursor},
+    {"other", "image_choice.svg", Qt::ArrowCursor},
+    {"zoomin", "image_zoomin.svg", Qt::ArrowCursor},
+    {"zoomout", "image_zoomout.svg", Qt::ArrowCursor},
+    {"bezier_pen_create", "bezier_pen_create.svg", Qt::CrossCursor},
+    {"bezier_pen_normal", "bezier_pen_normal.svg", Qt::CrossCursor},
+    {"bezier_pen_drag_1", "bezier_pen_drag_1.svg", Qt::CrossCursor},
+    {"bezier_pen_drag_2", "bezier_pen_drag_2.svg", Qt::CrossCursor},
+    {"bezier_pen_drag_line", "bezier_pen_drag_line.svg", Qt::CrossCursor},
+    {"bezier_pen_add", "bezier_pen_add.svg", Qt::CrossCursor},
+    {"bezier_pen_delete", "bezier_pen_delete.svg", Qt::CrossCursor},
+    {"bezier_pen_arrow", "bezier_pen_arrow.svg", Qt::ArrowCursor},
+    {"bezier_pen_close", "bezier_pen_close.svg", Qt::CrossCursor},
+    {"clone_selection", "image_clone_selection.svg", Qt::CrossCursor},
+    {"move_selection", "cursor_selection_move.svg", Qt::SizeAllCursor},
+    {"move_selected_image", "cursor_selection_move.svg", Qt::SizeAllCursor},
+    {"text-horizontal", "input_horizontal.svg", Qt::IBeamCursor},
+    {"text-vertical", "input_vertical.png", Qt::IBeamCursor},
+    {"text-horizontal-in", "type_in_horizontal.svg", Qt::IBeamCursor},
+    {"text-vertical-in", "type_in_vertical.svg", Qt::IBeamCursor},
+    {"text-edit-move", "text_edit_move.svg", Qt::SizeAllCursor},
+    {"shape_create", "image_precinct.svg", Qt::CrossCursor},
+    {"perspective_prepare", "perspectiveprepare.svg", Qt::ArrowCursor},
+    {"perspective_warp", "perspectivewarp.svg", Qt::ArrowCursor},
+    {"perspective_resize", "perspectiveresize.svg", Qt::SizeFDiagCursor},
+    {"control_warp_add_point", "control_warp_add_point.svg", Qt::CrossCursor},
+    {"control_warp_move_point", "control_warp_move_point.svg", Qt::SizeAllCursor},
+    {"create_cut_slice", "create_cut_slice.svg", Qt::CrossCursor},
+    {"select_cut_slice", "select_cut_slice.svg", Qt::ArrowCursor},
+    {"copy_cut_slice", "cut_slice_copy.svg", Qt::DragCopyCursor},
+};
+
+const CursorEntry *findCursor(const QString &name)
+{
+    for (const CursorEntry &entry : kCursors) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Cursors whose hot spot is the picture's top-left corner (the others: its centre).
+bool hotSpotAtCorner(const QString &name)
+{
+    static const QStringList corner = {QStringLiteral("select"),      QStringLiteral("magic"),
+                                       QStringLiteral("paintbucket"), QStringLiteral("other"),
+                                       QStringLiteral("perspective_prepare"), QStringLiteral("perspective_warp")};
+    return corner.contains(name);
+}
+
+// The skin path may be stored as a file URL.
+QString localPath(const QString &path)
+{
+    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(path).toLocalFile();
+    return path;
+}
+
+void notAvailable(const QString &what)
+{
+    writeLog(what + QStringLiteral(": not available yet"));
+}
+
+} // namespace
+
+// ---- construction ----
+
+void CKVMainWindow::createAuxiliaryWindows()
+{
+    MainWindowConstructState &c = d->construct;
+    c.tooltip = new CKVTooltip(this);
+    c.downloads = FileDownloadController::GetInstance();
+    c.updateRequest = std::make_shared<FileUpdateRequestController>();
+    c.shortCutKeys = std::make_unique<CShortCutKeyManage>();
+}
+
+void CKVMainWindow::connectServices()
+{
+    MainWindowConstructState &c = d->construct;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+
+    connect(setting, &CKVAppSetting::showToolBarChanged, this, &CKVMainWindow::onShowToolBarChanged);
+    c.funcParams = CFuncParamManage::GetInstance();
+    connect(c.funcParams, &CFuncParamManage::loadSysFuncParamFinished, this,
+            &CKVMainWindow::onLoadSysFuncParamFinished);
+    if (CMaterialController *materials = instance->getMaterialController()) {
+        connect(materials, &CMaterialController::notifyUpdateMaterialModel, this,
+                &CKVMainWindow::onNotifyUpdateMaterialModel);
+        connect(materials, &CMaterialController::notifyUpdateMaterialModelProperty, this,
+                &CKVMainWindow::onNotifyUpdateMaterialModelProperty);
+        connect(materials, &CMaterialController::notifyMessageSendResult, this,
+                &CKVMainWindow::onNotifyMessageSendResult);
+        connect(materials, &CMaterialController::notifyMaterialDownloadFinished, this,
+                &CKVMainWindow::onNotifyMaterialDownloadFinished);
+    }
+    connect(c.downloads.get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
+    connect(setting, &CKVAppSetting::desktopSizeChanged, this, &CKVMainWindow::slotScreenSizeChanged);
+    c.soundMaterial = instance->getSoundMaterial();
+    if (c.soundMaterial) {
+        connect(c.soundMaterial, &CKVSoundMaterial::analizedResult, this, &CKVMainWindow::onSoundAnalizedResult);
+        connect(c.soundMaterial, &CKVSoundMaterial::isPlayingChanged, this, &CKVMainWindow::onSoundPlayingChanged);
+    }
+}
+
+void CKVMainWindow::connectImportSignals()
+{
+    qRegisterMetaType<IKvPage *>("IKvPage*");
+    qRegisterMetaType<QImageEx *>("QImageEx*");
+    connect(this, &CKVMainWindow::notifyTextLayerOption, this, &CKVMainWindow::textLayerOption, Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyInsertPsdLayerFinish, this, &CKVMainWindow::insertPsdLayerFinish,
+            Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyInsertPsdLayerCanceled, this, &CKVMainWindow::insertPsdLayerCanceled,
+            Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyinsertPsdFile, this, &CKVMainWindow::insertPsdFile, Qt::QueuedConnection);
+    d->construct.materialToolbar = MaterialListToolbar::GetInstance(this);
+    d->construct.materialToolbar->hide();
+    connect(this, &CKVMainWindow::notifyInsertPdfImage, this, &CKVMainWindow::insertPdfImage, Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyPdfDocumentCount, this, &CKVMainWindow::PdfDocumentCount,
+            Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyCreatePdfDoc, this, &CKVMainWindow::createPdfDoc, Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyShowMessage, this, &CKVMainWindow::showInformationBox);
+
+    CBatchProcess *batch = CBatchProcess::GetInstance();
+    connect(batch, &CBatchProcess::notifyShowMessage, this, &CKVMainWindow::showInformationBox);
+    connect(batch, &CBatchProcess::notifyShowOpenMessage, this, &CKVMainWindow::showOpenMessageBox);
+    connect(this, &CKVMainWindow::notifyInsertEpsImage, this, &CKVMainWindow::insertEpsImage, Qt::QueuedConnection);
+    connect(this, &CKVMainWindow::notifyInsertEpsObject, this, &CKVMainWindow::insertEpsObject,
+            Qt::QueuedConnection);
+}
+
+void CKVMainWindow::connectReplies()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    connect(instance, &CKVAppInstance::updateUserMessage, this, &CKVMainWindow::onUpdateUserMessageModel);
+    connect(instance, &CKVAppInstance::replyRetouchSkin, this, &CKVMainWindow::onReplyRetouchSkin);
+    if (CAIGCController *ai = instance->getAIGCController()) {
+        connect(ai, &CAIGCController::replyAIGCTxtGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
+        connect(ai, &CAIGCController::replyAIGCImgGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
+        connect(ai, &CAIGCController::replyAiRecognitionFilling, this, &CKVMainWindow::onReplyAiRecognitionFilling);
+        connect(ai, &CAIGCController::notifyMessage, this, &CKVMainWindow::onNotifyMessage);
+    }
+}
+
+// ---- teardown ----
+
+void CKVMainWindow::releaseAuxiliaryWindows()
+{
+    MainWindowConstructState &c = d->construct;
+    if (c.folderTree) {
+        c.folderTree->disconnect(this);
+        delete c.folderTree.data();
+    }
+    if (c.tooltip) {
+        c.tooltip->close();
+        delete c.tooltip;
+        c.tooltip = nullptr;
+    }
+    if (c.funcParams) {
+        disconnect(c.funcParams, &CFuncParamManage::loadSysFuncParamFinished, this, nullptr);
+        c.funcParams = nullptr;
+    }
+    // The logger ends with the window that started it: its thread stops and is waited for.
+    CZoBuryingPointController::ReleaseInstance();
+    if (c.downloads)
+        disconnect(c.downloads.get(), &FileDownloadController::downloadTest, this, nullptr);
+}
+
+void CKVMainWindow::stopFolderScanners()
+{
+    MainWindowConstructState &c = d->construct;
+    QMap<QString, CLocalFolderManage *> scanners;
+    {
+        QMutexLocker lock(&c.folderScannerMutex);
+        scanners = c.folderScanners;
+        c.folderScanners.clear();
+    }
+    for (auto it = scanners.constBegin(); it != scanners.constEnd(); ++it) {
+        writeLog(QStringLiteral("try to stop thread: ") + it.key());
+        it.value()->stopManage();
+        delete it.value();
+        writeLog(QStringLiteral("thread ") + it.key() + QStringLiteral("stoped."));
+    }
+}
+
+void CKVMainWindow::stopDownloads()
+{
+    MainWindowConstructState &c = d->construct;
+    if (c.downloads) {
+        c.downloads->stop();
+        writeLog(QStringLiteral("fileDownloadController_->stop();"));
+    }
+}
+
+void CKVMainWindow::releaseServices()
+{
+    CBatchProcess::ReleaseInstance();
+    CActionReplayManager::ReleaseInstance();
+}
+
+// ---- tool cursors ----
+
+QStringList CKVMainWindow::toolCursorNames()
+{
+    return {QStringLiteral("select"),
+            QStringLiteral("rotate"),
+            QStringLiteral("SizeBDiagCursor"),
+            QStringLiteral("SizeFDiagCursor"),
+            QStringLiteral("SizeVerCursor"),
+            QStringLiteral("SizeHorCursor"),
+            QStringLiteral("magic"),
+            QStringLiteral("paintbucket"),
+            QStringLiteral("moveshape"),
+            QStringLiteral("move"),
+            QStringLiteral("other"),
+            QStringLiteral("zoomin"),
+            QStringLiteral("zoomout"),
+            QStringLiteral("uneditable"),
+            QStringLiteral("bezier_pen_create"),
+            QStringLiteral("bezier_pen_normal"),
+            QStringLiteral("bezier_pen_drag_1"),
+            QStringLiteral("bezier_pen_drag_2"),
+            QStringLiteral("bezier_pen_drag_line"),
+            QStringLiteral("clone_selection"),
+            QStringLiteral("text-horizontal"),
+            QStringLiteral("text-vertical"),
+            QStringLiteral("text-horizontal-in"),
+            QStringLiteral("text-vertical-in"),
+            QStringLiteral("text-edit-move"),
+            QStringLiteral("shape_create"),
+            QStringLiteral("perspective_prepare"),
+            QStringLiteral("perspective_warp"),
+            QStringLiteral("perspective_resize"),
+            QStringLiteral("control_warp_add_point"),
+            QStringLiteral("control_warp_move_point"),
+            QStringLiteral("create_cut_slice"),
+            QStringLiteral("select_cut_slice"),
+            QStringLiteral("copy_cut_slice")};
+}
+
+void CKVMainWindow::initToolCursors()
+{
+    for (const QString &name : toolCursorNames())
+        createToolCursor(name, 0);
+}
+
+void CKVMainWindow::createToolCursor(const QString &name, int angle)
+{
+    const bool turned = (angle % 360) != 0;
+    const QString key = turned ? name + QStringLiteral("_r") : name;
+    QCursor cursor(Qt::ArrowCursor);
+    if (name == QLatin1String("move")) {
+        cursor = QCursor(Qt::OpenHandCursor);
+    } else {
+        const CursorEntry *entry = findCursor(name);
+        const QString file = entry ? QLatin1String(entry->file) : QStringLiteral("image_choice.svg");
+        const QString path =
+            localPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/") + file;
+        QPixmap picture;
+        if (QFileInfo(path).isFile())
+            picture.load(path);
+        if (!picture.isNull()) {
+            if (turned)
+                picture = picture.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+            if (hotSpotAtCorner(name))
+                cursor = QCursor(picture, 0, 0);
+            else
+                cursor = QCursor(picture);
+        } else {
+            cursor = QCursor(entry ? entry->shape : Qt::ArrowCursor);
+        }
+    }
+    d->construct.cursorCache.insert(key, cursor);
+}
+
+bool CKVMainWindow::hasToolCursor(const QString &key) const
+{
+    return d->construct.cursorCache.contains(key);
+}
+
+QCursor CKVMainWindow::toolCursor(const QString &key) const
+{
+    return d->construct.cursorCache.value(key, QCursor(Qt::ArrowCursor));
+}
+
+// ---- models and seams of later features ----
+
+void CKVMainWindow::buildStylizeModel()
+{
+    // The stylize filter icons come with the image effects.
+    emit iconModelListChanged();
+}
+
+void CKVMainWindow::initPenToolModels()
+{
+    // The adjust pens come with brush painting; their list stays empty.
+    if (d->qml.adjustPenList)
+        d->qml.adjustPenList->clear();
+    emit adjustPenModelListChanged();
+}
+
+CShortCutKeyManage *CKVMainWindow::shortCutKeyManage() const
+{
+    return d->construct.shortCutKeys.get();
+}
+
+CDrawPanel *CKVMainWindow::getDrawPanel()
+{
+    QQuickWidget *view = d->qml.mainView;
+    if (!view || !view->rootObject())
+        return nullptr;
+    if (!d->construct.drawPanel)
+        d->construct.drawPanel = view->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
+    return d->construct.drawPanel;
+}
+
+bool CKVMainWindow::createPainterObject()
+{
+    notAvailable(QStringLiteral("createPainterObject: brush painting"));
+    return false;
+}
+
+void CKVMainWindow::setMotionList(CKVRootObject *owner)
+{
+    if (owner)
+        notAvailable(QStringLiteral("setMotionList: object motion playback"));
+}
+
+void CKVMainWindow::doAfterToolChanged(int action)
+{
+    notAvailable(QStringLiteral("doAfterToolChanged ") + QString::number(action) + QStringLiteral(": tool follow-ups"));
+}
+
+void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
+{
+    QQuickWidget *tips = d->qml.tipsView;
+    if (!tips || (bVisible && d->ui.portraitTipsClosedByUser))
+        return;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const double wr = setting->getObjectWidthRatio();
+    const double hr = setting->getObjectHeightRatio();
+    if (bVisible) {
+        if (CKVGraphicsView *view = currentGraphicsView()) {
+            const QRect area = view->geometry();
+            const int width = int(387 * wr);
+            tips->setGeometry(int(area.right() - width - 100 * wr), int(20 * hr + area.top()), width,
+                              int(50 * hr));
+        }
+    }
+    tips->setVisible(bVisible);
+}
+
+// ---- single instance and native events ----
+
+void CKVMainWindow::readSharedMemoryFiles()
+{
+    // The receiver reads and resets the block; what it finds arrives at openReceivedFiles.
+    if (d->services.singleInstanceReceiver)
+        d->services.singleInstanceReceiver->readSharedMemoryFiles();
+}
+
+bool CKVMainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void CKVMainWindow::changeEvent(QEvent *event)
+{
+    // The system's fonts changed: the font lists are read again.
+    if (event->type() == QEvent::ApplicationFontChange)
+        notAvailable(QStringLiteral("font list refresh (the font list comes with the text objects)"));
+    QWidget::changeEvent(event);
+}
+
+// ---- slots of the construction connections ----
+
+void CKVMainWindow::onShowToolBarChanged(const bool &)
+{
+    IKvPage *page = d->services.framework ? getCurrentPage() : nullptr;
+    if (page && !page->getSelectedObjects().isEmpty())
+        notAvailable(QStringLiteral("onShowToolBarChanged: object tool panels"));
+}
+
+void CKVMainWindow::onLoadSysFuncParamFinished()
+{
+    notAvailable(QStringLiteral("onLoadSysFuncParamFinished: server parameters"));
+}
+
+void CKVMainWindow::onEndReportSysInfo()
+{
+    notAvailable(QStringLiteral("onEndReportSysInfo: the start-up report"));
+}
+
+void CKVMainWindow::browserBtnPressed(int button)
+{
+    notAvailable(QStringLiteral("browserBtnPressed ") + QString::number(button) + QStringLiteral(": picture browser"));
+}
+
+void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
+{
+    notAvailable(QStringLiteral("picture browser file ") + fileName);
+}
+
+void CKVMainWindow::setDropImageName(const QString &fileName)
+{
+    notAvailable(QStringLiteral("picture browser drop ") + fileName);
+}
+
+void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
+                                                const QJsonArray &)
+{
+    notAvailable(QStringLiteral("material list update ") + strKind);
+}
+
+void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &, const QString &,
+                                                        const QString &, int)
+{
+    notAvailable(QStringLiteral("material property update ") + strKind);
+}
+
+void CKVMainWindow::onNotifyMessageSendResult(const QString &strKind, const QString &, const QString &, int)
+{
+    notAvailable(QStringLiteral("material message result ") + strKind);
+}
+
+void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, const QString &, const QString &,
+                                                     const QString &, const QString &, bool)
+{
+    notAvailable(QStringLiteral("material download ") + strKind);
+}
+
+void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, QString)
+{
+    notAvailable(QStringLiteral("download result ") + strTag);
+}
+
+void CKVMainWindow::onDoSelectionShapeChanged(const QString &shape, const QString &, const QString &,
+                                              const QString &)
+{
+    notAvailable(QStringLiteral("selection shape ") + shape);
+}
+
+void CKVMainWindow::textLayerOption()
+{
+    notAvailable(QStringLiteral("text layer options"));
+}
+
+void CKVMainWindow::insertPsdLayerFinish(const QString &strName, bool)
+{
+    notAvailable(QStringLiteral("PSD layer import ") + strName);
+}
+
+void CKVMainWindow::insertPsdLayerCanceled()
+{
+    notAvailable(QStringLiteral("PSD layer import cancel"));
+}
+
+void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const int, const int, const QString &strName)
+{
+    // The importer hands the layer chain over; nobody else will free it.
+    QImageEx::deleteChain(image);
+    notAvailable(QStringLiteral("PSD import ") + strName);
+}
+
+void CKVMainWindow::insertPdfImage(IKvPage *, QImageEx *image, QString strName, bool)
+{
+    delete image;
+    notAvailable(QStringLiteral("PDF page import ") + strName);
+}
+
+void CKVMainWindow::PdfDocumentCount()
+{
+    notAvailable(QStringLiteral("PDF document count"));
+}
+
+void CKVMainWindow::createPdfDoc()
+{
+    notAvailable(QStringLiteral("PDF document"));
+}
+
+void CKVMainWindow::insertEpsImage(QImageEx *image, QString strPath, QString, QString, int)
+{
+    delete image;
+    notAvailable(QStringLiteral("EPS import ") + strPath);
+}
+
+void CKVMainWindow::insertEpsObject(const QString &strPath, bool, const QString &, QImageEx *image)
+{
+    delete image;
+    notAvailable(QStringLiteral("EPS object ") + strPath);
+}
+
+void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
+{
+    applyMinimumSize();
+    setGeometry(0, 0, szNew.width(), szNew.height());
+    d->records.isBeMaximized = true;
+    emit updateIsBeMaximizedChanged();
+}
+
+void CKVMainWindow::onSoundAnalizedResult(bool, QString strPath, int, QString, qint64)
+{
+    notAvailable(QStringLiteral("sound analysis ") + strPath);
+}
+
+void CKVMainWindow::onSoundPlayingChanged(bool, QString strPath, int, QString)
+{
+    notAvailable(QStringLiteral("sound preview ") + strPath);
+}
+
+void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
+{
+    notAvailable(QStringLiteral("user messages (") + QString::number(messages.size()) + QStringLiteral(")"));
+}
+
+void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
+{
+    notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
+}
+
+void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject)
+{
+    notAvailable(QStringLiteral("AI generation reply ") + QString::number(nCode));
+}
+
+void CKVMainWindow::onReplyAiRecognitionFilling(int nCode, QJsonObject)
+{
+    notAvailable(QStringLiteral("AI recognition filling reply ") + QString::number(nCode));
+}
+
+void CKVMainWindow::onNotifyMessage(const QString &message)
+{
+    showInformationBox(message);
+}
+
+void CKVMainWindow::onFocusWindowChanged(QWindow *window)
+{
+    // The brush stops a stroke whose focus went to another program.
+    if (!window && d->services.brushController)
+        d->services.brushController->focusLost(static_cast<QWindow *>(nullptr));
+}

@@ -1,0 +1,6 @@
+#include "net/FileUpdateRequestController.h"
+
+FileUpdateRequestController::FileUpdateRequestController(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,339 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "ai/AIGCController.h"
+#include "ai/FuncParamManage.h"
+#include "batch/ActionReplayManager.h"
+#include "batch/BatchProcess.h"
+#include "mainwindow/KVMainWindow.h"
+#include "materials/MaterialController.h"
+#include "materials/MaterialListToolbar.h"
+#include "media/KVSoundMaterial.h"
+#include "net/FileDownloadController.h"
+#include "net/MainController.h"
+#include "ui/KVTooltip.h"
+#include "ui/PopupTool.h"
+#include "viewer/MainWindow.h"
+#include "web/HttpApi.h"
+#include "util/ShortCutKeyManage.h"
+#include "web/ZoBuryingPointController.h"
+
+#include <QDir>
+#include <QMetaMethod>
+#include <QUrl>
+#include <QPointer>
+#include <QQmlContext>
+#include <QtTest>
+
+namespace {
+
+// QObject::isSignalConnected is protected; its member pointer is not.
+struct SignalPeek : QObject
+{
+    static bool connected(const QObject *sender, const char *signature)
+    {
+        const QMetaObject *meta = sender->metaObject();
+        const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature).constData());
+        if (index < 0)
+            return false;
+        bool (QObject::*peek)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
+        return (sender->*peek)(meta->method(index));
+    }
+};
+
+} // namespace
+
+class TestMainWindowConstruct : public QObject
+{
+    Q_OBJECT
+
+    CKVMainWindow *m_window = nullptr;
+
+    QObject *sender(const QString &name) const
+    {
+        CKVAppInstance *instance = CKVAppInstance::GetInstance();
+        if (name == QLatin1String("settings"))
+            return CKVAppSetting::GetInstance();
+        if (name == QLatin1String("funcParams"))
+            return CFuncParamManage::GetInstance();
+        if (name == QLatin1String("httpApi"))
+            return m_window->findChild<CHttpApi *>();
+        if (name == QLatin1String("viewer"))
+            return m_window->findChild<MainWindow *>();
+        if (name == QLatin1String("materials"))
+            return instance->getMaterialController();
+        if (name == QLatin1String("downloads"))
+            return FileDownloadController::GetInstance().get();
+        if (name == QLatin1String("popup"))
+            return m_window->findChild<CPopupTool *>();
+        if (name == QLatin1String("window"))
+            return m_window;
+        if (name == QLatin1String("batch"))
+            return CBatchProcess::existingInstance();
+        if (name == QLatin1String("sound"))
+            return instance->getSoundMaterial();
+        if (name == QLatin1String("instance"))
+            return instance;
+        if (name == QLatin1String("ai"))
+            return instance->getAIGCController();
+        if (name == QLatin1String("network"))
+            return instance->getMainController();
+        if (name == QLatin1String("application"))
+            return qApp;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startProgram();
+        mwtest::startInstance();
+        m_window = new CKVMainWindow;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void signalIsConnected_data()
+    {
+        QTest::addColumn<QString>("senderName");
+        QTest::addColumn<QString>("signal");
+        const QList<QPair<const char *, const char *>> rows = {
+            {"settings", "showToolBarChanged(bool)"},
+            {"settings", "desktopSizeChanged(QSize,QSize)"},
+            {"funcParams", "loadSysFuncParamFinished()"},
+            {"httpApi", "notifyEndReportSysInfo()"},
+            {"viewer", "browserBtnPressed(int)"},
+            {"viewer", "setCurBrowserImageFileName(QString)"},
+            {"viewer", "setDropImageName(QString)"},
+            {"materials", "notifyUpdateMaterialModel(QString,QString,QString,int,QJsonArray)"},
+            {"materials", "notifyUpdateMaterialModelProperty(QString,QString,QString,QString,int)"},
+            {"materials", "notifyMessageSendResult(QString,QString,QString,int)"},
+            {"materials", "notifyMaterialDownloadFinished(QString,QString,QString,QString,QString,bool)"},
+            {"downloads", "downloadTest(QString,QString,QString,QString)"},
+            {"popup", "selectionShapeChanged(QString,QString,QString,QString)"},
+            {"window", "notifyTextLayerOption()"},
+            {"window", "notifyInsertPsdLayerFinish(QString,bool)"},
+            {"window", "notifyInsertPsdLayerCanceled()"},
+            {"window", "notifyinsertPsdFile(IKvPage*,QImageEx*,int,int,int,QString)"},
+            {"window", "notifyInsertPdfImage(IKvPage*,QImageEx*,QString,bool)"},
+            {"window", "notifyPdfDocumentCount()"},
+            {"window", "notifyCreatePdfDoc()"},
+            {"window", "notifyShowMessage(QString)"},
+            {"window", "notifyInsertEpsImage(QImageEx*,QString,QString,QString,int)"},
+            {"window", "notifyInsertEpsObject(QString,bool,QString,QImageEx*)"},
+            {"batch", "notifyShowMessage(QString)"},
+            {"batch", "notifyShowOpenMessage(QString,QString)"},
+            {"sound", "analizedResult(bool,QString,int,QString,qint64)"},
+            {"sound", "isPlayingChanged(bool,QString,int,QString)"},
+            {"instance", "updateUserMessage(QJsonArray)"},
+            {"instance", "replyRetouchSkin(int,QJsonObject)"},
+            {"ai", "replyAIGCTxtGenerateImg(int,QJsonObject)"},
+            {"ai", "replyAIGCImgGenerateImg(int,QJsonObject)"},
+            {"ai", "replyAiRecognitionFilling(int,QJsonObject)"},
+            {"ai", "notifyMessage(QString)"},
+            {"application", "focusWindowChanged(QWindow*)"},
+            // The application instance's account, phone-transfer and user-message answers.
+            {"network", "userLogin(bool,int,QString,QString,QString)"},
+            {"network", "userInfo(bool,int,QString,QString)"},
+            {"network", "userRegister(bool,int)"},
+            {"network", "userUnregister(bool,int)"},
+            {"network", "fileSendReponse(QString,int)"},
+            {"network", "fileSendRequest(QString,QString,QString,int,QString,QString,bool)"},
+            {"network", "downloadFinish(QString,bool,QString)"},
+            {"network", "p2pConnected(QString,bool)"},
+            {"network", "addSendFile(CSendFileItem,bool)"},
+            {"network", "addSendFiles(QList<CSendFileItem>)"},
+            {"network", "updateSendFile(CSendFileItem)"},
+            {"network", "removeSendFile(QString)"},
+            {"network", "clearSendFiles()"},
+            {"network", "uploadRequest(QString,QString,QString,QString)"},
+            {"network", "updateUserInfo(QString,bool,QString)"},
+            {"network", "userMessage(int,QJsonArray)"},
+            {"network", "replyViewUserMessage(int)"},
+            {"network", "boxLoginErr(int)"},
+        };
+        for (const auto &row : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(row.first), QLatin1String(row.second))))
+                << QString::fromLatin1(row.first) << QString::fromLatin1(row.second);
+        }
+    }
+
+    void signalIsConnected()
+    {
+        QFETCH(QString, senderName);
+        QFETCH(QString, signal);
+        QObject *object = sender(senderName);
+        QVERIFY2(object, qPrintable(senderName + QStringLiteral(" does not exist")));
+        QVERIFY2(object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(qPrintable(signal)).constData()) >= 0,
+                 qPrintable(signal + QStringLiteral(" is not a signal of ") + senderName));
+        QVERIFY(SignalPeek::connected(object, qPrintable(signal)));
+    }
+
+    void contextPropertiesArePublished_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"appMainWindow", "layerController", "psdPlugins", "layerListController",
+                                 "adjustPenListModel", "photoListModel"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void contextPropertiesArePublished()
+    {
+        QFETCH(QString, name);
+        const QVariant value = m_window->mainView()->rootContext()->contextProperty(name);
+        QVERIFY2(value.isValid() && value.value<QObject *>(), qPrintable(name));
+    }
+
+    void seamModelsStayEmpty()
+    {
+        QVERIFY(m_window->iconModelList().isEmpty());
+        QVERIFY(m_window->adjustPenModelList().isEmpty());
+        auto *pens = qobject_cast<QAbstractItemModel *>(
+            m_window->mainView()->rootContext()->contextProperty(QStringLiteral("adjustPenListModel")).value<QObject *>());
+        QVERIFY(pens);
+        QCOMPARE(pens->rowCount(), 0);
+        QVERIFY(m_window->shortCutKeyManage());
+        QVERIFY(m_window->shortCutKeyManage()->getFunctionByKey(QStringLiteral("Ctrl+S")).isEmpty());
+        // Brush painting is not built: the framework gets no painter object.
+        QVERIFY(!m_window->notify(200, 0, nullptr, 0));
+    }
+
+    void auxiliaryWindowsAreHidden()
+    {
+        QVERIFY(m_window->findChild<CKVTooltip *>());
+        QVERIFY(m_window->findChild<CKVTooltip *>()->isHidden());
+        QVERIFY(m_window->findChild<CPopupTool *>()->isHidden());
+        QCOMPARE(MaterialListToolbar::GetInstance(), m_window->findChild<MaterialListToolbar *>());
+        QVERIFY(MaterialListToolbar::GetInstance()->isHidden());
+        QVERIFY(CZoBuryingPointController::existingInstance());
+        QVERIFY(CZoBuryingPointController::existingInstance()->isThreadRunning());
+    }
+
+    void everyToolCursorIsBuilt()
+    {
+        const QStringList names = CKVMainWindow::toolCursorNames();
+        QCOMPARE(names.size(), 34);
+        QCOMPARE(names.first(), QStringLiteral("select"));
+        QCOMPARE(names.last(), QStringLiteral("copy_cut_slice"));
+        for (const QString &name : names)
+            QVERIFY2(m_window->hasToolCursor(name), qPrintable(name));
+        QCOMPARE(m_window->toolCursor(QStringLiteral("move")).shape(), Qt::OpenHandCursor);
+    }
+
+    void toolCursorKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("shape");
+        // Without the skin's pictures the system's nearest shape stands in.
+        QTest::newRow("rotate 90") << "rotate" << 90 << "rotate_r" << int(Qt::ArrowCursor);
+        QTest::newRow("rotate 360") << "rotate" << 360 << "rotate" << int(Qt::ArrowCursor);
+        QTest::newRow("rotate -360") << "rotate" << -360 << "rotate" << int(Qt::ArrowCursor);
+        QTest::newRow("move 45") << "move" << 45 << "move_r" << int(Qt::OpenHandCursor);
+        QTest::newRow("vertical cut") << "SizeVerCursor" << 0 << "SizeVerCursor" << int(Qt::SizeVerCursor);
+        QTest::newRow("text") << "text-vertical-in" << 0 << "text-vertical-in" << int(Qt::IBeamCursor);
+        QTest::newRow("unknown") << "lasso" << 0 << "lasso" << int(Qt::ArrowCursor);
+    }
+
+    void toolCursorKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, angle);
+        QFETCH(QString, key);
+        QFETCH(int, shape);
+        m_window->createToolCursor(name, angle);
+        QVERIFY(m_window->hasToolCursor(key));
+        QCOMPARE(int(m_window->toolCursor(key).shape()), shape);
+        if (key != name)
+            QVERIFY(key == name + QStringLiteral("_r"));
+    }
+
+    void toolCursorUsesTheSkinPicture()
+    {
+        vmctest::TempFolder folder;
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16'>"
+                               "<rect width='32' height='16' fill='red'/></svg>";
+        QDir().mkpath(folder.file(QStringLiteral("cursor")));
+        folder.write(QStringLiteral("cursor/image_cursor_rotate.svg"), svg);
+        folder.write(QStringLiteral("cursor/image_choice.svg"), svg);
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const QString before = setting->getCommonSkinPath();
+        // The skin path is kept as a file URL.
+        setting->setCommonSkinPath(QUrl::fromLocalFile(folder.file(QString())).toString() + QLatin1Char('/'));
+
+        m_window->createToolCursor(QStringLiteral("rotate"), 0);
+        QCursor rotate = m_window->toolCursor(QStringLiteral("rotate"));
+        QCOMPARE(rotate.shape(), Qt::BitmapCursor);
+        QCOMPARE(rotate.pixmap().size(), QSize(32, 16));
+        QCOMPARE(rotate.hotSpot(), QPoint(16, 8));
+
+        m_window->createToolCursor(QStringLiteral("rotate"), 90);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("rotate_r")).pixmap().size(), QSize(16, 32));
+
+        m_window->createToolCursor(QStringLiteral("select"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("select")).hotSpot(), QPoint(0, 0));
+        // A name the table lacks takes the selection picture, hot spot in the middle.
+        m_window->createToolCursor(QStringLiteral("lasso"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("lasso")).hotSpot(), QPoint(16, 8));
+        // A picture the skin lacks falls back to the nearest shape.
+        m_window->createToolCursor(QStringLiteral("SizeHorCursor"), 0);
+        QCOMPARE(m_window->toolCursor(QStringLiteral("SizeHorCursor")).shape(), Qt::SizeHorCursor);
+
+        setting->setCommonSkinPath(before);
+    }
+
+    void portraitTipsFollowTheEditor()
+    {
+        QQuickWidget *tips = m_window->portraitEditTipsView();
+        m_window->setPortraitEditTipsVisible(true);
+        QVERIFY(!tips->isHidden());
+        m_window->setPortraitEditTipsVisible(false);
+        QVERIFY(tips->isHidden());
+        // Once the user closed them, showing is ignored.
+        m_window->closePortraitEditTips();
+        m_window->setPortraitEditTipsVisible(true);
+        QVERIFY(tips->isHidden());
+    }
+
+    void teardownLeavesNoControllerAlive()
+    {
+        // The last test: the window of the others goes here.
+        CKVMainWindow *window = m_window;
+        m_window = nullptr;
+        QQmlContext *context = window->mainView()->rootContext();
+        QList<QPair<QString, QPointer<QObject>>> watched;
+        for (const char *name : {"psdPlugins", "toningUIControl", "adjustLayerUIControl", "layerStyleUIControl",
+                                 "warpUIControl", "layerListController", "documentListModel", "historyListModel"}) {
+            QObject *object = context->contextProperty(QLatin1String(name)).value<QObject *>();
+            if (object)
+                watched.append({QLatin1String(name), object});
+        }
+        QVERIFY(watched.size() >= 4);
+        watched.append({QStringLiteral("tooltip"), window->findChild<CKVTooltip *>()});
+        watched.append({QStringLiteral("popup"), window->findChild<CPopupTool *>()});
+        watched.append({QStringLiteral("material toolbar"), MaterialListToolbar::GetInstance()});
+        watched.append({QStringLiteral("image viewer"), window->findChild<MainWindow *>()});
+        watched.append({QStringLiteral("REST object"), window->findChild<CHttpApi *>()});
+        watched.append({QStringLiteral("batch"), CBatchProcess::existingInstance()});
+        watched.append({QStringLiteral("action replay"), CActionReplayManager::GetInstance()});
+        watched.append({QStringLiteral("usage events"), CZoBuryingPointController::existingInstance()});
+        for (const auto &entry : watched)
+            QVERIFY2(entry.second, qPrintable(entry.first));
+        std::shared_ptr<FileDownloadController> downloads = FileDownloadController::GetInstance();
+        QVERIFY(!downloads->isStopped());
+
+        delete window;
+        for (const auto &entry : watched)
+            QVERIFY2(entry.second.isNull(), qPrintable(entry.first + QStringLiteral(" is still alive")));
+        // The download controller refuses work from now on.
+        QVERIFY(downloads->isStopped());
+    }
+};
+
+VMC_TEST_CLASS(TestMainWindowConstruct)
+#include "tst_mainwindow_construct.moc"

@@ -1,0 +1,116 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVSingleInstanceReceiver.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString kMessagePage = QStringLiteral("KvMessageDialog.qml");
+
+} // namespace
+
+// What the user asks for and cannot have yet is said on screen.
+class TestMainWindowUnavailable : public QObject
+{
+    Q_OBJECT
+
+    CKVMainWindow *m_window = nullptr;
+
+    QString shownMessage() const
+    {
+        QWidget *page = m_window->dialogContainer(kMessagePage);
+        if (!page || !page->isVisible())
+            return QString();
+        return m_window->getMessageboxParam().value(QStringLiteral("text")).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_window->show();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void cleanup() { m_window->closeDialog(QString()); }
+
+    void commandLineFileSaysSo()
+    {
+        QVERIFY(shownMessage().isEmpty());
+        m_window->processArgument({QStringLiteral("/tmp/holiday.png"), QStringLiteral("/tmp/notes.xyz")});
+        const QString text = shownMessage();
+        QVERIFY2(text.contains(QLatin1String("holiday.png")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("not available")), qPrintable(text));
+        // Only files of a supported kind were asked for.
+        QVERIFY(!text.contains(QLatin1String("notes.xyz")));
+    }
+
+    void unsupportedFileAloneSaysNothing()
+    {
+        m_window->processArgument({QStringLiteral("/tmp/notes.xyz")});
+        QVERIFY(shownMessage().isEmpty());
+    }
+
+    void handedOverFileSaysSo()
+    {
+        emit m_window->singleInstanceReceiver()->filesReceived({QStringLiteral("/tmp/from second start.jpg")});
+        QVERIFY2(shownMessage().contains(QLatin1String("from second start.jpg")), qPrintable(shownMessage()));
+    }
+
+    void listenerOpensWithoutMessage()
+    {
+        QStringList opened;
+        auto connection = connect(m_window, &CKVMainWindow::menuFileOpenDocumet, this,
+                                  [&](const QString &path) { opened.append(path); });
+        m_window->processArgument({QStringLiteral("/tmp/holiday.png")});
+        disconnect(connection);
+        QCOMPARE(opened, QStringList{QStringLiteral("/tmp/holiday.png")});
+        QVERIFY(shownMessage().isEmpty());
+    }
+
+    void onlineActionAnsweredYesSaysSo()
+    {
+        bool asked = false;
+        mwtest::whenModalShown([&](QWidget *box) {
+            asked = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("SuperResolution"), QStringLiteral("/tmp/a.pdf")}));
+        QVERIFY(asked);
+        const QString text = shownMessage();
+        QVERIFY2(text.contains(QLatin1String("no picture was sent")), qPrintable(text));
+    }
+
+    void cancelThatCannotStopSaysSo_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("video export") << 1 << true;
+        QTest::newRow("GIF export") << 5 << true;
+        QTest::newRow("AI save") << 6 << true;
+        // Loading stops at the loader's next check: nothing to explain.
+        QTest::newRow("image loading") << 0 << false;
+    }
+
+    void cancelThatCannotStopSaysSo()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, message);
+        m_window->showProgressDialog(kind);
+        m_window->cancelProgressDialog(QStringLiteral("KvProgressDialog.qml"));
+        const QString text = shownMessage();
+        QCOMPARE(text.contains(QLatin1String("cannot be stopped yet")), message);
+    }
+};
+
+VMC_TEST_CLASS(TestMainWindowUnavailable)
+#include "tst_mainwindow_unavailable.moc"

@@ -1,0 +1,7 @@
+#include "ui/KVTooltip.h"
+
+CKVTooltip::CKVTooltip(QWidget *parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    hide();
+}

@@ -1,0 +1,7 @@
+#include "ui/PopupTool.h"
+
+CPopupTool::CPopupTool(QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
+{
+    hide();
+}
