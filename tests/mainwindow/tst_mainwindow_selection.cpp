@@ -1,0 +1,210 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "canvas/ZoToolController.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/BaseObject.h>
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
+
+#include <QGraphicsItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class KindObject : public CBaseObject
+{
+public:
+    KindObject(int type, int subType)
+    {
+        setObjectType(type);
+        SetSubType(subType);
+    }
+};
+
+} // namespace
+
+class TestMainWindowSelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_tools = CKVAppInstance::GetInstance()->getToolController();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void init()
+    {
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_window->createGraphicsView(m_document);
+        m_page = m_window->getCurrentPage();
+        QVERIFY(m_page);
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void cleanup()
+    {
+        m_page->clearSelection();
+        m_framework->closeDocument(m_document);
+    }
+
+    void kindPerType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("image") << int(OT_IMAGE) << 0 << "image" << 1;
+        QTest::newRow("image selection") << int(OT_IMAGE) << 100 << "selection" << 1;
+        QTest::newRow("text") << int(OT_TEXT) << 0 << "text" << 1;
+        QTest::newRow("art text") << int(OT_ART_TEXT) << 0 << "arttext" << 1;
+        QTest::newRow("scribble") << int(OT_BASE_SCRIBBLE) << 0 << "object" << 1;
+        QTest::newRow("line") << int(OT_SIMPLE_LINE) << 0 << "signset" << 1;
+        QTest::newRow("svg") << int(OT_SVG) << 0 << "sign" << 0;
+        QTest::newRow("phantom") << int(OT_STAMP_SCRIBBLE) << 0 << "phantom" << 0;
+        QTest::newRow("sound") << int(OT_SOUND) << 0 << "sound" << 1;
+        QTest::newRow("video") << int(OT_VIDEO) << 0 << "video" << 1;
+        QTest::newRow("math tool") << int(OT_MATH_TOOL) << 0 << "eduobjui" << 1;
+        QTest::newRow("adjustment layer") << int(OT_EFFECTLAYER) << 0 << "object" << 1;
+        QTest::newRow("other") << int(OT_LINE) << 0 << "object" << 1;
+    }
+
+    void kindPerType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subType);
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        CKVRootObject *obj = add(type, subType);
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        m_page->selectObject(obj);
+        QTRY_VERIFY(!counts.isEmpty());
+        QCOMPARE(counts.last().at(0).toInt(), 1);
+        QVERIFY(!kinds.isEmpty());
+        QCOMPARE(kinds.last().at(0).toString(), kind);
+        QCOMPARE(m_window->currentObject(), obj);
+        QCOMPARE(m_window->getSelectedObject(), obj);
+        QCOMPARE(m_window->selectObjCount(), count);
+        QCOMPARE(m_window->findObjectById(obj->getObjectKey()), obj);
+        QCOMPARE(m_window->getSelectedObjectIds(), obj->getObjectKey());
+    }
+
+    void groupsCountAloneAsNothing()
+    {
+        CKVRootObject *first = m_page->createEmptyGroup(QStringLiteral("a"));
+        CKVRootObject *second = m_page->createEmptyGroup(QStringLiteral("b"));
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        m_page->selectObject(first);
+        QTRY_VERIFY(!counts.isEmpty());
+        QCOMPARE(m_window->selectObjCount(), 0);
+        QVERIFY(kinds.isEmpty());
+        m_page->selectObject(second, true);
+        QTRY_COMPARE(counts.last().at(0).toInt(), 2);
+        QCOMPARE(m_window->selectObjCount(), 2);
+        QCOMPARE(m_window->selectObjCountForStyle(), 2);
+    }
+
+    void lockedObjectShowsTheCanvasPanel()
+    {
+        CKVRootObject *obj = add(OT_IMAGE, 0);
+        obj->setLocked(true, false, false);
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        QSignalSpy tail(m_window, &CKVMainWindow::notifyObjectSelectionChanged);
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        m_page->selectObject(obj);
+        QTRY_VERIFY(!counts.isEmpty());
+        QCOMPARE(kinds.last().at(0).toString(), QStringLiteral("adjustcanvas"));
+        QCOMPARE(tail.count(), 0);
+    }
+
+    void emptySelectionUnderTheSliceToolDoesNothing()
+    {
+        CKVRootObject *obj = add(OT_IMAGE, 0);
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        m_page->selectObject(obj);
+        QTRY_COMPARE(counts.count(), 1);
+        m_tools->setToolType(CZoToolController::CUT_SLICE);
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        m_window->onSelectedObjectsChanged({});
+        QCOMPARE(counts.count(), 1);
+        QCOMPARE(kinds.count(), 0);
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void svgContext_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<bool>("svg");
+        QTest::newRow("svg object") << int(OT_SVG) << 0 << true;
+        QTest::newRow("bezier path") << int(OT_MATH) << int(OT_BEZIER_PEN) << true;
+        QTest::newRow("math object") << int(OT_MATH) << 0 << false;
+        QTest::newRow("image") << int(OT_IMAGE) << 0 << false;
+    }
+
+    void svgContext()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subType);
+        QFETCH(bool, svg);
+        CKVRootObject *obj = add(type, subType);
+        QCOMPARE(m_window->isSvgType(obj), svg);
+        QVERIFY(!m_window->isSvgType());
+        QVERIFY(!m_window->getRootObject());
+    }
+
+    void objectPositionIsTheClientCentre()
+    {
+        CKVRootObject *obj = add(OT_IMAGE, 0);
+        obj->setPos(QPointF(100, 50), false);
+        obj->setSize(QSizeF(40, 20), false, true);
+        QSignalSpy position(m_window, &CKVMainWindow::objectPositionChanged);
+        m_window->notifyObjectPosition(obj);
+        QCOMPARE(position.count(), 1);
+        const QPointF centre = obj->GetGraphicsItemPtr()
+                                   ? obj->GetGraphicsItemPtr()->mapToScene(obj->getClientRect().center())
+                                   : obj->getClientRect().center();
+        QCOMPARE(position.at(0).at(1).toInt(), int(centre.x()));
+        QCOMPARE(position.at(0).at(2).toInt(), int(centre.y()));
+        QCOMPARE(position.at(0).at(3).toInt(), 40);
+        m_window->notifyObjectPosition(nullptr);
+        QCOMPARE(position.count(), 1);
+    }
+
+private:
+    CKVRootObject *add(int type, int subType)
+    {
+        auto *obj = new KindObject(type, subType);
+        if (!m_page->addObject(obj, QPointF(), false, false)) {
+            obj->Release();
+            return nullptr;
+        }
+        return obj;
+    }
+
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    CZoToolController *m_tools = nullptr;
+    IDocument *m_document = nullptr;
+    IKvPage *m_page = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowSelection)
+#include "tst_mainwindow_selection.moc"
