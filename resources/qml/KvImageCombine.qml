@@ -4,9 +4,9 @@ import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
 
 // The edit page, laid out around the canvas rectangle the window computes
-// (left 48, top 80 design pixels, right panel 360): the tool bar on the left,
-// zoom box and undo and redo above the canvas, settings, layers and history
-// on the right.
+// from the work area (left, top 80 design pixels, right panel): the tool bar
+// and the layers and history on the left, zoom box and undo and redo above the
+// canvas, the object settings on the right.
 Item {
     id: page
 
@@ -50,7 +50,7 @@ Item {
 
             Row {
                 anchors.left: parent.left
-                anchors.leftMargin: Theme.wf(48)
+                anchors.leftMargin: Theme.wf(Theme.workArea.left)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: Theme.gapS
 
@@ -119,6 +119,13 @@ Item {
                 onToolRequested: if (page.mainWindow) page.mainWindow.setAction(tool)
             }
 
+            KvLeftObjectLayerListAndHistory {
+                objectName: "layerPanel"
+                visible: Theme.workArea.left > 48
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.wf(Theme.workArea.left) - Theme.wf(48)
+            }
+
             Rectangle {
                 id: workArea
                 objectName: "workArea"
@@ -134,19 +141,9 @@ Item {
                 }
             }
 
-            ColumnLayout {
+            KvRightPanel {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Theme.wf(Theme.workArea.rightPanelWidth)
-                spacing: 0
-
-                KvRightPanel {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Theme.hf(220)
-                }
-                KvLeftObjectLayerListAndHistory {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                }
             }
         }
     }
