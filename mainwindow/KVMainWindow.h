@@ -400,6 +400,11 @@ public:
     void notifyObjectPosition(CKVRootObject *obj);
     // After a property change of an object: undo state and the layer list follow.
     void onObjectPropertyChanged(int propertyCode, CKVRootObject *obj, int extra);
+    // SVG element notices: 0 selection, 1 double click, 2 back to selection, 3 a file failed to open.
+    void onSvgElementEvent(int type, QVariantMap params);
+    // Relays between QML panels.
+    Q_INVOKABLE void notifyAttributes(const QVariantMap &attribute);
+    Q_INVOKABLE void doNotifyVectorShapeFill(int type, const QVariantMap &params);
     // ---- end of selection tracking ----
 
     // ---- tool selection (KVMainWindowTools.cpp) ----
@@ -498,17 +503,18 @@ public:
     void refreshLayers() override;
     void objectPropertyNotice(CBaseObject *obj, int propertyId, QString text) override;
     void thumbnailNotice(int param, int code, QString text) override;
-    // In KVMainWindowUndo.cpp.
+    // In KVMainWindowUndo.cpp and KVMainWindowSelection.cpp.
     void undoStackChanged(int type, int index, int count) override;
+    void elementNotice(int type, QVariantMap params) override;
 
     // The registered object of this key when it is still on the current page,
     // else the page's own lookup; null without a current page.
     virtual CKVRootObject *findObjectByKey(const QString &key);
 
     // ---- operations the framework notices reach (KVMainWindowNotifyTargets.cpp) ----
-    // Their features (zoom, tool cursors, perspective warp, sound editing,
-    // image selection, channels) are not built yet: each does what it can and
-    // logs the rest as not available.
+    // Their features (brush cursors, perspective warp, sound editing, image
+    // selection, channels) are not built yet: each does what it can and logs
+    // the rest as not available; the zoom refresh and page fit are built.
     // Centres the current view, then zooms back to the last zoom.
     void refreshViewZoom();
     // Fits the current page into the current view.
@@ -615,8 +621,13 @@ signals:
     void notifyAdjustPenToolTypeClicked(const QString &pentype);
     void notifyDeformToolClicked(const QString &deformtype);
     void notifyTransformClicked(const QString &deformtype);
-    // Selection tracking.
+    // Selection tracking and element notices.
     void selectionCountChanged(int count);
+    void svgElementSelectionChanged(const QVariantMap &params);
+    void switchToPenActionWhenDoubleClicked();
+    void autoSwitchToSelectionAction();
+    void meAttributes(const QVariantMap &attribute);
+    void meVectorShapeFill(int type, const QVariantMap &params);
     void notifyObjectSelectionChanged();
     // Undo and redo.
     void undoredoStatusChanged(bool canUndo, bool canRedo);

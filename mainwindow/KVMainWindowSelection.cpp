@@ -8,6 +8,8 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -384,4 +386,51 @@ void CKVMainWindow::onObjectPropertyChanged(int propertyCode, CKVRootObject *obj
             d->layerList->updateLayerItem(obj, 0);
         break;
     }
+}
+
+void CKVMainWindow::elementNotice(int type, QVariantMap params)
+{
+    onSvgElementEvent(type, params);
+}
+
+void CKVMainWindow::onSvgElementEvent(int type, QVariantMap params)
+{
+    switch (type) {
+    case 0: {
+        if (!params.contains(QStringLiteral("undo"))) {
+            CKVAppSetting *setting = CKVAppSetting::GetInstance();
+            setting->setShapeTypeAttribute(setting->getShapeType(), params);
+        }
+        const bool selected = params[QStringLiteral("bSelected")].toBool();
+        params[QStringLiteral("signType")] = params.value(QStringLiteral("signType")).toString();
+        if (selected || currentToolType() != CZoToolController::SIGN)
+            emit svgElementSelectionChanged(params);
+        break;
+    }
+    case 1:
+        emit switchToPenActionWhenDoubleClicked();
+        break;
+    case 2:
+        emit autoSwitchToSelectionAction();
+        break;
+    case 3: {
+        CKVTranslator *translator = CKVTranslator::GetInstance();
+        showQmlMessage(translator->getString(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QString()),
+                       translator->getString(QStringLiteral("IDS_MSGBOX_FAILOPEN"), QString()),
+                       QStringLiteral("warning"), true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CKVMainWindow::notifyAttributes(const QVariantMap &attribute)
+{
+    emit meAttributes(attribute);
+}
+
+void CKVMainWindow::doNotifyVectorShapeFill(int type, const QVariantMap &params)
+{
+    emit meVectorShapeFill(type, params);
 }

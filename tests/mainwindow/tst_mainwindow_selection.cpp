@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(position.count(), 1);
     }
 
+    void elementSelectionNotice_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("selected under sign") << 9 << QVariantMap{{"bSelected", true}} << true;
+        QTest::newRow("deselected under sign") << 9 << QVariantMap() << false;
+        QTest::newRow("deselected under select") << 0 << QVariantMap{{"undo", 1}} << true;
+    }
+
+    void elementSelectionNotice()
+    {
+        QFETCH(int, tool);
+        QFETCH(QVariantMap, params);
+        QFETCH(bool, announced);
+        m_tools->setToolType(tool);
+        QSignalSpy selection(m_window, &CKVMainWindow::svgElementSelectionChanged);
+        m_window->elementNotice(0, params);
+        QCOMPARE(selection.count(), announced ? 1 : 0);
+        if (announced) {
+            const QVariantMap sent = selection.at(0).at(0).toMap();
+            QVERIFY(sent.contains(QStringLiteral("bSelected")));
+            QCOMPARE(sent.value(QStringLiteral("signType")).userType(), int(QMetaType::QString));
+        }
+        QSignalSpy pen(m_window, &CKVMainWindow::switchToPenActionWhenDoubleClicked);
+        QSignalSpy back(m_window, &CKVMainWindow::autoSwitchToSelectionAction);
+        m_window->elementNotice(1, {});
+        m_window->elementNotice(2, {});
+        m_window->elementNotice(9, {});
+        QCOMPARE(pen.count(), 1);
+        QCOMPARE(back.count(), 1);
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
 private:
     CKVRootObject *add(int type, int subType)
     {
