@@ -506,6 +506,11 @@ public:
     // In KVMainWindowUndo.cpp and KVMainWindowSelection.cpp.
     void undoStackChanged(int type, int index, int count) override;
     void elementNotice(int type, QVariantMap params) override;
+    // In KVMainWindowCursors.cpp: the cursor of a dragged handle.
+    void feedbackEnd() override;
+    void resizeFeedback(int handle, CKVRootObject *obj) override;
+    void rotateFeedback(int param, CKVRootObject *obj) override;
+    void moveFeedback(int param, CKVRootObject *obj) override;
 
     // The registered object of this key when it is still on the current page,
     // else the page's own lookup; null without a current page.

@@ -222,6 +222,43 @@ private slots:
         m_tools->setToolType(CZoToolController::SELECT);
     }
 
+    void cursorPerHandle_data()
+    {
+        QTest::addColumn<int>("handle");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("6") << 6 << 0.0 << "SizeFDiagCursor";
+        QTest::newRow("10 rotated 44.6") << 10 << 44.6 << "SizeFDiagCursor";
+        QTest::newRow("8") << 8 << 0.0 << "SizeBDiagCursor";
+        QTest::newRow("12") << 12 << 0.0 << "SizeBDiagCursor";
+        QTest::newRow("7") << 7 << 0.0 << "SizeVerCursor";
+        QTest::newRow("11") << 11 << 0.0 << "SizeVerCursor";
+        QTest::newRow("9") << 9 << 0.0 << "SizeHorCursor";
+        QTest::newRow("13") << 13 << 0.0 << "SizeHorCursor";
+        QTest::newRow("other handle") << 3 << 0.0 << "select";
+    }
+
+    void cursorPerHandle()
+    {
+        QFETCH(int, handle);
+        QFETCH(double, rotation);
+        QFETCH(QString, cursor);
+        CKVRootObject *obj = add(OT_IMAGE, 0);
+        obj->setOtherParams(QStringLiteral("rotate_angle"), rotation);
+        m_window->feedbackEnd();
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("select"));
+        m_window->resizeFeedback(handle, obj);
+        QVERIFY2(m_window->currentCursorName().startsWith(cursor), qPrintable(m_window->currentCursorName()));
+        m_window->rotateFeedback(0, obj);
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("rotate"));
+        m_window->moveFeedback(0, obj);
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("moveshape"));
+        m_tools->setToolType(CZoToolController::SIGN);
+        m_window->feedbackEnd();
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("shape_create"));
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
 private:
     CKVRootObject *add(int type, int subType)
     {
