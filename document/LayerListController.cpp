@@ -8,8 +8,14 @@
 CLayerListController::CLayerListController(QObject *parent)
     : QObject(parent)
     , m_layerModel(new CLayerListModel(this))
-    , m_selectedModel(new CObjectListModel(this))
+    , m_selectedModel(new CLayerListModel(this))
 {
+    const QString roles = QString::fromLatin1(CLayerListModel::kRoleNames);
+    m_layerModel->initRoles(roles);
+    m_selectedModel->initRoles(roles);
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(100);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &CLayerListController::refreshNow);
 }
 
 CLayerListController::~CLayerListController() = default;
@@ -30,24 +36,70 @@ CLayerListModel *CLayerListController::getLayerListModel() const
     return m_layerModel;
 }
 
-CObjectListModel *CLayerListController::getSelectedLayerModel() const
+CLayerListModel *CLayerListController::getSelectedLayerModel() const
 {
     return m_selectedModel;
 }
 
+void CLayerListController::setCurrentPage(IKvPage *page)
+{
+    m_refreshTimer.stop();
+    m_layerModel->setPage(page);
+    m_selectedModel->setPage(page);
+    m_layerModel->reloadRows();
+    m_selectedModel->setRowObjects({});
+}
+
+IKvPage *CLayerListController::currentPage() const
+{
+    return m_layerModel->page();
+}
+
 void CLayerListController::onObjectSelectionChanged(const QList<CKVRootObject *> &objects)
 {
-    m_layerModel->setSelectedObjects(objects);
+    // A layer chosen on the canvas inside a folded group opens the group.
+    if (m_layerModel->expandAncestorGroups(objects))
+        refreshNow();
+    m_layerModel->updateSelection(objects);
+    m_selectedModel->setRowObjects(objects);
+    emit selectedLayersChanged(objects);
+}
+
+QList<CKVRootObject *> CLayerListController::getSelectedLayers() const
+{
+    return m_layerModel->getSelectedObjects(false);
 }
 
 void CLayerListController::updateAllLayers()
 {
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
+}
+
+bool CLayerListController::isRefreshPending() const
+{
+    return m_refreshTimer.isActive();
+}
+
+void CLayerListController::refreshNow()
+{
+    m_refreshTimer.stop();
+    if (!m_layerModel->isResetting())
+        m_layerModel->updateAllList();
+}
+
+void CLayerListController::updateLayerItem(CKVRootObject *obj, int)
+{
+    m_layerModel->bumpPreviewId(obj);
+    m_layerModel->notifyRowChanged(m_layerModel->rowOfObject(obj));
 }
 
 void CLayerListController::objectAdded(CKVRootObject *)
 {
+    updateAllLayers();
 }
 
 void CLayerListController::objectPropertyChanged(QGraphicsItem *, int, const QString &)
 {
+    updateAllLayers();
 }

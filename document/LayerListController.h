@@ -3,18 +3,20 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QString>
+#include <QTimer>
 
-class IKVMainWindow;
 class CKVRootObject;
 class CLayerListModel;
-class CObjectListModel;
+class IKVMainWindow;
+class IKvPage;
 class QGraphicsItem;
 class QWidget;
 
-// The layer panel's controller, a member of the main window. Its model and the
-// selected-layer model are published to QML. The layer rows are not built yet:
-// the controller keeps the framework's selection and nothing else.
+// The layer panel's controller, a member of the main window. It attaches its
+// two models ("objectListModel", "layerSelectedModel") to the current page,
+// refreshes the rows at most every 100 ms and hands the framework's selection
+// on to the window. Renaming, reordering, masks and the other layer commands
+// come with the layer commands.
 class CLayerListController : public QObject
 {
     Q_OBJECT
@@ -27,19 +29,33 @@ public:
     IKVMainWindow *mainWindow() const;
 
     CLayerListModel *getLayerListModel() const;
-    CObjectListModel *getSelectedLayerModel() const;
+    CLayerListModel *getSelectedLayerModel() const;
 
-    // Takes the framework's selection into the layer list.
+    // Lists this page (null: none) and forgets the selection.
+    void setCurrentPage(IKvPage *page);
+    IKvPage *currentPage() const;
+    // Takes the framework's selection into the layer list and announces it.
     void onObjectSelectionChanged(const QList<CKVRootObject *> &objects);
-    // Rebuilds the layer rows (there are none to rebuild yet).
+    QList<CKVRootObject *> getSelectedLayers() const;
+    // Asks for a refresh of the rows; requests within 100 ms make one.
     void updateAllLayers();
+    bool isRefreshPending() const;
+    // Marks an object's row as changed (its picture too).
+    void updateLayerItem(CKVRootObject *obj, int flag);
     virtual void objectAdded(CKVRootObject *obj);
     virtual void objectPropertyChanged(QGraphicsItem *item, int propertyId, const QString &text);
 
+signals:
+    // The selected layers changed (in the layer list's order).
+    void selectedLayersChanged(const QList<CKVRootObject *> &selected);
+
 private:
+    void refreshNow();
+
     // The window is used only while its widget lives.
     IKVMainWindow *m_window = nullptr;
     QPointer<QWidget> m_windowWidget;
     CLayerListModel *m_layerModel;
-    CObjectListModel *m_selectedModel;
+    CLayerListModel *m_selectedModel;
+    QTimer m_refreshTimer;
 };

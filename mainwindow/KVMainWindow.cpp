@@ -22,6 +22,7 @@
 #include "net/StartUpThread.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
+#include "util/LocalPath.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
@@ -209,6 +210,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
         table.reset(new quint32[256]());
     d->layerList->setMainWindow(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CKVMainWindow::onFocusWindowChanged);
+    initEditPage();
 
     // Files of a later start of the program; connected before it listens, so
     // files handed over while this one was starting are not lost.
@@ -353,12 +355,7 @@ void CKVMainWindow::initCursorIcons()
     IFramework *framework = d->services.framework;
     if (!framework)
         return;
-    QString folder = CKVAppSetting::GetInstance()->getFullSkinPath();
-    const QString scheme = QStringLiteral("file:///");
-    const int at = folder.indexOf(scheme);
-    if (at >= 0)
-        folder = folder.mid(at + scheme.size());
-    folder += QStringLiteral("cursor/");
+    const QString folder = ::toLocalPath(CKVAppSetting::GetInstance()->getFullSkinPath()) + QStringLiteral("cursor/");
     framework->setResourcePath(QLatin1String(FrameworkKey::ResCloneIcon), folder + QStringLiteral("image_clone_location.svg"));
     framework->setResourcePath(QLatin1String(FrameworkKey::ResRotateIcon), folder + QStringLiteral("rotate-2x.svg"));
 }

@@ -31,10 +31,14 @@ class CKVSingleInstanceReceiver;
 class CLayerListController;
 class CObjectListModel;
 class IDocument;
+class IFramework;
 class IKvPage;
 class QQmlContext;
 class QQmlEngine;
 class QQuickWidget;
+class QRect;
+class QSize;
+class QSizeF;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -51,6 +55,9 @@ class QQuickWidget;
 // KVMainWindowNotifyTargets.cpp (operations those notifications reach),
 // KVMainWindowObjects.cpp (current page and object helpers),
 // KVMainWindowStartup.cpp (files named at start-up, single-instance hand-off),
+// KVMainWindowView.cpp (canvas views and zoom),
+// KVMainWindowUndo.cpp (undo, redo, history), KVMainWindowSelection.cpp
+// (selection tracking),
 // KVMainWindowDialogs.cpp (QML dialog host), KVMainWindowMessages.cpp (message
 // boxes), KVMainWindowProgress.cpp (progress pages).
 class CKVMainWindow : public QWidget,
@@ -343,14 +350,9 @@ public:
     IKvPage *getCurrentPage();
     CKVGraphicsView *currentGraphicsView() const;
     CLayerListController *layerListController() const;
-    // The first selected object of the current page, else the layer list's; null without one.
-    CKVRootObject *getSelectedObject();
     // The object whose settings panels are shown.
     CKVRootObject *currentObject() const;
     void setCurrentObject(CKVRootObject *obj);
-    // The selected object is an SVG object.
-    bool isSvgType();
-    void notifyObjectPosition(CKVRootObject *obj);
     // Writes "angle", "width", "height", "PosX", "PosY" of the object into objInfo.
     void updateObjectInfo(CKVRootObject *obj);
     // Fills list with the {id, value} rows of a settings report.
@@ -366,8 +368,6 @@ public:
     QList<CKVRootObject *> getSiblingObjects(CKVRootObject *obj);
     // Deletes the selected objects with undo.
     void doDeleteObj();
-    // After a property change of an object: the layer list follows.
-    void onObjectPropertyChanged(int propertyCode, CKVRootObject *obj, int extra);
     // Refreshes the layer row of a changed object (channels have no panel yet).
     void updateLayerOrChannelItem(CKVRootObject *obj, int flag);
     // Makes the page of this index current and shows it in the current view.
@@ -388,6 +388,116 @@ public:
     // The brush resources finished loading (the controller is handed to the framework).
     bool isPainterResourceLoaded() const;
 
+    // ---- selection tracking (KVMainWindowSelection.cpp) ----
+    // The first selected object of the current page, else the layer list's; null without one.
+    CKVRootObject *getSelectedObject();
+    // The selected object (or pObj) is an SVG object or an element inside one.
+    Q_INVOKABLE bool isSvgType();
+    Q_INVOKABLE bool isSvgType(CKVRootObject *pObj);
+    Q_INVOKABLE CKVRootObject *getRootObject();
+    // Selected objects that the panels count (a lone group, mask, phantom or SVG object counts 0).
+    int getSelectedItemCount();
+    int getSelectedItemCountForStyle();
+    bool canDeleteSelection();
+    // The keys of the page's selected objects joined by ",".
+    QString getSelectedObjectIds();
+    CKVRootObject *findObjectById(const QString &id);
+    // The layer list's selection changed: panels, counts and the current object follow.
+    void onSelectedObjectsChanged(const QList<CKVRootObject *> &selected);
+    // Emits objectPositionChanged with the centre of the object's client rectangle.
+    void notifyObjectPosition(CKVRootObject *obj);
+    // After a property change of an object: undo state and the layer list follow.
+    void onObjectPropertyChanged(int propertyCode, CKVRootObject *obj, int extra);
+    // SVG element notices: 0 selection, 1 double click, 2 back to selection, 3 a file failed to open.
+    void onSvgElementEvent(int type, QVariantMap params);
+    // Relays between QML panels.
+    Q_INVOKABLE void notifyAttributes(const QVariantMap &attribute);
+    Q_INVOKABLE void doNotifyVectorShapeFill(int type, const QVariantMap &params);
+    // ---- end of selection tracking ----
+
+    // ---- tool selection (KVMainWindowTools.cpp) ----
+    // The central tool switch of the tool bars (a CZoToolController::ToolType).
+    Q_INVOKABLE void setAction(int act);
+    Q_INVOKABLE int getAction();
+    // Back to SELECT unless a zoom tool is current.
+    Q_INVOKABLE void exitLoupeMode();
+    // Ends painting unless toolName is a painting tool.
+    Q_INVOKABLE void notifyCurrentToolChanged(const QString &toolName);
+    void deactivatePainter(bool emitSignal);
+    Q_INVOKABLE void setCustomCursor(const QString &type);
+    // After every stored tool switch: the cursor "other".
+    void resetMouseState();
+    Q_INVOKABLE void doSelectObject();
+    Q_INVOKABLE void doSelectAdjustCanvas();
+    Q_INVOKABLE void doSelectAdjustImage();
+    Q_INVOKABLE void doSelectClickNull();
+    Q_INVOKABLE void doRoam();
+    Q_INVOKABLE void doSelect();
+    Q_INVOKABLE bool doSelectAdjustPen(const QString &pentype, bool offSignal = false);
+    Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
+    Q_INVOKABLE bool doSelectLiquefyTool();
+    // Painting comes with the brush engine: refused.
+    Q_INVOKABLE bool doSelectBrush(bool erase);
+    void setActiveActionAllSvgShape(int action);
+    // The sub-tool of the left tool panel (adjust-pen type, deform type, "liquefy").
+    QString currentToolKey() const;
+    // The cutter box fitted to a locked ratio.
+    static QSizeF fitCutterSize(const QSizeF &box, bool lockRatio, int ratioWidth, int ratioHeight);
+    bool hasPendingPerspectiveWarp() const;
+    // ---- end of tool selection ----
+
+    // ---- canvas views and zoom (KVMainWindowView.cpp) ----
+    // A zoom-table index (0..18) or a fit mode: -100 adjust to view, -20 page
+    // full, -19 page wide, -18 page high.
+    Q_INVOKABLE void changeViewZoom(int idx, bool bFromToolbar);
+    // Zooms to fRate about curPoint (the viewport's centre when it is (0, 0)).
+    // Rates below 0.01 are raised to 0.01; above 999 or not a number are refused.
+    Q_INVOKABLE void customViewZoom(float fRate, bool bChangeView, bool bFromWheel = false,
+                                    QPointF curPoint = QPointF());
+    Q_INVOKABLE void doAdjustViewScale();
+    Q_INVOKABLE double getViewScaleValue();
+    // The zoom box rows {"zoomIndex", "zoomText"}: the three fit modes, then 18 down to 0.
+    Q_INVOKABLE QVariantList getZoomModel();
+    void getZoomRange(float *min, float *max) const;
+    Q_INVOKABLE void zoomIn();
+    Q_INVOKABLE void zoomOut();
+    Q_INVOKABLE void zoomNormal();
+    void zoomByStep(bool zoomIn);
+    // The zoom-table index nearest to the last applied rate (-100 after adjust to view).
+    int zoomIndex() const;
+    float lastZoomRate() const;
+    // The canvas rectangle the QML panels leave free in windowRect, and its
+    // size before the rulers take their share. Always true.
+    bool calcViewGeometry(const QRect &windowRect, QRect &viewRect, QSize &viewSize);
+    QRect getEditViewRect(int x, int y, int width, int height) const;
+    Q_INVOKABLE QVariantMap getGraphicsViewPara();
+    // The local path a path or "file:" URL names (util/LocalPath.h).
+    static QString toLocalPath(const QString &path);
+    // The canvas view of a document: the hidden start-up view serves the first.
+    CKVGraphicsView *createGraphicsView(IDocument *document);
+    // ---- end of canvas views and zoom ----
+
+    // ---- undo and redo (KVMainWindowUndo.cpp) ----
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    // Moves the undo stack to index (a history row's action_index); is_undo is not used.
+    Q_INVOKABLE void undoRedoToIndex(bool is_undo, int index);
+    // Emits undoredoStatusChanged with the framework's answers.
+    void updateUndoRedoStatus();
+    // The perspective warp's own undo state, while it runs on the current object.
+    void refreshWarpUndoRedoStatus();
+    // Rebuilds historyListModel from the undo stack.
+    void updateHistoryListModel();
+    void onUndoStackChanged(int type, int index, int count);
+    // A document is unsaved exactly while one of its pages' undo stacks is
+    // away from the state it had when the document was opened or last saved.
+    bool isDocumentAtSavedState(IDocument *doc);
+    // Records the present state as saved (null = current document); opening and saving call it.
+    void markDocumentSaved(IDocument *doc = nullptr);
+    // Sets the unsaved mark and the document's modified flag from its stacks.
+    void refreshModifiedMark(IDocument *doc = nullptr);
+    // ---- end of undo and redo ----
+
     // ---- IFrameworkNotify (KVMainWindowNotify.cpp) ----
     bool notify(int code, int param, void *data, int extra) override;
     void selectionChanged(QList<CKVRootObject *> objects) override;
@@ -401,15 +511,23 @@ public:
     void refreshLayers() override;
     void objectPropertyNotice(CBaseObject *obj, int propertyId, QString text) override;
     void thumbnailNotice(int param, int code, QString text) override;
+    // In KVMainWindowUndo.cpp and KVMainWindowSelection.cpp.
+    void undoStackChanged(int type, int index, int count) override;
+    void elementNotice(int type, QVariantMap params) override;
+    // In KVMainWindowCursors.cpp: the cursor of a dragged handle.
+    void feedbackEnd() override;
+    void resizeFeedback(int handle, CKVRootObject *obj) override;
+    void rotateFeedback(int param, CKVRootObject *obj) override;
+    void moveFeedback(int param, CKVRootObject *obj) override;
 
     // The registered object of this key when it is still on the current page,
     // else the page's own lookup; null without a current page.
     virtual CKVRootObject *findObjectByKey(const QString &key);
 
     // ---- operations the framework notices reach (KVMainWindowNotifyTargets.cpp) ----
-    // Their features (zoom, tool cursors, perspective warp, sound editing,
-    // image selection, channels) are not built yet: each does what it can and
-    // logs the rest as not available.
+    // Their features (brush cursors, perspective warp, sound editing, image
+    // selection, channels) are not built yet: each does what it can and logs
+    // the rest as not available; the zoom refresh and page fit are built.
     // Centres the current view, then zooms back to the last zoom.
     void refreshViewZoom();
     // Fits the current page into the current view.
@@ -541,6 +659,26 @@ signals:
     void objectSelectionChanged(const QString &kind);
     void notifyHistoryShowThumbnail(const QString &docName);
     void objectPositionChanged(double angle, double x, double y, double width, double height);
+
+    // Canvas views and zoom.
+    void updateViewZoomRate(const QString &strRate, float fRate);
+    void updateViewPageSize(int nWidth, int nHeight);
+    // Tool selection.
+    void notifyAdjustPenClicked(const QString &pentype);
+    void notifyAdjustPenToolTypeClicked(const QString &pentype);
+    void notifyDeformToolClicked(const QString &deformtype);
+    void notifyTransformClicked(const QString &deformtype);
+    // Selection tracking and element notices.
+    void selectionCountChanged(int count);
+    void svgElementSelectionChanged(const QVariantMap &params);
+    void switchToPenActionWhenDoubleClicked();
+    void autoSwitchToSelectionAction();
+    void meAttributes(const QVariantMap &attribute);
+    void meVectorShapeFill(int type, const QVariantMap &params);
+    void notifyObjectSelectionChanged();
+    // Undo and redo.
+    void undoredoStatusChanged(bool canUndo, bool canRedo);
+    void notifySwitchDocUpHistorySelect(int switchIndex);
 
     // The brush engine loaded its resources.
     void painterResouceLoadFinish();
@@ -684,6 +822,16 @@ private:
     bool requestOpenDocument(const QString &path);
     // A message page saying that what the user asked for is not available yet.
     void showNotAvailableMessage(const QString &text);
+
+    // The edit page: selection hand-over and the tool controller's window side.
+    void initEditPage();
+    // Selection tracking.
+    void reactWithoutObject(IFramework *framework, int tool);
+    void reactWithObject(CKVRootObject *obj, int count, int tool);
+    void emitSelectionTail();
+    QString selectionKind(CKVRootObject *obj, int tool, bool hiddenMask);
+    // Canvas views and zoom: reports a zoom change to QML and the cursor.
+    void onViewZoomChanged(const QString &strRate, float fRate);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
 };

@@ -46,17 +46,6 @@ CLayerListController *CKVMainWindow::layerListController() const
     return d->layerList;
 }
 
-CKVRootObject *CKVMainWindow::getSelectedObject()
-{
-    IKvPage *page = getCurrentPage();
-    if (!page)
-        return nullptr;
-    const QList<CKVRootObject *> selected = page->getSelectedObjects();
-    if (!selected.isEmpty())
-        return selected.first();
-    return d->layerList->getLayerListModel()->getSelectedObjects(false).value(0);
-}
-
 CKVRootObject *CKVMainWindow::currentObject() const
 {
     return d->notice.currentObject;
@@ -65,26 +54,6 @@ CKVRootObject *CKVMainWindow::currentObject() const
 void CKVMainWindow::setCurrentObject(CKVRootObject *obj)
 {
     d->notice.currentObject = obj;
-}
-
-bool CKVMainWindow::isSvgType()
-{
-    CKVRootObject *obj = getSelectedObject();
-    if (!obj)
-        return false;
-    const int type = obj->GetType();
-    return type == OT_SVG || type == OT_BEZIER_PEN || type == OT_SVG_SHAPE || type == OT_SVG_FROM_FILE;
-}
-
-void CKVMainWindow::notifyObjectPosition(CKVRootObject *obj)
-{
-    if (!obj)
-        return;
-    const QPointF pos = obj->getPos();
-    const QSizeF size = obj->getSize();
-    emit objectPositionChanged(obj->getRotate(), pos.x(), pos.y(), size.width(), size.height());
-    if (CKVGraphicsView *view = d->services.currentView)
-        view->viewport()->update();
 }
 
 void CKVMainWindow::updateObjectInfo(CKVRootObject *obj)
@@ -179,12 +148,6 @@ void CKVMainWindow::doDeleteObj()
     refreshLayerList();
 }
 
-void CKVMainWindow::onObjectPropertyChanged(int, CKVRootObject *obj, int)
-{
-    if (obj)
-        refreshLayerList();
-}
-
 void CKVMainWindow::updateLayerOrChannelItem(CKVRootObject *obj, int)
 {
     // Channel objects have no panel in this build (the "channel" function is off).
@@ -199,10 +162,15 @@ void CKVMainWindow::switchToPage(int index)
     IKvPage *page = document ? document->getPage(index) : nullptr;
     if (!page)
         return;
-    if (document->getCurrentPageIndex() != index)
+    if (document->getCurrentPageIndex() != index) {
+        if (IKvPage *old = document->getPage(document->getCurrentPageIndex()))
+            old->clearSelection();
         document->setCurrentPageIndex(index, false);
+    }
     if (CKVGraphicsView *view = d->services.currentView)
         view->setPage(page);
+    d->layerList->setCurrentPage(page);
+    fitPageInView();
 }
 
 void CKVMainWindow::setToolCursor(const QString &name, int angle)

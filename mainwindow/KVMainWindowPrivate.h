@@ -39,6 +39,7 @@ class CKvColorspaceUIControl;
 class CKvLayerStyleUIControl;
 class CKvToningUIControl;
 class CKvWarpUIControl;
+class CKVMainWindowToolHost;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -270,6 +271,24 @@ struct MainWindowConstructState
     QPointer<CDrawPanel> drawPanel;
 };
 
+// Canvas views, zoom, undo history and selection tracking.
+struct MainWindowCanvasState
+{
+    // Every canvas view but the start-up one, in creation order.
+    QList<QPointer<CKVGraphicsView>> views;
+    // The index last given to changeViewZoom, the nearest zoom-table index of
+    // the last applied rate, and that rate.
+    int lastZoomIndex = 9;
+    int zoomIndex = 9;
+    float lastZoomRate = 1.0f;
+    QVariantList zoomModel;
+    // The tool controller's window side (a child of the window).
+    CKVMainWindowToolHost *toolHost = nullptr;
+    QString currentToolKey;
+    // The right panel's current tab (the program panel keeps its fit on refresh).
+    QString rightPanelTabId;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -284,6 +303,7 @@ public:
     MainWindowUiState ui;
     MainWindowServices services;
     MainWindowConstructState construct;
+    MainWindowCanvasState canvas;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

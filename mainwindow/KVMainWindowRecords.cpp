@@ -81,12 +81,6 @@ QVariantMap shapeTypeDefaults(int shapeType)
     return attributes;
 }
 
-IKvPage *currentPageOf(IFramework *framework)
-{
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    return document ? document->getCurrentPage() : nullptr;
-}
-
 } // namespace
 
 // ---- construction ----
@@ -446,20 +440,20 @@ bool CKVMainWindow::eraseMode() const
     return false;
 }
 
+// The counts ask the current page, which binds the view on first use.
 int CKVMainWindow::selectObjCount() const
 {
-    IKvPage *page = currentPageOf(d->services.framework);
-    return page ? page->getSelectedObjects().size() : 0;
+    return const_cast<CKVMainWindow *>(this)->getSelectedItemCount();
 }
 
 int CKVMainWindow::selectObjCountForStyle() const
 {
-    return selectObjCount();
+    return const_cast<CKVMainWindow *>(this)->getSelectedItemCountForStyle();
 }
 
 bool CKVMainWindow::selectObjCanDelete() const
 {
-    return selectObjCount() > 0;
+    return const_cast<CKVMainWindow *>(this)->canDeleteSelection();
 }
 
 bool CKVMainWindow::isSignOrBezierpen() const

@@ -1,14 +1,22 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
 
-// The edit page: layers and history on the left, the work area that hosts the
-// canvas in the middle, the object settings on the right.
+// The edit page, laid out around the canvas rectangle the window computes
+// from the work area (left, top 80 design pixels, right panel): the tool bar
+// and the layers and history on the left, zoom box and undo and redo above the
+// canvas, the object settings on the right.
 Item {
     id: page
 
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property var toolController: typeof ZoToolController !== "undefined" ? ZoToolController : null
     readonly property var documents: typeof documentListModel !== "undefined" ? documentListModel : null
     property int documentCount: documents ? documents.length() : 0
+    property bool canUndo: false
+    property bool canRedo: false
+    property string zoomText: "100%"
 
     Connections {
         target: page.documents
@@ -17,33 +25,126 @@ Item {
         function onModelReset() { page.documentCount = page.documents.length() }
     }
 
-    RowLayout {
+    Connections {
+        target: page.mainWindow
+        function onUndoredoStatusChanged(canUndo, canRedo) {
+            page.canUndo = canUndo
+            page.canRedo = canRedo
+        }
+        function onUpdateViewZoomRate(strRate, fRate) {
+            if (strRate.length > 0)
+                page.zoomText = strRate.indexOf("IDS_") === 0 ? Tr.s(strRate, strRate) : strRate
+        }
+    }
+
+    ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        KvLeftObjectLayerListAndHistory {
-            Layout.fillHeight: true
-            Layout.preferredWidth: Theme.wf(268)
-        }
-
         Rectangle {
-            id: workArea
-            objectName: "workArea"
+            id: topBar
+            objectName: "editTopBar"
             Layout.fillWidth: true
-            Layout.fillHeight: true
-            color: Theme.colors.moreDarkBg
+            Layout.preferredHeight: Theme.hf(24)
+            color: Theme.colors.darkBg
 
-            UiLabel {
-                anchors.centerIn: parent
-                visible: page.documentCount === 0
-                role: "caption"
-                text: Tr.s("IDS_WORKAREA_NO_DOCUMENT", "No document is open.")
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.wf(Theme.workArea.left)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.gapS
+
+                UiButton {
+                    objectName: "undoButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: Tr.s("IDS_UNDO", "Undo")
+                    enabled: page.canUndo
+                    onClicked: if (page.mainWindow) page.mainWindow.undo()
+                }
+                UiButton {
+                    objectName: "redoButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: Tr.s("IDS_REDO", "Redo")
+                    enabled: page.canRedo
+                    onClicked: if (page.mainWindow) page.mainWindow.redo()
+                }
+                QQC.ComboBox {
+                    id: zoomBox
+                    objectName: "zoomBox"
+                    height: topBar.height
+                    width: Theme.wf(180)
+                    font.pixelSize: Theme.fontCaption
+                    model: page.mainWindow ? page.mainWindow.getZoomModel() : []
+                    textRole: "zoomText"
+                    displayText: page.zoomText
+                    onActivated: {
+                        var row = model[index]
+                        if (page.mainWindow && row)
+                            page.mainWindow.changeViewZoom(row.zoomIndex, true)
+                    }
+                }
             }
         }
 
-        KvRightPanel {
+        RowLayout {
+            Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredWidth: Theme.wf(Theme.workArea.rightPanelWidth)
+            spacing: 0
+
+            UiToolPalette {
+                objectName: "toolPalette"
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.wf(48)
+                currentTool: page.toolController ? page.toolController.toolType : 0
+                tools: [
+                    { tool: 0, text: "\u2196", label: Tr.s("IDS_TOOL_SELECT", "Select") },
+                    { tool: 10, text: "\u270B", label: Tr.s("IDS_TOOL_MOVE", "Hand") },
+                    { tool: 1, text: "\u25A1", label: Tr.s("IDS_TOOL_SELECTION", "Selection") },
+                    { tool: 2, text: "\u2312", label: Tr.s("IDS_TOOL_LASSO", "Lasso") },
+                    { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
+                    { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
+                    { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
+                    { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
+                    { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
+                    { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
+                ]
+                onToolRequested: if (page.mainWindow) page.mainWindow.setAction(tool)
+            }
+
+            KvLeftObjectLayerListAndHistory {
+                objectName: "layerPanel"
+                visible: Theme.workArea.left > 48
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.wf(Theme.workArea.left) - Theme.wf(48)
+            }
+
+            Rectangle {
+                id: workArea
+                objectName: "workArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                color: Theme.colors.moreDarkBg
+
+                UiLabel {
+                    anchors.centerIn: parent
+                    visible: page.documentCount === 0
+                    role: "caption"
+                    text: Tr.s("IDS_WORKAREA_NO_DOCUMENT", "No document is open.")
+                }
+            }
+
+            KvRightPanel {
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.wf(Theme.workArea.rightPanelWidth)
+            }
         }
     }
 }

@@ -9,6 +9,7 @@ UiPanel {
 
     readonly property var layers: typeof objectListModel !== "undefined" ? objectListModel : null
     readonly property var history: typeof historyListModel !== "undefined" ? historyListModel : null
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
 
     ColumnLayout {
         anchors.fill: parent
@@ -63,10 +64,13 @@ UiPanel {
                 clip: true
                 model: panel.history
                 delegate: UiListDelegate {
+                    required property var action_index
                     required property var action_name
                     required property var action_done
                     title: String(action_name)
                     selected: action_done === true
+                    // Choosing a row applies every step up to and including it.
+                    onActivated: if (panel.mainWindow) panel.mainWindow.undoRedoToIndex(true, action_index)
                 }
 
                 UiLabel {

@@ -513,23 +513,23 @@ private slots:
     void pageNoticesRefreshTheZoom_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<int>("fitted"); // times the page was fitted into the view
-        QTest::newRow("20 page switched") << int(NC_PAGE_SWITCHED) << 0;
-        QTest::newRow("21 page list changed") << int(NC_PAGE_LIST_CHANGED) << 1;
-        QTest::newRow("22 switched with the document") << int(NC_PAGE_SWITCHED_BY_DOCUMENT) << 0;
+        QTest::newRow("20 page switched") << int(NC_PAGE_SWITCHED);
+        QTest::newRow("21 page list changed") << int(NC_PAGE_LIST_CHANGED);
+        QTest::newRow("22 switched with the document") << int(NC_PAGE_SWITCHED_BY_DOCUMENT);
     }
 
+    // The notice zooms the view back to the last zoom.
     void pageNoticesRefreshTheZoom()
     {
         QFETCH(int, code);
-        QFETCH(int, fitted);
         if (!currentPage())
             QSKIP("the framework makes no documents yet");
-        const int refreshes = logCount(QStringLiteral("refreshViewZoom:"));
-        const int fits = logCount(QStringLiteral("fitPageInView:"));
+        m_window->customViewZoom(1.5f, true);
+        QSignalSpy zoom(m_window, &CKVMainWindow::updateViewZoomRate);
         QVERIFY(m_sink->notify(code, 0, nullptr, 0));
-        QCOMPARE(logCount(QStringLiteral("refreshViewZoom:")), refreshes + 1);
-        QCOMPARE(logCount(QStringLiteral("fitPageInView:")), fits + fitted);
+        QVERIFY(!zoom.isEmpty());
+        QCOMPARE(zoom.last().at(0).toString(), QStringLiteral("150%"));
+        QCOMPARE(m_framework->getZoom(), 1.5f);
     }
 
     // Notices whose features are not built yet must reach the window's

@@ -1,0 +1,57 @@
+import QtQuick 2.15
+import QtQuick.Templates 2.15 as T
+
+// A vertical strip of tool buttons. tools: a list of {tool, label, text};
+// the button of currentTool is shown pressed; a press asks for its tool.
+Rectangle {
+    id: palette_
+
+    property var tools: []
+    property int currentTool: 0
+
+    signal toolRequested(int tool)
+
+    color: Theme.colors.darkBg
+    implicitWidth: Theme.wf(48)
+
+    Column {
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: Theme.gapS
+        spacing: Theme.gapS
+
+        Repeater {
+            model: palette_.tools
+
+            T.Button {
+                id: button
+                objectName: "tool_" + modelData.tool
+                readonly property bool current: palette_.currentTool === modelData.tool
+
+                width: Theme.wf(40)
+                height: Theme.wf(40)
+                hoverEnabled: true
+                focusPolicy: Qt.NoFocus
+                text: modelData.text
+                Accessible.name: modelData.label
+                onClicked: palette_.toolRequested(modelData.tool)
+
+                background: Rectangle {
+                    radius: Theme.radius
+                    color: button.current ? Theme.colors.layerselectedBg
+                         : button.hovered ? Theme.colors.newBtnLightHover : "transparent"
+                }
+                contentItem: Text {
+                    text: button.text
+                    color: Theme.colors.mainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontCaption
+                    font.bold: button.current
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}
