@@ -1,0 +1,10 @@
+#include "ui/DrawPanel.h"
+
+CDrawPanel::CDrawPanel(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+}
+
+void CDrawPanel::paint(QPainter *)
+{
+}
