@@ -1,12 +1,14 @@
 #include "app/KVCallback.h"
 
 #include "util/KVAppSetting.h"
+#include "util/KVLog.h"
 
 #include "plugins/eqscribe/EqscribeExport.h"
 #include "plugins/glossbox/GlossboxExport.h"
 #include "plugins/labrig/LabrigExport.h"
 
 #include <framework/CrashHandler.h>
+#include <framework/FramedRecord.h>
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
 #include <framework/KVRootObject.h>
@@ -45,15 +47,31 @@ CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
     return entry(0, kind, isNew);
 }
 
-// Every type with a creator; no other number makes an object. The program's
-// own drawing kinds (scribbles 1020, 1030, 1031 and the slice object 13005)
-// join this table when their classes exist; until then their stored records
-// stay in the framework's placeholder.
+// The program's own kinds whose classes come with the painting and slicing
+// work: until then the framework's placeholder stands for a new one, and a
+// stored one stays in the placeholder that keeps its whole record.
+template <int type>
+CKVRootObject *notAvailableYet(int kind, bool, IKvPage *)
+{
+    const char *name = type == OT_SCRIBBLE          ? "freehand scribble"
+                       : type == OT_BASE_SCRIBBLE   ? "base scribble"
+                       : type == OT_STAMP_SCRIBBLE  ? "stamp scribble"
+                                                    : "slice object";
+    writeLog(QStringLiteral("%1 (%2) is not available yet: a placeholder stands for it")
+                 .arg(QLatin1String(name))
+                 .arg(type));
+    return FramedRecordIO::createPlaceholder(type, kind);
+}
+
+// Every type with a creator; no other number makes an object.
 const CreatorEntry kCreators[] = {
     {OT_IMAGE, [](int kind, bool isNew, IKvPage *page) { return createObject_image(0, kind, isNew, page); }},
     {OT_TEXT, &fromLibrary<createObject_text>},
     {OT_EFFECTLAYER, &fromLibrary<createObject_EffectLayer>},
     {OT_GROUP, &fromLibrary<createObject_group>},
+    {OT_SCRIBBLE, &notAvailableYet<OT_SCRIBBLE>},
+    {OT_BASE_SCRIBBLE, &notAvailableYet<OT_BASE_SCRIBBLE>},
+    {OT_STAMP_SCRIBBLE, &notAvailableYet<OT_STAMP_SCRIBBLE>},
     {OT_SMART_PEN, &fromLibrary<createObject_smartpen>},
     {OT_LINE, &fromLibrary<createObject_line>},
     {OT_SIMPLE_LINE, &fromLibrary<createObject_simpleline>},
@@ -82,6 +100,7 @@ const CreatorEntry kCreators[] = {
     {OT_BEZIER_PEN, &fromLibrary<createObject_bezierpen>},
     {OT_SVG_SHAPE,
      [](int kind, bool isNew, IKvPage *) { return createObject_shape(0, kind, currentShapeType(), isNew); }},
+    {OT_SLICE, &notAvailableYet<OT_SLICE>},
 };
 
 Creator findCreator(int type)
@@ -235,6 +254,11 @@ bool CKvCallback::createFromJson(int type, unsigned kind, QJsonObject &json, QGr
     CKVRootObject *object = createPageObject(type, int(kind), true, page);
     if (!object)
         return false;
+    // A placeholder cannot keep what the JSON says.
+    if (FramedRecordIO::isPlaceholder(object)) {
+        object->Release();
+        return false;
+    }
     if (!object->isCreateFinished())
         object->onCreateFinished(false);
     if (page)
@@ -259,6 +283,11 @@ bool CKvCallback::createFromStream(int type, unsigned kind, QDataStream &stream,
     // No creator does not fail the caller: the framework keeps the record as it is.
     if (!created)
         return true;
+    // Nor does a placeholder made here: the framework's own keeps the record whole.
+    if (FramedRecordIO::isPlaceholder(created)) {
+        created->Release();
+        return true;
+    }
 
     // A loaded object keeps the id it got at construction, never a stored one.
     const qint64 constructionId = created->getObjId();

@@ -1,22 +1,40 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+class CObjectListModel;
 class IKVMainWindow;
 class IFramework;
+class QQmlContext;
 
 // The colour-space settings controller. Its settings and models come with the
-// colour management; so far nothing is ever changed, so there is nothing to save.
+// colour management; so far nothing is ever changed, so there is nothing to
+// save, and the working-space models stay empty.
 class CKvColorspaceUIControl : public QObject
 {
     Q_OBJECT
 
 public:
     CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework);
+    ~CKvColorspaceUIControl() override;
 
     bool isChanged() const { return false; }
+
+    // Publishes "colorspaceControl" and, for the set-up, new-image and
+    // missing-colour-space pages, the working-space models "colorSpaceRGB"
+    // and "colorSpaceCMYK".
+    void initQmlContext(QQmlContext *context, const QString &qmlName);
+    // Whether the colour-space page has finished setting itself up.
+    void qmlNotifyInit(bool isFinished);
+    bool isQmlInitialised() const { return m_qmlReady; }
+    // Nothing is ever changed yet, so nothing is written.
+    void saveSetting();
 
 private:
     IKVMainWindow *m_window;
     IFramework *m_framework;
+    CObjectListModel *m_rgbModel;
+    CObjectListModel *m_cmykModel;
+    bool m_qmlReady = false;
 };

@@ -39,6 +39,7 @@ class QQuickWidget;
 class QRect;
 class QSize;
 class QSizeF;
+class WatermarkImageProvider;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -202,6 +203,12 @@ public:
     void setSavePromptShowing(bool showing);
     // A temporary file of the puzzle page, deleted when the page closes.
     void addPuzzleTempFile(const QString &path);
+    // The picture provider a page got when it opened ("WatermarkImage",
+    // "CropPreviewImage", "WatermarkPreviewImage", "ShowBigPic",
+    // "ColorLevelImage"); null while that page is not open.
+    WatermarkImageProvider *dialogImageProvider(const QString &providerName) const;
+    // The levels dialog's histogram picture of a channel.
+    Q_INVOKABLE void updateColorLevelImage(int index);
 
     // ---- message boxes (KVMainWindowMessages.cpp) ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -811,6 +818,7 @@ private:
     void createDialog(const QString &qmlName, bool modal, int x, int y, int width, int height, bool bTop,
                       const QString &pageData);
     void publishDialogContext(const QString &qmlName, QQmlContext *context);
+    void publishFileSystemModel(QQmlContext *context);
     void afterDialogShown(const QString &qmlName, const QString &callerData);
     void afterDialogClosed(const QString &qmlName, bool wasOpen);
     void raiseOpenFlags(const QString &qmlName);

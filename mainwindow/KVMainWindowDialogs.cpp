@@ -13,16 +13,19 @@
 #include "canvas/LocalCacheManage.h"
 #include "canvas/ZoToolController.h"
 #include "formats/AdvanceRawReader.h"
+#include "formats/KvColorspaceUIControl.h"
 #include "formats/OpenPdfController.h"
 #include "imaging/KvAdjustLayerUIControl.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
+#include "imaging/WatermarkImageProvider.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
 #include "media/TextToSpeechController.h"
 #include "objects/KVEduController.h"
 #include "objects/TextFontHelper.h"
 #include "slicing/SlicingController.h"
+#include "ui/DisplayFileSystemModel.h"
 #include "ui/ImageProvider.h"
 #include "ui/KvPageData.h"
 #include "ui/ObjectListModel.h"
@@ -40,6 +43,7 @@
 #include <framework/IFramework.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +97,56 @@ const struct
 
 const char kColorSelectionDialog[] = "KvObjectPhotoColorSelectionDialog.qml";
 
+// Pages that get a picture provider of their own, and its name.
+const struct
+{
+    const char *page;
+    const char *provider;
+} kPageImageProviders[] = {
+    {"KvPageMoreMain.qml", "WatermarkImage"},
+    {"KvPageMoreCropPreview.qml", "CropPreviewImage"},
+    {"KvPageMoreWaterMarkPreview.qml", "WatermarkPreviewImage"},
+    {"KvPageMoreShowOnePic.qml", "ShowBigPic"},
+    {"KvColorLevelSetting.qml", "ColorLevelImage"},
+};
+
+const char *providerOfPage(const QString &qmlName)
+{
+    for (const auto &entry : kPageImageProviders) {
+        if (qmlName == QLatin1String(entry.page))
+            return entry.provider;
+    }
+    return nullptr;
+}
+
+// Online material models of the pages that show materials: context names and
+// the material kind whose list and item models they are.
+const struct
+{
+    const char *page;
+    const char *listName;
+    const char *itemName;
+    const char *kind;
+} kPageMaterialModels[] = {
+    {"PuzzleMain.qml", "onlineImageListModel", "onlineImageItemModel", "background"},
+    {"PuzzleMain.qml", "onlineTextureListModel", "onlineTextureItemModel", "texture"},
+    {"PuzzleMain.qml", "smartListModel", "smartItemModel", "smart"},
+    {"PuzzleMain.qml", "creativeListModel", "creativeItemModel", "creative"},
+    {"KvPsdLayerStyleTextureBox.qml", "onlineTextureListModel", "onlineTextureItemModel", "texture"},
+    {"KvPsdLayerStylePatternBox.qml", "onlineImageListModel", "onlineImageItemModel", "background"},
+    {"KvNewImage.qml", "onlineTemplateListModel", "onlineTemplateItemModel", "Recommend"},
+    {"KvNewImage.qml", "newCreateListModel", "newCreateItemModel", "new_create"},
+    {"KvNewBlankImage.qml", "onlineTemplateListModel", "onlineTemplateItemModel", "Recommend"},
+    {"KvNewBlankImage.qml", "newCreateListModel", "newCreateItemModel", "new_create"},
+    {"KvObjLayerPresetMaskDialog.qml", "maskListModel", "maskItemModel", "mask"},
+};
+
+// Milliseconds since the epoch, kept as a 64-bit integer in the event.
+QJsonValue usageTimestamp()
+{
+    return QJsonValue(double(QDateTime::currentMSecsSinceEpoch()));
+}
+
 // Usage events stay in the local log; nothing is sent anywhere.
 void logUsageEvent(const QString &qmlName)
 {
@@ -103,7 +157,7 @@ void logUsageEvent(const QString &qmlName)
         {QStringLiteral("userid"), userId},
         {QStringLiteral("bhv_type"), QStringLiteral("window")},
         {QStringLiteral("bhv_name"), qmlName},
-        {QStringLiteral("bhv_timestamp"), QString::number(QDateTime::currentMSecsSinceEpoch())},
+        {QStringLiteral("bhv_timestamp"), usageTimestamp()},
         {QStringLiteral("bhv_event"), QStringLiteral("start")},
         {QStringLiteral("bhv_duration"), QString()},
         {QStringLiteral("bhv_param"), QString()},
@@ -195,8 +249,16 @@ void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int 
 
     QQmlEngine *engine = view->engine();
     engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
-    if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl)
+    if (const char *providerName = providerOfPage(qmlName)) {
+        // The engine owns it; the window keeps it for picture updates while the page is up.
+        auto *provider = new WatermarkImageProvider;
+        engine->addImageProvider(QLatin1String(providerName), provider);
+        g.imageProviders.insert(QLatin1String(providerName), provider);
+        if (qmlName == QLatin1String("KvColorLevelSetting.qml"))
+            updateColorLevelImage(0);
+    } else if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl) {
         d->services.toningControl->registerImageProvider(engine, false);
+    }
 
     // Geometry before the source: the root item takes the view's size as it is created.
     if (modal) {
@@ -235,9 +297,10 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     context->setContextProperty(QStringLiteral("videoController"), instance->getVideoController());
     context->setContextProperty(QStringLiteral("animatedController"), instance->getAnimatedController());
     publishAIModels(context);
-    // Published empty until the screen capture and folder browser bring them.
-    for (const char *name : {"screenController", "screenListModel", "fileSystemModel", "rootPathIndex"})
+    // Published empty until the screen capture brings them.
+    for (const char *name : {"screenController", "screenListModel"})
         context->setContextProperty(QLatin1String(name), kNone);
+    publishFileSystemModel(context);
     if (qmlName == QLatin1String("KvMotionPathSelection.qml"))
         context->setContextProperty(QStringLiteral("motionListModel"), d->qml.motionList.get());
     if (isOneOf(qmlName, {"KvAudioRecorder.qml", "KvAudioCutting.qml"}))
@@ -259,6 +322,25 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(QStringLiteral("photoListModel"), d->qml.photoList.get());
     if (qmlName == QLatin1String("KvSetup.qml"))
         context->setContextProperty(QStringLiteral("shortcutsModel"), d->qml.shortcutList.get());
+    for (const auto &entry : kPageMaterialModels) {
+        // Published even when no model of that kind exists.
+        if (qmlName == QLatin1String(entry.page)) {
+            const QString kind = QLatin1String(entry.kind);
+            context->setContextProperty(QLatin1String(entry.listName), d->qml.listModels.value(kind));
+            context->setContextProperty(QLatin1String(entry.itemName), d->qml.itemModels.value(kind));
+        }
+    }
+    if (isOneOf(qmlName, {"KvSetup.qml", "KvNewImage.qml", "KvNewBlankImage.qml", "KvColorSpaceMismatch.qml",
+                          "KvColorSpaceMissing.qml"})
+        && s.colorspaceControl)
+        s.colorspaceControl->initQmlContext(context, qmlName);
+    if (qmlName == QLatin1String("KvPdfFileOpenDialog.qml")) {
+        COpenPdfController *pdf = instance->getOpenPdfController();
+        context->setContextProperty(QStringLiteral("openPdfViewModel"), pdf ? pdf->getOpenPdfViewModel() : nullptr);
+    }
+    // The recorded-actions list comes with the action recorder.
+    if (qmlName == QLatin1String("KvActionReplay.qml"))
+        context->setContextProperty(QStringLiteral("actionListModel"), kNone);
     if (isOneOf(qmlName, {"KvObjectPhotoNaturalSaturation.qml", "KvObjectPhotoToneSeparation.qml",
                           "KvThresholdValue.qml", "KvObjectPhotoExposure.qml", "KvObjectPhotoOptionalColor.qml",
                           "KvObjectPhotoBlackAndWhite.qml", "KvObjectPhotoShadowHighLight.qml"})
@@ -393,6 +475,8 @@ void CKVMainWindow::closeDialog(const QString &qmlName, const QVariantMap &resul
         }
         QPointer<QWidget> container = g.containers.take(qmlName);
         g.views.remove(qmlName);
+        if (const char *providerName = providerOfPage(qmlName))
+            g.imageProviders.remove(QLatin1String(providerName));
         if (container) {
             container->close();
             container->setParent(nullptr);
@@ -413,6 +497,15 @@ void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
         d->ui.shortcutsEnabled = true;
     if (isOneOf(qmlName, {"KvPageMoreCropPreview.qml", "KvPageMoreWaterMarkPreview.qml"}))
         d->dialogs.openFlags.remove(int(DialogFlag::WatermarkPreview));
+    if (CKvColorspaceUIControl *colorspace = d->services.colorspaceControl) {
+        if (qmlName == QLatin1String("KvSetup.qml")) {
+            if (colorspace->isChanged())
+                colorspace->saveSetting();
+            colorspace->qmlNotifyInit(false);
+        } else if (qmlName == QLatin1String("KvNewImage.qml")) {
+            colorspace->qmlNotifyInit(false);
+        }
+    }
     // The browser hid the canvas; the edit page needs it back.
     if (qmlName == QLatin1String("KvBrowseCtrl.qml") && d->ui.mainPageIndex == 1) {
         if (CKVGraphicsView *view = d->services.currentView; view && view->isHidden())
@@ -450,6 +543,31 @@ void CKVMainWindow::lowerOpenFlags(const QString &qmlName)
     } else if (isOneOf(qmlName, {"KvObjectRadialBlur.qml", "KvObjectCircleTransform.qml"})) {
         setFilterUi(d->services.framework, false);
     }
+}
+
+void CKVMainWindow::publishFileSystemModel(QQmlContext *context)
+{
+    // One model per page, owned by the page's context.
+    auto *model = new DisplayFileSystemModel(context);
+    model->setFilter(QDir::Filters(25612));
+    model->setNameFilterDisables(false);
+    model->setResolveSymlinks(true);
+    const QModelIndex root = model->setRootPath(QDir::rootPath());
+    context->setContextProperty(QStringLiteral("fileSystemModel"), model);
+    context->setContextProperty(QStringLiteral("rootPathIndex"), QVariant::fromValue(root));
+}
+
+WatermarkImageProvider *CKVMainWindow::dialogImageProvider(const QString &providerName) const
+{
+    return d->dialogs.imageProviders.value(providerName);
+}
+
+// The histogram counting comes with the image adjustments; until then the
+// levels picture stays as it is.
+void CKVMainWindow::updateColorLevelImage(int index)
+{
+    qDebug() << "CKVMainWindow::updateColorLevelImage(" << index << ")";
+    writeLog(QStringLiteral("levels picture is not available yet"));
 }
 
 bool CKVMainWindow::isDialogFlagSet(DialogFlag flag) const

@@ -143,6 +143,10 @@ struct MainWindowDialogState
     QMutex fileListMutex;
     QStringList puzzleTempFiles;
     QHash<QString, std::function<void()>> pendingScalings;
+
+    // Picture providers of open pages by provider name, owned by their page's
+    // engine: dropped here when the page closes.
+    QHash<QString, WatermarkImageProvider *> imageProviders;
 };
 
 // The QML host: main view, tips view, providers and the published models.

@@ -2,12 +2,14 @@
 
 #include "util/KVLog.h"
 #include "util/SystemVolume.h"
+#include "util/UtilFunction.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -273,3 +275,25 @@ void CPlatformAPI::SLOT_PlatformTimeout()
     if (isBackground())
         m_timer->start();
 }
+
+bool CPlatformAPI::SaveImageToStorage(const QString &path) const
+{
+    const QFileInfo source(path);
+    if (path.isEmpty() || !source.isFile() || !source.isReadable() || !QImageReader(path).canRead()) {
+        writeLog(QStringLiteral("SaveImageToStorage: not a readable picture: ") + path);
+        return false;
+    }
+    const QDir folder(UtilFunction::getDefaultPictureDir());
+    // The file's own name only: a name never reaches outside the folder.
+    const QString base = source.completeBaseName();
+    const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
+    QString target = folder.filePath(base + suffix);
+    for (int n = 1; QFileInfo::exists(target) && n < 10000; ++n)
+        target = folder.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix));
+    if (QFileInfo::exists(target) || !QFile::copy(path, target)) {
+        writeLog(QStringLiteral("SaveImageToStorage: not stored: ") + target);
+        return false;
+    }
+    return true;
+}
+

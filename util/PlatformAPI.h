@@ -74,8 +74,10 @@ public:
     Q_INVOKABLE bool saveImageToAlbumByPath(const QString &) const { return false; }
     Q_INVOKABLE bool saveImageToAlbumAboveAndroidQ(const QString &) const { return false; }
     Q_INVOKABLE bool getStatusBarStyleLight() const { return false; }
-    // There is no device storage to save into on the desktop: nothing is saved.
-    Q_INVOKABLE bool SaveImageToStorage(const QString &) const { return false; }
+    // Copies a picture file into the user's pictures folder under a name not
+    // yet taken there; true once the copy is stored. Anything that is not a
+    // readable picture file is refused.
+    Q_INVOKABLE bool SaveImageToStorage(const QString &path) const;
     Q_INVOKABLE int getScreenWidth() const { return 0; }
     Q_INVOKABLE int getScreenHeight() const { return 0; }
     Q_INVOKABLE int getSystemVersion() const { return 0; }

@@ -147,5 +147,5 @@ void CUserRecordManage::flush(const QString &path)
     QVariantMap record;
     if (!m_takePending || !m_takePending(record))
         return;
-    UtilFunction::saveJsonFile(path, QJsonObject::fromVariantMap(record), true);
+    saveCompressedJsonFile(path, QJsonObject::fromVariantMap(record));
 }

@@ -166,6 +166,11 @@ void UtilFunction::saveJsonFile(QString path, QJsonObject json, bool compress)
     writeWholeFile(path, bytes, "UtilFunction::saveJsonFile");
 }
 
+void saveCompressedJsonFile(const QString &path, const QJsonObject &json)
+{
+    writeWholeFile(path, qCompress(QJsonDocument(json).toJson(QJsonDocument::Indented)), "saveCompressedJsonFile");
+}
+
 void UtilFunction::writeFile(QString path, QByteArray data, bool append)
 {
     if (!append) {

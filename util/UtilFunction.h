@@ -92,3 +92,9 @@ public:
     static int getNextPainterNumber();
     static void setNextPainterNumber(int number);
 };
+
+// The user-operation record's file form: the JSON indented and compressed in
+// qCompress layout (4-byte big-endian length, then the zlib stream), the file
+// rewritten whole. A failure is logged and leaves the previous file as it was.
+void saveCompressedJsonFile(const QString &path, const QJsonObject &json);
+

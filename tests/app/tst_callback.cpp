@@ -7,6 +7,7 @@
 #include "tst_settingfixture.h"
 
 #include "app/KVCallback.h"
+#include "util/KVLog.h"
 
 #include <framework/BaseObject.h>
 #include <framework/FramedRecord.h>
@@ -16,6 +17,8 @@
 #include <kvobjects/KvObjectRegistry.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QDataStream>
 #include <QGraphicsItem>
 #include <QJsonObject>
@@ -140,6 +143,8 @@ private slots:
     void storedRecords();
     void fireIgnoresTheRequestedKind();
     void shapeTakesTheCurrentShapeType();
+    void programKindsAnswerThePlaceholder_data();
+    void programKindsAnswerThePlaceholder();
     void toolToObjectType_data();
     void toolToObjectType();
     void streamWithoutCreatorKeepsTheRecord();
@@ -255,7 +260,7 @@ void TestCallback::storedRecords()
     if (source == Library && hasRecordingCreator(type)) {
         QVERIFY(!FramedRecordIO::isPlaceholder(object));
         QCOMPARE(object->GetType(), type);
-    } else if (source == None) {
+    } else if (source == None || source == Program) {
         QVERIFY(FramedRecordIO::isPlaceholder(object));
     } else {
         QVERIFY(FramedRecordIO::isPlaceholder(object) || object->GetType() == type);
@@ -265,6 +270,8 @@ void TestCallback::storedRecords()
         FramedRecord again;
         QVERIFY(FramedRecordIO::fromObject(object, again));
         QCOMPARE(again.payload, record.payload);
+        QCOMPARE(again.header.type, type);
+        QCOMPARE(again.header.guid, record.header.guid);
     }
     object->Release();
     framework->setObjectCallback(nullptr);
@@ -295,6 +302,68 @@ void TestCallback::shapeTakesTheCurrentShapeType()
     QCOMPARE(s_lastRequest.shapeType, shapeType);
     QCOMPARE(s_lastRequest.kind, 2);
     releaseObject(object);
+}
+
+void TestCallback::programKindsAnswerThePlaceholder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("pen press") << int(OT_SCRIBBLE) << 0 << QStringLiteral("freehand scribble (1020)");
+    QTest::newRow("stroke press") << int(OT_BASE_SCRIBBLE) << int(ST_STROKE_FIXED)
+                                  << QStringLiteral("base scribble (1030)");
+    QTest::newRow("stamp") << int(OT_STAMP_SCRIBBLE) << -1 << QStringLiteral("stamp scribble (1031)");
+    QTest::newRow("slice") << int(OT_SLICE) << 0 << QStringLiteral("slice object (13005)");
+}
+
+// The kinds whose classes come later: a placeholder that saves as a record of
+// that kind stands for the new object, the log names the kind, and the
+// framework is told of it like of any object made.
+void TestCallback::programKindsAnswerThePlaceholder()
+{
+    QFETCH(int, type);
+    QFETCH(int, kind);
+    QFETCH(QString, logged);
+
+    const QString logPath = QDir::temp().filePath(QStringLiteral("callback-%1.log").arg(type));
+    QFile::remove(logPath);
+    initLogFile(logPath);
+    IFramework *framework = CreateFramework(0);
+    NotifySink sink;
+    framework->setNotifySink(&sink);
+    CKvCallback callback;
+    framework->setObjectCallback(&callback);
+
+    CKVRootObject *object = framework->createObject(type, kind, true, nullptr);
+    closeLogFile();
+    QVERIFY(object);
+    QVERIFY(FramedRecordIO::isPlaceholder(object));
+    QCOMPARE(sink.created, QList<CKVRootObject *>{object});
+    QVERIFY(!object->getObjectGUID().isEmpty());
+    FramedRecord record;
+    QVERIFY(FramedRecordIO::fromObject(object, record));
+    QCOMPARE(record.header.type, type);
+    QCOMPARE(record.header.subtype, kind);
+    QCOMPARE(record.header.guid, object->getObjectGUID());
+    QVERIFY(record.payload.isEmpty());
+    const QVariant mark = object->GetGraphicsItemPtr()->data(kItemDataCreationDrag);
+    QCOMPARE(mark, type == OT_SCRIBBLE ? QVariant(false) : QVariant());
+
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains(logged + QStringLiteral(" is not available yet")), qPrintable(text));
+
+    // A placeholder holds no settings, so it is never made from JSON.
+    QJsonObject json{{QStringLiteral("ok"), true}};
+    QGraphicsItem *item = nullptr;
+    QVERIFY(!callback.createFromJson(type, unsigned(kind), json, &item, nullptr));
+    QVERIFY(!item);
+
+    object->Release();
+    framework->setObjectCallback(nullptr);
+    framework->setNotifySink(nullptr);
+    ReleaseFramework();
 }
 
 void TestCallback::toolToObjectType_data()

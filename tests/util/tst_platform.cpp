@@ -1,12 +1,14 @@
 #include "TestMain.h"
 
 #include "util/PlatformAPI.h"
+#include "util/UtilFunction.h"
 #include "util/SystemVolume.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -119,6 +121,41 @@ private slots:
         QVERIFY(data.startsWith(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"))));
     }
 
+    // A picture is copied into the pictures folder under a free name; what is
+    // not a readable picture is refused and nothing is written.
+    void saveImageToStorage()
+    {
+        CPlatformAPI api;
+        const QString pictures = UtilFunction::getDefaultPictureDir();
+        QTemporaryDir source;
+        QVERIFY(source.isValid());
+        const QString png = source.filePath(QStringLiteral("shot.png"));
+        QImage image(3, 2, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(png));
+        const QString text = source.filePath(QStringLiteral("notes.png"));
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        }
+        const QStringList before = QDir(pictures).entryList(QDir::Files);
+
+        QVERIFY(api.SaveImageToStorage(png));
+        QVERIFY(api.SaveImageToStorage(png));
+        QCOMPARE(QImage(QDir(pictures).filePath(QStringLiteral("shot.png"))).convertToFormat(image.format()), image);
+        QCOMPARE(QImage(QDir(pictures).filePath(QStringLiteral("shot (1).png"))).convertToFormat(image.format()),
+                 image);
+
+        QVERIFY(!api.SaveImageToStorage(text));
+        QVERIFY(!api.SaveImageToStorage(source.filePath(QStringLiteral("missing.png"))));
+        QVERIFY(!api.SaveImageToStorage(source.path()));
+        QVERIFY(!api.SaveImageToStorage(QString()));
+        QCOMPARE(QDir(pictures).entryList(QDir::Files).size(), before.size() + 2);
+        QFile::remove(QDir(pictures).filePath(QStringLiteral("shot.png")));
+        QFile::remove(QDir(pictures).filePath(QStringLiteral("shot (1).png")));
+    }
+
     void fixedAnswers()
     {
         CPlatformAPI api;
@@ -126,7 +163,6 @@ private slots:
         QCOMPARE(api.getFilesNameByPath(QStringLiteral("/tmp")), QStringLiteral("[]"));
         QCOMPARE(api.GetPushType(), -1);
         QVERIFY(!api.IsSupportGPS());
-        QVERIFY(!api.SaveImageToStorage(QStringLiteral("/tmp/x.png")));
         QCOMPARE(api.getScreenWidth(), 0);
         QVERIFY(api.getQImageByPath(QStringLiteral("/tmp/x.png")).isNull());
         QVERIFY(api.getSdcardPath().startsWith(QLatin1Char('/')));

@@ -5,6 +5,7 @@
 #include "util/UtilFunction.h"
 
 #include <QtConcurrent>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -175,6 +176,32 @@ private slots:
 
         UtilFunction::saveJsonFile(path, json, false);
         QCOMPARE(QJsonDocument::fromJson(readAll(path)).object(), json);
+    }
+
+    // The record file as the record writer leaves it, read back by Python's zlib.
+    void compressedJsonFileReadsElsewhere()
+    {
+        const QString path = m_temp->file(QStringLiteral("record.json"));
+        m_temp->write(QStringLiteral("record.json"), "a much longer previous content that must go entirely");
+        QJsonObject json{{QStringLiteral("group"), QJsonObject{{QStringLiteral("key"), QStringLiteral("Grüße")}}}};
+        saveCompressedJsonFile(path, json);
+        const QByteArray bytes = readAll(path);
+        const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
+        QCOMPARE(qFromBigEndian<quint32>(bytes.constData()), quint32(text.size()));
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys,zlib,struct;d=open(sys.argv[1],'rb').read();"
+                                     "n=struct.unpack('>I',d[:4])[0];t=zlib.decompress(d[4:]);"
+                                     "assert len(t)==n;sys.stdout.buffer.write(t)"),
+                      path});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        QCOMPARE(python.readAllStandardOutput(), text);
+
+        const QString blocked = m_temp->write(QStringLiteral("plain"), "x") + QStringLiteral("/sub.json");
+        saveCompressedJsonFile(blocked, json);
+        QVERIFY(logText().contains(QStringLiteral("Function:saveCompressedJsonFile  Msg:") + blocked));
     }
 
     void failedWholeWriteKeepsOldFileAndLogs()

@@ -8,6 +8,7 @@
 #include "framework/IKvPage.h"
 
 #include <QDataStream>
+#include <QUuid>
 
 Q_LOGGING_CATEGORY(lcObjectRecords, "vmc.framework.records")
 
@@ -76,7 +77,10 @@ CKVRootObject *makeObject(const FramedRecordHeader &header, const QByteArray &pa
             obj = createObject_EffectLayer(0, header.subtype, false);
         else if (framework)
             obj = framework->createObject(OT_SLICE, header.subtype, false, page);
-        if (!obj) {
+        if (!obj || FramedRecordIO::isPlaceholder(obj)) {
+            // A factory placeholder would keep neither the payload's GUID nor its place.
+            if (obj)
+                obj->Release();
             reason = QStringLiteral("this kind cannot be made");
             return nullptr;
         }
@@ -99,6 +103,10 @@ CKVRootObject *makeObject(const FramedRecordHeader &header, const QByteArray &pa
     QDataStream in(payload);
     in.setVersion(QDataStream::Qt_5_15);
     const bool made = callback->createFromStream(header.type, unsigned(header.subtype), in, &obj, page);
+    if (obj && FramedRecordIO::isPlaceholder(obj)) {
+        obj->Release();
+        obj = nullptr;
+    }
     if (!obj) {
         reason = made ? QStringLiteral("no creator for this kind")
                       : QStringLiteral("the factory refused the record");
@@ -279,6 +287,15 @@ CKVRootObject *createObject(const FramedRecord &record, IKvPage *page, QString *
 bool isPlaceholder(const CKVRootObject *obj)
 {
     return dynamic_cast<const CPlaceholderObject *>(obj) != nullptr;
+}
+
+CKVRootObject *createPlaceholder(int type, int subtype)
+{
+    FramedRecord record;
+    record.header.type = type;
+    record.header.subtype = subtype;
+    record.header.guid = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    return new CPlaceholderObject(record);
 }
 
 } // namespace FramedRecordIO

@@ -101,4 +101,9 @@ FRAMEWORK_EXPORT CKVRootObject *createObject(const FramedRecord &record, IKvPage
 // True for the placeholder that keeps a record of a kind that could not be made.
 FRAMEWORK_EXPORT bool isPlaceholder(const CKVRootObject *obj);
 
+// A placeholder standing for a new object of a kind the program cannot make
+// yet: it keeps `type` and `subtype` with an empty payload and a new GUID, and
+// saves as a record of that kind. Never null.
+FRAMEWORK_EXPORT CKVRootObject *createPlaceholder(int type, int subtype);
+
 } // namespace FramedRecordIO

@@ -1,0 +1,6 @@
+#include "ui/DisplayFileSystemModel.h"
+
+DisplayFileSystemModel::DisplayFileSystemModel(QObject *parent)
+    : QFileSystemModel(parent)
+{
+}

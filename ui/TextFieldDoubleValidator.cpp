@@ -1,0 +1,6 @@
+#include "ui/TextFieldDoubleValidator.h"
+
+TextFieldDoubleValidator::TextFieldDoubleValidator(QObject *parent)
+    : QDoubleValidator(parent)
+{
+}
