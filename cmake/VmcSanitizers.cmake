@@ -7,13 +7,10 @@
 # VMC_TSAN_TARGETS  built and tested with ThreadSanitizer (code that runs on several threads)
 # VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
 
-# test_blockrunner is not here yet: under the sanitizers its loading test spends
-# minutes in programs whose conditions and bodies share blocks (2^n paths), past the
-# test's time-out; the walks that export and print such programs are to be bounded
-# first. The library is built, since the framework's program tests load it.
 set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects zopsdutil blockrunner
-  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil)
+  test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
+  test_blockrunner)
 
 # framework is not here: its archive encodes pictures with QtConcurrent, whose
 # engine orders its workers inside the uninstrumented libQt5Concurrent, so the

@@ -79,12 +79,17 @@ QString PythonText::fill(const QString &pattern, const QVector<Slot> &slots)
 
 QString PythonText::indent(const QString &body)
 {
-    QString out;
     const QStringList parts = body.split(QLatin1String(kLineEnd));
+    QString out;
+    // Reserved once: appending a built piece reserves just its own size, so
+    // without this every line would copy the whole text again.
+    out.reserve(body.size() + 6 * parts.size());
     for (const QString &part : parts) {
         if (part.isEmpty())
             continue;
-        out += QLatin1String("    ") + part + QLatin1String(kLineEnd);
+        out.append(QLatin1String("    "));
+        out.append(part);
+        out.append(QLatin1String(kLineEnd));
     }
     return out;
 }

@@ -188,10 +188,8 @@ void CVPBaseBlock::placeholder(QJsonObject &blocks)
 void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
 {
     placeholder(blocks);
-    if (m_strNextGUID.isEmpty() || !m_pEngine || blocks.contains(m_strNextGUID))
-        return; // a block already written ends a cyclic chain
-    if (CVPBaseBlock *next = m_pEngine->getBlock(m_strNextGUID))
-        next->toScratch(blocks);
+    if (m_pEngine)
+        m_pEngine->exportBlock(m_strNextGUID, blocks);
 }
 
 bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)

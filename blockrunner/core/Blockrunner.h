@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockrunnerGlobal.h"
 
 #include <QColor>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <QVariantMap>
@@ -92,10 +94,40 @@ public:
     bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue, QVariant &value,
                    const QString &trackGuid);
 
-    // Walks along nested scripts (timer use, program text) enter here; false past
-    // the nesting limit, where the walk stops. Every true is paired with leaveWalk.
+    // Walks along nested scripts (timer use, program text, export). A walk is
+    // everything done while at least one WalkSession lives; within it each block's
+    // answer is made once and reused where programs share blocks, so a walk costs
+    // one visit per block however many paths lead to it.
+    class WalkSession
+    {
+    public:
+        explicit WalkSession(CBlockrunner *engine);
+        ~WalkSession();
+        WalkSession(const WalkSession &) = delete;
+        WalkSession &operator=(const WalkSession &) = delete;
+
+    private:
+        CBlockrunner *m_pEngine;
+    };
+    // Entering one block of a walk: false past the nesting limit or the walk's
+    // visit budget, where the walk stops (and counts as cut). Every true is paired
+    // with leaveWalk.
     bool enterWalk();
     void leaveWalk();
+    // The block's program text, made once per walk. A block met again while its
+    // own text is being made (a cycle) answers empty; once a text is longer than
+    // kMaxProgramText characters, it and every later text of the walk answer
+    // empty, the walk is cut, and one line is logged.
+    QString blockCode(const QString &guid, const QString &language);
+    // Whether the block uses the program timer, asked once per walk.
+    bool blockUsesTimer(const QString &guid);
+    // Writes the block, and every block its export names, into `blocks`, each
+    // once, without recursion along scripts.
+    void exportBlock(const QString &guid, QJsonObject &blocks);
+    // Blocks entered by the present or last walk, and whether a bound cut it short
+    // (its answers then lack what lay past the bound).
+    int walkVisits() const { return m_nWalkVisits; }
+    bool walkCut() const { return m_bWalkCut; }
 
     // Tracks, in creation order (copies; for the framework's tests and queries).
     QList<CRunningTrack> tracks() const;
@@ -124,6 +156,7 @@ public:
     static constexpr int kMaxNesting = 64;
     static constexpr int kTurnMs = 10;
     static constexpr int kRunBudget = 100000;
+    static constexpr int kMaxProgramText = 1024 * 1024;
 
 signals:
     void sendCommand(QVariantMap command);
@@ -213,6 +246,21 @@ private:
     int m_nRunBudget = kRunBudget;
     QSet<CVPBaseBlock *> m_setRunning;
     int m_nWalkBudget = kRunBudget;
+    int m_nWalkSessions = 0;
+    int m_nWalkVisits = 0;
+    bool m_bWalkCut = false;
+    // Once one text of the walk is too long, every text of it answers empty, so
+    // no caller takes a text with a hole for a whole one.
+    bool m_bWalkTextTooLong = false;
+    QHash<QString, QString> m_walkText;
+    QHash<QString, bool> m_walkTimer;
+    QSet<QString> m_walkOpen;
+    struct ExportRun
+    {
+        QJsonObject *target = nullptr;
+        QStringList queue;
+    };
+    ExportRun *m_pExport = nullptr;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
 };

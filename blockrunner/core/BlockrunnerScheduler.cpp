@@ -11,6 +11,7 @@
 #include "framework/KVRootObject.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -60,13 +61,38 @@ bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool 
     return true;
 }
 
+CBlockrunner::WalkSession::WalkSession(CBlockrunner *engine)
+    : m_pEngine(engine)
+{
+    if (m_pEngine->m_nWalkSessions++ > 0)
+        return;
+    m_pEngine->m_nWalkBudget = kRunBudget;
+    m_pEngine->m_nWalkVisits = 0;
+    m_pEngine->m_bWalkCut = false;
+    m_pEngine->m_bWalkTextTooLong = false;
+    m_pEngine->m_walkText.clear();
+    m_pEngine->m_walkTimer.clear();
+    m_pEngine->m_walkOpen.clear();
+}
+
+CBlockrunner::WalkSession::~WalkSession()
+{
+    if (--m_pEngine->m_nWalkSessions > 0)
+        return;
+    // The answers belong to this walk: the program may change before the next.
+    m_pEngine->m_walkText.clear();
+    m_pEngine->m_walkTimer.clear();
+    m_pEngine->m_walkOpen.clear();
+}
+
 bool CBlockrunner::enterWalk()
 {
-    if (m_nWalkDepth == 0)
-        m_nWalkBudget = kRunBudget;
-    if (m_nWalkDepth >= kMaxNesting || m_nWalkBudget <= 0)
+    if (m_nWalkDepth >= kMaxNesting || m_nWalkBudget <= 0) {
+        m_bWalkCut = true;
         return false;
+    }
     --m_nWalkBudget;
+    ++m_nWalkVisits;
     ++m_nWalkDepth;
     return true;
 }
@@ -75,6 +101,92 @@ void CBlockrunner::leaveWalk()
 {
     if (m_nWalkDepth > 0)
         --m_nWalkDepth;
+}
+
+QString CBlockrunner::blockCode(const QString &guid, const QString &language)
+{
+    CVPBaseBlock *block = getBlock(guid);
+    if (!block)
+        return QString();
+    WalkSession session(this);
+    if (m_bWalkTextTooLong)
+        return QString();
+    const QString key = language + QLatin1Char('\n') + guid;
+    const auto known = m_walkText.constFind(key);
+    if (known != m_walkText.constEnd())
+        return known.value();
+    if (m_walkOpen.contains(key) || !enterWalk())
+        return QString();
+    m_walkOpen.insert(key);
+    QString text = block->code(language);
+    m_walkOpen.remove(key);
+    leaveWalk();
+    if (m_bWalkTextTooLong)
+        return QString();
+    if (text.size() > kMaxProgramText) {
+        m_bWalkTextTooLong = true;
+        qWarning().noquote() << QStringLiteral("Program text of block %1 is longer than %2 "
+                                                   "characters: not written")
+                                        .arg(guid)
+                                        .arg(kMaxProgramText);
+        m_bWalkCut = true;
+        return QString();
+    }
+    m_walkText.insert(key, text);
+    return text;
+}
+
+bool CBlockrunner::blockUsesTimer(const QString &guid)
+{
+    CVPBaseBlock *block = getBlock(guid);
+    if (!block)
+        return false;
+    WalkSession session(this);
+    const auto known = m_walkTimer.constFind(guid);
+    if (known != m_walkTimer.constEnd())
+        return known.value();
+    // A block met again inside its own answer adds nothing the first meeting
+    // does not already ask.
+    const QString key = QStringLiteral("timer\n") + guid;
+    if (m_walkOpen.contains(key) || !enterWalk())
+        return false;
+    m_walkOpen.insert(key);
+    const bool uses = block->usesTimer();
+    m_walkOpen.remove(key);
+    leaveWalk();
+    m_walkTimer.insert(guid, uses);
+    return uses;
+}
+
+void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
+{
+    if (guid.isEmpty())
+        return;
+    if (m_pExport && m_pExport->target == &blocks) {
+        m_pExport->queue.append(guid); // written by the running export, in turn
+        return;
+    }
+    WalkSession session(this);
+    ExportRun run;
+    run.target = &blocks;
+    run.queue.append(guid);
+    ExportRun *outer = m_pExport;
+    m_pExport = &run;
+    QSet<QString> taken;
+    while (!run.queue.isEmpty()) {
+        const QString next = run.queue.takeFirst();
+        if (blocks.contains(next) || taken.contains(next))
+            continue;
+        taken.insert(next);
+        CVPBaseBlock *block = getBlock(next);
+        if (!block)
+            continue;
+        if (!enterWalk())
+            break;
+        block->toScratch(blocks);
+        leaveWalk();
+    }
+    m_pExport = outer;
 }
 
 CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
@@ -417,11 +529,12 @@ void CBlockrunner::containTimerThenShow()
 
 void CBlockrunner::containTimerThenShow(const QString &startGuid)
 {
+    WalkSession session(this);
     QSet<QString> seen;
     for (CVPBaseBlock *block = getBlock(startGuid); block && !seen.contains(block->guid());
          block = getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        if (!block->usesTimer())
+        if (!blockUsesTimer(block->guid()))
             continue;
         IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
         if (doc)

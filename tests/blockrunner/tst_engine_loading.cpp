@@ -308,6 +308,82 @@ private slots:
         QCOMPARE(engine->blockCount(), 0);
     }
 
+    // Programs whose scripts share blocks (a condition that is also the body, both
+    // branches of an if-else the same script): 2^levels paths lead to the deepest
+    // block, yet every walk enters each block once.
+    void sharedBlocksAreWalkedOnce_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("textFits");
+        QTest::addColumn<int>("copies"); // of the deepest block's text, in a fitting text
+        QTest::newRow("repeat until, 3 levels") << "control_repeat_until" << 3 << true << 8;
+        QTest::newRow("repeat until, 20 levels") << "control_repeat_until" << 20 << false << 0;
+        QTest::newRow("if else, 3 levels") << "control_if_else" << 3 << true << 27;
+        QTest::newRow("if else, 20 levels") << "control_if_else" << 20 << false << 0;
+        QTest::newRow("repeat until, 60 levels") << "control_repeat_until" << 60 << false << 0;
+    }
+
+    void sharedBlocksAreWalkedOnce()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(int, levels);
+        QFETCH(bool, textFits);
+        QFETCH(int, copies);
+        QJsonArray shared{block("h", "event_whenflagclicked", "u0", true)};
+        for (int i = 0; i < levels; ++i) {
+            const QString next = QString("u%1").arg(i + 1);
+            shared.append(block(QString("u%1").arg(i), opcode, "", false,
+                                {{"SUBSTACK", input(next)},
+                                 {"SUBSTACK2", input(next)},
+                                 {"CONDITION", input(next)}}));
+        }
+        shared.append(block(QString("u%1").arg(levels), "probe_yield", "", false, {},
+                            {{"NAME", field("deep")}}));
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program(shared));
+        const int blocks = levels + 2;
+        QCOMPARE(engine->blockCount(), blocks);
+
+        QVERIFY(!engine->blockUsesTimer("h"));
+        QVERIFY(engine->walkVisits() <= blocks);
+        QVERIFY(!engine->walkCut());
+
+        QJsonObject written;
+        engine->exportBlock("h", written);
+        QCOMPARE(written.size(), blocks - 1); // the test-only probe block writes nothing
+        QVERIFY(engine->walkVisits() <= blocks);
+        QVERIFY(!engine->walkCut());
+
+        // The text repeats what is shared, once per path: past its bound it is
+        // not made at all, and the walk says so.
+        if (!textFits)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("longer than \\d+ characters"));
+        const QString text = engine->blockCode("u0", "python");
+        QVERIFY(engine->walkVisits() <= blocks);
+        QCOMPARE(engine->walkCut(), !textFits);
+        if (textFits)
+            QCOMPARE(text.count("Ferrow.probe('deep')"), copies);
+        else
+            QVERIFY(text.isEmpty());
+    }
+
+    // A long script is written out whole, without one stack frame per block.
+    void longScriptExportsWhole()
+    {
+        QJsonArray chain{block("h", "event_whenflagclicked", "b0", true)};
+        const int n = 50000;
+        for (int i = 0; i < n; ++i)
+            chain.append(block(QString("b%1").arg(i), "looks_show",
+                               i + 1 < n ? QString("b%1").arg(i + 1) : QString()));
+        std::unique_ptr<CBlockrunner> engine(objectEngine());
+        engine->parseJsonString(program(chain));
+        QJsonObject written;
+        engine->getBlock("h")->toScratch(written);
+        QCOMPARE(written.size(), n + 1);
+        QVERIFY(!engine->walkCut());
+    }
+
     // Programs whose links cycle or nest past the limit load and run without end
     // or crash, and their walks (timer use, text, export) stop.
     void cyclesAndDepth_data()

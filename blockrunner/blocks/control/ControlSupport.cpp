@@ -12,45 +12,42 @@ QString ControlSupport::chainCode(CBlockrunner *engine, const QString &first,
                                   const QString &language)
 {
     QString text;
-    if (!engine || !engine->enterWalk())
+    if (!engine)
         return text;
+    CBlockrunner::WalkSession session(engine);
     QSet<QString> seen;
     for (CVPBaseBlock *block = engine->getBlock(first); block && !seen.contains(block->guid());
          block = engine->getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        const QString line = block->code(language);
+        const QString line = engine->blockCode(block->guid(), language);
         if (!line.isEmpty())
             text += line + QLatin1String(PythonText::kLineEnd);
+        if (text.size() > CBlockrunner::kMaxProgramText)
+            break; // the block holding this script gives up its text
     }
-    engine->leaveWalk();
     return text;
 }
 
 bool ControlSupport::chainUsesTimer(CBlockrunner *engine, const QString &first)
 {
-    if (!engine || !engine->enterWalk())
+    if (!engine)
         return false;
+    CBlockrunner::WalkSession session(engine);
     bool uses = false;
     QSet<QString> seen;
     for (CVPBaseBlock *block = engine->getBlock(first);
          block && !uses && !seen.contains(block->guid());
          block = engine->getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        uses = block->usesTimer();
+        uses = engine->blockUsesTimer(block->guid());
     }
-    engine->leaveWalk();
     return uses;
 }
 
 void ControlSupport::exportBlock(CBlockrunner *engine, const QString &guid, QJsonObject &blocks)
 {
-    if (!engine || guid.isEmpty() || blocks.contains(guid))
-        return;
-    CVPBaseBlock *block = engine->getBlock(guid);
-    if (!block || !engine->enterWalk())
-        return;
-    block->toScratch(blocks);
-    engine->leaveWalk();
+    if (engine)
+        engine->exportBlock(guid, blocks);
 }
 
 void ControlSupport::reportMissing(const char *prefix, const QString &guid)

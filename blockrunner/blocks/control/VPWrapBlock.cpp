@@ -59,12 +59,7 @@ bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool 
 
 QString CVPWrapBlock::reporterCode(const QString &guid, const QString &language)
 {
-    QString text;
-    if (m_pEngine && m_pEngine->getBlock(guid) && m_pEngine->enterWalk()) {
-        text = m_pEngine->getBlock(guid)->code(language);
-        m_pEngine->leaveWalk();
-    }
-    return text;
+    return m_pEngine ? m_pEngine->blockCode(guid, language) : QString();
 }
 
 void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done,

@@ -158,7 +158,25 @@ QString CDocument::getVarOrListId(const QString &ownerGuid, const QString &name,
     return id;
 }
 
-void CDocument::doCommand(const QVariantMap &command) {}
+void CDocument::doCommand(const QVariantMap &command)
+{
+    CPage *page = currentCPage();
+    if (!page)
+        return;
+    const QString name = command.value(QStringLiteral("command")).toString();
+    if (command.isEmpty()) {
+        page->timerDisplay(true);
+    } else if (name == QLatin1String("sensing_timer")) {
+        if (CKVRootObject *timer = page->timerDisplay(true))
+            timer->setVisible(true, false);
+    } else if (name == QLatin1String("sensing_timeroper")) {
+        page->operateTimer(command.value(QStringLiteral("TIMER_OPER")).toString());
+    } else if (name == QLatin1String("sensing_timervisible")) {
+        const bool show = command.value(QStringLiteral("VISIBLE")).toString() == QLatin1String("true");
+        if (CKVRootObject *timer = page->timerDisplay(show))
+            timer->setVisible(show, false);
+    }
+}
 
 void CDocument::variableCommand(const QVariantMap &command) {}
 

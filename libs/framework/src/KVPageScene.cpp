@@ -156,6 +156,9 @@ void CKVPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 void CKVPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
     IFramework *framework = GetFramework();
+    // Programs ask where the pointer is (mouse x and y) whether or not input is on.
+    if (framework)
+        framework->reportMouseScenePos(event->scenePos());
     if (framework && !framework->isEnabled()) {
         event->ignore();
         return;

@@ -58,6 +58,8 @@ CPage::CPage(CDocument *document, const QSizeF &size) : d(std::make_unique<CPage
 
     d->scene = new CKVPageScene(this);
     d->scene->setSceneRect(defaultSceneRect(size));
+    QObject::connect(d->scene, &QGraphicsScene::sceneRectChanged, d->scene,
+                     [this] { sceneBoundsChanged(); });
     d->stack = CUndoRedo::GetInstance()->createStack(nullptr);
     IFramework *framework = GetFramework();
     if (IAppSetting *setting = framework ? framework->getAppSetting() : nullptr)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CDocument;
@@ -333,12 +334,27 @@ public:
     void setPenType(CKVRootObject *obj, const QString &type) override;
     void stopSounds() override;
     bool exportProgram(int code, QDataStream &stream) override;
+
+    // The page's timer display (11304); made and added when missing and `create`.
+    CKVRootObject *timerDisplay(bool create);
+    // "start", "stop" or "reset" the page timer; other texts change nothing.
+    void operateTimer(const QString &operation);
+    // The clock page timers read, in milliseconds; an empty function restores the
+    // steady clock.
+    static void setProgramClock(std::function<qint64()> clock);
+    // Tells the page's engines that the scene's bounds changed (pop-ups follow).
+    void sceneBoundsChanged();
     void showEnter(bool forward) override;
     void holdFrameClock(bool hold) override;
     void frameStep() override;
 
 private:
     friend class NoticeHold;
+
+    // Renders the object alone and the page without it over the object's box
+    // (grown by `margin`), one pixel per page pixel, as ARGB32; false when the
+    // object is not shown on this page.
+    bool touchPictures(CKVRootObject *obj, int margin, QImage &own, QImage &others);
 
     // Registration in the key and GUID tables (the object and its descendants).
     void registerTree(CKVRootObject *obj);

@@ -1,6 +1,6 @@
-// CPage services of block programs: the page's engines, receivers and broadcasts.
-// Clones, colour tests, pen and trails, sounds, program export and show steps come
-// with the block library and answer empty values until then.
+// CPage services of block programs: the page's engines, receivers, broadcasts,
+// colour tests, displays and timer. Clones, pen and trails, sounds, program export
+// and show steps come with the block library and answer empty values until then.
 
 #include "Page_p.h"
 
@@ -11,7 +11,16 @@
 #include "framework/KVRootObject.h"
 #include "framework/ObjectTypes.h"
 
+#include "framework/IFramework.h"
+
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QGraphicsItem>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -207,25 +216,184 @@ void CPage::createClone(const QString &guid) {}
 
 void CPage::deleteClone(const QString &guid) {}
 
+namespace {
+
+// The page render reads bit 0 of its flags as "leave the page background out".
+constexpr int kRenderSkipBackground = 0x1;
+// A pixel counts as the object's where it is at least half opaque.
+constexpr int kOpaque = 128;
+constexpr int kColourTolerance = 8;
+
+bool near(QRgb pixel, const QColor &colour)
+{
+    return qAlpha(pixel) >= kOpaque && std::abs(qRed(pixel) - colour.red()) <= kColourTolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= kColourTolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= kColourTolerance;
+}
+
+std::function<qint64()> &programClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 programNow()
+{
+    if (const std::function<qint64()> &clock = programClock())
+        return clock();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+} // namespace
+
+bool CPage::touchPictures(CKVRootObject *obj, int margin, QImage &own, QImage &others)
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item || item->scene() != d->scene || !item->isVisible())
+        return false;
+    const QRectF area = item->sceneBoundingRect()
+                            .adjusted(-margin, -margin, margin, margin)
+                            .intersected(d->rect);
+    if (area.isEmpty())
+        return false;
+    const QRectF source(area.topLeft(), QSizeF(QSize(int(std::ceil(area.width())),
+                                                     int(std::ceil(area.height())))));
+    const QSize size = source.size().toSize();
+    QSet<const QGraphicsItem *> roots = contentRoots();
+    const QGraphicsItem *top = item->topLevelItem();
+    roots.remove(top);
+    others = renderArea(source, QColor(), 0, true, roots, size, false);
+    own = renderArea(source, QColor(), kRenderSkipBackground, false, {item}, size, false);
+    if (others.isNull() || own.isNull())
+        return false;
+    others = others.convertToFormat(QImage::Format_ARGB32);
+    own = own.convertToFormat(QImage::Format_ARGB32);
+    return true;
+}
+
 bool CPage::touchColor(CKVRootObject *obj, const QColor &colour)
 {
+    QImage own, others;
+    if (!colour.isValid() || !touchPictures(obj, 0, own, others))
+        return false;
+    for (int y = 0; y < own.height(); ++y) {
+        const QRgb *mine = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        const QRgb *below = reinterpret_cast<const QRgb *>(others.constScanLine(y));
+        for (int x = 0; x < own.width(); ++x) {
+            if (qAlpha(mine[x]) >= kOpaque && near(below[x], colour))
+                return true;
+        }
+    }
     return false;
 }
 
 bool CPage::colorTouchColor(CKVRootObject *obj, const QColor &onObject, const QColor &onPage)
 {
+    QImage own, others;
+    if (!onObject.isValid() || !onPage.isValid() || !touchPictures(obj, 1, own, others))
+        return false;
+    const int w = own.width();
+    const int h = own.height();
+    for (int y = 0; y < h; ++y) {
+        const QRgb *mine = reinterpret_cast<const QRgb *>(own.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!near(mine[x], onObject))
+                continue;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny) {
+                const QRgb *row = reinterpret_cast<const QRgb *>(others.constScanLine(ny));
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    if (near(row[nx], onPage))
+                        return true;
+                }
+            }
+        }
+    }
     return false;
 }
 
 CKVRootObject *CPage::findDisplayObject(int kind, const QString &name, bool isPage,
                                         const QString &ownerGuid, const QString &cloneParentGuid)
 {
-    return nullptr;
+    if (kind != 0 && kind != 1)
+        return nullptr;
+    const int type = kind == 0 ? OT_VP_VARIABLE : OT_VP_LIST;
+    const QList<CKVRootObject *> all = getAllObjects(false, false);
+    auto find = [&](const QString &owner) -> CKVRootObject * {
+        for (CKVRootObject *obj : all) {
+            if (obj->GetType() == type &&
+                obj->getOtherParams(QStringLiteral("vp_name")).toString() == name &&
+                obj->getOtherParams(QStringLiteral("vp_scope_page")).toBool() == isPage &&
+                obj->getOtherParams(QStringLiteral("vp_owner")).toString() == owner)
+                return obj;
+        }
+        return nullptr;
+    };
+    CKVRootObject *found = find(ownerGuid);
+    // A clone shows what its original shows.
+    if (!found && !isPage && !cloneParentGuid.isEmpty())
+        found = find(cloneParentGuid);
+    return found;
 }
 
 double CPage::timerElapsed()
 {
-    return 0;
+    qint64 ms = d->timerHeldMs;
+    if (d->timerRunning)
+        ms += std::max<qint64>(0, programNow() - d->timerStartMs);
+    return std::round(double(ms) / 10.0) / 100.0;
+}
+
+CKVRootObject *CPage::timerDisplay(bool create)
+{
+    for (CKVRootObject *obj : getAllObjects(false, false)) {
+        if (obj->GetType() == OT_VP_TIMER)
+            return obj;
+    }
+    IFramework *framework = create ? GetFramework() : nullptr;
+    CKVRootObject *timer = framework ? framework->createObject(OT_VP_TIMER, -1, true, this) : nullptr;
+    if (!timer)
+        return nullptr;
+    if (!addObject(timer, d->rect.topLeft() + QPointF(10, 10), false, false)) {
+        timer->Release();
+        return nullptr;
+    }
+    return timer;
+}
+
+void CPage::operateTimer(const QString &operation)
+{
+    const qint64 now = programNow();
+    if (operation == QLatin1String("start")) {
+        if (!d->timerRunning) {
+            d->timerRunning = true;
+            d->timerStartMs = now;
+        }
+    } else if (operation == QLatin1String("stop")) {
+        if (d->timerRunning) {
+            d->timerHeldMs += std::max<qint64>(0, now - d->timerStartMs);
+            d->timerRunning = false;
+        }
+    } else if (operation == QLatin1String("reset")) {
+        d->timerHeldMs = 0;
+        d->timerStartMs = now;
+    }
+}
+
+void CPage::sceneBoundsChanged()
+{
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (!driver || d->closing)
+        return;
+    for (QObject *engine : engines())
+        driver->scenceBoundChanged(engine);
+}
+
+void CPage::setProgramClock(std::function<qint64()> clock)
+{
+    programClock() = std::move(clock);
 }
 
 void CPage::clearPen() {}

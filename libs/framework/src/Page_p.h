@@ -101,6 +101,10 @@ public:
     QHash<QString, QSet<QString>> receivers;
     QHash<QString, QSet<QString>> runningReceivers;
     QString lastDirectRun;
+    // The program timer: running since startMs, plus what earlier runs held.
+    bool timerRunning = false;
+    qint64 timerStartMs = 0;
+    qint64 timerHeldMs = 0;
 
     // Queued notices, sent in order when the outermost hold ends.
     QList<std::function<void(IFrameworkNotify *)>> notices;
