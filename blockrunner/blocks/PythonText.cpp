@@ -53,7 +53,7 @@ QString PythonText::formatNumber(double value)
     return QString::number(value, 'g', 17);
 }
 
-QString PythonText::fill(const QString &pattern, const QVector<Slot> &slots)
+QString PythonText::fill(const QString &pattern, const QVector<Slot> &args)
 {
     QString out;
     out.reserve(pattern.size());
@@ -61,8 +61,8 @@ QString PythonText::fill(const QString &pattern, const QVector<Slot> &slots)
         const QChar c = pattern.at(i);
         if (c == QLatin1Char('%') && i + 1 < pattern.size()) {
             const int n = pattern.at(i + 1).digitValue();
-            if (n >= 1 && n <= slots.size()) {
-                const Slot &slot = slots.at(n - 1);
+            if (n >= 1 && n <= args.size()) {
+                const Slot &slot = args.at(n - 1);
                 switch (slot.kind) {
                 case Slot::Code: out += slot.text; break;
                 case Slot::Quoted: out += escape(slot.text); break;

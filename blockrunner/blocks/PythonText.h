@@ -24,7 +24,7 @@ Slot quoted(const QString &text);
 // A number as the block read it (whole numbers without a decimal point).
 Slot number(double value);
 
-QString fill(const QString &pattern, const QVector<Slot> &slots);
+QString fill(const QString &pattern, const QVector<Slot> &args);
 QString escape(const QString &text);
 QString formatNumber(double value);
 
