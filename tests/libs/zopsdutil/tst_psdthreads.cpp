@@ -8,7 +8,8 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
+#include <thread>
+#include <vector>
 
 using namespace psdfixture;
 
@@ -19,7 +20,7 @@ class PsdThreadsTest : public QObject
 private slots:
     // Readers share nothing mutable: eight of them, each its own file, on pool
     // threads at once, give what one reader gives alone.
-    void eightReadersOnPoolThreads()
+    void eightReadersAtOnce()
     {
         QTemporaryDir dir;
         QImage thumb(24, 16, QImage::Format_RGB32);
@@ -66,19 +67,18 @@ private slots:
             QVERIFY(!expectedThumbs[i].isNull());
         }
 
-        QThreadPool pool;
-        pool.setMaxThreadCount(8);
+        // Plain threads, started and joined per round: the thread sanitizer sees
+        // both hand-offs (a pool's queue lives in uninstrumented Qt code).
         QVector<QImage> got(8), gotThumbs(8);
         for (int round = 0; round < 3; ++round) {
+            std::vector<std::thread> readers;
             for (int i = 0; i < 8; ++i) {
                 got[i] = QImage();
                 gotThumbs[i] = QImage();
-                QImage *c = &got[i];
-                QImage *t = &gotThumbs[i];
-                const QString path = files[i];
-                pool.start([=]() { readOne(path, c, t); });
+                readers.emplace_back(readOne, files[i], &got[i], &gotThumbs[i]);
             }
-            pool.waitForDone();
+            for (std::thread &reader : readers)
+                reader.join();
             for (int i = 0; i < 8; ++i) {
                 QCOMPARE(got[i], expected[i]);
                 QCOMPARE(gotThumbs[i], expectedThumbs[i]);
