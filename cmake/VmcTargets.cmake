@@ -44,6 +44,12 @@ endfunction()
 function(vmc_test_suite)
   cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
   set(target test_${A_NAME})
+  # Sanitized code runs several times slower; a slow machine must not turn that
+  # into a failure.
+  set(timeout 300)
+  if(VMC_SANITIZER)
+    set(timeout 900)
+  endif()
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE vmc_testmain ${A_LIBS})
   # Test code spends its time in the libraries it calls: built lighter (placed after
@@ -68,11 +74,11 @@ function(vmc_test_suite)
       if(CMAKE_MATCH_1)
         set_tests_properties(${test} PROPERTIES LABELS "xvfb"
           ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1"
-          TIMEOUT 300)
+          TIMEOUT ${timeout})
       else()
         set_tests_properties(${test} PROPERTIES
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process"
-          TIMEOUT 300)
+          TIMEOUT ${timeout})
       endif()
     endforeach()
   endforeach()
