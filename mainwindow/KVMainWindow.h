@@ -599,6 +599,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 signals:
+    // The network or the partner pages became reachable or not.
+    void notifyUpNetWorkStatus(bool isOnline);
     void updateDocInfo();
     void updateFolderInfo();
     void updateColorInfo();
@@ -746,6 +748,11 @@ public slots:
     void onNotifyMaterialDownloadFinished(const QString &strKind, const QString &strClassId, const QString &strId,
                                           const QString &strUrl, const QString &strFilePath, bool bSuccess);
     void OnDownloadResult(QString strTag, const QString &strUrl, QString strFilePath, QString strResult);
+    // The machine went on or off line: probes the partner pages when online mode
+    // is on, else tells the front end.
+    void upSallowenNetWork(bool isOnline);
+    // The partner-page probe answered.
+    void onCheckHttpStatusFinished(bool bHttpStatus);
     void onDoSelectionShapeChanged(const QString &shape, const QString &mode, const QString &feather,
                                    const QString &antiAlias);
     void textLayerOption();

@@ -25,6 +25,8 @@
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/ShortCutKeyManage.h"
+#include "web/FrontendController.h"
+#include "web/KVPackageDownloadController.h"
 #include "web/ZoBuryingPointController.h"
 
 #include <framework/IFramework.h>
@@ -36,9 +38,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHash>
+#include <QNetworkConfigurationManager>
 #include <QPixmap>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTimer>
 #include <QTransform>
 #include <QUrl>
 
@@ -124,6 +128,20 @@ QString localPath(const QString &path)
     return path;
 }
 
+// Bearer management is deprecated in Qt 5.15, with no successor before Qt 6.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+// Routes the machine's online state changes to the window; `online` gets the
+// state now.
+QObject *watchNetwork(CKVMainWindow *window, bool *online)
+{
+    auto *manager = new QNetworkConfigurationManager(window);
+    QObject::connect(manager, SIGNAL(onlineStateChanged(bool)), window, SLOT(upSallowenNetWork(bool)));
+    *online = manager->isOnline();
+    return manager;
+}
+QT_WARNING_POP
+
 void notAvailable(const QString &what)
 {
     writeLog(what + QStringLiteral(": not available yet"));
@@ -163,6 +181,22 @@ void CKVMainWindow::connectServices()
                 &CKVMainWindow::onNotifyMaterialDownloadFinished);
     }
     connect(c.downloads.get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
+    if (CKVPackageDownloadController *packages = instance->getPackageDownloadController()) {
+        packages->setMainWindow(c.downloads.get());
+        QPointer<CKVPackageDownloadController> guard(packages);
+        QTimer::singleShot(1000, this, [guard] {
+            if (guard)
+                guard->downloadVideoInfo();
+        });
+    }
+    bool online = false;
+    c.networkConfig = watchNetwork(this, &online);
+    if (CFrontendController *frontend = instance->getFrontendController()) {
+        connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
+                &CKVMainWindow::onCheckHttpStatusFinished);
+        if (setting->isOnlineMode() && online)
+            frontend->connectToHostCorvathWebUrl();
+    }
     connect(setting, &CKVAppSetting::desktopSizeChanged, this, &CKVMainWindow::slotScreenSizeChanged);
     c.soundMaterial = instance->getSoundMaterial();
     if (c.soundMaterial) {
@@ -495,6 +529,24 @@ void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, con
                                                      const QString &, const QString &, bool)
 {
     notAvailable(QStringLiteral("material download ") + strKind);
+}
+
+void CKVMainWindow::upSallowenNetWork(bool isOnline)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr;
+    if (isOnline && setting && setting->isOnlineMode() && frontend) {
+        frontend->connectToHostCorvathWebUrl();
+        return;
+    }
+    emit notifyUpNetWorkStatus(isOnline);
+}
+
+void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
+{
+    // The home page's reload on a good answer comes with the home page itself.
+    emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
 void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, QString)

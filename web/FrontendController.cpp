@@ -11,3 +11,8 @@ void CFrontendController::showCloudSpaceDialog(bool, int, int)
 {
     writeLog(QStringLiteral("showCloudSpaceDialog: the online cloud space is not available yet"));
 }
+
+void CFrontendController::connectToHostCorvathWebUrl()
+{
+    writeLog(QStringLiteral("connectToHostCorvathWebUrl: the partner page probe is not available yet"));
+}

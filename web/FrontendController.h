@@ -13,6 +13,9 @@ public:
 
     // Opens the online cloud-space page; not available yet (logged).
     Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel, int imageNumber);
+    // Probes the partner platform's test page. Not available yet: logged, and no
+    // answer is sent (the pages stay as they are).
+    Q_INVOKABLE void connectToHostCorvathWebUrl();
 
 signals:
     void sigCheckHttpStatusFinished(bool bOnline);

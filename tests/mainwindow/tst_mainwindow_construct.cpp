@@ -14,7 +14,9 @@
 #include "ui/KVTooltip.h"
 #include "ui/PopupTool.h"
 #include "viewer/MainWindow.h"
+#include "web/FrontendController.h"
 #include "web/HttpApi.h"
+#include "web/KVPackageDownloadController.h"
 #include "util/ShortCutKeyManage.h"
 #include "web/ZoBuryingPointController.h"
 
@@ -80,6 +82,16 @@ class TestMainWindowConstruct : public QObject
             return instance->getMainController();
         if (name == QLatin1String("application"))
             return qApp;
+        if (name == QLatin1String("frontend"))
+            return instance->getFrontendController();
+        if (name == QLatin1String("bearer")) {
+            // By class name: the class is deprecated in Qt 5.15.
+            for (QObject *child : m_window->children()) {
+                if (child->inherits("QNetworkConfigurationManager"))
+                    return child;
+            }
+            return nullptr;
+        }
         return nullptr;
     }
 
@@ -136,6 +148,8 @@ private slots:
             {"ai", "replyAiRecognitionFilling(int,QJsonObject)"},
             {"ai", "notifyMessage(QString)"},
             {"application", "focusWindowChanged(QWindow*)"},
+            {"bearer", "onlineStateChanged(bool)"},
+            {"frontend", "sigCheckHttpStatusFinished(bool)"},
             // The application instance's account, phone-transfer and user-message answers.
             {"network", "userLogin(bool,int,QString,QString,QString)"},
             {"network", "userInfo(bool,int,QString,QString)"},
@@ -171,6 +185,41 @@ private slots:
         QVERIFY2(object->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(qPrintable(signal)).constData()) >= 0,
                  qPrintable(signal + QStringLiteral(" is not a signal of ") + senderName));
         QVERIFY(SignalPeek::connected(object, qPrintable(signal)));
+    }
+
+    // The package controller takes the download results as well as the window.
+    void packageControllerHearsTheDownloads()
+    {
+        CKVPackageDownloadController *packages = CKVAppInstance::GetInstance()->getPackageDownloadController();
+        QVERIFY(packages);
+        QCOMPARE(packages->downloadController(), static_cast<QObject *>(FileDownloadController::GetInstance().get()));
+    }
+
+    // Off line, or a probe's answer, reaches the front end as it is; on line in
+    // online mode the partner pages are probed first (not available yet, so no
+    // status is claimed).
+    void networkStateReachesTheFrontEnd_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<bool>("state");
+        QTest::addColumn<bool>("probesFirst");
+        const bool onlineMode = CKVAppSetting::GetInstance()->isOnlineMode();
+        QTest::newRow("offline") << "upSallowenNetWork" << false << false;
+        QTest::newRow("online") << "upSallowenNetWork" << true << onlineMode;
+        QTest::newRow("probe reached") << "onCheckHttpStatusFinished" << true << false;
+        QTest::newRow("probe failed") << "onCheckHttpStatusFinished" << false << false;
+    }
+
+    void networkStateReachesTheFrontEnd()
+    {
+        QFETCH(QString, slot);
+        QFETCH(bool, state);
+        QFETCH(bool, probesFirst);
+        QSignalSpy spy(m_window, SIGNAL(notifyUpNetWorkStatus(bool)));
+        QVERIFY(QMetaObject::invokeMethod(m_window, qPrintable(slot), Qt::DirectConnection, Q_ARG(bool, state)));
+        QCOMPARE(spy.count(), probesFirst ? 0 : 1);
+        if (!probesFirst)
+            QCOMPARE(spy.first().first().toBool(), state);
     }
 
     void contextPropertiesArePublished_data()
