@@ -800,6 +800,8 @@ private:
     // Teardown steps of the auxiliary windows and process-wide services.
     void releaseAuxiliaryWindows();
     void stopFolderScanners();
+    void releaseAudioFolderThreads();
+    void releaseVideoFolderThreads();
     void stopDownloads();
     void releaseServices();
     void load_painter_resource_impl();

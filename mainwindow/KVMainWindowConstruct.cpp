@@ -283,6 +283,18 @@ void CKVMainWindow::stopFolderScanners()
         delete it.value();
         writeLog(QStringLiteral("thread ") + it.key() + QStringLiteral("stoped."));
     }
+    releaseAudioFolderThreads();
+    releaseVideoFolderThreads();
+}
+
+// The sound and video material browsers start their folder readers; until they
+// exist no reader runs, so there is nothing to stop.
+void CKVMainWindow::releaseAudioFolderThreads()
+{
+}
+
+void CKVMainWindow::releaseVideoFolderThreads()
+{
 }
 
 void CKVMainWindow::stopDownloads()
