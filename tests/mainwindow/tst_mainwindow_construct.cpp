@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QPointer>
 #include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QtTest>
 
 namespace {
@@ -220,6 +222,32 @@ private slots:
         QCOMPARE(spy.count(), probesFirst ? 0 : 1);
         if (!probesFirst)
             QCOMPARE(spy.first().first().toBool(), state);
+    }
+
+    // Recent projects are read by the records store, which does not read them
+    // yet: the home page shows neither the list nor "none yet".
+    void homeShowsNoUnreadRecents()
+    {
+        QQuickItem *root = m_window->mainView()->rootObject();
+        QVERIFY(root);
+        QQuickItem *home = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+            if (item->metaObject()->indexOfProperty("recordsLoaded") >= 0) {
+                home = item;
+                break;
+            }
+        }
+        QVERIFY(home);
+        QCOMPARE(home->property("recordsLoaded").toBool(), false);
+        int labels = 0;
+        for (QQuickItem *item : home->findChildren<QQuickItem *>()) {
+            const QString text = item->property("text").toString();
+            if (text == QLatin1String("Recent projects") || text == QLatin1String("No recent projects yet.")) {
+                ++labels;
+                QVERIFY2(!item->isVisible(), qPrintable(text));
+            }
+        }
+        QCOMPARE(labels, 2);
     }
 
     void contextPropertiesArePublished_data()
