@@ -500,7 +500,9 @@ int main(int argc, char **argv)
     parser.addOption(only);
     QCommandLineOption noPeers("no-peers", "Run the engine alone (for profiling).");
     parser.addOption(noPeers);
-    QCommandLineOption runs("runs", "Run P1 and P2 with their peers <n> times and print the median (default 1).", "n");
+    // One run is mostly page faults of fresh memory on a virtual machine; the
+    // median of several, with the first printed beside it, is the figure to compare.
+    QCommandLineOption runs("runs", "Run P1 and P2 with their peers <n> times and print the median (default 5).", "n", "5");
     parser.addOption(runs);
     parser.process(app);
     const int runCount = std::max(1, parser.value(runs).toInt());
