@@ -45,7 +45,7 @@ function(vmc_test_suite)
   cmake_parse_arguments(A "" "NAME" "SOURCES;LIBS" ${ARGN})
   set(target test_${A_NAME})
   # Sanitized code runs several times slower; a slow machine must not turn that
-  # into a failure.
+  # into a failure (the limit holds for each test class and each function in it).
   set(timeout 300)
   if(VMC_SANITIZER)
     set(timeout 900)
@@ -73,11 +73,11 @@ function(vmc_test_suite)
                COMMAND "${VMC_TEST_WRAPPER}" $<TARGET_FILE:${target}> ${cls})
       if(CMAKE_MATCH_1)
         set_tests_properties(${test} PROPERTIES LABELS "xvfb"
-          ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1"
+          ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${timeout}000;QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1"
           TIMEOUT ${timeout})
       else()
         set_tests_properties(${test} PROPERTIES
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process"
+          ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${timeout}000;QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;VMC_TEST_DATA=${VMC_TEST_DATA_DIR};VMC_BIN_DIR=${VMC_OUTPUT_DIR};QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process"
           TIMEOUT ${timeout})
       endif()
     endforeach()

@@ -155,6 +155,11 @@ public:
     static constexpr int kMaxBlocks = 100000;
     static constexpr int kMaxNesting = 64;
     static constexpr int kTurnMs = 10;
+    // The time one turn of a track may take before it gives the thread back
+    // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
+    // slow machine does not end their turns early.
+    static int turnMs();
+    static void setTurnMs(int ms);
     static constexpr int kRunBudget = 100000;
     static constexpr int kMaxProgramText = 1024 * 1024;
 

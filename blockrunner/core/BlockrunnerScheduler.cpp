@@ -302,7 +302,7 @@ void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
             if (yield)
                 return;
         }
-        if (turn.elapsed() >= kTurnMs)
+        if (turn.elapsed() >= turnMs())
             return;
     }
 }

@@ -60,8 +60,18 @@ private:
     }
 
 private slots:
-    void init() { install(); }
-    void cleanup() { uninstall(); }
+    // Every row here ends its turns by its own structure (a yield, a pass, the
+    // end); a turn's time budget must not cut one short on a slow machine.
+    void init()
+    {
+        install();
+        CBlockrunner::setTurnMs(60000);
+    }
+    void cleanup()
+    {
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        uninstall();
+    }
 
     void ticks_data()
     {

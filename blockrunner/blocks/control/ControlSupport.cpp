@@ -89,7 +89,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             if (current.isEmpty() && endOfPass(subYield, done, yield))
                 return;
             if (subYield || current == start || seen.contains(current) ||
-                clock.elapsed() >= CBlockrunner::kTurnMs) {
+                clock.elapsed() >= CBlockrunner::turnMs()) {
                 done = false;
                 yield = true;
                 return;
@@ -97,7 +97,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             seen.insert(current);
             continue;
         }
-        if (subYield || current == start || clock.elapsed() >= CBlockrunner::kTurnMs) {
+        if (subYield || current == start || clock.elapsed() >= CBlockrunner::turnMs()) {
             done = false;
             yield = true;
             return;
