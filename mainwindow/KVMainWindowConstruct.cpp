@@ -24,6 +24,7 @@
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
@@ -44,7 +45,6 @@
 #include <QQuickWidget>
 #include <QTimer>
 #include <QTransform>
-#include <QUrl>
 
 Q_DECLARE_METATYPE(IKvPage *)
 Q_DECLARE_METATYPE(QImageEx *)
@@ -120,25 +120,16 @@ bool hotSpotAtCorner(const QString &name)
     return corner.contains(name);
 }
 
-// The skin path may be stored as a file URL.
-QString localPath(const QString &path)
-{
-    if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl(path).toLocalFile();
-    return path;
-}
-
 // Bearer management is deprecated in Qt 5.15, with no successor before Qt 6.
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
-// Routes the machine's online state changes to the window; `online` gets the
-// state now.
-QObject *watchNetwork(CKVMainWindow *window, bool *online)
+// Routes the machine's online state changes to the window (the manager is its
+// child); answers whether it is online now.
+bool watchNetwork(CKVMainWindow *window)
 {
     auto *manager = new QNetworkConfigurationManager(window);
     QObject::connect(manager, SIGNAL(onlineStateChanged(bool)), window, SLOT(upSallowenNetWork(bool)));
-    *online = manager->isOnline();
-    return manager;
+    return manager->isOnline();
 }
 QT_WARNING_POP
 
@@ -189,8 +180,7 @@ void CKVMainWindow::connectServices()
                 guard->downloadVideoInfo();
         });
     }
-    bool online = false;
-    c.networkConfig = watchNetwork(this, &online);
+    const bool online = watchNetwork(this);
     if (CFrontendController *frontend = instance->getFrontendController()) {
         connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
                 &CKVMainWindow::onCheckHttpStatusFinished);
@@ -369,7 +359,7 @@ void CKVMainWindow::createToolCursor(const QString &name, int angle)
         const CursorEntry *entry = findCursor(name);
         const QString file = entry ? QLatin1String(entry->file) : QStringLiteral("image_choice.svg");
         const QString path =
-            localPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/") + file;
+            toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/") + file;
         QPixmap picture;
         if (QFileInfo(path).isFile())
             picture.load(path);

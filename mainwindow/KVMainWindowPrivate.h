@@ -273,8 +273,6 @@ struct MainWindowConstructState
     // Tool cursors by key (name, or name + "_r" when turned).
     QMap<QString, QCursor> cursorCache;
     QPointer<CDrawPanel> drawPanel;
-    // Reports whether the machine is online (Qt's bearer management).
-    QObject *networkConfig = nullptr;
 };
 
 // Canvas views, zoom, undo history and selection tracking.
