@@ -26,6 +26,11 @@ void CURSaveTaskScheduler::loadRecords()
     writeLog(QStringLiteral("loadRecords: recent projects are not available yet"));
 }
 
+void CURSaveTaskScheduler::addRecord(const QString &path)
+{
+    writeLog(QStringLiteral("addRecord: recent projects are not kept yet (%1)").arg(path));
+}
+
 CObjectListModel *CURSaveTaskScheduler::getRecordsModel() const
 {
     return m_records;

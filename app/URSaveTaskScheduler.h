@@ -18,6 +18,8 @@ public:
 
     // Reloads the records of recently used projects; not available yet (logged).
     Q_INVOKABLE void loadRecords();
+    // Adds or refreshes the record of an opened or saved file; not kept yet (logged).
+    void addRecord(const QString &path);
     // The short list of recent records ("fileRecordsModel"; roles file, path).
     CObjectListModel *getRecordsModel() const;
     // Every recent record (same roles).
