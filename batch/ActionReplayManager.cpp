@@ -1,23 +1,23 @@
 #include "batch/ActionReplayManager.h"
 
 namespace {
-CActionReplayManager *s_instance = nullptr;
+CActionReplayManager *s_replayManager = nullptr;
 }
 
 CActionReplayManager *CActionReplayManager::GetInstance()
 {
-    if (!s_instance)
-        s_instance = new CActionReplayManager;
-    return s_instance;
+    if (!s_replayManager)
+        s_replayManager = new CActionReplayManager;
+    return s_replayManager;
 }
 
 CActionReplayManager *CActionReplayManager::existingInstance()
 {
-    return s_instance;
+    return s_replayManager;
 }
 
 void CActionReplayManager::ReleaseInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_replayManager;
+    s_replayManager = nullptr;
 }

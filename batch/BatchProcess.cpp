@@ -1,23 +1,23 @@
 #include "batch/BatchProcess.h"
 
 namespace {
-CBatchProcess *s_instance = nullptr;
+CBatchProcess *s_batchProcess = nullptr;
 }
 
 CBatchProcess *CBatchProcess::GetInstance()
 {
-    if (!s_instance)
-        s_instance = new CBatchProcess;
-    return s_instance;
+    if (!s_batchProcess)
+        s_batchProcess = new CBatchProcess;
+    return s_batchProcess;
 }
 
 CBatchProcess *CBatchProcess::existingInstance()
 {
-    return s_instance;
+    return s_batchProcess;
 }
 
 void CBatchProcess::ReleaseInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_batchProcess;
+    s_batchProcess = nullptr;
 }

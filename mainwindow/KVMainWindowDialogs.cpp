@@ -3,6 +3,7 @@
 // closed with a result map that a waiting caller reads.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVDialogNames.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -58,8 +59,6 @@
 
 namespace {
 
-const char kModalResult[] = "modal_result";
-const char kProgressPage[] = "KvProgressDialog.qml";
 const char kColorSelection[] = "KvObjectPhotoColorSelection.qml";
 const char kGradientSelection[] = "KvObjectPhotoGradientSelection.qml";
 

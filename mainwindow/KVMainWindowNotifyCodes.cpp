@@ -1,6 +1,7 @@
 // The framework's integer notification codes (IFrameworkNotify::notify).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVDialogNames.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-const char kProgressPage[] = "KvProgressDialog.qml";
-const char kModalResult[] = "modal_result";
 // The tool controller's rectangle-selection tool, the one the framework falls back to.
 constexpr int kSelectionTool = 1;
 

@@ -2,6 +2,7 @@
 // (kept alive between uses) and the image worker's busy page.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVDialogNames.h"
 
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const char kProgressPage[] = "KvProgressDialog.qml";
 const char kBusyPage[] = "KvProgressBar.qml";
 
 struct ProgressTitle

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kAssets = QStringLiteral("assets:");
-
 QString ensureFolder(const QString &path)
 {
     if (!QFileInfo::exists(path))
@@ -58,7 +56,7 @@ QString CKVAppSetting::withFileScheme(const QString &path) const
 QString CKVAppSetting::getRootPath(bool bHeader)
 {
     const QString &folder = d->folders.app;
-    return bHeader && !folder.contains(kAssets) ? withFileScheme(folder) : folder;
+    return bHeader && !folder.contains(kvsetting::assetsPrefix()) ? withFileScheme(folder) : folder;
 }
 
 QString CKVAppSetting::getLangPath(bool)

@@ -21,6 +21,8 @@ namespace kvsetting {
 // Texts of the "y"/"n" switches.
 inline QString yes() { return QStringLiteral("y"); }
 inline QString no() { return QStringLiteral("n"); }
+// Folders named with this prefix are packaged resources and never get a file scheme.
+inline QString assetsPrefix() { return QStringLiteral("assets:"); }
 
 // Built-in addresses, used where the installation file does not name one.
 // All are https: requests carry the user's token and password digest.

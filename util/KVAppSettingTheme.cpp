@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kAssets = QStringLiteral("assets:");
 const QString kFileScheme = QStringLiteral("file:///");
 
 } // namespace
@@ -34,7 +33,7 @@ void CKVAppSetting::setThemeIndex(int iIndex)
 QString CKVAppSetting::getSkinPath(bool bHeader)
 {
     const QString base = d->folders.skin + d->prefs.theme + QLatin1Char('/');
-    return bHeader && !d->folders.skin.contains(kAssets) ? withFileScheme(base) : base;
+    return bHeader && !d->folders.skin.contains(kvsetting::assetsPrefix()) ? withFileScheme(base) : base;
 }
 
 // The skin paths of the current theme, as loading and switching set them.
@@ -42,7 +41,7 @@ void CKVAppSetting::applySkinPaths()
 {
     setFullSkinPath(getSkinPath(true));
     const QString common = d->folders.skin + QStringLiteral("common/");
-    setCommonSkinPath(d->folders.skin.contains(kAssets) ? common : withFileScheme(common));
+    setCommonSkinPath(d->folders.skin.contains(kvsetting::assetsPrefix()) ? common : withFileScheme(common));
 }
 
 void CKVAppSetting::setThemePath(QString pathValue)

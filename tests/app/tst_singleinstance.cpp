@@ -126,12 +126,6 @@ void sendMarker()
     socket.disconnectFromServer();
 }
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 class Child
 {
 public:
@@ -380,7 +374,7 @@ private slots:
             QCOMPARE(received, QByteArray("marker"));
             QVERIFY(view.zeroFrom(0));
         }
-        QVERIFY(readText(logPath).contains(kRunningLine));
+        QVERIFY(vmctest::readText(logPath).contains(kRunningLine));
         // With arguments no box is shown, whatever they are.
         QVERIFY(!child.output().contains(kRunningText));
     }
@@ -401,7 +395,7 @@ private slots:
         QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.process.exitCode(), 0);
 
-        const QString log = readText(logPath);
+        const QString log = vmctest::readText(logPath);
         QVERIFY2(log.contains(kRunningLine), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("Information: ") + kRunningText), qPrintable(log));
         QVERIFY(child.output().contains(kRunningText));
@@ -624,7 +618,7 @@ private slots:
             QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{kMarkerPath});
         }
         closeLogFile();
-        const bool logged = readText(folder.file(QStringLiteral("KVLog.txt")))
+        const bool logged = vmctest::readText(folder.file(QStringLiteral("KVLog.txt")))
                                 .contains(QStringLiteral("WM_COPYDATA Path: ") + QString::fromUtf8(path));
         QCOMPARE(logged, wParam == 2000);
     }

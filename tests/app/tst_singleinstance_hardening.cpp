@@ -31,12 +31,6 @@ int modeOf(const QString &path)
     return int(info.st_mode & 07777);
 }
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 // An existing picture whose absolute path takes about `bytes` bytes.
 QString longPath(const vmctest::TempFolder &folder, const QString &tag, int bytes)
 {
@@ -60,7 +54,7 @@ class SingleInstanceHardeningTest : public QObject
 private:
     vmctest::TempFolder *m_logFolder = nullptr;
 
-    QString logText() const { return readText(m_logFolder->file(QStringLiteral("KVLog.txt"))); }
+    QString logText() const { return vmctest::readText(m_logFolder->file(QStringLiteral("KVLog.txt"))); }
 
 private slots:
     void init()
@@ -87,7 +81,7 @@ private slots:
         QCOMPARE(modeOf(folder + QStringLiteral("/instance.key")), 0600);
         const QString secret = key.section(QLatin1Char('_'), -1);
         QCOMPARE(secret.size(), 32);
-        QCOMPARE(readText(folder + QStringLiteral("/instance.key")), secret);
+        QCOMPARE(vmctest::readText(folder + QStringLiteral("/instance.key")), secret);
         QVERIFY(CKVSingleInstanceProtocol::semaphoreKey().endsWith(secret));
         QCOMPARE(CKVSingleInstanceProtocol::memoryKey(), key);
         QVERIFY(CKVSingleInstanceProtocol::lockFilePath().startsWith(folder + QLatin1Char('/')));

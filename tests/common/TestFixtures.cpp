@@ -25,6 +25,12 @@ QString dataPath(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QString binDir()
 {
     return QString::fromLocal8Bit(qgetenv("VMC_BIN_DIR"));

@@ -24,6 +24,9 @@ private:
 // The path of a file under tests/data.
 QString dataPath(const QString &relative);
 
+// The whole text of a UTF-8 file, or an empty text when it cannot be read.
+QString readText(const QString &path);
+
 // The folder that holds the built program, libraries and installation files.
 QString binDir();
 

@@ -22,6 +22,10 @@
 
 namespace mwtest {
 
+// The QML pages of the window's message and progress dialogs.
+inline const QString kMessagePage = QStringLiteral("KvMessageDialog.qml");
+inline const QString kProgressPage = QStringLiteral("KvProgressDialog.qml");
+
 // Collects the warnings the process prints about the program's QML files while
 // it exists, so a test can fail on any of them.
 class QmlMessageCatcher

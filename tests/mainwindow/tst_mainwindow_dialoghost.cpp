@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kMessagePage = QStringLiteral("KvMessageDialog.qml");
-const QString kProgressPage = QStringLiteral("KvProgressDialog.qml");
 const QString kUserMessages = QStringLiteral("KvMessage.qml");
 const QString kBusyPage = QStringLiteral("KvProgressBar.qml");
 
@@ -44,7 +42,7 @@ private slots:
     void cleanup()
     {
         m_window->closeDialog(QString());
-        m_window->closeDialog(kProgressPage);
+        m_window->closeDialog(mwtest::kProgressPage);
         QCoreApplication::processEvents();
     }
 
@@ -127,16 +125,16 @@ private slots:
         QString inner;
         bool innerEndedEarly = false;
         QTimer::singleShot(10, m_window, [&]() {
-            m_window->showDialog(kMessagePage, QString(), true, 0, 0, 400, 300);
+            m_window->showDialog(mwtest::kMessagePage, QString(), true, 0, 0, 400, 300);
             QTimer::singleShot(20, m_window, [&]() {
                 // Closing the outer page must not end the inner wait.
                 m_window->closeDialog(kUserMessages, answer(QStringLiteral("outer")));
                 QTimer::singleShot(30, m_window, [&]() {
                     innerEndedEarly = !inner.isEmpty();
-                    m_window->closeDialog(kMessagePage, answer(QStringLiteral("inner")));
+                    m_window->closeDialog(mwtest::kMessagePage, answer(QStringLiteral("inner")));
                 });
             });
-            inner = m_window->waitDialogResult(kMessagePage);
+            inner = m_window->waitDialogResult(mwtest::kMessagePage);
         });
         const QString outer = m_window->waitDialogResult(kUserMessages);
         QCOMPARE(inner, QStringLiteral("inner"));

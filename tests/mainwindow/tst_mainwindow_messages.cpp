@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kMessagePage = QStringLiteral("KvMessageDialog.qml");
-const QString kProgressPage = QStringLiteral("KvProgressDialog.qml");
 
 // The box's labelled buttons in the order it lays them out (the close button has no text).
 QList<QPushButton *> labelledButtons(QWidget *box)
@@ -50,7 +48,7 @@ private slots:
     void cleanup()
     {
         m_window->closeDialog(QString());
-        m_window->closeDialog(kProgressPage);
+        m_window->closeDialog(mwtest::kProgressPage);
         m_window->setMessageAnswerHandler(nullptr);
         m_window->clearPendingPerspectiveWarp();
         QCoreApplication::processEvents();
@@ -149,18 +147,18 @@ private slots:
         QStringList answers;
         bool closedBeforeAnswer = false;
         m_window->setMessageAnswerHandler([&](const QString &result) {
-            closedBeforeAnswer = !m_window->dialogView(kMessagePage);
+            closedBeforeAnswer = !m_window->dialogView(mwtest::kMessagePage);
             answers.append(result);
         });
         m_window->showQmlMessage(QStringLiteral("Question"), QStringLiteral("Apply <b>it</b>?"), type, false);
-        QQuickWidget *view = m_window->dialogView(kMessagePage);
+        QQuickWidget *view = m_window->dialogView(mwtest::kMessagePage);
         QVERIFY(view);
         QCOMPARE(view->status(), QQuickWidget::Ready);
         QCOMPARE(view->rootObject()->property("title").toString(), QStringLiteral("Question"));
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), type);
 
         QTimer::singleShot(20, m_window, [view, key]() { mwtest::pressKey(view, Qt::Key(key)); });
-        QCOMPARE(m_window->waitDialogResult(kMessagePage), QString());
+        QCOMPARE(m_window->waitDialogResult(mwtest::kMessagePage), QString());
         QCOMPARE(answers, QStringList{expected});
         QVERIFY(closedBeforeAnswer);
         QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
@@ -171,9 +169,9 @@ private slots:
         QStringList answers;
         m_window->setMessageAnswerHandler([&](const QString &result) { answers.append(result); });
         m_window->showQmlMessage(QStringLiteral("Note"), QStringLiteral("Saved"), QStringLiteral("info"), true);
-        QQuickWidget *view = m_window->dialogView(kMessagePage);
+        QQuickWidget *view = m_window->dialogView(mwtest::kMessagePage);
         QTimer::singleShot(20, m_window, [view]() { mwtest::pressKey(view, Qt::Key_Escape); });
-        m_window->waitDialogResult(kMessagePage);
+        m_window->waitDialogResult(mwtest::kMessagePage);
         QVERIFY(answers.isEmpty());
     }
 
@@ -182,8 +180,8 @@ private slots:
         QStringList answers;
         m_window->setMessageAnswerHandler([&](const QString &result) { answers.append(result); });
         m_window->showQmlMessage(QString(), QStringLiteral("Copied"), QStringLiteral("toast"), false);
-        QVERIFY(m_window->dialogView(kMessagePage));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->dialogView(kMessagePage), 4000);
+        QVERIFY(m_window->dialogView(mwtest::kMessagePage));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->dialogView(mwtest::kMessagePage), 4000);
         QVERIFY(answers.isEmpty());
     }
 
@@ -213,11 +211,11 @@ private slots:
         QTimer watch;
         watch.setInterval(10);
         connect(&watch, &QTimer::timeout, m_window, [&]() {
-            if (!m_window->dialogView(kMessagePage))
+            if (!m_window->dialogView(mwtest::kMessagePage))
                 return;
             watch.stop();
             pageUp = true;
-            m_window->closeDialog(kMessagePage);
+            m_window->closeDialog(mwtest::kMessagePage);
         });
         watch.start();
         m_window->showFileErrorMessage(path, kind);
@@ -252,12 +250,12 @@ private slots:
         if (pending) {
             m_window->setPendingPerspectiveWarp(2);
             QTimer::singleShot(20, m_window, [&]() {
-                shown = m_window->dialogView(kMessagePage);
+                shown = m_window->dialogView(mwtest::kMessagePage);
                 if (shown && answer == QLatin1String("close all")) {
                     m_window->closeDialog(QString());
                 } else if (shown) {
                     // As the page's buttons do: close, then answer.
-                    m_window->closeDialog(kMessagePage);
+                    m_window->closeDialog(mwtest::kMessagePage);
                     m_window->messageboxDoModal(answer);
                 }
             });
@@ -272,7 +270,7 @@ private slots:
         if (goesOn) {
             // Answered: the warp is no longer pending, so nothing is asked again.
             QVERIFY(m_window->askApplyPerspective());
-            QVERIFY(!m_window->dialogView(kMessagePage));
+            QVERIFY(!m_window->dialogView(mwtest::kMessagePage));
         }
     }
 
@@ -280,7 +278,7 @@ private slots:
     {
         m_window->setPendingPerspectiveWarp(1);
         QTimer::singleShot(20, m_window, [this]() {
-            if (QQuickWidget *view = m_window->dialogView(kMessagePage))
+            if (QQuickWidget *view = m_window->dialogView(mwtest::kMessagePage))
                 mwtest::pressKey(view, Qt::Key_Return);
         });
         QVERIFY(m_window->askApplyPerspective());
@@ -289,7 +287,7 @@ private slots:
     void diskSpaceOfTheTestDriveIsEnough()
     {
         QVERIFY(m_window->checkDiskSpace(true));
-        QVERIFY(!m_window->dialogView(kMessagePage));
+        QVERIFY(!m_window->dialogView(mwtest::kMessagePage));
     }
 
     // ---- progress pages ----
@@ -298,14 +296,14 @@ private slots:
     {
         mwtest::QmlMessageCatcher catcher;
         m_window->showProgressDialog(5);
-        QQuickWidget *view = m_window->dialogView(kProgressPage);
+        QQuickWidget *view = m_window->dialogView(mwtest::kProgressPage);
         QVERIFY(view);
         QCOMPARE(view->status(), QQuickWidget::Ready);
         QCOMPARE(view->rootObject()->property("title").toString(), QStringLiteral("gif is being exported"));
         QVERIFY(m_window->isProgressDialogVisible());
 
         m_window->showProgressDialog(6);
-        QCOMPARE(m_window->dialogView(kProgressPage), view);
+        QCOMPARE(m_window->dialogView(mwtest::kProgressPage), view);
         QCOMPARE(view->rootObject()->property("title").toString(), QStringLiteral("image is saving..."));
         m_window->showProgressDialog(7);
         QCOMPARE(m_window->getProgressDialogType(), 7);
@@ -313,9 +311,9 @@ private slots:
 
         emit m_window->notifyImageProcessProgress(42);
         QCOMPARE(view->rootObject()->property("progress").toDouble(), 0.42);
-        m_window->closeDialog(kProgressPage);
+        m_window->closeDialog(mwtest::kProgressPage);
         QVERIFY(!m_window->isProgressDialogVisible());
-        QCOMPARE(m_window->dialogView(kProgressPage), view);
+        QCOMPARE(m_window->dialogView(mwtest::kProgressPage), view);
         QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
     }
 
@@ -336,16 +334,16 @@ private slots:
         QFETCH(QString, result);
         m_window->setLoadingGoesOn(true);
         m_window->showProgressDialog(kind);
-        QQuickWidget *view = m_window->dialogView(kProgressPage);
+        QQuickWidget *view = m_window->dialogView(mwtest::kProgressPage);
         QTimer::singleShot(20, m_window, [view]() { mwtest::pressKey(view, Qt::Key_Escape); });
         if (staysUp) {
             QTRY_VERIFY(!m_window->isLoadingGoesOn());
             QVERIFY(m_window->isProgressDialogVisible());
             // The loader finishes: the page closes and reports the cancel.
             QTimer::singleShot(20, m_window, [this]() { emit m_window->notifyImageProcessFinished(); });
-            QCOMPARE(m_window->waitDialogResult(kProgressPage), QStringLiteral("cancel"));
+            QCOMPARE(m_window->waitDialogResult(mwtest::kProgressPage), QStringLiteral("cancel"));
         } else {
-            QCOMPARE(m_window->waitDialogResult(kProgressPage), result);
+            QCOMPARE(m_window->waitDialogResult(mwtest::kProgressPage), result);
         }
         QVERIFY(!m_window->isProgressDialogVisible());
     }

@@ -6,12 +6,6 @@
 
 #include <QtTest>
 
-namespace {
-
-const QString kMessagePage = QStringLiteral("KvMessageDialog.qml");
-
-} // namespace
-
 // What the user asks for and cannot have yet is said on screen.
 class TestMainWindowUnavailable : public QObject
 {
@@ -21,7 +15,7 @@ class TestMainWindowUnavailable : public QObject
 
     QString shownMessage() const
     {
-        QWidget *page = m_window->dialogContainer(kMessagePage);
+        QWidget *page = m_window->dialogContainer(mwtest::kMessagePage);
         if (!page || !page->isVisible())
             return QString();
         return m_window->getMessageboxParam().value(QStringLiteral("text")).toString();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr quint16 kBaseDataVersion = 1;
 
-namespace Key {
+namespace StoreKey {
 const QString Guid = QStringLiteral("guid");
 const QString Name = QStringLiteral("name");
 const QString SubType = QStringLiteral("subtype");
@@ -44,17 +44,17 @@ const QString Motion = QStringLiteral("motion");
 const QString ObjectData = QStringLiteral("objectData");
 const QString Actions = QStringLiteral("actions");
 const QString SupportedActions = QStringLiteral("supportedActions");
-} // namespace Key
+} // namespace StoreKey
 
 const QSet<QString> &knownKeys()
 {
     static const QSet<QString> keys{
-        Key::Guid,         Key::Name,          Key::SubType,       Key::Pos,
-        Key::Rect,         Key::Rotate,        Key::Z,             Key::Visible,
-        Key::ShowContent,  Key::Locked,        Key::Mirror,        Key::Flip,
-        Key::Opacity,      Key::Pen,           Key::Fill,          Key::Other,
-        Key::VPRotateType, Key::VPRotateDegree, Key::VPResizeAlign, Key::VPDraggable,
-        Key::Motion,       Key::ObjectData,    Key::Actions,       Key::SupportedActions};
+        StoreKey::Guid,         StoreKey::Name,          StoreKey::SubType,       StoreKey::Pos,
+        StoreKey::Rect,         StoreKey::Rotate,        StoreKey::Z,             StoreKey::Visible,
+        StoreKey::ShowContent,  StoreKey::Locked,        StoreKey::Mirror,        StoreKey::Flip,
+        StoreKey::Opacity,      StoreKey::Pen,           StoreKey::Fill,          StoreKey::Other,
+        StoreKey::VPRotateType, StoreKey::VPRotateDegree, StoreKey::VPResizeAlign, StoreKey::VPDraggable,
+        StoreKey::Motion,       StoreKey::ObjectData,    StoreKey::Actions,       StoreKey::SupportedActions};
     return keys;
 }
 
@@ -258,37 +258,37 @@ bool CBaseObject::SaveBaseData(QDataStream &stream, QGraphicsItem *item)
     captureBaseState(state, item);
 
     QVariantMap map = state.unknownKeys;
-    map.insert(Key::Guid, state.guid);
-    map.insert(Key::Name, state.name);
-    map.insert(Key::SubType, state.subtype);
-    map.insert(Key::Pos, state.pos);
-    map.insert(Key::Rect, state.rect);
-    map.insert(Key::Rotate, state.rotate);
-    map.insert(Key::Z, state.z);
-    map.insert(Key::Visible, state.visible);
-    map.insert(Key::ShowContent, state.showContent);
-    map.insert(Key::Locked, state.locked);
-    map.insert(Key::Mirror, state.mirror);
-    map.insert(Key::Flip, state.flip);
-    map.insert(Key::Opacity, state.opacity);
-    map.insert(Key::Pen, state.pen);
-    map.insert(Key::Fill, BaseStateIO::fillBytes(state.fill));
-    map.insert(Key::Other, state.other);
-    map.insert(Key::VPRotateType, state.vpRotateType);
-    map.insert(Key::VPRotateDegree, state.vpRotateDegree);
-    map.insert(Key::VPResizeAlign, state.vpResizeAlign);
-    map.insert(Key::VPDraggable, state.vpDraggable);
-    map.insert(Key::Motion, state.motion);
+    map.insert(StoreKey::Guid, state.guid);
+    map.insert(StoreKey::Name, state.name);
+    map.insert(StoreKey::SubType, state.subtype);
+    map.insert(StoreKey::Pos, state.pos);
+    map.insert(StoreKey::Rect, state.rect);
+    map.insert(StoreKey::Rotate, state.rotate);
+    map.insert(StoreKey::Z, state.z);
+    map.insert(StoreKey::Visible, state.visible);
+    map.insert(StoreKey::ShowContent, state.showContent);
+    map.insert(StoreKey::Locked, state.locked);
+    map.insert(StoreKey::Mirror, state.mirror);
+    map.insert(StoreKey::Flip, state.flip);
+    map.insert(StoreKey::Opacity, state.opacity);
+    map.insert(StoreKey::Pen, state.pen);
+    map.insert(StoreKey::Fill, BaseStateIO::fillBytes(state.fill));
+    map.insert(StoreKey::Other, state.other);
+    map.insert(StoreKey::VPRotateType, state.vpRotateType);
+    map.insert(StoreKey::VPRotateDegree, state.vpRotateDegree);
+    map.insert(StoreKey::VPResizeAlign, state.vpResizeAlign);
+    map.insert(StoreKey::VPDraggable, state.vpDraggable);
+    map.insert(StoreKey::Motion, state.motion);
     QVariantMap objectData = state.unknownObjectDataKeys;
     const QVariantMap saved = state.objectData.toSavedMap();
     for (auto it = saved.cbegin(); it != saved.cend(); ++it)
         objectData.insert(it.key(), it.value());
-    map.insert(Key::ObjectData, objectData);
-    map.insert(Key::Actions, state.actions);
+    map.insert(StoreKey::ObjectData, objectData);
+    map.insert(StoreKey::Actions, state.actions);
     QVariantList actions;
     for (int id : state.supportedActions)
         actions.append(id);
-    map.insert(Key::SupportedActions, actions);
+    map.insert(StoreKey::SupportedActions, actions);
 
     QByteArray blob;
     QDataStream out(&blob, QIODevice::WriteOnly);
@@ -330,49 +330,49 @@ bool CBaseObject::LoadBaseData(QDataStream &stream, QGraphicsItem *item)
     BaseState state;
     captureBaseState(state, item);
     MapReader read(map);
-    read.typed(Key::Guid, state.guid, QMetaType::QString);
-    read.typed(Key::Name, state.name, QMetaType::QString);
-    read.integer(Key::SubType, state.subtype);
-    read.typed(Key::Pos, state.pos, QMetaType::QPointF);
-    read.typed(Key::Rect, state.rect, QMetaType::QRectF);
-    read.number(Key::Rotate, state.rotate);
-    read.number(Key::Z, state.z);
-    read.typed(Key::Visible, state.visible, QMetaType::Bool);
-    read.typed(Key::ShowContent, state.showContent, QMetaType::Bool);
-    read.typed(Key::Locked, state.locked, QMetaType::Bool);
-    read.typed(Key::Mirror, state.mirror, QMetaType::Bool);
-    read.typed(Key::Flip, state.flip, QMetaType::Bool);
-    read.integer(Key::Opacity, state.opacity);
-    read.typed(Key::Pen, state.pen, QMetaType::QPen);
-    read.typed(Key::Other, state.other, QMetaType::QVariantMap);
-    read.integer(Key::VPRotateType, state.vpRotateType);
-    read.number(Key::VPRotateDegree, state.vpRotateDegree);
-    read.typed(Key::VPResizeAlign, state.vpResizeAlign, QMetaType::QString);
-    read.typed(Key::VPDraggable, state.vpDraggable, QMetaType::Bool);
-    read.typed(Key::Motion, state.motion, QMetaType::QString);
-    read.typed(Key::Actions, state.actions, QMetaType::QByteArray);
+    read.typed(StoreKey::Guid, state.guid, QMetaType::QString);
+    read.typed(StoreKey::Name, state.name, QMetaType::QString);
+    read.integer(StoreKey::SubType, state.subtype);
+    read.typed(StoreKey::Pos, state.pos, QMetaType::QPointF);
+    read.typed(StoreKey::Rect, state.rect, QMetaType::QRectF);
+    read.number(StoreKey::Rotate, state.rotate);
+    read.number(StoreKey::Z, state.z);
+    read.typed(StoreKey::Visible, state.visible, QMetaType::Bool);
+    read.typed(StoreKey::ShowContent, state.showContent, QMetaType::Bool);
+    read.typed(StoreKey::Locked, state.locked, QMetaType::Bool);
+    read.typed(StoreKey::Mirror, state.mirror, QMetaType::Bool);
+    read.typed(StoreKey::Flip, state.flip, QMetaType::Bool);
+    read.integer(StoreKey::Opacity, state.opacity);
+    read.typed(StoreKey::Pen, state.pen, QMetaType::QPen);
+    read.typed(StoreKey::Other, state.other, QMetaType::QVariantMap);
+    read.integer(StoreKey::VPRotateType, state.vpRotateType);
+    read.number(StoreKey::VPRotateDegree, state.vpRotateDegree);
+    read.typed(StoreKey::VPResizeAlign, state.vpResizeAlign, QMetaType::QString);
+    read.typed(StoreKey::VPDraggable, state.vpDraggable, QMetaType::Bool);
+    read.typed(StoreKey::Motion, state.motion, QMetaType::QString);
+    read.typed(StoreKey::Actions, state.actions, QMetaType::QByteArray);
     if (!isFinitePoint(state.pos))
-        read.fail(Key::Pos);
+        read.fail(StoreKey::Pos);
     if (!BaseStateIO::isFiniteRect(state.rect))
-        read.fail(Key::Rect);
+        read.fail(StoreKey::Rect);
     if (!BaseStateIO::isUsablePen(state.pen))
-        read.fail(Key::Pen);
+        read.fail(StoreKey::Pen);
     QByteArray fill;
-    read.typed(Key::Fill, fill, QMetaType::QByteArray);
-    if (map.contains(Key::Fill) && !BaseStateIO::readFill(fill, state.fill))
-        read.fail(Key::Fill);
+    read.typed(StoreKey::Fill, fill, QMetaType::QByteArray);
+    if (map.contains(StoreKey::Fill) && !BaseStateIO::readFill(fill, state.fill))
+        read.fail(StoreKey::Fill);
     QVariantMap objectData;
-    read.typed(Key::ObjectData, objectData, QMetaType::QVariantMap);
-    if (map.contains(Key::ObjectData)
+    read.typed(StoreKey::ObjectData, objectData, QMetaType::QVariantMap);
+    if (map.contains(StoreKey::ObjectData)
         && !state.objectData.fromSavedMap(objectData, &state.unknownObjectDataKeys))
-        read.fail(Key::ObjectData);
+        read.fail(StoreKey::ObjectData);
     QVariantList actions;
-    read.typed(Key::SupportedActions, actions, QMetaType::QVariantList);
-    if (map.contains(Key::SupportedActions)) {
+    read.typed(StoreKey::SupportedActions, actions, QMetaType::QVariantList);
+    if (map.contains(StoreKey::SupportedActions)) {
         state.supportedActions.clear();
         for (const QVariant &id : qAsConst(actions)) {
             if (!BaseStateIO::isNumber(id))
-                read.fail(Key::SupportedActions);
+                read.fail(StoreKey::SupportedActions);
             state.supportedActions.append(id.toInt());
         }
     }

@@ -22,11 +22,6 @@ constexpr char kNudgeText[] = "IDS_ITEM_MOVE";
 constexpr qreal kNudgeStep = 1;
 constexpr qreal kNudgeShiftStep = 10;
 
-QGraphicsItem *itemOf(CKVRootObject *obj)
-{
-    return obj ? obj->GetGraphicsItemPtr() : nullptr;
-}
-
 // The kind a press creates under a tool and the kind number handed to the
 // factory; OT_NO_OBJECT when the press creates nothing.
 struct PressKind

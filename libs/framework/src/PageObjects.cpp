@@ -30,11 +30,6 @@ enum ReplaceFlag {
     REPLACE_PROGRAM = 0x8
 };
 
-QGraphicsItem *itemOf(CKVRootObject *obj)
-{
-    return obj ? obj->GetGraphicsItemPtr() : nullptr;
-}
-
 bool isFinitePoint(const QPointF &point)
 {
     return qIsFinite(point.x()) && qIsFinite(point.y());

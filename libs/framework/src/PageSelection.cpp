@@ -15,11 +15,6 @@ namespace {
 
 constexpr char kSelectionGeometryText[] = "IDS_ITEM_SET_ATTRIBUTE";
 
-QGraphicsItem *itemOf(CKVRootObject *obj)
-{
-    return obj ? obj->GetGraphicsItemPtr() : nullptr;
-}
-
 } // namespace
 
 void CPage::onSceneSelectionChanged()

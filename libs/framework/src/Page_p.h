@@ -2,6 +2,7 @@
 
 #include "Page.h"
 
+#include "framework/KVRootObject.h"
 #include "framework/PageBgProp.h"
 
 #include <QHash>
@@ -20,6 +21,12 @@ class CDocument;
 class CKVPageScene;
 class IFrameworkNotify;
 class QUndoStack;
+
+// The scene item of a page object, or null for none.
+inline QGraphicsItem *itemOf(CKVRootObject *obj)
+{
+    return obj ? obj->GetGraphicsItemPtr() : nullptr;
+}
 
 // State of a CPage, shared by the files that implement it.
 class CPagePrivate

@@ -19,7 +19,7 @@ Q_LOGGING_CATEGORY(lcImageObject, "vmc.kvobjects.image")
 
 namespace {
 
-constexpr quint16 kRecordVersion = 1;
+constexpr quint16 kImageRecordVersion = 1;
 
 // How a picture travels in the record.
 enum PixelForm : quint8 {
@@ -27,7 +27,7 @@ enum PixelForm : quint8 {
     PIXELS_EMBEDDED = 2  // PNG bytes
 };
 
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+const QByteArray kPngFileSignature("\x89PNG\r\n\x1a\n", 8);
 
 namespace Detail {
 const QString Format = QStringLiteral("format");
@@ -60,7 +60,7 @@ QByteArray pngBytes(const QImage &image)
 // The header's size is checked before a pixel is allocated.
 bool decodePng(const QByteArray &png, QImage &out)
 {
-    if (!png.startsWith(kPngSignature))
+    if (!png.startsWith(kPngFileSignature))
         return fail("embedded pixels are not PNG");
     QBuffer buffer;
     buffer.setData(png);
@@ -162,7 +162,7 @@ bool readRecord(QDataStream &in, ImageRecord &record)
 {
     quint16 version = 0;
     in >> version;
-    if (in.status() != QDataStream::Ok || version != kRecordVersion)
+    if (in.status() != QDataStream::Ok || version != kImageRecordVersion)
         return fail("unknown version");
     if (!BoundedStream::readBytes(in, record.sourceRef)
         || !BoundedStream::readBytes(in, record.currentRef)
@@ -200,7 +200,7 @@ bool CImageObject::save(QDataStream &stream)
         details.insert(Detail::Icc, icc);
     if (d->source.isCmyk())
         details.insert(Detail::Cmyk, true);
-    stream << kRecordVersion << sourceRef << currentRef << details;
+    stream << kImageRecordVersion << sourceRef << currentRef << details;
     return stream.status() == QDataStream::Ok;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const QRectF kPage(0, 0, 800, 600);
 
-QVariantMap guideMap(const QVariant &direction, const QVariant &position,
+QVariantMap guideEntry(const QVariant &direction, const QVariant &position,
                      const QVariant &unit = QVariant())
 {
     QVariantMap map;
@@ -113,7 +113,7 @@ void TestGuidesManager::addKeepsPositionAndUnit()
     QFETCH(int, expectedUnit);
 
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int id = guides.addGuide(guideMap(direction, position, unit));
+    const int id = guides.addGuide(guideEntry(direction, position, unit));
     QVERIFY(id >= 0);
     const QVariantMap guide = guideById(guides, id);
     QCOMPARE(guide.value(QStringLiteral("direction")).toInt(), direction);
@@ -132,17 +132,17 @@ void TestGuidesManager::addRefusesBadMaps_data()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("empty") << QVariantMap();
-    QTest::newRow("no direction") << guideMap(QVariant(), 10);
-    QTest::newRow("direction 2") << guideMap(2, 10);
-    QTest::newRow("direction -1") << guideMap(-1, 10);
-    QTest::newRow("direction text") << guideMap(QStringLiteral("up"), 10);
-    QTest::newRow("no position") << guideMap(0, QVariant());
-    QTest::newRow("position text") << guideMap(0, QStringLiteral("abc"));
-    QTest::newRow("position NaN") << guideMap(0, nan);
-    QTest::newRow("position infinite") << guideMap(1, inf);
-    QTest::newRow("position huge") << guideMap(1, 1e12);
-    QTest::newRow("unit 3") << guideMap(0, 10, 3);
-    QTest::newRow("unit text") << guideMap(0, 10, QStringLiteral("mm"));
+    QTest::newRow("no direction") << guideEntry(QVariant(), 10);
+    QTest::newRow("direction 2") << guideEntry(2, 10);
+    QTest::newRow("direction -1") << guideEntry(-1, 10);
+    QTest::newRow("direction text") << guideEntry(QStringLiteral("up"), 10);
+    QTest::newRow("no position") << guideEntry(0, QVariant());
+    QTest::newRow("position text") << guideEntry(0, QStringLiteral("abc"));
+    QTest::newRow("position NaN") << guideEntry(0, nan);
+    QTest::newRow("position infinite") << guideEntry(1, inf);
+    QTest::newRow("position huge") << guideEntry(1, 1e12);
+    QTest::newRow("unit 3") << guideEntry(0, 10, 3);
+    QTest::newRow("unit text") << guideEntry(0, 10, QStringLiteral("mm"));
 }
 
 void TestGuidesManager::addRefusesBadMaps()
@@ -158,8 +158,8 @@ void TestGuidesManager::addRefusesBadMaps()
 void TestGuidesManager::addIsOneUndoStep()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int first = guides.addGuide(guideMap(0, 100));
-    const int second = guides.addGuide(guideMap(1, 200));
+    const int first = guides.addGuide(guideEntry(0, 100));
+    const int second = guides.addGuide(guideEntry(1, 200));
     QVERIFY(first >= 0 && second > first);
     QCOMPARE(CUndoRedo::GetInstance()->count(), 2);
 
@@ -172,7 +172,7 @@ void TestGuidesManager::addIsOneUndoStep()
 
     // Ids are never given twice, even after an undo.
     CUndoRedo::GetInstance()->undo();
-    const int third = guides.addGuide(guideMap(0, 50));
+    const int third = guides.addGuide(guideEntry(0, 50));
     QVERIFY(third > second);
 }
 
@@ -180,7 +180,7 @@ void TestGuidesManager::rulerDragJoinsTheAdd()
 {
     // The ruler adds a guide on the first move onto the canvas, then only moves it.
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int id = guides.addGuide(guideMap(0, 3));
+    const int id = guides.addGuide(guideEntry(0, 3));
     sendMouse(guides, id, QEvent::MouseMove, QPointF(40, 80));
     sendMouse(guides, id, QEvent::MouseMove, QPointF(45, 150.5));
     QCOMPARE(positionOf(guides, id), 150.5);
@@ -192,7 +192,7 @@ void TestGuidesManager::rulerDragJoinsTheAdd()
     QCOMPARE(positionOf(guides, id), 150.5);
 
     // Dropping it back onto the ruler leaves no step at all.
-    const int other = guides.addGuide(guideMap(1, 3));
+    const int other = guides.addGuide(guideEntry(1, 3));
     sendMouse(guides, other, QEvent::MouseMove, QPointF(300, 10));
     const int steps = CUndoRedo::GetInstance()->count();
     QVERIFY(guides.removeGuide(other));
@@ -203,8 +203,8 @@ void TestGuidesManager::rulerDragJoinsTheAdd()
 void TestGuidesManager::dragIsOneUndoStep()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int horizontal = guides.addGuide(guideMap(0, 100));
-    const int vertical = guides.addGuide(guideMap(1, 100));
+    const int horizontal = guides.addGuide(guideEntry(0, 100));
+    const int vertical = guides.addGuide(guideEntry(1, 100));
     QCOMPARE(CUndoRedo::GetInstance()->count(), 2);
 
     // Horizontal guides follow y, vertical ones x.
@@ -237,8 +237,8 @@ void TestGuidesManager::dragIsOneUndoStep()
 void TestGuidesManager::lockedGuideDoesNotMove()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int a = guides.addGuide(guideMap(0, 100));
-    const int b = guides.addGuide(guideMap(1, 100));
+    const int a = guides.addGuide(guideEntry(0, 100));
+    const int b = guides.addGuide(guideEntry(1, 100));
     guides.setGuideLocked(a, true);
     const int steps = CUndoRedo::GetInstance()->count();
 
@@ -281,7 +281,7 @@ void TestGuidesManager::releaseOutsidePageRemoves()
     QFETCH(bool, removed);
 
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int id = guides.addGuide(guideMap(direction, 250));
+    const int id = guides.addGuide(guideEntry(direction, 250));
     sendMouse(guides, id, QEvent::MouseButtonPress, QPointF(250, 250));
     sendMouse(guides, id, QEvent::MouseMove, release);
     sendMouse(guides, id, QEvent::MouseButtonRelease, release);
@@ -297,9 +297,9 @@ void TestGuidesManager::releaseOutsidePageRemoves()
 void TestGuidesManager::removeOneAndAll()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int a = guides.addGuide(guideMap(0, 10));
-    const int b = guides.addGuide(guideMap(1, 20));
-    const int c = guides.addGuide(guideMap(0, 30));
+    const int a = guides.addGuide(guideEntry(0, 10));
+    const int b = guides.addGuide(guideEntry(1, 20));
+    const int c = guides.addGuide(guideEntry(0, 30));
     QVERIFY(!guides.removeGuide(c + 100));
 
     QVERIFY(guides.removeGuide(b));
@@ -327,7 +327,7 @@ void TestGuidesManager::removeOneAndAll()
 void TestGuidesManager::undoOfMoveKeepsLockAndHide()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    const int id = guides.addGuide(guideMap(0, 10));
+    const int id = guides.addGuide(guideEntry(0, 10));
     sendMouse(guides, id, QEvent::MouseButtonPress, QPointF(0, 10));
     sendMouse(guides, id, QEvent::MouseButtonRelease, QPointF(0, 60));
     guides.setGuideLocked(id, true);
@@ -345,8 +345,8 @@ void TestGuidesManager::statesAndList()
     for (int which = 0; which < 3; ++which)
         QVERIFY(!guides.getGuideState(which));
 
-    const int a = guides.addGuide(guideMap(0, 10));
-    const int b = guides.addGuide(guideMap(1, 10));
+    const int a = guides.addGuide(guideEntry(0, 10));
+    const int b = guides.addGuide(guideEntry(1, 10));
     QVERIFY(guides.getGuideState(0));
     QVERIFY(!guides.getGuideState(1));
     QVERIFY(!guides.getGuideState(2));
@@ -372,7 +372,7 @@ void TestGuidesManager::changesReportTheirBand()
     QList<QPair<int, double>> bands;
     CGuideManager guides([] { return kPage; },
                          [&bands](int direction, double position) { bands.append({direction, position}); });
-    const int id = guides.addGuide(guideMap(1, 40));
+    const int id = guides.addGuide(guideEntry(1, 40));
     QCOMPARE(bands, (QList<QPair<int, double>>{{1, 40.0}}));
 
     bands.clear();
@@ -389,8 +389,8 @@ void TestGuidesManager::changesReportTheirBand()
 void TestGuidesManager::jsonRoundTrip()
 {
     CGuideManager guides([] { return kPage; }, nullptr);
-    guides.addGuide(guideMap(0, 120, 0));
-    const int b = guides.addGuide(guideMap(1, 33.5, 2));
+    guides.addGuide(guideEntry(0, 120, 0));
+    const int b = guides.addGuide(guideEntry(1, 33.5, 2));
     guides.setGuideLocked(b, true);
     guides.setGuideHidden(b, true);
     const QJsonArray stored = guides.toJson();
@@ -423,7 +423,7 @@ void TestGuidesManager::jsonRoundTrip()
 void TestGuidesManager::stepOutlivesItsManager()
 {
     auto guides = std::make_unique<CGuideManager>([] { return kPage; }, nullptr);
-    guides->addGuide(guideMap(0, 10));
+    guides->addGuide(guideEntry(0, 10));
     guides.reset();
     CUndoRedo::GetInstance()->undo();
     CUndoRedo::GetInstance()->redo();

@@ -16,7 +16,7 @@ namespace {
 
 const QColor kHandleOutline(0, 120, 215);
 
-QVariantMap guideMap(int direction, double position)
+QVariantMap shotGuide(int direction, double position)
 {
     return {{QStringLiteral("direction"), direction},
             {QStringLiteral("position"), position},
@@ -110,10 +110,10 @@ void TestGuidesScreenshot::pageWithGuidesAndSelection()
 
     IGuideManager *guides = doc->getGuideManager();
     QVERIFY(guides);
-    guides->addGuide(guideMap(GUIDE_HORIZONTAL, 30));
-    guides->addGuide(guideMap(GUIDE_HORIZONTAL, 100));   // crosses the plain object
-    guides->addGuide(guideMap(GUIDE_VERTICAL, 360));
-    const int hidden = guides->addGuide(guideMap(GUIDE_HORIZONTAL, 270));
+    guides->addGuide(shotGuide(GUIDE_HORIZONTAL, 30));
+    guides->addGuide(shotGuide(GUIDE_HORIZONTAL, 100));   // crosses the plain object
+    guides->addGuide(shotGuide(GUIDE_VERTICAL, 360));
+    const int hidden = guides->addGuide(shotGuide(GUIDE_HORIZONTAL, 270));
     guides->setGuideHidden(hidden, true);
 
     QGraphicsView view(page->getScene());

@@ -1,3 +1,4 @@
+#include "JsonTestSupport.h"
 #include "TestMain.h"
 
 #include "framework/EffectLayerParams.h"
@@ -6,21 +7,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// JSON samples are written with single quotes to keep them readable in C++.
-QString js(const char *text)
-{
-    return QString::fromLatin1(text).replace(QLatin1Char('\''), QLatin1Char('"'));
-}
-
-QJsonObject objectOf(const QString &json)
-{
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
-} // namespace
 
 class EffectLayerParamsTest : public QObject
 {

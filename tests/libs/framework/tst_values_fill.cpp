@@ -1,3 +1,4 @@
+#include "JsonTestSupport.h"
 #include "TestMain.h"
 
 #include "framework/CubicSplineData.h"
@@ -9,12 +10,6 @@
 #include <QTest>
 
 namespace {
-
-// JSON samples are written with single quotes to keep them readable in C++.
-QString js(const char *text)
-{
-    return QString::fromLatin1(text).replace(QLatin1Char('\''), QLatin1Char('"'));
-}
 
 CPageBgProp sampleFill(int type)
 {

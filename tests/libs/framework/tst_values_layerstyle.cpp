@@ -1,4 +1,5 @@
 #include "TestFixtures.h"
+#include "JsonTestSupport.h"
 #include "TestMain.h"
 
 #include "framework/LayerStyleParams.h"
@@ -12,17 +13,6 @@
 #include <memory>
 
 namespace {
-
-// JSON samples are written with single quotes to keep them readable in C++.
-QString js(const char *text)
-{
-    return QString::fromLatin1(text).replace(QLatin1Char('\''), QLatin1Char('"'));
-}
-
-QJsonObject objectOf(const QString &json)
-{
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
 
 const char kGradient[] = "'gradient_stops':'[{\\'position\\':0,\\'color\\':\\'#ff0000\\'}]','gradient_type':1, 'gradient_action':'confirm','gradient_beginPos':'0.5,0.5','gradient_endPos':'1,0.5','gradient_alpha':200";
 
