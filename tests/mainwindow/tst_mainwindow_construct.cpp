@@ -224,9 +224,9 @@ private slots:
             QCOMPARE(spy.first().first().toBool(), state);
     }
 
-    // Recent projects are read by the records store, which does not read them
-    // yet: the home page shows neither the list nor "none yet".
-    void homeShowsNoUnreadRecents()
+    // The records are read when the records store is made: the home page shows
+    // its "Recent projects" heading, and "none yet" only while the list is empty.
+    void homeShowsTheReadRecents()
     {
         QQuickItem *root = m_window->mainView()->rootObject();
         QVERIFY(root);
@@ -238,13 +238,21 @@ private slots:
             }
         }
         QVERIFY(home);
-        QCOMPARE(home->property("recordsLoaded").toBool(), false);
+        QCOMPARE(home->property("recordsLoaded").toBool(), true);
+        const QVariant records = home->property("records");
+        auto *model = qobject_cast<QAbstractItemModel *>(records.value<QObject *>());
+        QVERIFY(model);
+        QCOMPARE(model->roleNames().value(257), QByteArray("file"));
+        QCOMPARE(model->roleNames().value(258), QByteArray("path"));
         int labels = 0;
         for (QQuickItem *item : home->findChildren<QQuickItem *>()) {
             const QString text = item->property("text").toString();
-            if (text == QLatin1String("Recent projects") || text == QLatin1String("No recent projects yet.")) {
+            if (text == QLatin1String("Recent projects")) {
                 ++labels;
-                QVERIFY2(!item->isVisible(), qPrintable(text));
+                QVERIFY(item->property("visible").toBool());
+            } else if (text == QLatin1String("No recent projects yet.")) {
+                ++labels;
+                QCOMPARE(item->property("visible").toBool(), model->rowCount() == 0);
             }
         }
         QCOMPARE(labels, 2);
@@ -273,8 +281,9 @@ private slots:
             m_window->mainView()->rootContext()->contextProperty(QStringLiteral("adjustPenListModel")).value<QObject *>());
         QVERIFY(pens);
         QCOMPARE(pens->rowCount(), 0);
+        // The shortcut table is loaded at construction.
         QVERIFY(m_window->shortCutKeyManage());
-        QVERIFY(m_window->shortCutKeyManage()->getFunctionByKey(QStringLiteral("Ctrl+S")).isEmpty());
+        QCOMPARE(m_window->shortCutKeyManage()->getFunctionByKey(Qt::Key_S, Qt::ControlModifier), 28);
         // Brush painting is not built: the framework gets no painter object.
         QVERIFY(!m_window->notify(200, 0, nullptr, 0));
     }
