@@ -423,8 +423,8 @@ QImage CURSaveTaskScheduler::loadImage(const QString &key) const
         return QImage();
     // Only thumbnails of this scheduler are served, whatever the URL says.
     const QFileInfo info(key);
-    if (info.absolutePath() + QLatin1Char('/') != QFileInfo(m_folder).absoluteFilePath()
-        && info.absolutePath() + QLatin1Char('/') != m_folder)
+    const QString folder = QDir(m_folder).canonicalPath();
+    if (folder.isEmpty() || info.absoluteDir().canonicalPath() != folder)
         return QImage();
     if (info.suffix() != QLatin1String("png") || !info.isFile())
         return QImage();

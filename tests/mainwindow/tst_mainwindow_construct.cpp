@@ -2,10 +2,13 @@
 #include "MainWindowFixture.h"
 
 #include "ai/AIGCController.h"
+#include "app/KVAppInstance.h"
+#include "app/URSaveTaskScheduler.h"
 #include "ai/FuncParamManage.h"
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowUsageRecordImage.h"
 #include "materials/MaterialController.h"
 #include "materials/MaterialListToolbar.h"
 #include "media/KVSoundMaterial.h"
@@ -21,6 +24,7 @@
 #include "web/ZoBuryingPointController.h"
 
 #include <QDir>
+#include <QtConcurrent>
 #include <QMetaMethod>
 #include <QUrl>
 #include <QPointer>
@@ -256,6 +260,40 @@ private slots:
             }
         }
         QCOMPARE(labels, 2);
+    }
+
+    // QML asks for the recent projects' thumbnails on its loader threads; the
+    // request is answered on the window's thread.
+    void usageRecordImageFromALoaderThread()
+    {
+        CURSaveTaskScheduler *records = CKVAppInstance::GetInstance()->getURSaveTaskScheduler();
+        QVERIFY(records);
+        const QString thumb = records->thumbnailPath(QStringLiteral("/nowhere/picture.png"));
+        QImage dot(3, 2, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        QVERIFY(dot.save(thumb, "PNG"));
+        QCOMPARE(records->loadImage(thumb).size(), QSize(3, 2));
+        const QString id = QStringLiteral("UsageRecord?strKey=") + thumb + QStringLiteral("&prviewId=4");
+        QFuture<QImage> future = QtConcurrent::run([this, id] {
+            QSize size;
+            return m_window->requestImage(id, &size, QSize());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        QCOMPARE(future.result().size(), QSize(3, 2));
+        QSize size;
+        QVERIFY(m_window->requestImage(QStringLiteral("UsageRecord?strKey=/etc/passwd&prviewId=1"), &size, QSize())
+                    .isNull());
+        QVERIFY(m_window->requestImage(QStringLiteral("Other?id=1"), &size, QSize()).isNull());
+        QFile::remove(thumb);
+
+        // A window that does not answer (its thread runs no events): the loader
+        // thread gives up with an empty image instead of waiting for ever.
+        QThread stopped;
+        QObject silent;
+        silent.moveToThread(&stopped);
+        QFuture<QImage> unanswered = QtConcurrent::run([&silent, id] { return requestUsageRecordImage(&silent, id); });
+        QTRY_VERIFY_WITH_TIMEOUT(unanswered.isFinished(), 60000);
+        QVERIFY(unanswered.result().isNull());
     }
 
     void contextPropertiesArePublished_data()
