@@ -2,7 +2,10 @@
 #include "TestFixtures.h"
 #include "tst_settingfixture.h"
 
+#include "../libs/framework/ArchiveTestSupport.h"
 #include "../libs/zopsdutil/PsdFixture.h"
+
+#include "archive/NativeArchiveWriter.h"
 
 #include "app/URSaveTaskScheduler.h"
 #include "util/KVTranslator.h"
@@ -319,6 +322,20 @@ private slots:
         const QImage thumb = records.loadImage(keyOf(url));
         QVERIFY(!thumb.isNull());
         QCOMPARE(thumb.size(), size);
+    }
+
+    // A native document written by the framework's writer shows its stored preview.
+    void nativeDocumentThumbnail()
+    {
+        const QString path = m_files->file(QStringLiteral("lesson.qwd"));
+        QCOMPARE(CNativeArchiveWriter::write(path, archivetest::sampleContent()), ArchiveError::None);
+        CURSaveTaskScheduler records;
+        records.addRecord(path);
+        QSignalSpy updated(&records, &CURSaveTaskScheduler::notifUpdateThumb);
+        records.doLoadThumb();
+        QVERIFY(updated.wait(20000));
+        const QImage thumb = records.loadImage(keyOf(updated.first().at(1).toString()));
+        QCOMPARE(thumb.size(), QSize(256, 192));
     }
 
     // A PSD with a thumbnail resource shows that, not the composite.
