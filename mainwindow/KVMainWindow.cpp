@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
@@ -411,12 +412,13 @@ bool CKVMainWindow::isMotionTimerActive() const
     return d->services.motionTimer.isActive();
 }
 
-QImage CKVMainWindow::requestImage(const QString &, QSize *size, const QSize &)
+QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &)
 {
-    // The image ids of "CodeImg" come with the QML image features; none is known yet.
+    // Of the image ids of "CodeImg" only the recent projects' thumbnails are known yet.
+    const QImage image = isUsageRecordImage(id) ? requestUsageRecordImage(this, id) : QImage();
     if (size)
-        *size = QSize();
-    return QImage();
+        *size = image.size();
+    return image;
 }
 
 QPixmap CKVMainWindow::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)

@@ -106,6 +106,20 @@ public:
     QStringList getPreviousDocDataPaths() const;
     void normalizeCustomDataPath();
 
+    // ---- brush and eraser preset catalogue (KVAppSettingPainter.cpp) ----
+    // type "catalog" (the catalogues of the mode), "item" (the presets of the
+    // catalogue key) or "composite_mode"; an empty list for any other type.
+    Q_INVOKABLE QVariantList get_painter_param(QString type, QString key, bool erase);
+    Q_INVOKABLE QVariantMap get_painter_current_param(bool erase);
+    Q_INVOKABLE void set_painter_current_param(QVariantMap value, bool erase);
+    Q_INVOKABLE void delete_custom_painter(int idxPainter);
+    Q_INVOKABLE void rename_custom_painter(int idxPainter, QString strPainterName);
+    // The custom brush controller calls this after each change of its brushes.
+    void setup_custom_painter();
+    void get_custom_painter_index(int &catalogIndex, int &lastItemIndex);
+    // The user's brushes ("painter/custom/" in the data folder), created when missing.
+    QString getPainterCustomPath();
+
     // ---- interface metrics and font (KVAppSettingFields.cpp) ----
     Q_INVOKABLE int getScreenWidth();
     Q_INVOKABLE int getScreenHeight();

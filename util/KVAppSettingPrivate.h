@@ -5,6 +5,7 @@
 
 #include "util/KVAppSetting.h"
 #include "util/KVAppSettingTokenStore.h"
+#include "util/KVPainterCatalog.h"
 #include "util/KVShapeState.h"
 
 #include <QColor>
@@ -211,6 +212,7 @@ struct CKVAppSetting::Private
     QSet<QString> likes;
     std::unique_ptr<CPageBgProp> lastFill;
     CKVAppSettingTokenStore tokens;
+    CKVPainterCatalog painter;
     bool saveWhenModify = true;
     bool enableWebview = true;
     // setting.ini exists and parses; the region group is read only then.

@@ -50,7 +50,7 @@ Item {
             visible: home.recordsLoaded
             model: home.records
             delegate: UiListDelegate {
-                title: model.name !== undefined ? String(model.name) : ""
+                title: model.file !== undefined ? String(model.file) : ""
                 subtitle: model.path !== undefined ? String(model.path) : ""
             }
 

@@ -2,10 +2,13 @@
 #include "MainWindowFixture.h"
 
 #include "ai/AIGCController.h"
+#include "app/KVAppInstance.h"
+#include "app/URSaveTaskScheduler.h"
 #include "ai/FuncParamManage.h"
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowUsageRecordImage.h"
 #include "materials/MaterialController.h"
 #include "materials/MaterialListToolbar.h"
 #include "media/KVSoundMaterial.h"
@@ -21,6 +24,7 @@
 #include "web/ZoBuryingPointController.h"
 
 #include <QDir>
+#include <QtConcurrent>
 #include <QMetaMethod>
 #include <QUrl>
 #include <QPointer>
@@ -224,9 +228,9 @@ private slots:
             QCOMPARE(spy.first().first().toBool(), state);
     }
 
-    // Recent projects are read by the records store, which does not read them
-    // yet: the home page shows neither the list nor "none yet".
-    void homeShowsNoUnreadRecents()
+    // The records are read when the records store is made: the home page shows
+    // its "Recent projects" heading, and "none yet" only while the list is empty.
+    void homeShowsTheReadRecents()
     {
         QQuickItem *root = m_window->mainView()->rootObject();
         QVERIFY(root);
@@ -238,16 +242,58 @@ private slots:
             }
         }
         QVERIFY(home);
-        QCOMPARE(home->property("recordsLoaded").toBool(), false);
+        QCOMPARE(home->property("recordsLoaded").toBool(), true);
+        const QVariant records = home->property("records");
+        auto *model = qobject_cast<QAbstractItemModel *>(records.value<QObject *>());
+        QVERIFY(model);
+        QCOMPARE(model->roleNames().value(257), QByteArray("file"));
+        QCOMPARE(model->roleNames().value(258), QByteArray("path"));
         int labels = 0;
         for (QQuickItem *item : home->findChildren<QQuickItem *>()) {
             const QString text = item->property("text").toString();
-            if (text == QLatin1String("Recent projects") || text == QLatin1String("No recent projects yet.")) {
+            if (text == QLatin1String("Recent projects")) {
                 ++labels;
-                QVERIFY2(!item->isVisible(), qPrintable(text));
+                QVERIFY(item->property("visible").toBool());
+            } else if (text == QLatin1String("No recent projects yet.")) {
+                ++labels;
+                QCOMPARE(item->property("visible").toBool(), model->rowCount() == 0);
             }
         }
         QCOMPARE(labels, 2);
+    }
+
+    // QML asks for the recent projects' thumbnails on its loader threads; the
+    // request is answered on the window's thread.
+    void usageRecordImageFromALoaderThread()
+    {
+        CURSaveTaskScheduler *records = CKVAppInstance::GetInstance()->getURSaveTaskScheduler();
+        QVERIFY(records);
+        const QString thumb = records->thumbnailPath(QStringLiteral("/nowhere/picture.png"));
+        QImage dot(3, 2, QImage::Format_RGB32);
+        dot.fill(Qt::green);
+        QVERIFY(dot.save(thumb, "PNG"));
+        QCOMPARE(records->loadImage(thumb).size(), QSize(3, 2));
+        const QString id = QStringLiteral("UsageRecord?strKey=") + thumb + QStringLiteral("&prviewId=4");
+        QFuture<QImage> future = QtConcurrent::run([this, id] {
+            QSize size;
+            return m_window->requestImage(id, &size, QSize());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 30000);
+        QCOMPARE(future.result().size(), QSize(3, 2));
+        QSize size;
+        QVERIFY(m_window->requestImage(QStringLiteral("UsageRecord?strKey=/etc/passwd&prviewId=1"), &size, QSize())
+                    .isNull());
+        QVERIFY(m_window->requestImage(QStringLiteral("Other?id=1"), &size, QSize()).isNull());
+        QFile::remove(thumb);
+
+        // A window that does not answer (its thread runs no events): the loader
+        // thread gives up with an empty image instead of waiting for ever.
+        QThread stopped;
+        QObject silent;
+        silent.moveToThread(&stopped);
+        QFuture<QImage> unanswered = QtConcurrent::run([&silent, id] { return requestUsageRecordImage(&silent, id); });
+        QTRY_VERIFY_WITH_TIMEOUT(unanswered.isFinished(), 60000);
+        QVERIFY(unanswered.result().isNull());
     }
 
     void contextPropertiesArePublished_data()
@@ -273,8 +319,9 @@ private slots:
             m_window->mainView()->rootContext()->contextProperty(QStringLiteral("adjustPenListModel")).value<QObject *>());
         QVERIFY(pens);
         QCOMPARE(pens->rowCount(), 0);
+        // The shortcut table is loaded at construction.
         QVERIFY(m_window->shortCutKeyManage());
-        QVERIFY(m_window->shortCutKeyManage()->getFunctionByKey(QStringLiteral("Ctrl+S")).isEmpty());
+        QCOMPARE(m_window->shortCutKeyManage()->getFunctionByKey(Qt::Key_S, Qt::ControlModifier), 28);
         // Brush painting is not built: the framework gets no painter object.
         QVERIFY(!m_window->notify(200, 0, nullptr, 0));
     }
