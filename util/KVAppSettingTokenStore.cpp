@@ -1,6 +1,7 @@
 #include "util/KVAppSettingTokenStore.h"
 
 #include "util/KVLog.h"
+#include "util/KeyringJob.h"
 
 #include <qt5keychain/keychain.h>
 
@@ -18,7 +19,6 @@ const QString kService = QStringLiteral("velmoracode");
 constexpr int kKeyringTimeoutMs = 3000;
 
 // Runs a keyring job to its end or the time-out (which counts as OtherError).
-// A job that outlives the time-out finishes on its own and deletes itself.
 QKeychain::Error runJob(QKeychain::Job *job, QString *readText = nullptr)
 {
     struct Outcome
@@ -48,6 +48,11 @@ QKeychain::Error runJob(QKeychain::Job *job, QString *readText = nullptr)
 }
 
 } // namespace
+
+bool runKeyringJob(QKeychain::Job *job, QString *readText)
+{
+    return runJob(job, readText) == QKeychain::NoError;
+}
 
 CKVAppSettingTokenStore::CKVAppSettingTokenStore(const QString &entry)
     : m_entry(entry)

@@ -3,16 +3,14 @@
 #include "util/ByteCipher.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/KeyringJob.h"
 
 #include <qt5keychain/keychain.h>
 
 #include <QDate>
-#include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTimer>
 
 #include <memory>
 
@@ -22,7 +20,6 @@ const QChar kSeparator(0x16);
 const QString kKeyringService = QStringLiteral("velmoracode");
 const QString kKeyringEntry = QStringLiteral("remembered-login");
 const QString kKeyringMarker = QStringLiteral("@keyring");
-constexpr int kKeyringTimeoutMs = 3000;
 // A list file of the material library is far below this; larger files are
 // not ours and are not read whole.
 constexpr qint64 kMaxDataFile = 32 << 20;
@@ -38,34 +35,6 @@ quint64 keySetting(const QString &name, quint64 fallback)
     bool ok = false;
     const quint64 key = text.toULongLong(&ok, 0);
     return ok && key != 0 ? key : fallback;
-}
-
-bool runKeyringJob(QKeychain::Job *job, QString *readText = nullptr)
-{
-    struct Outcome
-    {
-        bool done = false;
-        QKeychain::Error error = QKeychain::OtherError;
-        QString text;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    QObject::connect(job, &QKeychain::Job::finished, [outcome, waiting](QKeychain::Job *finished) {
-        outcome->done = true;
-        outcome->error = finished->error();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
-            outcome->text = read->textData();
-        if (waiting)
-            waiting->quit();
-    });
-    QTimer::singleShot(kKeyringTimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    if (!outcome->done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (readText)
-        *readText = outcome->text;
-    return outcome->error == QKeychain::NoError;
 }
 
 bool keyringWrite(const QString &password)

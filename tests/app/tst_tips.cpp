@@ -13,7 +13,7 @@ namespace {
 const QString kEnglishList = QStringLiteral(":/data/velmoracodetip_en.lst");
 const QString kChineseList = QStringLiteral(":/data/velmoracodetip.lst");
 
-QByteArray installation(int region)
+QByteArray tipsInstallation(int region)
 {
     return QByteArrayLiteral("[KVSetting]\nLanguageAll=enu, chs, deu\nLanguageRegion=")
         + QByteArray::number(region) + QByteArrayLiteral("\nLanguageIndex=") + QByteArray::number(region)
@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(int, region);
         QFETCH(bool, english);
-        settingtest::StoreFixture fixture(installation(region));
+        settingtest::StoreFixture fixture(tipsInstallation(region));
         QCOMPARE(fixture.store()->isEnVersion(), english);
 
         const CKVTipsController tips;

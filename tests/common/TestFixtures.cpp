@@ -25,6 +25,12 @@ QString dataPath(const QString &relative)
     return root + QLatin1Char('/') + relative;
 }
 
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString readText(const QString &path)
 {
     QFile file(path);

@@ -24,6 +24,9 @@ private:
 // The path of a file under tests/data.
 QString dataPath(const QString &relative);
 
+// The whole content of a file, or nothing when it cannot be read.
+QByteArray readBytes(const QString &path);
+
 // The whole text of a UTF-8 file, or an empty text when it cannot be read.
 QString readText(const QString &path);
 

@@ -13,12 +13,6 @@ namespace {
 
 const quint64 kKey = Q_UINT64_C(0x0123456789abcdef);
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Chains bytes as the cipher does, for ciphertexts made by hand.
 QByteArray chained(QByteArray bytes, quint64 key)
 {
@@ -164,7 +158,7 @@ private slots:
         const QString text = QString::fromUtf8("{\"list\":[\"动物\",\"plants\"]}");
         QVERIFY(crypt.writeEncryptedFile(path, text));
         QCOMPARE(crypt.readEncryptedFile(path), text);
-        QVERIFY(!readAll(path).contains("plants"));
+        QVERIFY(!vmctest::readBytes(path).contains("plants"));
         QVERIFY(!crypt.writeEncryptedFile(temp.file(QStringLiteral("no/such/folder/x.dat")), text));
         QCOMPARE(crypt.readEncryptedFile(temp.file(QStringLiteral("missing.dat"))), QString());
         // Enciphered with the account key: not a data file.
@@ -217,7 +211,7 @@ private slots:
         CLocalFileCrypt crypt;
         const QString password = QStringLiteral("se\x16" "cret");
         QCOMPARE(crypt.setAccountAndPwd(folder, name, password), 0);
-        const QByteArray bytes = readAll(folder + QStringLiteral("zoapinfo.bin"));
+        const QByteArray bytes = vmctest::readBytes(folder + QStringLiteral("zoapinfo.bin"));
         CByteCipher cipher;
         cipher.setKey(CLocalFileCrypt::defaultAccountFileKey());
         QVERIFY(!QString::fromUtf8(cipher.decrypt(bytes)).contains(QStringLiteral("cret")));
@@ -241,7 +235,7 @@ private slots:
         for (int i = 0; i < 20; ++i)
             longName += QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1).toHex());
         QCOMPARE(crypt.setAccountAndPwd(folder, longName, QString()), 0);
-        QVERIFY(readAll(folder + QStringLiteral("zoapinfo.bin")).size() > 256);
+        QVERIFY(vmctest::readBytes(folder + QStringLiteral("zoapinfo.bin")).size() > 256);
         QCOMPARE(crypt.getUserNameAndPwd(folder), QString());
     }
 };

@@ -16,12 +16,6 @@ void collectEcho(QtMsgType, const QMessageLogContext &, const QString &message)
     g_echo << message;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QRegularExpression kLine(QStringLiteral(
     "^(\\d\\d-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)>>([0-9.e+]+),pid=(\\d+)>>(.*)$"));
 
@@ -38,7 +32,7 @@ private:
 
     QStringList lines() const
     {
-        QStringList result = QString::fromUtf8(readAll(m_path)).split(QLatin1Char('\n'));
+        QStringList result = QString::fromUtf8(vmctest::readBytes(m_path)).split(QLatin1Char('\n'));
         if (!result.isEmpty() && result.last().isEmpty())
             result.removeLast();
         return result;
@@ -72,7 +66,7 @@ private slots:
         QCOMPARE(match.captured(4), QStringLiteral("CApplication start,argc =1"));
         const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yy-MM-dd hh:mm:ss"));
         QVERIFY(qAbs(stamp.addYears(100).secsTo(QDateTime::currentDateTime())) < 60);
-        QVERIFY(!readAll(m_path).contains('\r'));
+        QVERIFY(!vmctest::readBytes(m_path).contains('\r'));
         QCOMPARE(g_echo, written);
     }
 
@@ -105,7 +99,7 @@ private slots:
         m_temp->write(QStringLiteral("KVLog.txt"), QByteArray(size, 'x'));
         initLogFile(m_path);
         writeLog(QStringLiteral("after"));
-        const QByteArray content = readAll(m_path);
+        const QByteArray content = vmctest::readBytes(m_path);
         QCOMPARE(content.startsWith(QByteArray(100, 'x')), kept);
         QVERIFY(content.endsWith(">>after\n"));
     }
@@ -151,7 +145,7 @@ private slots:
         QVERIFY(QFile::link(victim, m_path));
         initLogFile(m_path);
         writeLog(QStringLiteral("planted"));
-        QCOMPARE(readAll(victim), QByteArray("[KVSetting]\n"));
+        QCOMPARE(vmctest::readBytes(victim), QByteArray("[KVSetting]\n"));
         QVERIFY(g_echo.isEmpty());
     }
 
@@ -236,7 +230,7 @@ private slots:
         initLogFile(m_path);
         const QString text = QStringLiteral("Grüße, 你好, Ωμέγα");
         writeLog(text);
-        const QByteArray bytes = readAll(m_path);
+        const QByteArray bytes = vmctest::readBytes(m_path);
         QVERIFY(bytes.contains(text.toUtf8()));
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
     }

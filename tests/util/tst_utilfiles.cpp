@@ -8,16 +8,6 @@
 #include <QProcess>
 #include <QtTest>
 
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestUtilFiles : public QObject
 {
     Q_OBJECT
@@ -26,7 +16,7 @@ private:
     vmctest::TempFolder *m_temp = nullptr;
     QString m_logPath;
 
-    QString logText() const { return QString::fromUtf8(readAll(m_logPath)); }
+    QString logText() const { return QString::fromUtf8(vmctest::readBytes(m_logPath)); }
 
 private slots:
     void init()
@@ -101,14 +91,14 @@ private slots:
 
         UtilFunction::removeDataFolder(root);
         QVERIFY(!QFileInfo::exists(root));
-        QCOMPARE(readAll(outside), QByteArray("keep"));
+        QCOMPARE(vmctest::readBytes(outside), QByteArray("keep"));
 
         // A link given as the folder itself is removed as a link.
         const QString topLink = m_temp->file(QStringLiteral("toplink"));
         QVERIFY(QFile::link(QFileInfo(outside).absolutePath(), topLink));
         UtilFunction::removeDirectory(topLink);
         QVERIFY(!QFileInfo(topLink).isSymLink());
-        QCOMPARE(readAll(outside), QByteArray("keep"));
+        QCOMPARE(vmctest::readBytes(outside), QByteArray("keep"));
     }
 
     void supportFileFormat_data()
@@ -169,13 +159,13 @@ private slots:
         const QString path = m_temp->file(QStringLiteral("events.json"));
         QJsonObject json{{QStringLiteral("name"), QStringLiteral("Grüße")}, {QStringLiteral("n"), 3}};
         UtilFunction::saveJsonFile(path, json, true);
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = vmctest::readBytes(path);
         const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
         QCOMPARE(qFromBigEndian<quint32>(bytes.constData()), quint32(text.size()));
         QCOMPARE(qUncompress(bytes), text);
 
         UtilFunction::saveJsonFile(path, json, false);
-        QCOMPARE(QJsonDocument::fromJson(readAll(path)).object(), json);
+        QCOMPARE(QJsonDocument::fromJson(vmctest::readBytes(path)).object(), json);
     }
 
     // The record file as the record writer leaves it, read back by Python's zlib.
@@ -185,7 +175,7 @@ private slots:
         m_temp->write(QStringLiteral("record.json"), "a much longer previous content that must go entirely");
         QJsonObject json{{QStringLiteral("group"), QJsonObject{{QStringLiteral("key"), QStringLiteral("Grüße")}}}};
         saveCompressedJsonFile(path, json);
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = vmctest::readBytes(path);
         const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Indented);
         QCOMPARE(qFromBigEndian<quint32>(bytes.constData()), quint32(text.size()));
         QProcess python;
@@ -208,7 +198,7 @@ private slots:
     {
         const QString path = m_temp->write(QStringLiteral("keep.bin"), "old content");
         UtilFunction::writeFile(path, QByteArray(), false);
-        QCOMPARE(readAll(path), QByteArray("old content"));
+        QCOMPARE(vmctest::readBytes(path), QByteArray("old content"));
         QVERIFY(logText().contains(QStringLiteral("Function:UtilFunction::writeFile  Msg:") + path
                                    + QStringLiteral("write error.")));
 
@@ -226,9 +216,9 @@ private slots:
         const QString path = m_temp->file(QStringLiteral("data.bin"));
         UtilFunction::writeFile(path, "first", false);
         UtilFunction::writeFile(path, "second", false);
-        QCOMPARE(readAll(path), QByteArray("second"));
+        QCOMPARE(vmctest::readBytes(path), QByteArray("second"));
         UtilFunction::writeFile(path, "+more", true);
-        QCOMPARE(readAll(path), QByteArray("second+more"));
+        QCOMPARE(vmctest::readBytes(path), QByteArray("second+more"));
 
         UtilFunction::writeFile(path, QByteArray(), true);
         QVERIFY(logText().contains(path + QStringLiteral("write error.")));
@@ -252,7 +242,7 @@ private slots:
                 UtilFunction::writeFile(path, record, true);
             }
         });
-        const QList<QByteArray> lines = readAll(path).split('\n');
+        const QList<QByteArray> lines = vmctest::readBytes(path).split('\n');
         QCOMPARE(lines.size(), threads * records + 1);
         QRegularExpression whole(QStringLiteral("^<(\\d):([a-h])\\2{1999}>$"));
         for (int i = 0; i < threads * records; ++i)
