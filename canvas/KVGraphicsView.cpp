@@ -3,6 +3,7 @@
 #include "canvas/ZoToolController.h"
 #include "canvas/ZoToolHost.h"
 #include "ui/MouseCatcher.h"
+#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
 
@@ -275,6 +276,12 @@ void CKVGraphicsView::setToolController(CZoToolController *tools)
     m_tools = tools;
 }
 
+void CKVGraphicsView::setMainWindow(IKVMainWindow *window)
+{
+    m_window = window;
+    m_windowWidget = window ? window->windowWidget() : nullptr;
+}
+
 int CKVGraphicsView::getOperationCode() const
 {
     IFramework *framework = GetFramework();
@@ -307,6 +314,10 @@ void CKVGraphicsView::mousePressEvent(QMouseEvent *event)
             m_eyedropperOverlay->followCursor(event->globalPos());
             emit colorSelect(m_eyedropperKey, m_eyedropperOverlay->getColor());
         }
+        return;
+    }
+    if (m_windowWidget && m_window->isProgressDialogVisible()) {
+        event->ignore();
         return;
     }
     if (m_swallowNextPress) {

@@ -13,6 +13,7 @@ class CKVRootObject;
 class CZoToolController;
 class IDocument;
 class IKvPage;
+class IKVMainWindow;
 class IKvControllerApi;
 class MouseCatcher;
 struct KvCanvasHandle;
@@ -56,6 +57,8 @@ public:
 
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
+    // The window, asked whether a progress page blocks presses (used while its widget lives).
+    void setMainWindow(IKVMainWindow *window);
     // The framework's operation code, 91 (select) without a framework.
     int getOperationCode() const;
     // Set just before a context menu runs: the press that closes it goes nowhere.
@@ -150,6 +153,8 @@ private:
     IDocument *m_document;
     IKvPage *m_page = nullptr;
     QPointer<CZoToolController> m_tools;
+    IKVMainWindow *m_window = nullptr;
+    QPointer<QWidget> m_windowWidget;
     bool m_scrollConnected = false;
     bool m_swallowNextPress = false;
     bool m_ignoreUntilRelease = false;

@@ -249,7 +249,7 @@ public:
     // ---- progress pages (KVMainWindowProgress.cpp) ----
     void showProgressDialog(int kind);
     Q_INVOKABLE int getProgressDialogType() const;
-    bool isProgressDialogVisible() const;
+    bool isProgressDialogVisible() const override;
     Q_INVOKABLE void cancelProgressDialog(const QString &qmlName);
     Q_INVOKABLE void cancel_load_image();
     // Loaders set it when they start and stop at their next check once it is clear.
@@ -421,6 +421,8 @@ public:
     // Relays between QML panels.
     Q_INVOKABLE void notifyAttributes(const QVariantMap &attribute);
     Q_INVOKABLE void doNotifyVectorShapeFill(int type, const QVariantMap &params);
+    // The arrange buttons of a lone selected group follow its row in the layer list.
+    Q_INVOKABLE void updateGroupRightAdjust();
     // ---- end of selection tracking ----
 
     // ---- tool selection (KVMainWindowTools.cpp) ----
@@ -521,6 +523,9 @@ public:
     Q_INVOKABLE void forceRefreshUI();
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
     bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize);
+    // Closes the language page, switches the translator to the chosen language
+    // and lets every text follow.
+    Q_INVOKABLE void updateLanguage(const QString &qmlName);
     CKVGraphicsView *getCurrentDrawView() const;
 signals:
     void backHomeShowMaterialList();
@@ -761,6 +766,7 @@ signals:
     void meAttributes(const QVariantMap &attribute);
     void meVectorShapeFill(int type, const QVariantMap &params);
     void notifyObjectSelectionChanged();
+    void notifyUpdateAdjustOrder(bool top, bool up, bool down, bool bottom);
     // Undo and redo.
     void undoredoStatusChanged(bool canUndo, bool canRedo);
     void notifySwitchDocUpHistorySelect(int switchIndex);
@@ -920,7 +926,8 @@ private:
     void initEditPage();
     // Selection tracking.
     void reactWithoutObject(IFramework *framework, int tool);
-    void reactWithObject(CKVRootObject *obj, int count, int tool);
+    void reactWithObject(CKVRootObject *obj, const QList<CKVRootObject *> &selected, int tool);
+    void showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected);
     void emitSelectionTail();
     QString selectionKind(CKVRootObject *obj, int tool, bool hiddenMask);
     void updateVectorFlags(IFramework *framework);

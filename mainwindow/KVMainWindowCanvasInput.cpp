@@ -201,7 +201,6 @@ void CKVMainWindow::slotMouseMove(const QPoint &ptCursor)
         case CZoToolController::NEWGRAFFITI:
         case CZoToolController::ERASEBRUSH:
             // The brush cursor follows the painter parameters once painting is built.
-            createPenCursor(0, true);
             return;
         case CZoToolController::ADJUSTPEN: {
             const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();

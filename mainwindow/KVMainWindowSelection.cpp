@@ -251,7 +251,7 @@ void CKVMainWindow::onSelectedObjectsChanged(const QList<CKVRootObject *> &selec
         reactWithoutObject(framework, tool);
         return;
     }
-    reactWithObject(current, selected.size(), tool);
+    reactWithObject(current, selected, tool);
 }
 
 void CKVMainWindow::reactWithoutObject(IFramework *framework, int tool)
@@ -288,6 +288,74 @@ void CKVMainWindow::reactWithoutObject(IFramework *framework, int tool)
         break;
     }
     emitSelectionTail();
+}
+
+namespace {
+
+// The visible descendants of a group, each group's own before the group.
+void collectVisible(CKVRootObject *group, QList<CKVRootObject *> &out)
+{
+    const QList<CKVRootObject *> children = group->getChildObjects(3);
+    for (CKVRootObject *child : children) {
+        if (!child || !child->isVisible())
+            continue;
+        if (child->GetType() == OT_GROUP)
+            collectVisible(child, out);
+        out.append(child);
+    }
+}
+
+} // namespace
+
+void CKVMainWindow::showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected)
+{
+    QStringList keys;
+    for (CKVRootObject *each : selected) {
+        if (each)
+            keys.append(each->getObjectKey());
+    }
+    const bool usable = !obj->isEmpty() && !obj->groupLocked() && d->records.layerMaskEditState == -1
+                        && obj->isShowContent();
+    CKVGraphicsView *view = d->services.currentView;
+    if (!usable && selected.size() == 1) {
+        if (view)
+            view->resetDocumentMode(0);
+        return;
+    }
+    if (obj->GetType() == OT_GROUP) {
+        QList<CKVRootObject *> members;
+        collectVisible(obj, members);
+        bool anyLocked = false;
+        bool paintable = false;
+        for (CKVRootObject *member : qAsConst(members)) {
+            anyLocked = anyLocked || member->isLocked();
+            paintable = paintable || (!member->isLocked() && member->GetType() != OT_GROUP);
+        }
+        if (members.isEmpty() || anyLocked || !paintable) {
+            if (view)
+                view->resetDocumentMode(0);
+            return;
+        }
+    }
+    obj->showToolPanel(keys);
+}
+
+void CKVMainWindow::updateGroupRightAdjust()
+{
+    CKVRootObject *obj = getSelectedObject();
+    if (!obj)
+        return;
+    CLayerListModel *layers = d->layerList->getLayerListModel();
+    const int index = layers->rowOfObject(obj);
+    const int rows = layers->rowCount() - obj->getChildObjects(3).size();
+    if (rows == 1)
+        emit notifyUpdateAdjustOrder(false, false, false, false);
+    else if (index == 0)
+        emit notifyUpdateAdjustOrder(false, false, true, true);
+    else if (index == rows - 1)
+        emit notifyUpdateAdjustOrder(true, true, false, false);
+    else
+        emit notifyUpdateAdjustOrder(true, true, true, true);
 }
 
 void CKVMainWindow::updateVectorFlags(IFramework *framework)
@@ -362,9 +430,17 @@ void CKVMainWindow::emitSelectionTail()
     emit supportFillCanvasChanged();
 }
 
-void CKVMainWindow::reactWithObject(CKVRootObject *obj, int count, int tool)
+void CKVMainWindow::reactWithObject(CKVRootObject *obj, const QList<CKVRootObject *> &selected, int tool)
 {
+    const int count = selected.size();
+    showObjectToolPanel(obj, selected);
     d->notice.keyRegistry.insert(obj->getObjectKey(), obj);
+    if (obj->GetType() == OT_GROUP && !obj->isLocked()) {
+        if (count == 1)
+            updateGroupRightAdjust();
+        else
+            emit notifyUpdateAdjustOrder(false, false, false, false);
+    }
     if (obj->isLocked()) {
         emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
         return;
@@ -379,11 +455,28 @@ void CKVMainWindow::reactWithObject(CKVRootObject *obj, int count, int tool)
             emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
         return;
     }
+    CKVRootObject *parent = obj->parentObject();
+    if (obj->GetType() == OT_ART_TEXT && parent && parent->GetType() == OT_SVG) {
+        // The SVG object edits its own art-text element.
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << obj->getObjectKey().toLongLong();
+        }
+        QDataStream in(bytes);
+        parent->SetAttribute(4, in, true);
+        obj->doSelected(true, 0);
+        return;
+    }
     const bool panelsFed = feedObjectPanels(obj, false);
     const QString kind = selectionKind(obj, tool, false);
     if (!kind.isEmpty() && panelsFed)
         emit objectSelectionChanged(kind);
-    Q_UNUSED(count)
+    if (obj->GetType() == OT_SVG) {
+        QByteArray empty;
+        QDataStream in(empty);
+        obj->SetAttribute(1, in, true);
+    }
     parseSettingsJson(obj->getMotionJson(), d->canvas.motionSettings);
     emit motionSettingListChanged();
     notifyObjectPosition(obj);

@@ -364,6 +364,7 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
     if (!d->canvas.views.contains(view)) {
         d->canvas.views.append(view);
         view->setToolController(toolController());
+        view->setMainWindow(this);
         connect(view, &CKVGraphicsView::zoomRequested, this,
                 [this](float rate, const QPointF &point) { customViewZoom(rate, true, false, point); });
         connect(view, &CKVGraphicsView::eventMouseMove, this, &CKVMainWindow::slotMouseMove);

@@ -12,6 +12,7 @@
 #include "ui/KVTooltip.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/PlatformAPI.h"
 #include "viewer/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QQmlContext>
 #include <QQuickWidget>
 
 namespace {
@@ -349,4 +351,18 @@ bool CKVMainWindow::calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, 
 CKVGraphicsView *CKVMainWindow::getCurrentDrawView() const
 {
     return d->services.currentView;
+}
+
+void CKVMainWindow::updateLanguage(const QString &qmlName)
+{
+    closeDialog(qmlName);
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    translator->SetLanguage(setting->getLanguageIndex());
+    if (QQuickWidget *view = d->qml.mainView)
+        view->rootContext()->setContextProperty(QStringLiteral("appTranslator"), translator);
+    initPenToolModels();
+    emit setting->fontSizesChanged();
+    emit notifyLanguageChanged();
+    emit isEnglishSystemChanged();
 }

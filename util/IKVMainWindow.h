@@ -29,6 +29,8 @@ public:
     virtual bool isWarpMode() const = 0;
     // The layer panel's delete flag, which QML reads through the window.
     virtual void setDelEnabled(bool enabled) = 0;
+    // A progress page is up: the canvas takes no press meanwhile.
+    virtual bool isProgressDialogVisible() const = 0;
 
 protected:
     ~IKVMainWindow() = default;

@@ -43,6 +43,7 @@ public:
     bool isPerspectiveWarp() const override { return perspective; }
     bool isWarpMode() const override { return warp; }
     void setDelEnabled(bool enabled) override { delEnabled.append(enabled); }
+    bool isProgressDialogVisible() const override { return false; }
 
     QWidget widget;
     int maskType = -1;

@@ -333,6 +333,22 @@ private slots:
         QCOMPARE(m_view->viewport()->cursor().shape(), m_window->toolCursor(QStringLiteral("zoomout")).shape());
     }
 
+    void sameCursorNameChangesNothing()
+    {
+        m_window->setToolCursor(QStringLiteral("select"), 0);
+        m_view->viewport()->setCursor(Qt::WaitCursor);
+        m_window->setToolCursor(QStringLiteral("select"), 0);
+        QCOMPARE(m_view->viewport()->cursor().shape(), Qt::WaitCursor);
+        m_window->setSelectionCursor(QStringLiteral("select"));
+        QCOMPARE(m_view->viewport()->cursor().shape(), Qt::WaitCursor);
+        m_window->setSelectionCursor(QString());
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("select"));
+        m_window->setSelectionCursor(QStringLiteral("precinct_color_range"));
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("precinct_color_range"));
+        QVERIFY(m_window->hasToolCursor(QStringLiteral("precinct_color_range")));
+        QVERIFY(m_view->viewport()->cursor().shape() != Qt::WaitCursor);
+    }
+
     void selectionCursorsFromTheFramework_data()
     {
         QTest::addColumn<int>("tool");

@@ -142,6 +142,17 @@ private slots:
         QVERIFY(!m_window->getEditState());
     }
 
+    void languageChangeReachesEveryText()
+    {
+        QSignalSpy language(m_window, &CKVMainWindow::notifyLanguageChanged);
+        QSignalSpy english(m_window, &CKVMainWindow::isEnglishSystemChanged);
+        QSignalSpy fonts(CKVAppSetting::GetInstance(), &CKVAppSetting::fontSizesChanged);
+        m_window->updateLanguage(QStringLiteral("KvLanguageSetting.qml"));
+        QCOMPARE(language.count(), 1);
+        QCOMPARE(english.count(), 1);
+        QCOMPARE(fonts.count(), 1);
+    }
+
 private:
     IFramework *m_framework = nullptr;
     CKVMainWindow *m_window = nullptr;
