@@ -349,6 +349,26 @@ private slots:
         QVERIFY(m_view->viewport()->cursor().shape() != Qt::WaitCursor);
     }
 
+    void dragFeedbackMarksThePage()
+    {
+        CKVRootObject *image = addImage();
+        bool resizing = false;
+        bool rotating = false;
+        bool moving = false;
+        CKVRootObject *feedback = nullptr;
+        m_window->resizeFeedback(10, image);
+        m_window->rotateFeedback(0, image);
+        m_page->getFeedbackState(resizing, rotating, moving, feedback);
+        QVERIFY(resizing && rotating && !moving);
+        QCOMPARE(feedback, image);
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("rotate"));
+        m_window->feedbackEnd();
+        m_page->getFeedbackState(resizing, rotating, moving, feedback);
+        QVERIFY(!resizing && !rotating && !moving);
+        QVERIFY(!feedback);
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("select"));
+    }
+
     void selectionCursorsFromTheFramework_data()
     {
         QTest::addColumn<int>("tool");
