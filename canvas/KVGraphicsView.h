@@ -2,25 +2,44 @@
 
 #include <QCursor>
 #include <QGraphicsView>
+#include <QPinchGesture>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantMap>
+
+#include <memory>
 
 class CKVRootObject;
 class CZoToolController;
 class IDocument;
 class IKvPage;
+class IKVMainWindow;
+class IKvControllerApi;
+class MouseCatcher;
+struct KvCanvasHandle;
+class QAction;
+class QGestureEvent;
+class QTouchEvent;
 
 // The canvas view of one document. It shows the document's current page at the
-// window's zoom and takes the presses of the hand, the zoom tools and the
-// Ctrl+wheel zoom itself; everything else goes to the page's scene, where the
-// framework's objects act on the current operation code. Zooming is asked of
-// the window through zoomRequested.
+// window's zoom and takes the presses of the eyedropper, the hand, the zoom
+// tools and the Ctrl+wheel zoom itself; everything else goes to the page's
+// scene, where the framework's objects act on the current operation code.
+// Tablet, touch and native gesture input goes to the framework's painter
+// engine while a painting tool may use it; pinches zoom and pan the view.
+// Zooming is asked of the window through zoomRequested.
 class CKVGraphicsView : public QGraphicsView
 {
     Q_OBJECT
 
 public:
     explicit CKVGraphicsView(IDocument *document, QWidget *parent = nullptr);
+    ~CKVGraphicsView() override;
+
+    // Running number of the view, from 1 per process (untitled documents are numbered by it).
+    int getViewNumber() const { return m_viewNumber; }
+    // Shows no scene and forgets the page.
+    void clearScene();
 
     IDocument *document() const { return m_document; }
     void setDocument(IDocument *document) { m_document = document; }
@@ -38,11 +57,51 @@ public:
 
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
+    // The window, asked whether a progress page blocks presses (used while its widget lives).
+    void setMainWindow(IKVMainWindow *window);
     // The framework's operation code, 91 (select) without a framework.
     int getOperationCode() const;
     // Set just before a context menu runs: the press that closes it goes nowhere.
     void setSwallowNextPress(bool swallow) { m_swallowNextPress = swallow; }
     bool isPanning() const { return m_panning; }
+    // Touch updates since the last touch begin.
+    int touchUpdateCount() const { return m_touchUpdateCount; }
+
+    // The eyedropper: the key its colour is for ("pancolor" for the pen colour)
+    // and its overlay, open from startColorPicker to closeEyedropperOverlay.
+    void setEyedropperKey(const QString &key) { m_eyedropperKey = key; }
+    QString eyedropperKey() const { return m_eyedropperKey; }
+    void startColorPicker();
+    void closeEyedropperOverlay();
+    MouseCatcher *eyedropperOverlay() const;
+    // The straw picture of an eyedropper key, as a local path.
+    static QString eyedropperCursorPath(const QString &key);
+
+    // The document's active painter object (null without a document).
+    CKVRootObject *getActivePainter() const;
+    void setActivePainter(CKVRootObject *obj);
+    // Ends the active painter object's stroke and forgets it.
+    void finishActivePainter();
+    void resetDocumentMode(int mode);
+    // The page point at the middle of the stored page size becomes the page's
+    // remembered centre.
+    void notifyViewCenter();
+    // Where the scene's top-left corner lies in the view while the large AI
+    // preview is shown; (0, 0) otherwise (it cannot be shown yet).
+    QPoint sceneTopLeftInView() const;
+    // Keeps the framework's zoom and the cursor; restoreViewState asks the
+    // window for that zoom again (viewZoomRestored) and sets the cursor.
+    void saveViewState(int toolType);
+    void restoreViewState(const QCursor &cursor);
+    float savedZoom() const { return m_savedZoom; }
+    // Hands the page picture to the painter engine when it is not in canvas
+    // mode, else only asks it to look at the view.
+    void syncPainterCanvas();
+    // The engine lets go of the view, which gets a plain viewport; answers the engine.
+    IKvControllerApi *releasePainterViewport();
+    KvCanvasHandle *painterCanvasHandle() const { return m_canvasHandle; }
+    void saveCursor() { m_savedCursor = viewport()->cursor(); }
+    void restoreCursor() { viewport()->setCursor(m_savedCursor); }
 
 signals:
     void scrollValueChanged();
@@ -50,8 +109,25 @@ signals:
     void zoomRequested(float rate, const QPointF &viewPoint);
     void eventMouseMove(const QPoint &globalPos);
     void eventMouseRelease();
+    // The eyedropper picked colour c for the key opkey.
+    void colorSelect(const QString &opkey, const QColor &c);
+    // A left or right button went down (true) or up over the canvas.
+    void mouseButtonChanged(bool pressed, QMouseEvent *event);
+    // The window should apply this zoom again without moving the view.
+    void viewZoomRestored(float rate);
+
+public slots:
+    // A context-menu action was chosen: the next press is an ordinary one.
+    void slot_triggered(QAction *action);
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -59,6 +135,17 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Tablet, touch and native gesture events: true when the painter engine
+    // or the held touch begin took them, else the base view's answer.
+    bool routePainterInput(QEvent *event);
+    bool painterEngineTakesInput() const;
+    // The document while the framework still has it open, else null.
+    IDocument *openDocument() const;
+    void gestureEvent(QGestureEvent *event);
+    void pinchTriggered(QPinchGesture *pinch);
+    void setEyedropperCursor();
+    // The slice tool starts on a press when the page has no slice object yet.
+    void startSliceIfNone();
     int toolType() const;
     bool isZoomTool() const;
     float currentScale() const;
@@ -66,6 +153,8 @@ private:
     IDocument *m_document;
     IKvPage *m_page = nullptr;
     QPointer<CZoToolController> m_tools;
+    IKVMainWindow *m_window = nullptr;
+    QPointer<QWidget> m_windowWidget;
     bool m_scrollConnected = false;
     bool m_swallowNextPress = false;
     bool m_ignoreUntilRelease = false;
@@ -76,4 +165,14 @@ private:
     QPointF m_panPressPos;
     int m_panScrollX = 0;
     int m_panScrollY = 0;
+    int m_viewNumber = 0;
+    int m_touchUpdateCount = 0;
+    // The last touch begin, held back until the first update shows it is no pinch.
+    std::unique_ptr<QTouchEvent> m_storedTouchBegin;
+    QCursor m_savedCursor;
+    QPointer<MouseCatcher> m_eyedropperOverlay;
+    QString m_eyedropperKey = QStringLiteral("pancolor");
+    QPixmap m_eyedropperCursor;
+    float m_savedZoom = 1.0f;
+    KvCanvasHandle *m_canvasHandle = nullptr;
 };

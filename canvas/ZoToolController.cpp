@@ -2,7 +2,12 @@
 
 #include "canvas/ZoToolHost.h"
 
+#include <framework/EffectLayerParams.h>
+#include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <algorithm>
 #include <cmath>
@@ -309,6 +314,128 @@ bool CZoToolController::isPixelTool() const
 {
     return m_toolType == BUCKETPEN || m_toolType == ERASEBRUSH || m_toolType == NEWGRAFFITI
            || m_toolType == ADJUSTPEN || m_toolType == LIQUEFY || m_toolType == DEFORM;
+}
+
+namespace {
+
+IKvPage *currentPage()
+{
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    return document ? document->getCurrentPage() : nullptr;
+}
+
+} // namespace
+
+int CZoToolController::targetState() const
+{
+    IKvPage *page = currentPage();
+    if (!page)
+        return -1;
+    const QList<CKVRootObject *> selected = page->getSelectedObjects();
+    if (selected.isEmpty())
+        return 1;
+    if (selected.size() > 1)
+        return 2;
+    CKVRootObject *obj = selected.first();
+    if (!obj)
+        return 1;
+    if (obj->GetType() == OT_IMAGE) {
+        if (obj->isLocked())
+            return 11;
+        if (obj->isMaskObject())
+            return 13;
+        return obj->isShowContent() ? 10 : 12;
+    }
+    if (obj->isLocked())
+        return 11;
+    if (obj->isMaskObject())
+        return 13;
+    if (!obj->isShowContent())
+        return 12;
+    if (obj->GetType() == OT_GROUP)
+        return 21;
+    if (obj->GetType() == OT_EFFECTLAYER) {
+        const int kind =
+            CEffectLayerParams::kindOf(obj->getOtherParams().value(QStringLiteral("effectlayer_params")).toString());
+        return kind == 1004 || kind == 1005 || kind == 1008 ? 23 : 22;
+    }
+    return 20;
+}
+
+bool CZoToolController::checkToolTarget(const QPointF &scenePos, bool warn)
+{
+    IFramework *framework = GetFramework();
+    IKvPage *page = currentPage();
+    if (!framework || !page || !m_host)
+        return true;
+    const int op = framework->getOperationCode();
+    const QString key = framework->getGlobalParam(QStringLiteral("key_selection"));
+    const bool deform = m_toolType == DEFORM;
+    const bool painterOp = op >= 303 && op <= 305;
+    if (!((key == QLatin1String("bucket") && op == 302) || painterOp || op == 309 || deform))
+        return true;
+    if (!page->getRect().toRect().contains(scenePos.toPoint()) && !painterOp && !deform)
+        return false;
+
+    const bool strokeAnywhere = op == 304 && m_toolType == NEWGRAFFITI;
+    const bool reshaping = deform || m_toolType == LIQUEFY;
+    QString message;
+    bool query = false;
+    switch (targetState()) {
+    case 1:
+        if (!strokeAnywhere)
+            message = QStringLiteral("IDS_MSGINFO_NOSELECTEDOBJECT_WARNING");
+        break;
+    case 2:
+        message = QStringLiteral("IDS_MSGINFO_MULTISELECTEDOBJECT_WARNING");
+        break;
+    case 11:
+        if (!strokeAnywhere)
+            message = QStringLiteral("IDS_MSGINFO_LOCKEDSELECTEDIMGOBJECT_WARNING");
+        break;
+    case 12:
+        message = QStringLiteral("IDS_MSGINFO_HIDEDSELECTEDIMGOBJECT_WARNING");
+        break;
+    case 13:
+        if (reshaping)
+            message = QStringLiteral("IDS_MSGINFO_MASKOBJECT_WARNING");
+        break;
+    case 20:
+        if (!strokeAnywhere) {
+            message = QStringLiteral("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING");
+            query = true;
+        }
+        break;
+    case 21:
+        if (m_toolType == LIQUEFY
+            || (deform && m_params.value(QStringLiteral("deformtype")).toString() != QLatin1String("warp"))) {
+            message = QStringLiteral("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING");
+            query = true;
+        } else {
+            message = QStringLiteral("IDS_MSGINFO_MULTISELECTEDOBJECT_WARNING");
+        }
+        break;
+    case 22:
+        if (!strokeAnywhere)
+            message = QStringLiteral("IDS_ADJUST_LAYER_TIP");
+        break;
+    case 23:
+        if (reshaping) {
+            message = QStringLiteral("IDS_ADJUST_LAYER_TIP");
+        } else if (!strokeAnywhere) {
+            message = QStringLiteral("IDS_ADJUST_LAYER_TIP2");
+            query = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (message.isEmpty())
+        return true;
+    if (warn)
+        m_host->requireImageObject(query, message);
+    return false;
 }
 
 bool CZoToolController::isEraserPen() const

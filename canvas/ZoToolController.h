@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -74,6 +75,14 @@ public:
     Q_INVOKABLE void setStrawTool(bool enter);
     int savedToolType() const { return m_savedType; }
     bool isPixelTool() const;
+    // What the selection of the current page offers a pixel tool: -1 no page,
+    // 1 nothing selected, 2 several, 10 a visible unlocked image, 11 locked,
+    // 12 hidden, 13 a mask, 20 not an image, 21 a group, 22 an adjustment
+    // layer, 23 a levels, curves or hue adjustment layer.
+    int targetState() const;
+    // Whether the current pixel tool may act at this scene point; a refusal
+    // with warn tells the window which object the tool needs.
+    bool checkToolTarget(const QPointF &scenePos, bool warn);
     bool isEraserPen() const;
     // The window takes the framework's cursor names only under these tools.
     bool acceptsFrameworkCursor() const;

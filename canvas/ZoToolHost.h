@@ -34,6 +34,9 @@ public:
     // Asks whether a pending perspective transform may be applied; false keeps the tool.
     virtual bool confirmPendingPerspective() = 0;
     virtual bool hasPendingPerspective() = 0;
+    // A pixel tool was refused for the selection: messageId says why, query
+    // whether the user may be asked to convert the object.
+    virtual void requireImageObject(bool query, const QString &messageId) = 0;
 
 protected:
     ~IZoToolHost() = default;

@@ -24,6 +24,8 @@ void CLayerListController::setMainWindow(IKVMainWindow *window)
 {
     m_window = window;
     m_windowWidget = window ? window->windowWidget() : nullptr;
+    m_layerModel->setMainWindow(window);
+    m_selectedModel->setMainWindow(window);
 }
 
 IKVMainWindow *CLayerListController::mainWindow() const

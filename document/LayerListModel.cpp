@@ -1,5 +1,6 @@
 #include "document/LayerListModel.h"
 
+#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IKvPage.h>
@@ -8,6 +9,7 @@
 
 #include <QDateTime>
 #include <QGraphicsItem>
+#include <QWidget>
 
 namespace {
 
@@ -223,18 +225,151 @@ void CLayerListModel::bumpPreviewId(CKVRootObject *obj)
         ++s_previewCounter;
 }
 
+void CLayerListModel::setMainWindow(IKVMainWindow *window)
+{
+    m_window = window;
+    m_windowWidget = window ? window->windowWidget() : nullptr;
+}
+
+IKVMainWindow *CLayerListModel::window() const
+{
+    return m_windowWidget ? m_window : nullptr;
+}
+
+namespace {
+
+bool isProgramDisplay(CKVRootObject *obj)
+{
+    const int type = obj->GetType();
+    return type == OT_VP_LIST || type == OT_VP_VARIABLE || type == OT_VP_TIMER;
+}
+
+// Stores a flag and announces it when it changed.
+template <typename Signal>
+void assignFlag(CLayerListModel *model, bool &flag, bool value, Signal changed)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    emit(model->*changed)();
+}
+
+} // namespace
+
+bool CLayerListModel::hasLockedMember(CKVRootObject *group)
+{
+    if (!group || group->GetType() != OT_GROUP)
+        return false;
+    const QList<CKVRootObject *> children = group->getChildObjects(0);
+    for (CKVRootObject *child : children) {
+        if (!child)
+            continue;
+        if (child->isLocked() || hasLockedMember(child))
+            return true;
+    }
+    return false;
+}
+
+bool CLayerListModel::canDeleteObjects(const QList<CKVRootObject *> &objects) const
+{
+    if (objects.isEmpty())
+        return false;
+    bool result = true;
+    if (objects.size() == 1) {
+        CKVRootObject *obj = objects.first();
+        if (obj
+            && (obj->isLocked() || hasLockedMember(obj)
+                || ancestorFlag(obj, QStringLiteral("locked"), QStringLiteral("true")) || isProgramDisplay(obj)))
+            result = false;
+    } else {
+        for (CKVRootObject *obj : objects) {
+            if (obj && (obj->isLocked() || hasLockedMember(obj) || isProgramDisplay(obj))) {
+                result = false;
+                break;
+            }
+        }
+    }
+    if (result) {
+        if (IKVMainWindow *main = window())
+            result = main->layerMaskType() == -1 && !main->isPerspectiveWarp() && !main->isWarpMode();
+    }
+    return result;
+}
+
 void CLayerListModel::updateEnableStates()
 {
-    const QList<CKVRootObject *> selected = getSelectedObjects(true);
-    bool enable = !selected.isEmpty();
-    for (CKVRootObject *obj : selected) {
-        if (!obj || obj->isLocked() || ancestorFlag(obj, QStringLiteral("locked"), QStringLiteral("true")))
-            enable = false;
-    }
-    if (enable != m_enableDelete) {
-        m_enableDelete = enable;
+    if (!m_page)
+        return;
+    const QList<CKVRootObject *> &selected = m_selected;
+    CKVRootObject *single = selected.size() == 1 ? selected.first() : nullptr;
+
+    const bool canDelete = canDeleteObjects(selected);
+    if (canDelete != m_enableDelete) {
+        m_enableDelete = canDelete;
         emit enableDeleteChanged();
+        if (IKVMainWindow *main = window())
+            main->setDelEnabled(canDelete);
     }
+
+    const bool mergeable = !selected.isEmpty() && m_page->canMerge(selected);
+    const bool merge = selected.size() == 1 ? mergeable && single && single->GetType() == OT_GROUP : mergeable;
+    assignFlag(this, m_enableMerge, merge, &CLayerListModel::enableMergeChanged);
+    assignFlag(this, m_enableExportImage, mergeable, &CLayerListModel::enableExportImageChanged);
+
+    const bool plainLayer = single && !single->isMaskObject() && !single->isLocked();
+    assignFlag(this, m_enableAddMask, plainLayer && single->isShowContent(), &CLayerListModel::enableAddMaskChanged);
+
+    bool clipEnabled = false;
+    bool clipChecked = false;
+    if (single) {
+        CKVRootObject *target = single->isMaskObject() ? single->bodyObject() : single;
+        if (target) {
+            clipChecked = target->isClipMask();
+            clipEnabled = clipChecked || m_page->canBeClipMask(target);
+        }
+    }
+    assignFlag(this, m_enableClipMask, clipEnabled, &CLayerListModel::enableClipMaskChanged);
+    assignFlag(this, m_clipMaskChecked, clipChecked, &CLayerListModel::clipMaskCheckedChanged);
+
+    const bool styleable = plainLayer && single->GetType() != OT_MATH_TOOL;
+    assignFlag(this, m_enableLayerStyle, styleable, &CLayerListModel::enableLayerStyleChanged);
+
+    const bool blendable = styleable && single->isShowContent();
+    if (blendable != m_enableComposite) {
+        m_enableComposite = blendable;
+        m_enableOpacity = blendable;
+        emit enableCompositeChanged();
+        emit enableOpacityChanged();
+    }
+}
+
+bool CLayerListModel::canSetToBeClipMask(int index) const
+{
+    CKVRootObject *obj = m_page ? getLayerObject(index) : nullptr;
+    if (obj && obj->isMaskObject())
+        obj = obj->bodyObject();
+    return obj && m_page->canBeClipMask(obj);
+}
+
+void CLayerListModel::onLayerLockChanged(CKVRootObject *pObj)
+{
+    if (!pObj)
+        return;
+    if (pObj->GetType() == OT_GROUP) {
+        QList<CKVRootObject *> members;
+        collectGroupMembers(pObj, members);
+        for (CKVRootObject *member : qAsConst(members)) {
+            const int row = rowOfObject(member);
+            if (row >= 0)
+                emit dataChanged(index(row), index(row), {RoleParentLocked});
+        }
+    }
+    const int row = rowOfObject(pObj);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {});
+    if (!pObj->isLocked() && m_selected.contains(pObj))
+        pObj->doSelected(true, false);
+    updateEnableStates();
 }
 
 void CLayerListModel::setHistogramUrl(CKVRootObject *obj)
@@ -285,7 +420,7 @@ void CLayerListModel::collectGroupMembers(CKVRootObject *group, QList<CKVRootObj
 {
     if (!group || group->GetType() != OT_GROUP)
         return;
-    const QList<CKVRootObject *> children = group->getChildObjects(3);
+    const QList<CKVRootObject *> children = group->getChildObjects(2);
     for (CKVRootObject *child : children) {
         if (!child || members.contains(child))
             continue;

@@ -8,6 +8,9 @@
 #include <QCursor>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QRect>
 #include <QPointF>
 #include <QSize>
 #include <QQuickImageProvider>
@@ -36,7 +39,6 @@ class IKvPage;
 class QQmlContext;
 class QQmlEngine;
 class QQuickWidget;
-class QRect;
 class QSize;
 class QSizeF;
 class WatermarkImageProvider;
@@ -56,7 +58,8 @@ class WatermarkImageProvider;
 // KVMainWindowNotifyTargets.cpp (operations those notifications reach),
 // KVMainWindowObjects.cpp (current page and object helpers),
 // KVMainWindowStartup.cpp (files named at start-up, single-instance hand-off),
-// KVMainWindowView.cpp (canvas views and zoom),
+// KVMainWindowView.cpp (canvas views and zoom), KVMainWindowCanvasInput.cpp
+// (canvas input, cursors, eyedropper),
 // KVMainWindowUndo.cpp (undo, redo, history), KVMainWindowSelection.cpp
 // (selection tracking),
 // KVMainWindowDialogs.cpp (QML dialog host), KVMainWindowMessages.cpp (message
@@ -246,7 +249,7 @@ public:
     // ---- progress pages (KVMainWindowProgress.cpp) ----
     void showProgressDialog(int kind);
     Q_INVOKABLE int getProgressDialogType() const;
-    bool isProgressDialogVisible() const;
+    bool isProgressDialogVisible() const override;
     Q_INVOKABLE void cancelProgressDialog(const QString &qmlName);
     Q_INVOKABLE void cancel_load_image();
     // Loaders set it when they start and stop at their next check once it is clear.
@@ -290,7 +293,7 @@ public:
     bool isEnglishSystem() const;
     int layerMaskEditState() const;
     void setLayerMaskEditState(int state);
-    int layerMaskType() const;
+    int layerMaskType() const override;
     void setLayerMaskType(int type);
 
     // The user-operation record, shared with its writer thread: every access
@@ -336,7 +339,7 @@ public:
     bool supportFillCanvas() const;
     bool supportCopyObjs() const;
     QString oemString() const;
-    bool isPerspectiveWarp() const;
+    bool isPerspectiveWarp() const override;
     bool hasGuide() const;
     bool hasCutSlice() const;
     // 0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing.
@@ -379,8 +382,6 @@ public:
     void updateLayerOrChannelItem(CKVRootObject *obj, int flag);
     // Makes the page of this index current and shows it in the current view.
     void switchToPage(int index);
-    // Remembers the tool cursor by name and angle (the cursor pictures come with the tools).
-    void setToolCursor(const QString &name, int angle);
     QString currentCursorName() const;
     void setActiveAction(int action, CKVRootObject *obj);
     // Stores the current document's "OriginalThumbnail" from its current page.
@@ -420,6 +421,8 @@ public:
     // Relays between QML panels.
     Q_INVOKABLE void notifyAttributes(const QVariantMap &attribute);
     Q_INVOKABLE void doNotifyVectorShapeFill(int type, const QVariantMap &params);
+    // The arrange buttons of a lone selected group follow its row in the layer list.
+    Q_INVOKABLE void updateGroupRightAdjust();
     // ---- end of selection tracking ----
 
     // ---- tool selection (KVMainWindowTools.cpp) ----
@@ -483,6 +486,84 @@ public:
     // The canvas view of a document: the hidden start-up view serves the first.
     CKVGraphicsView *createGraphicsView(IDocument *document);
     // ---- end of canvas views and zoom ----
+
+    // ---- main UI pages and the work area (KVMainWindowWorkArea.cpp) ----
+    // Lays the edit page ("KvImageCombine") out around the QML panels: the
+    // canvas view takes the rectangle they leave; other pages hide it.
+    Q_INVOKABLE void setCurrentPage(const QString &pageName);
+    QString currentPageName() const;
+    Q_INVOKABLE void updateWorkArea();
+    Q_INVOKABLE void showRulerbar(bool bShowRulerbar);
+    bool isRulerShown() const;
+    Q_INVOKABLE void setBrowserSize(const QString &rightPanelSize);
+    Q_INVOKABLE void showMaterialListToolbar();
+    Q_INVOKABLE void hideMaterialListToolbar();
+    bool isMaterialListToolbarShown() const;
+    Q_INVOKABLE void setRightPanelCurTabId(const QString &panelSize, const QString &tabId);
+    Q_INVOKABLE void panelSwitchMinMax();
+    Q_INVOKABLE QRect getMainWindowRect();
+    Q_INVOKABLE QSize getMainWindowSize();
+    Q_INVOKABLE void showFocusGraphicsView();
+    Q_INVOKABLE void hideFocusGraphicsView();
+    Q_INVOKABLE void setFocusToView();
+    Q_INVOKABLE void showHideMulti(bool bShow);
+    Q_INVOKABLE void posChanged(const QString &pageName, int x, int y, int width, int height);
+    Q_INVOKABLE void showTooltip(QPoint pos, const QString &mainText, const QString &additionText = QString(),
+                                 const QString &imgPath = QString());
+    Q_INVOKABLE void hideTooltip();
+    Q_INVOKABLE void showFileMenu();
+    // Picks a picture for the current page's background.
+    Q_INVOKABLE void setBackground();
+    Q_INVOKABLE void setSliderComboBoxCustomCursor(bool hovered);
+    // A mouse button went down (true) or up on the canvas.
+    Q_INVOKABLE void setMousePress(bool buttonState, QMouseEvent *mouseEvent);
+    bool isLeftButtonPressed() const;
+    bool isRightButtonPressed() const;
+    Q_INVOKABLE bool getEditState();
+    Q_INVOKABLE void forceRefreshUI();
+    Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
+    bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize);
+    // Closes the language page, switches the translator to the chosen language
+    // and lets every text follow.
+    Q_INVOKABLE void updateLanguage(const QString &qmlName);
+    CKVGraphicsView *getCurrentDrawView() const;
+signals:
+    void backHomeShowMaterialList();
+    void updateMaterialList(const QString &materialType);
+    void notifyClickCanvas();
+public:
+    // ---- end of the work area ----
+
+    // ---- canvas input and cursors (KVMainWindowCanvasInput.cpp) ----
+    // The named tool cursor on the canvas view (name + "_r" when turned); the
+    // same name again changes nothing.
+    void setToolCursor(const QString &name, int angle);
+    // The skin's "cursor/<name>.svg" as the canvas cursor (cached by name).
+    void setSelectionCursor(const QString &name);
+    // The rulers mark the selected object and the mouse position (null clears it).
+    void updateRulerCursor(const QPoint *globalPos);
+    // The pen cursor follows the painter's brush radius.
+    void updatePainterRadius();
+    // Where the mouse last was over the page, in scene coordinates.
+    QPointF lastMouseScenePos() const;
+    // The framework's cursor name, taken under the selection, bucket and pen tools.
+    void setCanvasCursor(QVariantMap *desc) override;
+    // The canvas eyedropper for the colour key opkey ("pancolor": the pen colour).
+    Q_INVOKABLE void doColorSuckerTool(const QString &opkey);
+    // Warp mode of the warp panel (its controller answers).
+    bool isWarpMode() const override;
+    // The layer panel's delete flag.
+    void setDelEnabled(bool enabled) override;
+    Q_INVOKABLE bool getDelEnabled() const;
+public slots:
+    // The mouse moved over the canvas (global position): cursor and rulers follow.
+    void slotMouseMove(const QPoint &ptCursor);
+    // A colour the canvas eyedropper picked: passed on unless fully transparent.
+    void notifyColorPickerTool(const QString &opkey, const QColor &c);
+signals:
+    void strawToolSyncColor(const QString &opkey, const QColor &c);
+public:
+    // ---- end of canvas input and cursors ----
 
     // ---- undo and redo (KVMainWindowUndo.cpp) ----
     Q_INVOKABLE void undo();
@@ -685,6 +766,7 @@ signals:
     void meAttributes(const QVariantMap &attribute);
     void meVectorShapeFill(int type, const QVariantMap &params);
     void notifyObjectSelectionChanged();
+    void notifyUpdateAdjustOrder(bool top, bool up, bool down, bool bottom);
     // Undo and redo.
     void undoredoStatusChanged(bool canUndo, bool canRedo);
     void notifySwitchDocUpHistorySelect(int switchIndex);
@@ -844,11 +926,17 @@ private:
     void initEditPage();
     // Selection tracking.
     void reactWithoutObject(IFramework *framework, int tool);
-    void reactWithObject(CKVRootObject *obj, int count, int tool);
+    void reactWithObject(CKVRootObject *obj, const QList<CKVRootObject *> &selected, int tool);
+    void showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected);
     void emitSelectionTail();
     QString selectionKind(CKVRootObject *obj, int tool, bool hiddenMask);
+    void updateVectorFlags(IFramework *framework);
+    // Hands the object's settings to the panel of its kind (animated image,
+    // sound, video, teaching objects); false when the kind must not be shown.
+    bool feedObjectPanels(CKVRootObject *obj, bool hiddenMask);
     // Canvas views and zoom: reports a zoom change to QML and the cursor.
     void onViewZoomChanged(const QString &strRate, float fRate);
+    void refreshCursorAfterZoom(IFramework *framework);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
 };

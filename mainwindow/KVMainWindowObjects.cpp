@@ -173,12 +173,6 @@ void CKVMainWindow::switchToPage(int index)
     fitPageInView();
 }
 
-void CKVMainWindow::setToolCursor(const QString &name, int angle)
-{
-    d->ui.cursorName = name;
-    d->ui.cursorAngle = angle;
-}
-
 QString CKVMainWindow::currentCursorName() const
 {
     return d->ui.cursorName;

@@ -291,6 +291,25 @@ struct MainWindowCanvasState
     QString currentToolKey;
     // The right panel's current tab (the program panel keeps its fit on refresh).
     QString rightPanelTabId;
+    // The last mouse position over the page (scene coordinates).
+    QPointF lastMouseScenePos;
+    // The work area: the last page name laid out, the program panel switch,
+    // the material list tool bar, the mouse buttons held on the canvas and the
+    // edit state (raised once a document size was applied).
+    QString currentPageName;
+    bool programPanelSwitched = false;
+    bool materialToolbarShown = false;
+    QRect materialToolbarRect;
+    QString materialKind;
+    bool leftButtonPressed = false;
+    bool rightButtonPressed = false;
+    bool editState = false;
+    // Selection tracking: a vector shape selected under its shape operation,
+    // a selection change seen while the cutter was up, the current object's motion rows.
+    bool signOrBezierpen = false;
+    bool vectorObject = false;
+    bool selectionCutterFlag = false;
+    QVariantList motionSettings;
 };
 
 class CKVMainWindowPrivate

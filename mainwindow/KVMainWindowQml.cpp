@@ -346,14 +346,6 @@ void CKVMainWindow::closePortraitEditTips()
         d->qml.tipsView->hide();
 }
 
-void CKVMainWindow::setPageIndex(int index)
-{
-    if (index < 0 || index > 4 || index == d->ui.mainPageIndex)
-        return;
-    d->ui.mainPageIndex = index;
-    emit mainPageChanged(index);
-}
-
 QQuickWidget *CKVMainWindow::mainView() const
 {
     return d->qml.mainView;

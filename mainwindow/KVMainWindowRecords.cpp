@@ -391,7 +391,7 @@ QVariantList CKVMainWindow::eduObjSettingList() const
 
 QVariantList CKVMainWindow::motionSettingList() const
 {
-    return {};
+    return d->canvas.motionSettings;
 }
 
 QVariantList CKVMainWindow::iconModelList() const
@@ -458,12 +458,12 @@ bool CKVMainWindow::selectObjCanDelete() const
 
 bool CKVMainWindow::isSignOrBezierpen() const
 {
-    return false;
+    return d->canvas.signOrBezierpen;
 }
 
 bool CKVMainWindow::isVectorObject() const
 {
-    return false;
+    return d->canvas.vectorObject;
 }
 
 int CKVMainWindow::vpAnimatedType() const

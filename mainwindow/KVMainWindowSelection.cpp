@@ -10,6 +10,11 @@
 #include "document/LayerListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
+#include "media/KVSoundController.h"
+#include "media/KVVideoController.h"
+#include "objects/KVEduController.h"
+#include "vpfront/KVAnimatedController.h"
+#include "vpfront/KVVPController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -26,6 +31,32 @@ constexpr int kOpSelect = 91;
 constexpr int kOpSelection = 302;
 constexpr int kCanDelete = 30;
 constexpr int kAttrHasMotion = 2900;
+constexpr int kOpShapeEdit = 301;
+constexpr int kOpBezierPen = 306;
+constexpr int kSubTypeBezierPen = 13001;
+
+// The object kinds whose settings the teaching panel shows.
+bool isEduPanelType(int type)
+{
+    switch (type) {
+    case 1300:
+    case 1400:
+    case 2200:
+    case 2210:
+    case 2220:
+    case 2230:
+    case 10200:
+    case 10210:
+    case 10220:
+    case 10300:
+    case 10310:
+    case 11200:
+    case 11500:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int currentToolType()
 {
@@ -169,9 +200,16 @@ void CKVMainWindow::onSelectedObjectsChanged(const QList<CKVRootObject *> &selec
     if (!page)
         return;
 
+    updateVectorFlags(framework);
     emit toolOrObjectChanged();
     CKVRootObject *current = !selected.isEmpty() && !pageSelectionEmpty ? selected.first() : nullptr;
     d->notice.currentObject = current;
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVAnimatedController *costumes = instance->getAnimatedController();
+    if (current && costumes)
+        costumes->setRootObject(current);
+    if (CKVSoundController *sound = instance->getSoundController())
+        sound->setRootObject(current);
     if (current) {
         d->records.isEnableObjectMotion = current->GetType() != OT_MATH_TOOL;
         emit updateIsEnableObjectMotionChanged();
@@ -180,8 +218,17 @@ void CKVMainWindow::onSelectedObjectsChanged(const QList<CKVRootObject *> &selec
         else
             d->services.motionTimer.stop();
     }
+    CKVRootObject *cutter = page->getCutterObject();
+    if (cutter && page->isCutterVisible()) {
+        d->canvas.selectionCutterFlag = true;
+        return;
+    }
+    const bool afterCutter = d->canvas.selectionCutterFlag;
+    d->canvas.selectionCutterFlag = false;
+    if (afterCutter && selected.isEmpty())
+        return;
     emit selectionCountChanged(selected.size());
-    if (current) {
+    if (current && !(costumes && costumes->isVPEditing())) {
         int animatedType = -1;
         if (current->GetType() == OT_ANIMATED_IMAGE) {
             QByteArray bytes;
@@ -193,13 +240,18 @@ void CKVMainWindow::onSelectedObjectsChanged(const QList<CKVRootObject *> &selec
         }
         d->records.vpAnimatedType = animatedType;
         emit vpAnimatedTypeChanged();
+        if (current->GetType() == OT_ANIMATED_IMAGE && costumes)
+            costumes->loadPortraitList();
     }
+    CKVVPController *vp = instance->getVPController();
+    if (vp && !vp->isRunning() && vp->currentProgramName().isEmpty())
+        vp->objectSelectChanged();
 
     if (!current) {
         reactWithoutObject(framework, tool);
         return;
     }
-    reactWithObject(current, selected.size(), tool);
+    reactWithObject(current, selected, tool);
 }
 
 void CKVMainWindow::reactWithoutObject(IFramework *framework, int tool)
@@ -238,6 +290,138 @@ void CKVMainWindow::reactWithoutObject(IFramework *framework, int tool)
     emitSelectionTail();
 }
 
+namespace {
+
+// The visible descendants of a group, each group's own before the group.
+void collectVisible(CKVRootObject *group, QList<CKVRootObject *> &out)
+{
+    const QList<CKVRootObject *> children = group->getChildObjects(3);
+    for (CKVRootObject *child : children) {
+        if (!child || !child->isVisible())
+            continue;
+        if (child->GetType() == OT_GROUP)
+            collectVisible(child, out);
+        out.append(child);
+    }
+}
+
+} // namespace
+
+void CKVMainWindow::showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected)
+{
+    QStringList keys;
+    for (CKVRootObject *each : selected) {
+        if (each)
+            keys.append(each->getObjectKey());
+    }
+    const bool usable = !obj->isEmpty() && !obj->groupLocked() && d->records.layerMaskEditState == -1
+                        && obj->isShowContent();
+    CKVGraphicsView *view = d->services.currentView;
+    if (!usable && selected.size() == 1) {
+        if (view)
+            view->resetDocumentMode(0);
+        return;
+    }
+    if (obj->GetType() == OT_GROUP) {
+        QList<CKVRootObject *> members;
+        collectVisible(obj, members);
+        bool anyLocked = false;
+        bool paintable = false;
+        for (CKVRootObject *member : qAsConst(members)) {
+            anyLocked = anyLocked || member->isLocked();
+            paintable = paintable || (!member->isLocked() && member->GetType() != OT_GROUP);
+        }
+        if (members.isEmpty() || anyLocked || !paintable) {
+            if (view)
+                view->resetDocumentMode(0);
+            return;
+        }
+    }
+    obj->showToolPanel(keys);
+}
+
+void CKVMainWindow::updateGroupRightAdjust()
+{
+    CKVRootObject *obj = getSelectedObject();
+    if (!obj)
+        return;
+    CLayerListModel *layers = d->layerList->getLayerListModel();
+    const int index = layers->rowOfObject(obj);
+    const int rows = layers->rowCount() - obj->getChildObjects(3).size();
+    if (rows == 1)
+        emit notifyUpdateAdjustOrder(false, false, false, false);
+    else if (index == 0)
+        emit notifyUpdateAdjustOrder(false, false, true, true);
+    else if (index == rows - 1)
+        emit notifyUpdateAdjustOrder(true, true, false, false);
+    else
+        emit notifyUpdateAdjustOrder(true, true, true, true);
+}
+
+void CKVMainWindow::updateVectorFlags(IFramework *framework)
+{
+    d->canvas.signOrBezierpen = false;
+    const int op = framework->getOperationCode();
+    if (op != kOpShapeEdit && op != kOpBezierPen)
+        return;
+    CKVRootObject *obj = getSelectedObject();
+    const bool svg = obj && obj->GetType() == OT_SVG;
+    const bool bezier = svg && obj->GetSubType() == kSubTypeBezierPen;
+    if (svg && ((bezier && op == kOpBezierPen) || (!bezier && op == kOpShapeEdit))) {
+        d->canvas.signOrBezierpen = true;
+        d->canvas.vectorObject = true;
+        emit vectorObjectChanged();
+        return;
+    }
+    d->canvas.vectorObject = d->canvas.signOrBezierpen;
+    emit vectorObjectChanged();
+    if (op == kOpBezierPen && svg && !bezier)
+        setToolCursor(QStringLiteral("bezier_pen_create"), 0);
+}
+
+bool CKVMainWindow::feedObjectPanels(CKVRootObject *obj, bool hiddenMask)
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    const int type = obj->GetType();
+    QString json;
+    switch (type) {
+    case OT_ANIMATED_IMAGE:
+        if (!obj->GetSettingJson(json))
+            return false;
+        if (CKVAnimatedController *costumes = instance->getAnimatedController())
+            costumes->loadObjectSettings(json);
+        return true;
+    case OT_SOUND:
+        if (hiddenMask)
+            return true;
+        if (CKVSoundController *sound = instance->getSoundController(); sound && obj->GetSettingJson(json))
+            sound->loadObjectSettings(json);
+        return true;
+    case OT_VIDEO:
+        if (hiddenMask)
+            return true;
+        if (CKVVideoController *video = instance->getVideoController(); video && obj->GetSettingJson(json))
+            video->loadObjectSettings(json);
+        return true;
+    default:
+        break;
+    }
+    // The SVG object and the bezier-pen shape have rows of their own above this one.
+    if (!isEduPanelType(type) || type == OT_SVG || type == OT_MATH)
+        return true;
+    obj->GetSettingJson(json);
+    QVariantList &rows = d->records.eduObjSettingList;
+    if (!hiddenMask) {
+        rows.clear();
+        emit eduObjSettingListChanged();
+    }
+    parseSettingsJson(json, rows);
+    emit eduObjSettingListChanged();
+    if (CKVEduController *formulas = instance->getEduController())
+        formulas->updateFromObject(type, rows.value(0).toMap(), obj);
+    return true;
+}
+
 void CKVMainWindow::emitSelectionTail()
 {
     emit selectObjCanDeleteChanged();
@@ -246,16 +430,24 @@ void CKVMainWindow::emitSelectionTail()
     emit supportFillCanvasChanged();
 }
 
-void CKVMainWindow::reactWithObject(CKVRootObject *obj, int count, int tool)
+void CKVMainWindow::reactWithObject(CKVRootObject *obj, const QList<CKVRootObject *> &selected, int tool)
 {
+    const int count = selected.size();
+    showObjectToolPanel(obj, selected);
     d->notice.keyRegistry.insert(obj->getObjectKey(), obj);
+    if (obj->GetType() == OT_GROUP && !obj->isLocked()) {
+        if (count == 1)
+            updateGroupRightAdjust();
+        else
+            emit notifyUpdateAdjustOrder(false, false, false, false);
+    }
     if (obj->isLocked()) {
         emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
         return;
     }
     if (!obj->isShowContent()) {
         if (obj->isMaskObject()) {
-            if (tool == CZoToolController::SELECT)
+            if (tool == CZoToolController::SELECT && feedObjectPanels(obj, true))
                 emit objectSelectionChanged(selectionKind(obj, tool, true));
             return;
         }
@@ -263,10 +455,30 @@ void CKVMainWindow::reactWithObject(CKVRootObject *obj, int count, int tool)
             emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
         return;
     }
+    CKVRootObject *parent = obj->parentObject();
+    if (obj->GetType() == OT_ART_TEXT && parent && parent->GetType() == OT_SVG) {
+        // The SVG object edits its own art-text element.
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << obj->getObjectKey().toLongLong();
+        }
+        QDataStream in(bytes);
+        parent->SetAttribute(4, in, true);
+        obj->doSelected(true, 0);
+        return;
+    }
+    const bool panelsFed = feedObjectPanels(obj, false);
     const QString kind = selectionKind(obj, tool, false);
-    if (!kind.isEmpty())
+    if (!kind.isEmpty() && panelsFed)
         emit objectSelectionChanged(kind);
-    Q_UNUSED(count)
+    if (obj->GetType() == OT_SVG) {
+        QByteArray empty;
+        QDataStream in(empty);
+        obj->SetAttribute(1, in, true);
+    }
+    parseSettingsJson(obj->getMotionJson(), d->canvas.motionSettings);
+    emit motionSettingListChanged();
     notifyObjectPosition(obj);
     emit updateOpacity();
     emitSelectionTail();

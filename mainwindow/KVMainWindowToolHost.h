@@ -39,6 +39,7 @@ public:
     bool closeWarp() override;
     bool confirmPendingPerspective() override;
     bool hasPendingPerspective() override;
+    void requireImageObject(bool query, const QString &messageId) override;
 
 private:
     CKVMainWindow *m_window;

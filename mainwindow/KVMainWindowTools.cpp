@@ -107,8 +107,10 @@ void CKVMainWindow::setCustomCursor(const QString &type)
 
 void CKVMainWindow::resetMouseState()
 {
-    if (d->services.currentView)
+    if (CKVGraphicsView *view = d->services.currentView) {
+        view->closeEyedropperOverlay();
         setToolCursor(QStringLiteral("other"), 0);
+    }
 }
 
 void CKVMainWindow::doSelectObject()
@@ -345,7 +347,7 @@ void CKVMainWindowToolHost::selectBezierPen()
 
 void CKVMainWindowToolHost::doColorSuckerTool(const QString &opkey)
 {
-    writeLog(QStringLiteral("doColorSuckerTool: the eyedropper (%1) is not available yet").arg(opkey));
+    m_window->doColorSuckerTool(opkey);
 }
 
 void CKVMainWindowToolHost::doCutSlice(bool)
@@ -381,4 +383,12 @@ bool CKVMainWindowToolHost::confirmPendingPerspective()
 bool CKVMainWindowToolHost::hasPendingPerspective()
 {
     return m_window->hasPendingPerspectiveWarp();
+}
+
+void CKVMainWindowToolHost::requireImageObject(bool query, const QString &messageId)
+{
+    // The object-operation notices (and the convert-to-image question) come
+    // with the page-object operations; the refusal itself stands.
+    writeLog(QStringLiteral("operation_require_imageobject: %1 (query %2) is not shown yet")
+                 .arg(messageId, query ? QStringLiteral("true") : QStringLiteral("false")));
 }

@@ -9,6 +9,8 @@
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
+#include "util/UtilFunction.h"
+#include "vpfront/KVVPController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -257,10 +259,29 @@ float CKVMainWindow::lastZoomRate() const
 
 void CKVMainWindow::onViewZoomChanged(const QString &strRate, float fRate)
 {
+    refreshRulers();
     emit updateViewZoomRate(strRate, fRate);
     IFramework *framework = d->services.framework;
-    if (!framework)
+    if (framework)
+        refreshCursorAfterZoom(framework);
+    CKVGraphicsView *view = d->services.currentView;
+    if (!view)
         return;
+    if (d->ui.cursorName.startsWith(QLatin1String("liquefy"))) {
+        const int size = d->ui.cursorName.mid(int(qstrlen("liquefy"))).toInt();
+        const int diameter = int(2.0f * float(size) * fRate);
+        view->viewport()->setCursor(QCursor(UtilFunction::createBrushCursor(diameter), -1, -1));
+    }
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    if (vp && (vp->isRunning() || !vp->currentProgramName().isEmpty())) {
+        view->horizontalScrollBar()->setSingleStep(0);
+        view->verticalScrollBar()->setSingleStep(0);
+    }
+}
+
+void CKVMainWindow::refreshCursorAfterZoom(IFramework *framework)
+{
     switch (framework->getOperationCode()) {
     case 100:
     case 103:
@@ -343,9 +364,16 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
     if (!d->canvas.views.contains(view)) {
         d->canvas.views.append(view);
         view->setToolController(toolController());
+        view->setMainWindow(this);
         connect(view, &CKVGraphicsView::zoomRequested, this,
                 [this](float rate, const QPointF &point) { customViewZoom(rate, true, false, point); });
+        connect(view, &CKVGraphicsView::eventMouseMove, this, &CKVMainWindow::slotMouseMove);
+        connect(view, &CKVGraphicsView::mouseButtonChanged, this, &CKVMainWindow::setMousePress);
+        connect(view, &CKVGraphicsView::viewZoomRestored, this,
+                [this](float rate) { customViewZoom(rate, false, false, QPointF(0, 0)); });
     }
+    if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
+        previous->finishActivePainter();
     d->services.currentView = view;
     if (IFramework *framework = d->services.framework)
         framework->setView(view);

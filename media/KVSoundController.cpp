@@ -1,5 +1,9 @@
 #include "media/KVSoundController.h"
 
+#include "util/KVLog.h"
+
+#include <framework/KVRootObject.h>
+
 CKVSoundController::CKVSoundController(QObject *parent)
     : QObject(parent)
 {
@@ -7,4 +11,14 @@ CKVSoundController::CKVSoundController(QObject *parent)
 
 void CKVSoundController::objectSettingChanged(const QString &, const QString &)
 {
+}
+
+void CKVSoundController::setRootObject(CKVRootObject *obj)
+{
+    m_rootKey = obj ? obj->getObjectKey() : QString();
+}
+
+void CKVSoundController::loadObjectSettings(const QString &json)
+{
+    writeLog(QStringLiteral("loadObjectSettings: the sound panel is not available yet (%1 characters)").arg(json.size()));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class CKVRootObject;
+
 // The sound-object panel ("soundController" in QML). Its panel work comes
 // with the media subsystem; until then it keeps no object settings.
 class CKVSoundController : public QObject
@@ -15,4 +17,12 @@ public:
     // A setting the selected sound object reported (position, duration,
     // play state, full screen); ignored until the panel has its properties.
     void objectSettingChanged(const QString &id, const QString &value);
+    // The selected object (null: none); only its key is kept until the panel exists.
+    void setRootObject(CKVRootObject *obj);
+    QString rootObjectKey() const { return m_rootKey; }
+    // Loads a sound object's settings report into the panel; not available yet (logged).
+    void loadObjectSettings(const QString &json);
+
+private:
+    QString m_rootKey;
 };

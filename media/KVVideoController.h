@@ -15,4 +15,6 @@ public:
     // A setting the selected video object reported (position, duration,
     // play state, full screen); ignored until the panel has its properties.
     void objectSettingChanged(const QString &id, const QString &value);
+    // Loads a video object's settings report into the panel; not available yet (logged).
+    void loadObjectSettings(const QString &json);
 };

@@ -22,6 +22,15 @@ public:
     // Results of the online image services, relayed by the application instance.
     virtual void onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl) = 0;
     virtual void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) = 0;
+    // What the layer panel must know before it offers to delete layers: the
+    // mask type being edited (-1 none), a running perspective warp or warp mode.
+    virtual int layerMaskType() const = 0;
+    virtual bool isPerspectiveWarp() const = 0;
+    virtual bool isWarpMode() const = 0;
+    // The layer panel's delete flag, which QML reads through the window.
+    virtual void setDelEnabled(bool enabled) = 0;
+    // A progress page is up: the canvas takes no press meanwhile.
+    virtual bool isProgressDialogVisible() const = 0;
 
 protected:
     ~IKVMainWindow() = default;

@@ -2,6 +2,8 @@
 
 #include "util/KVLog.h"
 
+#include <framework/KVRootObject.h>
+
 CKVAnimatedController::CKVAnimatedController(QObject *parent)
     : QObject(parent)
 {
@@ -14,4 +16,15 @@ void CKVAnimatedController::objectSettingChanged(const QString &, const QString 
 void CKVAnimatedController::loadPortraitList()
 {
     writeLog(QStringLiteral("loadPortraitList: the costume editor is not available yet"));
+}
+
+void CKVAnimatedController::setRootObject(CKVRootObject *obj)
+{
+    m_rootKey = obj ? obj->getObjectKey() : QString();
+}
+
+void CKVAnimatedController::loadObjectSettings(const QString &json)
+{
+    writeLog(QStringLiteral("loadObjectSettings: the animated-image panel is not available yet (%1 characters)")
+                 .arg(json.size()));
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class CKVRootObject;
+
 // The costume (animated-image frame) editor ("animatedController" in QML).
 // Its editing comes with the visual-programming front end; until then it
 // keeps no costume list and no object settings.
@@ -18,4 +20,14 @@ public:
     void objectSettingChanged(const QString &id, const QString &value);
     // Rebuilds the costume list from the selected animated image; not available yet (logged).
     void loadPortraitList();
+    // The selected object (null: none); only its key is kept until the editor exists.
+    void setRootObject(CKVRootObject *obj);
+    QString rootObjectKey() const { return m_rootKey; }
+    // Loads an animated image's settings report into the editor; not available yet (logged).
+    void loadObjectSettings(const QString &json);
+    // Costumes are being edited for a block program; never yet.
+    bool isVPEditing() const { return false; }
+
+private:
+    QString m_rootKey;
 };

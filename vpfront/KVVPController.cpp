@@ -1,6 +1,7 @@
 #include "vpfront/KVVPController.h"
 
 #include "ui/ObjectListModel.h"
+#include "util/KVLog.h"
 
 #include <QQmlContext>
 
@@ -23,4 +24,9 @@ void CKVVPController::initBlockTypeModel(QQmlContext *context)
 CObjectListModel *CKVVPController::blockTypeModel() const
 {
     return m_blockTypes;
+}
+
+void CKVVPController::objectSelectChanged()
+{
+    writeLog(QStringLiteral("objectSelectChanged: the block palettes are not available yet"));
 }

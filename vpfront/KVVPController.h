@@ -24,9 +24,8 @@ public:
     // A program runs / a program is open for editing; neither can be yet.
     bool isRunning() const { return false; }
     QString currentProgramName() const { return QString(); }
-    // The page selection was cleared by a window command; the palettes follow
-    // once they exist.
-    void objectSelectChanged() {}
+    // The selection changed; the palettes follow once they exist (logged).
+    void objectSelectChanged();
 
 private:
     CObjectListModel *m_blockTypes;

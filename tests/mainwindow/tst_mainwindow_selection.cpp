@@ -2,7 +2,10 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVAppInstance.h"
+#include "document/LayerListController.h"
 #include "canvas/ZoToolController.h"
+#include "media/KVSoundController.h"
+#include "vpfront/KVAnimatedController.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/BaseObject.h>
@@ -23,6 +26,18 @@ public:
     {
         setObjectType(type);
         SetSubType(subType);
+    }
+};
+
+// A page object whose settings report holds one row.
+class SettingObject : public KindObject
+{
+public:
+    explicit SettingObject(int type) : KindObject(type, 0) {}
+    bool GetSettingJson(QString &out) override
+    {
+        out = QStringLiteral("{\"settings\":[{\"id\":\"idColor\",\"value\":\"#ff0000\"}]}");
+        return true;
     }
 };
 
@@ -257,6 +272,84 @@ private slots:
         m_window->feedbackEnd();
         QCOMPARE(m_window->currentCursorName(), QStringLiteral("shape_create"));
         m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void groupArrangeButtons()
+    {
+        CKVRootObject *lower = m_page->createEmptyGroup(QStringLiteral("lower"));
+        m_window->layerListController()->updateAllLayers();
+        QTRY_VERIFY(!m_window->layerListController()->isRefreshPending());
+        QSignalSpy order(m_window, &CKVMainWindow::notifyUpdateAdjustOrder);
+        m_page->selectObject(lower);
+        QTRY_COMPARE(order.count(), 1);
+        QCOMPARE(order.last(), (QVariantList{false, false, false, false}));
+
+        CKVRootObject *upper = m_page->createEmptyGroup(QStringLiteral("upper"));
+        m_window->layerListController()->updateAllLayers();
+        QTRY_VERIFY(!m_window->layerListController()->isRefreshPending());
+        m_page->selectObject(upper);
+        QTRY_COMPARE(order.count(), 2);
+        QCOMPARE(order.last(), (QVariantList{false, false, true, true}));
+        m_page->selectObject(lower);
+        QTRY_COMPARE(order.count(), 3);
+        QCOMPARE(order.last(), (QVariantList{true, true, false, false}));
+        m_page->selectObject(upper, true);
+        QTRY_COMPARE(order.count(), 4);
+        QCOMPARE(order.last(), (QVariantList{false, false, false, false}));
+    }
+
+    void mediaAndCostumePanelsFollowTheSelection()
+    {
+        CKVAppInstance *instance = CKVAppInstance::GetInstance();
+        auto *sound = new SettingObject(OT_SOUND);
+        QVERIFY(m_page->addObject(sound, QPointF(), false, false));
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        m_page->selectObject(sound);
+        QTRY_VERIFY(!kinds.isEmpty());
+        QCOMPARE(kinds.last().at(0).toString(), QStringLiteral("sound"));
+        QCOMPARE(instance->getSoundController()->rootObjectKey(), sound->getObjectKey());
+        QCOMPARE(instance->getAnimatedController()->rootObjectKey(), sound->getObjectKey());
+
+        auto *animated = new SettingObject(OT_ANIMATED_IMAGE);
+        QVERIFY(m_page->addObject(animated, QPointF(), false, false));
+        m_page->selectObject(animated);
+        QTRY_COMPARE(kinds.last().at(0).toString(), QStringLiteral("animatedSetting"));
+        QCOMPARE(instance->getAnimatedController()->rootObjectKey(), animated->getObjectKey());
+
+        // An empty selection forgets the sound panel's object, the costume editor keeps its last.
+        m_page->clearSelection();
+        QTRY_VERIFY(instance->getSoundController()->rootObjectKey().isEmpty());
+        QCOMPARE(instance->getAnimatedController()->rootObjectKey(), animated->getObjectKey());
+    }
+
+    void teachingObjectSettingsReachThePanel()
+    {
+        auto *tool = new SettingObject(OT_MATH_TOOL);
+        QVERIFY(m_page->addObject(tool, QPointF(), false, false));
+        QSignalSpy rows(m_window, &CKVMainWindow::eduObjSettingListChanged);
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        m_page->selectObject(tool);
+        QTRY_VERIFY(!kinds.isEmpty());
+        QCOMPARE(kinds.last().at(0).toString(), QStringLiteral("eduobjui"));
+        QCOMPARE(rows.count(), 2);
+        const QVariantList settings = m_window->eduObjSettingList();
+        QCOMPARE(settings.size(), 1);
+        QCOMPARE(settings.first().toMap().value(QStringLiteral("id")).toString(), QStringLiteral("idColor"));
+        QVERIFY(!m_window->isEnableObjectMotion());
+    }
+
+    void artTextInsideAnSvgObjectIsTheSvgsOwn()
+    {
+        CKVRootObject *svg = add(OT_SVG, 0);
+        CKVRootObject *text = add(OT_ART_TEXT, 0);
+        QVERIFY(m_page->moveObjectsInStack(svg, nullptr, {text}, false, QString(), false));
+        QSignalSpy kinds(m_window, &CKVMainWindow::objectSelectionChanged);
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        QSignalSpy tail(m_window, &CKVMainWindow::selectObjCountChanged);
+        m_page->selectObject(text);
+        QTRY_VERIFY(!counts.isEmpty());
+        QVERIFY(kinds.isEmpty());
+        QVERIFY(tail.isEmpty());
     }
 
 private:

@@ -1,0 +1,368 @@
+// The main UI pages and the edit page's work area: page switches, the canvas
+// layout around the QML panels, the floating tool bars beside the canvas and
+// the window's small show, hide and focus commands.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
+#include "document/LayerListController.h"
+#include "materials/MaterialListToolbar.h"
+#include "ui/DrawPanel.h"
+#include "ui/KVTooltip.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
+#include "util/LocalPath.h"
+#include "util/PlatformAPI.h"
+#include "viewer/MainWindow.h"
+
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QQmlContext>
+#include <QQuickWidget>
+
+namespace {
+
+const QString kEditPage = QStringLiteral("KvImageCombine");
+constexpr int kOpBrush = 304;
+constexpr int kOpEraser = 305;
+
+int scaled(float ratio, float designPixels)
+{
+    return int(ratio * designPixels);
+}
+
+void fitDialog(QWidget *container, QWidget *view, const QRect &rect)
+{
+    if (container)
+        container->setGeometry(rect);
+    if (view)
+        view->setGeometry(0, 0, rect.width(), rect.height());
+}
+
+} // namespace
+
+void CKVMainWindow::setPageIndex(int index)
+{
+    if (index < 0 || index > 4)
+        return;
+    if (d->records.layerMaskType != -1) {
+        // The layer list leaves mask editing with its mask commands; the window's state follows now.
+        setLayerMaskEditState(-1);
+        setLayerMaskType(-1);
+    }
+    if (index == 0) {
+        hideMaterialListToolbar();
+        if (QWidget *tree = d->construct.folderTree)
+            tree->deleteLater();
+    } else if (index == 1) {
+        // The real-time AI preview windows show again here once AI painting exists.
+        emit backHomeShowMaterialList();
+    }
+    if (index != 1)
+        hideMaterialListToolbar();
+    const bool changed = index != d->ui.mainPageIndex;
+    d->ui.mainPageIndex = index;
+    if (CKVGraphicsView *view = d->services.currentView) {
+        if (index == 0) {
+            view->resetDocumentMode(0);
+        } else if (CKVRootObject *selected = getSelectedObject(); selected && !selected->isEmpty()) {
+            IFramework *framework = d->services.framework;
+            const int op = framework ? framework->getOperationCode() : 0;
+            view->resetDocumentMode(op == kOpBrush || op == kOpEraser ? 0 : 1);
+        }
+    }
+    if (changed)
+        emit mainPageChanged(index);
+}
+
+void CKVMainWindow::setCurrentPage(const QString &pageName)
+{
+    d->canvas.currentPageName = pageName;
+    refreshRulers();
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const float wr = setting->getObjectWidthRatio();
+    const int rp = scaled(wr, float(setting->getWorkArea().value(QStringLiteral("rightPanelWidth"), 360).toInt()));
+    const QRect window = geometry();
+    CKVGraphicsView *view = d->services.currentView;
+    if (!view)
+        return;
+    if (pageName == kEditPage) {
+        QRect rect;
+        QSize size;
+        calcViewGeometry(window, rect, size);
+        view->setGeometry(rect);
+        view->show();
+        if (d->ui.cursorName == QLatin1String("init"))
+            doSelectObject();
+        emit updateViewPageSize(size.width(), size.height());
+    } else {
+        view->hide();
+    }
+    d->layerList->setCurrentPage(getCurrentPage());
+    if (QWidget *tree = d->construct.folderTree; tree && !isDialogFlagSet(DialogFlag::PageMorePage))
+        tree->setGeometry(window.width() - rp - tree->width(), tree->y(), tree->width(), tree->height());
+    if (isDialogFlagSet(DialogFlag::BrowsePage)) {
+        QWidget *container = dialogContainer(QStringLiteral("KvBrowseCtrl.qml"));
+        const int width = container ? container->width() : 0;
+        fitDialog(container, dialogView(QStringLiteral("KvBrowseCtrl.qml")),
+                  QRect(window.width() - width, 0, width, window.height()));
+    } else if (isDialogFlagSet(DialogFlag::PuzzlePage)) {
+        fitDialog(dialogContainer(QStringLiteral("PuzzleMain.qml")), dialogView(QStringLiteral("PuzzleMain.qml")),
+                  QRect(0, 0, window.width(), window.height()));
+    } else if (isDialogFlagSet(DialogFlag::PageMorePage)) {
+        fitDialog(dialogContainer(QStringLiteral("KvPageMoreMain.qml")),
+                  dialogView(QStringLiteral("KvPageMoreMain.qml")), QRect(0, 0, window.width(), window.height()));
+    } else {
+        for (const QString &name :
+             {QStringLiteral("KvObjectPhotoBrightness.qml"), QStringLiteral("KvObjectPhotoGradientSelection.qml")}) {
+            if (QWidget *container = dialogContainer(name))
+                container->move(window.width() - container->width(), container->y());
+        }
+    }
+}
+
+QString CKVMainWindow::currentPageName() const
+{
+    return d->canvas.currentPageName;
+}
+
+void CKVMainWindow::showRulerbar(bool bShowRulerbar)
+{
+    d->ui.showRuler = bShowRulerbar;
+    if (d->ui.mainPageIndex == 1)
+        setCurrentPage(kEditPage);
+}
+
+bool CKVMainWindow::isRulerShown() const
+{
+    return d->ui.showRuler;
+}
+
+void CKVMainWindow::updateWorkArea()
+{
+    setCurrentPage(kEditPage);
+    if (CKVGraphicsView *view = d->services.currentView)
+        view->centerScrollBars(false);
+}
+
+void CKVMainWindow::setRightPanelCurTabId(const QString &panelSize, const QString &tabId)
+{
+    const QString program = QStringLiteral("programObject");
+    const bool switched = d->canvas.rightPanelTabId != tabId && (d->canvas.rightPanelTabId == program || tabId == program);
+    d->canvas.programPanelSwitched = switched;
+    d->canvas.rightPanelTabId = tabId;
+    if (switched)
+        CKVAppSetting::GetInstance()->setRightPanelSize(panelSize, tabId);
+}
+
+void CKVMainWindow::panelSwitchMinMax()
+{
+    d->canvas.programPanelSwitched = d->canvas.rightPanelTabId == QLatin1String("programObject");
+}
+
+void CKVMainWindow::setBrowserSize(const QString &rightPanelSize)
+{
+    const double wr = CKVAppSetting::GetInstance()->getObjectWidthRatio();
+    const int width = int(wr * (rightPanelSize == QLatin1String("max") ? 360.0 : 52.0));
+    const QSize window = size();
+    const QString browse = QStringLiteral("KvBrowseCtrl.qml");
+    fitDialog(dialogContainer(browse), dialogView(browse),
+              QRect(window.width() - width, 0, width, window.height()));
+    if (d->services.imageViewer)
+        d->services.imageViewer->resize(window.width() - width, window.height());
+}
+
+void CKVMainWindow::showMaterialListToolbar()
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const float wr = setting->getObjectWidthRatio();
+    const float hr = setting->getObjectHeightRatio();
+    const QVariantMap area = setting->getWorkArea();
+    QRect rect;
+    QSize size;
+    calcViewGeometry(geometry(), rect, size);
+    MaterialListToolbar *toolbar = d->construct.materialToolbar;
+    if (!toolbar)
+        d->construct.materialToolbar = toolbar = MaterialListToolbar::GetInstance(this);
+    toolbar->setFixedHeight(int(float(rect.height()) - 32.0f * hr));
+    toolbar->setFixedWidth(int(70.0f * wr));
+    toolbar->show();
+    toolbar->raise();
+    d->canvas.materialToolbarRect = toolbar->geometry();
+    const int x = int(float(width()) - area.value(QStringLiteral("rightPanelWidth"), 360).toFloat() * wr - 70.0f * wr);
+    const int y = int(area.value(QStringLiteral("y_offset"), 16).toFloat() * hr
+                      + area.value(QStringLiteral("top"), 80).toFloat() * hr + 26.0f * hr);
+    toolbar->move(mapToGlobal(QPoint(x, y)));
+    d->canvas.materialToolbarShown = true;
+    if (d->canvas.rightPanelTabId == QLatin1String("addObject")
+        && d->canvas.materialKind == QLatin1String("eduObject"))
+        emit updateMaterialList(d->canvas.materialKind);
+}
+
+void CKVMainWindow::hideMaterialListToolbar()
+{
+    if (MaterialListToolbar *toolbar = d->construct.materialToolbar)
+        toolbar->hide();
+    d->canvas.materialToolbarShown = false;
+}
+
+bool CKVMainWindow::isMaterialListToolbarShown() const
+{
+    return d->canvas.materialToolbarShown;
+}
+
+QRect CKVMainWindow::getMainWindowRect()
+{
+    return geometry();
+}
+
+QSize CKVMainWindow::getMainWindowSize()
+{
+    return size();
+}
+
+void CKVMainWindow::showFocusGraphicsView()
+{
+    if (CKVGraphicsView *view = d->services.currentView; view && view->isHidden())
+        view->show();
+}
+
+void CKVMainWindow::hideFocusGraphicsView()
+{
+    if (CKVGraphicsView *view = d->services.currentView; view && view->isVisible())
+        view->hide();
+}
+
+void CKVMainWindow::setFocusToView()
+{
+    if (CKVGraphicsView *view = d->services.currentView)
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+void CKVMainWindow::showHideMulti(bool)
+{
+}
+
+void CKVMainWindow::posChanged(const QString &, int, int, int, int)
+{
+}
+
+void CKVMainWindow::showTooltip(QPoint pos, const QString &mainText, const QString &additionText,
+                                const QString &imgPath)
+{
+    Q_UNUSED(pos)
+    Q_UNUSED(additionText)
+    Q_UNUSED(imgPath)
+    // The custom tool tip shows nothing until the shared widgets draw it.
+    if (d->construct.tooltip)
+        writeLog(QStringLiteral("showTooltip: the custom tool tip is not available yet (\"%1\")").arg(mainText));
+}
+
+void CKVMainWindow::hideTooltip()
+{
+    if (CKVTooltip *tooltip = d->construct.tooltip)
+        tooltip->hide();
+}
+
+void CKVMainWindow::showFileMenu()
+{
+    writeLog(QStringLiteral("showFileMenu: the header bar's File menu is not available yet"));
+}
+
+void CKVMainWindow::setBackground()
+{
+    CPlatformAPI *platform = CKVAppInstance::GetInstance()->getPlatformAPI();
+    if (!platform)
+        return;
+    QPointer<CKVMainWindow> self(this);
+    platform->GetImageByDialog(0, [self](bool chosen, const QString &path) {
+        if (!self || !chosen || path.isEmpty())
+            return;
+        if (IKvPage *page = self->getCurrentPage())
+            page->setBackgroundImage(path);
+    });
+}
+
+void CKVMainWindow::setSliderComboBoxCustomCursor(bool hovered)
+{
+    if (!hovered) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const QString path =
+        toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/cursor_slidding.svg");
+    const QPixmap picture(path);
+    if (picture.isNull())
+        return;
+    setCursor(QCursor(picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), -1, -1));
+}
+
+void CKVMainWindow::setMousePress(bool buttonState, QMouseEvent *mouseEvent)
+{
+    if (!mouseEvent)
+        return;
+    if (mouseEvent->button() == Qt::LeftButton)
+        d->canvas.leftButtonPressed = buttonState;
+    else if (mouseEvent->button() == Qt::RightButton)
+        d->canvas.rightButtonPressed = buttonState;
+    if (buttonState)
+        emit notifyClickCanvas();
+}
+
+bool CKVMainWindow::isLeftButtonPressed() const
+{
+    return d->canvas.leftButtonPressed;
+}
+
+bool CKVMainWindow::isRightButtonPressed() const
+{
+    return d->canvas.rightButtonPressed;
+}
+
+bool CKVMainWindow::getEditState()
+{
+    return d->canvas.editState;
+}
+
+void CKVMainWindow::forceRefreshUI()
+{
+    QApplication::processEvents();
+}
+
+QVariantMap CKVMainWindow::getCacheParam(const QString &cacheKey)
+{
+    // The per-tool parameter cache keeps nothing until the tool settings exist.
+    Q_UNUSED(cacheKey)
+    return QVariantMap();
+}
+
+bool CKVMainWindow::calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize)
+{
+    return calcViewGeometry(widget ? widget->rect() : QRect(), viewRect, viewSize);
+}
+
+CKVGraphicsView *CKVMainWindow::getCurrentDrawView() const
+{
+    return d->services.currentView;
+}
+
+void CKVMainWindow::updateLanguage(const QString &qmlName)
+{
+    closeDialog(qmlName);
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    translator->SetLanguage(setting->getLanguageIndex());
+    if (QQuickWidget *view = d->qml.mainView)
+        view->rootContext()->setContextProperty(QStringLiteral("appTranslator"), translator);
+    initPenToolModels();
+    emit setting->fontSizesChanged();
+    emit notifyLanguageChanged();
+    emit isEnglishSystemChanged();
+}
