@@ -31,6 +31,13 @@ Item {
             page.canUndo = canUndo
             page.canRedo = canRedo
         }
+        // The new-document page answers with the canvas rectangle in window coordinates.
+        function onMainLayoutChanged(target) {
+            if (target !== "newDocument" || !page.mainWindow)
+                return
+            var origin = workArea.mapToItem(null, 0, 0)
+            page.mainWindow.doNewDocument(target, origin.x, origin.y, workArea.width, workArea.height)
+        }
         function onUpdateViewZoomRate(strRate, fRate) {
             if (strRate.length > 0)
                 page.zoomText = strRate.indexOf("IDS_") === 0 ? Tr.s(strRate, strRate) : strRate
@@ -139,6 +146,13 @@ Item {
                     role: "caption"
                     text: Tr.s("IDS_WORKAREA_NO_DOCUMENT", "No document is open.")
                 }
+            }
+
+            KvPagePanel {
+                objectName: "pagePanel"
+                visible: page.documentCount > 0
+                Layout.fillHeight: true
+                Layout.preferredWidth: Theme.wf(120)
             }
 
             KvRightPanel {
