@@ -148,16 +148,24 @@ Item {
                 }
             }
 
-            KvPagePanel {
-                objectName: "pagePanel"
-                visible: page.documentCount > 0
+            // The right column (the canvas rectangle ends where it begins): the
+            // pages of the document above the object settings.
+            ColumnLayout {
                 Layout.fillHeight: true
-                Layout.preferredWidth: Theme.wf(120)
-            }
-
-            KvRightPanel {
-                Layout.fillHeight: true
+                Layout.fillWidth: false
                 Layout.preferredWidth: Theme.wf(Theme.workArea.rightPanelWidth)
+                spacing: 0
+
+                KvPagePanel {
+                    objectName: "pagePanel"
+                    visible: page.documentCount > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: parent.height * 0.35
+                }
+                KvRightPanel {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
             }
         }
     }

@@ -44,7 +44,7 @@ Rectangle {
                 PageThumbView {
                     id: thumb
                     pageno: model.page_no !== undefined ? model.page_no : 0
-                    width: parent.width - Theme.gapS
+                    width: Math.min(parent.width - Theme.gapS, Theme.wf(140))
                     height: width / (model.aspect_ratio > 0 ? model.aspect_ratio : 1)
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
