@@ -382,6 +382,24 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora Code"));
     }
 
+    // An old native file inserted as a picture gives its preview, read in memory.
+    void insertingAnOldNativeFileInsertsItsPreview()
+    {
+        const QString written = fixture(QStringLiteral("qwd"));
+        const QString old = m_folder.file(QStringLiteral("old.qvd"));
+        QVERIFY(QFile::copy(written, old));
+        QCOMPARE(m_window->openDocumentImpl(fixture(QStringLiteral("png")), false, false, 0, QString()), 1);
+        IKvPage *page = m_window->documentAt(0)->getCurrentPage();
+        const int before = page->getAllObjects().size();
+        const QString shared =
+            QDir(CKVAppSetting::GetInstance()->getAppDataPath(false)).filePath(QStringLiteral("tmp/preview_01.jpg"));
+        QFile::remove(shared);
+        QVERIFY(m_window->doLoadImage(old, QStringLiteral("image"), QString()));
+        QCOMPARE(page->getAllObjects().size(), before + 1);
+        QVERIFY(!QFile::exists(shared));
+        QCOMPARE(m_window->documentCount(), 1);
+    }
+
     void cleanTmpFileSparesFilesOutsideTmp()
     {
         QCOMPARE(m_window->openDocumentImpl(fixture(QStringLiteral("png")), false, false, 0, QString()), 1);
@@ -471,4 +489,41 @@ private:
 };
 
 VMC_TEST_CLASS(TestMainWindowDocuments)
+
+// A window built before any framework exists opens nothing and says it did not.
+class TestMainWindowWithoutFramework : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        mwtest::registerQmlTypesOnce();
+        CKVAppSetting::setInstallationFolder(vmctest::binDir());
+        CKVAppSetting::GetInstance();
+        QVERIFY(!GetFramework());
+        m_window = new CKVMainWindow;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        CKVAppInstance::ReleaseInstance();
+    }
+
+    void openAnswersNothingOpened()
+    {
+        vmctest::TempFolder folder;
+        const QString path = writePicture(folder.file(QStringLiteral("a.png")), "png");
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 0);
+        QCOMPARE(m_window->documentCount(), 0);
+        QCOMPARE(m_window->closeDocument(0), -2);
+    }
+
+private:
+    CKVMainWindow *m_window = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowWithoutFramework)
 #include "tst_mainwindow_documents.moc"

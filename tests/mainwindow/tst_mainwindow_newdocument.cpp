@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "document/MultiPageController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/KVMsgBox.h"
 #include "ui/ObjectListModel.h"
 
 #include <framework/IDocument.h>
@@ -12,6 +13,10 @@
 #include <framework/KVRootObject.h>
 #include <framework/PageBgProp.h>
 
+#include <QCloseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -126,6 +131,70 @@ private slots:
         QCOMPARE(m_window->mainPageIndex(), 1);
     }
 
+    void newImageDialogMakesTheDocument_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("800 x 600") << "800" << "600" << true;
+        QTest::newRow("width below 350") << "349" << "600" << false;
+        QTest::newRow("height not a number") << "800" << "tall" << false;
+    }
+
+    // Through the dialog and the edit page: confirm fills docInfo, the edit
+    // page answers with its canvas rectangle and the document is made.
+    void newImageDialogMakesTheDocument()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(bool, made);
+        m_window->doMenuNewDocument(QString());
+        QQuickWidget *view = m_window->dialogView(QStringLiteral("KvNewImage.qml"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->rootObject() && field("nameField"), 20000);
+        field("nameField")->setProperty("text", QStringLiteral("Card"));
+        field("widthField")->setProperty("text", width);
+        field("heightField")->setProperty("text", height);
+        QString complaint;
+        QPointer<QTimer> watch = mwtest::whenModalShown([&](QWidget *box) {
+            complaint = QStringLiteral("asked");
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
+        QSignalSpy layout(m_window, &CKVMainWindow::mainLayoutChanged);
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "requestConfirm"));
+        if (!made) {
+            QCOMPARE(complaint, QStringLiteral("asked"));
+            QCOMPARE(layout.count(), 0);
+            QCOMPARE(m_window->documentCount(), 0);
+            m_window->closeDialog(QStringLiteral("KvNewImage.qml"));
+            return;
+        }
+        delete watch;
+        QCOMPARE(layout.count(), 1);
+        QCOMPARE(m_window->documentCount(), 1);
+        IDocument *document = m_framework->getCurrentDocument();
+        QCOMPARE(document->getCurrentPage()->getSize(), QSizeF(800, 600));
+        QCOMPARE(document->getProperty(QStringLiteral("docName")).toString().left(4), QStringLiteral("Card"));
+        QVERIFY(!m_window->dialogContainer(QStringLiteral("KvNewImage.qml"))
+                || !m_window->dialogContainer(QStringLiteral("KvNewImage.qml"))->isVisible());
+    }
+
+    void closingTheWindowAsksAboutChangedDocuments()
+    {
+        makeDocument(QStringLiteral("Changed"));
+        m_framework->getCurrentDocument()->setModified(true);
+        bool asked = false;
+        mwtest::whenModalShown([&](QWidget *box) {
+            asked = true;
+            static_cast<CKVMsgBox *>(box)->OnButtonCancel();
+        });
+        QCloseEvent event;
+        QCoreApplication::sendEvent(m_window, &event);
+        QVERIFY(asked);
+        QVERIFY(!event.isAccepted());
+        QCOMPARE(m_window->documentCount(), 1);
+    }
+
     void pagePanelRowsAndNavigation()
     {
         makeDocument(QStringLiteral("Pages"));
@@ -170,6 +239,12 @@ private slots:
     }
 
 private:
+    QQuickItem *field(const char *name)
+    {
+        QQuickWidget *view = m_window->dialogView(QStringLiteral("KvNewImage.qml"));
+        return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+    }
+
     QString makeDocument(const QString &title)
     {
         m_window->setDocInfo({{QStringLiteral("docName"), title}});
