@@ -280,7 +280,7 @@ void CKVMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
 void CKVMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClear)
 {
     const QString path = ::toLocalPath(filePath);
-    if (!UtilFunction::supportFileFormat(path) && !QFileInfo(path).suffix().isEmpty()) {
+    if (!UtilFunction::supportFileFormat(path)) {
         showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
                     trText("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!"), QStringLiteral("OK"),
                     QStringLiteral("WARNING"));

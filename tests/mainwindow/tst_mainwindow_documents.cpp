@@ -382,6 +382,21 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora Code"));
     }
 
+    void droppedFileOfAnUnknownKindIsRefused()
+    {
+        QString shown;
+        mwtest::whenModalShown([&](QWidget *box) {
+            shown = boxText(box);
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
+        m_window->openExternalDocumentImpl(QUrl::fromLocalFile(fixture(QStringLiteral("garbage-xyz"))).toString());
+        QVERIFY2(shown.contains(QLatin1String("Target format not supported yet!")), qPrintable(shown));
+        QCOMPARE(m_window->documentCount(), 0);
+        // A picture dropped as a file URL opens.
+        m_window->openExternalDocumentImpl(QUrl::fromLocalFile(fixture(QStringLiteral("png"))).toString());
+        QCOMPARE(m_window->documentCount(), 1);
+    }
+
     // An old native file inserted as a picture gives its preview, read in memory.
     void insertingAnOldNativeFileInsertsItsPreview()
     {
