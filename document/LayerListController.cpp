@@ -3,6 +3,13 @@
 #include "document/LayerListModel.h"
 #include "util/IKVMainWindow.h"
 
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 
 CLayerListController::CLayerListController(QObject *parent)
@@ -104,4 +111,23 @@ void CLayerListController::objectAdded(CKVRootObject *)
 void CLayerListController::objectPropertyChanged(QGraphicsItem *, int, const QString &)
 {
     updateAllLayers();
+}
+
+CKVRootObject *CLayerListController::createBlankImage(const QString &name, int width, int height,
+                                                      const QColor &colour, bool undo, bool select)
+{
+    IKvPage *page = currentPage();
+    IFramework *framework = GetFramework();
+    if (!page || !framework || width <= 0 || height <= 0)
+        return nullptr;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
+    if (!obj)
+        return nullptr;
+    obj->setOtherParams(QStringLiteral("object_name"), name);
+    if (!page->addObject(obj, QPointF(0, 0), undo, select))
+        return nullptr;
+    updateAllLayers();
+    return obj;
 }

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 class CKVRootObject;
+class QColor;
+class QString;
 class CLayerListModel;
 class IKVMainWindow;
 class IKvPage;
@@ -43,6 +45,10 @@ public:
     // Marks an object's row as changed (its picture too).
     void updateLayerItem(CKVRootObject *obj, int flag);
     virtual void objectAdded(CKVRootObject *obj);
+    // Adds a picture layer of width x height filled with colour, named name, at
+    // the page's top left; null without a page or a framework.
+    CKVRootObject *createBlankImage(const QString &name, int width, int height, const QColor &colour, bool undo,
+                                    bool select);
     virtual void objectPropertyChanged(QGraphicsItem *item, int propertyId, const QString &text);
 
 signals:

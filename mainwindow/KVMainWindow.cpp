@@ -39,6 +39,7 @@
 #include "net/FileUpdateRequestController.h"
 #include "materials/LocalFolderManage.h"
 
+#include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
@@ -183,6 +184,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     initSelectionInfo();
     d->construct.shortCutKeys->loadShortCutKeys(d->qml.shortcutList.get());
     connectImportSignals();
+    connectDocuments();
     setIccProfilePath(setting->getAppPath());
 
     load_painter_resource_impl();
@@ -299,6 +301,18 @@ CKVMainWindow::~CKVMainWindow()
 
 void CKVMainWindow::closeEvent(QCloseEvent *event)
 {
+    // Each changed document is asked about as closing its tab asks; Cancel, or
+    // a save that did not happen, keeps the window open.
+    for (int i = 0; i < documentCount(); ++i) {
+        IDocument *document = documentAt(i);
+        if (!document || !document->isModified())
+            continue;
+        const int answer = askSaveBeforeClose(i);
+        if (answer == 0x400000 || (answer == 0x4000 && !doSaveDocument(document))) {
+            event->ignore();
+            return;
+        }
+    }
     IFramework *framework = d->services.framework;
     if (framework && GetFramework() == framework && framework->getNotifySink() == this)
         framework->setNotifySink(nullptr);

@@ -63,7 +63,9 @@ class WatermarkImageProvider;
 // KVMainWindowUndo.cpp (undo, redo, history), KVMainWindowSelection.cpp
 // (selection tracking),
 // KVMainWindowDialogs.cpp (QML dialog host), KVMainWindowMessages.cpp (message
-// boxes), KVMainWindowProgress.cpp (progress pages).
+// boxes), KVMainWindowProgress.cpp (progress pages), KVMainWindowDocuments.cpp,
+// KVMainWindowLoad.cpp, KVMainWindowNewDocument.cpp and
+// KVMainWindowOpenOptions.cpp (documents: opening, loading, new, pages, closing).
 class CKVMainWindow : public QWidget,
                       public IFrameworkNotify,
                       public QQuickImageProvider,
@@ -634,6 +636,98 @@ public:
     void updateChannelListModel(int reserved1, int reserved2);
     // ---- end of the notice operations ----
 
+    // ---- documents: opening, switching, closing (KVMainWindowDocuments.cpp),
+    // loading pictures (KVMainWindowLoad.cpp), new documents, pages and file
+    // queries (KVMainWindowNewDocument.cpp), option dialogs (KVMainWindowOpenOptions.cpp) ----
+    // Opens a file as a document (an empty path asks for one). fromType: 0 a
+    // file, 1 from the web bridge, 2 from the collage page.
+    Q_INVOKABLE void openDocument(const QString &filePath, bool bClear = false, bool bShowMsg = true,
+                                  bool bUpdateFolder = true, int fromType = 0,
+                                  const QString &strAppType = QString(), const QString &strBaseName = QString());
+    // 0 nothing opened (also a switch to an open document), 1 opened, 2 handed to a loader.
+    int openDocumentImpl(const QString &filePath, bool bClear, bool bUpdateFolder, int fromType,
+                         const QString &strBaseName);
+    // Files dropped on the window's pages.
+    Q_INVOKABLE void openExternalDocumentImpl(const QString &filePath, bool bClear = false);
+    void openDocumentFromWeb(const QString &filePath, const QString &strAppType);
+    int lastOpenResult() const;
+    Q_INVOKABLE bool isRawImageFile(const QString &filePath) const;
+    Q_INVOKABLE bool checkFileExists(const QString &fullFileName);
+    // False (after the limit message) while 20 documents are open.
+    bool checkOpenDocumentCount();
+    bool openNativeDocument(const QString &path, int &resultCode);
+    void finishOpenedDocument(const QString &path, bool ok);
+    // Open documents in view (tab) order.
+    int documentCount() const;
+    IDocument *documentAt(int index) const;
+    int currentDocumentIndex() const;
+    // 0 failed, 1 loaded, 2 finished by the branch itself.
+    int doLoadImageEx(const QString &fileName, bool bInsert, const QString &objectType, QImage *image,
+                      const QString &baseName);
+    bool loadImageWithProgress(const QString &fileName, bool bInsert, const QString &objectType, QImage *image,
+                               const QString &baseName);
+    Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"),
+                                 const QString &strBaseName = QString());
+    void handle_for_createDocument();
+    void handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType);
+    Q_INVOKABLE void buildHistoricalData(const QString &fileName);
+    Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
+    void saveUsageRecord(const QString &path);
+    // Runs on the decoding thread before each picture is decoded (tests slow it down).
+    static void setDecodeHook(std::function<void()> hook);
+    // 0 closed, 1 the user cancelled, -1 the asked-for save failed, -2 no such document.
+    Q_INVOKABLE int closeDocument(int index, bool bSwitchToHome = false);
+    // 0x4000 Yes, 0x10000 No, 0x400000 Cancel.
+    int askSaveBeforeClose(int index);
+    // Saving comes later: answers false.
+    bool doSaveDocument(IDocument *document);
+    Q_INVOKABLE void changeDocNameForAsterisk();
+    Q_INVOKABLE void deleteTmpFile();
+    // Deletes only files inside the data folder's tmp/ (and their ".png" siblings).
+    Q_INVOKABLE void doCleanTmpFile(const QVariantList &filelist);
+    void addTempFile(const QString &path);
+    Q_INVOKABLE void switchDocument(int index);
+    void notifyDocumentChanged(bool exitPainter);
+    void updateDocumentListModel();
+    Q_INVOKABLE void triggerCurrentPageSize();
+    Q_INVOKABLE void triggerCurrentPageSizeEx();
+    void updateDocSize(int width, int height, bool keepZoom);
+    Q_INVOKABLE void doMenuNewDocument(const QString &inputTypt = QString());
+    Q_INVOKABLE void closeNewImage();
+    Q_INVOKABLE void newDocument();
+    Q_INVOKABLE void doNewDocument(const QString &target, int x, int y, int width, int height);
+    // Keeps a page between 350 and 2048 pixels per side (one side forced).
+    static void clampPageSize(int &width, int &height);
+    void refreshPageRatios();
+    void resetDefaultNameIndex();
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void previousPage();
+    Q_INVOKABLE void gotoPage(int index);
+    Q_INVOKABLE void movePage(int nIndexFrom, int nIndexTo);
+    Q_INVOKABLE void movePages(const QList<int> &listIndex, int nTargetIndex);
+    Q_INVOKABLE QSize getImageSize(const QString &filePath, bool isCache = true);
+    Q_INVOKABLE void addSizeCache(const QString &filePath, const QSize &size);
+    Q_INVOKABLE bool checkSizeCachePathExist(const QString &filePath) const;
+    Q_INVOKABLE int getImgTransformation(const QString &filePath);
+    Q_INVOKABLE qlonglong getLocalFileSize(const QString &filePath);
+    static void getImageFileFilter(QString &filter);
+    QString getOpenDocumentName();
+    Q_INVOKABLE QString getOpenDocumentNameSeal();
+    Q_INVOKABLE QString getOpenFileForAddName(const QString &selectedFilter = QString());
+    Q_INVOKABLE QStringList getOpenFileForAddNameList(const QString &selectedFilter = QString());
+    Q_INVOKABLE QString getOriginalName();
+    Q_INVOKABLE int getPageIndex() const;
+    Q_INVOKABLE bool doOpenPdfFileOption(const QString &filePath, bool bSingleMode = false);
+    Q_INVOKABLE bool doOpenRawImageOption(const QString &filePath);
+    Q_INVOKABLE bool confirmOpenEps(const QString &width, const QString &height, const QString &resolution,
+                                    int model, int antiAliasing);
+    Q_INVOKABLE QString getEpsSize(int option);
+    bool openEpsOptions(const QString &path, bool modeEnable);
+    // The PDF loading thread's body; runs off the GUI thread.
+    bool loadPdfPages(const QString &path, bool isObject, const QString &objectType);
+    bool isPdfLoadSucceeded() const;
+    // ---- end of documents ----
+
     // ---- construction wiring and seams (KVMainWindowConstruct.cpp) ----
     // The tool cursor names built at construction, in their order.
     static QStringList toolCursorNames();
@@ -776,6 +870,19 @@ signals:
     // Asks the header bar to open a document.
     void menuFileOpenDocumet(const QString &filePath);
 
+    // Documents: opening, switching, closing, new documents and pages.
+    void openDocumentFinished();
+    void notifyCloseNewImage();
+    void switchEditPage();
+    void switchToHomePage();
+    void documentCountChanged(int doc_count);
+    void currentDocumentChanged(int index);
+    void updateCurPageSize(int width, int height);
+    void notifySwitchDocUpPageSelect();
+    void mainLayoutChanged(const QString &target);
+    void notifyUpdatePageScene(int pageno);
+    void simStopProgramRunning();
+
     // Dialog host. dialogClosed names the awaited page that closed.
     void dialogClosed(const QString &qmlName);
     void settingPageChanged(const QString &pageData);
@@ -878,6 +985,8 @@ private:
     void createAuxiliaryWindows();
     void connectServices();
     void connectImportSignals();
+    // The open requests, the page panel and the canvas view of the edit page.
+    void connectDocuments();
     void connectReplies();
     // Teardown steps of the auxiliary windows and process-wide services.
     void releaseAuxiliaryWindows();
@@ -919,6 +1028,10 @@ private:
     void openArgumentFiles(const QStringList &paths);
     // Emits menuFileOpenDocumet; false (and logged) while no document view listens.
     bool requestOpenDocument(const QString &path);
+    // A message page saying that files of this kind cannot be opened yet.
+    void showFormatNotAvailable(const QString &kind, const QString &path);
+    // Places a decoded picture as the first layer of a new document (or into the current one).
+    bool placeLoadedImage(const QImage &image, bool bInsert, const QString &path);
     // A message page saying that what the user asked for is not available yet.
     void showNotAvailableMessage(const QString &text);
 

@@ -90,8 +90,14 @@ void CKVMainWindow::setDocumentModified(bool modified, IDocument *doc)
         return;
     if (!doc)
         doc = framework->getCurrentDocument();
-    // The document list has one row per open document, in opening order.
-    const int row = framework->documents().indexOf(doc);
+    // The document list has one row per open document, in tab order.
+    int row = -1;
+    for (int i = 0; i < documentCount(); ++i) {
+        if (documentAt(i) == doc) {
+            row = i;
+            break;
+        }
+    }
     if (doc && row >= 0 && row < d->qml.documentList->length())
         d->qml.documentList->setProperty(row, QStringLiteral("modify"),
                                          modified ? QStringLiteral("*") : QString());
@@ -196,6 +202,11 @@ void CKVMainWindow::createOriginalThumbnail()
     IFramework *framework = d->services.framework;
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     IKvPage *page = document ? document->getCurrentPage() : nullptr;
-    if (page)
-        document->setProperty(QLatin1String(DocumentKey::OriginalThumbnail), page->thumbnail(256, 256, true));
+    if (!page || document->getProperty(QLatin1String(DocumentKey::HasThumbnail)).toBool())
+        return;
+    // Once per document: later edits never replace the first picture.
+    const QImage thumbnail = page->thumbnail(256, 256, true);
+    document->setProperty(QLatin1String(DocumentKey::OriginalThumbnail), thumbnail);
+    if (!thumbnail.isNull())
+        document->setProperty(QLatin1String(DocumentKey::HasThumbnail), true);
 }

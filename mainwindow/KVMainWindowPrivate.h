@@ -312,6 +312,36 @@ struct MainWindowCanvasState
     QVariantList motionSettings;
 };
 
+// Open documents and the open, load and close roads. GUI thread, except the
+// temporary-file list (tempFileMutex).
+struct MainWindowDocumentState
+{
+    // Names given to new blank documents in this run (never emptied).
+    QMap<QString, int> usedDocNames;
+    QString editTitle;
+    int editTitleCounter = 1;
+    QString lastAppType;
+    int lastOpenResult = 0;
+    // Run once with the result when an open has ended (the pending flag guards it).
+    std::function<void(bool)> openFinished;
+    bool openFinishedPending = false;
+    // Run by the image loader with the success flag.
+    std::function<void(bool)> afterLoad;
+    QString pendingCursorName;
+    bool windowModified = false;
+    bool loadReady = true;
+    // A load failed for a reason of its own that replaces the read-error message.
+    QString loadFailureText;
+    int portraitReturnIndex = -1;
+    bool pdfLoadSucceeded = false;
+    QString epsFilePath;
+    // Picture sizes by path, first occurrence wins.
+    QStringList sizeCachePaths;
+    QList<QSize> sizeCacheSizes;
+    QMutex tempFileMutex;
+    QStringList tempFileList;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -327,6 +357,7 @@ public:
     MainWindowServices services;
     MainWindowConstructState construct;
     MainWindowCanvasState canvas;
+    MainWindowDocumentState documents;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

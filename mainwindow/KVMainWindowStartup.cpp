@@ -30,8 +30,8 @@ bool isOnlineAction(const QString &name)
 
 bool CKVMainWindow::requestOpenDocument(const QString &path)
 {
-    // The document views answer this request; until one listens the file is
-    // named in the log and the caller tells the user.
+    // The window's open road answers this request (connected at construction);
+    // without a listener the file is named in the log and the caller tells the user.
     static const QMetaMethod request = QMetaMethod::fromSignal(&CKVMainWindow::menuFileOpenDocumet);
     const bool heard = isSignalConnected(request);
     if (!heard)

@@ -55,10 +55,50 @@ Rectangle {
             clip: true
             model: bar.documents
             spacing: Theme.gapS
-            delegate: UiLabel {
+            currentIndex: -1
+            Connections {
+                target: bar.mainWindow
+                ignoreUnknownSignals: true
+                function onCurrentDocumentChanged(index) { documentTabs.currentIndex = index }
+            }
+            // Each tab: restore mark, name, colour tag and the unsaved mark, with a close button.
+            delegate: Rectangle {
+                id: tab
+                objectName: "documentTab"
                 height: documentTabs.height
-                text: (model.name !== undefined ? String(model.name) : "")
-                      + (model.modify !== undefined ? String(model.modify) : "")
+                width: tabRow.implicitWidth + Theme.gapM
+                color: index === documentTabs.currentIndex ? Theme.colors.mainBg : "transparent"
+                radius: Theme.radius
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: if (bar.mainWindow) bar.mainWindow.switchDocument(index)
+                }
+                Row {
+                    id: tabRow
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: Theme.gapS
+                    spacing: Theme.gapS
+                    UiLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: (model.restore !== undefined ? String(model.restore) : "")
+                              + (model.name !== undefined ? String(model.name) : "")
+                              + (model.colorspace === 1 ? "(CMYK)" : "(RGB)")
+                              + (model.modify !== undefined ? String(model.modify) : "")
+                    }
+                    UiButton {
+                        objectName: "closeTabButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "flat"
+                        height: documentTabs.height * 0.7
+                        implicitHeight: height
+                        topPadding: 0
+                        bottomPadding: 0
+                        text: "\u2715"
+                        toolTipText: Tr.s("IDS_CLOSE_DOCUMENT", "Close")
+                        Accessible.name: toolTipText
+                        onClicked: if (bar.mainWindow) bar.mainWindow.closeDocument(index, false)
+                    }
+                }
             }
         }
 

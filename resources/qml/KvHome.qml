@@ -8,6 +8,20 @@ Item {
 
     signal editRequested()
 
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+
+    // Files dropped on the page open as documents.
+    DropArea {
+        anchors.fill: parent
+        onDropped: {
+            if (!home.mainWindow || !drop.hasUrls)
+                return
+            for (var i = 0; i < drop.urls.length; ++i)
+                home.mainWindow.openExternalDocumentImpl(String(drop.urls[i]), false)
+            drop.acceptProposedAction()
+        }
+    }
+
     readonly property var records: typeof fileRecordsModel !== "undefined" ? fileRecordsModel : null
     // Only records that were read are shown; "none yet" only when reading found none.
     readonly property bool recordsLoaded: typeof urSaveTaskScheduler !== "undefined" && urSaveTaskScheduler !== null
@@ -29,10 +43,24 @@ Item {
             wrapMode: Text.WordWrap
             text: Tr.s("IDS_HOME_INTRO", "Paint, edit pictures, build pages and program them in blocks.")
         }
-        UiButton {
-            kind: "primary"
-            text: Tr.s("IDS_HOME_START_EDIT", "Start editing")
-            onClicked: home.editRequested()
+        RowLayout {
+            spacing: Theme.gapM
+            UiButton {
+                objectName: "newButton"
+                kind: "primary"
+                text: Tr.s("IDS_FILE_NEW", "New")
+                onClicked: if (home.mainWindow) home.mainWindow.doMenuNewDocument("")
+            }
+            UiButton {
+                objectName: "openButton"
+                text: Tr.s("IDS_FILE_OPEN_MENU", "Open\u2026")
+                onClicked: if (home.mainWindow) home.mainWindow.openDocument("")
+            }
+            UiButton {
+                kind: "flat"
+                text: Tr.s("IDS_HOME_START_EDIT", "Start editing")
+                onClicked: home.editRequested()
+            }
         }
 
         UiLabel {

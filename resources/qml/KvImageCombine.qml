@@ -31,6 +31,13 @@ Item {
             page.canUndo = canUndo
             page.canRedo = canRedo
         }
+        // The new-document page answers with the canvas rectangle in window coordinates.
+        function onMainLayoutChanged(target) {
+            if (target !== "newDocument" || !page.mainWindow)
+                return
+            var origin = workArea.mapToItem(null, 0, 0)
+            page.mainWindow.doNewDocument(target, origin.x, origin.y, workArea.width, workArea.height)
+        }
         function onUpdateViewZoomRate(strRate, fRate) {
             if (strRate.length > 0)
                 page.zoomText = strRate.indexOf("IDS_") === 0 ? Tr.s(strRate, strRate) : strRate
@@ -141,9 +148,24 @@ Item {
                 }
             }
 
-            KvRightPanel {
+            // The right column (the canvas rectangle ends where it begins): the
+            // pages of the document above the object settings.
+            ColumnLayout {
                 Layout.fillHeight: true
+                Layout.fillWidth: false
                 Layout.preferredWidth: Theme.wf(Theme.workArea.rightPanelWidth)
+                spacing: 0
+
+                KvPagePanel {
+                    objectName: "pagePanel"
+                    visible: page.documentCount > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: parent.height * 0.35
+                }
+                KvRightPanel {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
             }
         }
     }

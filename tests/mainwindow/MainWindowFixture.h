@@ -3,6 +3,7 @@
 #include "TestFixtures.h"
 
 #include "app/KVAppInstance.h"
+#include "app/KVQmlTypes.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
@@ -57,10 +58,18 @@ private:
     static inline QStringList s_messages;
 };
 
+// The QML types the entry point registers, once per process.
+inline void registerQmlTypesOnce()
+{
+    static const bool registered = (registerQmlTypes(), true);
+    Q_UNUSED(registered)
+}
+
 // The state the entry point leaves before it builds the main window: the
 // installation files of the build and a started framework.
 inline IFramework *startProgram()
 {
+    registerQmlTypesOnce();
     CKVAppSetting::setInstallationFolder(vmctest::binDir());
     CKVAppSetting::GetInstance();
     IFramework *framework = CreateFramework(0);

@@ -57,6 +57,7 @@ private slots:
     {
         mwtest::QmlMessageCatcher catcher;
         mwtest::startInstance();
+        mwtest::registerQmlTypesOnce();
         CKVAppSetting::setInstallationFolder(vmctest::binDir());
         CKVAppSetting::GetInstance();
         IFramework *framework = CreateFramework(0);

@@ -1,8 +1,12 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVCallback.h"
 #include "app/KVSingleInstanceReceiver.h"
 #include "mainwindow/KVMainWindow.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
 
 #include <QtTest>
 
@@ -37,13 +41,13 @@ private slots:
 
     void cleanup() { m_window->closeDialog(QString()); }
 
-    void commandLineFileSaysSo()
+    void missingCommandLineFileSaysSo()
     {
         QVERIFY(shownMessage().isEmpty());
-        m_window->processArgument({QStringLiteral("/tmp/holiday.png"), QStringLiteral("/tmp/notes.xyz")});
+        m_window->processArgument({QStringLiteral("/tmp/no such holiday.png"), QStringLiteral("/tmp/notes.xyz")});
         const QString text = shownMessage();
-        QVERIFY2(text.contains(QLatin1String("holiday.png")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("not available")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("no such holiday.png")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("cannot be found")), qPrintable(text));
         // Only files of a supported kind were asked for.
         QVERIFY(!text.contains(QLatin1String("notes.xyz")));
     }
@@ -60,15 +64,24 @@ private slots:
         QVERIFY2(shownMessage().contains(QLatin1String("from second start.jpg")), qPrintable(shownMessage()));
     }
 
-    void listenerOpensWithoutMessage()
+    void commandLineFileOpensWithoutMessage()
     {
-        QStringList opened;
-        auto connection = connect(m_window, &CKVMainWindow::menuFileOpenDocumet, this,
-                                  [&](const QString &path) { opened.append(path); });
-        m_window->processArgument({QStringLiteral("/tmp/holiday.png")});
-        disconnect(connection);
-        QCOMPARE(opened, QStringList{QStringLiteral("/tmp/holiday.png")});
-        QVERIFY(shownMessage().isEmpty());
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("holiday.png"));
+        QImage picture(8, 6, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(path));
+        // The window's object factory is the entry point's.
+        CKvCallback callback;
+        IFramework *framework = GetFramework();
+        framework->setObjectCallback(&callback);
+        m_window->processArgument({path});
+        QVERIFY2(shownMessage().isEmpty(), qPrintable(shownMessage()));
+        QCOMPARE(m_window->documentCount(), 1);
+        QCOMPARE(m_window->documentAt(0)->getPath(), path);
+        m_window->documentAt(0)->setModified(false);
+        QCOMPARE(m_window->closeDocument(0), 0);
+        framework->setObjectCallback(nullptr);
     }
 
     void onlineActionAnsweredYesSaysSo()

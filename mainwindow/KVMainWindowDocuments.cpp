@@ -1,0 +1,933 @@
+// The open road (routing a file to its loader), the open documents as a set
+// (list model, switching) and closing them with the unsaved question.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "app/URSaveTaskScheduler.h"
+#include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "document/LayerListController.h"
+#include "document/MultiPageController.h"
+#include "document/PageThumbnailView.h"
+#include "ui/KVMsgBox.h"
+#include "ui/ObjectListModel.h"
+#include "util/KVAppSetting.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
+#include "util/LocalPath.h"
+#include "util/UtilFunction.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <framework/ZipUtil.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+constexpr int kMaxDocuments = 20;
+const char kInternalMain[] = "kestrova.main";
+
+QString trText(const char *key, const char *defaultText)
+{
+    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
+}
+
+CZoToolController *toolController()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    return instance ? instance->getToolController() : nullptr;
+}
+
+CMultiPageController *pageController()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    return instance ? instance->getMultiPageController() : nullptr;
+}
+
+// The route of a file by what it holds; its name decides only when the
+// content says nothing (a zip named .jpg is a native document).
+QString mimeOfFile(const QString &path)
+{
+    QMimeDatabase db;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QMimeType byContent = db.mimeTypeForData(&file);
+        if (byContent.isValid() && !byContent.isDefault()
+            && byContent.name() != QLatin1String("text/plain"))
+            return byContent.name();
+    }
+    return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
+const QStringList &rawSuffixes()
+{
+    static const QStringList suffixes = {
+        QStringLiteral("srw"), QStringLiteral("rwl"), QStringLiteral("sti"), QStringLiteral("rw2"),
+        QStringLiteral("qtk"), QStringLiteral("nrw"), QStringLiteral("mef"), QStringLiteral("kc2"),
+        QStringLiteral("ia"),  QStringLiteral("cine"), QStringLiteral("3fr"), QStringLiteral("arw"),
+        QStringLiteral("x3f"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("rdc"),
+        QStringLiteral("raw"), QStringLiteral("raf"), QStringLiteral("pxn"), QStringLiteral("pef"),
+        QStringLiteral("orf"), QStringLiteral("nef"), QStringLiteral("mrw"), QStringLiteral("mos"),
+        QStringLiteral("mdc"), QStringLiteral("kdc"), QStringLiteral("k25"), QStringLiteral("hdr"),
+        QStringLiteral("fff"), QStringLiteral("erf"), QStringLiteral("dng"), QStringLiteral("dcr"),
+        QStringLiteral("dc2"), QStringLiteral("cs1"), QStringLiteral("crw"), QStringLiteral("cr3"),
+        QStringLiteral("cr2"), QStringLiteral("bmq"), QStringLiteral("bay")};
+    return suffixes;
+}
+
+} // namespace
+
+void CKVMainWindow::connectDocuments()
+{
+    // Files named at start-up or by a second start come through the open request.
+    connect(this, &CKVMainWindow::menuFileOpenDocumet, this,
+            [this](const QString &path) { openDocument(path, false, true, true, 0, QString(), QString()); });
+    connect(this, &CKVMainWindow::notifyUpdatePageScene,
+            static_cast<CPageSceneNotifier *>(CPageThumbnailView::pageSceneNotifier()),
+            &CPageSceneNotifier::pageSceneUpdated);
+    // The canvas view shows only on the edit page.
+    connect(this, &CKVMainWindow::mainPageChanged, this, [this](int index) {
+        if (CKVGraphicsView *view = d->services.currentView; view && view->document())
+            view->setVisible(index == 1);
+    });
+    if (CMultiPageController *pages = pageController()) {
+        connect(pages, &CMultiPageController::movePageRequested, this, [this](int from, int to) {
+            movePage(from, to);
+            refreshPageRatios();
+            emit notifyUpdatePageScene(-1);
+        });
+        connect(pages, &CMultiPageController::gotoPageRequested, this, &CKVMainWindow::gotoPage);
+        connect(pages, &CMultiPageController::pageCopied, this, [this](int index) {
+            refreshPageRatios();
+            gotoPage(index + 1);
+            emit notifyUpdatePageScene(-1);
+        });
+        connect(pages, &CMultiPageController::deletePageRequested, this, [this](int) {
+            writeLog(QStringLiteral("deleting a page is not available yet"));
+        });
+        connect(pages, &CMultiPageController::playPageRequested, this, [this](int, int) {
+            writeLog(QStringLiteral("playing pages is not available yet"));
+        });
+    }
+}
+
+// ---- the open documents ------------------------------------------------------------
+
+int CKVMainWindow::documentCount() const
+{
+    int count = 0;
+    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+        if (view && view->document())
+            ++count;
+    }
+    return count;
+}
+
+IDocument *CKVMainWindow::documentAt(int index) const
+{
+    int i = 0;
+    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+        if (!view || !view->document())
+            continue;
+        if (i == index)
+            return view->document();
+        ++i;
+    }
+    return nullptr;
+}
+
+int CKVMainWindow::currentDocumentIndex() const
+{
+    CKVGraphicsView *current = d->services.currentView;
+    int i = 0;
+    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+        if (!view || !view->document())
+            continue;
+        if (view == current)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+static QList<CKVGraphicsView *> documentViews(const QList<QPointer<CKVGraphicsView>> &views)
+{
+    QList<CKVGraphicsView *> out;
+    for (const QPointer<CKVGraphicsView> &view : views) {
+        if (view && view->document())
+            out.append(view);
+    }
+    return out;
+}
+
+bool CKVMainWindow::checkOpenDocumentCount()
+{
+    if (documentCount() < kMaxDocuments)
+        return true;
+    showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "info"),
+               trText("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."),
+               CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+    return false;
+}
+
+bool CKVMainWindow::checkFileExists(const QString &fullFileName)
+{
+    return QFileInfo::exists(::toLocalPath(fullFileName));
+}
+
+bool CKVMainWindow::isRawImageFile(const QString &filePath) const
+{
+    return rawSuffixes().contains(QFileInfo(filePath).suffix().toLower());
+}
+
+int CKVMainWindow::lastOpenResult() const
+{
+    return d->documents.lastOpenResult;
+}
+
+// ---- the open road -----------------------------------------------------------------
+
+void CKVMainWindow::openDocument(const QString &filePath, bool bClear, bool, bool bUpdateFolder, int fromType,
+                                 const QString &strAppType, const QString &strBaseName)
+{
+    MainWindowDocumentState &s = d->documents;
+    if (hasPendingPerspectiveWarp() && !askApplyPerspective())
+        return;
+    const bool folderFlag = bUpdateFolder && !filePath.endsWith(QLatin1String(kInternalMain));
+    s.lastAppType = strAppType;
+    CZoToolController *tools = toolController();
+    if (tools)
+        tools->setStrawTool(false);
+    switch (d->ui.mainPageIndex) {
+    case 2:
+        setPageIndex(0);
+        closeDialog(QStringLiteral("PuzzleMain.qml"));
+        break;
+    case 3:
+        setPageIndex(0);
+        closeDialog(QStringLiteral("KvBrowseCtrl.qml"));
+        break;
+    case 4:
+        setPageIndex(0);
+        closeDialog(QStringLiteral("KvPageMoreMain.qml"));
+        break;
+    default:
+        break;
+    }
+
+    QString fileName;
+    if (!filePath.isEmpty()) {
+        fileName = ::toLocalPath(filePath);
+        if (!QFileInfo::exists(fileName)) {
+            writeLog(QStringLiteral("CKVMainWindow::openDocument failed! ") + fileName);
+            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+                           trText("IDS_FILE_NOT_FOUND", "The file cannot be found:") + QLatin1Char(' ') + fileName,
+                           QStringLiteral("warning"), true);
+            return;
+        }
+        s.openFinished = [this, fileName, bClear, folderFlag](bool ok) {
+            emit openDocumentFinished();
+            if (!bClear && folderFlag) {
+                setCurDirectory(QFileInfo(fileName).absolutePath());
+                emit updateFolderInfo();
+            }
+            finishOpenedDocument(fileName, ok);
+        };
+        s.openFinishedPending = true;
+        s.lastOpenResult = openDocumentImpl(fileName, bClear, folderFlag, fromType, strBaseName);
+        if (s.lastOpenResult != 0 && fromType != 1 && fromType != 2 && !bClear && folderFlag)
+            saveUsageRecord(fileName);
+    } else {
+        fileName = strAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
+        if (fileName.isEmpty()) {
+            s.lastAppType.clear();
+            return;
+        }
+        s.openFinished = [this, fileName](bool ok) { finishOpenedDocument(fileName, ok); };
+        s.openFinishedPending = true;
+        s.lastOpenResult = openDocumentImpl(fileName, false, true, 0, strBaseName);
+        if (s.lastOpenResult != 0)
+            saveUsageRecord(fileName);
+    }
+    if (s.lastOpenResult == 0)
+        return;
+    if (IFramework *framework = d->services.framework) {
+        if (IDocument *document = framework->getCurrentDocument()) {
+            d->records.playRangeTo = document->getPageCount();
+            d->records.playRangeMax = document->getPageCount();
+        }
+    }
+    const QString cursor = std::exchange(s.pendingCursorName, QString());
+    if (!cursor.isEmpty())
+        setToolCursor(cursor, 0);
+    if (tools && tools->getToolType() == CZoToolController::STRAWTOOL)
+        tools->setStrawTool(true);
+}
+
+void CKVMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClear)
+{
+    const QString path = ::toLocalPath(filePath);
+    if (!UtilFunction::supportFileFormat(path)) {
+        showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                    trText("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!"), QStringLiteral("OK"),
+                    QStringLiteral("WARNING"));
+        return;
+    }
+    openDocument(path, bClear, false, true, 0, QString(), QString());
+}
+
+void CKVMainWindow::openDocumentFromWeb(const QString &filePath, const QString &strAppType)
+{
+    openDocument(filePath, true, false, false, 1, strAppType, QString());
+    emit notifyCloseNewImage();
+}
+
+int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool bUpdateFolder, int fromType,
+                                    const QString &strBaseName)
+{
+    MainWindowDocumentState &s = d->documents;
+    IFramework *framework = d->services.framework;
+    if (filePath.isEmpty() || !framework)
+        return 0;
+    const QString fileName = ::toLocalPath(filePath);
+
+    static const QStringList ownCopyApps = {QStringLiteral("BuckleSeal"), QStringLiteral("BuckleFigure"),
+                                            QStringLiteral("SuperResolution"), QStringLiteral("SmartBeauty")};
+    if (!bClear && !ownCopyApps.contains(s.lastAppType)) {
+        const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
+        for (int i = 0; i < views.size(); ++i) {
+            if (views.at(i)->document()->getPath() == fileName) {
+                setPageIndex(1);
+                switchDocument(i);
+                return 0;
+            }
+        }
+    }
+    if (!checkOpenDocumentCount())
+        return 0;
+
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix().toLower();
+    QFile probe(fileName);
+    if (info.isDir() || !probe.open(QIODevice::ReadOnly)) {
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+                       trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fileName + QLatin1Char('\n')
+                           + trText("IDS_FILE_OPERATE_ERROR", ""),
+                       QStringLiteral("warning"), true);
+        return 0;
+    }
+    probe.close();
+
+    // Readers of these kinds come with the file formats: say so, open nothing.
+    QString unavailable;
+    if (suffix == QLatin1String("eps") || suffix == QLatin1String("epsi") || suffix == QLatin1String("epsf"))
+        unavailable = QStringLiteral("EPS");
+    else if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai"))
+        unavailable = suffix.toUpper();
+    else if (isRawImageFile(fileName))
+        unavailable = QStringLiteral("RAW");
+    if (!unavailable.isEmpty()) {
+        showFormatNotAvailable(unavailable, fileName);
+        return 0;
+    }
+
+    // A native archive goes to its loader whatever its name says.
+    QStringList entries;
+    const bool nativeArchive = zipGetFileList(entries, fileName) && entries.contains(QStringLiteral("format.json"));
+    const QString mime = nativeArchive ? QString() : mimeOfFile(fileName);
+    const bool imageRoute = !nativeArchive
+                            && (mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
+                                || suffix == QLatin1String("qvg") || suffix == QLatin1String("avif")
+                                || suffix == QLatin1String("mng") || mime == QLatin1String("application/illustrator"));
+    if (imageRoute) {
+        s.windowModified = true;
+        s.afterLoad = [this, fileName, bUpdateFolder, fromType](bool ok) {
+            handle_for_afterLoadImage(ok, fileName, bUpdateFolder, fromType);
+            if (!ok)
+                return;
+            if (d->documents.openFinishedPending) {
+                d->documents.openFinishedPending = false;
+                if (d->documents.openFinished)
+                    d->documents.openFinished(true);
+            }
+            buildHistoricalData(fileName);
+        };
+        const int r = doLoadImageEx(fileName, false, QStringLiteral("image"), nullptr, strBaseName);
+        if (r < 2) {
+            auto afterLoad = s.afterLoad;
+            if (afterLoad)
+                afterLoad(r > 0);
+        }
+        if (IDocument *document = framework->getCurrentDocument())
+            document->setUpdateState(false);
+        if (IKvPage *page = getCurrentPage()) {
+            page->updateLayerOrder();
+            d->layerList->setCurrentPage(page);
+        }
+        return r;
+    }
+
+    int resultCode = 1;
+    if (!openNativeDocument(fileName, resultCode))
+        return 0;
+    IDocument *document = framework->getCurrentDocument();
+    if (bClear) {
+        if (!document)
+            return 0;
+        QString baseName = fileName;
+        baseName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        baseName = baseName.mid(baseName.lastIndexOf(QLatin1Char('/')) + 1);
+        if (fromType == 1) {
+            QString name = trText("IDS_USER_NULL_IMAGENAME", "unnamed");
+            if (!name.isEmpty())
+                name += QLatin1Char(' ') + QString::number(d->ui.nextUntitledNumber++);
+            document->setProperty(QLatin1String(DocumentKey::DocName), name);
+            document->setProperty(QLatin1String(DocumentKey::IsOnline), true);
+        } else {
+            document->setProperty(QLatin1String(DocumentKey::DocName), baseName);
+            document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+        }
+        document->setPath(QString());
+        document->setUpdateState(false);
+    } else if (!fileName.endsWith(QLatin1String(kInternalMain))) {
+        setSaveDirectory(info.absolutePath());
+    }
+    notifyDocumentChanged(true);
+    if (s.openFinishedPending) {
+        s.openFinishedPending = false;
+        if (s.openFinished)
+            s.openFinished(true);
+    }
+    buildHistoricalData(fileName);
+    if (resultCode == 102) {
+        QTimer::singleShot(1000, this, [this, fileName]() { showFileErrorMessage(fileName, 3); });
+    }
+    return 1;
+}
+
+void CKVMainWindow::showFormatNotAvailable(const QString &kind, const QString &path)
+{
+    showQmlMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                   trText("IDS_FORMAT_NOT_AVAILABLE", "%1 files cannot be opened yet: %2").arg(kind, path),
+                   QStringLiteral("info"), true);
+}
+
+bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
+{
+    resultCode = 1;
+    IFramework *framework = d->services.framework;
+    if (!framework)
+        return false;
+    const bool fromHome = d->ui.mainPageIndex == 0;
+    QString key;
+    QByteArray identity;
+    bool useIdentity = false;
+    if (path.endsWith(QLatin1String(kInternalMain))) {
+        const QString folder = path.left(path.size() - 14);
+        const int slash = folder.lastIndexOf(QLatin1Char('/'));
+        key = slash >= 0 ? folder.mid(slash + 1) : QString();
+    } else {
+        getGuidFromDocument(identity, path);
+        key = QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5).toHex());
+        for (IDocument *open : framework->documents()) {
+            if (open->getPath() == path) {
+                writeLog(QStringLiteral("open file failed, the file with guid is opened!"));
+                return false;
+            }
+        }
+        useIdentity = true;
+    }
+    IDocument *document = framework->newDocument(1, key);
+    if (!document)
+        return false;
+    document->setIdentity(identity);
+    CKVGraphicsView *previous = d->services.currentView;
+    if (previous)
+        previous->hide();
+    CKVGraphicsView *view = createGraphicsView(document);
+    framework->setUpdatesSuspended(true);
+    framework->setCurrentDocument(document);
+    view->hide();
+
+    int detail = 0;
+    QImageEx picture;
+    bool ok = document->load(path, useIdentity, true, detail, true, picture);
+    if (ok) {
+        // Every document opens with its own profile until colour management exists.
+        document->setPath(path);
+        view->setVisible(d->ui.mainPageIndex == 1);
+        const QSizeF size = document->getSize();
+        d->records.docInfo.insert(QStringLiteral("docWidth"), qRound(size.width()));
+        d->records.docInfo.insert(QStringLiteral("docHeight"), qRound(size.height()));
+        document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+        switchToPage(0);
+        if (detail > 2)
+            resultCode = 102;
+        markDocumentSaved(document);
+    } else {
+        document->setModified(false);
+        framework->setUpdatesSuspended(false);
+        closeDocument(documentViews(d->canvas.views).indexOf(view), fromHome);
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+                       trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(path),
+                       QStringLiteral("warning"), true);
+        return false;
+    }
+    framework->setUpdatesSuspended(false);
+    return true;
+}
+
+void CKVMainWindow::finishOpenedDocument(const QString &path, bool ok)
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!ok || !document)
+        return;
+    const QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+    if (!name.isEmpty())
+        d->records.docInfo.insert(QStringLiteral("docName"), name);
+    updateDocSize(d->records.docInfo.value(QStringLiteral("docWidth")).toInt(),
+                  d->records.docInfo.value(QStringLiteral("docHeight")).toInt(), false);
+    setWindowTitle(d->records.docInfo.value(QStringLiteral("docName")).toString());
+    d->ui.zoomIndex = -100;
+    changeViewZoom(-100, false);
+    if (QMimeDatabase().mimeTypeForFile(path).name() == QLatin1String("application/pdf")) {
+        const int w = d->records.docInfo.value(QStringLiteral("docWidth")).toInt();
+        const int h = d->records.docInfo.value(QStringLiteral("docHeight")).toInt();
+        for (IKvPage *page : document->pages()) {
+            if (page->getSize().isEmpty()) {
+                page->setRect(QRectF(0, 0, w, h));
+                page->setSceneRect(QRectF(-w, -h, 3 * w, 3 * h));
+            }
+        }
+    }
+    refreshPageRatios();
+    resetDefaultNameIndex();
+}
+
+void CKVMainWindow::saveUsageRecord(const QString &path)
+{
+    if (path.endsWith(QLatin1String(kInternalMain)))
+        return;
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    if (CURSaveTaskScheduler *records = instance ? instance->getURSaveTaskScheduler() : nullptr)
+        records->addRecord(path);
+}
+
+void CKVMainWindow::buildHistoricalData(const QString &fileName)
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    updateHistoryListModel();
+    if (document->getProperty(QLatin1String(DocumentKey::OriginalThumbnail)).value<QImage>().isNull()) {
+        createOriginalThumbnail();
+        QTimer::singleShot(300, this, [this, fileName]() { upOriginalThumbnail(fileName); });
+    }
+}
+
+void CKVMainWindow::upOriginalThumbnail(const QString &fileName)
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    if (!fileName.isEmpty()) {
+        if (document->getProperty(QLatin1String(DocumentKey::IsOnline)).toBool())
+            document->setProperty(QLatin1String(DocumentKey::OriginalDocName),
+                                  document->getProperty(QLatin1String(DocumentKey::DocName)));
+        else
+            document->setProperty(QLatin1String(DocumentKey::OriginalDocName), QFileInfo(fileName).fileName());
+    }
+    emit notifyHistoryShowThumbnail(document->getProperty(QLatin1String(DocumentKey::OriginalDocName)).toString());
+}
+
+// ---- the list of open documents and switching ------------------------------------
+
+void CKVMainWindow::updateDocumentListModel()
+{
+    CObjectListModel *model = d->qml.documentList.get();
+    const int oldCount = model->length();
+    QList<QVariantMap> oldRows;
+    for (int i = 0; i < oldCount; ++i)
+        oldRows.append(model->get(i));
+    model->clear();
+    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
+    for (int i = 0; i < views.size(); ++i) {
+        IDocument *document = views.at(i)->document();
+        QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+        QString path = document->getPath();
+        if (name.isEmpty())
+            name = QFileInfo(path).fileName();
+        if (name.isEmpty())
+            name = trText("IDS_USER_NULL_IMAGENAME", "unnamed") + QLatin1Char(' ') + QString::number(i + 1);
+        if (path.isEmpty() && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
+            path = name;
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("path"), path);
+        row.insert(QStringLiteral("restore"), document->isRestored()
+                                                  ? trText("IDS_RESTORE_DOCUMENT", "restore") + QLatin1Char('-')
+                                                  : QString());
+        row.insert(QStringLiteral("colorspace"), document->getColorMode());
+        const QVariantMap old = oldRows.value(i);
+        row.insert(QStringLiteral("modify"), old.value(QStringLiteral("modify")).toString());
+        if (old.contains(QStringLiteral("channelName")))
+            row.insert(QStringLiteral("channelName"), old.value(QStringLiteral("channelName")));
+        else
+            row.insert(QStringLiteral("channelName"), QString());
+        model->append(row);
+    }
+}
+
+void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
+{
+    IFramework *framework = d->services.framework;
+    CKVRootObject *selected = getSelectedObject();
+    setCurrentObject(selected);
+    const int count = documentCount();
+    emit documentCountChanged(count);
+    updateDocumentListModel();
+    if (framework)
+        emit undoredoStatusChanged(framework->canUndo(), framework->canRedo());
+    const int index = currentDocumentIndex();
+    if (count != 0) {
+        emit currentDocumentChanged(index);
+        if (index >= 0)
+            triggerCurrentPageSizeEx();
+    } else {
+        emit currentDocumentChanged(-1);
+    }
+    if (exitPainter)
+        deactivatePainter(false);
+}
+
+void CKVMainWindow::switchDocument(int index)
+{
+    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
+    if (index < 0 || index >= views.size())
+        return;
+    IFramework *framework = d->services.framework;
+    CKVGraphicsView *target = views.at(index);
+    CObjectListModel *model = d->qml.documentList.get();
+    const QString tabName = model->get(index).value(QStringLiteral("name")).toString();
+    auto nameWithoutSuffix = [](const QString &name) {
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 ? name.left(dot) : name;
+    };
+    if (target == d->services.currentView) {
+        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
+        setWindowTitle(tabName);
+    } else {
+        if (d->records.layerMaskType != -1) {
+            d->records.layerMaskEditState = -1;
+            emit layerMaskEditStateChanged();
+            d->records.layerMaskType = -1;
+            emit layerMaskTypeChanged();
+        }
+        CKVGraphicsView *old = d->services.currentView;
+        if (old) {
+            if (old->document())
+                old->document()->setDocumentMode(0);
+            old->hide();
+        }
+        d->services.documentTimer.stop();
+        d->services.currentView = target;
+        QRect rect;
+        QSize size;
+        if (calcViewGeometry(geometry(), rect, size))
+            target->setGeometry(rect);
+        IDocument *document = target->document();
+        if (framework) {
+            framework->setCurrentDocument(document);
+            framework->setView(target);
+        }
+        target->setVisible(d->ui.mainPageIndex == 1);
+        const QSizeF docSize = document->getSize();
+        d->records.docInfo.insert(QStringLiteral("docWidth"), qRound(docSize.width()));
+        d->records.docInfo.insert(QStringLiteral("docHeight"), qRound(docSize.height()));
+        d->records.docInfo.insert(QStringLiteral("docRatio"), document->getDpi());
+        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
+        setWindowTitle(tabName);
+        const int code = framework ? framework->getOperationCode() : 0;
+        notifyDocumentChanged(code != 304 && code != 305);
+        resetDefaultNameIndex();
+        if (IKvPage *page = document->getPage(document->getCurrentPageIndex())) {
+            target->setPage(page);
+            d->layerList->setCurrentPage(page);
+            selectionChanged(page->getSelectedObjects());
+        }
+        updateHistoryListModel();
+        upOriginalThumbnail(QString());
+        refreshPageRatios();
+        target->updateInfoLabel(nullptr, d->records.docInfo);
+        if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::STRAWTOOL)
+            tools->setStrawTool(true);
+    }
+    emit updateDocInfo();
+}
+
+void CKVMainWindow::triggerCurrentPageSize()
+{
+    if (IKvPage *page = getCurrentPage()) {
+        const QSizeF size = page->getSize();
+        emit updateCurPageSize(int(size.width()), int(size.height()));
+    }
+}
+
+void CKVMainWindow::triggerCurrentPageSizeEx()
+{
+    IKvPage *page = getCurrentPage();
+    if (!page)
+        return;
+    const QSizeF size = page->getSize();
+    const int w = int(size.width());
+    const int h = int(size.height());
+    if (w <= 0 || h <= 0)
+        return;
+    emit updateCurPageSize(w, h);
+    d->records.docInfo.insert(QStringLiteral("docWidth"), w);
+    d->records.docInfo.insert(QStringLiteral("docHeight"), h);
+    if (IDocument *document = d->services.framework ? d->services.framework->getCurrentDocument() : nullptr)
+        d->records.docInfo.insert(QStringLiteral("docRatio"), document->getDpi());
+    emit updateDocInfo();
+}
+
+void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
+{
+    d->records.docInfo.insert(QStringLiteral("docWidth"), width);
+    d->records.docInfo.insert(QStringLiteral("docHeight"), height);
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (document && height > 0) {
+        if (CMultiPageController *pages = pageController())
+            pages->setAspectRatio(document->getCurrentPageIndex(), double(width) / double(height));
+    }
+    emit updateDocInfo();
+    if (IKvPage *page = getCurrentPage()) {
+        document->setSize(QSizeF(width, height));
+        page->setSceneRect(QRectF(-width, -height, 3 * width, 3 * height));
+        page->setRect(QRectF(0, 0, width, height));
+    }
+    if (!keepZoom)
+        changeViewZoom(d->canvas.lastZoomIndex, false);
+    if (CKVGraphicsView *view = d->services.currentView) {
+        view->centerScrollBars(false);
+        view->updateInfoLabel(nullptr, d->records.docInfo);
+    }
+}
+
+// ---- closing -----------------------------------------------------------------------
+
+int CKVMainWindow::askSaveBeforeClose(int index)
+{
+    const QVariantMap row = d->qml.documentList->get(index);
+    const QString text = trText("IDS_MSGBOX_ASKFORSAVE", "Save the changes?") + QLatin1Char('(')
+                         + row.value(QStringLiteral("restore")).toString()
+                         + row.value(QStringLiteral("name")).toString() + QLatin1Char(')');
+    setSavePromptShowing(true);
+    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", ""), text, CKVMsgBox::ButtonYesNoCancel,
+                                  CKVMsgBox::IconQuestion);
+    setSavePromptShowing(false);
+    if (answer == CKVMsgBox::ResultYes)
+        return 0x4000;
+    if (answer == CKVMsgBox::ResultNo)
+        return 0x10000;
+    return 0x400000;
+}
+
+bool CKVMainWindow::doSaveDocument(IDocument *document)
+{
+    // Saving documents comes with its own road; until then nothing is written.
+    writeLog(QStringLiteral("save document ") + (document ? document->getPath() : QString())
+             + QStringLiteral(": saving is not available yet"));
+    return false;
+}
+
+int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
+{
+    IFramework *framework = d->services.framework;
+    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
+    if (index < 0 || index >= views.size())
+        return -2;
+    CKVGraphicsView *view = views.at(index);
+    IDocument *document = view->document();
+    CZoToolController *tools = toolController();
+    if (tools)
+        tools->setStrawTool(false);
+    if (view == d->services.currentView)
+        d->services.motionTimer.stop();
+    if (tools && tools->getToolType() == CZoToolController::TEXT)
+        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
+
+    if (document && document->isModified()) {
+        const int answer = askSaveBeforeClose(index);
+        if (answer == 0x400000)
+            return 1;
+        if (answer == 0x4000 && !doSaveDocument(document))
+            return -1;
+    }
+
+    for (IKvPage *page : document->pages()) {
+        for (CKVRootObject *obj : page->getAllObjects())
+            d->notice.keyRegistry.remove(obj->getObjectKey());
+        if (d->layerList->currentPage() == page)
+            d->layerList->setCurrentPage(nullptr);
+    }
+    view->setPage(nullptr);
+    view->setDocument(nullptr);
+    document->setDocumentMode(0);
+
+    const bool wasCurrent = view == d->services.currentView;
+    d->canvas.views.removeAll(view);
+    view->hide();
+    if (view != d->services.initialView)
+        view->deleteLater();
+    IDocument *next = nullptr;
+    if (wasCurrent) {
+        const QList<CKVGraphicsView *> rest = documentViews(d->canvas.views);
+        CKVGraphicsView *nextView = nullptr;
+        if (!rest.isEmpty())
+            nextView = rest.value(index < rest.size() ? index : 0);
+        d->services.currentView = nextView ? nextView : d->services.initialView;
+        if (nextView) {
+            next = nextView->document();
+            const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+            if (!name.isEmpty()) {
+                d->records.docInfo.insert(QStringLiteral("docName"), name);
+                setWindowTitle(name);
+            }
+            if (framework) {
+                framework->setCurrentDocument(next);
+                framework->setView(nextView);
+            }
+            QRect rect;
+            QSize size;
+            if (calcViewGeometry(geometry(), rect, size))
+                nextView->setGeometry(rect);
+            nextView->setVisible(d->ui.mainPageIndex == 1);
+            if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
+                nextView->setPage(page);
+                d->layerList->setCurrentPage(page);
+                selectionChanged(page->getSelectedObjects());
+            }
+        }
+    }
+    if (framework)
+        framework->closeDocument(document);
+    d->qml.documentList->remove(index, 1);
+    const int code = framework ? framework->getOperationCode() : 0;
+    notifyDocumentChanged(!(code == 304 || code == 305));
+    if (tools && tools->getToolType() == CZoToolController::STRAWTOOL)
+        tools->setStrawTool(true);
+
+    if (framework && framework->getCurrentDocument()) {
+        upOriginalThumbnail(QString());
+        refreshPageRatios();
+    } else {
+        if (CMultiPageController *pages = pageController())
+            pages->clearPages();
+        for (const QPointer<CKVGraphicsView> &v : d->canvas.views) {
+            if (v)
+                v->hide();
+        }
+        setWindowTitle(trText("IDS_VELMORACODE_NAME", "Velmora Code"));
+        emit switchToHomePage();
+        setPageIndex(0);
+    }
+    if (bSwitchToHome) {
+        emit switchToHomePage();
+        setPageIndex(0);
+    }
+    updateHistoryListModel();
+    return 0;
+}
+
+void CKVMainWindow::changeDocNameForAsterisk()
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    const QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+    const QString path = document->getPath();
+    if (name.isEmpty() || !name.endsWith(QLatin1Char('*')))
+        return;
+    CObjectListModel *model = d->qml.documentList.get();
+    const bool byPath = !path.isEmpty() && !QFileInfo(path).fileName().isEmpty();
+    for (int i = 0; i < model->length(); ++i) {
+        const QVariantMap row = model->get(i);
+        if (byPath ? row.value(QStringLiteral("path")).toString() == path
+                   : row.value(QStringLiteral("name")).toString() == name) {
+            const QString shortened = name.left(name.size() - 1);
+            model->setProperty(i, QStringLiteral("name"), shortened);
+            document->setProperty(QLatin1String(DocumentKey::DocName), shortened);
+            return;
+        }
+    }
+}
+
+// ---- temporary files ---------------------------------------------------------------
+
+void CKVMainWindow::addTempFile(const QString &path)
+{
+    QMutexLocker lock(&d->documents.tempFileMutex);
+    d->documents.tempFileList.append(path);
+}
+
+void CKVMainWindow::deleteTmpFile()
+{
+    QStringList files;
+    {
+        QMutexLocker lock(&d->documents.tempFileMutex);
+        files = std::exchange(d->documents.tempFileList, {});
+    }
+    for (const QString &file : files) {
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            QFile::remove(file);
+    }
+}
+
+void CKVMainWindow::doCleanTmpFile(const QVariantList &filelist)
+{
+    const QString tmpRoot =
+        QFileInfo(QDir(CKVAppSetting::GetInstance()->getAppDataPath(false)).filePath(QStringLiteral("tmp")))
+            .canonicalFilePath();
+    // Only files really inside the data folder's tmp/ are removed; anything
+    // else named here (a user's picture, a link leading out) stays.
+    auto removeInTmp = [&tmpRoot](const QString &path) {
+        if (tmpRoot.isEmpty() || path.isEmpty())
+            return;
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (canonical.isEmpty() || !canonical.startsWith(tmpRoot + QLatin1Char('/')))
+            return;
+        if (QFileInfo(canonical).isFile())
+            QFile::remove(canonical);
+    };
+    auto removeWithSibling = [&removeInTmp](const QString &path) {
+        removeInTmp(path);
+        const QFileInfo info(path);
+        removeInTmp(info.dir().filePath(info.completeBaseName() + QStringLiteral(".png")));
+    };
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    removeWithSibling(document->getProperty(QLatin1String(DocumentKey::BeautyOriginal)).toString());
+    for (const QVariant &file : filelist)
+        removeWithSibling(file.toString());
+}

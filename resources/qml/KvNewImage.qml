@@ -1,0 +1,141 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Controls 2.15 as QQC
+import Velmora.Ui 1.0
+
+// The new-document dialog: title, size in a unit, resolution, background and
+// colour mode. Confirm writes docInfo and asks the window for the edit page,
+// which then makes the document.
+UiDialog {
+    id: dialog
+
+    pageName: "KvNewImage.qml"
+    title: Tr.s("IDS_NEW_DOCUMENT", "New")
+    cardWidth: 520
+    cardHeight: 460
+    autoClose: false
+
+    // Pixels per unit at the given resolution (pixels per inch).
+    function toPixels(value, unit, ppi) {
+        switch (unit) {
+        case 1: return value * ppi            // inches
+        case 2: return value * ppi / 25.4     // millimetres
+        case 3: return value * ppi / 2.54     // centimetres
+        case 4: return value * ppi / 72       // points
+        default: return value                 // pixels
+        }
+    }
+
+    function complain(key) {
+        if (host)
+            host.showMessage(Tr.s("IDS_MSGBOX_INFO_TITLE", "info"), Tr.s(key, "input invalid"), "OK", "INFO")
+    }
+
+    onConfirmRequested: {
+        var w = Number(widthField.text)
+        var h = Number(heightField.text)
+        var r = Number(ratioField.text)
+        if (!(w > 349)) { complain("IDS_DOCMENT_WIDTH_INPUT_INVALID"); return }
+        if (!(h > 349)) { complain("IDS_DOCMENT_HEIGHT_INPUT_INVALID"); return }
+        if (!(r > 0)) { complain("IDS_DOCMENT_RATIO_INPUT_INVALID"); return }
+        var ppi = ratioUnit.currentIndex === 1 ? r * 25.4 : r
+        var name = nameField.text.length > 0 ? nameField.text : Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
+        var transparent = background.currentIndex === 1
+        if (host) {
+            host.docInfo = {
+                "docName": name,
+                "docWidth": Math.round(toPixels(w, unit.currentIndex, ppi)),
+                "docHeight": Math.round(toPixels(h, unit.currentIndex, ppi)),
+                "docRatio": Math.round(ppi),
+                "docDirect": 0,
+                "docBgColor": transparent ? "#00ffffff" : "#ffffff",
+                "docColorSpace": colourMode.currentIndex
+            }
+        }
+        finish("confirm")
+        if (host)
+            host.newDocument()
+    }
+    onCancelRequested: reject()
+
+    Connections {
+        target: dialog.host
+        ignoreUnknownSignals: true
+        function onNotifyCloseNewImage() { dialog.closeWithoutResult() }
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        columns: 2
+        columnSpacing: Theme.gapM
+        rowSpacing: Theme.gapS
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_TITLE", "Title") }
+        QQC.TextField {
+            id: nameField
+            objectName: "nameField"
+            Layout.fillWidth: true
+            placeholderText: Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_UNIT", "Unit") }
+        QQC.ComboBox {
+            id: unit
+            objectName: "unitBox"
+            Layout.fillWidth: true
+            model: [Tr.s("IDS_UNIT_PIXEL", "Pixels"), Tr.s("IDS_UNIT_INCH", "Inches"),
+                    Tr.s("IDS_UNIT_MM", "Millimetres"), Tr.s("IDS_UNIT_CM", "Centimetres"),
+                    Tr.s("IDS_UNIT_POINT", "Points")]
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_WIDTH", "Width") }
+        QQC.TextField {
+            id: widthField
+            objectName: "widthField"
+            Layout.fillWidth: true
+            text: dialog.host ? String(dialog.host.docInfo.docWidth) : "1280"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_HEIGHT", "Height") }
+        QQC.TextField {
+            id: heightField
+            objectName: "heightField"
+            Layout.fillWidth: true
+            text: dialog.host ? String(dialog.host.docInfo.docHeight) : "720"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution") }
+        RowLayout {
+            Layout.fillWidth: true
+            QQC.TextField {
+                id: ratioField
+                objectName: "ratioField"
+                Layout.fillWidth: true
+                text: dialog.host ? String(dialog.host.docInfo.docRatio) : "300"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+            }
+            QQC.ComboBox {
+                id: ratioUnit
+                model: [Tr.s("IDS_UNIT_PPI", "Pixels/inch"), Tr.s("IDS_UNIT_PPMM", "Pixels/mm")]
+            }
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background") }
+        QQC.ComboBox {
+            id: background
+            objectName: "backgroundBox"
+            Layout.fillWidth: true
+            model: [Tr.s("IDS_BACKGROUND_WHITE", "White"), Tr.s("IDS_BACKGROUND_TRANSPARENT", "Transparent")]
+        }
+
+        UiLabel { text: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode") }
+        QQC.ComboBox {
+            id: colourMode
+            objectName: "colourModeBox"
+            Layout.fillWidth: true
+            model: ["RGB", "CMYK"]
+        }
+    }
+}
