@@ -5,6 +5,7 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/BlockEngine.h"
+#include "framework/IKvPage.h"
 
 #include <QJsonObject>
 
@@ -105,7 +106,13 @@ public:
         if (CBlockrunner *engine = engineOf(e))
             engine->setObjBeClicked(clicked);
     }
-    void scenceBoundChanged(QObject *) override {}
+    // Pop-ups sit on the page, so they follow the page's rectangle.
+    void scenceBoundChanged(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        if (engine && engine->getBelongPage())
+            engine->scenceBoundChanged(engine->getBelongPage()->getRect());
+    }
     QJsonObject generateScratchCode(QObject *) override { return QJsonObject(); }
     QJsonObject getComment(QObject *e) override
     {
