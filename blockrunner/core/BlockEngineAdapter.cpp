@@ -98,9 +98,16 @@ public:
         if (CBlockrunner *engine = engineOf(e))
             engine->onStopScriptForVP();
     }
-    // Clones, bounds, Scratch export and program text come with the block library.
-    void startAsClone(QObject *) override {}
-    void resetClone(QObject *) override {}
+    void startAsClone(QObject *e) override
+    {
+        if (CBlockrunner *engine = engineOf(e))
+            engine->startAsClone();
+    }
+    void resetClone(QObject *e) override
+    {
+        if (CBlockrunner *engine = engineOf(e))
+            engine->resetClone();
+    }
     void setObjBeClicked(QObject *e, bool clicked) override
     {
         if (CBlockrunner *engine = engineOf(e))

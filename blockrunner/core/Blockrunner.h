@@ -83,6 +83,10 @@ public:
 
     // --- scheduling -----------------------------------------------------------------
     void startTrigger();
+    void startAsClone();
+    void resetClone();
+    bool asCloneStart() const { return m_bCloneStart; }
+    bool isClone() const { return m_bClone; }
     void process();
     bool scriptTrigger() const { return m_bScriptTrigger; }
     bool checkTrackIfFinish(const QString &hatGuid) const;
@@ -138,6 +142,10 @@ public:
     int blockCount() const { return m_mapBlocks.size(); }
     int soundVolume() const { return m_nSoundVolume; }
     bool resizeMode() const { return m_bResizeMode; }
+    int penSize() const { return m_nPenSize; }
+    QColor penColor() const { return m_penColor; }
+    QString penType() const { return m_strPenType; }
+    bool penDown() const { return m_bPenDown; }
 
     // --- input events and latches -------------------------------------------------
     QMap<int, QTime> keyValue() const { return m_mapKeys; }
@@ -260,6 +268,7 @@ private:
     void runSharedCommand(const QString &name, const QVariantMap &command);
     bool runCloneOrPenCommand(const QString &name, const QVariantMap &command);
     void runDataCommand(const QString &name, const QVariantMap &command);
+    qint64 parseVideoPosition(const QString &text);
     QPointF sceneCentre() const;
     void mirrorTurn();
     void afterMove();
@@ -290,6 +299,7 @@ private:
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
     void armTrack(CRunningTrack &track);
+    void registerReceivers();
     void dropProgram();
     void releaseGraveyard();
     CRunningTrack *findTrack(const QString &hatGuid) const;

@@ -133,15 +133,14 @@ bool CBlockrunner::runObjectCommand(const QString &name, const QVariantMap &comm
             object->setPos(p, false);
             return true;
         }
-        if (object->getVPRotateType() == 2) {
-            if (item)
-                object->setPos(item->mapToScene(QPointF(steps, 0)), false);
-        } else if (item) {
-            const QSizeF size = object->getClientRect().size();
-            object->setCenterPos(sceneCentre(), size, object->getVPRotateDegree(), false);
-            object->setPos(item->mapToScene(QPointF(steps, 0)), false);
-            object->setCenterPos(sceneCentre(), size, 0, true);
-        }
+        // The centre travels STEPS along the facing direction; only in style 2
+        // does the object stay drawn rotated.
+        const bool rotated = object->getVPRotateType() == 2;
+        const double direction = rotated ? object->getRotate() : object->getVPRotateDegree();
+        const double radians = direction * M_PI / 180;
+        const QPointF centre = sceneCentre() + QPointF(steps * std::cos(radians),
+                                                       steps * std::sin(radians));
+        object->setCenterPos(centre, object->getClientRect().size(), rotated ? direction : 0, true);
         afterMove();
         return true;
     }

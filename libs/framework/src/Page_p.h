@@ -4,6 +4,7 @@
 
 #include "framework/PageBgProp.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -15,6 +16,8 @@
 #include <QVariantMap>
 
 #include <functional>
+
+class QGraphicsItem;
 
 class CDocument;
 class CKVPageScene;
@@ -105,6 +108,18 @@ public:
     bool timerRunning = false;
     qint64 timerStartMs = 0;
     qint64 timerHeldMs = 0;
+
+    // The pen layer (scene-owned, made on first use) and each object's pen.
+    QGraphicsItem *penLayer = nullptr;
+    struct Trail
+    {
+        bool active = false;
+        QPointF last;
+        double size = 1;
+        QColor colour = QColor(0, 0, 0);
+        QString type;
+    };
+    QHash<QString, Trail> trails;
 
     // Queued notices, sent in order when the outermost hold ends.
     QList<std::function<void(IFrameworkNotify *)>> notices;
