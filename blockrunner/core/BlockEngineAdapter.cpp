@@ -120,13 +120,21 @@ public:
         if (engine && engine->getBelongPage())
             engine->scenceBoundChanged(engine->getBelongPage()->getRect());
     }
-    QJsonObject generateScratchCode(QObject *) override { return QJsonObject(); }
+    QJsonObject generateScratchCode(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine ? engine->generateScratchCode() : QJsonObject();
+    }
     QJsonObject getComment(QObject *e) override
     {
         CBlockrunner *engine = engineOf(e);
         return engine ? engine->getComment() : QJsonObject();
     }
-    QString getCode(QObject *, const QString &, const QString &) override { return QString(); }
+    QString getCode(QObject *e, const QString &language, const QString &trackGuid) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine ? engine->getCode(language, trackGuid) : QString();
+    }
 };
 
 CBlockEngineAdapter g_adapter;

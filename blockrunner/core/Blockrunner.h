@@ -217,6 +217,14 @@ public:
     // The settings text handed to an object: ids and values escaped as JSON strings.
     static QString settingJson(const QString &id, const QString &value);
 
+    // --- export ---------------------------------------------------------------------
+    // The Scratch 3 blocks of every exportable script; getComment() then holds
+    // the notes of the same export.
+    QJsonObject generateScratchCode();
+    // The program as text: the module import, then each script (only the one of
+    // `hatGuid` when given), each followed by CR LF.
+    QString getCode(const QString &language, const QString &hatGuid);
+
     // Bounds of untrusted programs.
     static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
     static constexpr int kMaxBlocks = 100000;
@@ -299,6 +307,7 @@ private:
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
     void armTrack(CRunningTrack &track);
+    QString getCode(const QString &language, CRunningTrack &track);
     void registerReceivers();
     void dropProgram();
     void releaseGraveyard();

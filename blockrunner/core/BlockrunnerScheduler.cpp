@@ -572,3 +572,57 @@ void CBlockrunner::containTimerThenShow(const QString &startGuid)
         return;
     }
 }
+
+// --- export -------------------------------------------------------------------------------
+
+QJsonObject CBlockrunner::generateScratchCode()
+{
+    m_jsonComments = QJsonObject();
+    QJsonObject blocks;
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        CVPBaseBlock *top = getBlock(track->hatGuid);
+        if (top && top->exportable())
+            exportBlock(track->hatGuid, blocks);
+    }
+    return blocks;
+}
+
+QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
+{
+    CVPBaseBlock *top = getBlock(track.hatGuid);
+    if (!top)
+        return QString();
+    WalkSession session(this);
+    QString text;
+    const QString first = blockCode(track.hatGuid, language);
+    if (!first.isEmpty())
+        text += first + QStringLiteral("\r\n");
+    if (isHatOpcode(top->opcode()))
+        return text;
+    QSet<QString> seen{track.hatGuid};
+    for (CVPBaseBlock *block = getBlock(top->nextGuid()); block && !seen.contains(block->guid());
+         block = getBlock(block->nextGuid())) {
+        seen.insert(block->guid());
+        const QString line = blockCode(block->guid(), language);
+        if (!line.isEmpty())
+            text += line + QStringLiteral("\r\n");
+        if (text.size() > kMaxProgramText)
+            break;
+    }
+    return text;
+}
+
+QString CBlockrunner::getCode(const QString &language, const QString &hatGuid)
+{
+    QString text = QStringLiteral("import Ferrow\r\n\r\n");
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (!hatGuid.isEmpty() && track->hatGuid != hatGuid)
+            continue;
+        const QString script = getCode(language, *track);
+        if (!script.isEmpty())
+            text += script + QStringLiteral("\r\n");
+        if (!hatGuid.isEmpty())
+            break;
+    }
+    return text;
+}

@@ -217,7 +217,8 @@ private slots:
              block("q", "event_broadcastandwait", QString(), false, {}, broadcastField("a'b"))}));
         QCOMPARE(engine.blockCode("hat", "python"),
                  QString("def when_start_clicked():\r\n    Ferrow.broadcast_signal('go')\r\n"));
-        QCOMPARE(engine.blockCode("k", "python"), QString("def when_key_pressed(keycode):\r\n"));
+        QCOMPARE(engine.blockCode("k", "python"),
+                 QString("def when_key_pressed(keycode):\r\n    pass\r\n"));
         QCOMPARE(engine.blockCode("r", "python"),
                  QString("def when_broadcast_received(signal):\r\n    if signal== 'it\\'s \\\\ me':\r\n"
                          "        Ferrow.broadcast_signal_and_wait('a\\'b')\r\n"));

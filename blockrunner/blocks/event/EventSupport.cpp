@@ -10,14 +10,20 @@ QString EventSupport::hatFunction(CBlockrunner *engine, const QStringList &heade
     QString text;
     for (const QString &line : header)
         text += line + QStringLiteral("\r\n");
-    if (!engine)
-        return text;
     const QString pad(indent, QLatin1Char(' '));
-    const QStringList body = ControlSupport::chainCode(engine, first, language).split(QStringLiteral("\r\n"));
+    const QStringList body =
+        engine ? ControlSupport::chainCode(engine, first, language).split(QStringLiteral("\r\n"))
+               : QStringList();
+    bool any = false;
     for (const QString &line : body) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             text += pad + line + QStringLiteral("\r\n");
+            any = true;
+        }
     }
+    // A function or branch without a line would not parse.
+    if (!any)
+        text += pad + QStringLiteral("pass\r\n");
     return text;
 }
 

@@ -396,11 +396,6 @@ void CPage::setProgramClock(std::function<qint64()> clock)
 
 void CPage::stopSounds() {}
 
-bool CPage::exportProgram(int code, QDataStream &stream)
-{
-    return false;
-}
-
 void CPage::showEnter(bool forward) {}
 
 void CPage::holdFrameClock(bool hold) {}
