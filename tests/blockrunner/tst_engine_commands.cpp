@@ -3,6 +3,7 @@
 
 #include "Document.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using enginetest::cmd;
@@ -363,6 +364,34 @@ private slots:
 
         engine->onRecvCommand(cmd("pen_clear"));
         QCOMPARE(qAlpha(f->page->penImage().pixel(150, 100)), 0);
+    }
+
+    void penLayerSurvivesSaveAndReopen()
+    {
+        f->page->setRect(QRectF(0, 0, 200, 100));
+        auto *shape = f->addShape(QPointF(0, 0));
+        CBlockrunner *engine = f->objectEngine(shape);
+        engine->onRecvCommand(cmd("pen_setPenColorToColor", {{"value", "#ff00ff"}}));
+        engine->onRecvCommand(cmd("pen_setPenSizeTo", {{"SIZE", 6}}));
+        engine->onRecvCommand(cmd("motion_goto", {{"X", 20.0}, {"Y", 50.0}}));
+        engine->onRecvCommand(cmd("pen_penDown"));
+        engine->onRecvCommand(cmd("motion_goto", {{"X", 180.0}, {"Y", 50.0}}));
+        engine->onRecvCommand(cmd("pen_penUp"));
+        f->engines.clear();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pen.qwd");
+        QCOMPARE(f->doc->save(path), 1);
+        IDocument *reopened = GetFramework()->newDocument(0, QString());
+        int detail = 0;
+        QImageEx picture;
+        QVERIFY(reopened->load(path, true, false, detail, false, picture));
+        auto *page = dynamic_cast<CPage *>(reopened->getPage(0));
+        QVERIFY(page);
+        const QImage pen = page->penImage();
+        QVERIFY(!pen.isNull());
+        QCOMPARE(QColor(pen.pixel(100, 50)), QColor(255, 0, 255));
+        QCOMPARE(qAlpha(pen.pixel(100, 20)), 0);
+        GetFramework()->closeDocument(reopened);
     }
 
     void refusedPenDownDrawsNothing()
