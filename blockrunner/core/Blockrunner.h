@@ -243,7 +243,7 @@ signals:
     void vpRunningStateChanged(QString id, bool first, bool second);
 
 public slots:
-    // The command interpreter; commands come with the block library.
+    // The command interpreter: carries a command map out at once, without reply.
     void onRecvCommand(QVariantMap command);
     void onRunningTimeout();
     void onKeyEventForVP(bool first, int key, bool third);

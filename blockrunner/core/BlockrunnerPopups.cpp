@@ -112,7 +112,8 @@ void CBlockrunner::setTalkThink(int kind, const QString &text)
         bubble = framework ? framework->createObject(kTypeBubble, kind, true, nullptr) : nullptr;
         if (!bubble)
             return;
-        if (!m_pPage->addObject(bubble, m_pPage->getRect().center(), false, true)) {
+        // Not selected: a running program must not take the user's selection.
+        if (!m_pPage->addObject(bubble, m_pPage->getRect().center(), false, false)) {
             bubble->Release();
             return;
         }
