@@ -91,5 +91,8 @@ QString PythonText::indent(const QString &body)
         out.append(part);
         out.append(QLatin1String(kLineEnd));
     }
+    // A header line needs a body: an empty one would not parse.
+    if (out.isEmpty())
+        out = QLatin1String("    pass") + QLatin1String(kLineEnd);
     return out;
 }

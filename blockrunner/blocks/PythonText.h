@@ -29,7 +29,8 @@ QString escape(const QString &text);
 QString formatNumber(double value);
 
 // The body of a nested script under a header line: each non-empty line of
-// `body` indented by four spaces and ended by CR LF.
+// `body` indented by four spaces and ended by CR LF; "pass" for a body
+// without lines.
 QString indent(const QString &body);
 
 extern const char *const kLineEnd; // "\r\n"

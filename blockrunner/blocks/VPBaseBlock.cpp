@@ -119,10 +119,14 @@ void CVPBaseBlock::toScratch(QJsonObject &blocks) {}
 void CVPBaseBlock::header(const QString &opcode, QJsonObject &block)
 {
     block.insert(QStringLiteral("opcode"), opcode);
-    block.insert(QStringLiteral("next"),
-                 m_strNextGUID.isEmpty() ? QJsonValue() : QJsonValue(m_strNextGUID));
-    block.insert(QStringLiteral("parent"),
-                 m_strParentGUID.isEmpty() ? QJsonValue() : QJsonValue(m_strParentGUID));
+    // A link to a block the program does not hold would leave the project
+    // pointing at nothing: such links are written as none.
+    auto link = [this](const QString &guid) {
+        return guid.isEmpty() || !m_pEngine || !m_pEngine->getBlock(guid) ? QJsonValue()
+                                                                          : QJsonValue(guid);
+    };
+    block.insert(QStringLiteral("next"), link(m_strNextGUID));
+    block.insert(QStringLiteral("parent"), link(m_strParentGUID));
     block.insert(QStringLiteral("shadow"), false);
     block.insert(QStringLiteral("topLevel"), m_bTopLevel);
     if (m_bTopLevel) {

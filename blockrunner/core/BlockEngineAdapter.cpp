@@ -5,6 +5,7 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/BlockEngine.h"
+#include "framework/IKvPage.h"
 
 #include <QJsonObject>
 
@@ -97,22 +98,43 @@ public:
         if (CBlockrunner *engine = engineOf(e))
             engine->onStopScriptForVP();
     }
-    // Clones, bounds, Scratch export and program text come with the block library.
-    void startAsClone(QObject *) override {}
-    void resetClone(QObject *) override {}
+    void startAsClone(QObject *e) override
+    {
+        if (CBlockrunner *engine = engineOf(e))
+            engine->startAsClone();
+    }
+    void resetClone(QObject *e) override
+    {
+        if (CBlockrunner *engine = engineOf(e))
+            engine->resetClone();
+    }
     void setObjBeClicked(QObject *e, bool clicked) override
     {
         if (CBlockrunner *engine = engineOf(e))
             engine->setObjBeClicked(clicked);
     }
-    void scenceBoundChanged(QObject *) override {}
-    QJsonObject generateScratchCode(QObject *) override { return QJsonObject(); }
+    // Pop-ups sit on the page, so they follow the page's rectangle.
+    void scenceBoundChanged(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        if (engine && engine->getBelongPage())
+            engine->scenceBoundChanged(engine->getBelongPage()->getRect());
+    }
+    QJsonObject generateScratchCode(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine ? engine->generateScratchCode() : QJsonObject();
+    }
     QJsonObject getComment(QObject *e) override
     {
         CBlockrunner *engine = engineOf(e);
         return engine ? engine->getComment() : QJsonObject();
     }
-    QString getCode(QObject *, const QString &, const QString &) override { return QString(); }
+    QString getCode(QObject *e, const QString &language, const QString &trackGuid) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine ? engine->getCode(language, trackGuid) : QString();
+    }
 };
 
 CBlockEngineAdapter g_adapter;

@@ -6,6 +6,8 @@
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/VPChatDialogWidget.h"
+#include "blockrunner/core/VPResponseWidgets.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -13,6 +15,7 @@
 
 #include <atomic>
 
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +55,8 @@ CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
 
 CBlockrunner::~CBlockrunner()
 {
+    liveEngines().removeAll(this);
+    releasePageItems();
     delete std::exchange(m_pTimer, nullptr);
     m_listTracks.clear();
     m_deadTracks.clear();
@@ -63,6 +68,7 @@ CBlockrunner::~CBlockrunner()
 
 void CBlockrunner::init()
 {
+    liveEngines().append(this);
     connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTurnMs);
@@ -109,6 +115,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
     if (page == m_pPage)
         return;
     if (m_pPage) {
+        releasePageItems();
         disconnectScene(m_pPage);
         if (IDocument *doc = m_pPage->getDocument()) {
             if (QObject *notifier = doc->getNotifier())
@@ -318,8 +325,17 @@ void CBlockrunner::restoreStatus()
     m_bResizeMode = m_bSavedResizeMode;
     if (!m_pPage)
         return;
-    if (!m_bPageEngine)
-        return; // speech bubbles are not built yet: nothing to take off the page
+    if (!m_bPageEngine) {
+        if (CKVRootObject *bubble = talkThinkObject())
+            m_pPage->removeObject(bubble, false);
+        m_pTalkThinkObj = nullptr;
+        m_strTalkThinkGuid.clear();
+        return;
+    }
+    for (QGraphicsProxyWidget *item : {chatDialogItem(), textResponseItem(), optionResponseItem()}) {
+        if (item && item->isVisible())
+            item->setVisible(false);
+    }
     resetVPParameter();
 }
 
@@ -343,7 +359,6 @@ void CBlockrunner::doSendCommand(QVariantMap &command)
     emit sendCommand(command);
 }
 
-void CBlockrunner::onRecvCommand(QVariantMap command) {}
 
 namespace {
 std::function<QTime()> &clockSource()

@@ -9,6 +9,9 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -19,8 +22,13 @@
 
 class CKVRootObject;
 class CVPBaseBlock;
+class CVPChatDialogWidget;
+class CVPOptionResponseWidget;
+class CVPTextResponseWidget;
 class IDocument;
 class IKvPage;
+class QGraphicsProxyWidget;
+class QPainterPath;
 class QTimer;
 
 // One script in execution.
@@ -40,10 +48,6 @@ struct CRunningTrack
 // drives it; the scripts run cooperatively in 10 ms ticks on the GUI thread. Its
 // signal and slot signatures are part of the library's interface (the framework
 // connects them by their normalised texts).
-//
-// Not built yet (their Parts come with the block-library work): the command
-// interpreter (onRecvCommand does nothing), bubbles and pop-ups, clones, the
-// queries for library blocks and the Scratch and Python export of a whole program.
 class BLOCKRUNNER_EXPORT CBlockrunner : public QObject
 {
     Q_OBJECT
@@ -79,6 +83,10 @@ public:
 
     // --- scheduling -----------------------------------------------------------------
     void startTrigger();
+    void startAsClone();
+    void resetClone();
+    bool asCloneStart() const { return m_bCloneStart; }
+    bool isClone() const { return m_bClone; }
     void process();
     bool scriptTrigger() const { return m_bScriptTrigger; }
     bool checkTrackIfFinish(const QString &hatGuid) const;
@@ -134,6 +142,10 @@ public:
     int blockCount() const { return m_mapBlocks.size(); }
     int soundVolume() const { return m_nSoundVolume; }
     bool resizeMode() const { return m_bResizeMode; }
+    int penSize() const { return m_nPenSize; }
+    QColor penColor() const { return m_penColor; }
+    QString penType() const { return m_strPenType; }
+    bool penDown() const { return m_bPenDown; }
 
     // --- input events and latches -------------------------------------------------
     QMap<int, QTime> keyValue() const { return m_mapKeys; }
@@ -149,6 +161,69 @@ public:
 
     // --- commands ------------------------------------------------------------------
     void doSendCommand(QVariantMap &command);
+
+    // --- bubbles and pop-ups ---------------------------------------------------------
+    // Pop-ups live on the page engine; an object engine hands them on to it.
+    void hideTalkThinkObj();
+    void setAskResponse(const QString &askerGuid, const QString &question);
+    void setOptionResponse(const QString &askerGuid, const QString &question,
+                           const QStringList &options);
+    void setChatDialog(const QString &speakerGuid, const QString &message);
+    void getAskResponseText(QString &answer);
+    void getOptionResponse(QString &chosen, int &number);
+    bool ifAskResponseFinish();
+    bool ifChatDialogFinish();
+    bool ifOptionResponseFinish();
+    bool ifPopUpWidgetFinish();
+    // The owner's bubble while it lies on the page, else null.
+    CKVRootObject *talkThinkObject();
+    CVPChatDialogWidget *chatDialogWidget() const;
+    CVPTextResponseWidget *textResponseWidget() const;
+    CVPOptionResponseWidget *optionResponseWidget() const;
+    QGraphicsProxyWidget *chatDialogItem() const;
+    QGraphicsProxyWidget *textResponseItem() const;
+    QGraphicsProxyWidget *optionResponseItem() const;
+
+    // --- queries for blocks -----------------------------------------------------------
+    CKVRootObject *GetRootObjByGUID(QString guid);
+    bool checkMessageAllDone(const QString &name);
+    int currentPage();
+    int docCurrentPage();
+    QSizeF getPageSize();
+    QSizeF getObjectSize();
+    QPointF getObjectPos();
+    double getObjectRotation();
+    bool getObjectShowContent();
+    QPainterPath getObjectBoundInScene(CKVRootObject *object);
+    bool getSvgObjCenSizeAngle(QPointF &centre, QSizeF &size, double &angle);
+    QPointF getMousePos();
+    QPointF getRandomPos();
+    double processRotateAngle(double angle);
+    bool touchingColor(const QString &colour);
+    bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
+    void detectBumpEdge(bool &touched, bool bounce);
+    QVariant getVariable(const QString &name);
+    QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
+    int getSoundVolume();
+    void setSoundVolume(int volume);
+    bool isSoundPlaying(const QString &guid);
+    bool isVideoPlaying(const QString &guid);
+    int getVideoVolume(const QString &guid);
+    QString getVideoProgress(const QString &guid);
+    double getTimerElapsed();
+    void initTimer();
+    void setJsonSetting(const QString &id, const QString &value);
+    void scenceBoundChanged(const QRectF &rect);
+    // The settings text handed to an object: ids and values escaped as JSON strings.
+    static QString settingJson(const QString &id, const QString &value);
+
+    // --- export ---------------------------------------------------------------------
+    // The Scratch 3 blocks of every exportable script; getComment() then holds
+    // the notes of the same export.
+    QJsonObject generateScratchCode();
+    // The program as text: the module import, then each script (only the one of
+    // `hatGuid` when given), each followed by CR LF.
+    QString getCode(const QString &language, const QString &hatGuid);
 
     // Bounds of untrusted programs.
     static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
@@ -168,7 +243,7 @@ signals:
     void vpRunningStateChanged(QString id, bool first, bool second);
 
 public slots:
-    // The command interpreter; commands come with the block library.
+    // The command interpreter: carries a command map out at once, without reply.
     void onRecvCommand(QVariantMap command);
     void onRunningTimeout();
     void onKeyEventForVP(bool first, int key, bool third);
@@ -181,6 +256,39 @@ public slots:
     void onPlayingChanged(const QString &guid, bool playing);
 
 private:
+    // Engines alive in the process (GUI thread), to find the engine of an object.
+    static QList<CBlockrunner *> &liveEngines();
+    static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
+    void setTalkThink(int kind, const QString &text);
+    void updateTalkThinkPos();
+    QRectF speakerRect() const;
+    // The engine that owns the page's pop-ups: this one or its page's, or null.
+    CBlockrunner *pageEngine();
+    IDocument *popupDocument();
+    // Takes the bubble off the page and the pop-ups out of the scene (the page is
+    // being left or the engine goes).
+    void releasePageItems();
+    QString generateVideoPosition(qint64 seconds);
+    CKVRootObject *videoObject(const QString &guid);
+
+    // The command interpreter's own steps.
+    bool runObjectCommand(const QString &name, const QVariantMap &command);
+    void runSharedCommand(const QString &name, const QVariantMap &command);
+    bool runCloneOrPenCommand(const QString &name, const QVariantMap &command);
+    void runDataCommand(const QString &name, const QVariantMap &command);
+    qint64 parseVideoPosition(const QString &text);
+    QPointF sceneCentre() const;
+    void mirrorTurn();
+    void afterMove();
+    void afterResize();
+    void resizeTo(const QString &name, const QVariantMap &command);
+    QPointF calculatePosAfterResize(QSizeF &size);
+    QList<CKVRootObject *> getBrotherObjects();
+    void moveLayers(bool forward, int steps);
+    void setBoolValue(CKVRootObject *object, QString id, bool value);
+    void setIntValue(CKVRootObject *object, QString id, int value);
+    void setValue(CKVRootObject *object, QString id, QString value);
+
     struct MessageStamp
     {
         QTime time;
@@ -199,6 +307,8 @@ private:
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
     void armTrack(CRunningTrack &track);
+    QString getCode(const QString &language, CRunningTrack &track);
+    void registerReceivers();
     void dropProgram();
     void releaseGraveyard();
     CRunningTrack *findTrack(const QString &hatGuid) const;
@@ -241,6 +351,15 @@ private:
     QColor m_penColor = QColor(QStringLiteral("#000000"));
     QString m_strPenType;
     bool m_bPenDown = false;
+    CKVRootObject *m_pTalkThinkObj = nullptr;
+    QString m_strTalkThinkGuid;
+    QPointer<QGraphicsProxyWidget> m_pChatItem;
+    QPointer<CVPChatDialogWidget> m_pChatWidget;
+    QPointer<QGraphicsProxyWidget> m_pTextItem;
+    QPointer<CVPTextResponseWidget> m_pTextWidget;
+    QPointer<QGraphicsProxyWidget> m_pOptionItem;
+    QPointer<CVPOptionResponseWidget> m_pOptionWidget;
+    int m_nOptionCount = 0;
 
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     int m_nRunDepth = 0;

@@ -123,28 +123,6 @@ void CBlockrunner::onStopSoundForVP()
     m_mapMediaPlaying.clear();
 }
 
-void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
-{
-    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
-    if (!doc)
-        return;
-    // The pop-up items come with the bubble and pop-up work; until then no item
-    // exists, so the answers read as those of a missing widget.
-    if (name == QLatin1String("ChatDialog")) {
-        doc->setNamedValue(QStringLiteral("ChatDialogFinish"), finished);
-    } else if (name == QLatin1String("ChatTextResponse")) {
-        doc->setNamedValue(QStringLiteral("TextResponseFinish"), finished);
-        if (finished)
-            doc->setNamedValue(QStringLiteral("TextResponseContent"), QString());
-    } else if (name == QLatin1String("ChatOptionResponse")) {
-        doc->setNamedValue(QStringLiteral("OptionResponseFinish"), finished);
-        if (finished) {
-            doc->setNamedValue(QStringLiteral("OptionResponseContent"), QString());
-            doc->setNamedValue(QStringLiteral("OptionResponseCount"), 0);
-        }
-    }
-}
-
 bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &sequence) const
 {
     const auto it = m_mapMessages.constFind(name);

@@ -344,25 +344,55 @@ void CBlockrunner::startTrigger()
 {
     judgeBGAnimated();
     containTimerThenShow();
-    if (m_pPage) {
-        for (const TrackPtr &track : qAsConst(m_listTracks)) {
-            CVPBaseBlock *hat = getBlock(track->hatGuid);
-            if (!hat || hat->opcode() != QLatin1String("event_whenbroadcastreceived"))
-                continue;
-            const QVariantMap params = hat->triggerParams();
-            const QVariantMap option = params.value(QStringLiteral("BROADCAST_OPTION")).toMap();
-            if (!params.contains(QStringLiteral("BROADCAST_OPTION")) ||
-                !option.contains(QStringLiteral("value")))
-                continue;
-            track->message = option.value(QStringLiteral("value")).toString();
-            m_pPage->registerReceiver(track->message, track->hatGuid);
-        }
-    }
+    registerReceivers();
     m_bRunning = true;
     m_pTimer->start();
     for (const TrackPtr &track : qAsConst(m_listTracks))
         armTrack(*track);
     m_bScriptTrigger = true;
+}
+
+void CBlockrunner::registerReceivers()
+{
+    if (!m_pPage)
+        return;
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        CVPBaseBlock *hat = getBlock(track->hatGuid);
+        if (!hat || hat->opcode() != QLatin1String("event_whenbroadcastreceived"))
+            continue;
+        const QVariantMap params = hat->triggerParams();
+        const QVariantMap option = params.value(QStringLiteral("BROADCAST_OPTION")).toMap();
+        if (!params.contains(QStringLiteral("BROADCAST_OPTION")) ||
+            !option.contains(QStringLiteral("value")))
+            continue;
+        track->message = option.value(QStringLiteral("value")).toString();
+        m_pPage->registerReceiver(track->message, track->hatGuid);
+    }
+}
+
+// A clone starts its clone hats, never its green-flag scripts.
+void CBlockrunner::startAsClone()
+{
+    judgeBGAnimated();
+    registerReceivers();
+    m_bRunning = true;
+    m_pTimer->start();
+    for (const TrackPtr &track : qAsConst(m_listTracks))
+        armTrack(*track);
+    m_bCloneStart = true;
+    m_bClone = true;
+}
+
+void CBlockrunner::resetClone()
+{
+    if (!m_bClone)
+        return;
+    if (CKVRootObject *bubble = talkThinkObject())
+        m_pPage->removeObject(bubble, false);
+    m_pTalkThinkObj = nullptr;
+    m_strTalkThinkGuid.clear();
+    if (m_pRootObject && m_pPage)
+        m_pPage->deleteClone(m_pRootObject->getObjectGUID());
 }
 
 void CBlockrunner::setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value)
@@ -541,4 +571,58 @@ void CBlockrunner::containTimerThenShow(const QString &startGuid)
             doc->doCommand({{QStringLiteral("command"), QStringLiteral("sensing_timer")}});
         return;
     }
+}
+
+// --- export -------------------------------------------------------------------------------
+
+QJsonObject CBlockrunner::generateScratchCode()
+{
+    m_jsonComments = QJsonObject();
+    QJsonObject blocks;
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        CVPBaseBlock *top = getBlock(track->hatGuid);
+        if (top && top->exportable())
+            exportBlock(track->hatGuid, blocks);
+    }
+    return blocks;
+}
+
+QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
+{
+    CVPBaseBlock *top = getBlock(track.hatGuid);
+    if (!top)
+        return QString();
+    WalkSession session(this);
+    QString text;
+    const QString first = blockCode(track.hatGuid, language);
+    if (!first.isEmpty())
+        text += first + QStringLiteral("\r\n");
+    if (isHatOpcode(top->opcode()))
+        return text;
+    QSet<QString> seen{track.hatGuid};
+    for (CVPBaseBlock *block = getBlock(top->nextGuid()); block && !seen.contains(block->guid());
+         block = getBlock(block->nextGuid())) {
+        seen.insert(block->guid());
+        const QString line = blockCode(block->guid(), language);
+        if (!line.isEmpty())
+            text += line + QStringLiteral("\r\n");
+        if (text.size() > kMaxProgramText)
+            break;
+    }
+    return text;
+}
+
+QString CBlockrunner::getCode(const QString &language, const QString &hatGuid)
+{
+    QString text = QStringLiteral("import Ferrow\r\n\r\n");
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (!hatGuid.isEmpty() && track->hatGuid != hatGuid)
+            continue;
+        const QString script = getCode(language, *track);
+        if (!script.isEmpty())
+            text += script + QStringLiteral("\r\n");
+        if (!hatGuid.isEmpty())
+            break;
+    }
+    return text;
 }

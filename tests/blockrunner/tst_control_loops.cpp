@@ -273,7 +273,8 @@ private slots:
                  QString("for i in range(10):\r\n    while True:\r\n        Ferrow.probe('s')\r\n"));
         QCOMPARE(engine.getBlock("f")->code("other"), QString("while True:\r\n    Ferrow.probe('s')\r\n"));
         engine.parseJsonString(program({wrap("u", "control_repeat_until", "", "", "")}));
-        QCOMPARE(engine.getBlock("u")->code("python"), QString("while not False:\r\n"));
+        // An empty body still parses.
+        QCOMPARE(engine.getBlock("u")->code("python"), QString("while not False:\r\n    pass\r\n"));
     }
 };
 

@@ -2,8 +2,8 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "control_create_clone_of". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+// The block "control_create_clone_of": asks the page for a clone of its own
+// object or of another.
 class CVPControlCreateCloneOf : public CVPBaseBlock
 {
     Q_OBJECT
@@ -16,4 +16,8 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strCloneOption;
+    QString m_strCloneOptionGUID;
 };

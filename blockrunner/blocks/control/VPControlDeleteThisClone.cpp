@@ -1,29 +1,38 @@
 #include "blockrunner/blocks/control/VPControlDeleteThisClone.h"
 
+#include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
 CVPControlDeleteThisClone::CVPControlDeleteThisClone(CBlockrunner *engine, QObject *parent)
     : CVPBaseBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPControlDeleteThisClone::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPControlDeleteThisClone::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    done = true;
+    yield = false;
+    hasValue = false;
+    QVariantMap command{{QStringLiteral("command"), QStringLiteral("control_delete_this_clone")}};
+    if (m_pEngine)
+        m_pEngine->doSendCommand(command);
 }
 
 QString CVPControlDeleteThisClone::code(const QString &language)
 {
-    return QString();
+    return language == QLatin1String("python") ? QStringLiteral("Ferrow.delete_this_clone()")
+                                               : QString();
 }
 
 void CVPControlDeleteThisClone::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject block;
+    header(QStringLiteral("control_delete_this_clone"), block);
+    block.insert(QStringLiteral("inputs"), QJsonObject());
+    block.insert(QStringLiteral("fields"), QJsonObject());
+    blocks.insert(m_strGUID, block);
+    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
 }

@@ -2,8 +2,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "control_delete_this_clone". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+// The block "control_delete_this_clone": asks the page to delete this clone; a clone's engine then stops its scripts.
 class CVPControlDeleteThisClone : public CVPBaseBlock
 {
     Q_OBJECT
@@ -11,7 +10,6 @@ class CVPControlDeleteThisClone : public CVPBaseBlock
 public:
     CVPControlDeleteThisClone(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

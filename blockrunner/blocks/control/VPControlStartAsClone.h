@@ -2,8 +2,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "control_start_as_clone". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+// The block "control_start_as_clone": the hat a clone's script starts from, in the clone's first tick.
 class CVPControlStartAsClone : public CVPBaseBlock
 {
     Q_OBJECT
@@ -11,7 +10,6 @@ class CVPControlStartAsClone : public CVPBaseBlock
 public:
     CVPControlStartAsClone(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -2,8 +2,8 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "control_stop". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+// The block "control_stop": stops all scripts, its own script or the other
+// scripts of its owner, through the engine's command interpreter.
 class CVPControlStop : public CVPBaseBlock
 {
     Q_OBJECT
@@ -16,4 +16,7 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strStopOption;
 };

@@ -2,8 +2,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "control_wait_until". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+// The block "control_wait_until": holds its script until its condition holds.
 class CVPControlWaitUntil : public CVPBaseBlock
 {
     Q_OBJECT
@@ -16,4 +15,7 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strConditionGUID;
 };

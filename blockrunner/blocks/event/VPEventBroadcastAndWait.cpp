@@ -1,29 +1,91 @@
 #include "blockrunner/blocks/event/VPEventBroadcastAndWait.h"
 
+#include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/blocks/event/EventSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
 CVPEventBroadcastAndWait::CVPEventBroadcastAndWait(CBlockrunner *engine, QObject *parent)
     : CVPBaseBlock(engine, parent)
 {
-    m_bUnavailable = true;
 }
 
 void CVPEventBroadcastAndWait::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    const QVariantMap option = m_mapFields.value(QStringLiteral("BROADCAST_OPTION")).toMap();
+    if (option.contains(QStringLiteral("value")))
+        m_strOptionValue = option.value(QStringLiteral("value")).toString();
+    if (option.contains(QStringLiteral("extern")))
+        m_strOptionGUID = option.value(QStringLiteral("extern")).toString();
 }
 
 void CVPEventBroadcastAndWait::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                                   const QString &trackGuid)
+                            const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    hasValue = false;
+    QString name = m_strOptionValue;
+    bool answered = false;
+    QString supplied;
+    if (!EventSupport::supply(m_pEngine, m_strOptionGUID, trackGuid, answered, supplied, yield,
+                              hasValue)) {
+        done = false;
+        return;
+    }
+    if (answered)
+        name = supplied;
+    hasValue = false;
+    if (!m_bSent) {
+        m_bSent = true;
+        QVariantMap command{{QStringLiteral("command"), QStringLiteral("event_broadcastandwait")},
+                            {QStringLiteral("BROADCAST_OPTION"), name}};
+        if (m_pEngine)
+            m_pEngine->doSendCommand(command);
+    }
+    if (!m_pEngine || m_pEngine->checkMessageAllDone(name)) {
+        m_bSent = false;
+        done = true;
+        yield = false;
+    } else {
+        done = false;
+        yield = true;
+    }
+}
+
+void CVPEventBroadcastAndWait::reset()
+{
+    m_bSent = false;
 }
 
 QString CVPEventBroadcastAndWait::code(const QString &language)
 {
-    return QString();
+    const QString supplier =
+        m_strOptionGUID.isEmpty() || !m_pEngine ? QString() : m_pEngine->blockCode(m_strOptionGUID, language);
+    if (language != QLatin1String("python"))
+        return supplier;
+    if (!supplier.isEmpty())
+        return PythonText::fill(QStringLiteral("%1.broadcast_signal_and_wait(%2)"),
+                                {PythonText::code(QStringLiteral("Ferrow")), PythonText::code(supplier)});
+    return PythonText::fill(QStringLiteral("%1.broadcast_signal_and_wait('%2')"),
+                            {PythonText::code(QStringLiteral("Ferrow")),
+                             PythonText::quoted(m_strOptionValue)});
 }
 
 void CVPEventBroadcastAndWait::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject block;
+    header(QStringLiteral("event_broadcastandwait"), block);
+    QJsonArray option;
+    bool exportExtern = false;
+    input(option, m_strOptionGUID, exportExtern);
+    option.append(QJsonArray{11, m_strOptionValue,
+                             m_pEngine ? m_pEngine->getBroadcastGUID(m_strOptionValue) : QString()});
+    block.insert(QStringLiteral("inputs"), QJsonObject{{QStringLiteral("BROADCAST_INPUT"), option}});
+    block.insert(QStringLiteral("fields"), QJsonObject());
+    blocks.insert(m_strGUID, block);
+    if (exportExtern)
+        ControlSupport::exportBlock(m_pEngine, m_strOptionGUID, blocks);
+    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
 }

@@ -2,8 +2,11 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_broadcastandwait". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_broadcastandwait": sends a broadcast once per execution and waits
+// until every receiving script has finished.
 class CVPEventBroadcastAndWait : public CVPBaseBlock
 {
     Q_OBJECT
@@ -14,6 +17,12 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strOptionValue;
+    QString m_strOptionGUID;
+    bool m_bSent = false;
 };

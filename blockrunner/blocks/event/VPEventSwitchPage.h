@@ -2,8 +2,11 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_switchpage". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_switchpage": switches the document to a page once the engine's page is
+// the current one.
 class CVPEventSwitchPage : public CVPBaseBlock
 {
     Q_OBJECT
@@ -14,6 +17,13 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    bool m_bEvaluated = false;
+    qint32 m_nPageIndexValue = 0;
+    qint32 m_nPageIndex = 0;
+    QString m_strPageIndexGUID;
 };

@@ -2,8 +2,10 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_whenbroadcastreceived". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_whenbroadcastreceived": fires once for each message stamp of its name.
 class CVPEventWhenBroadcastReceived : public CVPBaseBlock
 {
     Q_OBJECT
@@ -16,4 +18,8 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString m_strOptionValue;
+    quint64 m_nLastSequence = ~quint64(0);
 };

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/event/VPEventWhenFlagClicked.h"
 
 #include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/blocks/event/EventSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPEventWhenFlagClicked::CVPEventWhenFlagClicked(CBlockrunner *engine, QObject *parent)
@@ -20,8 +21,8 @@ void CVPEventWhenFlagClicked::run(bool &done, bool &yield, bool &hasValue, QVari
 
 QString CVPEventWhenFlagClicked::code(const QString &language)
 {
-    // The script's function header and body come with the program export.
-    return QString();
+    return EventSupport::hatFunction(m_pEngine, {QStringLiteral("def when_start_clicked():")},
+                                     m_strNextGUID, language, 4);
 }
 
 void CVPEventWhenFlagClicked::toScratch(QJsonObject &blocks)

@@ -2,8 +2,11 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_whenkeypressed". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_whenkeypressed": fires while its key is latched, or once per change
+// of the key latches for "any".
 class CVPEventWhenKeyPressed : public CVPBaseBlock
 {
     Q_OBJECT
@@ -16,4 +19,9 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    qint32 m_nKeyCode = -1;
+    QString m_strKey;
+    QMap<int, QTime> m_mapLastKeys;
 };

@@ -1,29 +1,63 @@
 #include "blockrunner/blocks/event/VPEventWhenSwitchPage.h"
 
+#include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/event/EventSupport.h"
+#include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/Blockrunner.h"
+
 CVPEventWhenSwitchPage::CVPEventWhenSwitchPage(CBlockrunner *engine, QObject *parent)
     : CVPBaseBlock(engine, parent)
+    , m_timeLastSwitch(BlockClock::now())
 {
-    m_bUnavailable = true;
 }
 
 void CVPEventWhenSwitchPage::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    const QVariantMap index = m_mapInputs.value(QStringLiteral("PAGE_INDEX")).toMap();
+    if (index.contains(QStringLiteral("value")))
+        m_nPageIndexValue = index.value(QStringLiteral("value")).toString().toInt(nullptr, 10);
+    if (index.contains(QStringLiteral("extern")))
+        m_strPageIndexGUID = index.value(QStringLiteral("extern")).toString();
 }
 
 void CVPEventWhenSwitchPage::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                  const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    done = false;
+    yield = false;
+    hasValue = false;
+    qint32 page = m_nPageIndexValue;
+    bool answered = false;
+    QString supplied;
+    if (!EventSupport::supply(m_pEngine, m_strPageIndexGUID, trackGuid, answered, supplied, yield,
+                              hasValue))
+        return;
+    if (answered)
+        page = supplied.toInt(nullptr, 10);
+    QTime time;
+    if (page <= 0 || !m_pEngine || !m_pEngine->pageSwitched(page, time) || time == m_timeLastSwitch)
+        return;
+    m_timeLastSwitch = time;
+    done = true;
 }
 
 QString CVPEventWhenSwitchPage::code(const QString &language)
 {
-    return QString();
+    const QString supplier = m_strPageIndexGUID.isEmpty() || !m_pEngine
+                                 ? QString()
+                                 : m_pEngine->blockCode(m_strPageIndexGUID, language);
+    const QString page = supplier.isEmpty() ? QString::number(m_nPageIndexValue) : supplier;
+    return EventSupport::hatFunction(
+        m_pEngine,
+        {QStringLiteral("def when_page_changed(pageid):"),
+         PythonText::fill(QStringLiteral("    if pageid== '%1':"), {PythonText::quoted(page)})},
+        m_strNextGUID, language, 8);
 }
 
-void CVPEventWhenSwitchPage::toScratch(QJsonObject &blocks)
+bool CVPEventWhenSwitchPage::exportable()
 {
-    toScratchAsPlaceholder(blocks);
+    return false;
 }

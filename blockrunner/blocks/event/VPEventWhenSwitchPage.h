@@ -2,8 +2,11 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_whenswitchpage". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_whenswitchpage": fires once for each switch to its page; left out of
+// the Scratch project.
 class CVPEventWhenSwitchPage : public CVPBaseBlock
 {
     Q_OBJECT
@@ -15,5 +18,10 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+    bool exportable() override;
+
+private:
+    qint32 m_nPageIndexValue = 0;
+    QString m_strPageIndexGUID;
+    QTime m_timeLastSwitch;
 };

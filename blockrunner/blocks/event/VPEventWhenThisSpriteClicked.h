@@ -2,8 +2,10 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 
-// The block "event_whenthisspriteclicked". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
+#include <QMap>
+#include <QTime>
+
+// "event_whenthisspriteclicked": fires once for each click on the object.
 class CVPEventWhenThisSpriteClicked : public CVPBaseBlock
 {
     Q_OBJECT
@@ -11,9 +13,11 @@ class CVPEventWhenThisSpriteClicked : public CVPBaseBlock
 public:
     CVPEventWhenThisSpriteClicked(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QTime m_timeLastClick;
 };

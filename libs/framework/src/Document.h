@@ -144,8 +144,18 @@ public:
     void pageLeave(int index) override;
     void showEnd() override;
 
+    // Values of programs' variables and lists while programs run, by scope and id.
+    QString programVariable(const QString &key) const { return m_programValues.value(key); }
+    QStringList programList(const QString &key) const { return m_programLists.value(key); }
+
 private:
     void setProgramRunning(bool running);
+    // The page that holds `ownerGuid` (a page's own GUID or one of its objects').
+    CPage *programPage(const QString &ownerGuid);
+    CKVRootObject *programDisplay(int kind, const QVariantMap &command, const QString &name);
+    QString programKey(const QVariantMap &command, const QString &name, bool isList);
+    QHash<QString, QString> m_programValues;
+    QHash<QString, QStringList> m_programLists;
     // Page-list notice (21) for the current document's page bar.
     void notifyPageList();
     // Makes `index` current: the attached view, notifier signal, undo stack, notice 20.

@@ -10,10 +10,14 @@
 #include "framework/BlockEngine.h"
 #include "framework/KVRootObject.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <cmath>
 
 namespace {
 
@@ -178,9 +182,192 @@ void CDocument::doCommand(const QVariantMap &command)
     }
 }
 
-void CDocument::variableCommand(const QVariantMap &command) {}
+namespace {
 
-void CDocument::listCommand(const QVariantMap &command) {}
+// Bounds of values programs keep: outside input may grow lists without end.
+constexpr int kMaxListItems = 100000;
+constexpr int kMaxValueChars = 10000;
+
+QString boundedValue(const QString &text)
+{
+    return text.left(kMaxValueChars);
+}
+
+template <typename T>
+void sendValue(CKVRootObject *obj, int id, const T &value)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << value;
+    }
+    QDataStream in(bytes);
+    obj->SetSpecialProperty(id, in, false);
+}
+
+template <typename T>
+T readValue(CKVRootObject *obj, int id)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        obj->GetSpecialProperty(id, out);
+    }
+    QDataStream in(bytes);
+    T value{};
+    in >> value;
+    return value;
+}
+
+// The items a list display holds, asked one by one.
+QStringList displayItems(CKVRootObject *display)
+{
+    QStringList items;
+    const int length = std::min(readValue<qint32>(display, 5012), qint32(kMaxListItems));
+    for (qint32 i = 0; i < length; ++i) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        QDataStream stream(&buffer);
+        stream << i;
+        buffer.seek(0);
+        display->GetSpecialProperty(5010, stream);
+        buffer.seek(0);
+        QString item;
+        stream >> item;
+        items.append(item);
+    }
+    return items;
+}
+
+// A number as programs show it: whole numbers without a point.
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return value != value ? QStringLiteral("NaN")
+                              : (value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"));
+    if (value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace
+
+CPage *CDocument::programPage(const QString &ownerGuid)
+{
+    for (IKvPage *page : pages()) {
+        if (page->getGuid() == ownerGuid || page->objectByGUID(ownerGuid))
+            return dynamic_cast<CPage *>(page);
+    }
+    return currentCPage();
+}
+
+CKVRootObject *CDocument::programDisplay(int kind, const QVariantMap &command, const QString &name)
+{
+    const QString owner = command.value(QStringLiteral("OBJGUID")).toString();
+    CPage *page = programPage(owner);
+    if (!page)
+        return nullptr;
+    return page->findDisplayObject(kind, name, command.value(QStringLiteral("BEPAGE")).toBool(),
+                                   owner, command.value(QStringLiteral("PARENTOBJGUID")).toString());
+}
+
+// Each object keeps its own values (a clone its own copy); page values are
+// shared by the page's engines.
+QString CDocument::programKey(const QVariantMap &command, const QString &name, bool isList)
+{
+    const QString owner = command.value(QStringLiteral("OBJGUID")).toString();
+    const bool isPage = command.value(QStringLiteral("BEPAGE")).toBool();
+    QString id = getVarOrListId(isPage ? QString() : owner, name, isList);
+    if (id.isEmpty()) {
+        const QString parent = command.value(QStringLiteral("PARENTOBJGUID")).toString();
+        if (!isPage && !parent.isEmpty())
+            id = getVarOrListId(parent, name, isList);
+    }
+    if (id.isEmpty())
+        id = QStringLiteral("name:") + name;
+    return (isPage ? QStringLiteral("page:") : owner + QLatin1Char(':')) + id;
+}
+
+void CDocument::variableCommand(const QVariantMap &command)
+{
+    const QString name = command.value(QStringLiteral("command")).toString();
+    const bool set = name == QLatin1String("data_setvariableto");
+    if (!set && name != QLatin1String("data_changevariableby"))
+        return;
+    const QString variable = command.value(QStringLiteral("VALUE")).toString();
+    const QString key = programKey(command, variable, false);
+    CKVRootObject *display = programDisplay(0, command, variable);
+    QString value;
+    if (m_programValues.contains(key))
+        value = m_programValues.value(key);
+    else if (display)
+        value = readValue<QString>(display, 5003);
+    const QVariant num = command.value(QStringLiteral("NUM"));
+    if (set) {
+        value = boundedValue(num.toString());
+    } else {
+        bool ok = false;
+        const double old = value.toDouble(&ok);
+        value = numberText((ok ? old : 0) + num.toDouble());
+    }
+    m_programValues.insert(key, value);
+    if (display)
+        sendValue(display, 5003, value);
+}
+
+void CDocument::listCommand(const QVariantMap &command)
+{
+    const QString name = command.value(QStringLiteral("command")).toString();
+    const QString listName = command.value(QStringLiteral("LIST")).toString();
+    CKVRootObject *display = programDisplay(1, command, listName);
+    if (name == QLatin1String("list_showlist") || name == QLatin1String("list_hidelist")) {
+        if (display)
+            display->setShowContent(name == QLatin1String("list_showlist"), false, false, true);
+        return;
+    }
+    const QString key = programKey(command, listName, true);
+    QStringList items;
+    if (m_programLists.contains(key))
+        items = m_programLists.value(key);
+    else if (display)
+        items = displayItems(display);
+    const QString item = boundedValue(command.value(QStringLiteral("ITEM")).toString());
+    const QString indexText = command.value(QStringLiteral("INDEX")).toString();
+    // Positions count from 1; "last" names the last; anything else outside the list is ignored.
+    auto position = [&](int size) -> int {
+        if (indexText == QLatin1String("last"))
+            return size;
+        bool ok = false;
+        const double d = indexText.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || d < 1 || d > size)
+            return -1;
+        return int(d);
+    };
+    if (name == QLatin1String("list_addtolist")) {
+        if (items.size() < kMaxListItems)
+            items.append(item);
+    } else if (name == QLatin1String("list_deletealloflist")) {
+        items.clear();
+    } else if (name == QLatin1String("list_deleteoflist")) {
+        if (indexText == QLatin1String("all"))
+            items.clear();
+        else if (const int at = position(items.size()); at > 0)
+            items.removeAt(at - 1);
+    } else if (name == QLatin1String("list_insertatlist")) {
+        const int at = position(items.size() + 1);
+        if (at > 0 && items.size() < kMaxListItems)
+            items.insert(at - 1, item);
+    } else if (name == QLatin1String("list_replaceitemoflist")) {
+        if (const int at = position(items.size()); at > 0)
+            items[at - 1] = item;
+    } else {
+        return;
+    }
+    m_programLists.insert(key, items);
+    if (display)
+        sendValue(display, 5009, QVariant(items));
+}
 
 void CDocument::stopAllSounds() {}
 

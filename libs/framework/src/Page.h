@@ -342,6 +342,15 @@ public:
     // The clock page timers read, in milliseconds; an empty function restores the
     // steady clock.
     static void setProgramClock(std::function<qint64()> clock);
+    // The pen layer's picture, page-sized; null before anything was drawn.
+    QImage penImage() const;
+    // Replaces the pen layer's picture (loading); a null image clears it.
+    void setPenImage(const QImage &image);
+    // Clones a page holds at most; further requests are ignored.
+    static constexpr int kMaxClones = 300;
+    // Clones on the page now; all of them are removed when programs stop.
+    int cloneCount();
+    void removeClones();
     // Tells the page's engines that the scene's bounds changed (pop-ups follow).
     void sceneBoundsChanged();
     void showEnter(bool forward) override;
@@ -350,6 +359,11 @@ public:
 
 private:
     friend class NoticeHold;
+
+    // The pen layer's picture, made page-sized when `create`; null otherwise.
+    QImage *penPicture(bool create);
+    void drawTrail(const QPointF &from, const QPointF &to, double size, const QColor &colour,
+                   const QString &type);
 
     // Renders the object alone and the page without it over the object's box
     // (grown by `margin`), one pixel per page pixel, as ARGB32; false when the

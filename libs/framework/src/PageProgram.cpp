@@ -1,6 +1,6 @@
 // CPage services of block programs: the page's engines, receivers, broadcasts,
-// colour tests, displays and timer. Clones, pen and trails, sounds, program export
-// and show steps come with the block library and answer empty values until then.
+// colour tests, displays and timer. Sounds, program export and show steps answer
+// empty values until sound objects and the exporters exist.
 
 #include "Page_p.h"
 
@@ -166,6 +166,7 @@ void CPage::stopEngines()
         driver->restoreStatus(engine);
     }
     d->runningReceivers.clear();
+    removeClones();
 }
 
 void CPage::emitStopSignals()
@@ -212,9 +213,6 @@ void CPage::broadcast(const QString &name, bool wait)
         emit d->scene->messageForVP(name);
 }
 
-void CPage::createClone(const QString &guid) {}
-
-void CPage::deleteClone(const QString &guid) {}
 
 namespace {
 
@@ -396,32 +394,7 @@ void CPage::setProgramClock(std::function<qint64()> clock)
     programClock() = std::move(clock);
 }
 
-void CPage::clearPen() {}
-
-void CPage::stamp(CKVRootObject *obj) {}
-
-bool CPage::beginTrail(CKVRootObject *obj, const QPointF &pos, double size, const QColor &colour,
-                       const QString &type)
-{
-    return false;
-}
-
-void CPage::extendTrail(CKVRootObject *obj, const QPointF &pos) {}
-
-void CPage::endTrail(CKVRootObject *obj, const QPointF &pos) {}
-
-void CPage::setPenColor(CKVRootObject *obj, const QColor &colour) {}
-
-void CPage::setPenSize(CKVRootObject *obj, double size) {}
-
-void CPage::setPenType(CKVRootObject *obj, const QString &type) {}
-
 void CPage::stopSounds() {}
-
-bool CPage::exportProgram(int code, QDataStream &stream)
-{
-    return false;
-}
 
 void CPage::showEnter(bool forward) {}
 

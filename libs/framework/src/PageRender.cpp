@@ -114,6 +114,9 @@ QSet<const QGraphicsItem *> CPage::contentRoots() const
         if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
             roots.insert(item);
     }
+    // Pen trails are part of the page's picture.
+    if (d->penLayer)
+        roots.insert(d->penLayer);
     return roots;
 }
 

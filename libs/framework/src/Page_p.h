@@ -5,6 +5,7 @@
 #include "framework/KVRootObject.h"
 #include "framework/PageBgProp.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -16,6 +17,8 @@
 #include <QVariantMap>
 
 #include <functional>
+
+class QGraphicsItem;
 
 class CDocument;
 class CKVPageScene;
@@ -112,6 +115,18 @@ public:
     bool timerRunning = false;
     qint64 timerStartMs = 0;
     qint64 timerHeldMs = 0;
+
+    // The pen layer (scene-owned, made on first use) and each object's pen.
+    QGraphicsItem *penLayer = nullptr;
+    struct Trail
+    {
+        bool active = false;
+        QPointF last;
+        double size = 1;
+        QColor colour = QColor(0, 0, 0);
+        QString type;
+    };
+    QHash<QString, Trail> trails;
 
     // Queued notices, sent in order when the outermost hold ends.
     QList<std::function<void(IFrameworkNotify *)>> notices;

@@ -119,7 +119,13 @@ bool pageData(CPage *page, const KeptPage &kept, CArchivePageData &data)
         if (data.sliceRecord.isEmpty())
             return false;
     }
+    // The pen layer as drawn now; a layer read from the file but never shown
+    // keeps its resource.
     data.penKey = kept.penKey;
+    const QImage pen = page->penImage();
+    auto *doc = dynamic_cast<CDocument *>(page->getDocument());
+    if (!pen.isNull() && doc)
+        data.penKey = CDocumentArchive::resources(doc).addImage(pen);
     data.channelRows = kept.channelRows;
     data.channelRecords = kept.channelRecords;
     data.unknownChunks = kept.unknownChunks;
@@ -284,6 +290,11 @@ public:
         kept.channelRows = data.channelRows;
         kept.channelRecords = data.channelRecords;
         kept.penKey = data.penKey;
+        if (!data.penKey.isEmpty()) {
+            QImage pen;
+            if (CDocumentArchive::resources(m_doc).image(data.penKey, pen) == ArchiveError::None)
+                page->setPenImage(pen);
+        }
     }
 
 private:

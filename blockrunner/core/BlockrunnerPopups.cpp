@@ -1,0 +1,425 @@
+// Speech bubbles of object engines and the page engine's pop-ups: the chat
+// dialog, the question and the choice, with their finish values in the document.
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include "blockrunner/core/VPChatDialogWidget.h"
+#include "blockrunner/core/VPResponseWidgets.h"
+
+#include "framework/IDocument.h"
+#include "framework/IFramework.h"
+#include "framework/IKvPage.h"
+#include "framework/KVRootObject.h"
+
+#include <QDataStream>
+#include <QGraphicsItem>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+
+namespace {
+
+constexpr int kTypeBubble = 11301;
+constexpr int kBubbleKind = 5001;
+constexpr int kBubbleText = 5002;
+constexpr int kBubbleSpeaker = 5003;
+constexpr double kBubbleZ = 999999;
+constexpr double kPopupZ = 1003000;
+// Options beyond the buttons are counted but not offered.
+constexpr int kOfferedOptions = CVPOptionResponseWidget::kButtons;
+// An engine chain longer than this is a page that names an object engine as its
+// own: give up instead of walking round.
+constexpr int kMaxEngineHops = 4;
+
+template <typename T>
+bool putProperty(CKVRootObject *object, int id, const T &value)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << value;
+    }
+    QDataStream in(bytes);
+    return object->SetSpecialProperty(id, in, false);
+}
+
+QRect chatGeometry(const QSizeF &page)
+{
+    return QRect(int(0.1 * page.width()), int(page.height() - 211), int(0.8 * page.width()), 191);
+}
+
+QRect questionGeometry(const QSizeF &page)
+{
+    return QRect(int(0.1 * page.width()), int(page.height() - 121), int(0.8 * page.width()), 101);
+}
+
+QRect optionGeometry(const QSizeF &page, int count)
+{
+    const int k = (count - 1) * 66;
+    return QRect(int(0.1 * page.width()), int(page.height() - (k + 109)), int(0.8 * page.width()),
+                 k + 89);
+}
+
+} // namespace
+
+QList<CBlockrunner *> &CBlockrunner::liveEngines()
+{
+    static QList<CBlockrunner *> engines;
+    return engines;
+}
+
+CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
+{
+    for (CBlockrunner *engine : qAsConst(liveEngines())) {
+        if (!engine->isPageEngine() && engine->getRootObj() == owner &&
+            engine->getBelongPage() == page)
+            return engine;
+    }
+    return nullptr;
+}
+
+// --- speech bubble ----------------------------------------------------------------------
+
+CKVRootObject *CBlockrunner::talkThinkObject()
+{
+    if (!m_pTalkThinkObj)
+        return nullptr;
+    // The page may have dropped the bubble (deleted by hand, page cleared): only a
+    // bubble still among the page's objects is ours to touch.
+    if (!m_pPage || !m_pPage->getAllObjects(false, false).contains(m_pTalkThinkObj) ||
+        m_pTalkThinkObj->getObjectGUID() != m_strTalkThinkGuid) {
+        m_pTalkThinkObj = nullptr;
+        m_strTalkThinkGuid.clear();
+    }
+    return m_pTalkThinkObj;
+}
+
+QRectF CBlockrunner::speakerRect() const
+{
+    const QSizeF size = m_pRootObject->getSize();
+    QGraphicsItem *item = m_pRootObject->GetGraphicsItemPtr();
+    const QPointF local = QRectF(QPointF(0, 0), size).center();
+    const QPointF centre = item ? item->mapToScene(local) : local;
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void CBlockrunner::setTalkThink(int kind, const QString &text)
+{
+    if (m_bPageEngine || !m_pPage || !m_pRootObject)
+        return;
+    CKVRootObject *bubble = talkThinkObject();
+    if (!bubble) {
+        IFramework *framework = GetFramework();
+        bubble = framework ? framework->createObject(kTypeBubble, kind, true, nullptr) : nullptr;
+        if (!bubble)
+            return;
+        // Not selected: a running program must not take the user's selection.
+        if (!m_pPage->addObject(bubble, m_pPage->getRect().center(), false, false)) {
+            bubble->Release();
+            return;
+        }
+        m_pTalkThinkObj = bubble;
+        m_strTalkThinkGuid = bubble->getObjectGUID();
+    } else {
+        putProperty(bubble, kBubbleKind, qint32(kind));
+    }
+    putProperty(bubble, kBubbleText, text);
+    putProperty(bubble, kBubbleSpeaker, speakerRect());
+    if (QGraphicsItem *item = bubble->GetGraphicsItemPtr())
+        item->setZValue(kBubbleZ);
+    bubble->setVisible(true, false);
+}
+
+void CBlockrunner::updateTalkThinkPos()
+{
+    CKVRootObject *bubble = talkThinkObject();
+    if (!bubble || !m_pRootObject)
+        return;
+    putProperty(bubble, kBubbleSpeaker, speakerRect());
+    bubble->setVisible(false, false);
+    bubble->setVisible(true, false);
+    bubble->update();
+}
+
+void CBlockrunner::hideTalkThinkObj()
+{
+    CKVRootObject *bubble = talkThinkObject();
+    if (!bubble || !bubble->isVisible())
+        return;
+    bubble->setVisible(false, false);
+    if (QGraphicsScene *scene = m_pPage->getScene())
+        scene->update(QRectF());
+}
+
+void CBlockrunner::releasePageItems()
+{
+    if (CKVRootObject *bubble = talkThinkObject())
+        m_pPage->removeObject(bubble, false);
+    m_pTalkThinkObj = nullptr;
+    m_strTalkThinkGuid.clear();
+    for (QPointer<QGraphicsProxyWidget> *item : {&m_pChatItem, &m_pTextItem, &m_pOptionItem}) {
+        if (*item)
+            (*item)->deleteLater();
+        *item = nullptr;
+    }
+    m_pChatWidget = nullptr;
+    m_pTextWidget = nullptr;
+    m_pOptionWidget = nullptr;
+}
+
+// --- pop-ups ---------------------------------------------------------------------------
+
+CBlockrunner *CBlockrunner::pageEngine()
+{
+    CBlockrunner *engine = this;
+    for (int hop = 0; hop < kMaxEngineHops; ++hop) {
+        if (engine->m_bPageEngine)
+            return engine;
+        if (!engine->m_pPage)
+            return nullptr;
+        engine = qobject_cast<CBlockrunner *>(engine->m_pPage->getEngine());
+        if (!engine)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+IDocument *CBlockrunner::popupDocument()
+{
+    CBlockrunner *engine = pageEngine();
+    return engine && engine->m_pPage ? engine->m_pPage->getDocument() : nullptr;
+}
+
+CVPChatDialogWidget *CBlockrunner::chatDialogWidget() const
+{
+    return m_pChatWidget;
+}
+
+CVPTextResponseWidget *CBlockrunner::textResponseWidget() const
+{
+    return m_pTextWidget;
+}
+
+CVPOptionResponseWidget *CBlockrunner::optionResponseWidget() const
+{
+    return m_pOptionWidget;
+}
+
+QGraphicsProxyWidget *CBlockrunner::chatDialogItem() const
+{
+    return m_pChatItem;
+}
+
+QGraphicsProxyWidget *CBlockrunner::textResponseItem() const
+{
+    return m_pTextItem;
+}
+
+QGraphicsProxyWidget *CBlockrunner::optionResponseItem() const
+{
+    return m_pOptionItem;
+}
+
+namespace {
+
+// Makes the widget on first use and puts it in the scene; false when the page
+// has no scene.
+template <typename W>
+bool placeWidget(QGraphicsScene *scene, QPointer<W> &widget, QPointer<QGraphicsProxyWidget> &item,
+                 CBlockrunner *engine)
+{
+    if (widget && item)
+        return true;
+    if (!scene)
+        return false;
+    W *made = new W(nullptr);
+    QObject::connect(made, SIGNAL(vpFinishChanged(QString,bool)), engine,
+                     SLOT(onVPFinishChanged(QString,bool)));
+    QGraphicsProxyWidget *proxy = scene->addWidget(made);
+    if (!proxy) {
+        delete made;
+        return false;
+    }
+    proxy->setZValue(kPopupZ);
+    widget = made;
+    item = proxy;
+    return true;
+}
+
+} // namespace
+
+void CBlockrunner::setChatDialog(const QString &speakerGuid, const QString &message)
+{
+    CBlockrunner *engine = pageEngine();
+    if (!engine) {
+        return;
+    }
+    if (engine != this) {
+        engine->setChatDialog(speakerGuid, message);
+        return;
+    }
+    if (!m_pPage)
+        return;
+    CKVRootObject *speaker = m_pPage->objectByGUID(speakerGuid);
+    if (!speaker || !placeWidget(m_pPage->getScene(), m_pChatWidget, m_pChatItem, this))
+        return;
+    const QRect geometry = chatGeometry(m_pPage->getRect().size());
+    m_pChatWidget->setGeometry(geometry);
+    m_pChatWidget->updateLayout(geometry.size());
+    QImage avatar;
+    speaker->getPreviewImage(avatar, 120, 120, false, 0);
+    const QString name = speaker->getOtherParams(QStringLiteral("object_name")).toString();
+    m_pChatWidget->startDialog(avatar, name, message);
+}
+
+void CBlockrunner::setAskResponse(const QString &askerGuid, const QString &question)
+{
+    if (!m_bPageEngine) {
+        setTalkThink(0, question);
+        CBlockrunner *engine = pageEngine();
+        if (engine && engine != this)
+            engine->setAskResponse(askerGuid, question);
+        return;
+    }
+    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+    if (!m_pPage)
+        return;
+    if (doc)
+        doc->setNamedValue(QStringLiteral("TextResponseContent"), QString());
+    if (!placeWidget(m_pPage->getScene(), m_pTextWidget, m_pTextItem, this))
+        return;
+    const QRect geometry = questionGeometry(m_pPage->getRect().size());
+    m_pTextWidget->setGeometry(geometry);
+    m_pTextWidget->updateLayout(geometry.size());
+    m_pTextWidget->startQuestion(askerGuid);
+}
+
+void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &question,
+                                     const QStringList &options)
+{
+    if (!m_bPageEngine) {
+        setTalkThink(0, question);
+        CBlockrunner *engine = pageEngine();
+        if (engine && engine != this)
+            engine->setOptionResponse(askerGuid, question, options);
+        return;
+    }
+    if (!m_pPage)
+        return;
+    const int count = options.size();
+    if (IDocument *doc = m_pPage->getDocument()) {
+        doc->setNamedValue(QStringLiteral("OptionResponseContent"), QString());
+        doc->setNamedValue(QStringLiteral("OptionResponseCount"), count);
+    }
+    if (!placeWidget(m_pPage->getScene(), m_pOptionWidget, m_pOptionItem, this))
+        return;
+    // The box is sized for the buttons shown, never more than there are.
+    m_nOptionCount = qBound(0, count, kOfferedOptions);
+    const QRect geometry = optionGeometry(m_pPage->getRect().size(), m_nOptionCount);
+    m_pOptionWidget->setGeometry(geometry);
+    m_pOptionWidget->updateLayout(geometry.size());
+    m_pOptionWidget->startQuestion(askerGuid, options.mid(0, kOfferedOptions));
+}
+
+void CBlockrunner::getAskResponseText(QString &answer)
+{
+    if (IDocument *doc = popupDocument())
+        answer = doc->getNamedValue(QStringLiteral("TextResponseContent")).toString();
+}
+
+void CBlockrunner::getOptionResponse(QString &chosen, int &number)
+{
+    if (IDocument *doc = popupDocument()) {
+        chosen = doc->getNamedValue(QStringLiteral("OptionResponseContent")).toString();
+        number = doc->getNamedValue(QStringLiteral("OptionResponseCount")).toInt();
+    }
+}
+
+bool CBlockrunner::ifAskResponseFinish()
+{
+    IDocument *doc = popupDocument();
+    return !doc || doc->getNamedValue(QStringLiteral("TextResponseFinish")).toBool();
+}
+
+bool CBlockrunner::ifChatDialogFinish()
+{
+    IDocument *doc = popupDocument();
+    return !doc || doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool();
+}
+
+bool CBlockrunner::ifOptionResponseFinish()
+{
+    IDocument *doc = popupDocument();
+    return !doc || doc->getNamedValue(QStringLiteral("OptionResponseFinish")).toBool();
+}
+
+bool CBlockrunner::ifPopUpWidgetFinish()
+{
+    IDocument *doc = popupDocument();
+    if (!doc)
+        return true;
+    return doc->getNamedValue(QStringLiteral("ChatDialogFinish")).toBool() &&
+           doc->getNamedValue(QStringLiteral("TextResponseFinish")).toBool() &&
+           doc->getNamedValue(QStringLiteral("OptionResponseFinish")).toBool();
+}
+
+void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
+{
+    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+    if (!doc)
+        return;
+    QString asker;
+    if (name == QLatin1String("ChatDialog")) {
+        if (finished && m_pChatItem) {
+            m_pChatItem->deleteLater();
+            m_pChatItem = nullptr;
+            m_pChatWidget = nullptr;
+        }
+        doc->setNamedValue(QStringLiteral("ChatDialogFinish"), finished);
+        return;
+    }
+    if (name == QLatin1String("ChatTextResponse")) {
+        doc->setNamedValue(QStringLiteral("TextResponseFinish"), finished);
+        if (!finished)
+            return;
+        const QString answer = m_pTextWidget ? m_pTextWidget->answer() : QString();
+        asker = m_pTextWidget ? m_pTextWidget->askerGuid() : QString();
+        doc->setNamedValue(QStringLiteral("TextResponseContent"), answer);
+        if (m_pTextItem)
+            m_pTextItem->deleteLater();
+        m_pTextItem = nullptr;
+        m_pTextWidget = nullptr;
+    } else if (name == QLatin1String("ChatOptionResponse")) {
+        doc->setNamedValue(QStringLiteral("OptionResponseFinish"), finished);
+        if (!finished)
+            return;
+        const QString chosen = m_pOptionWidget ? m_pOptionWidget->chosenText() : QString();
+        const int number = m_pOptionWidget ? m_pOptionWidget->chosenNumber() : 0;
+        asker = m_pOptionWidget ? m_pOptionWidget->askerGuid() : QString();
+        doc->setNamedValue(QStringLiteral("OptionResponseContent"), chosen);
+        doc->setNamedValue(QStringLiteral("OptionResponseCount"), number);
+        if (m_pOptionItem)
+            m_pOptionItem->deleteLater();
+        m_pOptionItem = nullptr;
+        m_pOptionWidget = nullptr;
+    } else {
+        return;
+    }
+    CKVRootObject *object = asker.isEmpty() ? nullptr : m_pPage->objectByGUID(asker);
+    if (!object)
+        return;
+    object->execCommand(QStringLiteral("vpHideTalkThink"), QVariantList());
+    // The asking object's bubble belongs to its engine, which closes it.
+    if (CBlockrunner *engine = liveEngineOf(object, m_pPage))
+        engine->hideTalkThinkObj();
+}
+
+void CBlockrunner::scenceBoundChanged(const QRectF &rect)
+{
+    const QSizeF size = rect.size();
+    if (m_pChatWidget && m_pChatItem)
+        m_pChatItem->setGeometry(QRectF(chatGeometry(size)));
+    if (m_pTextWidget && m_pTextItem)
+        m_pTextItem->setGeometry(QRectF(questionGeometry(size)));
+    if (m_pOptionWidget && m_pOptionItem)
+        m_pOptionItem->setGeometry(QRectF(optionGeometry(size, m_nOptionCount)));
+}

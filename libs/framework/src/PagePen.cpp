@@ -1,0 +1,304 @@
+// CPage services of block programs that change the page: the pen layer with
+// its trails and stamps, and clones of programmed objects.
+
+#include "Page_p.h"
+
+#include "ProgramHost.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/FramedRecord.h"
+#include "framework/KVRootObject.h"
+
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The pen layer stands above the page background and below every object.
+constexpr double kPenLayerZ = -1;
+// Pictures past this many pixels are not made (a page of hostile size).
+constexpr qint64 kMaxPenPixels = qint64(16384) * 16384;
+constexpr int kRenderSkipBackground = 0x1;
+
+bool knownPenType(const QString &type)
+{
+    return type.isEmpty() || type == QLatin1String("normal") || type == QLatin1String("pencil") ||
+           type == QLatin1String("marker") || type == QLatin1String("spray");
+}
+
+bool finitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// The page-sized picture the trails are drawn into, shown in the page's place.
+class CPenLayerItem : public QGraphicsItem
+{
+public:
+    explicit CPenLayerItem(const QRectF &rect) : m_rect(rect) { setZValue(kPenLayerZ); }
+
+    QRectF boundingRect() const override { return m_rect; }
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    {
+        if (!m_image.isNull())
+            painter->drawImage(m_rect.topLeft(), m_image);
+    }
+    int type() const override { return UserType + 905; }
+
+    QImage &image() { return m_image; }
+    void setPageRect(const QRectF &rect)
+    {
+        if (rect == m_rect)
+            return;
+        prepareGeometryChange();
+        m_rect = rect;
+    }
+
+private:
+    QRectF m_rect;
+    QImage m_image;
+};
+
+} // namespace
+
+QImage *CPage::penPicture(bool create)
+{
+    auto *layer = static_cast<CPenLayerItem *>(d->penLayer);
+    if (!layer) {
+        if (!create || !d->scene)
+            return nullptr;
+        layer = new CPenLayerItem(d->rect);
+        d->scene->addItem(layer);
+        d->penLayer = layer;
+    }
+    layer->setPageRect(d->rect);
+    const QSize size(int(std::ceil(d->rect.width())), int(std::ceil(d->rect.height())));
+    QImage &image = layer->image();
+    if (image.size() != size) {
+        if (!create && image.isNull())
+            return nullptr;
+        if (size.isEmpty() || qint64(size.width()) * size.height() > kMaxPenPixels)
+            return nullptr;
+        QImage grown(size, QImage::Format_ARGB32_Premultiplied);
+        if (grown.isNull())
+            return nullptr;
+        grown.fill(Qt::transparent);
+        if (!image.isNull()) {
+            QPainter painter(&grown);
+            painter.drawImage(0, 0, image);
+        }
+        image = grown;
+    }
+    return &image;
+}
+
+QImage CPage::penImage() const
+{
+    auto *layer = static_cast<CPenLayerItem *>(d->penLayer);
+    return layer ? layer->image() : QImage();
+}
+
+void CPage::setPenImage(const QImage &image)
+{
+    if (image.isNull()) {
+        clearPen();
+        return;
+    }
+    QImage *picture = penPicture(true);
+    if (!picture)
+        return;
+    picture->fill(Qt::transparent);
+    QPainter painter(picture);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    d->penLayer->update();
+}
+
+void CPage::drawTrail(const QPointF &from, const QPointF &to, double size, const QColor &colour,
+                      const QString &type)
+{
+    if (!finitePoint(from) || !finitePoint(to))
+        return;
+    QImage *picture = penPicture(true);
+    if (!picture)
+        return;
+    QColor ink = colour;
+    double width = std::max(1.0, std::min(1000.0, size));
+    if (type == QLatin1String("pencil"))
+        width = std::max(1.0, width / 2);
+    else if (type == QLatin1String("marker"))
+        ink.setAlphaF(ink.alphaF() / 2);
+    QPainter painter(picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-d->rect.topLeft());
+    painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (type == QLatin1String("spray")) {
+        // A fixed scatter of dots along the stroke, so a replay draws the same.
+        painter.setPen(QPen(ink, 1));
+        const QLineF line(from, to);
+        const int steps = std::max(1, int(std::min(2000.0, line.length() / 2)));
+        for (int i = 0; i <= steps; ++i) {
+            const QPointF at = line.pointAt(double(i) / steps);
+            for (int k = 0; k < 6; ++k) {
+                const double angle = (i * 7 + k * 61) % 360 * M_PI / 180;
+                const double r = width / 2 * ((k * 37 + i * 13) % 100) / 100.0;
+                painter.drawPoint(at + QPointF(std::cos(angle) * r, std::sin(angle) * r));
+            }
+        }
+    } else {
+        painter.drawLine(from, to);
+    }
+    painter.end();
+    const double grow = width / 2 + 2;
+    d->penLayer->update(QRectF(from, to).normalized().adjusted(-grow, -grow, grow, grow));
+}
+
+void CPage::clearPen()
+{
+    if (QImage *picture = penPicture(false)) {
+        picture->fill(Qt::transparent);
+        d->penLayer->update();
+    }
+}
+
+void CPage::stamp(CKVRootObject *obj)
+{
+    QGraphicsItem *item = obj ? obj->GetGraphicsItemPtr() : nullptr;
+    if (!item || item->scene() != d->scene)
+        return;
+    const QRectF area = item->sceneBoundingRect().intersected(d->rect);
+    if (area.isEmpty())
+        return;
+    const QRectF source(area.topLeft(), QSizeF(std::ceil(area.width()), std::ceil(area.height())));
+    const QImage picture =
+        renderArea(source, QColor(), kRenderSkipBackground, false, {item}, source.size().toSize(), true);
+    QImage *layer = penPicture(true);
+    if (picture.isNull() || !layer)
+        return;
+    QPainter painter(layer);
+    painter.drawImage(source.topLeft() - d->rect.topLeft(), picture);
+    painter.end();
+    d->penLayer->update();
+}
+
+bool CPage::beginTrail(CKVRootObject *obj, const QPointF &pos, double size, const QColor &colour,
+                       const QString &type)
+{
+    if (!obj || !isOnPage(obj) || !finitePoint(pos) || !std::isfinite(size) || !colour.isValid())
+        return false;
+    if (!penPicture(true))
+        return false;
+    CPagePrivate::Trail &trail = d->trails[obj->getObjectKey()];
+    trail.active = true;
+    trail.last = pos;
+    trail.size = std::max(1.0, std::min(1000.0, size));
+    trail.colour = colour;
+    trail.type = knownPenType(type) ? type : QString();
+    drawTrail(pos, pos, trail.size, trail.colour, trail.type);
+    return true;
+}
+
+void CPage::extendTrail(CKVRootObject *obj, const QPointF &pos)
+{
+    if (!obj)
+        return;
+    const auto it = d->trails.find(obj->getObjectKey());
+    if (it == d->trails.end() || !it->active || !finitePoint(pos))
+        return;
+    drawTrail(it->last, pos, it->size, it->colour, it->type);
+    it->last = pos;
+}
+
+void CPage::endTrail(CKVRootObject *obj, const QPointF &pos)
+{
+    if (!obj)
+        return;
+    extendTrail(obj, pos);
+    const auto it = d->trails.find(obj->getObjectKey());
+    if (it != d->trails.end())
+        it->active = false;
+}
+
+void CPage::setPenColor(CKVRootObject *obj, const QColor &colour)
+{
+    if (obj && colour.isValid())
+        d->trails[obj->getObjectKey()].colour = colour;
+}
+
+void CPage::setPenSize(CKVRootObject *obj, double size)
+{
+    if (obj && std::isfinite(size))
+        d->trails[obj->getObjectKey()].size = std::max(1.0, std::min(1000.0, size));
+}
+
+void CPage::setPenType(CKVRootObject *obj, const QString &type)
+{
+    // Only the known pens: a type text never names a file or anything else.
+    if (obj && knownPenType(type))
+        d->trails[obj->getObjectKey()].type = type;
+}
+
+// --- clones ---------------------------------------------------------------------------------
+
+void CPage::createClone(const QString &guid)
+{
+    if (d->closing || cloneCount() >= kMaxClones)
+        return;
+    CKVRootObject *original = objectByGUID(guid);
+    if (!original || original->isMaskObject() || !isOnPage(original))
+        return;
+    FramedRecord record;
+    if (!FramedRecordIO::fromObject(original, record))
+        return;
+    CKVRootObject *clone = FramedRecordIO::createObject(record, this);
+    if (!clone || FramedRecordIO::isPlaceholder(clone)) {
+        if (clone)
+            clone->Release();
+        return;
+    }
+    clone->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+    clone->setOtherParams(QStringLiteral("vpcloneparent"), guid);
+    Placement placement = placementOf(original);
+    if (placement.index >= 0)
+        ++placement.index;
+    if (!addPlaced(clone, placement, false, false, true)) {
+        if (!isOnPage(clone))
+            clone->Release();
+        return;
+    }
+    QObject *engine = objectEngine(clone);
+    if (IBlockEngineDriver *driver = engine ? ProgramHost::driverIfLoaded() : nullptr)
+        driver->startAsClone(engine);
+}
+
+void CPage::deleteClone(const QString &guid)
+{
+    CKVRootObject *clone = objectByGUID(guid);
+    if (!clone || clone->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+        return;
+    removeObject(clone, false);
+}
+
+int CPage::cloneCount()
+{
+    int count = 0;
+    for (CKVRootObject *obj : getAllObjects(false, false))
+        count += obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty() ? 0 : 1;
+    return count;
+}
+
+void CPage::removeClones()
+{
+    QList<CKVRootObject *> clones;
+    for (CKVRootObject *obj : getAllObjects(true, false)) {
+        if (!obj->getOtherParams(QStringLiteral("vpcloneparent")).toString().isEmpty())
+            clones.append(obj);
+    }
+    if (!clones.isEmpty())
+        removeObjects(clones, false);
+}

@@ -1,0 +1,283 @@
+// CPage's program export: the program text of the page and its objects, and
+// the page as a Scratch 3 project file.
+
+#include "Page_p.h"
+
+#include "ProgramHost.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFileInfo>
+#include <QGraphicsItem>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxPathChars = 4096;
+constexpr int kMaxCostumeSide = 2048;
+
+struct Costume
+{
+    QJsonObject entry;
+    QByteArray png;
+};
+
+Costume makeCostume(const QImage &picture, const QString &name)
+{
+    Costume costume;
+    QImage image = picture;
+    if (image.isNull()) {
+        image = QImage(2, 2, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    if (image.width() > kMaxCostumeSide || image.height() > kMaxCostumeSide)
+        image = image.scaled(kMaxCostumeSide, kMaxCostumeSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    QBuffer buffer(&costume.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString md5 =
+        QString::fromLatin1(QCryptographicHash::hash(costume.png, QCryptographicHash::Md5).toHex());
+    costume.entry.insert(QStringLiteral("assetId"), md5);
+    costume.entry.insert(QStringLiteral("name"), name);
+    costume.entry.insert(QStringLiteral("md5ext"), QString(md5 + QStringLiteral(".png")));
+    costume.entry.insert(QStringLiteral("dataFormat"), QStringLiteral("png"));
+    costume.entry.insert(QStringLiteral("bitmapResolution"), 1);
+    costume.entry.insert(QStringLiteral("rotationCenterX"), image.width() / 2);
+    costume.entry.insert(QStringLiteral("rotationCenterY"), image.height() / 2);
+    return costume;
+}
+
+// The "variables" and "lists" tables of a program text, as Scratch keeps them.
+void programTables(const QString &program, QJsonObject &variables, QJsonObject &lists)
+{
+    const QJsonObject top = QJsonDocument::fromJson(program.toUtf8()).object();
+    for (const QJsonValue &entry : top.value(QLatin1String("variables")).toArray()) {
+        const QJsonObject row = entry.toObject();
+        const QString id = row.value(QLatin1String("id")).toString();
+        if (!id.isEmpty())
+            variables.insert(id, QJsonArray{row.value(QLatin1String("name")).toString(),
+                                            row.value(QLatin1String("value")).toVariant().toString()});
+    }
+    for (const QJsonValue &entry : top.value(QLatin1String("lists")).toArray()) {
+        const QJsonObject row = entry.toObject();
+        const QString id = row.value(QLatin1String("id")).toString();
+        QJsonArray items;
+        for (const QJsonValue &item : row.value(QLatin1String("value")).toArray())
+            items.append(item.toVariant().toString());
+        if (!id.isEmpty())
+            lists.insert(id, QJsonArray{row.value(QLatin1String("name")).toString(), items});
+    }
+}
+
+// Broadcast names and ids as the blocks wrote them: hat fields [name, id] and
+// inputs [.., [11, name, id]].
+void collectBroadcasts(const QJsonObject &blocks, QJsonObject &broadcasts)
+{
+    for (const QJsonValue &value : blocks) {
+        const QJsonObject block = value.toObject();
+        const QJsonArray field =
+            block.value(QLatin1String("fields")).toObject().value(QLatin1String("BROADCAST_OPTION")).toArray();
+        if (field.size() >= 2 && field.at(1).isString() && !field.at(1).toString().isEmpty())
+            broadcasts.insert(field.at(1).toString(), field.at(0).toString());
+        const QJsonArray input =
+            block.value(QLatin1String("inputs")).toObject().value(QLatin1String("BROADCAST_INPUT")).toArray();
+        for (const QJsonValue &part : input) {
+            const QJsonArray literal = part.toArray();
+            if (literal.size() >= 3 && literal.at(0).toInt() == 11 && !literal.at(2).toString().isEmpty())
+                broadcasts.insert(literal.at(2).toString(), literal.at(1).toString());
+        }
+    }
+}
+
+bool usesPen(const QJsonObject &blocks)
+{
+    for (const QJsonValue &value : blocks) {
+        if (value.toObject().value(QLatin1String("opcode")).toString().startsWith(QLatin1String("pen_")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CPage::exportProgram(int code, QDataStream &stream)
+{
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (code == PROGRAM_EXPORT_TEXT) {
+        QIODevice *device = stream.device();
+        QString language, track;
+        stream >> language >> track;
+        if (!driver || !device || stream.status() != QDataStream::Ok)
+            return false;
+        QStringList parts;
+        if (QObject *engine = getEngine())
+            parts.append(driver->getCode(engine, language, track));
+        for (CKVRootObject *obj : getAllObjects(false, false)) {
+            if (QObject *engine = objectEngine(obj))
+                parts.append(driver->getCode(engine, language, track));
+        }
+        device->seek(0);
+        stream.resetStatus();
+        stream << parts.join(QStringLiteral("\r\n"));
+        return stream.status() == QDataStream::Ok;
+    }
+    if (code != PROGRAM_EXPORT_SCRATCH3)
+        return false;
+    QString path;
+    stream >> path;
+    if (stream.status() != QDataStream::Ok || path.isEmpty() || path.size() > kMaxPathChars)
+        return false;
+
+    QList<Costume> costumes;
+    QJsonArray targets;
+    QJsonObject broadcasts;
+    bool pen = false;
+
+    // The stage: the page and its program.
+    {
+        QJsonObject variables, lists;
+        programTables(d->namedProperties.value(QStringLiteral("vpjson")).toString(), variables, lists);
+        QObject *engine = getEngine();
+        const QJsonObject blocks = engine && driver ? driver->generateScratchCode(engine) : QJsonObject();
+        const QJsonObject comments = engine && driver ? driver->getComment(engine) : QJsonObject();
+        collectBroadcasts(blocks, broadcasts);
+        pen = pen || usesPen(blocks);
+        const Costume backdrop = makeCostume(renderImage(true, true), QStringLiteral("backdrop1"));
+        costumes.append(backdrop);
+        targets.append(QJsonObject{{QStringLiteral("isStage"), true},
+                                   {QStringLiteral("name"), QStringLiteral("Stage")},
+                                   {QStringLiteral("variables"), variables},
+                                   {QStringLiteral("lists"), lists},
+                                   {QStringLiteral("broadcasts"), QJsonObject()},
+                                   {QStringLiteral("blocks"), blocks},
+                                   {QStringLiteral("comments"), comments},
+                                   {QStringLiteral("currentCostume"), 0},
+                                   {QStringLiteral("costumes"), QJsonArray{backdrop.entry}},
+                                   {QStringLiteral("sounds"), QJsonArray()},
+                                   {QStringLiteral("volume"), 100},
+                                   {QStringLiteral("layerOrder"), 0},
+                                   {QStringLiteral("tempo"), 60},
+                                   {QStringLiteral("videoTransparency"), 50},
+                                   {QStringLiteral("videoState"), QStringLiteral("on")},
+                                   {QStringLiteral("textToSpeechLanguage"), QJsonValue::Null}});
+    }
+
+    // One sprite per programmed object, back to front.
+    const QPointF centre = d->rect.center();
+    int layer = 1;
+    QSet<QString> names;
+    for (CKVRootObject *obj : getAllObjects(false, false)) {
+        QObject *engine = objectEngine(obj);
+        if (!engine || !driver)
+            continue;
+        QJsonObject variables, lists;
+        programTables(obj->getOtherParams(QStringLiteral("vpjson")).toString(), variables, lists);
+        const QJsonObject blocks = driver->generateScratchCode(engine);
+        const QJsonObject comments = driver->getComment(engine);
+        collectBroadcasts(blocks, broadcasts);
+        pen = pen || usesPen(blocks);
+        QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
+        if (name.isEmpty())
+            name = obj->getObjName();
+        if (name.isEmpty() || name == QLatin1String("Stage") || name == QLatin1String("_myself_"))
+            name = QStringLiteral("Sprite");
+        // Scratch tells sprites apart by name.
+        const QString base = name;
+        for (int n = 2; names.contains(name); ++n)
+            name = base + QString::number(n);
+        names.insert(name);
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        const QPointF at = item ? item->sceneBoundingRect().center() : obj->getPos();
+        QImage picture;
+        obj->getPreviewImage(picture, std::max(1, int(obj->getSize().width())),
+                             std::max(1, int(obj->getSize().height())), true, 0);
+        const Costume costume = makeCostume(picture, QStringLiteral("costume1"));
+        costumes.append(costume);
+        const int style = obj->getVPRotateType();
+        const double direction = std::fmod(obj->getVPRotateDegree() + 90, 360);
+        targets.append(QJsonObject{
+            {QStringLiteral("isStage"), false},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("variables"), variables},
+            {QStringLiteral("lists"), lists},
+            {QStringLiteral("broadcasts"), QJsonObject()},
+            {QStringLiteral("blocks"), blocks},
+            {QStringLiteral("comments"), comments},
+            {QStringLiteral("currentCostume"), 0},
+            {QStringLiteral("costumes"), QJsonArray{costume.entry}},
+            {QStringLiteral("sounds"), QJsonArray()},
+            {QStringLiteral("volume"), 100},
+            {QStringLiteral("layerOrder"), layer++},
+            {QStringLiteral("visible"), obj->isShowContent()},
+            {QStringLiteral("x"), std::isfinite(at.x()) ? at.x() - centre.x() : 0.0},
+            {QStringLiteral("y"), std::isfinite(at.y()) ? centre.y() - at.y() : 0.0},
+            {QStringLiteral("size"), 100},
+            {QStringLiteral("direction"), std::isfinite(direction) ? (direction > 180 ? direction - 360 : direction) : 90.0},
+            {QStringLiteral("draggable"), obj->isVPDraggable()},
+            {QStringLiteral("rotationStyle"),
+             style == 0 ? QStringLiteral("left-right")
+                        : (style == 1 ? QStringLiteral("don't rotate") : QStringLiteral("all around"))}});
+    }
+    QJsonObject stage = targets.at(0).toObject();
+    stage.insert(QStringLiteral("broadcasts"), broadcasts);
+    targets.replace(0, stage);
+    const QJsonObject project{
+        {QStringLiteral("targets"), targets},
+        {QStringLiteral("monitors"), QJsonArray()},
+        {QStringLiteral("extensions"), pen ? QJsonArray{QStringLiteral("pen")} : QJsonArray()},
+        {QStringLiteral("meta"), QJsonObject{{QStringLiteral("semver"), QStringLiteral("3.0.0")},
+                                             {QStringLiteral("vm"), QStringLiteral("0.2.0")},
+                                             {QStringLiteral("agent"), QStringLiteral("velmoracode")}}}};
+
+    QByteArray archive;
+    {
+        QBuffer buffer(&archive);
+        QuaZip zip(&buffer);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        auto add = [&zip](const QString &name, const QByteArray &data) {
+            QuaZipFile entry(&zip);
+            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+                return false;
+            const bool written = entry.write(data) == data.size();
+            entry.close();
+            return written && entry.getZipError() == ZIP_OK;
+        };
+        bool ok = add(QStringLiteral("project.json"), QJsonDocument(project).toJson(QJsonDocument::Compact));
+        QSet<QString> written;
+        for (const Costume &costume : qAsConst(costumes)) {
+            const QString name = costume.entry.value(QStringLiteral("md5ext")).toString();
+            if (ok && !written.contains(name)) {
+                ok = add(name, costume.png);
+                written.insert(name);
+            }
+        }
+        zip.close();
+        if (!ok || zip.getZipError() != ZIP_OK)
+            return false;
+    }
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(archive) != archive.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,243 @@
+#include "EngineFixture.h"
+#include "ProbeBlocks.h"
+#include "TestMain.h"
+
+#include "blockrunner/blocks/BlockFactory.h"
+#include "blockrunner/core/BlockClock.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace probe;
+
+// Event hats, broadcasts and clones on a real page, driven tick by tick on a
+// stepped clock (the engines' own timers never fire: no event loop runs).
+class TestEventsClones : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<enginetest::PageFixture> f;
+
+    static void at(int ms)
+    {
+        const QTime t = QTime(12, 0, 0, 0).addMSecs(ms);
+        BlockClock::setSource([t] { return t; });
+    }
+    // Only the probes: every real block, the key hat included, is the library's own.
+    static void probesOnly()
+    {
+        log().clear();
+        BlockFactory::setTestCreator(
+            [](const QString &opcode, CBlockrunner *engine, QObject *parent) -> CVPBaseBlock * {
+                return opcode.startsWith(QLatin1String("probe_")) ? new ProbeBlock(engine, parent)
+                                                                    : nullptr;
+            });
+    }
+    static QJsonObject broadcastField(const QString &name)
+    {
+        return QJsonObject{{"BROADCAST_OPTION", field(name)}};
+    }
+    CBlockrunner *engineOf(CKVRootObject *obj)
+    {
+        return qobject_cast<CBlockrunner *>(f->page->objectEngine(obj));
+    }
+    CKVRootObject *programmed(const QString &program)
+    {
+        auto *shape = new fwtest::TestShapeObject;
+        shape->setOtherParams("vpjson", program);
+        f->page->addObject(shape, QPointF(0, 0), false, false);
+        return shape;
+    }
+    void runAll()
+    {
+        QString text;
+        bool flag = false;
+        QVariant value;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, value);
+    }
+
+private slots:
+    void init()
+    {
+        probesOnly();
+        at(0);
+        CBlockrunner::setTurnMs(60000);
+        f = std::make_unique<enginetest::PageFixture>();
+    }
+    void cleanup()
+    {
+        f.reset();
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        BlockClock::setSource(nullptr);
+        uninstall();
+    }
+
+    void broadcastAndWaitSendsOnceAndWaitsForTheReceiver()
+    {
+        CKVRootObject *sender = programmed(program(
+            {block("hat", "event_whenflagclicked", "bw", true),
+             block("bw", "event_broadcastandwait", "a", false, {}, broadcastField("go")),
+             block("a", "probe_done")}));
+        CKVRootObject *receiver = programmed(program(
+            {block("rh", "event_whenbroadcastreceived", "w", true, {}, broadcastField("go")),
+             block("w", "control_wait", "b", false, {{"DURATION", input(QString(), "1")}}),
+             block("b", "probe_done")}));
+        CBlockrunner *send = engineOf(sender);
+        CBlockrunner *receive = engineOf(receiver);
+        QVERIFY(send && receive);
+        QSignalSpy messages(f->page->getScene(), SIGNAL(messageForVP(QString)));
+        runAll();
+        send->process();
+        QCOMPARE(messages.count(), 1);
+        receive->process();
+        at(500);
+        send->process();
+        receive->process();
+        QVERIFY(runs().isEmpty());
+        at(1000);
+        receive->process();
+        QCOMPARE(runs(), QStringList{"b"});
+        send->process();
+        QCOMPARE(runs(), (QStringList{"b", "a"}));
+        QCOMPARE(messages.count(), 1);
+        receive->resetRunningBlock();
+        send->resetRunningBlock();
+    }
+
+    void keyHats_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("expected"); // after: press space, tick, tick, press space, tick
+        QTest::newRow("any") << "any" << QStringList{"k", "k"};
+        QTest::newRow("space") << "space" << QStringList{"k", "k", "k"};
+        QTest::newRow("unknown") << "Q" << QStringList{};
+    }
+
+    void keyHats()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, expected);
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(program({block("kh", "event_whenkeypressed", "k", true, {},
+                                              {{"KEY_OPTION", field(key)}}),
+                                        block("k", "probe_done")}));
+        engine.startTrigger();
+        engine.onKeyEventForVP(false, Qt::Key_Space, false);
+        engine.process();
+        at(10);
+        engine.process();
+        at(20);
+        engine.onKeyEventForVP(false, Qt::Key_Space, false);
+        engine.process();
+        QCOMPARE(runs(), expected);
+        engine.resetRunningBlock();
+    }
+
+    void clickFiresOnce()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(program({block("ch", "event_whenthisspriteclicked", "c", true),
+                                        block("c", "probe_done")}));
+        engine.startTrigger();
+        at(5);
+        engine.setObjBeClicked(true);
+        engine.process();
+        engine.process();
+        QCOMPARE(runs(), QStringList{"c"});
+        engine.resetRunningBlock();
+    }
+
+    void pageSwitchHat()
+    {
+        f->doc->createPage();
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(program({block("ph", "event_whenswitchpage", "p", true,
+                                              {{"PAGE_INDEX", input(QString(), "2")}}),
+                                        block("p", "probe_done")}));
+        engine.startTrigger();
+        at(5);
+        engine.onCurrentPageChanged(1);
+        engine.process();
+        engine.process();
+        QCOMPARE(runs(), QStringList{"p"});
+        engine.resetRunningBlock();
+    }
+
+    void cloneStartsInOneTickAndDeletesItself()
+    {
+        CKVRootObject *original = programmed(program(
+            {block("hat", "event_whenflagclicked", "cc", true),
+             block("cc", "control_create_clone_of", QString(), false, {},
+                   {{"CLONE_OPTION", field("_myself_")}}),
+             block("sh", "control_start_as_clone", "c", true), block("c", "probe_done", "d"),
+             block("d", "control_delete_this_clone", "after"), block("after", "probe_done")}));
+        CBlockrunner *engine = engineOf(original);
+        runAll();
+        engine->process();
+        QCOMPARE(f->page->cloneCount(), 1);
+        QVERIFY(runs().isEmpty()); // the original is no clone: its clone hat stays quiet
+        CKVRootObject *clone = nullptr;
+        for (CKVRootObject *obj : f->page->getAllObjects())
+            if (!obj->getOtherParams("vpcloneparent").toString().isEmpty())
+                clone = obj;
+        QVERIFY(clone);
+        CBlockrunner *cloneEngine = engineOf(clone);
+        QVERIFY(cloneEngine);
+        cloneEngine->process();
+        QCOMPARE(runs(), QStringList{"c"});
+        QCOMPARE(f->page->cloneCount(), 0);
+        QVERIFY(!f->page->getAllObjects().contains(clone));
+        engine->resetRunningBlock();
+    }
+
+    void foreverCloningStopsAtTheCap()
+    {
+        CKVRootObject *original = programmed(program(
+            {block("hat", "event_whenflagclicked", "f", true),
+             block("f", "control_forever", QString(), false, {{"SUBSTACK", input("cc")}}),
+             block("cc", "control_create_clone_of", "y", false, {}, {{"CLONE_OPTION", field("_myself_")}}),
+             block("y", "probe_yield")}));
+        CBlockrunner *engine = engineOf(original);
+        runAll();
+        for (int i = 0; i < 320; ++i)
+            engine->process();
+        QCOMPARE(f->page->cloneCount(), 300);
+        engine->resetRunningBlock();
+    }
+
+    void pythonTexts()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(program(
+            {block("hat", "event_whenflagclicked", "b", true),
+             block("b", "event_broadcast", QString(), false, {}, broadcastField("go")),
+             block("k", "event_whenkeypressed", QString(), true, {}, {{"KEY_OPTION", field("any")}}),
+             block("r", "event_whenbroadcastreceived", "q", true, {}, broadcastField("it's \\ me")),
+             block("q", "event_broadcastandwait", QString(), false, {}, broadcastField("a'b"))}));
+        QCOMPARE(engine.blockCode("hat", "python"),
+                 QString("def when_start_clicked():\r\n    Ferrow.broadcast_signal('go')\r\n"));
+        QCOMPARE(engine.blockCode("k", "python"),
+                 QString("def when_key_pressed(keycode):\r\n    pass\r\n"));
+        QCOMPARE(engine.blockCode("r", "python"),
+                 QString("def when_broadcast_received(signal):\r\n    if signal== 'it\\'s \\\\ me':\r\n"
+                         "        Ferrow.broadcast_signal_and_wait('a\\'b')\r\n"));
+    }
+
+    void scratchKeyAndBroadcast()
+    {
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(program(
+            {block("k", "event_whenkeypressed", "b", true, {}, {{"KEY_OPTION", field("left")}}),
+             block("b", "event_broadcast", QString(), false, {}, broadcastField("go"))},
+            QJsonObject{{"broadcasts", QJsonArray{QJsonObject{{"name", "go"}}}}}));
+        QJsonObject blocks;
+        engine.exportBlock("k", blocks);
+        QCOMPARE(blocks.value("k").toObject().value("fields").toObject().value("KEY_OPTION").toArray(),
+                 (QJsonArray{"left arrow", QJsonValue::Null}));
+        QVERIFY(blocks.contains("b"));
+    }
+};
+
+VMC_TEST_CLASS(TestEventsClones)
+#include "tst_events_clones.moc"
