@@ -32,9 +32,6 @@ constexpr int kOpAdjustPen = 303;
 constexpr int kOpSlices = 313;
 constexpr int kOpBrush = 304;
 constexpr int kOpEraser = 305;
-// The zoom table's limits: a pinch reaching one of them stops there.
-constexpr float kMinZoom = 0.01f;
-constexpr float kMaxZoom = 200.0f;
 constexpr int kNotifyCreatePainter = 200;
 constexpr int kFinishPainterProperty = 1102;
 constexpr int kShowPainterAction = 251;
@@ -575,8 +572,8 @@ void CKVGraphicsView::pinchTriggered(QPinchGesture *pinch)
     const QPinchGesture::ChangeFlags changes = pinch->changeFlags();
     if (changes & QPinchGesture::ScaleFactorChanged) {
         const QPoint centre = pinch->centerPoint().toPoint();
-        const float target = qBound(kMinZoom, float(currentScale() * pinch->scaleFactor()), kMaxZoom);
-        if (target > kMinZoom && target < kMaxZoom) {
+        const float target = qBound(CZoToolController::kMinZoom, float(currentScale() * pinch->scaleFactor()), CZoToolController::kMaxZoom);
+        if (target > CZoToolController::kMinZoom && target < CZoToolController::kMaxZoom) {
             const QPoint p = mapFromParent(centre);
             const QPointF q = mapToScene(p);
             setTransformationAnchor(NoAnchor);

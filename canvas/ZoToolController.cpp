@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr float kMinZoom = 0.01f;
-constexpr float kMaxZoom = 200.0f;
-
 const float kZoomLevels[] = {0.01f,  0.02f, 0.03f,  0.04f, 0.05f, 0.0625f, 0.0833f, 0.125f, 0.167f,
                              0.25f,  0.333f, 0.5f,  0.667f, 1.0f, 2.0f,    3.0f,    4.0f,   5.0f,
                              6.0f,   7.0f,  8.0f,   12.0f, 16.0f, 32.0f,   64.0f,   128.0f, 200.0f};
@@ -25,9 +22,9 @@ const float kZoomLevels[] = {0.01f,  0.02f, 0.03f,  0.04f, 0.05f, 0.0625f, 0.083
 float clampZoom(float scale)
 {
     // NaN compares false everywhere: it ends at the lower limit.
-    if (!(scale >= kMinZoom))
-        return kMinZoom;
-    return std::min(scale, kMaxZoom);
+    if (!(scale >= CZoToolController::kMinZoom))
+        return CZoToolController::kMinZoom;
+    return std::min(scale, CZoToolController::kMaxZoom);
 }
 
 } // namespace
@@ -463,8 +460,8 @@ float CZoToolController::nextZoomLevel(float scale, bool zoomIn)
     const float x = clampZoom(scale);
     if (zoomIn) {
         const float *next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels), x);
-        return next == std::end(kZoomLevels) ? kMaxZoom : *next;
+        return next == std::end(kZoomLevels) ? CZoToolController::kMaxZoom : *next;
     }
     const float *first = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), x);
-    return first == std::begin(kZoomLevels) ? kMinZoom : *(first - 1);
+    return first == std::begin(kZoomLevels) ? CZoToolController::kMinZoom : *(first - 1);
 }

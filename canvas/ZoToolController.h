@@ -18,6 +18,10 @@ class CZoToolController : public QObject
     Q_PROPERTY(int toolType READ getToolType WRITE setToolTypeProperty NOTIFY toolTypeChanged)
 
 public:
+    // The view's zoom stays within these scales; a pinch reaching one of them stops there.
+    static constexpr float kMinZoom = 0.01f;
+    static constexpr float kMaxZoom = 200.0f;
+
     enum ToolType {
         SELECT = 0,
         SELECTION = 1,

@@ -3,6 +3,7 @@
 // cursor mark and the canvas eyedropper.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -26,27 +27,6 @@
 #include <QPixmap>
 
 namespace {
-
-constexpr int kOpPen = 100;
-constexpr int kOpHand = 93;
-constexpr int kOpText = 300;
-constexpr int kOpSelection = 302;
-constexpr int kOpAdjustPen = 303;
-constexpr int kOpEraser = 305;
-constexpr int kOpShapes = 307;
-constexpr int kOpLaser = 160;
-
-CZoToolController *toolController()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getToolController() : nullptr;
-}
-
-int currentTool()
-{
-    CZoToolController *tools = toolController();
-    return tools ? tools->getToolType() : CZoToolController::SELECT;
-}
 
 bool programRuns()
 {

@@ -2,6 +2,7 @@
 // (list model, switching) and closing them with the unsaved question.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
@@ -39,23 +40,6 @@ namespace {
 
 constexpr int kMaxDocuments = 20;
 const char kInternalMain[] = "kestrova.main";
-
-QString trText(const char *key, const char *defaultText)
-{
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
-}
-
-CZoToolController *toolController()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getToolController() : nullptr;
-}
-
-CMultiPageController *pageController()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getMultiPageController() : nullptr;
-}
 
 // The route of a file by what it holds; its name decides only when the
 // content says nothing (a zip named .jpg is a native document).

@@ -2,6 +2,7 @@
 // task behind the progress page, and the steps around every load.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -32,11 +33,6 @@ namespace {
 
 // Pictures whose pixels would take more than this are refused before decoding.
 constexpr qint64 kMaxPixelBytes = qint64(1) << 31;
-
-QString trText(const char *key, const char *defaultText)
-{
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
-}
 
 QMutex s_hookMutex;
 std::function<void()> s_decodeHook;

@@ -2,6 +2,7 @@
 // small picture-file queries and open-file dialogs.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -30,17 +31,6 @@ namespace {
 
 constexpr int kMinSide = 350;
 constexpr int kMaxSide = 2048;
-
-QString trText(const char *key, const char *defaultText)
-{
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
-}
-
-CMultiPageController *pageController()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getMultiPageController() : nullptr;
-}
 
 const char kRawPatterns[] = "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 "
                             "*.ERF *.SR2 *.KDC *.MFW *.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.DXO "

@@ -2,6 +2,7 @@
 // the object notices that follow a selection.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -27,12 +28,8 @@
 
 namespace {
 
-constexpr int kOpSelect = 91;
-constexpr int kOpSelection = 302;
 constexpr int kCanDelete = 30;
 constexpr int kAttrHasMotion = 2900;
-constexpr int kOpShapeEdit = 301;
-constexpr int kOpBezierPen = 306;
 constexpr int kSubTypeBezierPen = 13001;
 
 // The object kinds whose settings the teaching panel shows.
@@ -56,13 +53,6 @@ bool isEduPanelType(int type)
     default:
         return false;
     }
-}
-
-int currentToolType()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    CZoToolController *tools = instance ? instance->getToolController() : nullptr;
-    return tools ? tools->getToolType() : CZoToolController::SELECT;
 }
 
 bool isSvgContext(CKVRootObject *obj)
@@ -185,7 +175,7 @@ void CKVMainWindow::onSelectedObjectsChanged(const QList<CKVRootObject *> &selec
     IFramework *framework = d->services.framework;
     if (!framework || isPerspectiveWarp() || isDialogFlagSet(DialogFlag::BlurPreview))
         return;
-    const int tool = currentToolType();
+    const int tool = currentTool();
     if (tool == CZoToolController::CUT_SLICE && selected.isEmpty())
         return;
 
@@ -615,7 +605,7 @@ void CKVMainWindow::onSvgElementEvent(int type, QVariantMap params)
         }
         const bool selected = params[QStringLiteral("bSelected")].toBool();
         params[QStringLiteral("signType")] = params.value(QStringLiteral("signType")).toString();
-        if (selected || currentToolType() != CZoToolController::SIGN)
+        if (selected || currentTool() != CZoToolController::SIGN)
             emit svgElementSelectionChanged(params);
         break;
     }

@@ -2,6 +2,7 @@
 // window's side of a tool switch (CKVMainWindowToolHost).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 
 #include "app/KVAppInstance.h"
@@ -20,27 +21,11 @@
 
 namespace {
 
-constexpr int kOpSelect = 91;
-constexpr int kOpHand = 93;
-constexpr int kOpAdjustPen = 303;
-
 const QStringList kPaintingTools = {QStringLiteral("filterPen"), QStringLiteral("Graffiti"), QStringLiteral("image"),
                                     QStringLiteral("grab")};
 const QStringList kRetouchBrushes = {QStringLiteral("bright"),       QStringLiteral("dark"),
                                      QStringLiteral("blur_filter"),  QStringLiteral("sharp_filter"),
                                      QStringLiteral("finger"),       QStringLiteral("clone")};
-
-CZoToolController *tools()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getToolController() : nullptr;
-}
-
-int currentTool()
-{
-    CZoToolController *controller = tools();
-    return controller ? controller->getToolType() : CZoToolController::SELECT;
-}
 
 void logUnavailable(const char *operation)
 {
@@ -54,13 +39,13 @@ void CKVMainWindow::initEditPage()
     connect(d->layerList, &CLayerListController::selectedLayersChanged, this,
             [this](const QList<CKVRootObject *> &selected) { onSelectedObjectsChanged(selected); });
     d->canvas.toolHost = new CKVMainWindowToolHost(this);
-    if (CZoToolController *controller = tools())
+    if (CZoToolController *controller = toolController())
         controller->setToolHost(d->canvas.toolHost);
 }
 
 void CKVMainWindow::setAction(int act)
 {
-    CZoToolController *controller = tools();
+    CZoToolController *controller = toolController();
     if (!controller)
         return;
     if (controller->getToolType() == CZoToolController::SIGN && act != CZoToolController::SIGN)
@@ -84,7 +69,7 @@ int CKVMainWindow::getAction()
 
 void CKVMainWindow::exitLoupeMode()
 {
-    CZoToolController *controller = tools();
+    CZoToolController *controller = toolController();
     if (controller && !controller->isZoomTool())
         controller->setToolType(CZoToolController::SELECT, QVariantMap(), true);
 }

@@ -1,6 +1,7 @@
 // Canvas views, the canvas rectangle and the view zoom.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -60,12 +61,6 @@ int workAreaValue(const QVariantMap &area, const char *key, int fallback)
 {
     const QVariant value = area.value(QLatin1String(key));
     return value.isValid() ? value.toInt() : fallback;
-}
-
-CZoToolController *toolController()
-{
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    return instance ? instance->getToolController() : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the window's small show, hide and focus commands.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -30,8 +31,6 @@
 namespace {
 
 const QString kEditPage = QStringLiteral("KvImageCombine");
-constexpr int kOpBrush = 304;
-constexpr int kOpEraser = 305;
 
 int scaled(float ratio, float designPixels)
 {

@@ -23,7 +23,6 @@ namespace {
 constexpr double kPenLayerZ = -1;
 // Pictures past this many pixels are not made (a page of hostile size).
 constexpr qint64 kMaxPenPixels = qint64(16384) * 16384;
-constexpr int kRenderSkipBackground = 0x1;
 
 bool knownPenType(const QString &type)
 {
@@ -176,7 +175,7 @@ void CPage::stamp(CKVRootObject *obj)
         return;
     const QRectF source(area.topLeft(), QSizeF(std::ceil(area.width()), std::ceil(area.height())));
     const QImage picture =
-        renderArea(source, QColor(), kRenderSkipBackground, false, {item}, source.size().toSize(), true);
+        renderArea(source, QColor(), RENDER_SKIP_BACKGROUND, false, {item}, source.size().toSize(), true);
     QImage *layer = penPicture(true);
     if (picture.isNull() || !layer)
         return;

@@ -216,8 +216,6 @@ void CPage::broadcast(const QString &name, bool wait)
 
 namespace {
 
-// The page render reads bit 0 of its flags as "leave the page background out".
-constexpr int kRenderSkipBackground = 0x1;
 // A pixel counts as the object's where it is at least half opaque.
 constexpr int kOpaque = 128;
 constexpr int kColourTolerance = 8;
@@ -264,7 +262,7 @@ bool CPage::touchPictures(CKVRootObject *obj, int margin, QImage &own, QImage &o
     const QGraphicsItem *top = item->topLevelItem();
     roots.remove(top);
     others = renderArea(source, QColor(), 0, true, roots, size, false);
-    own = renderArea(source, QColor(), kRenderSkipBackground, false, {item}, size, false);
+    own = renderArea(source, QColor(), RENDER_SKIP_BACKGROUND, false, {item}, size, false);
     if (others.isNull() || own.isNull())
         return false;
     others = others.convertToFormat(QImage::Format_ARGB32);

@@ -15,12 +15,6 @@
 
 namespace {
 
-// IKvPage::render flags.
-enum RenderFlag {
-    RENDER_SKIP_BACKGROUND = 0x1,
-    RENDER_HIDDEN_CONTENT = 0x2
-};
-
 // No picture of 2^31 bytes or more (32-bit pixels) is ever allocated.
 constexpr qint64 kMaxRenderBytes = qint64(1) << 31;
 

@@ -25,6 +25,12 @@ class CKVPageScene;
 class IFrameworkNotify;
 class QUndoStack;
 
+// IKvPage::render flags.
+enum RenderFlag {
+    RENDER_SKIP_BACKGROUND = 0x1,
+    RENDER_HIDDEN_CONTENT = 0x2
+};
+
 // The scene item of a page object, or null for none.
 inline QGraphicsItem *itemOf(CKVRootObject *obj)
 {
