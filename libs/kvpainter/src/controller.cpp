@@ -326,12 +326,22 @@ bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
     if (scene == nullptr || (in.scene != nullptr && in.scene != scene)
         || (view != nullptr && view->scene() != scene))
         return false;
-    if (m_params.paintOp != QLatin1String("pixel")) {
-        qCWarning(lcKvPainter) << "paint kind" << m_params.paintOp << "is not built in this engine; press refused";
-        return false;
-    }
     if (!std::isfinite(in.scenePos.x()) || !std::isfinite(in.scenePos.y()))
         return false;
+    if (m_params.paintOp == QLatin1String("clone")) {
+        if (in.alt) {
+            // Alt picks the source and paints nothing.
+            m_cloneSource = in.scenePos;
+            m_params.cloneSource = true;
+            m_cloneOffsetKept = false;
+            m_ignoreDrag = in.source;
+            return true;
+        }
+        if (!m_params.cloneSource) {
+            qCWarning(lcKvPainter) << "the clone brush has no source yet; press refused";
+            return false;
+        }
+    }
     QImage *image = m_target->paintTargetImage();
     if (image == nullptr || image->isNull()
         || (image->format() != QImage::Format_ARGB32 && image->format() != QImage::Format_ARGB32_Premultiplied
@@ -363,33 +373,23 @@ bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
 
     const bool erases = m_params.eraserMode || in.eraser || m_params.compositeOp == QLatin1String("erase");
     StrokeSettings settings;
-    settings.compose.format = image->format();
-    settings.compose.op = erases ? CompositeOp::Erase : compositeOpFromName(m_params.compositeOp);
-    settings.compose.preserveAlpha = !erases && m_params.preserveAlpha;
-    settings.compose.color[0] = float(m_params.color.redF());
-    settings.compose.color[1] = float(m_params.color.greenF());
-    settings.compose.color[2] = float(m_params.color.blueF());
-    settings.compose.gray = 0.3f * settings.compose.color[0] + 0.59f * settings.compose.color[1]
-                            + 0.11f * settings.compose.color[2];
     ++m_strokeCounter;
-    settings.compose.seed = m_hooks.randomSeed >= 0 ? quint32(m_hooks.randomSeed) : m_strokeCounter;
-    settings.opacity = m_params.opacity * m_params.color.alphaF();
-    settings.flow = m_params.flow;
-    settings.spacing = m_params.spacing;
-    settings.tip.hardness = m_params.hardness;
-    settings.disablePressure = m_params.disablePressure;
-    double sizeScale = 1.0;
-    if (!m_params.currentKppFile.isEmpty()) {
-        settings.tip.rect = m_preset.tip.shape == QLatin1String("rect");
-        settings.tip.roundness = m_preset.tip.roundness;
-        settings.tip.angleDeg = m_preset.tip.angle;
-        settings.tip.antialias = m_preset.tip.antialias;
-        settings.sizeCurve = m_preset.dynamics.sizePressure;
-        settings.flowCurve = m_preset.dynamics.flowPressure;
-        sizeScale = m_preset.sizeScale;
+    const quint32 seed = m_hooks.randomSeed >= 0 ? quint32(m_hooks.randomSeed) : m_strokeCounter;
+    brushStrokeSettings(m_params, m_params.currentKppFile.isEmpty() ? nullptr : &m_preset, m_tips, tipFolders(),
+                        std::sqrt(std::fabs(det)), erases, image->format(), seed, settings);
+    if (settings.kind == PaintKind::Clone) {
+        // The offset is found at the first stroke after the source was set, and again
+        // at every stroke when each one starts sampling at the source.
+        if (m_params.cloneInterrupt || !m_cloneOffsetKept) {
+            m_cloneOffset = m_cloneSource - in.scenePos;
+            m_cloneOffsetKept = true;
+        }
+        const QPointF offset = sceneToImage.map(in.scenePos + m_cloneOffset) - at;
+        if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+            return false;
+        settings.cloneOffset = QPoint(int(std::lround(std::max(-1e9, std::min(1e9, offset.x())))),
+                                      int(std::lround(std::max(-1e9, std::min(1e9, offset.y())))));
     }
-    const double scale = std::sqrt(std::fabs(det));
-    settings.baseDiameter = std::min(kMaxDabDiameter, m_params.radius * scale * sizeScale);
     settings.tip.plainLoops = m_hooks.plainKernels;
     settings.byteCap = m_hooks.strokeByteCap > 0 ? m_hooks.strokeByteCap : kDefaultStrokeByteCap;
 
@@ -606,6 +606,14 @@ bool KvController::isBusy() const
 {
     // A stroke whose target died was dropped when the item went (see setTarget).
     return admit("isBusy", Needs::NotShutDown) && m_stroke != nullptr;
+}
+
+QStringList KvController::tipFolders() const
+{
+    QStringList folders{m_painterFolder + QLatin1String("brushtips/")};
+    if (!m_appFolder.isEmpty())
+        folders.append(m_appFolder + QLatin1String("share/kvpainter/tips/"));
+    return folders;
 }
 
 QString KvController::getBrushTipFolder() const

@@ -7,6 +7,7 @@
 #include "pool.h"
 #include "params.h"
 #include "preset.h"
+#include "tips.h"
 
 #include <QImage>
 #include <QPointer>
@@ -94,6 +95,7 @@ private:
     void loadPreset(const QVariantMap &params, bool userChoice);
     void saveOverrides(const QVariantMap &params);
     KvCanvasHandle *findView(const QGraphicsView *view) const;
+    QStringList tipFolders() const;
     void forgetDeadViews();
 
     const QThread *m_thread;
@@ -103,6 +105,10 @@ private:
     BrushParams m_params;
     KvPreset m_preset; // the preset in effect, when m_params.currentKppFile is set
     PresetOverrides m_overrides;
+    TipFactory m_tips;
+    QPointF m_cloneSource;     // scene point
+    QPointF m_cloneOffset;     // scene: source - first dab
+    bool m_cloneOffsetKept = false;
     IBrushPreviewCallback *m_previewCallback = nullptr;
     std::vector<std::unique_ptr<KvCanvasHandle>> m_views;
 
