@@ -1,5 +1,7 @@
 #include "controller.h"
 
+#include "custom_brush.h"
+#include "kvpainter/IBrushPreviewCallback.h"
 #include "kvpainter/kvpainter.h"
 #include "log.h"
 #include "stroke.h"
@@ -490,6 +492,7 @@ void KvController::shutdown()
     m_pool.stop();
     m_views.clear();
     m_previewCallback = nullptr;
+    ++m_previewDelivery;
     m_overrides.save();
     m_phase = Phase::ShutDown;
 }
@@ -519,9 +522,7 @@ void KvController::brushCommand(const QVariantMap &params, int flag, const QStri
     } else if (action == QLatin1String("painter_save_md5")) {
         saveOverrides(params);
     } else if (action == QLatin1String("custom_brush")) {
-        // Building a brush needs the dab rasteriser for its preview; until the
-        // engine paints, nothing is written and no preview is reported.
-        qCWarning(lcKvPainter) << "custom_brush: this engine does not build custom brushes yet; nothing written";
+        buildCustomBrush(params);
     } else {
         qCWarning(lcKvPainter) << "unknown brush command" << action << "ignored";
     }
@@ -549,6 +550,30 @@ void KvController::loadPreset(const QVariantMap &params, bool userChoice)
         next.kppFile = path;
     m_params = next;
     m_preset = preset;
+}
+
+void KvController::buildCustomBrush(const QVariantMap &params)
+{
+    CustomBrushBuilder builder(m_painterFolder, getBrushTipFolder());
+    QString error;
+    if (!builder.build(params, m_tips, error)) {
+        qCWarning(lcKvPainter).noquote() << "custom_brush: nothing written:" << error;
+        return;
+    }
+    loadPreset({{QStringLiteral("kpp_file"), builder.presetPath}}, true);
+    // Delivered later on this thread, so the caller has listed the new brush by then; a
+    // newer build or shutdown cancels it, and the callback is the one set at delivery.
+    const quint64 delivery = ++m_previewDelivery;
+    const QImage preview = builder.preview;
+    const QString path = builder.previewPath;
+    QMetaObject::invokeMethod(
+        &m_flushTimer,
+        [this, delivery, preview, path] {
+            if (delivery != m_previewDelivery || m_phase != Phase::Ready || m_previewCallback == nullptr)
+                return;
+            m_previewCallback->onBrushPreview(preview, path);
+        },
+        Qt::QueuedConnection);
 }
 
 void KvController::saveOverrides(const QVariantMap &params)

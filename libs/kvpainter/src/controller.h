@@ -94,6 +94,7 @@ private:
     static const char *formatName(int format);
     void loadPreset(const QVariantMap &params, bool userChoice);
     void saveOverrides(const QVariantMap &params);
+    void buildCustomBrush(const QVariantMap &params);
     KvCanvasHandle *findView(const QGraphicsView *view) const;
     QStringList tipFolders() const;
     void forgetDeadViews();
@@ -110,6 +111,7 @@ private:
     QPointF m_cloneOffset;     // scene: source - first dab
     bool m_cloneOffsetKept = false;
     IBrushPreviewCallback *m_previewCallback = nullptr;
+    quint64 m_previewDelivery = 0; // the build whose preview may still be delivered
     std::vector<std::unique_ptr<KvCanvasHandle>> m_views;
 
     IKvPaintTarget *m_target = nullptr;
