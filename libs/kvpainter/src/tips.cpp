@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kScaledTipsKept = 8;
 
-// Premultiplied float channels of `image` (ARGB32_Premultiplied): for colour tips
+// Premultiplied float channels of `image` (ARGB32): for colour tips
 // r, g, b, a; for masks one value, darkness times alpha.
 std::vector<float> channelsOf(const QImage &image, bool color)
 {
@@ -26,14 +26,12 @@ std::vector<float> channelsOf(const QImage &image, bool color)
             const QRgb p = row[x];
             const int a = qAlpha(p);
             if (color) {
-                out[k++] = float(qRed(p)) / 255.f;
-                out[k++] = float(qGreen(p)) / 255.f;
-                out[k++] = float(qBlue(p)) / 255.f;
+                out[k++] = float(qRed(p) * a) / (255.f * 255.f);
+                out[k++] = float(qGreen(p) * a) / (255.f * 255.f);
+                out[k++] = float(qBlue(p) * a) / (255.f * 255.f);
                 out[k++] = float(a) / 255.f;
             } else {
-                // The grey of the straight colour; premultiplied bytes would darken it.
-                const QRgb s = qUnpremultiply(p);
-                out[k++] = float((255 - qGray(s)) * a) / (255.f * 255.f);
+                out[k++] = float((255 - qGray(p)) * a) / (255.f * 255.f);
             }
         }
     }
@@ -139,7 +137,8 @@ QImage readTipImage(const QString &path, QString &error)
 std::shared_ptr<CachedTip> CachedTip::fromImage(const QImage &pixels, bool color)
 {
     std::shared_ptr<CachedTip> tip(new CachedTip);
-    tip->m_source = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Straight colours: premultiplied bytes would lose the grey of faint pixels.
+    tip->m_source = pixels.convertToFormat(QImage::Format_ARGB32);
     tip->m_color = color;
     return tip;
 }

@@ -76,7 +76,7 @@ private:
     ScaledTip build(int halfDiameter, int angle) const;
     ScaledTip buildShape(double diameter, int angle) const;
 
-    QImage m_source; // ARGB32_Premultiplied, image tips only
+    QImage m_source; // ARGB32, image tips only
     bool m_color = false;
     QString m_shape; // empty for image tips
     int m_points = 5;
