@@ -83,7 +83,10 @@ QImage renderPreview(const KvPreset &preset, TipFactory &tips, const QStringList
     if (existing)
         paintBackdrop(image);
     StrokeSettings settings;
-    brushStrokeSettings(params, &preset, tips, tipFolders, 1.0, preset.compositeOp == QLatin1String("erase"),
+    KvPreset shape = preset;
+    if (tip)
+        shape.tip.shape = QStringLiteral("round"); // replaced below; nothing to look up
+    brushStrokeSettings(params, &shape, tips, tipFolders, 1.0, preset.compositeOp == QLatin1String("erase"),
                         image.format(), kPreviewSeed, settings);
     if (tip) {
         settings.tipKind = TipKind::Cached;
