@@ -144,7 +144,7 @@ void KvController::resetStroke()
 {
     if (m_stroke) {
         m_lastStats = {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes,
-                       m_stroke->splitFlushes()};
+                       m_stroke->splitFlushes(), m_stroke->dabBounds()};
     }
     m_stroke.reset();
     m_strokeSource = InputSource::None;
@@ -262,7 +262,8 @@ void KvController::setTestHooks(const KvTestHooks &hooks)
 KvStrokeStats KvController::strokeStats() const
 {
     if (m_stroke)
-        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes()};
+        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes(),
+                m_stroke->dabBounds()};
     return m_lastStats;
 }
 
@@ -853,6 +854,25 @@ KvStrokeStats kvpainter_strokeStats(IKvControllerApi *controller)
 {
     kvp::KvController *engine = engineOf(controller);
     return engine != nullptr ? engine->strokeStats() : KvStrokeStats();
+}
+
+bool kvpainter_rewritePreset(const QByteArray &json, const QString &fallbackName, QByteArray &out, QString &error)
+{
+    kvp::KvPreset preset;
+    if (!kvp::parsePreset(json, fallbackName, preset, error))
+        return false;
+    out = kvp::writePreset(preset);
+    return true;
+}
+
+QImage kvpainter_renderPreview(const QString &presetPath, const QSize &size, const QString &tipFolder, QString &error)
+{
+    kvp::KvPreset preset;
+    if (!kvp::readPresetFile(presetPath, preset, error))
+        return QImage();
+    kvp::TipFactory tips;
+    const QSize clamped(qBound(16, size.width(), 1024), qBound(16, size.height(), 1024));
+    return kvp::renderPreview(preset, tips, {tipFolder}, clamped);
 }
 
 IKvControllerApi *create_kvcontroller_ex(const QString &painterFolder, const QString &appFolder)

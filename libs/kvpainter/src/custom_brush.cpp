@@ -58,11 +58,11 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
 
 void paintBackdrop(QImage &image)
 {
-    // Stripes of two colours, so blur, smudge and clone show what they do.
+    // Diagonal stripes of two colours, so blur, smudge and clone show what they do.
     for (int y = 0; y < image.height(); ++y) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            row[x] = ((x / 8) % 2 == 0) ? qRgba(230, 230, 230, 255) : qRgba(40, 90, 160, 255);
+            row[x] = (((x + y) / 8) % 2 == 0) ? qRgba(230, 230, 230, 255) : qRgba(40, 90, 160, 255);
     }
 }
 
@@ -92,7 +92,7 @@ QImage renderPreview(const KvPreset &preset, TipFactory &tips, const QStringList
         settings.tipKind = TipKind::Cached;
         settings.cachedTip = tip;
     }
-    settings.cloneOffset = QPoint(0, size.height() / 3);
+    settings.cloneOffset = QPoint(0, 8); // half a stripe period: the copy shows
     // Previews show the brush, not how much memory one stroke may take.
     settings.byteCap = qint64(64) * 1024 * 1024;
     Stroke stroke(&image, settings, QImage());

@@ -583,6 +583,7 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
     ++m_dabs;
     if (area.isEmpty() || alpha <= 0.0)
         return Status::Ok;
+    m_dabBounds |= area;
     const int tx0 = area.left() / kTileSize, tx1 = area.right() / kTileSize;
     const int ty0 = area.top() / kTileSize, ty1 = area.bottom() / kTileSize;
     Status status = Status::Ok;

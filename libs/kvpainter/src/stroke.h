@@ -95,6 +95,7 @@ public:
 
     qint64 bytes() const { return m_bytes; }
     int dabCount() const { return m_dabs; }
+    QRect dabBounds() const { return m_dabBounds; }
     int splitFlushes() const { return m_splitFlushes; }
     qint64 touchedPixels() const; // pixels of the touched tiles
     const QImage *image() const { return m_image; }
@@ -147,6 +148,7 @@ private:
     qint64 m_bytes = 0;   // of every tile taken, also after the record was handed over
     qint64 m_touched = 0;
     int m_dabs = 0;
+    QRect m_dabBounds;
     int m_splitFlushes = 0;
     bool m_pending = false;
     QPointF m_last;

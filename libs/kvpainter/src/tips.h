@@ -37,7 +37,14 @@ struct ScaledTip
 class TipRandom
 {
 public:
-    explicit TipRandom(quint32 seed = 1) : m_state(seed != 0 ? seed : 0x9E3779B9u) {}
+    explicit TipRandom(quint32 seed = 1) : m_state(seed * 0x9E3779B9u + 0x7F4A7C15u)
+    {
+        if (m_state == 0)
+            m_state = 0x9E3779B9u;
+        // Nearby seeds start far apart.
+        for (int i = 0; i < 8; ++i)
+            next();
+    }
     quint32 next()
     {
         m_state ^= m_state << 13;

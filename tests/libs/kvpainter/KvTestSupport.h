@@ -5,6 +5,8 @@
 
 #include <kvpainter/kvpainter.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
