@@ -150,6 +150,12 @@ std::shared_ptr<CachedTip> CachedTip::fromShape(const QString &shape, int points
     tip->m_points = std::max(2, std::min(256, points));
     tip->m_innerRatio = std::max(0.0, std::min(1.0, innerRatio));
     tip->m_antialias = antialias;
+    // Star: 2n corners alternating between the outer and the inner radius, the first pointing up.
+    for (int i = 0; i < tip->m_points * 2; ++i) {
+        const double angle = -M_PI / 2 + M_PI * i / tip->m_points;
+        const double r = i % 2 == 0 ? 1.0 : tip->m_innerRatio;
+        tip->m_corners.emplace_back(r * std::cos(angle), r * std::sin(angle));
+    }
     return tip;
 }
 
@@ -222,20 +228,16 @@ ScaledTip CachedTip::build(int halfDiameter, int angle) const
 
 double CachedTip::shapeCoverage(double x, double y) const
 {
-    const double r = std::hypot(x, y);
-    if (m_shape == QLatin1String("ring"))
-        return r <= 1.0 && r >= m_innerRatio ? 1.0 : 0.0;
-    // Star: 2n corners alternating between the outer and the inner radius, the first pointing up.
-    if (r > 1.0)
+    const double r2 = x * x + y * y;
+    if (r2 > 1.0)
         return 0.0;
-    const int corners = m_points * 2;
+    if (m_shape == QLatin1String("ring"))
+        return r2 >= m_innerRatio * m_innerRatio ? 1.0 : 0.0;
     bool inside = false;
-    for (int i = 0, j = corners - 1; i < corners; j = i++) {
-        const double ai = -M_PI / 2 + M_PI * i / m_points, aj = -M_PI / 2 + M_PI * j / m_points;
-        const double ri = i % 2 == 0 ? 1.0 : m_innerRatio, rj = j % 2 == 0 ? 1.0 : m_innerRatio;
-        const double xi = ri * std::cos(ai), yi = ri * std::sin(ai);
-        const double xj = rj * std::cos(aj), yj = rj * std::sin(aj);
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+    const size_t n = m_corners.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const QPointF &a = m_corners[i], &b = m_corners[j];
+        if ((a.y() > y) != (b.y() > y) && x < (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()) + a.x())
             inside = !inside;
     }
     return inside ? 1.0 : 0.0;
@@ -243,26 +245,58 @@ double CachedTip::shapeCoverage(double x, double y) const
 
 ScaledTip CachedTip::buildShape(double diameter, int angle) const
 {
+    // Large stamps are drawn at this size and scaled up: their edges are smooth either way.
+    constexpr double kLargestDrawn = 1024.0;
+    if (diameter > kLargestDrawn) {
+        const ScaledTip drawn = buildShape(kLargestDrawn, angle);
+        const int side = int(std::ceil(diameter)) + 2;
+        std::vector<float> in(drawn.alpha.begin(), drawn.alpha.end());
+        const std::vector<float> out = resampleChannels(in, drawn.width, drawn.height, 1, side, side);
+        ScaledTip tip;
+        tip.width = tip.height = side;
+        tip.alpha.resize(out.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            tip.alpha[i] = quint16(std::lround(std::min(65535.f, std::max(0.f, out[i]))));
+        return tip;
+    }
     const double radius = diameter / 2.0;
     const int side = int(std::ceil(diameter)) + 2;
     const double centre = side / 2.0;
     const double rad = angle * M_PI / 180.0;
     const double c = std::cos(rad), s = std::sin(rad);
-    const int samples = m_antialias ? 4 : 1;
+    auto inside = [&](double x, double y) {
+        const double px = (x - centre) / radius, py = (y - centre) / radius;
+        return shapeCoverage(px * c + py * s, -px * s + py * c);
+    };
     ScaledTip tip;
     tip.width = tip.height = side;
     tip.alpha.resize(size_t(side) * size_t(side));
+    // Pixel centres first; only pixels whose neighbourhood disagrees sit on an edge
+    // and are sampled 4 x 4.
+    std::vector<quint8> centres(size_t(side) * size_t(side));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            centres[size_t(y) * size_t(side) + size_t(x)] = inside(x + 0.5, y + 0.5) > 0.0 ? 1 : 0;
+    const int samples = m_antialias ? 4 : 1;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            double sum = 0.0;
-            for (int sy = 0; sy < samples; ++sy) {
-                for (int sx = 0; sx < samples; ++sx) {
-                    const double px = (x + (sx + 0.5) / samples - centre) / radius;
-                    const double py = (y + (sy + 0.5) / samples - centre) / radius;
-                    sum += shapeCoverage(px * c + py * s, -px * s + py * c);
+            const quint8 here = centres[size_t(y) * size_t(side) + size_t(x)];
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < side && ny < side)
+                        edge = centres[size_t(ny) * size_t(side) + size_t(nx)] != here;
                 }
+            double value = here;
+            if (edge && samples > 1) {
+                double sum = 0.0;
+                for (int sy = 0; sy < samples; ++sy)
+                    for (int sx = 0; sx < samples; ++sx)
+                        sum += inside(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples);
+                value = sum / (samples * samples);
             }
-            tip.alpha[size_t(y) * size_t(side) + size_t(x)] = quint16(std::lround(sum / (samples * samples) * 65535.0));
+            tip.alpha[size_t(y) * size_t(side) + size_t(x)] = quint16(std::lround(value * 65535.0));
         }
     }
     return tip;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 
@@ -89,6 +90,7 @@ private:
     int m_points = 5;
     double m_innerRatio = 0.5;
     bool m_antialias = true;
+    std::vector<QPointF> m_corners; // star, in the unit circle
     std::list<std::pair<std::pair<int, int>, ScaledTip>> m_cache; // most recent first
 };
 
