@@ -297,7 +297,9 @@ Stroke::Tile *Stroke::tileFor(int tx, int ty, Status &status)
         return slot.get();
     const QRect rect = QRect(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize) & m_image->rect();
     const bool color = usesColorBuffer();
-    const qint64 cost = qint64(rect.width()) * rect.height() * (2 + m_bpp + (color ? 8 : 0));
+    // Filter strokes keep each tile's effect in floats for the rest of the stroke.
+    const int effectBytes = m_settings.kind == PaintKind::Filter ? m_effectChannels * int(sizeof(float)) : 0;
+    const qint64 cost = qint64(rect.width()) * rect.height() * (2 + m_bpp + (color ? 8 : 0) + effectBytes);
     if (m_bytes + cost > m_settings.byteCap) {
         status = Status::CapReached;
         return nullptr;
@@ -577,6 +579,13 @@ Stroke::Status Stroke::placeDab(const QPointF &at, double pressure)
         alpha *= 1.0 - m_settings.opacityJitter * m_random.unit();
     alpha = std::min(1.0, std::max(0.0, alpha));
 
+    // A dab that cannot reach the image is counted, not rasterised (far centres would overflow pixel indices).
+    const double reach = 2.0 * diameter + 4.0;
+    if (centre.x() < -reach || centre.y() < -reach || centre.x() > m_image->width() + reach
+        || centre.y() > m_image->height() + reach) {
+        ++m_dabs;
+        return Status::Ok;
+    }
     DabStamp stamp;
     makeStamp(stamp, centre, diameter, angle, alpha);
     const QRect area = stamp.bounds & m_image->rect();
