@@ -284,6 +284,47 @@ private slots:
         QCOMPARE(qAlpha(s.target->image.pixel(32, 5)), 255);
     }
 
+    // Split flushes read neighbouring originals from other threads' tiles: same bytes as one thread.
+    void splitFlushesAgree_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("clone") << "clone";
+    }
+
+    void splitFlushesAgree()
+    {
+        QFETCH(QString, kind);
+        auto paint = [&](int threads) {
+            Controller c = make({{"radius", 90}, {"hardness", 0.6}});
+            KvTestHooks hooks;
+            hooks.flushThreads = threads;
+            hooks.parallelFlushPixels = 0;
+            kvpainter_setTestHooks(c.get(), hooks);
+            TargetScene s(noiseImage(320, 256));
+            c->attachTarget(s.target);
+            setBrush(*c, {{"paintopid", kind},
+                          {"Filter/id", "gaussian blur"},
+                          {"filterconfig", QVariantMap{{"horizRadius", 9}, {"vertRadius", 4}}}});
+            if (kind == "clone") {
+                altSceneMouse(*c, QEvent::GraphicsSceneMousePress, {100, 60});
+                altSceneMouse(*c, QEvent::GraphicsSceneMouseRelease, {100, 60});
+            }
+            press(*c, {60, 128});
+            for (int x = 70; x <= 260; x += 10) {
+                move(*c, {double(x), 128.0 + (x % 30)});
+                kvpainter_flushNow(c.get());
+            }
+            release(*c);
+            return std::make_pair(s.target->image, kvpainter_strokeStats(c.get()).splitFlushes);
+        };
+        const auto single = paint(1);
+        QVERIFY(single.first != noiseImage(320, 256));
+        const auto split = paint(4);
+        QVERIFY(split.second > 0);
+        QCOMPARE(split.first, single.first);
+    }
+
     void needsExistingImageByKind_data()
     {
         QTest::addColumn<QString>("kind");
