@@ -863,7 +863,7 @@ void Stroke::computeEffect(Tile &tile) const
         for (int x = 0; x < w; ++x) {
             float px[4];
             loadPremultiplied(row.data() + x * m_bpp, m_bpp, m_image->format(), px);
-            std::copy_n(px + (ch == 1 ? 0 : 0), ch, source.data() + (size_t(y) * size_t(w) + size_t(x)) * size_t(ch));
+            std::copy_n(px, ch, source.data() + (size_t(y) * size_t(w) + size_t(x)) * size_t(ch));
         }
     }
     std::vector<float> blurred = source;
