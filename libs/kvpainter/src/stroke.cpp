@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <optional>
 
 namespace kvp {
 
@@ -385,7 +386,7 @@ void accumulateCoverage(quint16 *cov, const quint32 *values, int n, bool plain)
 struct Stroke::DabStamp
 {
     QRect bounds;
-    std::unique_ptr<DabRaster> raster;
+    std::optional<DabRaster> raster; // no allocation per dab
     const quint16 *alpha16 = nullptr; // bounds.width() a row
     const quint16 *rgba16 = nullptr;
     double alpha = 1.0;
@@ -416,7 +417,7 @@ void Stroke::makeStamp(DabStamp &stamp, const QPointF &centre, double diameter, 
     case TipKind::Procedural: {
         TipShape tip = m_settings.tip;
         tip.angleDeg = angle;
-        stamp.raster = std::make_unique<DabRaster>(tip, Dab{centre, diameter, alpha});
+        stamp.raster.emplace(tip, Dab{centre, diameter, alpha});
         stamp.bounds = stamp.raster->bounds();
         return;
     }
