@@ -99,10 +99,10 @@ std::vector<QPointF> strokePath(int events)
 
 // The dab centres the engine places along the path: one at the press, then one
 // every max(0.5, spacing x diameter) along the segments.
-std::vector<QPointF> dabList(const std::vector<QPointF> &path, double diameter)
+std::vector<QPointF> dabList(const std::vector<QPointF> &path, double diameter, double spacing = kSpacing)
 {
     std::vector<QPointF> dabs{path.front()};
-    const double step = std::max(0.5, kSpacing * diameter);
+    const double step = std::max(0.5, spacing * diameter);
     double travel = 0.0;
     for (size_t i = 1; i < path.size(); ++i) {
         const QPointF a = path[i - 1], d = path[i] - a;
@@ -154,13 +154,20 @@ double percentile(std::vector<double> v, double q)
 
 // Drives the engine with scene mouse events; each event's time includes the
 // flushes its turn of the event loop ran.
-EngineRun runEngine(const QString &folder, const std::vector<QPointF> &path, double diameter, QImage *picture)
+// `kpp`: a preset loaded first (its tip, spacing and dynamics), then the diameter set.
+EngineRun runEngine(const QString &folder, const std::vector<QPointF> &path, double diameter, QImage *picture,
+                    const QString &kpp = QString())
 {
     Controller c(folder);
     c->loadResources();
     applyThreads(c.c);
-    c->brushCommand({{"radius", diameter}, {"hardness", kHardness}, {"spacing", kSpacing}, {"color", QColor(Qt::black)}},
-                    0, "set");
+    if (!kpp.isEmpty()) {
+        c->brushCommand({{"kpp_file", kpp}}, 1, "load_kpp");
+        c->brushCommand({{"radius", diameter}, {"color", QColor(Qt::black)}}, 0, "set");
+    } else {
+        c->brushCommand({{"radius", diameter}, {"hardness", kHardness}, {"spacing", kSpacing}, {"color", QColor(Qt::black)}},
+                        0, "set");
+    }
     QGraphicsScene scene;
     auto *target = new BenchTarget;
     scene.addItem(target);
@@ -481,6 +488,110 @@ void printPeer(const char *name, const PeerRun &peer, int dabs, double ourSecond
                 qPrintable(likeness(ours, peer.picture)));
 }
 
+// P4: "custom_brush" from a 1000 x 1000 tip, both files written (best of three).
+double customBrushMs(const QString &folder)
+{
+    const QString painter = folder + "p4painter/";
+    Controller c(painter);
+    c->loadResources();
+    QImage tip(1000, 1000, QImage::Format_ARGB32);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1000; ++x)
+            tip.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 255 - (x + y) % 200));
+    tip.save(c->getBrushTipFolder() + "big.png");
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        c->brushCommand({{"custom_brush", QString(c->getBrushTipFolder() + "big.png")},
+                         {"custom_save_kpp", QString(painter + "custom/big.kpp")},
+                         {"preview_file", QString(painter + "custom/big.png")},
+                         {"preview_size", QSize(400, 100)},
+                         {"brushApplication", i % 2}},
+                        1, "custom_brush");
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    if (!QFile::exists(painter + "custom/big.kpp") || !QFile::exists(painter + "custom/big.png"))
+        return -1;
+    return best;
+}
+
+// A 128 px tip: grey rings, opaque. ImageMagick gets it as black with the darkness as alpha.
+void writeImageTip(const QString &tipFolder, const QString &stampPath)
+{
+    QImage tip(128, 128, QImage::Format_ARGB32), stamp(128, 128, QImage::Format_ARGB32);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const double r = std::hypot(x + 0.5 - 64, y + 0.5 - 64);
+            const int grey = r > 63 ? 255 : int(127 + 127 * std::cos(r / 4));
+            tip.setPixel(x, y, qRgba(grey, grey, grey, 255));
+            stamp.setPixel(x, y, qRgba(0, 0, 0, 255 - grey));
+        }
+    QDir().mkpath(tipFolder);
+    tip.save(tipFolder + "bench_tip.png");
+    stamp.save(stampPath);
+}
+
+// ImageMagick stamping the tip at the dab centres from one MVG file, less an empty run.
+PeerRun runImageMagickStamps(const QString &folder, const std::vector<QPointF> &dabs, const QString &stampPath)
+{
+    PeerRun run;
+    if (QStandardPaths::findExecutable("convert").isEmpty()) {
+        run.note = "skipped: ImageMagick's convert not found";
+        return run;
+    }
+    QFile mvg(folder + "stamps.mvg");
+    if (!mvg.open(QIODevice::WriteOnly)) {
+        run.note = "skipped: cannot write the MVG file";
+        return run;
+    }
+    QTextStream out(&mvg);
+    out << "viewbox 0 0 " << kWidth << ' ' << kHeight << '\n';
+    for (const QPointF &d : dabs)
+        out << "image over " << std::lround(d.x() - 64) << ',' << std::lround(d.y() - 64) << " 128,128 '" << stampPath << "'\n";
+    out.flush();
+    mvg.close();
+    const QString size = QStringLiteral("%1x%2").arg(kWidth).arg(kHeight);
+    // The MVG file is read as an image (Debian's policy forbids "-draw @file"); the
+    // empty run reads one with the canvas alone.
+    QFile emptyMvg(folder + "empty.mvg");
+    if (emptyMvg.open(QIODevice::WriteOnly))
+        emptyMvg.write(QStringLiteral("viewbox 0 0 %1 %2\n").arg(kWidth).arg(kHeight).toUtf8());
+    emptyMvg.close();
+    double empty = 1e9, drawn = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const double e = runConvert({"-background", "none", "MVG:" + folder + "empty.mvg", "PNG32:" + folder + "empty.png"});
+        const double d = runConvert({"-background", "none", "MVG:" + folder + "stamps.mvg", "PNG32:" + folder + "stamps.png"});
+        if (e < 0 || d < 0) {
+            run.note = "skipped: convert failed";
+            return run;
+        }
+        empty = std::min(empty, e);
+        drawn = std::min(drawn, d);
+    }
+    if (drawn <= empty) {
+        run.note = "skipped: its drawing time was lost in the noise of an empty run";
+        return run;
+    }
+    run.seconds = drawn - empty;
+    run.ran = true;
+    run.picture = QImage(folder + "stamps.png").convertToFormat(QImage::Format_ARGB32);
+    return run;
+}
+
+// The dots a spray stroke left (every painted pixel), for libmypaint to draw as one-pixel dabs.
+std::vector<QPointF> dotsOf(const QImage &image)
+{
+    std::vector<QPointF> dots;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) > 0)
+                dots.emplace_back(x + 0.5, y + 0.5);
+    }
+    return dots;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -495,7 +606,7 @@ int main(int argc, char **argv)
     parser.addOption(images);
     QCommandLineOption threads("threads", "Threads of the engine's flush pool (default: min(8, cores)).", "n");
     parser.addOption(threads);
-    QCommandLineOption only("only", "Run only these cases, comma separated (P1, P2, P3, P5); the peers still run with P1/P2.",
+    QCommandLineOption only("only", "Run only these cases, comma separated (P1, P2, P3, P4, P5, T1, S1); the peers still run with P1/P2/T1/S1.",
                             "cases");
     parser.addOption(only);
     QCommandLineOption noPeers("no-peers", "Run the engine alone (for profiling).");
@@ -586,6 +697,72 @@ int main(int argc, char **argv)
         std::printf("P5: loadResources on an empty painter folder %.2f ms (goal <= 20); load_kpp first %.3f ms "
                 "(goal <= 2), again %.3f ms (goal <= 0.2)\n",
                 load.loadResourcesMs, load.firstKppMs, load.againKppMs);
+    if (wanted("P4")) {
+        const double ms = customBrushMs(folder);
+        std::printf("P4: \"custom_brush\" from a 1000 x 1000 tip, files written: %.1f ms (goal <= 150; ours/goal %.2f)\n",
+                    ms, ms / 150.0);
+    }
+
+    if (wanted("T1")) {
+        // 2000 dabs of a 128 px mask tip at spacing 0.1, against ImageMagick stamping the same centres.
+        const std::vector<QPointF> longPath = strokePath(3400);
+        std::vector<QPointF> dabs = dabList(longPath, 128.0);
+        const QString tipFolder = folder + "brushtips/";
+        writeImageTip(tipFolder, folder + "bench_stamp.png");
+        QFile preset(folder + "image_tip.kpp");
+        preset.open(QIODevice::WriteOnly);
+        preset.write(R"({"format": "kvpainter-preset", "version": 1, "size": 128, "spacing": 0.1,
+                        "tip": {"shape": "image", "image": "bench_tip.png", "colorMode": "mask"}})");
+        preset.close();
+        QImage ours;
+        const EngineRun run = runEngine(folder, longPath, 128.0, &ours, folder + "image_tip.kpp");
+        std::printf("T1: 128 px image tip, %d dabs (%zu in ImageMagick's list)\n", run.dabs, dabs.size());
+        std::printf("  %-12s %9.0f dabs/s  %8.1f ms  per event mean %.3f ms, p99 %.3f ms\n", "kvpainter",
+                    run.dabs / run.seconds, run.seconds * 1000, run.meanMs, run.p99Ms);
+        if (peers) {
+            const PeerRun magick = runImageMagickStamps(folder, dabs, folder + "bench_stamp.png");
+            printPeer("ImageMagick", magick, int(dabs.size()), run.seconds, 0, ours);
+            if (!imageDir.isEmpty() && !magick.picture.isNull())
+                magick.picture.save(imageDir + "/t1_imagemagick.png");
+        }
+        if (!imageDir.isEmpty())
+            ours.save(imageDir + "/t1_kvpainter.png");
+        std::printf("\n");
+    }
+
+    if (wanted("S1")) {
+        // A spray stroke, against libmypaint drawing the dots it left as one-pixel dabs.
+        QFile preset(folder + "spray.kpp");
+        preset.open(QIODevice::WriteOnly);
+        preset.write(R"({"format": "kvpainter-preset", "version": 1, "size": 60, "spacing": 0.3,
+                        "tip": {"shape": "spray", "density": 0.3, "seed": 1}})");
+        preset.close();
+        QImage ours;
+        const EngineRun run = runEngine(folder, path, 60.0, &ours, folder + "spray.kpp");
+        const std::vector<QPointF> dots = dotsOf(ours);
+        std::printf("S1: spray, diameter 60, density 0.3, %d dabs, %zu dots\n", run.dabs, dots.size());
+        std::printf("  %-12s %9.0f dots/s  %8.1f ms\n", "kvpainter", dots.size() / run.seconds, run.seconds * 1000);
+        if (peers) {
+            double best = 1e9;
+            PeerRun mypaint;
+            for (int r = 0; r < runCount; ++r) {
+                PeerRun one = runLibmypaint(dots, 1.0, false);
+                if (one.ran && one.seconds < best) {
+                    best = one.seconds;
+                    mypaint = one;
+                }
+                if (!one.ran)
+                    mypaint = one;
+            }
+            if (mypaint.ran)
+                std::printf("  %-12s %9.0f dots/s  %8.1f ms  ours/theirs %.2f\n", "libmypaint", dots.size() / mypaint.seconds,
+                            mypaint.seconds * 1000, mypaint.seconds / run.seconds);
+            else
+                std::printf("  %-12s %s\n", "libmypaint", qPrintable(mypaint.note));
+        }
+        std::printf("\n");
+    }
+
     if (!imageDir.isEmpty())
         std::printf("pictures written to %s\n", qPrintable(imageDir));
     return 0;

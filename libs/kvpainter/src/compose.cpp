@@ -334,4 +334,20 @@ void composeSpan(const ComposeSetup &setup, const uchar *original, uchar *out, c
     }
 }
 
+void composeSpanColors(const ComposeSetup &setup, const uchar *original, uchar *out, const float *alpha,
+                       const float *rgb, int n, int x, int y)
+{
+    const int bpp = setup.format == QImage::Format_Grayscale8 ? 1 : 4;
+    ComposeSetup pixel = setup;
+    for (int i = 0; i < n; ++i) {
+        if (alpha[i] <= 0.f)
+            continue;
+        pixel.color[0] = rgb[i * 3];
+        pixel.color[1] = rgb[i * 3 + 1];
+        pixel.color[2] = rgb[i * 3 + 2];
+        pixel.gray = 0.3f * pixel.color[0] + 0.59f * pixel.color[1] + 0.11f * pixel.color[2];
+        composeSpan(pixel, original + i * bpp, out + i * bpp, alpha + i, 1, x + i, y);
+    }
+}
+
 } // namespace kvp

@@ -33,6 +33,10 @@ struct ComposeSetup
 void composeSpan(const ComposeSetup &setup, const uchar *original, uchar *out, const float *alpha, int n, int x,
                  int y);
 
+// As composeSpan with a brush colour per pixel: `rgb` holds 3 straight values a pixel.
+void composeSpanColors(const ComposeSetup &setup, const uchar *original, uchar *out, const float *alpha,
+                       const float *rgb, int n, int x, int y);
+
 // Deterministic per pixel and stroke, uniform in [0, 1).
 float dissolveNoise(int x, int y, std::uint32_t seed);
 

@@ -1,5 +1,7 @@
 #include "controller.h"
 
+#include "custom_brush.h"
+#include "kvpainter/IBrushPreviewCallback.h"
 #include "kvpainter/kvpainter.h"
 #include "log.h"
 #include "stroke.h"
@@ -142,7 +144,7 @@ void KvController::resetStroke()
 {
     if (m_stroke) {
         m_lastStats = {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes,
-                       m_stroke->splitFlushes()};
+                       m_stroke->splitFlushes(), m_stroke->dabBounds()};
     }
     m_stroke.reset();
     m_strokeSource = InputSource::None;
@@ -260,7 +262,8 @@ void KvController::setTestHooks(const KvTestHooks &hooks)
 KvStrokeStats KvController::strokeStats() const
 {
     if (m_stroke)
-        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes()};
+        return {m_stroke->dabCount(), m_stroke->bytes(), m_stroke->touchedPixels(), m_flushes, m_stroke->splitFlushes(),
+                m_stroke->dabBounds()};
     return m_lastStats;
 }
 
@@ -326,12 +329,22 @@ bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
     if (scene == nullptr || (in.scene != nullptr && in.scene != scene)
         || (view != nullptr && view->scene() != scene))
         return false;
-    if (m_params.paintOp != QLatin1String("pixel")) {
-        qCWarning(lcKvPainter) << "paint kind" << m_params.paintOp << "is not built in this engine; press refused";
-        return false;
-    }
     if (!std::isfinite(in.scenePos.x()) || !std::isfinite(in.scenePos.y()))
         return false;
+    if (m_params.paintOp == QLatin1String("clone")) {
+        if (in.alt) {
+            // Alt picks the source and paints nothing.
+            m_cloneSource = in.scenePos;
+            m_params.cloneSource = true;
+            m_cloneOffsetKept = false;
+            m_ignoreDrag = in.source;
+            return true;
+        }
+        if (!m_params.cloneSource) {
+            qCWarning(lcKvPainter) << "the clone brush has no source yet; press refused";
+            return false;
+        }
+    }
     QImage *image = m_target->paintTargetImage();
     if (image == nullptr || image->isNull()
         || (image->format() != QImage::Format_ARGB32 && image->format() != QImage::Format_ARGB32_Premultiplied
@@ -363,33 +376,23 @@ bool KvController::startStroke(const DecodedInput &in, QGraphicsView *view)
 
     const bool erases = m_params.eraserMode || in.eraser || m_params.compositeOp == QLatin1String("erase");
     StrokeSettings settings;
-    settings.compose.format = image->format();
-    settings.compose.op = erases ? CompositeOp::Erase : compositeOpFromName(m_params.compositeOp);
-    settings.compose.preserveAlpha = !erases && m_params.preserveAlpha;
-    settings.compose.color[0] = float(m_params.color.redF());
-    settings.compose.color[1] = float(m_params.color.greenF());
-    settings.compose.color[2] = float(m_params.color.blueF());
-    settings.compose.gray = 0.3f * settings.compose.color[0] + 0.59f * settings.compose.color[1]
-                            + 0.11f * settings.compose.color[2];
     ++m_strokeCounter;
-    settings.compose.seed = m_hooks.randomSeed >= 0 ? quint32(m_hooks.randomSeed) : m_strokeCounter;
-    settings.opacity = m_params.opacity * m_params.color.alphaF();
-    settings.flow = m_params.flow;
-    settings.spacing = m_params.spacing;
-    settings.tip.hardness = m_params.hardness;
-    settings.disablePressure = m_params.disablePressure;
-    double sizeScale = 1.0;
-    if (!m_params.currentKppFile.isEmpty()) {
-        settings.tip.rect = m_preset.tip.shape == QLatin1String("rect");
-        settings.tip.roundness = m_preset.tip.roundness;
-        settings.tip.angleDeg = m_preset.tip.angle;
-        settings.tip.antialias = m_preset.tip.antialias;
-        settings.sizeCurve = m_preset.dynamics.sizePressure;
-        settings.flowCurve = m_preset.dynamics.flowPressure;
-        sizeScale = m_preset.sizeScale;
+    const quint32 seed = m_hooks.randomSeed >= 0 ? quint32(m_hooks.randomSeed) : m_strokeCounter;
+    brushStrokeSettings(m_params, m_params.currentKppFile.isEmpty() ? nullptr : &m_preset, m_tips, tipFolders(),
+                        std::sqrt(std::fabs(det)), erases, image->format(), seed, settings);
+    if (settings.kind == PaintKind::Clone) {
+        // The offset is found at the first stroke after the source was set, and again
+        // at every stroke when each one starts sampling at the source.
+        if (m_params.cloneInterrupt || !m_cloneOffsetKept) {
+            m_cloneOffset = m_cloneSource - in.scenePos;
+            m_cloneOffsetKept = true;
+        }
+        const QPointF offset = sceneToImage.map(in.scenePos + m_cloneOffset) - at;
+        if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+            return false;
+        settings.cloneOffset = QPoint(int(std::lround(std::max(-1e9, std::min(1e9, offset.x())))),
+                                      int(std::lround(std::max(-1e9, std::min(1e9, offset.y())))));
     }
-    const double scale = std::sqrt(std::fabs(det));
-    settings.baseDiameter = std::min(kMaxDabDiameter, m_params.radius * scale * sizeScale);
     settings.tip.plainLoops = m_hooks.plainKernels;
     settings.byteCap = m_hooks.strokeByteCap > 0 ? m_hooks.strokeByteCap : kDefaultStrokeByteCap;
 
@@ -490,6 +493,7 @@ void KvController::shutdown()
     m_pool.stop();
     m_views.clear();
     m_previewCallback = nullptr;
+    ++m_previewDelivery;
     m_overrides.save();
     m_phase = Phase::ShutDown;
 }
@@ -519,9 +523,7 @@ void KvController::brushCommand(const QVariantMap &params, int flag, const QStri
     } else if (action == QLatin1String("painter_save_md5")) {
         saveOverrides(params);
     } else if (action == QLatin1String("custom_brush")) {
-        // Building a brush needs the dab rasteriser for its preview; until the
-        // engine paints, nothing is written and no preview is reported.
-        qCWarning(lcKvPainter) << "custom_brush: this engine does not build custom brushes yet; nothing written";
+        buildCustomBrush(params);
     } else {
         qCWarning(lcKvPainter) << "unknown brush command" << action << "ignored";
     }
@@ -549,6 +551,30 @@ void KvController::loadPreset(const QVariantMap &params, bool userChoice)
         next.kppFile = path;
     m_params = next;
     m_preset = preset;
+}
+
+void KvController::buildCustomBrush(const QVariantMap &params)
+{
+    CustomBrushBuilder builder(m_painterFolder, getBrushTipFolder());
+    QString error;
+    if (!builder.build(params, m_tips, error)) {
+        qCWarning(lcKvPainter).noquote() << "custom_brush: nothing written:" << error;
+        return;
+    }
+    loadPreset({{QStringLiteral("kpp_file"), builder.presetPath}}, true);
+    // Delivered later on this thread, so the caller has listed the new brush by then; a
+    // newer build or shutdown cancels it, and the callback is the one set at delivery.
+    const quint64 delivery = ++m_previewDelivery;
+    const QImage preview = builder.preview;
+    const QString path = builder.previewPath;
+    QMetaObject::invokeMethod(
+        &m_flushTimer,
+        [this, delivery, preview, path] {
+            if (delivery != m_previewDelivery || m_phase != Phase::Ready || m_previewCallback == nullptr)
+                return;
+            m_previewCallback->onBrushPreview(preview, path);
+        },
+        Qt::QueuedConnection);
 }
 
 void KvController::saveOverrides(const QVariantMap &params)
@@ -606,6 +632,14 @@ bool KvController::isBusy() const
 {
     // A stroke whose target died was dropped when the item went (see setTarget).
     return admit("isBusy", Needs::NotShutDown) && m_stroke != nullptr;
+}
+
+QStringList KvController::tipFolders() const
+{
+    QStringList folders{m_painterFolder + QLatin1String("brushtips/")};
+    if (!m_appFolder.isEmpty())
+        folders.append(m_appFolder + QLatin1String("share/kvpainter/tips/"));
+    return folders;
 }
 
 QString KvController::getBrushTipFolder() const
@@ -820,6 +854,25 @@ KvStrokeStats kvpainter_strokeStats(IKvControllerApi *controller)
 {
     kvp::KvController *engine = engineOf(controller);
     return engine != nullptr ? engine->strokeStats() : KvStrokeStats();
+}
+
+bool kvpainter_rewritePreset(const QByteArray &json, const QString &fallbackName, QByteArray &out, QString &error)
+{
+    kvp::KvPreset preset;
+    if (!kvp::parsePreset(json, fallbackName, preset, error))
+        return false;
+    out = kvp::writePreset(preset);
+    return true;
+}
+
+QImage kvpainter_renderPreview(const QString &presetPath, const QSize &size, const QString &tipFolder, QString &error)
+{
+    kvp::KvPreset preset;
+    if (!kvp::readPresetFile(presetPath, preset, error))
+        return QImage();
+    kvp::TipFactory tips;
+    const QSize clamped(qBound(16, size.width(), 1024), qBound(16, size.height(), 1024));
+    return kvp::renderPreview(preset, tips, {tipFolder}, clamped);
 }
 
 IKvControllerApi *create_kvcontroller_ex(const QString &painterFolder, const QString &appFolder)

@@ -7,6 +7,7 @@
 #include "pool.h"
 #include "params.h"
 #include "preset.h"
+#include "tips.h"
 
 #include <QImage>
 #include <QPointer>
@@ -93,7 +94,9 @@ private:
     static const char *formatName(int format);
     void loadPreset(const QVariantMap &params, bool userChoice);
     void saveOverrides(const QVariantMap &params);
+    void buildCustomBrush(const QVariantMap &params);
     KvCanvasHandle *findView(const QGraphicsView *view) const;
+    QStringList tipFolders() const;
     void forgetDeadViews();
 
     const QThread *m_thread;
@@ -103,7 +106,12 @@ private:
     BrushParams m_params;
     KvPreset m_preset; // the preset in effect, when m_params.currentKppFile is set
     PresetOverrides m_overrides;
+    TipFactory m_tips;
+    QPointF m_cloneSource;     // scene point
+    QPointF m_cloneOffset;     // scene: source - first dab
+    bool m_cloneOffsetKept = false;
     IBrushPreviewCallback *m_previewCallback = nullptr;
+    quint64 m_previewDelivery = 0; // the build whose preview may still be delivered
     std::vector<std::unique_ptr<KvCanvasHandle>> m_views;
 
     IKvPaintTarget *m_target = nullptr;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace kvp {
 
@@ -173,12 +174,6 @@ private:
     QString &m_error;
 };
 
-bool isBareTipName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.-]{1,120}\\.png$"));
-    return pattern.match(name).hasMatch() && !name.contains(QLatin1String(".."));
-}
-
 bool readSubObject(const Fields &parent, const char *key, const std::function<bool(const Fields &)> &read)
 {
     QJsonObject object;
@@ -242,6 +237,12 @@ bool readFilter(const Fields &f, KvPreset &preset)
 }
 
 } // namespace
+
+bool isBareTipName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_.-]{1,120}\\.png$"));
+    return pattern.match(name).hasMatch() && !name.contains(QLatin1String(".."));
+}
 
 bool parsePreset(const QByteArray &bytes, const QString &fallbackName, KvPreset &preset, QString &error)
 {
@@ -350,6 +351,201 @@ void KvPreset::applyTo(BrushParams &params) const
     params.filterConfig = filterConfig;
     params.cloneInterrupt = cloneInterrupt;
     params.presetName = name;
+}
+
+namespace {
+
+// A small ordered JSON writer: QJsonDocument would sort the keys.
+class JsonOut
+{
+public:
+    void begin() { open('{'); }
+    void end() { close('}'); }
+    void key(const char *name)
+    {
+        separate();
+        m_out += quoted(QString::fromLatin1(name)) + ": ";
+        m_afterKey = true;
+    }
+    void number(const char *name, double value)
+    {
+        key(name);
+        m_out += formatNumber(value);
+        m_afterKey = false;
+    }
+    void text(const char *name, const QString &value)
+    {
+        key(name);
+        m_out += quoted(value);
+        m_afterKey = false;
+    }
+    void flag(const char *name, bool value)
+    {
+        key(name);
+        m_out += value ? "true" : "false";
+        m_afterKey = false;
+    }
+    void object(const char *name)
+    {
+        key(name);
+        open('{');
+    }
+    void curve(const char *name, const PressureCurve &curve)
+    {
+        key(name);
+        if (curve.points.size() < 2) {
+            m_out += "null";
+        } else {
+            m_out += '[';
+            for (int i = 0; i < curve.points.size(); ++i) {
+                if (i > 0)
+                    m_out += ", ";
+                m_out += '[' + formatNumber(curve.points[i].x()) + ", " + formatNumber(curve.points[i].y()) + ']';
+            }
+            m_out += ']';
+        }
+        m_afterKey = false;
+    }
+    QByteArray result() const { return m_out + '\n'; }
+
+    static QByteArray formatNumber(double value)
+    {
+        if (!std::isfinite(value))
+            return "0";
+        if (std::floor(value) == value && std::fabs(value) < 1e15)
+            return QByteArray::number(qint64(value));
+        for (int precision = 6; precision <= 17; ++precision) {
+            const QByteArray text = QByteArray::number(value, 'g', precision);
+            if (text.toDouble() == value)
+                return text;
+        }
+        return QByteArray::number(value, 'g', 17);
+    }
+
+private:
+    static QByteArray quoted(const QString &text)
+    {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.mid(1, array.size() - 2);
+    }
+    void open(char bracket)
+    {
+        if (!m_afterKey)
+            separate();
+        m_out += bracket;
+        m_first.push_back(true);
+        m_afterKey = false;
+    }
+    void close(char bracket)
+    {
+        const bool empty = m_first.back();
+        m_first.pop_back();
+        if (!empty)
+            newline();
+        m_out += bracket;
+    }
+    void separate()
+    {
+        if (m_afterKey || m_first.empty())
+            return;
+        if (!m_first.back())
+            m_out += ',';
+        m_first.back() = false;
+        newline();
+    }
+    void newline()
+    {
+        m_out += '\n';
+        m_out += QByteArray(int(m_first.size()) * 4, ' ');
+    }
+
+    QByteArray m_out;
+    std::vector<bool> m_first;
+    bool m_afterKey = false;
+};
+
+} // namespace
+
+QByteArray writePreset(const KvPreset &preset)
+{
+    const KvPreset defaults;
+    JsonOut out;
+    out.begin();
+    out.text("format", QStringLiteral("kvpainter-preset"));
+    out.number("version", 1);
+    out.text("name", preset.name);
+    out.text("kind", preset.kind);
+    out.number("size", preset.size);
+    out.number("sizeScale", preset.sizeScale);
+    out.number("opacity", preset.opacity);
+    out.number("flow", preset.flow);
+    out.number("spacing", preset.spacing);
+    out.number("hardness", preset.hardness);
+    out.text("compositeOp", preset.compositeOp);
+    out.flag("preserveAlpha", preset.preserveAlpha);
+
+    const PresetTip &tip = preset.tip;
+    const bool image = tip.shape == QLatin1String("image");
+    const bool counted = tip.shape == QLatin1String("bristle") || tip.shape == QLatin1String("star");
+    const bool seeded = tip.shape == QLatin1String("bristle") || tip.shape == QLatin1String("spray");
+    out.object("tip");
+    out.text("shape", tip.shape);
+    out.number("roundness", tip.roundness);
+    out.number("angle", tip.angle);
+    out.flag("antialias", tip.antialias);
+    if (image || !tip.image.isEmpty()) {
+        out.text("image", tip.image);
+        out.text("colorMode", tip.colorMode);
+    }
+    if (counted)
+        out.number("count", tip.count);
+    if (tip.shape == QLatin1String("spray"))
+        out.number("density", tip.density);
+    if (tip.shape == QLatin1String("ring") || tip.shape == QLatin1String("star"))
+        out.number("innerRatio", tip.innerRatio);
+    if (seeded)
+        out.number("seed", tip.seed);
+    out.end();
+
+    const PresetDynamics &d = preset.dynamics;
+    if (d.sizePressure.points.size() >= 2 || d.flowPressure.points.size() >= 2 || d.sizeJitter > 0.0
+        || d.angleJitter > 0.0 || d.scatter > 0.0 || d.opacityJitter > 0.0 || d.angleFollowsStroke) {
+        out.object("dynamics");
+        out.curve("sizePressure", d.sizePressure);
+        out.curve("flowPressure", d.flowPressure);
+        out.number("sizeJitter", d.sizeJitter);
+        out.number("angleJitter", d.angleJitter);
+        out.number("scatter", d.scatter);
+        out.number("opacityJitter", d.opacityJitter);
+        out.flag("angleFollowsStroke", d.angleFollowsStroke);
+        out.end();
+    }
+    if (preset.kind == QLatin1String("filter") || !preset.filterId.isEmpty()) {
+        out.object("filter");
+        out.text("id", preset.filterId);
+        out.object("config");
+        const FilterConfig &c = preset.filterConfig;
+        out.number("horizRadius", c.horizRadius);
+        out.number("vertRadius", c.vertRadius);
+        out.number("halfSize", c.halfSize);
+        out.number("amount", c.amount);
+        out.number("threshold", c.threshold);
+        out.flag("lightnessOnly", c.lightnessOnly);
+        out.end();
+        out.end();
+    }
+    if (preset.kind == QLatin1String("smudge") || preset.smudgeLength != defaults.smudgeLength) {
+        out.object("smudge");
+        out.number("length", preset.smudgeLength);
+        out.end();
+    }
+    if (preset.kind == QLatin1String("clone") || preset.cloneInterrupt) {
+        out.object("clone");
+        out.flag("interrupt", preset.cloneInterrupt);
+        out.end();
+    }
+    out.end();
+    return out.result();
 }
 
 } // namespace kvp

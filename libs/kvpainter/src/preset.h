@@ -73,6 +73,12 @@ struct KvPreset
 // On failure answers false with a one-line reason in `error`.
 bool parsePreset(const QByteArray &bytes, const QString &fallbackName, KvPreset &preset, QString &error);
 
+// The preset as ".kpp" bytes: keys in the format's order, indented, newline-terminated.
+QByteArray writePreset(const KvPreset &preset);
+
+// A tip name usable in a preset: a bare ".png" file name.
+bool isBareTipName(const QString &name);
+
 // Reads a preset file: a regular file of at most kMaxPresetBytes, then parsePreset.
 bool readPresetFile(const QString &path, KvPreset &preset, QString &error);
 

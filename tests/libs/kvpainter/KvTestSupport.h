@@ -5,6 +5,10 @@
 
 #include <kvpainter/kvpainter.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QVariant>
 #include <QtTest>
@@ -56,6 +60,55 @@ inline QVariantMap loadPreset(IKvControllerApi &controller, const QString &path,
 {
     controller.brushCommand({{QStringLiteral("kpp_file"), path}}, flag, QStringLiteral("load_kpp"));
     return controller.getBrushParams();
+}
+
+inline QString presetSchemaPath() { return vmctest::binDir() + QStringLiteral("/share/kvpainter/kpp.schema.json"); }
+
+// Runs python3's jsonschema over the files against the preset schema; answers the
+// verdict per file (0 valid), or an empty list when the checker is not installed.
+inline QList<int> presetSchemaVerdicts(const QStringList &files)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return {};
+    const QString script = QStringLiteral(
+        "import json, sys\n"
+        "try:\n"
+        "    import jsonschema\n"
+        "except ImportError:\n"
+        "    sys.exit(3)\n"
+        "schema = json.load(open(sys.argv[1]))\n"
+        "for path in sys.argv[2:]:\n"
+        "    try:\n"
+        "        jsonschema.validate(json.load(open(path, encoding='utf-8')), schema)\n"
+        "        print(0)\n"
+        "    except Exception:\n"
+        "        print(1)\n");
+    QProcess process;
+    process.start(python, QStringList{QStringLiteral("-c"), script, presetSchemaPath()} + files);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QList<int> verdicts;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            verdicts.append(line.toInt());
+    }
+    return verdicts;
+}
+
+// Runs a tool; answers its exit code and standard output (-1 when it did not run).
+inline int runTool(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return -1;
+    QProcess process;
+    process.start(path, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (output != nullptr)
+        *output = process.readAllStandardOutput();
+    return process.exitCode();
 }
 
 } // namespace kvtest

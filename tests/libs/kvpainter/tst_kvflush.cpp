@@ -122,8 +122,32 @@ private slots:
     // Seeded random input, commands and target swaps: no fault, and a final release leaves nothing busy.
     void randomInput()
     {
-        Controller c = loadedController(m_temp.file(QStringLiteral("painter")));
+        const QString painter = m_temp.file(QStringLiteral("painter"));
+        Controller c = loadedController(painter);
         QRandomGenerator rng(20261216);
+        // Presets of every tip and kind, and a tip for custom brushes.
+        QImage tipImage(24, 12, QImage::Format_ARGB32);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 24; ++x)
+                tipImage.setPixel(x, y, qRgba(x * 10, y * 20, 128, 40 + x * 8));
+        QVERIFY(tipImage.save(c->getBrushTipFolder() + "tip.png"));
+        const QStringList bodies = {
+            R"("tip": {"shape": "star", "count": 6, "innerRatio": 0.3}, "spacing": 1, "dynamics": {"scatter": 2, "angleJitter": 180})",
+            R"("tip": {"shape": "ring", "innerRatio": 0.8}, "dynamics": {"sizeJitter": 1, "opacityJitter": 1})",
+            R"("tip": {"shape": "spray", "density": 0.9}, "dynamics": {"angleFollowsStroke": true})",
+            R"("tip": {"shape": "bristle", "count": 256})",
+            R"("tip": {"shape": "image", "image": "tip.png", "colorMode": "mask", "angle": 33})",
+            R"("tip": {"shape": "image", "image": "tip.png", "colorMode": "color"}, "dynamics": {"angleFollowsStroke": true})",
+            R"("tip": {"shape": "image", "image": "missing.png"})",
+            R"("kind": "smudge", "smudge": {"length": 0.9})",
+            R"("kind": "clone", "clone": {"interrupt": true})",
+            R"("kind": "filter", "filter": {"id": "gaussian blur", "config": {"horizRadius": 100, "vertRadius": 0}})",
+            R"("kind": "filter", "filter": {"id": "unsharp", "config": {"halfSize": 50, "amount": 10, "lightnessOnly": true}})",
+            R"("kind": "filter", "filter": {"id": "other"})"};
+        QStringList presets;
+        for (int i = 0; i < bodies.size(); ++i)
+            presets << m_temp.write(QStringLiteral("presets/r%1.kpp").arg(i),
+                                    QByteArray(R"({"format": "kvpainter-preset", "version": 1, )") + bodies[i].toUtf8() + "}");
         QVector<TargetScene *> scenes = {
             new TargetScene(filledImage(96, 64, QImage::Format_ARGB32, qRgba(10, 20, 30, 128))),
             new TargetScene(filledImage(64, 96, QImage::Format_ARGB32_Premultiplied, 0)),
@@ -145,7 +169,7 @@ private slots:
         const QStringList ops = {"normal", "dissolve", "erase", "hue", "multiply", "divide", "soft_light"};
         for (int i = 0; i < 10000; ++i) {
             const QPointF p(coordinate(), coordinate());
-            switch (rng.bounded(16)) {
+            switch (rng.bounded(20)) {
             case 0: press(*c, p); break;
             case 1: case 2: case 3: move(*c, p); break;
             case 4: release(*c, p); break;
@@ -179,6 +203,40 @@ private slots:
             case 12: c->setPinching(rng.bounded(3) == 0); break;
             case 13: rng.bounded(2) ? c->focusLost(false) : c->finishStroke(); break;
             case 14: c->viewHidden(&view.view); break;
+            case 16:
+                c->brushCommand({{"kpp_file", presets[rng.bounded(presets.size())]}}, 1, QStringLiteral("load_kpp"));
+                break;
+            case 17: {
+                QGraphicsSceneMouseEvent alt(QEvent::GraphicsSceneMousePress);
+                alt.setScenePos(p);
+                alt.setButton(Qt::LeftButton);
+                alt.setButtons(Qt::LeftButton);
+                alt.setModifiers(Qt::AltModifier);
+                c->handleInputEvent(nullptr, &alt);
+                break;
+            }
+            case 18: {
+                static const QStringList tips = {"tip.png", "../tip.png", "none.png"};
+                c->brushCommand({{"custom_brush", QString(c->getBrushTipFolder() + tips[rng.bounded(tips.size())])},
+                                 {"custom_save_kpp", QString(painter + (rng.bounded(4) == 0 ? "/../x.kpp" : "/custom/r.kpp"))},
+                                 {"preview_file", QString(painter + "/custom/r.png")},
+                                 {"preview_size", QSize(int(rng.bounded(3000)) - 100, int(rng.bounded(300)))},
+                                 {"spacing", rng.bounded(12.0)},
+                                 {"brushApplication", int(rng.bounded(3))}},
+                                1, QStringLiteral("custom_brush"));
+                break;
+            }
+            case 19: {
+                static const QStringList kinds = {"pixel", "smudge", "clone", "filter"};
+                static const QStringList filters = {"gaussian blur", "unsharp", "x"};
+                setBrush(*c, {{"paintopid", kinds[rng.bounded(kinds.size())]},
+                              {"Filter/id", filters[rng.bounded(filters.size())]},
+                              {"filterconfig", QVariantMap{{"horizRadius", int(rng.bounded(120))},
+                                                           {"vertRadius", int(rng.bounded(120))},
+                                                           {"threshold", int(rng.bounded(300))}}},
+                              {"clone_interrupt", rng.bounded(2) == 1}});
+                break;
+            }
             default: move(*c, p); break;
             }
         }
@@ -189,7 +247,9 @@ private slots:
         viewMouse(*c, view, QEvent::MouseButtonRelease, QPointF(1, 1));
         QVERIFY(!c->isBusy());
         QCOMPARE(scenes[3]->target->image, filledImage(32, 32, QImage::Format_RGB32, 0));
+        // Pending preview deliveries go nowhere once the controller is gone.
         c.reset();
+        QCoreApplication::processEvents();
         qDeleteAll(scenes);
     }
 };

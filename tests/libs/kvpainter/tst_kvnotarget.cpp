@@ -34,13 +34,6 @@ public:
     void paintTargetDetached() override { ++detached; }
 };
 
-class PreviewCounter : public IBrushPreviewCallback
-{
-public:
-    int calls = 0;
-    void onBrushPreview(const QImage &, const QString &) override { ++calls; }
-};
-
 enum class Input { ViewMouse, SceneMouse, Tablet, Touch };
 
 } // namespace
@@ -156,33 +149,6 @@ private slots:
         QCOMPARE(c->updateCanvas(&first, nullptr, QImage(), QRect(), true, true, 1.0f), handle);
         c->leaveView(&first);
         QVERIFY(c->updateCanvas(&first, nullptr, QImage(), QRect(), true, true, 1.0f) != nullptr);
-    }
-
-    void customBrushesAreNotBuiltYet()
-    {
-        Controller c = make();
-        PreviewCounter callback;
-        c->setBrushPreviewCallback(&callback);
-        QImage tip(20, 10, QImage::Format_ARGB32);
-        tip.fill(Qt::black);
-        const QString tipPath = c->getBrushTipFolder() + QStringLiteral("tip_1.png");
-        QVERIFY(tip.save(tipPath));
-        const QString preset = m_temp.file(QStringLiteral("painter/custom/new.kpp"));
-        const QString preview = m_temp.file(QStringLiteral("painter/custom/new.png"));
-        const QVariantMap before = c->getBrushParams();
-        c->brushCommand({{"custom_brush", tipPath},
-                         {"custom_save_kpp", preset},
-                         {"preview_file", preview},
-                         {"preview_size", QSize(400, 100)}},
-                        1, QStringLiteral("custom_brush"));
-        // Anything the command queued is delivered before this later event.
-        bool drained = false;
-        QMetaObject::invokeMethod(qApp, [&drained] { drained = true; }, Qt::QueuedConnection);
-        QVERIFY(QTest::qWaitFor([&drained] { return drained; }, 5000));
-        QCOMPARE(callback.calls, 0);
-        QVERIFY(!QFileInfo::exists(preset));
-        QVERIFY(!QFileInfo::exists(preview));
-        QCOMPARE(c->getBrushParams(), before);
     }
 };
 

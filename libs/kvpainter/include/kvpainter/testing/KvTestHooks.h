@@ -5,6 +5,10 @@
 
 #include "kvpainter/kvpainter_export.h"
 
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -28,6 +32,7 @@ struct KvStrokeStats
     qint64 touchedPixels = 0;  // pixels of the touched tiles
     int flushes = 0;
     int splitFlushes = 0;      // flushes that ran on several threads
+    QRect dabBounds;           // union of the dab rectangles, clipped to the image
 };
 
 // False when `controller` is not this library's.
@@ -36,5 +41,12 @@ KVPAINTER_EXPORT bool kvpainter_setTestHooks(IKvControllerApi *controller, const
 KVPAINTER_EXPORT void kvpainter_runWatchdog(IKvControllerApi *controller);
 // Flushes a stroke in progress now (instead of waiting for the flush timer).
 KVPAINTER_EXPORT void kvpainter_flushNow(IKvControllerApi *controller);
+// Validates preset JSON as the engine reads it and answers it as the engine's writer
+// writes it (the build's preset generator uses this); false with a reason otherwise.
+KVPAINTER_EXPORT bool kvpainter_rewritePreset(const QByteArray &json, const QString &fallbackName, QByteArray &out,
+                                              QString &error);
+// The preview picture of a preset file; image tips are looked up in `tipFolder`. Null when it cannot be read.
+KVPAINTER_EXPORT QImage kvpainter_renderPreview(const QString &presetPath, const QSize &size, const QString &tipFolder,
+                                                QString &error);
 // Of the stroke in progress, else of the last one.
 KVPAINTER_EXPORT KvStrokeStats kvpainter_strokeStats(IKvControllerApi *controller);
