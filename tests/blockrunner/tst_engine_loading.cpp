@@ -372,7 +372,13 @@ private slots:
     void longScriptExportsWhole()
     {
         QJsonArray chain{block("h", "event_whenflagclicked", "b0", true)};
+#if defined(__SANITIZE_ADDRESS__)
+        // The export's object grows by linear-time inserts, slow under the sanitizer;
+        // the chain stays far past the nesting limit.
+        const int n = 5000;
+#else
         const int n = 50000;
+#endif
         for (int i = 0; i < n; ++i)
             chain.append(block(QString("b%1").arg(i), "looks_show",
                                i + 1 < n ? QString("b%1").arg(i + 1) : QString()));

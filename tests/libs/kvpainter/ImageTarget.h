@@ -14,6 +14,9 @@
 
 #include <cmath>
 
+// A pixel nothing has painted.
+inline constexpr QRgb kTransparent = 0x00000000;
+
 namespace kvtest {
 
 // A paint target as the image object will be: an item in a scene with a QImage,

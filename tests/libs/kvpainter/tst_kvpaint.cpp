@@ -6,7 +6,6 @@ using namespace kvtest;
 
 namespace {
 
-constexpr QRgb kTransparent = 0x00000000;
 
 QString writePreset(const vmctest::TempFolder &temp, const QString &name, const QByteArray &json)
 {

@@ -7,7 +7,6 @@ using namespace kvtest;
 
 namespace {
 
-constexpr QRgb kTransparent = 0x00000000;
 
 // Grey levels and alpha that vary over the tip; grey values are equal in r, g and b.
 QImage greyTip(int size)
