@@ -1,7 +1,13 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVCallback.h"
 #include "mainwindow/KVMainWindow.h"
+
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QQuickWidget>
 #include <QtTest>
@@ -25,6 +31,14 @@ void saveShot(const QImage &image, const QString &name)
         return;
     QDir().mkpath(folder);
     QVERIFY(image.save(folder + QLatin1Char('/') + name));
+}
+
+CKVRootObject *firstOfType(IKvPage *page, int type)
+{
+    for (CKVRootObject *obj : page->getAllObjects())
+        if (obj->GetType() == type)
+            return obj;
+    return nullptr;
 }
 
 } // namespace
@@ -83,6 +97,60 @@ private slots:
         saveShot(shown, QStringLiteral("mainwindow-commandline-file.png"));
 
         window->closeDialog(QString());
+        delete window;
+        mwtest::stopProgram();
+    }
+    // A page's variable and timer displays, written by the framework, come back
+    // where they were when the window opens the file.
+    void savedProgramDisplaysReopenInPlace()
+    {
+        mwtest::startInstance();
+        IFramework *framework = mwtest::startProgram();
+        CKvCallback callback;
+        framework->setObjectCallback(&callback);
+        auto *window = new CKVMainWindow;
+        window->resize(window->minimumSize());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("displays.qwd"));
+        IDocument *written = framework->newDocument(1, QString());
+        IKvPage *page = written->getCurrentPage();
+        CKVRootObject *variable = framework->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        QVERIFY(variable);
+        variable->setOtherParams(QStringLiteral("vp_name"), QStringLiteral("score"));
+        variable->setOtherParams(QStringLiteral("vp_scope_page"), true);
+        variable->setOtherParams(QStringLiteral("vp_owner"), page->getGuid());
+        QVERIFY(page->addObject(variable, QPointF(260, 40), false, false));
+        written->doCommand(QVariantMap()); // the timer display
+        CKVRootObject *timer = firstOfType(page, OT_VP_TIMER);
+        QVERIFY(timer);
+        const QPointF variableAt = variable->getPos();
+        const QPointF timerAt = timer->getPos();
+        QCOMPARE(written->save(path), 1);
+        framework->closeDocument(written);
+
+        window->openDocument(path);
+        QCOMPARE(window->lastOpenResult(), 1);
+        QCOMPARE(window->documentCount(), 1);
+        IKvPage *opened = window->documentAt(0)->getCurrentPage();
+        CKVRootObject *variableAgain = firstOfType(opened, OT_VP_VARIABLE);
+        CKVRootObject *timerAgain = firstOfType(opened, OT_VP_TIMER);
+        QVERIFY(variableAgain && timerAgain);
+        QCOMPARE(variableAgain->getPos(), variableAt);
+        QCOMPARE(timerAgain->getPos(), timerAt);
+        QVERIFY(variableAgain->isVisible());
+        QVERIFY(timerAgain->isVisible());
+        QCOMPARE(variableAgain->getOtherParams(QStringLiteral("vp_name")).toString(), QStringLiteral("score"));
+
+        window->setPageIndex(1);
+        QImage shown;
+        QTRY_VERIFY_WITH_TIMEOUT(sampledColours(shown = window->grab().toImage()) > 3, 20000);
+        QVERIFY(shown.save(folder.file(QStringLiteral("displays-reopened.png")), "PNG"));
+        saveShot(shown, QStringLiteral("mainwindow-displays-reopened.png"));
+
+        window->documentAt(0)->setModified(false);
         delete window;
         mwtest::stopProgram();
     }

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
@@ -34,6 +36,47 @@ const QString kObjectProgram = QStringLiteral(R"({"blocks":[
  {"id":"oif","opcode":"control_if","next":"move","inputs":{"SUBSTACK":{"extern":"missing"}}},
  {"id":"move","opcode":"motion_movesteps","inputs":{"STEPS":{"value":"10"}}}
 ]})");
+
+// A command map as the engine's command road takes it.
+QVariantMap command(const QString &name, const QVariantMap &args = {})
+{
+    QVariantMap map = args;
+    map.insert(QStringLiteral("command"), name);
+    return map;
+}
+
+// Through the engine's meta object only: the test links no engine code.
+void send(QObject *engine, const QVariantMap &map)
+{
+    QVERIFY(QMetaObject::invokeMethod(engine, "onRecvCommand", Qt::DirectConnection,
+                                      Q_ARG(QVariantMap, map)));
+}
+
+CKVRootObject *displayObject(int type, unsigned kind, bool isNew)
+{
+    switch (type) {
+    case OT_BUBBLE:
+        return createObject_vptalkthinkchart(0, int(kind), isNew);
+    case OT_VP_LIST:
+        return createObject_vplist(0, int(kind), isNew);
+    case OT_VP_VARIABLE:
+        return createObject_vpparameter(0, int(kind), isNew);
+    case OT_VP_TIMER:
+        return createObject_vptimer(0, int(kind), isNew);
+    case fwtest::TestShapeObject::kType:
+        return new fwtest::TestShapeObject(int(kind));
+    default:
+        return nullptr;
+    }
+}
+
+CKVRootObject *firstOfType(IKvPage *page, int type)
+{
+    for (CKVRootObject *obj : page->objects())
+        if (obj->GetType() == type)
+            return obj;
+    return nullptr;
+}
 
 QTimer *tickTimer(QObject *engine)
 {
@@ -161,6 +204,116 @@ private slots:
         QVERIFY(reopenedTicks.wait(10000));
         reopened->runProgram(0, QString(), QString(), QString(), text, flag, value);
         QVERIFY(!tickTimer(again->getEngine())->isActive());
+    }
+    // The objects of a running page, the engine loaded at run time: an object
+    // saying "Hello" beside the option pop-up with four buttons, a variable
+    // display, the running timer display and a pen square. The displays keep
+    // their places through save and load.
+    void bubblePopupAndDisplaysOnAPage()
+    {
+        fwtest::FrameworkFixture fixture;
+        fixture.callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) {
+            return displayObject(type, kind, isNew);
+        };
+        fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *) {
+            return displayObject(type, kind, false);
+        };
+        IFramework *fw = GetFramework();
+        fw->setEnabled(true);
+        IDocument *doc = fw->newDocument(0, QString());
+        fw->setCurrentDocument(doc);
+        IKvPage *page = doc->getCurrentPage();
+        page->setRect(QRectF(0, 0, 640, 480));
+        const QString empty = QStringLiteral("{\"blocks\":[],\"broadcasts\":[]}");
+        page->setNamedProperty("vpjson", empty);
+        QObject *pageEngine = page->getEngine();
+        QVERIFY(pageEngine);
+        QCOMPARE(pageEngine->metaObject()->className(), "CBlockrunner");
+
+        auto *cat = new fwtest::TestShapeObject;
+        QVERIFY(page->addObject(cat, QPointF(80, 120), false, false));
+        cat->setOtherParams("object_name", "Cat");
+        cat->setOtherParams("vpjson", empty);
+        QObject *engine = dynamic_cast<CPage *>(page)->objectEngine(cat);
+        QVERIFY(engine);
+
+        CKVRootObject *var = fw->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        QVERIFY(var);
+        var->setOtherParams("vp_name", "score");
+        var->setOtherParams("vp_scope_page", true);
+        var->setOtherParams("vp_owner", page->getGuid());
+        QVERIFY(page->addObject(var, QPointF(460, 20), false, false));
+        send(pageEngine, command("data_setvariableto", {{"VALUE", "score"}, {"NUM", "42"}}));
+        doc->doCommand(QVariantMap());
+        doc->doCommand(command("sensing_timeroper", {{"TIMER_OPER", "start"}}));
+
+        send(engine, command("pen_setPenColorToColor", {{"value", "#00a000"}}));
+        send(engine, command("pen_setPenSizeTo", {{"SIZE", 5}}));
+        send(engine, command("motion_goto", {{"X", 400.0}, {"Y", 120.0}}));
+        send(engine, command("pen_penDown"));
+        for (const QPointF &p : {QPointF(560, 120), QPointF(560, 240), QPointF(400, 240), QPointF(400, 120)})
+            send(engine, command("motion_goto", {{"X", p.x()}, {"Y", p.y()}}));
+        send(engine, command("pen_penUp"));
+        send(engine, command("motion_goto", {{"X", 130.0}, {"Y", 145.0}}));
+        send(engine, command("looks_askandchoose",
+                             {{"MESSAGE", "Hello"},
+                              {"value", QStringList{"red", "green", "blue", "cyan", "pink"}}}));
+
+        QGraphicsView view(page->getScene());
+        view.setSceneRect(page->getRect());
+        view.resize(680, 520);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QWidget *options = nullptr;
+        for (QGraphicsItem *item : page->getScene()->items())
+            if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(item))
+                if (proxy->widget() && proxy->widget()->inherits("CVPOptionResponseWidget"))
+                    options = proxy->widget();
+        QVERIFY(options);
+        QTRY_VERIFY(options->isVisible());
+        int shown = 0;
+        for (QPushButton *button : options->findChildren<QPushButton *>())
+            shown += button->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 4);
+
+        CKVRootObject *bubble = firstOfType(page, OT_BUBBLE);
+        CKVRootObject *timer = firstOfType(page, OT_VP_TIMER);
+        QVERIFY(bubble && bubble->isVisible());
+        QVERIFY(timer && timer->isVisible());
+        QVERIFY(var->isVisible());
+        const QPointF varPos = var->getPos();
+        const QPointF timerPos = timer->getPos();
+
+        const QImage shot = view.grab().toImage();
+        QVERIFY(!shot.isNull());
+        vmctest::TempFolder folder;
+        const QString shotPath = folder.file("program-objects.png");
+        QVERIFY(shot.save(shotPath, "PNG"));
+        const QString wanted = qEnvironmentVariable("VMC_SCREENSHOT_DIR");
+        if (!wanted.isEmpty()) {
+            QVERIFY(QDir().mkpath(wanted));
+            QFile::remove(QDir(wanted).filePath("program-objects.png"));
+            QVERIFY(QFile::copy(shotPath, QDir(wanted).filePath("program-objects.png")));
+        }
+        // The pen square's top edge shows in the window.
+        const QColor edge(shot.pixel(view.mapFromScene(QPointF(480, 120))));
+        QVERIFY2(edge.green() > 120 && edge.red() < 80, qPrintable(edge.name()));
+
+        doc->doCommand(command("sensing_timeroper", {{"TIMER_OPER", "stop"}}));
+        const QString path = folder.file("displays.qwd");
+        QCOMPARE(doc->save(path), 1);
+        IDocument *reopened = fw->newDocument(0, QString());
+        int detail = -1;
+        QImageEx preview;
+        QVERIFY(reopened->load(path, true, false, detail, false, preview));
+        IKvPage *again = reopened->getPage(0);
+        CKVRootObject *varAgain = firstOfType(again, OT_VP_VARIABLE);
+        CKVRootObject *timerAgain = firstOfType(again, OT_VP_TIMER);
+        QVERIFY(varAgain && timerAgain);
+        QCOMPARE(varAgain->getPos(), varPos);
+        QCOMPARE(timerAgain->getPos(), timerPos);
+        QCOMPARE(varAgain->getOtherParams("vp_name").toString(), QStringLiteral("score"));
     }
 };
 
