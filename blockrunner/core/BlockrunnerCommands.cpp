@@ -3,6 +3,7 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/SvgGeometry.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 #include "blockrunner/core/VPChatDialogWidget.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr int kTypeImage = 3;
 constexpr int kTypeAnimated = 11300;
 constexpr int kTypeSvg = 11500;
-constexpr int kSvgGeometry = 20010;
 constexpr int kCostumeNext = 5001;
 constexpr int kCostumePrevious = 5002;
 constexpr int kCostumeIndex = 5003;
@@ -39,27 +39,6 @@ bool facesLeft(double direction)
 bool finiteValue(double value)
 {
     return std::isfinite(value);
-}
-
-bool svgCentreSize(CKVRootObject *object, QPointF &centre, QSizeF &size, double &angle)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        if (!object->GetAttribute(kSvgGeometry, out))
-            return false;
-    }
-    QDataStream in(bytes);
-    QPointF c;
-    QSizeF s;
-    double a = 0;
-    in >> c >> s >> a;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    centre = c;
-    size = s;
-    angle = a;
-    return true;
 }
 
 template <typename T>

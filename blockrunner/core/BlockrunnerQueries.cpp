@@ -3,6 +3,8 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/SvgGeometry.h"
+
 #include "framework/IDocument.h"
 #include "framework/IFramework.h"
 #include "framework/IKvPage.h"
@@ -25,7 +27,6 @@ namespace {
 
 constexpr int kTypeVideo = 11401;
 constexpr int kTypeSvg = 11500;
-constexpr int kSvgGeometry = 20010;
 constexpr int kVariableValue = 5003;
 constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
@@ -66,27 +67,6 @@ bool requestGet(CKVRootObject *object, int id, const R &request, T &value)
     buffer.seek(0);
     stream >> value;
     return stream.status() == QDataStream::Ok;
-}
-
-bool svgGeometry(CKVRootObject *object, QPointF &centre, QSizeF &size, double &angle)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        if (!object->GetAttribute(kSvgGeometry, out))
-            return false;
-    }
-    QDataStream in(bytes);
-    QPointF c;
-    QSizeF s;
-    double a = 0;
-    in >> c >> s >> a;
-    if (in.status() != QDataStream::Ok)
-        return false;
-    centre = c;
-    size = s;
-    angle = a;
-    return true;
 }
 
 } // namespace
@@ -146,7 +126,7 @@ double CBlockrunner::getObjectRotation()
         QPointF centre;
         QSizeF size;
         double angle = 0;
-        return svgGeometry(m_pRootObject, centre, size, angle) ? angle : 0;
+        return svgCentreSize(m_pRootObject, centre, size, angle) ? angle : 0;
     }
     return m_pRootObject->getRotate();
 }
@@ -166,7 +146,7 @@ QPainterPath CBlockrunner::getObjectBoundInScene(CKVRootObject *object)
 
 bool CBlockrunner::getSvgObjCenSizeAngle(QPointF &centre, QSizeF &size, double &angle)
 {
-    return m_pRootObject && svgGeometry(m_pRootObject, centre, size, angle);
+    return m_pRootObject && svgCentreSize(m_pRootObject, centre, size, angle);
 }
 
 QPointF CBlockrunner::getMousePos()

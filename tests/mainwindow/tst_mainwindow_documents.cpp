@@ -15,7 +15,6 @@
 #include <framework/ObjectTypes.h>
 
 #include <QAtomicInt>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
@@ -24,7 +23,6 @@
 #include <QQmlContext>
 #include <QQuickWidget>
 #include <QStandardPaths>
-#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -290,9 +288,7 @@ private slots:
         CKVMainWindow::setDecodeHook([&decoding, window]() {
             decoding.storeRelease(1);
             // The decoder waits for the cancel, as a slow one would.
-            QDeadlineTimer deadline(20000);
-            while (window->isLoadingGoesOn() && !deadline.hasExpired())
-                QThread::msleep(2);
+            (void)QTest::qWaitFor([window] { return !window->isLoadingGoesOn(); }, 20000);
         });
         QTimer cancel;
         cancel.setInterval(2);

@@ -17,8 +17,6 @@ private:
 
     Controller make() { return loadedController(m_temp.file(QStringLiteral("painter"))); }
 
-    static QString schemaPath() { return vmctest::binDir() + QStringLiteral("/share/kvpainter/kpp.schema.json"); }
-
     static QStringList shippedPresets()
     {
         QStringList files;
@@ -29,38 +27,6 @@ private:
         }
         files.sort();
         return files;
-    }
-
-    // Runs python3's jsonschema over the files; answers the exit code per file
-    // (0 valid), or an empty list when the checker is not installed.
-    static QList<int> schemaVerdicts(const QStringList &files)
-    {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-        if (python.isEmpty())
-            return {};
-        const QString script = QStringLiteral(
-            "import json, sys\n"
-            "try:\n"
-            "    import jsonschema\n"
-            "except ImportError:\n"
-            "    sys.exit(3)\n"
-            "schema = json.load(open(sys.argv[1]))\n"
-            "for path in sys.argv[2:]:\n"
-            "    try:\n"
-            "        jsonschema.validate(json.load(open(path, encoding='utf-8')), schema)\n"
-            "        print(0)\n"
-            "    except Exception:\n"
-            "        print(1)\n");
-        QProcess process;
-        process.start(python, QStringList{QStringLiteral("-c"), script, schemaPath()} + files);
-        if (!process.waitForFinished(60000) || process.exitCode() != 0)
-            return {};
-        QList<int> verdicts;
-        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-            if (!line.isEmpty())
-                verdicts.append(line.toInt());
-        }
-        return verdicts;
     }
 
 private slots:
@@ -305,7 +271,7 @@ private slots:
                                      fixture("wrong_type.kpp"),    fixture("bad_kind.kpp"),
                                      fixture("bad_composite.kpp"), fixture("long_name.kpp"),
                                      fixture("array_root.kpp")};
-        const QList<int> verdicts = schemaVerdicts(valid + invalid);
+        const QList<int> verdicts = presetSchemaVerdicts(valid + invalid);
         if (verdicts.isEmpty())
             QSKIP("python3 with jsonschema is not installed");
         QCOMPARE(verdicts.size(), valid.size() + invalid.size());
@@ -320,7 +286,7 @@ private slots:
         const QString jq = QStandardPaths::findExecutable(QStringLiteral("jq"));
         if (jq.isEmpty())
             QSKIP("jq is not installed");
-        const QStringList files = shippedPresets() << schemaPath();
+        const QStringList files = shippedPresets() << presetSchemaPath();
         for (const QString &file : files) {
             QProcess process;
             process.start(jq, {QStringLiteral("-e"), QStringLiteral("."), file});
