@@ -10,3 +10,13 @@ CAdvanceRawReader::~CAdvanceRawReader()
     quit();
     wait();
 }
+
+bool CAdvanceRawReader::isAvailable() const
+{
+    return false;
+}
+
+bool CAdvanceRawReader::getResultImage(QImageEx &)
+{
+    return false;
+}

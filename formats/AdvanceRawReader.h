@@ -3,8 +3,12 @@
 #include <QString>
 #include <QThread>
 
-// The camera-RAW reader thread, owned by the main window and started by the
-// RAW import (which comes with the file formats).
+#include <qimageex/QImageEx.h>
+
+// The camera-RAW reader thread, owned by the main window and driven by the
+// RAW-open dialog ("rawReader" in QML). Decoding comes with the file-format
+// subsystem: until then isAvailable() answers false and no picture is made, so
+// the window tells the user such files cannot be opened yet.
 class CAdvanceRawReader : public QThread
 {
     Q_OBJECT
@@ -12,6 +16,11 @@ class CAdvanceRawReader : public QThread
 public:
     explicit CAdvanceRawReader(QObject *parent = nullptr);
     ~CAdvanceRawReader() override;
+
+    virtual bool isAvailable() const;
+    // Waits for the decoding the dialog started and hands out its picture;
+    // false (image untouched) when there is none.
+    virtual bool getResultImage(QImageEx &image);
 
 signals:
     // A user-visible text.

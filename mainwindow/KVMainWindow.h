@@ -42,6 +42,8 @@ class QQuickWidget;
 class QSize;
 class QSizeF;
 class WatermarkImageProvider;
+class COpenPdfController;
+class CAdvanceRawReader;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -726,6 +728,40 @@ public:
     // The PDF loading thread's body; runs off the GUI thread.
     bool loadPdfPages(const QString &path, bool isObject, const QString &objectType);
     bool isPdfLoadSucceeded() const;
+    // ---- PDF, EPS and RAW loaders, batch kind, file lister (KVMainWindowOpenOptions.cpp) ----
+    // Puts the page chosen in single-page mode into the current page.
+    bool insertSinglePdfPage(const QString &path);
+    // The EPS file loader, run by the EPS loading thread: rasterises
+    // epsFilePath with the dialog's settings and hands the picture over.
+    void openEpsFile(const QString &width, const QString &height, const QString &resolution, int model,
+                     int antiAliasing);
+    // A document holding one picture for the costume editor.
+    void initAnimatedPortraitDocument(const QImage &image);
+    // Switches the batch view to the file kind of a batch job.
+    Q_INVOKABLE void getPageMoreType(const QString &type);
+    // Lists the folder again into the picture list with this filter; the folder
+    // scanner comes with the picture browser, so this only asks for it.
+    void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat);
+    // Absolute paths of the files under folder and its sub-folders, hidden ones
+    // left out, whose suffix (exact case) is in suffixes.
+    static QStringList listFilesBySuffix(const QString &folder, const QStringList &suffixes);
+    // The PDF controller and RAW reader the options use: the application's, or
+    // ones a caller put in (null goes back to the application's).
+    COpenPdfController *openPdfController() const;
+    void setOpenPdfController(COpenPdfController *controller);
+    CAdvanceRawReader *rawReader() const;
+    void setRawReader(CAdvanceRawReader *reader);
+    // How long a loading thread waits for a GUI step nobody has taken up.
+    static void setLoaderStepTimeout(int milliseconds);
+    // The open branches of PDF (the loading thread behind the progress page)
+    // and RAW (the reader's picture) files; 0 failed, 1 loaded, 2 finished.
+    int loadPdfDocuments(const QString &path, const QString &objectType);
+    int loadRawDocument(const QString &path);
+    // "Canvas auto adjusted" after a page size was clamped.
+    void showCanvasAdjustedMessage();
+    // A recent project's file is still there; otherwise says so, reloads the
+    // records and answers false.
+    Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
     // ---- end of documents ----
 
     // ---- construction wiring and seams (KVMainWindowConstruct.cpp) ----
@@ -900,6 +936,8 @@ signals:
                              const QString &strName);
     void notifyInsertPdfImage(IKvPage *page, QImageEx *image, QString strName, bool bLast);
     void notifyPdfDocumentCount();
+    // The folder should be listed again with this file filter (the folder scanner listens).
+    void folderListingRequested(const QString &folder, const QString &fileFormat);
     void notifyCreatePdfDoc();
     void notifyShowMessage(const QString &message);
     void notifyInsertEpsImage(QImageEx *image, QString strPath, QString strName, QString strOption, int nIndex);

@@ -584,22 +584,6 @@ void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const i
     notAvailable(QStringLiteral("PSD import ") + strName);
 }
 
-void CKVMainWindow::insertPdfImage(IKvPage *, QImageEx *image, QString strName, bool)
-{
-    delete image;
-    notAvailable(QStringLiteral("PDF page import ") + strName);
-}
-
-void CKVMainWindow::PdfDocumentCount()
-{
-    notAvailable(QStringLiteral("PDF document count"));
-}
-
-void CKVMainWindow::createPdfDoc()
-{
-    notAvailable(QStringLiteral("PDF document"));
-}
-
 void CKVMainWindow::insertEpsImage(QImageEx *image, QString strPath, QString, QString, int)
 {
     delete image;

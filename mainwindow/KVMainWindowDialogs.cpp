@@ -289,7 +289,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     context->setContextProperty(QStringLiteral("AIGCController"), instance->getAIGCController());
     context->setContextProperty(QStringLiteral("frontendController"), instance->getFrontendController());
     context->setContextProperty(QStringLiteral("ZoToolController"), instance->getToolController());
-    context->setContextProperty(QStringLiteral("OpenPdfController"), instance->getOpenPdfController());
+    context->setContextProperty(QStringLiteral("OpenPdfController"), openPdfController());
     context->setContextProperty(QStringLiteral("ZoRTAIController"), instance->getRTAIController());
     context->setContextProperty(QStringLiteral("SlicingController"), instance->getSlicingController());
     context->setContextProperty(QStringLiteral("urSaveTaskScheduler"), instance->getURSaveTaskScheduler());
@@ -334,7 +334,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         && s.colorspaceControl)
         s.colorspaceControl->initQmlContext(context, qmlName);
     if (qmlName == QLatin1String("KvPdfFileOpenDialog.qml")) {
-        COpenPdfController *pdf = instance->getOpenPdfController();
+        COpenPdfController *pdf = openPdfController();
         context->setContextProperty(QStringLiteral("openPdfViewModel"), pdf ? pdf->getOpenPdfViewModel() : nullptr);
     }
     // The recorded-actions list comes with the action recorder.
@@ -357,7 +357,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     if (qmlName == QLatin1String("KvTextFontReplaceManage.qml"))
         CTextFontHelper::instance()->initQmlContext(context);
     if (qmlName == QLatin1String("KvRawImageOpen.qml")) {
-        context->setContextProperty(QStringLiteral("rawReader"), s.rawReader);
+        context->setContextProperty(QStringLiteral("rawReader"), rawReader());
         d->ui.shortcutsEnabled = false;
     }
     if (qmlName == QLatin1String("KvOpenSmartBeautyDialog.qml")) {

@@ -167,6 +167,26 @@ bool CKVMainWindow::checkOpenDocumentCount()
     return false;
 }
 
+void CKVMainWindow::showCanvasAdjustedMessage()
+{
+    showMsgBox(trText("IDS_SETUP_MSG_TITLE", "Message"), trText("IDS_SIZE_OUT_OF_RANGE_PROMPT", "Canvas auto adjusted"),
+               CKVMsgBox::ButtonConfirm, CKVMsgBox::IconInfo);
+}
+
+bool CKVMainWindow::checkUpdateFileRecords(const QString &fileName)
+{
+    if (QFileInfo(::toLocalPath(fileName)).isFile())
+        return true;
+    showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "info"),
+               trText("IDS_OPEN_SELECTED_PROJECT_NO",
+                      "Cannot open the selected project because the file cannot be found."),
+               CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    if (CURSaveTaskScheduler *records = instance ? instance->getURSaveTaskScheduler() : nullptr)
+        records->loadRecords();
+    return false;
+}
+
 bool CKVMainWindow::checkFileExists(const QString &fullFileName)
 {
     return QFileInfo::exists(::toLocalPath(fullFileName));
@@ -315,27 +335,32 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
     }
     probe.close();
 
-    // Readers of these kinds come with the file formats: say so, open nothing.
-    QString unavailable;
-    if (suffix == QLatin1String("eps") || suffix == QLatin1String("epsi") || suffix == QLatin1String("epsf"))
-        unavailable = QStringLiteral("EPS");
-    else if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai"))
-        unavailable = suffix.toUpper();
-    else if (isRawImageFile(fileName))
-        unavailable = QStringLiteral("RAW");
-    if (!unavailable.isEmpty()) {
-        showFormatNotAvailable(unavailable, fileName);
-        return 0;
+    // EPS, PDF and RAW files go through their option pages first; a reader
+    // that is not there yet says so there.
+    const bool rawFile = isRawImageFile(fileName);
+    if (suffix == QLatin1String("eps") || suffix == QLatin1String("epsi") || suffix == QLatin1String("epsf")) {
+        s.epsInsert = false;
+        s.epsObjectType.clear();
+        return openEpsOptions(fileName, true) ? 1 : 0;
+    }
+    if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai")) {
+        if (!doOpenPdfFileOption(fileName, false))
+            return 0;
+    } else if (rawFile) {
+        setCurDirectory(info.absolutePath());
+        emit updateFolderInfo();
+        if (!doOpenRawImageOption(fileName))
+            return 0;
     }
 
     // A native archive goes to its loader whatever its name says.
     QStringList entries;
     const bool nativeArchive = zipGetFileList(entries, fileName) && entries.contains(QStringLiteral("format.json"));
     const QString mime = nativeArchive ? QString() : mimeOfFile(fileName);
-    const bool imageRoute = !nativeArchive
+    const bool imageRoute = rawFile || (!nativeArchive
                             && (mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
                                 || suffix == QLatin1String("qvg") || suffix == QLatin1String("avif")
-                                || suffix == QLatin1String("mng") || mime == QLatin1String("application/illustrator"));
+                                || suffix == QLatin1String("mng") || mime == QLatin1String("application/illustrator")));
     if (imageRoute) {
         s.windowModified = true;
         s.afterLoad = [this, fileName, bUpdateFolder, fromType](bool ok) {
@@ -350,7 +375,7 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
             buildHistoricalData(fileName);
         };
         const int r = doLoadImageEx(fileName, false, QStringLiteral("image"), nullptr, strBaseName);
-        if (r < 2) {
+        if (r < 2 && suffix != QLatin1String("pdf")) {
             auto afterLoad = s.afterLoad;
             if (afterLoad)
                 afterLoad(r > 0);

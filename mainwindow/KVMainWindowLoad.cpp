@@ -179,20 +179,36 @@ int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QS
             return loadImageWithProgress(fileName, bInsert, objectType, &preview, baseName) ? 1 : 0;
     }
 
+    if (format == QLatin1String("pdf") || format == QLatin1String("ai")) {
+        if (!bInsert)
+            return loadPdfDocuments(fileName, objectType);
+        s.loadReady = true;
+        if (!doOpenPdfFileOption(fileName, true))
+            return 2;
+        if (insertSinglePdfPage(fileName)) {
+            saveUsageRecord(fileName);
+            return 2;
+        }
+        return 1;
+    }
+    if (!image && (format == QLatin1String("eps") || format == QLatin1String("epsi"))) {
+        if (!bInsert)
+            handle_for_createDocument();
+        s.epsInsert = bInsert;
+        s.epsObjectType = objectType;
+        return openEpsOptions(fileName, false) ? 1 : 0;
+    }
+    if (!image && !bInsert && isRawImageFile(fileName))
+        return loadRawDocument(fileName);
+
     // Readers of these kinds come with the file formats and the object kinds.
     QString unavailable;
     if (format == QLatin1String("psd") || format == QLatin1String("psb"))
         unavailable = QStringLiteral("PSD");
-    else if (format == QLatin1String("pdf") || format == QLatin1String("ai"))
-        unavailable = format.toUpper();
-    else if (!image && (format == QLatin1String("eps") || format == QLatin1String("epsi")))
-        unavailable = QStringLiteral("EPS");
     else if (suffix == QLatin1String("gif"))
         unavailable = QStringLiteral("GIF");
     else if (format == QLatin1String("svg") || format == QLatin1String("svgz"))
         unavailable = QStringLiteral("SVG");
-    else if (!image && !bInsert && isRawImageFile(fileName))
-        unavailable = QStringLiteral("RAW");
     if (!unavailable.isEmpty()) {
         s.loadReady = true;
         s.loadFailureText = trText("IDS_FORMAT_NOT_AVAILABLE", "%1 files cannot be opened yet: %2").arg(unavailable, fileName);

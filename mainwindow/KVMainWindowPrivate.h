@@ -18,6 +18,8 @@
 #include <memory>
 
 class CAdvanceRawReader;
+class CLoaderStepHandshake;
+class COpenPdfController;
 class CDrawPanel;
 class CFuncParamManage;
 class CKVSoundMaterial;
@@ -335,6 +337,27 @@ struct MainWindowDocumentState
     int portraitReturnIndex = -1;
     bool pdfLoadSucceeded = false;
     QString epsFilePath;
+    // The PDF and EPS loaders: the controller and reader put in by a caller,
+    // the hand-over of the running PDF load (shared with its thread) and its
+    // outcome, the batch view's kind, folder and filter.
+    QPointer<COpenPdfController> pdfControllerOverride;
+    QPointer<CAdvanceRawReader> rawReaderOverride;
+    std::shared_ptr<CLoaderStepHandshake> pdfHandshake;
+    struct PdfPlanEntry
+    {
+        int index;
+        bool selected;
+    };
+    QList<PdfPlanEntry> pdfPlan;
+    QString pdfFileName;
+    int pdfDpi = 0;
+    COpenPdfController *pdfRenderer = nullptr;
+    QAtomicInt loaderStopReason{0};
+    bool epsInsert = false;
+    QString epsObjectType;
+    QString batchType = QStringLiteral("rename");
+    QString batchFolder;
+    QString batchFileFormat = QStringLiteral("all_supported");
     // Picture sizes by path, first occurrence wins.
     QStringList sizeCachePaths;
     QList<QSize> sizeCacheSizes;

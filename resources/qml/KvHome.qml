@@ -77,9 +77,16 @@ Item {
             clip: true
             visible: home.recordsLoaded
             model: home.records
+            // A row's "file" role is the file's name, "path" its full path: open by the path.
             delegate: UiListDelegate {
+                objectName: "recentRow" + index
+                readonly property string filePath: model.path !== undefined ? String(model.path) : ""
                 title: model.file !== undefined ? String(model.file) : ""
-                subtitle: model.path !== undefined ? String(model.path) : ""
+                subtitle: filePath
+                onActivated: {
+                    if (home.mainWindow && filePath !== "" && home.mainWindow.checkUpdateFileRecords(filePath))
+                        home.mainWindow.openDocument(filePath)
+                }
             }
 
             UiLabel {
