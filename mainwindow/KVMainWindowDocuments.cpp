@@ -339,8 +339,10 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
     // that is not there yet says so there.
     const bool rawFile = isRawImageFile(fileName);
     if (suffix == QLatin1String("eps") || suffix == QLatin1String("epsi") || suffix == QLatin1String("epsf")) {
-        s.epsInsert = false;
-        s.epsObjectType.clear();
+        if (!s.epsLoading) {
+            s.epsInsert = false;
+            s.epsObjectType.clear();
+        }
         return openEpsOptions(fileName, true) ? 1 : 0;
     }
     if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai")) {

@@ -192,6 +192,11 @@ int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QS
         return 1;
     }
     if (!image && (format == QLatin1String("eps") || format == QLatin1String("epsi"))) {
+        // One EPS load at a time: its thread reads the context set here.
+        if (s.epsLoading) {
+            s.loadReady = true;
+            return 0;
+        }
         if (!bInsert)
             handle_for_createDocument();
         s.epsInsert = bInsert;

@@ -137,16 +137,31 @@ bool CKVMainWindow::doOpenPdfFileOption(const QString &filePath, bool bSingleMod
 int CKVMainWindow::loadPdfDocuments(const QString &path, const QString &objectType)
 {
     MainWindowDocumentState &s = d->documents;
+    // The thread reads the plan below while it runs: a second load waits its turn.
+    if (s.pdfHandshake) {
+        writeLog(QStringLiteral("PDF pages of ") + path + QStringLiteral(": another PDF is still loading"));
+        return 0;
+    }
     COpenPdfController *pdf = openPdfController();
-    if (!pdf) {
+    if (!pdf || !pdf->isAvailable()) {
+        showFormatNotAvailable(QStringLiteral("PDF"), path);
         s.loadReady = true;
         return 0;
     }
     // What the thread needs is read here, on the GUI thread: it never reads the page list.
     s.pdfPlan.clear();
     const CObjectListModel *pages = pdf->getOpenPdfViewModel();
-    for (int index : pdf->getSelectIndexList())
-        s.pdfPlan.append({index, pages && pages->get(index, QStringLiteral("selected_flag")).toBool()});
+    bool anyChosen = false;
+    for (int index : pdf->getSelectIndexList()) {
+        const bool selected = pages && pages->get(index, QStringLiteral("selected_flag")).toBool();
+        anyChosen = anyChosen || selected;
+        s.pdfPlan.append({index, selected});
+    }
+    if (!anyChosen) {
+        pdf->pdfViewModelClear();
+        s.loadReady = true;
+        return 2;
+    }
     s.pdfFileName = pdf->getFileName();
     s.pdfDpi = pdf->getDpi();
     s.pdfRenderer = pdf;
@@ -198,8 +213,11 @@ bool CKVMainWindow::loadPdfPages(const QString &path, bool isObject, const QStri
         return false;
     };
     auto cancelled = [this]() { return !isLoadingGoesOn() || QThread::currentThread()->isInterruptionRequested(); };
-    auto handOver = [&]() {
-        const auto outcome = handshake->wait(cancelled, s_loaderStepTimeoutMs.load());
+    // A cancel stops before a page's document is made; a page whose document
+    // exists is always placed, so no empty document is left behind.
+    auto interrupted = []() { return QThread::currentThread()->isInterruptionRequested(); };
+    auto handOver = [&](const std::function<bool()> &giveUp) {
+        const auto outcome = handshake->wait(giveUp, s_loaderStepTimeoutMs.load());
         if (outcome == CLoaderStepHandshake::Outcome::Done)
             return true;
         stop(outcome == CLoaderStepHandshake::Outcome::TimedOut ? StopTimedOut : StopCancelled);
@@ -221,13 +239,15 @@ bool CKVMainWindow::loadPdfPages(const QString &path, bool isObject, const QStri
         QImageEx picture = pdf->getOpenPdfImage(entry.index);
         if (picture.isNull())
             return stop(StopFailed);
+        if (cancelled())
+            return stop(StopCancelled);
         if (dotsPerMetre > 0) {
             picture.setDotsPerMeterX(dotsPerMetre);
             picture.setDotsPerMeterY(dotsPerMetre);
         }
         handshake->begin();
         emit notifyCreatePdfDoc();
-        if (!handOver())
+        if (!handOver(cancelled))
             return false;
         IKvPage *page = handshake->page();
         if (!page)
@@ -236,7 +256,7 @@ bool CKVMainWindow::loadPdfPages(const QString &path, bool isObject, const QStri
         handshake->begin();
         // The picture stays here until the GUI thread has finished with it.
         emit notifyInsertPdfImage(page, &picture, name, isObject);
-        if (!handOver())
+        if (!handOver(interrupted))
             return false;
         int percent = int(k * 100.0 / n);
         if (percent >= 100)
@@ -252,6 +272,12 @@ void CKVMainWindow::createPdfDoc()
     const std::shared_ptr<CLoaderStepHandshake> handshake = d->documents.pdfHandshake;
     if (!handshake || !handshake->claim())
         return;
+    // Cancelled after the thread asked: no document for this page.
+    if (!isLoadingGoesOn()) {
+        d->documents.loaderStopReason.testAndSetOrdered(StopNone, StopCancelled);
+        handshake->finish(nullptr);
+        return;
+    }
     if (documentCount() >= kPdfDocumentLimit) {
         d->documents.loaderStopReason.testAndSetOrdered(StopNone, StopDocumentLimit);
         emit notifyPdfDocumentCount();
@@ -391,6 +417,11 @@ bool CKVMainWindow::openEpsOptions(const QString &path, bool modeEnable)
 {
     MainWindowDocumentState &s = d->documents;
     waitForWindowStartup(this);
+    if (s.epsLoading) {
+        writeLog(QStringLiteral("EPS file ") + path + QStringLiteral(": another EPS is still loading"));
+        s.loadReady = true;
+        return false;
+    }
     s.epsFilePath = path;
     writeLog(QStringLiteral("epsFilePath:") + path);
     const QString local = ::toLocalPath(path);
@@ -429,6 +460,12 @@ bool CKVMainWindow::openEpsOptions(const QString &path, bool modeEnable)
 bool CKVMainWindow::confirmOpenEps(const QString &width, const QString &height, const QString &resolution, int model,
                                    int antiAliasing)
 {
+    // The thread reads the path and the insert context while it runs.
+    if (d->documents.epsLoading) {
+        writeLog(QStringLiteral("EPS file ") + d->documents.epsFilePath + QStringLiteral(": another EPS is still loading"));
+        return true;
+    }
+    d->documents.epsLoading = true;
     d->documents.loaderStopReason.storeRelease(StopNone);
     setLoadingGoesOn(true);
     showProgressDialog(0);
@@ -436,6 +473,7 @@ bool CKVMainWindow::confirmOpenEps(const QString &width, const QString &height, 
         EpsLoadingThread thread(width, height, resolution, model, antiAliasing, this);
         runUntilFinished(thread);
     }
+    d->documents.epsLoading = false;
     if (isProgressDialogVisible())
         closeDialog(QLatin1String(kLoaderProgressPage));
     if (d->documents.loaderStopReason.loadAcquire() == StopFailed)

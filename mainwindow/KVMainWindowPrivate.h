@@ -354,6 +354,7 @@ struct MainWindowDocumentState
     COpenPdfController *pdfRenderer = nullptr;
     QAtomicInt loaderStopReason{0};
     bool epsInsert = false;
+    bool epsLoading = false;
     QString epsObjectType;
     QString batchType = QStringLiteral("rename");
     QString batchFolder;

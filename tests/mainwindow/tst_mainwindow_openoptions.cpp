@@ -258,8 +258,9 @@ private slots:
         QFETCH(int, documents);
         CKVMainWindow *window = m_window;
         m_pdf->onRender = [window, cancelAt](int index) {
+            // What the progress page's Cancel does for a load.
             if (index == cancelAt)
-                window->cancelProgressDialog(QStringLiteral("KvProgressDialog.qml"));
+                window->setLoadingGoesOn(false);
         };
         whenPageReady(m_window, QStringLiteral("KvPdfFileOpenDialog.qml"), [](QQuickItem *root) {
             for (int row : {0, 3, 5})
