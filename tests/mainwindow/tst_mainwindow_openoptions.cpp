@@ -300,6 +300,30 @@ private slots:
         QCOMPARE(m_pdf->renderedPages(), QList<int>({0, 3}));
     }
 
+    // The twentieth document is the last: the next page is refused with the
+    // document-count warning and the load ends.
+    void pdfStopsAtTheDocumentLimit()
+    {
+        for (int i = 0; i < 19; ++i) {
+            IDocument *document = m_framework->newDocument(1, QString());
+            m_framework->setCurrentDocument(document);
+            m_window->createGraphicsView(document);
+        }
+        whenPageReady(m_window, QStringLiteral("KvPdfFileOpenDialog.qml"), [](QQuickItem *root) {
+            for (int row : {0, 1})
+                QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, row), Q_ARG(QVariant, true));
+            QMetaObject::invokeMethod(root, "requestConfirm");
+        });
+        m_window->setMessageboxParam(QStringLiteral("text"), QString());
+        QCOMPARE(m_window->openDocumentImpl(pdfFile(QStringLiteral("many.pdf")), false, false, 0, QString()), 1);
+        QCOMPARE(m_window->documentCount(), 20);
+        QCOMPARE(m_window->documentAt(19)->getProperty(QStringLiteral("docName")).toString(),
+                 QStringLiteral("many-1.pdf"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
+                                  QStringLiteral("Currently only 20 documents are supported!"), 20000);
+        QVERIFY(!m_window->isPdfLoadSucceeded());
+    }
+
     // A cancelled dialog opens nothing and starts no thread.
     void pdfDialogCancelledOpensNothing()
     {
