@@ -647,6 +647,37 @@ private slots:
         QCOMPARE(m_window->mainPageIndex(), 1);
     }
 
+    // A row whose file went away says so, opens nothing and leaves the list.
+    void clickingARowOfAMissingFileSaysSo()
+    {
+        vmctest::TempFolder folder;
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::yellow);
+        const QString path = folder.file(QStringLiteral("gone.png"));
+        QVERIFY(picture.save(path));
+        CURSaveTaskScheduler *records = CKVAppInstance::GetInstance()->getURSaveTaskScheduler();
+        records->addRecord(path);
+        QVERIFY(QFile::remove(path));
+        m_window->setPageIndex(0);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((row = findRow(QStringLiteral("recentRow0"))) && row->isVisible()
+                                     && row->property("subtitle").toString() == path,
+                                 20000);
+        const int before = m_window->documentCount();
+        QString shown;
+        QPointer<QTimer> watch = mwtest::whenModalShown([&](QWidget *box) {
+            shown = optionsBoxText(box);
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QTest::mouseClick(m_window->mainView(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+        delete watch;
+        QVERIFY2(shown.contains(QLatin1String("Cannot open the selected project")), qPrintable(shown));
+        QCOMPARE(m_window->documentCount(), before);
+        QCOMPARE(records->getRecordsModel()->findIndex(QStringLiteral("path"), path), -1);
+    }
+
 private:
     // List rows are visual children only, so they are searched by item.
     static QQuickItem *findItem(QQuickItem *item, const QString &name)
