@@ -197,6 +197,10 @@ private slots:
 
     void cleanup()
     {
+        for (const QString &warning : m_window->qmlWarnings()) {
+            for (const char *page : {"KvPdfFileOpenDialog.qml", "KvOpenEPSOption.qml", "KvRawImageOpen.qml"})
+                QVERIFY2(!warning.contains(QLatin1String(page)), qPrintable(warning));
+        }
         m_window->setOpenPdfController(nullptr);
         m_window->setRawReader(nullptr);
         delete m_pdf;
@@ -610,6 +614,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        for (const QString &warning : m_window->qmlWarnings())
+            QVERIFY2(!warning.contains(QLatin1String("KvHome.qml")), qPrintable(warning));
         while (m_window->documentCount() > 0)
             m_window->closeDocument(0);
         delete m_window;
