@@ -299,25 +299,7 @@ CKVMainWindow::~CKVMainWindow()
         s_mainWindow = nullptr;
 }
 
-void CKVMainWindow::closeEvent(QCloseEvent *event)
-{
-    // Each changed document is asked about as closing its tab asks; Cancel, or
-    // a save that did not happen, keeps the window open.
-    for (int i = 0; i < documentCount(); ++i) {
-        IDocument *document = documentAt(i);
-        if (!document || !document->isModified())
-            continue;
-        const int answer = askSaveBeforeClose(i);
-        if (answer == 0x400000 || (answer == 0x4000 && !doSaveDocument(document))) {
-            event->ignore();
-            return;
-        }
-    }
-    IFramework *framework = d->services.framework;
-    if (framework && GetFramework() == framework && framework->getNotifySink() == this)
-        framework->setNotifySink(nullptr);
-    QWidget::closeEvent(event);
-}
+// closeEvent: KVMainWindowClose.cpp.
 
 QWidget *CKVMainWindow::windowWidget()
 {
