@@ -408,10 +408,15 @@ bool CKVMainWindow::isMotionTimerActive() const
     return d->services.motionTimer.isActive();
 }
 
-QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &)
+QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    // Of the image ids of "CodeImg" only the recent projects' thumbnails are known yet.
-    const QImage image = isUsageRecordImage(id) ? requestUsageRecordImage(this, id) : QImage();
+    // Of the image ids of "CodeImg" the recent projects' and the layer rows'
+    // thumbnails are known yet.
+    QImage image;
+    if (isUsageRecordImage(id))
+        image = requestUsageRecordImage(this, id);
+    else if (id.startsWith(QLatin1String("objectList?")))
+        image = layerThumbnail(id, requestedSize);
     if (size)
         *size = image.size();
     return image;

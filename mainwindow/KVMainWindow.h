@@ -397,6 +397,9 @@ public:
     // Closes and deletes every cached QML dialog.
     void closeCachedDialog();
     // Stops running programs, ends a brush stroke, closes the window.
+    // The thumbnail of a layer row ("objectList?objId=<key>&..."); only on the
+    // GUI thread, where the page lives (elsewhere a transparent picture).
+    QImage layerThumbnail(const QString &id, const QSize &requestedSize);
     // Answers whether the window closed.
     Q_INVOKABLE bool quitWindow();
     // A close of the window is being decided (process-wide).

@@ -22,6 +22,9 @@
 
 #include <QDataStream>
 #include <QGraphicsItem>
+#include <QPainter>
+#include <QThread>
+#include <QUrlQuery>
 #include <QGraphicsScene>
 
 #include <algorithm>
@@ -297,6 +300,28 @@ int CKVMainWindow::getGroupChildCounts(const QString &objId)
 {
     CKVRootObject *obj = objId.isEmpty() ? nullptr : findObjectById(objId);
     return obj ? int(obj->getChildObjects(3).size()) : 0;
+}
+
+QImage CKVMainWindow::layerThumbnail(const QString &id, const QSize &requestedSize)
+{
+    const QSize size = requestedSize.isValid() && !requestedSize.isEmpty()
+                           ? requestedSize.boundedTo(QSize(512, 512))
+                           : QSize(64, 64);
+    QImage thumbnail(size, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
+    if (QThread::currentThread() != thread())
+        return thumbnail;
+    const QString key = QUrlQuery(id.mid(id.indexOf(QLatin1Char('?')) + 1)).queryItemValue(QStringLiteral("objId"));
+    CKVRootObject *obj = key.isEmpty() ? nullptr : findObjectById(key);
+    IFramework *framework = d->services.framework;
+    IKvPage *page = obj && framework ? framework->pageOfObject(obj) : nullptr;
+    const QImage picture = page ? page->objectImage(obj, true, false) : QImage();
+    if (picture.isNull())
+        return thumbnail;
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&thumbnail);
+    painter.drawImage((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+    return thumbnail;
 }
 
 void CKVMainWindow::updateLayerOrChannelItem(CKVRootObject *obj, int)

@@ -15,6 +15,8 @@
 #include <framework/ObjectTypes.h>
 
 #include <QImage>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -332,6 +334,21 @@ private slots:
         QCOMPARE(m_window->getGroupChildCounts(QString()), 0);
     }
 
+    void panelListFollowsTheLayers()
+    {
+        addPicture(QStringLiteral("one"));
+        addPicture(QStringLiteral("two"));
+        refreshNow();
+        QQuickItem *list = nullptr;
+        QTRY_VERIFY((list = m_window->mainView()->rootObject()->findChild<QQuickItem *>(QStringLiteral("objLayerList"))));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        m_page->selectObject(m_layers->getLayerListModel()->getLayerObject(1));
+        m_window->doDeleteObj();
+        refreshNow();
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QVERIFY2(m_qmlMessages.messages().isEmpty(), qPrintable(m_qmlMessages.messages().join(QLatin1Char('\n'))));
+    }
+
 private:
     CKVRootObject *addPicture(const QString &name)
     {
@@ -349,6 +366,7 @@ private:
         QTRY_VERIFY(!m_layers->isRefreshPending());
     }
 
+    mwtest::QmlMessageCatcher m_qmlMessages;
     CKvCallback m_callback;
     IFramework *m_framework = nullptr;
     CKVMainWindow *m_window = nullptr;
