@@ -212,7 +212,7 @@ int main(int argc, char *argv[])
                      [&window](int signalNumber) {
                          writeLog(QStringLiteral("signal ") + QString::number(signalNumber)
                                   + QStringLiteral(" received, closing the main window"));
-                         if (window->close())
+                         if (window->quitWindow())
                              QCoreApplication::quit();
                      });
 

@@ -446,12 +446,12 @@ bool CLayerListModel::ancestorFlag(CKVRootObject *obj, const QString &state, con
     return !wanted;
 }
 
-void CLayerListModel::showLayer(int row, bool bShow)
+void CLayerListModel::showLayer(int row, bool bShow, bool undo)
 {
     CKVRootObject *obj = getLayerObject(row);
     if (!obj)
         return;
-    obj->setShowContent(bShow, false, true, true);
+    obj->setShowContent(bShow, undo, true, true);
     if (obj->GetType() == OT_GROUP) {
         QList<CKVRootObject *> members;
         collectGroupMembers(obj, members);

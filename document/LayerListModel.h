@@ -43,7 +43,8 @@ public:
 
     Q_INVOKABLE QVariant data(int index, int role) const;
     Q_INVOKABLE QVariant data(int index) const;
-    Q_INVOKABLE void showLayer(int index, bool bShow);
+    // Shows or hides the layer of this row (an undo step with undo).
+    Q_INVOKABLE void showLayer(int index, bool bShow, bool undo = false);
     Q_INVOKABLE int getSelLayerCounts() const;
     // Refreshes the rows after an object's lock changed; an unlocked selected
     // object is selected on the canvas again.

@@ -299,25 +299,7 @@ CKVMainWindow::~CKVMainWindow()
         s_mainWindow = nullptr;
 }
 
-void CKVMainWindow::closeEvent(QCloseEvent *event)
-{
-    // Each changed document is asked about as closing its tab asks; Cancel, or
-    // a save that did not happen, keeps the window open.
-    for (int i = 0; i < documentCount(); ++i) {
-        IDocument *document = documentAt(i);
-        if (!document || !document->isModified())
-            continue;
-        const int answer = askSaveBeforeClose(i);
-        if (answer == 0x400000 || (answer == 0x4000 && !doSaveDocument(document))) {
-            event->ignore();
-            return;
-        }
-    }
-    IFramework *framework = d->services.framework;
-    if (framework && GetFramework() == framework && framework->getNotifySink() == this)
-        framework->setNotifySink(nullptr);
-    QWidget::closeEvent(event);
-}
+// closeEvent: KVMainWindowClose.cpp.
 
 QWidget *CKVMainWindow::windowWidget()
 {
@@ -426,10 +408,15 @@ bool CKVMainWindow::isMotionTimerActive() const
     return d->services.motionTimer.isActive();
 }
 
-QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &)
+QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    // Of the image ids of "CodeImg" only the recent projects' thumbnails are known yet.
-    const QImage image = isUsageRecordImage(id) ? requestUsageRecordImage(this, id) : QImage();
+    // Of the image ids of "CodeImg" the recent projects' and the layer rows'
+    // thumbnails are known yet.
+    QImage image;
+    if (isUsageRecordImage(id))
+        image = requestUsageRecordImage(this, id);
+    else if (id.startsWith(QLatin1String("objectList?")))
+        image = layerThumbnail(id, requestedSize);
     if (size)
         *size = image.size();
     return image;

@@ -380,8 +380,32 @@ public:
     void drawLineForPath();
     // The objects with the same parent (or page), in stacking order, lowest first.
     QList<CKVRootObject *> getSiblingObjects(CKVRootObject *obj);
-    // Deletes the selected objects with undo.
-    void doDeleteObj();
+    // ---- delete, group, merge, lock (KVMainWindowObjects.cpp) ----
+    // Deletes the selection as one undo step, asking first when a group with
+    // layers is among it; program displays are only deleted by deleteObj.
+    Q_INVOKABLE void doDeleteObj();
+    Q_INVOKABLE void deleteObj();
+    // Deletes the selected objects of the page that holds the current object.
+    Q_INVOKABLE void deleteLayer();
+    Q_INVOKABLE void doCreateGroupObject(int selectedCount, bool bShortCut);
+    Q_INVOKABLE bool mergerSelectedObjects();
+    Q_INVOKABLE bool canMergeSelectObjects();
+    Q_INVOKABLE bool lockSelectedObjects();
+    Q_INVOKABLE int getGroupChildCounts(const QString &objId);
+
+    // ---- close and quit (KVMainWindowClose.cpp) ----
+    // Asks about saving the framework's current document: QMessageBox::Yes, No or Cancel.
+    int askSaveOnClose();
+    // Closes and deletes every cached QML dialog.
+    void closeCachedDialog();
+    // Stops running programs, ends a brush stroke, closes the window.
+    // The thumbnail of a layer row ("objectList?objId=<key>&..."); only on the
+    // GUI thread, where the page lives (elsewhere a transparent picture).
+    QImage layerThumbnail(const QString &id, const QSize &requestedSize);
+    // Answers whether the window closed.
+    Q_INVOKABLE bool quitWindow();
+    // A close of the window is being decided (process-wide).
+    static bool isClosing();
     // Refreshes the layer row of a changed object (channels have no panel yet).
     void updateLayerOrChannelItem(CKVRootObject *obj, int flag);
     // Makes the page of this index current and shows it in the current view.
@@ -802,7 +826,8 @@ public:
     void onBrushPreview(const QImage &image, const QString &path) override;
 
 protected:
-    // The framework stops calling back once the window closes.
+    // Offers each changed document for saving, then takes the window's
+    // document state apart (KVMainWindowClose.cpp).
     void closeEvent(QCloseEvent *event) override;
     // No native message reaches the window on this platform; the hand-off and
     // font changes arrive through the receiver and changeEvent.
@@ -810,6 +835,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 signals:
+    // The layer panel remembers its visible rows before a delete.
+    void notifyCacheObjectListIndexs();
     // The network or the partner pages became reachable or not.
     void notifyUpNetWorkStatus(bool isOnline);
     void updateDocInfo();

@@ -225,6 +225,7 @@ void CKVMainWindow::objectPropertyNotice(CBaseObject *item, int propertyId, QStr
             break;
         }
     }
+    d->layerList->onObjectNotify(obj, propertyId, text);
     d->layerList->objectPropertyChanged(item, propertyId, text);
 }
 

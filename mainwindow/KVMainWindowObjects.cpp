@@ -8,15 +8,24 @@
 #include "document/LayerListModel.h"
 #include "ui/KVMsgBox.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "util/UtilFunction.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
+#include <framework/LayerNameManager.h>
 #include <framework/ObjectTypes.h>
+#include <kvpainter/IKvControllerApi.h>
 
 #include <QDataStream>
+#include <QGraphicsItem>
+#include <QPainter>
+#include <QThread>
+#include <QUrlQuery>
+#include <QGraphicsScene>
 
 #include <algorithm>
 #include <QJsonArray>
@@ -129,29 +138,190 @@ QList<CKVRootObject *> CKVMainWindow::getSiblingObjects(CKVRootObject *obj)
     return page ? page->getAllObjects(true, false) : QList<CKVRootObject *>();
 }
 
+// ---- delete, group, merge, lock ------------------------------------------------------
+
+namespace {
+
+bool isNonEmptyGroup(CKVRootObject *obj)
+{
+    return obj && obj->GetType() == OT_GROUP && !obj->getChildObjects(3).isEmpty();
+}
+
+bool isProgramDisplayKind(CKVRootObject *obj)
+{
+    const int type = obj ? obj->GetType() : 0;
+    return type == OT_VP_LIST || type == OT_VP_VARIABLE || type == OT_VP_TIMER;
+}
+
+// Frees the number of a layer that carries a default name ("Blank image 3"), so
+// the next new layer gets it again.
+void freeDefaultLayerNumber(CKVRootObject *obj, IDocument *document)
+{
+    const QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
+    const QString prefix = obj->GetType() == OT_TEXT ? trText("IDS_FILE_TEXT", "")
+                                                     : trText("IDS_USER_NULL_IMAGENAME", "Blank image");
+    if (prefix.isEmpty())
+        return;
+    const int number = UtilFunction::numberAfterPrefix(name, prefix);
+    if (number < 0)
+        return;
+    UtilFunction::removeLayerNumber(number);
+    if (document && obj->GetType() != OT_TEXT)
+        CLayerNameManager::setNextNumber(document, UtilFunction::getNextLayerNumber(), prefix);
+}
+
+} // namespace
+
 void CKVMainWindow::doDeleteObj()
 {
+    CLayerListController *layers = d->layerList;
+    layers->setBeforeCmdList(false);
     IKvPage *page = getCurrentPage();
-    if (!page)
-        return;
-    const QList<CKVRootObject *> selected = page->getSelectedObjects();
-    if (selected.isEmpty())
-        return;
-    const bool hasGroup = std::any_of(selected.begin(), selected.end(),
-                                      [](CKVRootObject *obj) { return obj && obj->GetType() == OT_GROUP; });
-    if (hasGroup) {
-        CKVTranslator *translator = CKVTranslator::GetInstance();
-        CKVMsgBox box(this, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
-        box.setTitle(translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")));
-        box.setMessage(translator->getString(QStringLiteral("IDS_MESSAGE_DELETEGROUP"),
-                                             QStringLiteral("Delete the group with all its layers?")));
-        if (box.exec() != CKVMsgBox::ResultYes)
+    const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    CKVRootObject *first = selected.value(0);
+    if (first && first->isMaskObject())
+        first = first->bodyObject();
+    if (first) {
+        const bool groupWithLayers = std::any_of(selected.begin(), selected.end(), isNonEmptyGroup);
+        if (groupWithLayers) {
+            const int answer = showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                                           trText("IDS_MESSAGE_DELETEGROUP",
+                                                  "Delete the group layer and everything in it?"),
+                                           QStringLiteral("YESNO"), QStringLiteral("QUESTION"));
+            if (answer == 0)
+                deleteObj();
+        } else if (!hasVisibleDialog() && !isProgramDisplayKind(first)) {
+            deleteObj();
+        }
+    }
+    layers->setAfterCmdList();
+}
+
+void CKVMainWindow::deleteObj()
+{
+    MainWindowServices &s = d->services;
+    IFramework *framework = s.framework;
+    CKVGraphicsView *view = s.currentView;
+    const int operation = framework ? framework->getOperationCode() : 0;
+    if ((operation == 304 || operation == 305) && view) {
+        CKVRootObject *painter = view->getActivePainter();
+        // The painter object takes the delete itself (its own pixels).
+        if (painter && painter->getActionProperty(231, 0, 0).toBool())
             return;
     }
-    setCreatingImage(true);
-    page->removeObjects(selected, true);
-    setCreatingImage(false);
+    if (view && !(s.brushController && s.brushController->isBusy())) {
+        if (view->getActivePainter())
+            view->finishActivePainter();
+        if (s.brushController)
+            view->releasePainterViewport();
+    }
+    IKvPage *page = getCurrentPage();
+    CKVRootObject *single = page ? page->getSelectedObjects().value(0) : nullptr;
+    if (single && single->GetType() == OT_GROUP && single->isLocked())
+        return;
+    if (operation == OP_SELECTION && page && page->hasSelectionRegion() && single
+        && single->GetType() == OT_IMAGE) {
+        // Clearing the pixels under a marquee comes with the selection tools.
+        writeLog(QStringLiteral("clearing the selected pixels: not available yet"));
+        return;
+    }
+    emit notifyCacheObjectListIndexs();
+    const QList<CKVRootObject *> objects = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    if (!objects.isEmpty() && framework) {
+        IDocument *document = page->getDocument();
+        for (CKVRootObject *obj : objects) {
+            freeDefaultLayerNumber(obj, document);
+            if (obj->GetType() == OT_TEXT)
+                obj->SetSpecialProperty(SP_TEXT_END_EDIT, QByteArray(), false);
+            CKVRootObject *parent = obj->parentObject();
+            if (parent && parent->GetType() == OT_SVG) {
+                obj->setParentObject(nullptr, false);
+                if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
+                    item->setParentItem(nullptr);
+            }
+        }
+        framework->beginUndoGroup(trText("IDS_ITEM_DELETE", ""));
+        setCreatingImage(true);
+        page->removeObjects(objects, true);
+        setCreatingImage(false);
+        framework->endUndoGroup();
+        page->afterDelete(objects);
+    }
+    if (QGraphicsScene *scene = page ? page->getScene() : nullptr)
+        scene->update();
     refreshLayerList();
+}
+
+void CKVMainWindow::deleteLayer()
+{
+    IFramework *framework = d->services.framework;
+    IKvPage *page = framework ? framework->pageOfObject(d->notice.currentObject) : nullptr;
+    if (!page)
+        return;
+    const QList<CKVRootObject *> objects = page->getSelectedObjects();
+    if (objects.isEmpty())
+        return;
+    for (CKVRootObject *obj : objects)
+        freeDefaultLayerNumber(obj, page->getDocument());
+    framework->beginUndoGroup(QStringLiteral("IDS_ITEM_DELETE"));
+    setCreatingImage(true);
+    page->deleteObjects(objects);
+    setCreatingImage(false);
+    framework->endUndoGroup();
+    refreshLayerList();
+}
+
+void CKVMainWindow::doCreateGroupObject(int selectedCount, bool bShortCut)
+{
+    if (!d->services.framework || !getCurrentPage() || (bShortCut && selectedCount == 0))
+        return;
+    // Warp mode is never on in this build, so there is no warp to leave first.
+    d->layerList->doCreateGroupObject(selectedCount, bShortCut);
+}
+
+bool CKVMainWindow::mergerSelectedObjects()
+{
+    return d->layerList->mergerSelectedObjects();
+}
+
+bool CKVMainWindow::canMergeSelectObjects()
+{
+    IKvPage *page = getCurrentPage();
+    return page && page->canMerge(page->getSelectedObjects());
+}
+
+bool CKVMainWindow::lockSelectedObjects()
+{
+    d->layerList->lockSelectLayers();
+    return true;
+}
+
+int CKVMainWindow::getGroupChildCounts(const QString &objId)
+{
+    CKVRootObject *obj = objId.isEmpty() ? nullptr : findObjectById(objId);
+    return obj ? int(obj->getChildObjects(3).size()) : 0;
+}
+
+QImage CKVMainWindow::layerThumbnail(const QString &id, const QSize &requestedSize)
+{
+    const QSize size = requestedSize.isValid() && !requestedSize.isEmpty()
+                           ? requestedSize.boundedTo(QSize(512, 512))
+                           : QSize(64, 64);
+    QImage thumbnail(size, QImage::Format_ARGB32_Premultiplied);
+    thumbnail.fill(Qt::transparent);
+    if (QThread::currentThread() != thread())
+        return thumbnail;
+    const QString key = QUrlQuery(id.mid(id.indexOf(QLatin1Char('?')) + 1)).queryItemValue(QStringLiteral("objId"));
+    CKVRootObject *obj = key.isEmpty() ? nullptr : findObjectById(key);
+    IFramework *framework = d->services.framework;
+    IKvPage *page = obj && framework ? framework->pageOfObject(obj) : nullptr;
+    const QImage picture = page ? page->objectImage(obj, true, false) : QImage();
+    if (picture.isNull())
+        return thumbnail;
+    const QImage scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&thumbnail);
+    painter.drawImage((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+    return thumbnail;
 }
 
 void CKVMainWindow::updateLayerOrChannelItem(CKVRootObject *obj, int)

@@ -156,7 +156,8 @@ struct MainWindowQmlState
 {
     QFrame *frame = nullptr;
     QVBoxLayout *frameLayout = nullptr;
-    QQuickWidget *mainView = nullptr;
+    // Scheduled for deletion when the window closes.
+    QPointer<QQuickWidget> mainView;
     QQuickWidget *tipsView = nullptr;
     WatermarkImageProvider *attributeHistogram = nullptr;
     QStringList warnings;

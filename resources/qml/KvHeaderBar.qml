@@ -119,7 +119,7 @@ Rectangle {
                 text: "\u2715"
                 toolTipText: Tr.s("IDS_EDIT_CLOSE", "close")
                 Accessible.name: toolTipText
-                onClicked: if (bar.mainWindow) bar.mainWindow.close()
+                onClicked: if (bar.mainWindow) bar.mainWindow.quitWindow()
             }
         }
     }

@@ -7,7 +7,6 @@ import Velmora.Ui 1.0
 UiPanel {
     id: panel
 
-    readonly property var layers: typeof objectListModel !== "undefined" ? objectListModel : null
     readonly property var history: typeof historyListModel !== "undefined" ? historyListModel : null
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
 
@@ -43,20 +42,8 @@ UiPanel {
             Layout.fillHeight: true
             currentIndex: layersTab.checked ? 0 : 1
 
-            ListView {
+            KvObjLayerList {
                 id: layerList
-                clip: true
-                model: panel.layers
-                delegate: UiListDelegate {
-                    title: model.name !== undefined ? String(model.name) : ""
-                }
-
-                UiLabel {
-                    anchors.top: parent.top
-                    visible: layerList.count === 0
-                    role: "caption"
-                    text: Tr.s("IDS_LEFT_PANEL_NO_LAYERS", "No layers")
-                }
             }
 
             ListView {

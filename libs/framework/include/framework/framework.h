@@ -20,6 +20,7 @@
 #include "framework/ILocalize.h"
 #include "framework/JsonUtil.h"
 #include "framework/KVRootObject.h"
+#include "framework/LayerNameManager.h"
 #include "framework/LayerStyleParams.h"
 #include "framework/ObjectTypes.h"
 #include "framework/PageBgProp.h"

@@ -1,0 +1,170 @@
+// Closing the window: every changed document is offered for saving, then the
+// window's document state is taken apart in a fixed order.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "ai/AITaskScheduler.h"
+#include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
+#include "document/LayerListController.h"
+#include "materials/MaterialListToolbar.h"
+#include "ui/KVMsgBox.h"
+#include "util/KVLog.h"
+#include "vpfront/KVVPController.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <kvpainter/IKvControllerApi.h>
+
+#include <QCloseEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMessageBox>
+#include <QQuickWidget>
+
+namespace {
+
+// A close is being decided; a second request meanwhile (from the nested loop
+// of the save prompt) is ignored.
+bool s_closing = false;
+
+} // namespace
+
+bool CKVMainWindow::isClosing()
+{
+    return s_closing;
+}
+
+int CKVMainWindow::askSaveOnClose()
+{
+    QString text = trText("IDS_MSGBOX_ASKFORSAVE", "Save the changes?");
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    const QString path = document ? document->getPath() : QString();
+    if (!path.isEmpty())
+        text += QLatin1Char('(') + path + QLatin1Char(')');
+    setSavePromptShowing(true);
+    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", ""), text, CKVMsgBox::ButtonYesNoCancel,
+                                  CKVMsgBox::IconQuestion);
+    setSavePromptShowing(false);
+    if (answer == CKVMsgBox::ResultYes)
+        return QMessageBox::Yes;
+    if (answer == CKVMsgBox::ResultNo)
+        return QMessageBox::No;
+    return QMessageBox::Cancel;
+}
+
+void CKVMainWindow::closeCachedDialog()
+{
+    writeLog(QStringLiteral("closeCachedDialog begin"));
+    MainWindowDialogState &g = d->dialogs;
+    for (const QPointer<QWidget> &container : qAsConst(g.containers)) {
+        if (!container)
+            continue;
+        container->close();
+        container->setParent(nullptr);
+        container->deleteLater();
+    }
+    g.containers.clear();
+    g.views.clear();
+    writeLog(QStringLiteral("closeCachedDialog end"));
+}
+
+bool CKVMainWindow::quitWindow()
+{
+    CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController();
+    if (vp && (vp->isRunning() || !vp->currentProgramName().isEmpty()))
+        emit simStopProgramRunning();
+    MainWindowServices &s = d->services;
+    if (s.painterResourceLoaded && s.brushController) {
+        // A stroke in progress ends before the window goes.
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setScenePos(QPointF(0, 0));
+        release.setButton(Qt::LeftButton);
+        release.setModifiers(Qt::NoModifier);
+        s.brushController->mouseInput(&release, QPointF(0, 0));
+    }
+    writeLog(QStringLiteral("quitWindow 1"));
+    const bool closed = close();
+    writeLog(QStringLiteral("quitWindow 2"));
+    return closed;
+}
+
+void CKVMainWindow::closeEvent(QCloseEvent *event)
+{
+    writeLog(QStringLiteral("closeEvent begin"));
+    MainWindowServices &s = d->services;
+    CKVGraphicsView *currentView = s.currentView;
+    if (currentView && !(s.brushController && s.brushController->isBusy())) {
+        if (currentView->getActivePainter())
+            currentView->finishActivePainter();
+        if (s.brushController)
+            currentView->releasePainterViewport();
+    }
+    if (s_closing) {
+        event->ignore();
+        return;
+    }
+    s_closing = true;
+
+    IFramework *framework = s.framework && GetFramework() == s.framework ? s.framework : nullptr;
+    QList<CKVGraphicsView *> views;
+    for (const QPointer<CKVGraphicsView> &view : qAsConst(d->canvas.views)) {
+        if (view && view->document())
+            views.append(view);
+    }
+    bool fine = true;
+    if (framework) {
+        // Every changed document is asked about, also after a Cancel.
+        for (CKVGraphicsView *view : qAsConst(views)) {
+            IDocument *document = view->document();
+            framework->setCurrentDocument(document);
+            if (!document->isModified())
+                continue;
+            const int answer = askSaveOnClose();
+            if (answer == QMessageBox::Yes)
+                fine = doSaveDocument(document) && fine;
+            else if (answer != QMessageBox::No && answer != QMessageBox::Discard)
+                fine = false;
+        }
+    }
+    if (!fine) {
+        if (framework && currentView && currentView->document()) {
+            framework->setCurrentDocument(currentView->document());
+            if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
+                vp->stopVPProgram(true);
+        }
+        s_closing = false;
+        event->ignore();
+        writeLog(QStringLiteral("closeEvent: the window stays open"));
+        return;
+    }
+
+    d->layerList->setCurrentPage(nullptr);
+    s.documentTimer.stop();
+    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr) {
+        if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
+            page->clearSelection();
+    }
+    closeCachedDialog();
+    if (d->qml.mainView)
+        d->qml.mainView->deleteLater();
+    s_closing = false;
+    if (framework) {
+        for (CKVGraphicsView *view : qAsConst(views)) {
+            IDocument *document = view->document();
+            framework->setCurrentDocument(document);
+            CAITaskScheduler::clearLocalCacheDataForDocument(document->getGuid());
+        }
+        framework->onMainWindowClosing();
+        if (framework->getNotifySink() == this)
+            framework->setNotifySink(nullptr);
+    }
+    d->canvas.views.clear();
+    if (CKVAppInstance *instance = CKVAppInstance::existingInstance(); instance && instance->getMainWindow() == this)
+        instance->setMainWindow(nullptr);
+    if (d->construct.materialToolbar)
+        d->construct.materialToolbar->close();
+    writeLog(QStringLiteral("closeEvent end"));
+    event->accept();
+}
