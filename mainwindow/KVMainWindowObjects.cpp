@@ -2,6 +2,7 @@
 // services the notifications rely on.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
