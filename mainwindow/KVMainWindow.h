@@ -782,6 +782,9 @@ public:
     Q_INVOKABLE void saveImageFile(const QString &strFilePath, const QString &strFileName,
                                    const QByteArray &fileContent);
     void removeCompanionPng(const QString &path);
+    // The picture for the AI picture service: fitted into 768 x 768 in tmp/
+    // when larger, with the size the service is told ("image", "width", "height").
+    Q_INVOKABLE QVariantMap imageScalingSave(const QString &filePath);
     // Tests answer the platform's save-file dialog: (title, default path,
     // filters, in/out selected filter) -> chosen path, empty for cancel.
     using SaveFileDialogHook =

@@ -16,6 +16,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
+#include <framework/JsonUtil.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
@@ -438,4 +439,54 @@ void CKVMainWindow::removeCompanionPng(const QString &path)
     const QString companion = info.dir().filePath(info.completeBaseName() + QStringLiteral(".png"));
     if (QFileInfo(companion).isFile())
         QFile::remove(companion);
+}
+
+QVariantMap CKVMainWindow::imageScalingSave(const QString &filePath)
+{
+    if (!QFileInfo(filePath).isFile()) {
+        showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                    trText("IDS_LABEL_PIC_MAKE_PIC_LOSE", "The picture file cannot be found."), QStringLiteral("OK"),
+                    QStringLiteral("WARNING"));
+        emit imageRecChanged(100);
+        return QVariantMap();
+    }
+    constexpr int kServiceSide = 768;
+    constexpr int kReportedSide = 4000;
+    const QSize size = getImageSize(filePath, true);
+    QVariantMap result;
+    if (size.width() <= kServiceSide && size.height() <= kServiceSide) {
+        result.insert(QStringLiteral("image"), filePath);
+        result.insert(QStringLiteral("width"), double(size.width()));
+        result.insert(QStringLiteral("height"), double(size.height()));
+        return result;
+    }
+    const QImage picture(filePath);
+    if (picture.isNull())
+        return QVariantMap();
+    const QImage scaled = picture.scaled(kServiceSide, kServiceSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    IJsonUtil *json = GetJsonUtil();
+    const QString name = json ? json->getImageName(scaled) : QString();
+    const QString folder = tmpSubfolder(QString());
+    if (name.isEmpty() || folder.isEmpty())
+        return QVariantMap();
+    const QString path = QDir(folder).filePath(name + QStringLiteral("_o.jpg"));
+    // Equal pictures share one file.
+    if (!QFileInfo::exists(path) && !writePictureAtomically(scaled, path, "jpeg"))
+        writeLog(QStringLiteral("save file error! ") + path);
+    int width = picture.width();
+    int height = picture.height();
+    if (width > kReportedSide || height > kReportedSide) {
+        const double ratio = double(width) / double(height);
+        if (ratio > 1) {
+            width = kReportedSide;
+            height = int(kReportedSide / ratio);
+        } else {
+            width = int(ratio * kReportedSide);
+            height = kReportedSide;
+        }
+    }
+    result.insert(QStringLiteral("image"), path);
+    result.insert(QStringLiteral("width"), width);
+    result.insert(QStringLiteral("height"), height);
+    return result;
 }

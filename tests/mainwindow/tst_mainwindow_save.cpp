@@ -191,6 +191,36 @@ private slots:
         QCOMPARE(reopened->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("rt.qwd"));
     }
 
+    // The header bar's buttons reach the window's Save, Save as and Export.
+    void headerBarButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("save writes in place") << "saveButton" << "";
+        QTest::newRow("save as asks") << "saveAsButton" << "Save as";
+        QTest::newRow("export asks with every type") << "exportButton" << "Save as";
+    }
+
+    void headerBarButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        IDocument *doc = openPicture(QStringLiteral("bar.png"), QSize(30, 20));
+        QVERIFY(doc->getPath().endsWith(QLatin1String("bar.png")));
+        doc->setModified(true);
+        m_answer = m_folder.file(button);
+        m_answerFilter = kNativeFilter;
+        QQuickItem *root = m_window->mainView()->rootObject();
+        QVERIFY(root);
+        QQuickItem *item = root->findChild<QQuickItem *>(button);
+        QVERIFY2(item, qPrintable(button));
+        QVERIFY(QMetaObject::invokeMethod(item, "clicked"));
+        QCOMPARE(m_asked, title.isEmpty() ? QStringList() : QStringList{title});
+        QVERIFY(!doc->isModified());
+        if (button == QLatin1String("exportButton"))
+            QVERIFY(m_filters.contains(QLatin1String("PNG File(*.png)")));
+    }
+
     // A picture removed before the save does not travel in the file.
     void removedPicturesStayOutOfTheFile()
     {
@@ -438,6 +468,32 @@ private slots:
         QVERIFY2(identify(path).startsWith(QLatin1String("64 48 ")), qPrintable(identify(path)));
     }
 
+    // A JPEG written from a photo carries the photo's own EXIF, as bytes.
+    void jpegKeepsThePicturesExif()
+    {
+        const QString source = writeSavePicture(m_folder.file(QStringLiteral("camera.jpg")), "jpeg", QSize(48, 32));
+        QProcess tag;
+        tag.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                               QStringLiteral("-Make=Velmo Test Camera"), source});
+        QVERIFY(tag.waitForFinished(30000));
+        QCOMPARE(tag.exitCode(), 0);
+        IDocument *doc = openPicture(QStringLiteral("canvas.png"), QSize(60, 40));
+        IKvPage *page = doc->getCurrentPage();
+        CKVRootObject *photo = m_framework->createImageObject(OT_IMAGE, source, -1, true, page);
+        QVERIFY(photo);
+        QVERIFY(page->addObject(photo, QPointF(4, 4), false, false));
+        page->clearSelection();
+        page->selectObject(photo);
+        const QString target = m_folder.file(QStringLiteral("copy.jpg"));
+        QFile::remove(target);
+        QVERIFY(m_window->saveToJpgFile(target, 90, false, false, false));
+        QProcess read;
+        read.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Make"), target});
+        QVERIFY(read.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(read.readAllStandardOutput()).trimmed(), QStringLiteral("Velmo Test Camera"));
+        QCOMPARE(doc->getPath(), target);
+    }
+
     void jpegEstimateMatchesTheFile_data()
     {
         QTest::addColumn<int>("quality");
@@ -578,6 +634,48 @@ private slots:
             QVERIFY(path.contains(QLatin1String("/tmp/share/")));
         }
         QCOMPARE(QImage(path).size(), result);
+    }
+
+    void scaledCopyForThePictureService_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("copy");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("wide") << QSize(1000, 500) << QSize(768, 384) << 1000 << 500;
+        QTest::newRow("very wide") << QSize(9000, 3000) << QSize(768, 256) << 4000 << 1333;
+        QTest::newRow("very tall") << QSize(3000, 9000) << QSize(256, 768) << 1333 << 4000;
+        QTest::newRow("at the limit") << QSize(768, 768) << QSize() << 768 << 768;
+    }
+
+    void scaledCopyForThePictureService()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, copy);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QString source = writeSavePicture(
+            m_folder.file(QStringLiteral("ai_%1x%2.png").arg(size.width()).arg(size.height())), "png", size);
+        const QVariantMap result = m_window->imageScalingSave(source);
+        QCOMPARE(result.value(QStringLiteral("width")).toInt(), width);
+        QCOMPARE(result.value(QStringLiteral("height")).toInt(), height);
+        const QString image = result.value(QStringLiteral("image")).toString();
+        if (!copy.isValid()) {
+            QCOMPARE(image, source);
+            return;
+        }
+        QVERIFY(image.contains(QLatin1String("/tmp/")));
+        QVERIFY(image.endsWith(QLatin1String("_o.jpg")));
+        QCOMPARE(QImage(image).size(), copy);
+    }
+
+    void missingPictureForTheService()
+    {
+        QSignalSpy progress(m_window, &CKVMainWindow::imageRecChanged);
+        mwtest::whenModalShown([](QWidget *box) { static_cast<CKVMsgBox *>(box)->OnButtonOK(); });
+        QVERIFY(m_window->imageScalingSave(m_folder.file(QStringLiteral("none.png"))).isEmpty());
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(progress.first().first().toInt(), 100);
     }
 
     void pngForTheWebPages_data()
