@@ -774,6 +774,8 @@ public:
     // The selected objects as PNG, JPEG, TIFF or BMP.
     Q_INVOKABLE void doMenuSaveAsImageFile();
     Q_INVOKABLE void menuSaveAsImageFile(const QString &filePath);
+    // The selected SVG object writes itself as an SVG file.
+    Q_INVOKABLE void doMenuSaveAsSVGFile();
     // Page pictures in the data folder's tmp/print and tmp/share.
     Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
     Q_INVOKABLE QString saveFileForShare();

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -285,6 +286,30 @@ void CKVMainWindow::doMenuSaveAsImageFile()
             return;
     }
     menuSaveAsImageFile(fixed);
+}
+
+void CKVMainWindow::doMenuSaveAsSVGFile()
+{
+    if (!d->services.framework)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QString selected = QStringLiteral("%1(*.svg)").arg(trText("IDS_SVG_FILE", "SVG File"));
+    const QString chosen = askSaveFilePath(trText("IDS_FILE_SAVE_AS", "Save as"), folder, selected, &selected);
+    if (chosen.isEmpty())
+        return;
+    const QString fixed = CZoSaveController::applyFilterExtension(chosen, selected);
+    IKvPage *page = getCurrentPage();
+    const QList<CKVRootObject *> selection = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    // Only an SVG object writes itself; any other selection writes nothing.
+    if (selection.isEmpty() || selection.first()->GetType() != OT_SVG)
+        return;
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << fixed;
+    }
+    QDataStream in(bytes);
+    selection.first()->SetAttribute(12, in, true);
 }
 
 void CKVMainWindow::menuSaveAsImageFile(const QString &filePath)

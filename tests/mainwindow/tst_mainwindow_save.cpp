@@ -446,11 +446,15 @@ private slots:
         doc->setModified(true);
         const QByteArray before = fileBytes(path);
         bool seen = false;
+        QString sizeShown;
         auto *watcher = new QTimer(this);
         connect(watcher, &QTimer::timeout, this, [&, watcher]() {
             QQuickWidget *view = m_window->dialogView(kJpegPage);
-            if (!view || !view->rootObject())
+            // The page answers once its size estimate is shown.
+            if (!view || !view->rootObject()
+                || !view->rootObject()->property("sizeText").toString().endsWith(QLatin1String(" K")))
                 return;
+            sizeShown = view->rootObject()->property("sizeText").toString();
             watcher->stop();
             watcher->deleteLater();
             seen = true;
@@ -459,6 +463,12 @@ private slots:
         watcher->start(10);
         QCOMPARE(m_window->doSaveDocument(doc), confirm);
         QVERIFY(seen);
+        QVERIFY2(m_window->qmlWarnings().filter(kJpegPage).isEmpty(),
+                 qPrintable(m_window->qmlWarnings().join('\n')));
+        QVERIFY(!sizeShown.isEmpty());
+        // The estimate never touches the target.
+        if (!confirm)
+            QCOMPARE(fileBytes(path), before);
         QCOMPARE(doc->isModified(), !confirm);
         if (!confirm) {
             QCOMPARE(fileBytes(path), before);
@@ -597,6 +607,20 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         const QString seen = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
         QVERIFY2(seen.startsWith(format) && seen.endsWith(QLatin1String(" 30 20")), qPrintable(seen));
+    }
+
+    // A selected picture is no SVG object: the SVG export writes nothing.
+    void svgExportOfAPictureWritesNothing()
+    {
+        IDocument *doc = openPicture(QStringLiteral("svg.png"), QSize(40, 40));
+        IKvPage *page = doc->getCurrentPage();
+        page->selectObject(page->getAllObjects().first());
+        m_answer = m_folder.file(QStringLiteral("drawing"));
+        m_window->doMenuSaveAsSVGFile();
+        QCOMPARE(m_asked.size(), 1);
+        QVERIFY(m_filters.contains(QLatin1String("*.svg")));
+        QVERIFY(!QFile::exists(m_folder.file(QStringLiteral("drawing.svg"))));
+        QVERIFY(!QFile::exists(m_folder.file(QStringLiteral("drawing"))));
     }
 
     void printAndShareScaling_data()
