@@ -409,6 +409,38 @@ private slots:
         QCOMPARE(doc->getPath(), replace ? existing : m_folder.file(QStringLiteral("fix.png")));
     }
 
+    // Save to a flat type of a document with layers asks before merging them.
+    void layerMergeQuestion_data()
+    {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("no writes nothing") << false;
+        QTest::newRow("yes writes the picture") << true;
+    }
+
+    void layerMergeQuestion()
+    {
+        QFETCH(bool, merge);
+        IDocument *doc = openPicture(QStringLiteral("merge.png"), QSize(30, 30));
+        addPicture(doc->getCurrentPage(), QPointF(1, 1), QColor(Qt::darkGreen), QStringLiteral("second"));
+        doc->setModified(true);
+        const QString target = m_folder.file(QStringLiteral("flat.png"));
+        QFile::remove(target);
+        m_answer = target;
+        m_answerFilter = kPngFilter;
+        QString asked;
+        mwtest::whenModalShown([&](QWidget *box) {
+            asked = saveBoxText(box);
+            if (merge)
+                static_cast<CKVMsgBox *>(box)->OnButtonYes();
+            else
+                static_cast<CKVMsgBox *>(box)->OnButtonNo();
+        });
+        QCOMPARE(m_window->doSaveDocument(doc), merge);
+        QVERIFY2(asked.contains(QLatin1String("merged")), qPrintable(asked));
+        QCOMPARE(QFile::exists(target), merge);
+        QCOMPARE(doc->isModified(), !merge);
+    }
+
     // Save of a document that is not current reports on that document.
     void savingAnotherDocumentLeavesTheCurrentOne()
     {
