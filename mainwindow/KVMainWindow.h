@@ -705,7 +705,7 @@ public:
     Q_INVOKABLE int closeDocument(int index, bool bSwitchToHome = false);
     // 0x4000 Yes, 0x10000 No, 0x400000 Cancel.
     int askSaveBeforeClose(int index);
-    // Saving comes later: answers false.
+    // Save of a document (null: the current one); see the saving block below.
     bool doSaveDocument(IDocument *document);
     Q_INVOKABLE void changeDocNameForAsterisk();
     Q_INVOKABLE void deleteTmpFile();
@@ -787,6 +787,80 @@ public:
     // records and answers false.
     Q_INVOKABLE bool checkUpdateFileRecords(const QString &fileName);
     // ---- end of documents ----
+
+    // ---- saving and export (KVMainWindowSave.cpp, KVMainWindowExport.cpp) ----
+    // Save of the current document for QML (the header bar's Save).
+    Q_INVOKABLE bool doSaveDocument();
+    Q_INVOKABLE bool doSaveAsDocument();
+    // Writes to strFilePath and reports the result.
+    void doSaveDocumentForAsynImp(const QString &strFilePath, IDocument *pDoc = nullptr);
+    // Save without a dialog where the document's own file can take it, else with one.
+    bool saveDocumentBody(IDocument *document);
+    // Save As: always asks for the name.
+    bool saveDocumentImpl(IDocument *document);
+    // How Save must go on: -1 no framework, 0 ask, 1 JPEG options for the own
+    // path, 2 rewrite in place (old native types renamed), 3 ask (import-only
+    // type), 4 rewrite in place, 5 ask (the document needs layers). path
+    // receives the document's path.
+    int classifySaveTarget(QString &path, IDocument *document);
+    // More than one layer, or a lone layer that only a layered file keeps.
+    bool documentNeedsLayers(IDocument *document);
+    // The save-file dialog: true and path set when a writable file was chosen.
+    bool askSaveFileName(bool withAllTypes, bool saveAs, QString &path, IDocument *document);
+    // Opens the JPEG options page for the document and waits; true when it
+    // confirmed and the file was written.
+    bool showJpegOptionsDialog(const QString &pageData, IDocument *document);
+    // Writes the document (null: current) by the path's type; true only when
+    // the whole file was written. Nothing of the document changes on failure.
+    bool writeDocumentFile(const QString &path, IDocument *document);
+    // After a write: on success the document takes the path and name and is
+    // saved; on failure the user is told (once) and nothing changes.
+    void reportSaveResult(const QString &path, bool ok, IDocument *document);
+    // The QML entries of the type-based road.
+    Q_INVOKABLE void saveDocument(bool isSave);
+    Q_INVOKABLE void saveAsDocument();
+    bool saveByFileType();
+    bool saveAsByFileType();
+    Q_INVOKABLE void doMenuSaveAsFile(bool isSave = false, bool isSingleLayer = false, bool saveTitle = true);
+    Q_INVOKABLE QString getDefaultFileName();
+    // The last save folder, ending with "/".
+    QString getAppSaveDir();
+    void setAppSaveDir(const QString &filePath);
+    // JPEG writer behind the options page; with bFileSizeOnly it only reports
+    // the size the file would have (updateJpegFileSize, KiB), writing nothing.
+    Q_INVOKABLE bool saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized,
+                                   bool bProgressive, bool bFileSizeOnly);
+    int jpegQuality() const;
+    // The selected objects as PNG, JPEG, TIFF or BMP.
+    Q_INVOKABLE void doMenuSaveAsImageFile();
+    Q_INVOKABLE void menuSaveAsImageFile(const QString &filePath);
+    // The selected SVG object writes itself as an SVG file.
+    Q_INVOKABLE void doMenuSaveAsSVGFile();
+    // Page pictures in the data folder's tmp/print and tmp/share.
+    Q_INVOKABLE QString saveFileForPrint(int maxWidth, int maxHeight);
+    Q_INVOKABLE QString saveFileForShare();
+    // The current page as a PNG in tmp/<strPath>/ (a bare folder name).
+    Q_INVOKABLE QString createPngFile(QSize qsize, const QString &strPath);
+    Q_INVOKABLE void saveImageFile(const QString &strFilePath, const QString &strFileName,
+                                   const QByteArray &fileContent);
+    void removeCompanionPng(const QString &path);
+    // The picture for the AI picture service: fitted into 768 x 768 in tmp/
+    // when larger, with the size the service is told ("image", "width", "height").
+    Q_INVOKABLE QVariantMap imageScalingSave(const QString &filePath);
+    // Tests answer the platform's save-file dialog: (title, default path,
+    // filters, in/out selected filter) -> chosen path, empty for cancel.
+    using SaveFileDialogHook =
+        std::function<QString(const QString &, const QString &, const QString &, QString *)>;
+    static void setSaveFileDialogHook(SaveFileDialogHook hook);
+    // The platform's save-file dialog (or the test hook); empty when cancelled.
+    QString askSaveFilePath(const QString &title, const QString &path, const QString &filters,
+                            QString *selectedFilter);
+signals:
+    void updateJpegFileSize(int fileSize);
+    void notifyPrintImgSaved(const QString &filePath, double scaleValue);
+    void notifyShareImgSaved(const QString &filePath);
+public:
+    // ---- end of saving and export ----
 
     // ---- construction wiring and seams (KVMainWindowConstruct.cpp) ----
     // The tool cursor names built at construction, in their order.

@@ -761,14 +761,6 @@ int CKVMainWindow::askSaveBeforeClose(int index)
     return 0x400000;
 }
 
-bool CKVMainWindow::doSaveDocument(IDocument *document)
-{
-    // Saving documents comes with its own road; until then nothing is written.
-    writeLog(QStringLiteral("save document ") + (document ? document->getPath() : QString())
-             + QStringLiteral(": saving is not available yet"));
-    return false;
-}
-
 int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
     IFramework *framework = d->services.framework;

@@ -367,6 +367,22 @@ struct MainWindowDocumentState
     QStringList tempFileList;
 };
 
+// Saving and export (KVMainWindowSave.cpp, KVMainWindowExport.cpp).
+struct MainWindowSaveState
+{
+    int jpegQuality = 100;
+    bool jpegOptimized = false;
+    bool jpegProgressive = false;
+    // The document the JPEG options page writes; checked against the open
+    // documents before use.
+    IDocument *jpegDialogDocument = nullptr;
+    bool jpegWriteOk = false;
+    // The last write's failure was already told to the user.
+    bool failureTold = false;
+    // The last reported save succeeded (the type-based road reads it after its dialog).
+    bool lastSaveOk = false;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -383,6 +399,7 @@ public:
     MainWindowConstructState construct;
     MainWindowCanvasState canvas;
     MainWindowDocumentState documents;
+    MainWindowSaveState save;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

@@ -102,6 +102,36 @@ Rectangle {
             }
         }
 
+        // Saving and export of the current document.
+        Row {
+            Layout.fillHeight: true
+            visible: bar.pageIndex === 1
+            UiButton {
+                objectName: "saveButton"
+                height: parent.height
+                kind: "flat"
+                text: Tr.s("IDS_FILE_SAVE", "Save")
+                Accessible.name: text
+                onClicked: if (bar.mainWindow) bar.mainWindow.doSaveDocument()
+            }
+            UiButton {
+                objectName: "saveAsButton"
+                height: parent.height
+                kind: "flat"
+                text: Tr.s("IDS_FILE_SAVE_AS", "Save as")
+                Accessible.name: text
+                onClicked: if (bar.mainWindow) bar.mainWindow.doSaveAsDocument()
+            }
+            UiButton {
+                objectName: "exportButton"
+                height: parent.height
+                kind: "flat"
+                text: Tr.s("IDS_FILE_EXPORT", "Export")
+                Accessible.name: text
+                onClicked: if (bar.mainWindow) bar.mainWindow.saveAsDocument()
+            }
+        }
+
         Row {
             Layout.fillHeight: true
 

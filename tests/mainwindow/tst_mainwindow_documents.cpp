@@ -330,8 +330,8 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::newRow("no") << "no" << 0 << 1;
         QTest::newRow("cancel") << "cancel" << 1 << 2;
-        // Saving is not built: the document stays, still changed.
-        QTest::newRow("yes, save fails") << "yes" << -1 << 2;
+        // Yes opens the JPEG options of the .jpg; cancelled there, the document stays, still changed.
+        QTest::newRow("yes, save cancelled") << "yes" << -1 << 2;
     }
 
     void closeModified()
@@ -355,6 +355,16 @@ private slots:
             else
                 box->OnButtonCancel();
         });
+        QTimer jpegOptions;
+        connect(&jpegOptions, &QTimer::timeout, this, [this, &jpegOptions]() {
+            if (!m_window->dialogView(QStringLiteral("KvJPGOptionDlg.qml")))
+                return;
+            jpegOptions.stop();
+            m_window->closeDialog(QStringLiteral("KvJPGOptionDlg.qml"),
+                                  {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+        });
+        if (answer == QLatin1String("yes"))
+            jpegOptions.start(10);
         QCOMPARE(m_window->closeDocument(1), result);
         QVERIFY2(asked.contains(QLatin1String("b.jpg")), qPrintable(asked));
         QCOMPARE(m_window->documentCount(), left);

@@ -210,7 +210,19 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
         return writer.fail(ArchiveError::WriteFailed, QStringLiteral("no path"));
     const QString partPath = path + QStringLiteral(".part");
     const QByteArray main = CMainStreamCodec::encode(content.data);
-    const QStringList keys = content.resources ? content.resources->keys() : QStringList();
+    // The store keeps every picture added while the document was open (undo
+    // may bring one back); the file takes only those the document names.
+    QStringList keys;
+    if (content.resources) {
+        const QStringList stored = content.resources->keys();
+        const QSet<QString> named = namedResourceKeys(main, QSet<QString>(stored.cbegin(), stored.cend()));
+        for (const QString &key : stored) {
+            if (named.contains(key))
+                keys.append(key);
+            else
+                qCInfo(lcArchive).noquote() << "resource" << key << "is named by nothing in the document; not saved";
+        }
+    }
 
     PartFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,0 +1,11 @@
+#include "formats/PsdSaveHelper.h"
+
+#include "util/KVLog.h"
+
+CPsdSaveHelper::CPsdSaveHelper(IKVMainWindow *window) : m_window(window) {}
+
+bool CPsdSaveHelper::savePsd(const QString &path)
+{
+    writeLog(QStringLiteral("PSD writer is not available yet; nothing written to ") + path);
+    return false;
+}
