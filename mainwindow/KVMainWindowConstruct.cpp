@@ -507,7 +507,7 @@ void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 
 void CKVMainWindow::setDropImageName(const QString &fileName)
 {
-    notAvailable(QStringLiteral("picture browser drop ") + fileName);
+    d->insert.dropImageName = fileName;
 }
 
 void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
@@ -584,12 +584,6 @@ void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const i
     notAvailable(QStringLiteral("PSD import ") + strName);
 }
 
-void CKVMainWindow::insertPdfImage(IKvPage *, QImageEx *image, QString strName, bool)
-{
-    delete image;
-    notAvailable(QStringLiteral("PDF page import ") + strName);
-}
-
 void CKVMainWindow::PdfDocumentCount()
 {
     notAvailable(QStringLiteral("PDF document count"));
@@ -598,18 +592,6 @@ void CKVMainWindow::PdfDocumentCount()
 void CKVMainWindow::createPdfDoc()
 {
     notAvailable(QStringLiteral("PDF document"));
-}
-
-void CKVMainWindow::insertEpsImage(QImageEx *image, QString strPath, QString, QString, int)
-{
-    delete image;
-    notAvailable(QStringLiteral("EPS import ") + strPath);
-}
-
-void CKVMainWindow::insertEpsObject(const QString &strPath, bool, const QString &, QImageEx *image)
-{
-    delete image;
-    notAvailable(QStringLiteral("EPS object ") + strPath);
 }
 
 void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
