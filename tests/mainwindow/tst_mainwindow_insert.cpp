@@ -39,6 +39,29 @@ public:
     QString key;
 };
 
+// An SVG object that records the element attributes it is sent and its handle refreshes.
+class ElementTarget : public CBaseObject
+{
+public:
+    ElementTarget() { setObjectType(OT_SVG); }
+    bool SetAttribute(int id, QDataStream &stream, bool record, bool undo) override
+    {
+        QVariantMap params;
+        stream >> params;
+        ids.append(id);
+        last = params;
+        return CBaseObject::SetAttribute(id, stream, record, undo);
+    }
+    void updataHandlePosition() override
+    {
+        ++refreshes;
+        CBaseObject::updataHandlePosition();
+    }
+    QList<int> ids;
+    QVariantMap last;
+    int refreshes = 0;
+};
+
 QImage solid(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -329,6 +352,72 @@ private slots:
         QVERIFY(digits);
         QCOMPARE(svg->params.value(QStringLiteral("shape")).toInt(), 0);
         QCOMPARE(page->getAllObjects().size(), objects);
+    }
+
+    void elementAttributes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("preview") << "preview" << int(ATTR_ELEMENT) << false << 1;
+        QTest::newRow("confirm") << "confirm" << int(ATTR_ELEMENT) << true << 1;
+        QTest::newRow("fill") << "preview" << int(ATTR_ELEMENT_FILL) << false << 1;
+        QTest::newRow("kind 5: no handle refresh") << "preview" << int(ATTR_JUST_ADDED) << false << 0;
+    }
+
+    // The selected SVG object gets the parameters with their kind; only a
+    // confirmed edit becomes the current shape type's defaults.
+    void elementAttributes()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, kind);
+        QFETCH(bool, remembered);
+        QFETCH(int, refreshes);
+        IKvPage *page = m_window->getCurrentPage();
+        auto *svg = new ElementTarget;
+        QVERIFY(page->addObject(svg, QPointF(0, 0), false, false));
+        page->selectObject(svg);
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const int shapeType = setting->getShapeType();
+        const QVariantMap before = setting->getShapeTypeAttributes(shapeType);
+        const QVariantMap params{{QStringLiteral("action"), action}, {QStringLiteral("stroke"), 7}};
+        svg->refreshes = 0;
+        svg->ids.clear();
+        if (kind == int(ATTR_ELEMENT_FILL))
+            m_window->setElementFillAttributes(params);
+        else
+            m_window->setElementAttribute(params, kind);
+        QCOMPARE(svg->ids, QList<int>{kind});
+        QCOMPARE(svg->last.value(QStringLiteral("record_type")).toInt(), kind);
+        QCOMPARE(svg->last.value(QStringLiteral("stroke")).toInt(), 7);
+        QCOMPARE(svg->refreshes, refreshes);
+        const QVariantMap after = setting->getShapeTypeAttributes(shapeType);
+        QCOMPARE(after != before, remembered);
+    }
+
+    // What the picture commands do with the chosen file: the picture at the
+    // next cascade point, its kind announced, the select tool back.
+    void pictureCommandPlacesTheFile()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("chosen.png"));
+        QVERIFY(solid(30, 20).save(path));
+        const QString broken = folder.write(QStringLiteral("broken.png"), QByteArray("not a picture"));
+        IKvPage *page = m_window->getCurrentPage();
+        const int objects = page->getAllObjects().size();
+        QSignalSpy kind(m_window, &CKVMainWindow::objectSelectionChanged);
+        m_framework->setOperationCode(300, true, 0);
+        m_window->insertPictureFile(path, QStringLiteral("sticker"));
+        QCOMPARE(page->getAllObjects().size(), objects + 1);
+        QCOMPARE(page->getObjectsNewestFirst().value(0)->getImageSize(), QSize(30, 20));
+        QCOMPARE(kind.last().at(0).toString(), QStringLiteral("sticker"));
+        QCOMPARE(m_framework->getOperationCode(), 91);
+        // A file that is no picture adds nothing; the select tool still comes back.
+        m_framework->setOperationCode(300, true, 0);
+        m_window->insertPictureFile(broken, QStringLiteral("image"));
+        QCOMPARE(page->getAllObjects().size(), objects + 1);
+        QCOMPARE(m_framework->getOperationCode(), 91);
     }
 
     // Preview without a step, confirm as one step that undoes to the snapshot.

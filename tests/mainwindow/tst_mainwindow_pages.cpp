@@ -162,6 +162,19 @@ private slots:
         QCOMPARE(m_window->documentCount(), 1);
     }
 
+    // An EPS picture to insert as an object joins the current document.
+    void epsObjectJoinsTheDocument()
+    {
+        IDocument *document = makeDocument();
+        const int objects = document->getCurrentPage()->getAllObjects().size();
+        auto *image = new QImageEx(64, 48, QImage::Format_ARGB32);
+        image->fill(Qt::cyan);
+        m_window->insertEpsObject(QStringLiteral("/tmp/shape.eps"), true, QStringLiteral("image"), image);
+        QCOMPARE(m_window->documentCount(), 1);
+        QCOMPARE(document->getCurrentPage()->getAllObjects().size(), objects + 1);
+        QCOMPARE(document->getCurrentPage()->getObjectsNewestFirst().value(0)->getImageSize(), QSize(64, 48));
+    }
+
     void pageSnapshot_data()
     {
         QTest::addColumn<QSize>("page");
