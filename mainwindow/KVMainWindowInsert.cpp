@@ -39,7 +39,7 @@ constexpr qreal kCascadeStep = 10;
 
 // The stream of a special property or attribute that takes one value.
 template <typename T>
-QByteArray streamOf(const T &value)
+QByteArray oneValueStream(const T &value)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -168,8 +168,7 @@ bool CKVMainWindow::addImageObject(CKVRootObject *obj, bool insert, const QStrin
                            trText("IDS_CANVAS_AUTO_ADJUSTED", "Canvas auto adjusted"), QStringLiteral("toast"),
                            true);
     } else {
-        const QRectF pageRect = page->getRect();
-        QSizeF objSize = obj->getSize();
+        const QSizeF objSize = obj->getSize();
         const QSizeF pageSize = page->getSize();
         const QPointF centre(int((pageSize.width() - objSize.width()) * 0.5),
                              int((pageSize.height() - objSize.height()) * 0.5));
@@ -187,13 +186,13 @@ bool CKVMainWindow::addImageObject(CKVRootObject *obj, bool insert, const QStrin
                 const int halfH = int(pageSize.height() * 0.5);
                 if (objSize.width() > halfW || objSize.height() > halfH) {
                     const QSize scaled = objSize.toSize().scaled(halfW, halfH, Qt::KeepAspectRatio);
-                    obj->SetSpecialProperty(SP_IMAGE_STICKER_FRAME, streamOf(qint32(1)), false);
+                    obj->SetSpecialProperty(SP_IMAGE_STICKER_FRAME, oneValueStream(qint32(1)), false);
                     obj->setSize(QSizeF(scaled), false, true);
                 }
             }
         } else if (kind == QLatin1String("frame")) {
             d->insert.targetedInsert = true;
-            obj->SetSpecialProperty(SP_IMAGE_STICKER_FRAME, streamOf(qint32(0)), false);
+            obj->SetSpecialProperty(SP_IMAGE_STICKER_FRAME, oneValueStream(qint32(0)), false);
             obj->setSize(QSizeF(int(pageSize.width()), int(pageSize.height())), false, true);
             pt = QPointF(0, 0);
         } else if (kind == QLatin1String("imageForAIGCBatch")) {
@@ -228,7 +227,7 @@ bool CKVMainWindow::addImageObject(CKVRootObject *obj, bool insert, const QStrin
         } else {
             placed = page->addObject(obj, pt, true, true);
             if (placed && qSqrt(pt.x() * pt.x() + pt.y() * pt.y()) > 0.01) {
-                QDataStream position(streamOf(pt));
+                QDataStream position(oneValueStream(pt));
                 obj->SetAttribute(ATTR_SVG_POSITION, position, true);
             }
         }
@@ -237,7 +236,6 @@ bool CKVMainWindow::addImageObject(CKVRootObject *obj, bool insert, const QStrin
         framework->endUndoGroup();
         if (!placed)
             return false;
-        Q_UNUSED(pageRect)
 
         obj->setVisible(true, false);
         if (CKVAppSetting::GetInstance()->getAddObjSelected())

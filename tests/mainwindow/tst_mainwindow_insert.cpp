@@ -62,7 +62,7 @@ public:
     int refreshes = 0;
 };
 
-QImage solid(int w, int h)
+QImage solidPicture(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::darkGreen);
@@ -402,7 +402,7 @@ private slots:
     {
         vmctest::TempFolder folder;
         const QString path = folder.file(QStringLiteral("chosen.png"));
-        QVERIFY(solid(30, 20).save(path));
+        QVERIFY(solidPicture(30, 20).save(path));
         const QString broken = folder.write(QStringLiteral("broken.png"), QByteArray("not a picture"));
         IKvPage *page = m_window->getCurrentPage();
         const int objects = page->getAllObjects().size();
@@ -447,7 +447,7 @@ private slots:
     }
 
 private:
-    CKVRootObject *picture(int w, int h) { return m_framework->createImageObject(OT_IMAGE, solid(w, h), -1, true); }
+    CKVRootObject *picture(int w, int h) { return m_framework->createImageObject(OT_IMAGE, solidPicture(w, h), -1, true); }
 
     static CKVRootObject *newestText(IKvPage *page)
     {
