@@ -257,6 +257,10 @@ private slots:
         QCOMPARE(page->undoStack()->count(), steps + 1);
         m_framework->undo();
         QVERIFY(!page->getAllObjects().contains(text));
+        m_framework->redo();
+        QVERIFY(page->getAllObjects().contains(text));
+        text->getAllAttributes(params);
+        QCOMPARE(params.value(QStringLiteral("pen_color")).toString(), colour);
     }
 
     // The text tool's placement: a remembered vertical text shows the vertical
