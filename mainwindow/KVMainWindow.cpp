@@ -21,6 +21,7 @@
 #include "mainwindow/BackFrame.h"
 #include "materials/MaterialController.h"
 #include "net/StartUpThread.h"
+#include "objects/TextFontHelper.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
@@ -214,6 +215,11 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->layerList->setMainWindow(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CKVMainWindow::onFocusWindowChanged);
     initEditPage();
+    // New text objects start from the text parameters the user chose last.
+    CTextFontHelper::instance()->setTextParamSource([window = QPointer<CKVMainWindow>(this)]() {
+        const QVariant remembered = window ? window->userOperRecord().value(QStringLiteral("textparam")) : QVariant();
+        return remembered.userType() == QMetaType::QVariantMap ? remembered.toMap() : QVariantMap();
+    });
 
     // Files of a later start of the program; connected before it listens, so
     // files handed over while this one was starting are not lost.

@@ -5,6 +5,7 @@
 
 #include "util/IKVMainWindow.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,6 +28,7 @@ class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
 class QWindow;
+class QGraphicsScene;
 class CKVGraphicsView;
 class CKVMainWindowPrivate;
 class CKVRootObject;
@@ -891,6 +893,76 @@ public:
     // Reads the hand-off block of a later start and opens the files it names.
     void readSharedMemoryFiles();
     CShortCutKeyManage *shortCutKeyManage() const;
+
+    // ---- inserting pictures and text, element and other parameters (KVMainWindowInsert.cpp) ----
+    // Places a page object just made from a picture. insert false: the first
+    // object of a file opened as a new document (sizes the page from it);
+    // true: inserted on the current page by its kind ("image", "sticker",
+    // "frame", "imageForAIGC", "imageForAIGCBatch", "Sprites") in one undo step.
+    // False when the picture has no size (the user is told) or nothing was placed.
+    bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &filePath,
+                        const QString &baseName, const QPoint &offset = QPoint());
+    // The cascading insert point: 10 scene units further on each call.
+    QPointF nextInsertPoint();
+    // x, y in the current view's widget coordinates; false without a view.
+    Q_INVOKABLE bool setImgInsertPos(int x, int y);
+    Q_INVOKABLE void doInsertImage();
+    Q_INVOKABLE void doInsertSticker();
+    Q_INVOKABLE void doInsertFrame();
+    Q_INVOKABLE void doInsertMagic();
+    Q_INVOKABLE void doInsertAnimation();
+    // What the insert commands do with the chosen file (kind "image", "sticker", …).
+    void insertPictureFile(const QString &path, const QString &kind);
+    Q_INVOKABLE void createBlankImage(const QString &strObjName, int imageWidth, int imageHeight,
+                                      const QColor &inputBgColor, bool bAddToUndo = true, bool selectObject = false);
+    Q_INVOKABLE void setObjFromType(const QString &path, const QString &type = QStringLiteral("open"));
+    // The SVG object the image loader made last (null forgets it).
+    void setLastSvgObject(CKVRootObject *obj);
+    void updateDefaultLayerName(unsigned int number);
+    bool getAddFileFlag();
+    void setAddFileFlag(bool addFile);
+    // Visible objects, each group's visible members before the group.
+    void collectVisibleObjects(QList<CKVRootObject *> &out, const QList<CKVRootObject *> &objects);
+    // An empty text object dressed with the remembered text parameters.
+    Q_INVOKABLE void doInsertText();
+    // The next click on the page places a text object.
+    Q_INVOKABLE void doInsertText2();
+    // The text tool's set-up: cursor, textAttribute seed, painter released.
+    Q_INVOKABLE void doInsertTextV2();
+    // textAttribute refreshed from the selected text object.
+    Q_INVOKABLE QVariantMap getTextParam();
+    void updateTextLayerName(CKVRootObject *obj, bool editing);
+    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams);
+    Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
+    Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
+    // "startview" snapshots, other actions preview, "confirm" is one undo step.
+    Q_INVOKABLE void setOtherParam(const QVariantMap &params);
+    Q_INVOKABLE void setOtherParam(const QVariantMap &params, bool bRelation);
+    Q_INVOKABLE void setSvgOtherParam(const QVariantMap &params);
+    Q_INVOKABLE void setSvgOtherParam(const QVariantMap &params, bool bRelation);
+    void setObjectOtherParams(CKVRootObject *obj, const QVariantMap &params);
+signals:
+    void notifyCacheObjectListIndexs();
+    void notifyTabBarSwitch(const QString &strTabSelect);
+public:
+    // ---- end of inserting ----
+
+    // ---- page access and new pages (KVMainWindowPages.cpp) ----
+    // A blank page at nIndex (the last place when out of range).
+    Q_INVOKABLE void insertPage(int nIndex);
+    Q_INVOKABLE void deletePage(int nIndex);
+    // 1-based; 1 without a document.
+    Q_INVOKABLE int getCurrentPageIndex();
+    Q_INVOKABLE QString getCurrentFolder();
+    Q_INVOKABLE QString getCurFolderOfPictures();
+    Q_INVOKABLE QString getDropImageName();
+    // The current page's scene, a snapshot fitted into 250 x 150 and the page size.
+    void aMultiPageListOf(QGraphicsScene **multiPageScen, QImage &dstImage, QSizeF &ImageSizeF);
+    IDocument *getCurrentDocument();
+    QImageEx getCurImage();
+    // The EPS file being opened (insertEpsImage names its document after it).
+    void setEpsFilePath(const QString &path);
+    // ---- end of page access ----
 
     // ---- QQuickImageProvider ("CodeImg") ----
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;

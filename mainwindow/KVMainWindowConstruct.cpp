@@ -507,7 +507,7 @@ void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 
 void CKVMainWindow::setDropImageName(const QString &fileName)
 {
-    notAvailable(QStringLiteral("picture browser drop ") + fileName);
+    d->insert.dropImageName = fileName;
 }
 
 void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
@@ -582,18 +582,6 @@ void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const i
     // The importer hands the layer chain over; nobody else will free it.
     QImageEx::deleteChain(image);
     notAvailable(QStringLiteral("PSD import ") + strName);
-}
-
-void CKVMainWindow::insertEpsImage(QImageEx *image, QString strPath, QString, QString, int)
-{
-    delete image;
-    notAvailable(QStringLiteral("EPS import ") + strPath);
-}
-
-void CKVMainWindow::insertEpsObject(const QString &strPath, bool, const QString &, QImageEx *image)
-{
-    delete image;
-    notAvailable(QStringLiteral("EPS object ") + strPath);
 }
 
 void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)

@@ -99,9 +99,7 @@ void CKVMainWindow::connectDocuments()
             gotoPage(index + 1);
             emit notifyUpdatePageScene(-1);
         });
-        connect(pages, &CMultiPageController::deletePageRequested, this, [this](int) {
-            writeLog(QStringLiteral("deleting a page is not available yet"));
-        });
+        connect(pages, &CMultiPageController::deletePageRequested, this, &CKVMainWindow::deletePage);
         connect(pages, &CMultiPageController::playPageRequested, this, [this](int, int) {
             writeLog(QStringLiteral("playing pages is not available yet"));
         });

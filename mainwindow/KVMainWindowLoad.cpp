@@ -290,22 +290,11 @@ bool CKVMainWindow::placeLoadedImage(const QImage &image, bool bInsert, const QS
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
     if (!obj)
         return false;
-    obj->setOtherParams(QStringLiteral("object_name"), QFileInfo(path).completeBaseName());
     setCreatingImage(true);
-    if (!bInsert) {
-        const int w = image.width();
-        const int h = image.height();
-        document->setSize(QSizeF(w, h));
-        document->setDpi(resolutionOf(image));
-        page->setNamedProperty(QLatin1String(PageKey::PageDpi), resolutionOf(image));
-        page->setRect(QRectF(0, 0, w, h));
-        page->setSceneRect(QRectF(-w, -h, 3 * w, 3 * h));
-        d->records.docInfo.insert(QStringLiteral("docWidth"), w);
-        d->records.docInfo.insert(QStringLiteral("docHeight"), h);
-        d->records.docInfo.insert(QStringLiteral("docRatio"), resolutionOf(image));
-    }
-    const bool added = page->addObject(obj, QPointF(0, 0), bInsert, true);
+    const bool added = addImageObject(obj, bInsert, QStringLiteral("image"), resolutionOf(image), path, QString());
     setCreatingImage(false);
+    if (!added)
+        obj->Release();
     if (!bInsert)
         document->setLoading(0);
     d->layerList->setCurrentPage(page);

@@ -240,10 +240,12 @@ void CKVMainWindow::gotoPage(int index)
 {
     IFramework *framework = d->services.framework;
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document || index < 0 || index >= document->getPageCount())
+    if (!document || index < 0 || index >= document->getPageCount() || index == document->getCurrentPageIndex())
         return;
     switchToPage(index);
     afterPageMove(this, d->layerList);
+    if (IKvPage *page = getCurrentPage(); page && page->getSelectedObjects().isEmpty())
+        emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
 }
 
 void CKVMainWindow::movePage(int nIndexFrom, int nIndexTo)

@@ -383,6 +383,27 @@ struct MainWindowSaveState
     bool lastSaveOk = false;
 };
 
+// Placing inserted objects, the text parameter snapshots and the element and
+// other-parameter editing (KVMainWindowInsert.cpp).
+struct MainWindowInsertState
+{
+    // Where the next inserted object goes (scene point); null = none.
+    QPointF insertPos;
+    // Grows by one with every cascading placement while the window lives.
+    int placementCounter = 0;
+    bool targetedInsert = false;
+    // The online image process; only "bAddFile" is read here.
+    QVariantMap onlineProcess;
+    // The key of the SVG object the image loader made last ("" = none).
+    QString lastSvgObjectKey;
+    // The selected object's other parameters at the last "startview".
+    QVariantMap editSnapshot;
+    QVariantMap textParamCancelCopy;
+    // The picture browser's folder while its list is empty, and the last dropped picture.
+    QString browserDefaultFolder;
+    QString dropImageName;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -400,6 +421,7 @@ public:
     MainWindowCanvasState canvas;
     MainWindowDocumentState documents;
     MainWindowSaveState save;
+    MainWindowInsertState insert;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

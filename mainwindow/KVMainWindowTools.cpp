@@ -312,7 +312,7 @@ void CKVMainWindowToolHost::doPaintBucket()
 
 void CKVMainWindowToolHost::doInsertTextV2()
 {
-    logUnavailable("doInsertTextV2");
+    m_window->doInsertTextV2();
 }
 
 void CKVMainWindowToolHost::doInsertArtText(const QString &)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
+
+#include <functional>
 
 class CKVRootObject;
 class CObjectListModel;
@@ -20,15 +23,19 @@ public:
     void initFontModel(QQmlContext *context);
     void initQmlContext(QQmlContext *context);
     CObjectListModel *fontModel() const { return m_fontModel; }
-    // Whether the text object is in the given editing state. Text editing
-    // states come with the text objects: none is known yet (false).
+    // The text object's answer to a state question: 0 editing, 1 holds text,
+    // 2 has a selection, 3 initialised; false for anything but a text object.
     bool queryTextState(int state, CKVRootObject *obj) const;
-    // Takes the new text object's font and style as the defaults of the text
-    // panel; the text defaults come with the text objects (logged).
+    // Dresses a new text object with the remembered text parameters (or the
+    // defaults) and selects it; nothing without a parameter source.
     void updateTextAttribute(CKVRootObject *obj);
+    // The main window hands over its remembered text parameters ("textparam")
+    // through this; an empty function means no window.
+    void setTextParamSource(std::function<QVariantMap()> source);
 
 private:
     CTextFontHelper();
 
     CObjectListModel *m_fontModel;
+    std::function<QVariantMap()> m_textParamSource;
 };

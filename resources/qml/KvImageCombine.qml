@@ -83,6 +83,28 @@ Item {
                     enabled: page.canRedo
                     onClicked: if (page.mainWindow) page.mainWindow.redo()
                 }
+                UiButton {
+                    objectName: "insertImageButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: Tr.s("IDS_INSERT_IMAGE", "Picture")
+                    toolTipText: Tr.s("IDS_INSERT_IMAGE_TIP", "Insert a picture from a file")
+                    onClicked: if (page.mainWindow) page.mainWindow.doInsertImage()
+                }
+                UiButton {
+                    objectName: "insertTextButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: Tr.s("IDS_INSERT_TEXT", "Text")
+                    toolTipText: Tr.s("IDS_INSERT_TEXT_TIP", "Insert a text box")
+                    onClicked: if (page.mainWindow) page.mainWindow.doInsertText()
+                }
                 QQC.ComboBox {
                     id: zoomBox
                     objectName: "zoomBox"

@@ -5,11 +5,12 @@ import com.kestrova.PageThumbView 1.0
 
 // The pages of the current document, one thumbnail each, as high as the
 // panel's width divided by the page's aspect ratio. A click goes to the page;
-// the buttons copy it and move it up or down.
+// the buttons copy it, move it up or down, add a blank page after it and delete it.
 Rectangle {
     id: panel
 
     readonly property var controller: typeof multiPageController !== "undefined" ? multiPageController : null
+    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     readonly property var pages: typeof multiPageModel !== "undefined" ? multiPageModel : null
     readonly property var selectedPages: typeof multiPageSelectedModel !== "undefined" ? multiPageSelectedModel : null
     property int currentPage: 0
@@ -90,6 +91,22 @@ Rectangle {
                 toolTipText: Tr.s("IDS_PAGE_COPY", "Copy page")
                 enabled: list.count > 0
                 onClicked: if (panel.controller) panel.controller.copyPage(panel.currentPage)
+            }
+            UiButton {
+                objectName: "insertPageButton"
+                kind: "flat"
+                text: "+"
+                toolTipText: Tr.s("IDS_PAGE_INSERT", "Add a page")
+                enabled: list.count > 0
+                onClicked: if (panel.mainWindow) panel.mainWindow.insertPage(panel.currentPage + 1)
+            }
+            UiButton {
+                objectName: "deletePageButton"
+                kind: "flat"
+                text: "\u2212"
+                toolTipText: Tr.s("IDS_PAGE_DELETE", "Delete page")
+                enabled: list.count > 1
+                onClicked: if (panel.controller) panel.controller.deletePage(panel.currentPage)
             }
         }
     }

@@ -119,8 +119,9 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("documents");
         QTest::addColumn<QString>("message");
-        QTest::newRow("png") << "png" << 1 << 1 << "";
-        QTest::newRow("jpeg named .png") << "jpeg-as-png" << 1 << 1 << "";
+        // Pictures smaller than a page grow the page to the smallest size, and the user is told.
+        QTest::newRow("png") << "png" << 1 << 1 << "Canvas auto adjusted";
+        QTest::newRow("jpeg named .png") << "jpeg-as-png" << 1 << 1 << "Canvas auto adjusted";
         // Routed to the native loader by its content; the framework reads native
         // archives only under their own suffixes, so it is refused with the read error.
         QTest::newRow("native named .jpg") << "native-as-jpg" << 0 << 0 << "Cannot read";
@@ -168,11 +169,14 @@ private slots:
             QCOMPARE(page->getAllObjects().size(), 2);
             QCOMPARE(document->getPath(), path);
         } else {
-            QCOMPARE(page->getSize(), QSizeF(40, 30));
+            // The 40 x 30 picture, centred on a page grown to the smallest width.
+            QCOMPARE(page->getSize(), QSizeF(350, 262));
             QCOMPARE(page->getAllObjects().size(), 1);
             QCOMPARE(page->getAllObjects().first()->GetType(), int(OT_IMAGE));
+            QCOMPARE(page->getAllObjects().first()->getImageSize(), QSize(40, 30));
+            QCOMPARE(page->getAllObjects().first()->getPos(), QPointF(155, 116));
             QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), QFileInfo(path).fileName());
-            QCOMPARE(m_window->docInfo().value(QStringLiteral("docWidth")).toInt(), 40);
+            QCOMPARE(m_window->docInfo().value(QStringLiteral("docWidth")).toInt(), 350);
         }
         QVERIFY(!document->isModified());
     }
@@ -207,12 +211,13 @@ private slots:
         QCOMPARE(tabs->get(1).value(QStringLiteral("name")).toString(), QStringLiteral("photo.final.jpg"));
         QSignalSpy current(m_window, &CKVMainWindow::currentDocumentChanged);
         m_window->switchDocument(0);
-        QCOMPARE(m_window->docInfo().value(QStringLiteral("docWidth")).toInt(), 40);
+        // 40 x 30 and 60 x 50 pictures: pages of the smallest width, heights by their ratios.
+        QCOMPARE(m_window->docInfo().value(QStringLiteral("docHeight")).toInt(), 262);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("a.png"));
         QCOMPARE(current.last().at(0).toInt(), 0);
         m_window->switchDocument(1);
         QCOMPARE(m_window->docInfo().value(QStringLiteral("docName")).toString(), QStringLiteral("photo.final"));
-        QCOMPARE(m_window->docInfo().value(QStringLiteral("docWidth")).toInt(), 60);
+        QCOMPARE(m_window->docInfo().value(QStringLiteral("docHeight")).toInt(), 291);
         QCOMPARE(m_framework->getCurrentDocument(), m_window->documentAt(1));
         // Out of range: nothing changes.
         m_window->switchDocument(2);
@@ -265,7 +270,10 @@ private slots:
         QCOMPARE(m_window->getImgTransformation(path), 90);
         QCOMPARE(m_window->getImageSize(path), QSize(20, 80));
         QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
-        QCOMPARE(m_window->documentAt(0)->getCurrentPage()->getSize(), QSizeF(20, 80));
+        // Upright 20 x 80, on a page of the smallest width.
+        QCOMPARE(m_window->documentAt(0)->getCurrentPage()->getSize(), QSizeF(350, 1400));
+        QCOMPARE(m_window->documentAt(0)->getCurrentPage()->getObjectsNewestFirst().value(0)->getImageSize(),
+                 QSize(20, 80));
     }
 
     void imageSizeCachesRealSizesOnly()

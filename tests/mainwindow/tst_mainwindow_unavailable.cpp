@@ -76,7 +76,9 @@ private slots:
         IFramework *framework = GetFramework();
         framework->setObjectCallback(&callback);
         m_window->processArgument({path});
-        QVERIFY2(shownMessage().isEmpty(), qPrintable(shownMessage()));
+        // Only the note that the small picture's page grew to the smallest size.
+        QVERIFY2(shownMessage().isEmpty() || shownMessage() == QLatin1String("Canvas auto adjusted"),
+                 qPrintable(shownMessage()));
         QCOMPARE(m_window->documentCount(), 1);
         QCOMPARE(m_window->documentAt(0)->getPath(), path);
         m_window->documentAt(0)->setModified(false);

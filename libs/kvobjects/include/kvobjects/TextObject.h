@@ -1,0 +1,54 @@
+#pragma once
+
+#include "kvobjects/KvObjectsGlobal.h"
+
+#include <framework/BaseObject.h>
+
+#include <QFont>
+#include <QVariantMap>
+
+// The text object (type 7) and the art text (10211): rich text held in the
+// item's own document, dressed by the text parameter map (setAllAttributes /
+// getAllAttributes). The map's font, colour and alignment keys apply to the
+// whole text; "text" replaces the content as plain text. Editing starts with
+// special property 101 (empty stream) and ends with 102; while it runs the
+// keyboard types into the document.
+//
+// Record (after base data): quint16 version 1, QVariantMap parameters (plain
+// values only: bool, numbers, text, bytes), QString content as HTML.
+class KVOBJECTS_EXPORT CTextObject : public CBaseObject
+{
+    Q_OBJECT
+
+public:
+    // Texts longer than this are cut: a text box is not a book.
+    static constexpr int kMaxTextLength = 1 << 20;
+
+    explicit CTextObject(int type = 7, int kind = -1, bool isNew = false);
+    ~CTextObject() override;
+
+    bool isEditing() const { return m_editing; }
+    QString plainText() const;
+
+    void OnQPainterDraw(QPainter *painter) override;
+    bool getAllAttributes(QVariantMap &attributes) override;
+    bool setAllAttributes(const QVariantMap &attributes, bool final) override;
+    bool GetSpecialProperty(int id, QDataStream &stream) override;
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+    bool save(QDataStream &stream) override;
+    bool load(QDataStream &stream) override;
+    QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
+    bool isEmpty() override;
+
+private:
+    // The font keys as the document's default font (also what an empty text shows).
+    QFont applyDefaultFont();
+    void applyParameters();
+    void relayout();
+    void beginEditing();
+    void endEditing();
+
+    QVariantMap m_params;
+    bool m_editing = false;
+};

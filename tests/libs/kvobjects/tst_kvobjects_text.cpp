@@ -1,0 +1,267 @@
+#include "TestMain.h"
+
+#include "ObjectTestKind.h"
+#include "TestFixtures.h"
+
+#include "framework/FramedRecord.h"
+#include "framework/IDocument.h"
+#include "framework/IKvPage.h"
+#include "framework/ObjectTypes.h"
+#include "kvobjects/TextObject.h"
+#include "kvobjects/kvobjects.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// The framework whose factory makes text and art text.
+class TextFixture : public fwtest::FrameworkFixture
+{
+public:
+    TextFixture()
+    {
+        callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) -> CKVRootObject * {
+            if (type == OT_TEXT)
+                return createObject_text(0, int(kind), isNew);
+            return type == OT_ART_TEXT ? createObject_arttext(0, int(kind), isNew) : nullptr;
+        };
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            if (type == OT_TEXT)
+                return createObject_text(0, int(kind), false);
+            return type == OT_ART_TEXT ? createObject_arttext(0, int(kind), false) : nullptr;
+        };
+    }
+};
+
+CTextObject *textOf(CKVRootObject *obj)
+{
+    return dynamic_cast<CTextObject *>(obj);
+}
+
+bool askState(CKVRootObject *obj, qint32 code)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    stream << code;
+    buffer.seek(0);
+    if (!obj->GetSpecialProperty(SP_TEXT_EDIT, stream))
+        return false;
+    buffer.seek(0);
+    bool answer = false;
+    stream >> answer;
+    return answer;
+}
+
+FramedRecord textRecord(const QByteArray &payload)
+{
+    FramedRecord record;
+    record.header.type = OT_TEXT;
+    record.header.guid = QStringLiteral("0f0e0d0c-0b0a-0908-0706-050403020100");
+    record.payload = payload;
+    return record;
+}
+
+// A text record's payload assembled field by field.
+QByteArray textPayload(quint16 version, const QVariantMap &params, const QString &html)
+{
+    CTextObject writer;
+    QByteArray payload;
+    QDataStream out(&payload, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    writer.SaveBaseData(out);
+    out << version << params << html;
+    return payload;
+}
+
+const QVariantMap kDressed{{QStringLiteral("text"), QStringLiteral("Hello")},
+                           {QStringLiteral("font_family"), QStringLiteral("DejaVu Sans")},
+                           {QStringLiteral("font_pointsize"), 24},
+                           {QStringLiteral("font_bold"), true},
+                           {QStringLiteral("pen_color"), QStringLiteral("#FF0000")},
+                           {QStringLiteral("textalignment"), 4}};
+
+} // namespace
+
+class TestKvTextObject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindsAreMade_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text") << int(OT_TEXT);
+        QTest::newRow("art text") << int(OT_ART_TEXT);
+    }
+
+    void kindsAreMade()
+    {
+        QFETCH(int, type);
+        TextFixture fixture;
+        CKVRootObject *obj = GetFramework()->createObject(type, 0, true);
+        QVERIFY(textOf(obj));
+        QCOMPARE(obj->GetType(), type);
+        obj->Release();
+    }
+
+    // The map dresses the whole text; what the object reports is what it holds.
+    void parametersDressTheText()
+    {
+        TextFixture fixture;
+        CTextObject text(OT_TEXT, 0, true);
+        QVERIFY(text.setAllAttributes(kDressed, true));
+        QCOMPARE(text.plainText(), QStringLiteral("Hello"));
+        QTextCursor cursor(text.document());
+        cursor.setPosition(2);
+        const QTextCharFormat format = cursor.charFormat();
+        QCOMPARE(format.fontPointSize(), 24.0);
+        QCOMPARE(format.fontWeight(), int(QFont::Bold));
+        QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(cursor.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QVariantMap reported;
+        QVERIFY(text.getAllAttributes(reported));
+        QCOMPARE(reported.value(QStringLiteral("text")).toString(), QStringLiteral("Hello"));
+        QCOMPARE(reported.value(QStringLiteral("pen_color")).toString(), QStringLiteral("#FF0000"));
+        QCOMPARE(reported.value(QStringLiteral("not_found_font")).toBool(), false);
+        // A later map changes only its own keys.
+        text.setAllAttributes({{QStringLiteral("font_italic"), true}}, true);
+        text.getAllAttributes(reported);
+        QCOMPARE(reported.value(QStringLiteral("font_pointsize")).toInt(), 24);
+        QCOMPARE(reported.value(QStringLiteral("text")).toString(), QStringLiteral("Hello"));
+        QVERIFY(text.getSize().width() > 0 && text.getSize().height() > 0);
+    }
+
+    void typingWhileEditing()
+    {
+        TextFixture fixture;
+        QGraphicsScene scene;
+        auto *text = new CTextObject(OT_TEXT, 0, true);
+        scene.addItem(text);
+        text->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Hi")}}, true);
+        QVERIFY(!askState(text, 0));
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false));
+        QVERIFY(askState(text, 0));
+        for (const QChar c : QStringLiteral(" there")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            scene.sendEvent(text, &press);
+        }
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        scene.sendEvent(text, &back);
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_END_EDIT, QByteArray(), false));
+        QVERIFY(!askState(text, 0));
+        QCOMPARE(text->plainText(), QStringLiteral("Hi ther"));
+        QVariantMap reported;
+        text->getAllAttributes(reported);
+        QCOMPARE(reported.value(QStringLiteral("text")).toString(), QStringLiteral("Hi ther"));
+        // After editing, keys no longer type.
+        QKeyEvent late(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("x"));
+        scene.sendEvent(text, &late);
+        QCOMPARE(text->plainText(), QStringLiteral("Hi ther"));
+        // Missing fonts: none reported.
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(text->GetSpecialProperty(SP_TEXT_MISSING_FONTS, out));
+        }
+        QDataStream in(bytes);
+        qint32 missing = -1;
+        in >> missing;
+        QCOMPARE(missing, 0);
+    }
+
+    // Rich text (a word made bold inside) and the parameters survive a record;
+    // a value of a user type is not kept, so the record stays readable.
+    void recordRoundTrip()
+    {
+        TextFixture fixture;
+        CKVRootObject *obj = GetFramework()->createObject(OT_TEXT, 0, true);
+        QVERIFY(obj);
+        obj->setAllAttributes(kDressed, true);
+        obj->setAllAttributes({{QStringLiteral("odd"), QColor(Qt::red)}, {QStringLiteral("text_init_flag"), true}},
+                              true);
+        QTextCursor cursor(textOf(obj)->document());
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        cursor.mergeCharFormat(italic);
+        obj->setPos(QPointF(15, 25));
+
+        const QByteArray bytes = FramedRecordIO::objectBytes(obj);
+        FramedRecord record;
+        QCOMPARE(FramedRecordIO::fromBytes(bytes, record), FramedReadResult::Ok);
+        QString error;
+        CKVRootObject *copy = FramedRecordIO::createObject(record, nullptr, &error);
+        QVERIFY2(textOf(copy), qPrintable(error));
+        QCOMPARE(textOf(copy)->plainText(), QStringLiteral("Hello"));
+        QCOMPARE(copy->getPos(), QPointF(15, 25));
+        QTextCursor copied(textOf(copy)->document());
+        copied.setPosition(2);
+        QVERIFY(copied.charFormat().fontItalic());
+        copied.setPosition(5);
+        QVERIFY(!copied.charFormat().fontItalic());
+        QVERIFY(askState(copy, 3));
+        QVariantMap reported;
+        copy->getAllAttributes(reported);
+        QVERIFY(!reported.contains(QStringLiteral("odd")));
+        QCOMPARE(reported.value(QStringLiteral("font_pointsize")).toInt(), 24);
+        QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
+        copy->Release();
+        obj->Release();
+    }
+
+    // Content read from a file never makes the object open a file it names.
+    void contentOpensNothingItNames()
+    {
+        TextFixture fixture;
+        vmctest::TempFolder folder;
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        const QString path = folder.file(QStringLiteral("named.png"));
+        QVERIFY(picture.save(path));
+        const QUrl url = QUrl::fromLocalFile(path);
+        const QString html = QStringLiteral("<p>a<img src=\"%1\"/></p>").arg(url.toString());
+        CKVRootObject *obj = FramedRecordIO::createObject(textRecord(textPayload(1, {}, html)), nullptr);
+        QVERIFY(textOf(obj));
+        QVERIFY(textOf(obj)->document()->resource(QTextDocument::ImageResource, url).isNull());
+        obj->Release();
+    }
+
+    void damagedRecordStaysAPlaceholder_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        const QByteArray good = textPayload(1, {{QStringLiteral("font_bold"), true}}, QStringLiteral("<p>x</p>"));
+        QTest::newRow("truncated") << good.left(good.size() - 3);
+        QTest::newRow("unknown version") << textPayload(7, {}, QStringLiteral("x"));
+        QByteArray lying = textPayload(1, {}, QString());
+        lying.chop(4);
+        lying.append(QByteArray("\x7f\xff\xff\xf0", 4)); // a string longer than the record
+        QTest::newRow("content longer than the record") << lying;
+    }
+
+    void damagedRecordStaysAPlaceholder()
+    {
+        QFETCH(QByteArray, payload);
+        TextFixture fixture;
+        const FramedRecord record = textRecord(payload);
+        QString error;
+        CKVRootObject *obj = FramedRecordIO::createObject(record, nullptr, &error);
+        QVERIFY(FramedRecordIO::isPlaceholder(obj));
+        FramedRecord kept;
+        QCOMPARE(FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(obj), kept), FramedReadResult::Ok);
+        QCOMPARE(kept.payload, payload);
+        obj->Release();
+    }
+};
+
+VMC_TEST_CLASS(TestKvTextObject)
+#include "tst_kvobjects_text.moc"

@@ -1,0 +1,223 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVCallback.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <framework/PageBgProp.h>
+#include <qimageex/QImageEx.h>
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+class TestMainWindowPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+    }
+
+    void cleanupTestCase()
+    {
+        closeAll();
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void cleanup() { closeAll(); }
+
+    void noDocument()
+    {
+        QCOMPARE(m_window->getCurrentPageIndex(), 1);
+        QVERIFY(!m_window->getCurrentDocument());
+        QVERIFY(m_window->getCurImage().isNull());
+        m_window->insertPage(0);
+        m_window->deletePage(0);
+        QCOMPARE(m_window->documentCount(), 0);
+    }
+
+    void insertPagePlaces_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("landsAt");
+        QTest::newRow("-1: last place") << -1 << 2;
+        QTest::newRow("99: last place") << 99 << 2;
+        QTest::newRow("1") << 1 << 1;
+    }
+
+    // On a 3-page document the new page lands where asked (else the last
+    // place); deleting pages follows, and the pages' own histories stay theirs.
+    void insertPagePlaces()
+    {
+        QFETCH(int, index);
+        QFETCH(int, landsAt);
+        IDocument *document = makeDocument();
+        document->createPage(0);
+        document->createPage(0);
+        QList<IKvPage *> before = document->pages();
+        QSignalSpy range(m_window, &CKVMainWindow::playRangeMaxChanged);
+        m_window->insertPage(index);
+        QCOMPARE(document->getPageCount(), 4);
+        QCOMPARE(m_window->playRangeMax(), 4);
+        QCOMPARE(range.count(), 1);
+        IKvPage *added = nullptr;
+        for (IKvPage *page : document->pages()) {
+            if (!before.contains(page))
+                added = page;
+        }
+        QVERIFY(added);
+        QCOMPARE(document->pages().indexOf(added), landsAt);
+        QCOMPARE(added->getSize(), document->getPage(0)->getSize());
+        QCOMPARE(m_window->getCurrentPageIndex(), 1);
+
+        // A picture added on the first page, then the new page deleted: the
+        // first page's undo still takes the picture away, redo brings it back.
+        IKvPage *first = m_window->getCurrentPage();
+        QImage image(20, 20, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, image, -1, true);
+        QVERIFY(m_window->addImageObject(obj, true, QStringLiteral("image"), 300, QStringLiteral("p.png"), QString()));
+        range.clear();
+        m_window->deletePage(landsAt);
+        QCOMPARE(document->getPageCount(), 3);
+        QVERIFY(!document->pages().contains(added));
+        QCOMPARE(m_window->playRangeMax(), 3);
+        QCOMPARE(range.count(), 1);
+        QCOMPARE(m_window->getCurrentPage(), first);
+        m_framework->undo();
+        QVERIFY(!first->getAllObjects().contains(obj));
+        m_framework->redo();
+        QVERIFY(first->getAllObjects().contains(obj));
+    }
+
+    void gotoPageSignals()
+    {
+        IDocument *document = makeDocument();
+        document->createPage(0);
+        QSignalSpy kind(m_window, &CKVMainWindow::objectSelectionChanged);
+        m_window->gotoPage(0);
+        QCOMPARE(kind.count(), 0);
+        m_window->gotoPage(1);
+        QCOMPARE(m_window->getCurrentPageIndex(), 2);
+        QVERIFY(!kind.isEmpty());
+        QCOMPARE(kind.last().at(0).toString(), QStringLiteral("adjustcanvas"));
+    }
+
+    // A rendered PDF page handed in becomes the document's picture.
+    void pdfPageBecomesTheDocument()
+    {
+        IDocument *document = makeDocument();
+        QImageEx page(3000, 1000, QImage::Format_ARGB32);
+        page.fill(Qt::yellow);
+        page.setDotsPerMeterX(int(150 * 39.37));
+        page.setDotsPerMeterY(int(150 * 39.37));
+        m_window->setMessageboxParam(QStringLiteral("text"), QString());
+        m_window->insertPdfImage(document->getCurrentPage(), &page, QStringLiteral("/tmp/paper-2.pdf"), false);
+        IKvPage *current = m_window->getCurrentPage();
+        QCOMPARE(current->getSize(), QSizeF(2048, 682));
+        QCOMPARE(document->getDpi(), 150);
+        QCOMPARE(current->getBackground().fillType(), int(CPageBgProp::FillColor));
+        QCOMPARE(m_window->docInfo().value(QStringLiteral("docName")).toString(), QStringLiteral("paper-2"));
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Canvas auto adjusted"));
+        CKVRootObject *obj = current->getObjectsNewestFirst().value(0);
+        QVERIFY(obj);
+        QCOMPARE(obj->getImageSize(), QSize(3000, 1000));
+        QCOMPARE(obj->getPos(), QPointF((2048 - 3000) / 2.0, (682 - 1000) / 2.0));
+        QVERIFY(!document->isModified());
+        QVERIFY(!m_framework->canUndo());
+    }
+
+    void epsPictureOpensOnce()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("drawing.eps"));
+        m_window->setEpsFilePath(QStringLiteral("file://") + path);
+        auto *image = new QImageEx(500, 400, QImage::Format_ARGB32);
+        image->fill(Qt::blue);
+        m_window->insertEpsImage(image, QStringLiteral("500"), QStringLiteral("400"), QStringLiteral("10"), 1);
+        QCOMPARE(m_window->documentCount(), 1);
+        IDocument *document = m_window->getCurrentDocument();
+        QCOMPARE(document->getPath(), path);
+        QCOMPARE(document->getDpi(), 30);
+        QCOMPARE(m_window->getCurrentPage()->getSize(), QSizeF(500, 400));
+        QCOMPARE(m_window->getCurrentPage()->getBackground().isFillEnable(), false);
+        QVERIFY(!document->isModified());
+        QVERIFY(!m_framework->canUndo());
+        // The same file again: its document comes forward, nothing new is made.
+        auto *again = new QImageEx(500, 400, QImage::Format_ARGB32);
+        again->fill(Qt::blue);
+        m_window->insertEpsImage(again, QStringLiteral("500"), QStringLiteral("400"), QStringLiteral("300"), 1);
+        QCOMPARE(m_window->documentCount(), 1);
+    }
+
+    // An EPS picture to insert as an object joins the current document.
+    void epsObjectJoinsTheDocument()
+    {
+        IDocument *document = makeDocument();
+        const int objects = document->getCurrentPage()->getAllObjects().size();
+        auto *image = new QImageEx(64, 48, QImage::Format_ARGB32);
+        image->fill(Qt::cyan);
+        m_window->insertEpsObject(QStringLiteral("/tmp/shape.eps"), true, QStringLiteral("image"), image);
+        QCOMPARE(m_window->documentCount(), 1);
+        QCOMPARE(document->getCurrentPage()->getAllObjects().size(), objects + 1);
+        QCOMPARE(document->getCurrentPage()->getObjectsNewestFirst().value(0)->getImageSize(), QSize(64, 48));
+    }
+
+    void pageSnapshot_data()
+    {
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<QSize>("snapshot");
+        QTest::newRow("fits: untouched") << QSize(200, 100) << QSize(7, 7);
+        QTest::newRow("1000 x 1000") << QSize(1000, 1000) << QSize(150, 150);
+    }
+
+    void pageSnapshot()
+    {
+        QFETCH(QSize, page);
+        QFETCH(QSize, snapshot);
+        makeDocument();
+        m_window->getCurrentPage()->setRect(QRectF(QPointF(0, 0), QSizeF(page)));
+        QGraphicsScene *scene = nullptr;
+        QImage picture(7, 7, QImage::Format_ARGB32);
+        QSizeF size;
+        m_window->aMultiPageListOf(&scene, picture, size);
+        QCOMPARE(scene, m_window->getCurrentPage()->getScene());
+        QCOMPARE(size, QSizeF(page));
+        QCOMPARE(picture.size(), snapshot);
+    }
+
+private:
+    IDocument *makeDocument()
+    {
+        m_window->setDocInfo({{QStringLiteral("docName"), QStringLiteral("Pages")}});
+        m_window->doNewDocument(QString(), 0, 0, 800, 600);
+        return m_framework->getCurrentDocument();
+    }
+
+    void closeAll()
+    {
+        while (m_window->documentCount() > 0) {
+            m_window->documentAt(0)->setModified(false);
+            m_window->closeDocument(0);
+        }
+    }
+
+    CKvCallback m_callback;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowPages)
+#include "tst_mainwindow_pages.moc"
