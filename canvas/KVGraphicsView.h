@@ -19,6 +19,8 @@ class MouseCatcher;
 struct KvCanvasHandle;
 class QAction;
 class QGestureEvent;
+class QLabel;
+class QScrollBar;
 class QTouchEvent;
 
 // The canvas view of one document. It shows the document's current page at the
@@ -52,8 +54,25 @@ public:
     // Puts both scroll bars in the middle of their range; connect also makes
     // them announce their changes through scrollValueChanged.
     void centerScrollBars(bool connect);
-    // The size and position readout of the selected object (not shown yet).
+    // Builds the view's own scroll bars, styled by the skin, and the two
+    // labels in the left third of the horizontal one (called once).
+    void initScrollBars();
+    // The position label (object position and size) and the document label
+    // (name, size, resolution); null before initScrollBars.
+    QLabel *positionLabel() const;
+    QLabel *documentLabel() const;
+    // Refreshes both labels for obj (null: no object) and the document's record.
     void updateInfoLabel(CKVRootObject *obj, const QVariantMap &docInfo);
+    // Multiplies every pixel value written after key ("width:12px;") by ratio;
+    // values of four digits or more stay as they are.
+    static QString scaleStyleSheetValues(const QString &text, const QString &key, double ratio);
+    // A skin style sheet read as UTF-8 and scaled for key; empty when unreadable.
+    static QString loadScaledStyleSheet(const QString &path, const QString &key, double ratio);
+    // The row of the single selected object (a mask as its body) in the
+    // window's layer list; -1 unless exactly one object is selected.
+    int getSelectedLayerIndex(IKVMainWindow *mainWindow) const;
+    // A left press while the keyboard's temporary hand is held.
+    bool isHandDragPending() const { return m_handDragPending; }
 
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
@@ -119,6 +138,8 @@ signals:
 public slots:
     // A context-menu action was chosen: the next press is an ordinary one.
     void slot_triggered(QAction *action);
+    // A scroll bar moved (the large real-time AI preview would follow it).
+    void onScrollBarValue(int value);
 
 protected:
     bool event(QEvent *event) override;
@@ -148,6 +169,9 @@ private:
     void startSliceIfNone();
     int toolType() const;
     bool isZoomTool() const;
+    // While a live filter preview is up, the window lets it follow the view.
+    void refreshFilter();
+    bool filterActive() const;
     float currentScale() const;
 
     IDocument *m_document;
@@ -175,4 +199,9 @@ private:
     QPixmap m_eyedropperCursor;
     float m_savedZoom = 1.0f;
     KvCanvasHandle *m_canvasHandle = nullptr;
+    bool m_handDragPending = false;
+    QScrollBar *m_hBar = nullptr;
+    QScrollBar *m_vBar = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QLabel *m_documentLabel = nullptr;
 };
