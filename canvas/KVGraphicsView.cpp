@@ -78,6 +78,8 @@ CKVGraphicsView::CKVGraphicsView(IDocument *document, QWidget *parent)
 {
     setObjectName(QStringLiteral("mainGraphicsView"));
     setTransformationAnchor(AnchorViewCenter);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this]() { showContextMenu(QCursor::pos()); });
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     grabGesture(Qt::PinchGesture);
 }

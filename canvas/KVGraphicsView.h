@@ -20,6 +20,7 @@ struct KvCanvasHandle;
 class QAction;
 class QGestureEvent;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QTouchEvent;
 
@@ -73,6 +74,16 @@ public:
     int getSelectedLayerIndex(IKVMainWindow *mainWindow) const;
     // A left press while the keyboard's temporary hand is held.
     bool isHandDragPending() const { return m_handDragPending; }
+
+    // The canvas context menus, built anew for every request (not shown): the
+    // selection menu while the page holds a pixel selection, else the object
+    // menu. Null while a layer mask is edited (and, for the object menu, while
+    // a block program runs). Their style sheet, for the guides submenu too.
+    QMenu *buildSelectionMenu();
+    QMenu *buildObjectMenu();
+    static QString contextMenuStyleSheet(bool objectMenu, bool guidesMenu);
+    // Shows the menu a right click asks for at the global position.
+    void showContextMenu(const QPoint &globalPos);
 
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
@@ -134,12 +145,31 @@ signals:
     void mouseButtonChanged(bool pressed, QMouseEvent *event);
     // The window should apply this zoom again without moving the view.
     void viewZoomRestored(float rate);
+    // A context menu entry: the window's command of that name, the selection
+    // parameters for the framework's image selection, or an AI action.
+    void menuCommand(const QString &command);
+    void selectionActionRequested(const QVariantMap &params);
+    void aiActionRequested(const QString &action);
 
 public slots:
     // A context-menu action was chosen: the next press is an ordinary one.
     void slot_triggered(QAction *action);
     // A scroll bar moved (the large real-time AI preview would follow it).
     void onScrollBarValue(int value);
+    // The selection menu's entries.
+    void ctyCopy();
+    void ctyMergeReplication();
+    void ctyReverseSelection();
+    void ctyDeselect();
+    void ctyDelete();
+    void ctyEditSelection();
+    void ctyContentRecognitionPadding();
+    void ctyImageClipping();
+    void ctyCanvasCutting();
+    void ctyAIIntelligentErasure();
+    void ctyAISmartReplacement();
+    void ctyAIIntelligentMatting();
+    void applySelectionAction(const QString &action);
 
 protected:
     bool event(QEvent *event) override;

@@ -509,6 +509,14 @@ public:
     Q_INVOKABLE bool getSpaceMoveState() const;
     Q_INVOKABLE void setSpaceMoveState(bool moved);
     int indexOfLayer(CKVRootObject *obj) const override;
+    // What the canvas context menus ask (IKVMainWindow).
+    int layerCount() const override;
+    bool layerFlag(const QString &name) const override;
+    bool isProgramRunning() const override;
+    QString shortcutSuffix(const QString &function) const override;
+    // Runs a canvas menu entry: the window's command of that name, or a log
+    // line while the command does not exist yet.
+    void runCanvasMenuCommand(const QString &command);
     // Reloads the partner home page (not available yet: logged).
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object

@@ -11,7 +11,10 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "app/KVAppInstance.h"
+#include "vpfront/KVVPController.h"
 #include "util/KVLog.h"
+#include "util/ShortCutKeyManage.h"
 #include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
@@ -20,6 +23,8 @@
 #include <framework/KVRootObject.h>
 
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMetaMethod>
 
 namespace {
 
@@ -198,4 +203,46 @@ void CKVMainWindow::onViewMouseReleased()
 void CKVMainWindow::onViewScrolled()
 {
     refreshRulers();
+}
+
+int CKVMainWindow::layerCount() const
+{
+    return d->layerList->getLayerListModel()->rowCount();
+}
+
+bool CKVMainWindow::layerFlag(const QString &name) const
+{
+    return d->layerList->getLayerListModel()->property(name.toLatin1().constData()).toBool();
+}
+
+bool CKVMainWindow::isProgramRunning() const
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    return vp && vp->isRunning();
+}
+
+QString CKVMainWindow::shortcutSuffix(const QString &function) const
+{
+    CShortCutKeyManage *keys = d->construct.shortCutKeys.get();
+    const int id = CShortCutKeyManage::getFunctionId(function);
+    if (!keys || id < 0 || !keys->bindings().contains(id))
+        return QString();
+    const ShortCutKey binding = keys->bindings().value(id);
+    return QStringLiteral(" ( ") + QKeySequence(binding.modifiers | binding.key).toString() + QStringLiteral(" )");
+}
+
+void CKVMainWindow::runCanvasMenuCommand(const QString &command)
+{
+    const QMetaObject *meta = metaObject();
+    const QByteArray plain = command.toLatin1() + "()";
+    const QByteArray withFlag = command.toLatin1() + "(bool)";
+    if (meta->indexOfMethod(plain.constData()) >= 0) {
+        QMetaObject::invokeMethod(this, command.toLatin1().constData(), Qt::DirectConnection);
+    } else if (meta->indexOfMethod(withFlag.constData()) >= 0) {
+        // Rasterising from the menu converts without asking first.
+        QMetaObject::invokeMethod(this, command.toLatin1().constData(), Qt::DirectConnection, Q_ARG(bool, false));
+    } else {
+        writeLog(QStringLiteral("canvas menu: %1 is not available yet").arg(command));
+    }
 }

@@ -9,6 +9,7 @@
 #include "document/LayerListController.h"
 #include "materials/MaterialListToolbar.h"
 #include "util/KVAppSetting.h"
+#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/UtilFunction.h"
@@ -383,6 +384,12 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
                 [this](float rate) { customViewZoom(rate, false, false, QPointF(0, 0)); });
         connect(view, &CKVGraphicsView::eventMouseRelease, this, &CKVMainWindow::onViewMouseReleased);
         connect(view, &CKVGraphicsView::scrollValueChanged, this, &CKVMainWindow::onViewScrolled);
+        connect(view, &CKVGraphicsView::menuCommand, this, &CKVMainWindow::runCanvasMenuCommand);
+        connect(view, &CKVGraphicsView::selectionActionRequested, this,
+                [this](const QVariantMap &params) { setParamForImageSelect(params); });
+        connect(view, &CKVGraphicsView::aiActionRequested, this, [](const QString &action) {
+            writeLog(QStringLiteral("canvas menu: the AI action %1 is not available yet").arg(action));
+        });
     }
     if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
         previous->finishActivePainter();

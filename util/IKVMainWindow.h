@@ -46,6 +46,22 @@ public:
         Q_UNUSED(obj)
         return -1;
     }
+    // What the canvas context menus show: the layer count, a flag of the
+    // layer list ("enableClipMask", "clipMaskChecked", "enableMerge",
+    // "enableExportImage"), a running block program, and the shortcut suffix
+    // " ( keys )" of a function (empty without one).
+    virtual int layerCount() const { return 0; }
+    virtual bool layerFlag(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return false;
+    }
+    virtual bool isProgramRunning() const { return false; }
+    virtual QString shortcutSuffix(const QString &function) const
+    {
+        Q_UNUSED(function)
+        return QString();
+    }
 
 protected:
     ~IKVMainWindow() = default;

@@ -18,10 +18,13 @@
 #include <QDataStream>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -463,6 +466,97 @@ private slots:
         QVERIFY(cache->getLoaclCache(QStringLiteral("nothing")).isEmpty());
         cache->addCache(QStringLiteral("clone"), QVariantMap{{QStringLiteral("pen_width"), 10}});
         QCOMPARE(cache->getLoaclCache(QStringLiteral("clone")).size(), 1);
+    }
+
+    void selectionMenuEntries_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("selection tool") << 302 << 13;
+        QTest::newRow("other tool") << 91 << 12;
+    }
+
+    // "Edit selection" and its separator only while the selection tool works.
+    void selectionMenuEntries()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, entries);
+        m_framework->setOperationCode(operation, true, 0);
+        std::unique_ptr<QMenu> menu(m_view->buildSelectionMenu());
+        QVERIFY(menu);
+        int count = 0;
+        for (QAction *action : menu->actions())
+            count += action->isSeparator() ? 0 : 1;
+        QCOMPARE(count, entries);
+        QSignalSpy params(m_view, &CKVGraphicsView::selectionActionRequested);
+        menu->actions().first()->trigger();
+        QCOMPARE(params.count(), 1);
+        QCOMPARE(params.first().at(0).toMap().value(QStringLiteral("action")).toString(), QStringLiteral("duplicate"));
+        m_framework->setOperationCode(91, true, 0);
+    }
+
+    void objectMenuFollowsTheSelection_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("enabledArrange");
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("nothing") << 0 << QStringList() << false;
+        QTest::newRow("two") << 2 << QStringList() << true;
+        QTest::newRow("top of two layers") << 1 << QStringList{"doMenuFormatLayerdown", "doMenuFormatLayerbottom"}
+                                           << false;
+    }
+
+    void objectMenuFollowsTheSelection()
+    {
+        QFETCH(int, selected);
+        QFETCH(QStringList, enabledArrange);
+        QFETCH(bool, merge);
+        auto *lower = add(OT_IMAGE);
+        auto *upper = add(OT_IMAGE);
+        QTRY_COMPARE(m_window->layerCount(), 2);
+        if (selected == 2)
+            m_page->selectAll();
+        else if (selected == 1)
+            m_page->selectObject(m_window->indexOfLayer(upper) == 0 ? upper : lower);
+        std::unique_ptr<QMenu> menu(m_view->buildObjectMenu());
+        QVERIFY(menu);
+        QStringList commands;
+        QStringList enabled;
+        QSignalSpy runs(m_view, &CKVGraphicsView::menuCommand);
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || action->menu())
+                continue;
+            action->trigger();
+            const QString name = runs.last().at(0).toString();
+            commands.append(name);
+            if (action->isEnabled())
+                enabled.append(name);
+        }
+        QStringList arrange;
+        for (const char *name : {"doMenuFormatLayertop", "doMenuFormatLayerup", "doMenuFormatLayerdown",
+                                 "doMenuFormatLayerbottom"}) {
+            if (enabled.contains(QLatin1String(name)))
+                arrange.append(QLatin1String(name));
+        }
+        QCOMPARE(arrange, enabledArrange);
+        QCOMPARE(commands.contains(QStringLiteral("mergerSelectedObjects")), merge);
+        QCOMPARE(commands.contains(QStringLiteral("doMenuSaveAsImageFile")), selected != 0);
+        QCOMPARE(commands.contains(QStringLiteral("onReplaceImage")), selected == 1);
+        // The guides submenu offers only a new guide while the document has none.
+        QMenu *guides = menu->actions().last()->menu();
+        QVERIFY(guides);
+        QVERIFY(guides->actions().first()->isEnabled());
+        QVERIFY(!guides->actions().at(1)->isEnabled());
+    }
+
+    void noMenuWhileAMaskIsEdited()
+    {
+        m_window->setLayerMaskType(1);
+        QVERIFY(!m_view->buildObjectMenu());
+        QVERIFY(!m_view->buildSelectionMenu());
+        m_window->setLayerMaskType(-1);
+        std::unique_ptr<QMenu> menu(m_view->buildObjectMenu());
+        QVERIFY(menu);
     }
 
 private:
