@@ -393,6 +393,8 @@ void CKVGraphicsView::centerScrollBars(bool connect)
     }
     if (connect)
         m_scrollConnected = true;
+    // A hidden view learns its scroll ranges only when it shows: centre again then.
+    m_centrePending = !isVisible();
 }
 
 void CKVGraphicsView::updateInfoLabel(CKVRootObject *obj, const QVariantMap &docInfo)
@@ -817,6 +819,10 @@ void CKVGraphicsView::focusOutEvent(QFocusEvent *event)
 void CKVGraphicsView::showEvent(QShowEvent *event)
 {
     QGraphicsView::showEvent(event);
+    if (m_centrePending) {
+        m_centrePending = false;
+        centerScrollBars(false);
+    }
     const int op = getOperationCode();
     if (op >= kOpAdjustPen && op <= kOpEraser) {
         if (CKVRootObject *painter = getActivePainter())

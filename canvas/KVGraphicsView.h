@@ -230,6 +230,7 @@ private:
     float m_savedZoom = 1.0f;
     KvCanvasHandle *m_canvasHandle = nullptr;
     bool m_handDragPending = false;
+    bool m_centrePending = false;
     QScrollBar *m_hBar = nullptr;
     QScrollBar *m_vBar = nullptr;
     QLabel *m_positionLabel = nullptr;

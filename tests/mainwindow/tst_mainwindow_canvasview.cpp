@@ -559,6 +559,16 @@ private slots:
         QVERIFY(menu);
     }
 
+    // A document's page sits in the middle of the canvas once the edit page
+    // shows the view, which was centred while it was still hidden.
+    void pageIsCentred()
+    {
+        const QSizeF size = m_page->getSize();
+        const QPointF middle = m_view->mapToScene(m_view->viewport()->rect().center());
+        QVERIFY(qAbs(middle.x() - size.width() / 2) < 20);
+        QVERIFY(qAbs(middle.y() - size.height() / 2) < 20);
+    }
+
 private:
     RecordObject *add(int type)
     {
