@@ -21,6 +21,8 @@
 #include <QGestureEvent>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMap>
@@ -682,6 +684,34 @@ void CKVGraphicsView::wheelEvent(QWheelEvent *event)
     event->accept();
     if (IFramework *framework = GetFramework())
         framework->setZoom(target, false);
+}
+
+bool CKVGraphicsView::isTemporaryHandKey(const QKeyEvent *event) const
+{
+    if (event->key() != Qt::Key_Space || !m_windowWidget)
+        return false;
+    QGraphicsItem *focus = scene() ? scene()->focusItem() : nullptr;
+    auto *text = focus ? dynamic_cast<QGraphicsTextItem *>(focus->toGraphicsObject()) : nullptr;
+    return !(text && (text->textInteractionFlags() & Qt::TextEditable));
+}
+
+void CKVGraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    // Left to the window (the view's parent), also while a page object has the focus.
+    if (isTemporaryHandKey(event)) {
+        event->ignore();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void CKVGraphicsView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isTemporaryHandKey(event)) {
+        event->ignore();
+        return;
+    }
+    QGraphicsView::keyReleaseEvent(event);
 }
 
 bool CKVGraphicsView::event(QEvent *event)

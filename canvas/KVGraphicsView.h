@@ -184,6 +184,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Tablet, touch and native gesture events: true when the painter engine
@@ -202,6 +204,8 @@ private:
     // While a live filter preview is up, the window lets it follow the view.
     void refreshFilter();
     bool filterActive() const;
+    // Space belongs to the window's temporary hand unless it types into a text.
+    bool isTemporaryHandKey(const QKeyEvent *event) const;
     float currentScale() const;
 
     IDocument *m_document;

@@ -140,6 +140,12 @@ void CKVMainWindow::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+        // Space again while the hand it brought still drags: the tool to go back to stays.
+        if (tools->isMoveMode() && tools->getToolType() == CZoToolController::MOVE) {
+            d->canvas.spacePressed = true;
+            event->accept();
+            return;
+        }
         view->saveCursor();
         tools->recordToolType();
         switch (tools->getToolType()) {

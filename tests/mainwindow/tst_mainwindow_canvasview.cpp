@@ -284,8 +284,24 @@ private slots:
         QVERIFY(m_view->isPanning());
         sendKey(m_window, QEvent::KeyRelease, Qt::Key_Space);
         QCOMPARE(m_tools->getToolType(), int(CZoToolController::MOVE));
+        // A keyboard repeat the system does not mark as one: pressed again, still the same hand.
+        sendKey(m_window, QEvent::KeyPress, Qt::Key_Space);
+        sendKey(m_window, QEvent::KeyRelease, Qt::Key_Space);
         QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(220, 210));
         QVERIFY(!m_view->isHandDragPending());
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::SELECTION));
+    }
+
+    // Space reaches the window through the canvas even while a page object has the focus.
+    void spaceThroughTheCanvas()
+    {
+        auto *obj = add(OT_IMAGE);
+        m_page->selectObject(obj);
+        obj->GetGraphicsItemPtr()->setFocus();
+        m_tools->setToolType(CZoToolController::SELECTION);
+        sendKey(m_view, QEvent::KeyPress, Qt::Key_Space);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::MOVE));
+        sendKey(m_view, QEvent::KeyRelease, Qt::Key_Space);
         QCOMPARE(m_tools->getToolType(), int(CZoToolController::SELECTION));
     }
 
