@@ -606,4 +606,57 @@ private:
 };
 
 VMC_TEST_CLASS(TestMainWindowCanvasView)
+
+// The shape panel's record on a window that has not shown one yet.
+class TestMainWindowShapeRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_window = new CKVMainWindow;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    // A remembered arrow narrower than 10 is raised to 10 in the record and the
+    // remembered parameters, whose other values stay; later calls keep the record.
+    void rememberedArrowIsAtLeastTenWide()
+    {
+        m_window->setUserOperRecord({{QStringLiteral("signparam"),
+                                      QVariantMap{{QStringLiteral("sign_shape_index"), 2},
+                                                  {QStringLiteral("pen_width"), 4},
+                                                  {QStringLiteral("pen_style"), 3}}}});
+        QSignalSpy changes(m_window, &CKVMainWindow::updateShapeAttribute);
+        const QVariantMap shape = m_window->getShapeParam();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(shape.value(QStringLiteral("index")).toInt(), 2);
+        QCOMPARE(shape.value(QStringLiteral("pen_width")).toInt(), 10);
+        QCOMPARE(shape.value(QStringLiteral("pen_style")).toInt(), 3);
+        QCOMPARE(shape.value(QStringLiteral("sign_init")).toBool(), true);
+        QCOMPARE(shape.value(QStringLiteral("fill_color")).value<QColor>().alpha(), 255);
+        const QVariantMap remembered =
+            m_window->userOperRecord().value(QStringLiteral("signparam")).toMap();
+        QCOMPARE(remembered.value(QStringLiteral("pen_width")).toInt(), 10);
+        QCOMPARE(remembered.value(QStringLiteral("pen_style")).toInt(), 3);
+
+        m_window->setUserOperRecord({{QStringLiteral("signparam"),
+                                      QVariantMap{{QStringLiteral("sign_shape_index"), 5}}}});
+        QCOMPARE(m_window->getShapeParam(), shape);
+        QCOMPARE(changes.count(), 2);
+    }
+
+private:
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowShapeRecord)
 #include "tst_mainwindow_canvasview.moc"
