@@ -23,3 +23,12 @@ void CZoRTAIController::resizeWindowUpLargeWindow(bool bUp)
     if (m_started)
         emit notifyUpLargeWindow(bUp);
 }
+
+bool CZoRTAIController::getLargeWindowShow() const
+{
+    return false;
+}
+
+void CZoRTAIController::showHideAigcAllDialg(bool, bool, bool)
+{
+}

@@ -22,10 +22,18 @@ public:
     CAITaskScheduler *getAITaskScheduler() const;
     // Asks the large preview window to lay itself out again (while started).
     Q_INVOKABLE void resizeWindowUpLargeWindow(bool bUp = true);
+    // The large live preview beside the canvas is shown (never yet: nothing
+    // can start real-time painting).
+    bool getLargeWindowShow() const;
+    // Shows or hides every real-time AI window; there are none to show yet.
+    Q_INVOKABLE void showHideAigcAllDialg(bool bShow, bool bSecond, bool bThird);
 
 signals:
     void isRTAIStartedChanged();
     void notifyUpLargeWindow(bool bUp);
+    // The AI windows place their picture again / follow the page's corner.
+    void notifyInitImagePos();
+    void notifyUpImagePos(int x, int y);
 
 private:
     CAITaskScheduler *m_scheduler;

@@ -5,6 +5,7 @@
 #include "ui/MouseCatcher.h"
 #include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 
 #include <framework/IDocument.h>
@@ -16,8 +17,15 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QFile>
 #include <QGestureEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTabletEvent>
@@ -36,6 +44,8 @@ constexpr int kNotifyCreatePainter = 200;
 constexpr int kFinishPainterProperty = 1102;
 constexpr int kShowPainterAction = 251;
 constexpr QPoint kStrawHotSpot(0, 19);
+constexpr int kSvgGeometryAttribute = 10005;
+constexpr int kSvgObjectType = 11500;
 
 int s_viewCounter = 0;
 
@@ -70,6 +80,8 @@ CKVGraphicsView::CKVGraphicsView(IDocument *document, QWidget *parent)
 {
     setObjectName(QStringLiteral("mainGraphicsView"));
     setTransformationAnchor(AnchorViewCenter);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this]() { showContextMenu(QCursor::pos()); });
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     grabGesture(Qt::PinchGesture);
 }
@@ -77,6 +89,127 @@ CKVGraphicsView::CKVGraphicsView(IDocument *document, QWidget *parent)
 CKVGraphicsView::~CKVGraphicsView()
 {
     delete m_eyedropperOverlay.data();
+    for (QScrollBar *bar : {m_hBar, m_vBar}) {
+        if (bar)
+            disconnect(bar, &QScrollBar::valueChanged, this, &CKVGraphicsView::onScrollBarValue);
+    }
+}
+
+QString CKVGraphicsView::scaleStyleSheetValues(const QString &text, const QString &key, double ratio)
+{
+    static const QString kPx = QStringLiteral("px;");
+    QMap<QString, QString> replacements;
+    int found = text.indexOf(key);
+    while (found >= 0) {
+        const int start = found + key.size();
+        const int end = text.indexOf(kPx, start);
+        if (end < 0)
+            break;
+        const QString number = text.mid(start, end - start);
+        if (number.size() >= 4) {
+            found = text.indexOf(key, start);
+            continue;
+        }
+        const QString before = key + number + kPx;
+        const QString after = key + QString::number(int(ratio * number.toInt())) + kPx;
+        if (!replacements.contains(before) && after != before)
+            replacements.insert(before, after);
+        found = text.indexOf(key, end + kPx.size());
+    }
+    QString result = text;
+    for (auto it = replacements.cbegin(); it != replacements.cend(); ++it)
+        result.replace(it.key(), it.value());
+    return result;
+}
+
+QString CKVGraphicsView::loadScaledStyleSheet(const QString &path, const QString &key, double ratio)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return scaleStyleSheetValues(QString::fromUtf8(file.readAll()), key, ratio);
+}
+
+void CKVGraphicsView::initScrollBars()
+{
+    if (m_hBar)
+        return;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const double w = setting->getObjectWidthRatio();
+    QString skin = setting->getSkinPath(false);
+    if (!skin.endsWith(QLatin1Char('/')))
+        skin += QLatin1Char('/');
+    const int third = setting->getScreenWidth() / 3;
+
+    m_hBar = new QScrollBar(Qt::Horizontal, this);
+    m_hBar->setContextMenuPolicy(Qt::NoContextMenu);
+    m_hBar->setCursor(Qt::ArrowCursor);
+    connect(m_hBar, &QScrollBar::valueChanged, this, &CKVGraphicsView::onScrollBarValue);
+    setHorizontalScrollBar(m_hBar);
+    QString sheet = loadScaledStyleSheet(skin + QStringLiteral("scrollbar/scrollbar_h.qss"), QStringLiteral("height:"), w);
+    // The bar leaves the left third of the screen width to the two labels.
+    sheet.replace(QStringLiteral("margin:0px 0px 0px 30%px;"), QStringLiteral("margin:0px 0px 0px %1px;").arg(third));
+    for (const char *key : {"width:", "padding-left:", "padding-right:"})
+        sheet = scaleStyleSheetValues(sheet, QLatin1String(key), w);
+    m_hBar->setStyleSheet(sheet);
+
+    QFont font(setting->getFontFamily());
+    font.setPointSize(7);
+    const int labelWidth = (2 * third) / 5;
+    const int labelHeight = int(w * 16);
+    m_positionLabel = new QLabel(m_hBar);
+    m_positionLabel->setGeometry(0, 0, labelWidth, labelHeight);
+    m_positionLabel->setFont(font);
+    m_positionLabel->setStyleSheet(
+        QStringLiteral("QLabel {background:#434343; color: #BFBFBF; border:0px; padding-left:10px; }"));
+    m_documentLabel = new QLabel(m_hBar);
+    m_documentLabel->setGeometry(m_positionLabel->geometry().right(), 0, third - labelWidth, labelHeight);
+    m_documentLabel->setFont(font);
+    m_documentLabel->setStyleSheet(
+        QStringLiteral("QLabel {background:#252525; color: #BFBFBF; border:0px; padding-left:10px; }"));
+
+    m_vBar = new QScrollBar(Qt::Vertical, this);
+    m_vBar->setContextMenuPolicy(Qt::NoContextMenu);
+    m_vBar->setCursor(Qt::ArrowCursor);
+    connect(m_vBar, &QScrollBar::valueChanged, this, &CKVGraphicsView::onScrollBarValue);
+    sheet = loadScaledStyleSheet(skin + QStringLiteral("scrollbar/scrollbar_v.qss"), QStringLiteral("width:"), w);
+    for (const char *key : {"height:", "padding-top:", "padding-bottom:"})
+        sheet = scaleStyleSheetValues(sheet, QLatin1String(key), w);
+    m_vBar->setStyleSheet(sheet);
+    setVerticalScrollBar(m_vBar);
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+QLabel *CKVGraphicsView::positionLabel() const
+{
+    return m_positionLabel;
+}
+
+QLabel *CKVGraphicsView::documentLabel() const
+{
+    return m_documentLabel;
+}
+
+void CKVGraphicsView::onScrollBarValue(int)
+{
+    // The large real-time AI preview, which follows the page's corner, cannot be shown yet.
+}
+
+int CKVGraphicsView::getSelectedLayerIndex(IKVMainWindow *mainWindow) const
+{
+    IDocument *document = openDocument();
+    IKvPage *page = document ? document->getCurrentPage() : nullptr;
+    if (!mainWindow || !page)
+        return -1;
+    const QList<CKVRootObject *> selected = page->getSelectedObjects();
+    if (selected.size() != 1 || !selected.first())
+        return -1;
+    CKVRootObject *obj = selected.first();
+    if (obj->isMaskObject() && obj->bodyObject())
+        obj = obj->bodyObject();
+    return mainWindow->indexOfLayer(obj);
 }
 
 void CKVGraphicsView::clearScene()
@@ -262,10 +395,65 @@ void CKVGraphicsView::centerScrollBars(bool connect)
     }
     if (connect)
         m_scrollConnected = true;
+    // A hidden view learns its scroll ranges only when it shows: centre again then.
+    m_centrePending = !isVisible();
 }
 
-void CKVGraphicsView::updateInfoLabel(CKVRootObject *, const QVariantMap &)
+void CKVGraphicsView::updateInfoLabel(CKVRootObject *obj, const QVariantMap &docInfo)
 {
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    if (m_positionLabel) {
+        QString text;
+        if (obj) {
+            QSizeF size = obj->getSize();
+            QPointF centre = QRectF(QPointF(0, 0), size).center();
+            if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
+                centre = item->mapToScene(centre);
+            double angle = obj->getRotate();
+            if (obj->GetType() == kSvgObjectType) {
+                // The SVG object reports the geometry of its current element.
+                QByteArray bytes;
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                if (obj->GetAttribute(kSvgGeometryAttribute, out)) {
+                    QDataStream in(bytes);
+                    QVariantMap geometry;
+                    in >> geometry;
+                    centre = QPointF(geometry.value(QStringLiteral("posX")).toReal(),
+                                     geometry.value(QStringLiteral("posY")).toReal());
+                    size = QSizeF(geometry.value(QStringLiteral("width")).toReal(),
+                                  geometry.value(QStringLiteral("height")).toReal());
+                    angle = geometry.value(QStringLiteral("angle")).toReal();
+                }
+            }
+            text = QStringLiteral("X:%1 Y:%2 W:%3 H:%4")
+                       .arg(centre.x(), 0, 'f', 2)
+                       .arg(centre.y(), 0, 'f', 2)
+                       .arg(size.width(), 0, 'f', 2)
+                       .arg(size.height(), 0, 'f', 2)
+                   + QLatin1Char(' ')
+                   + translator->getString(QStringLiteral("IDS_LABEL_ANGLE"), QStringLiteral("angle"))
+                   + QStringLiteral(":%1").arg(angle, 0, 'f', 2);
+        }
+        m_positionLabel->setText(text);
+    }
+    if (m_documentLabel) {
+        const QString undefined = translator->getString(QStringLiteral("IDS_DIALOG_UNDEFINED"), QStringLiteral("undefined"));
+        auto value = [&](const char *key) {
+            const QVariant v = docInfo.value(QLatin1String(key));
+            return v.isValid() ? v.toString() : undefined;
+        };
+        QString name = undefined;
+        if (docInfo.contains(QStringLiteral("docName"))) {
+            name = docInfo.value(QStringLiteral("docName")).toString();
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                name.truncate(dot);
+        }
+        m_documentLabel->setText(name + QStringLiteral(" ( ") + value("docWidth") + QStringLiteral(" * ")
+                                 + value("docHeight") + QLatin1Char(' ')
+                                 + translator->getString(QStringLiteral("IDS_LABEL_PIXEL"), QStringLiteral("pixel"))
+                                 + QStringLiteral(" @ ") + value("docRatio") + QStringLiteral(" dpi )"));
+    }
 }
 
 void CKVGraphicsView::setToolController(CZoToolController *tools)
@@ -294,6 +482,17 @@ bool CKVGraphicsView::isZoomTool() const
 {
     const int tool = toolType();
     return tool == CZoToolController::ZOOMIN || tool == CZoToolController::ZOOMOUT;
+}
+
+bool CKVGraphicsView::filterActive() const
+{
+    return m_windowWidget && m_window->getFilterState();
+}
+
+void CKVGraphicsView::refreshFilter()
+{
+    if (filterActive())
+        m_window->refreshFilterPreview();
 }
 
 float CKVGraphicsView::currentScale() const
@@ -325,6 +524,10 @@ void CKVGraphicsView::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        emit mouseButtonChanged(true, event);
+    if (event->button() == Qt::LeftButton && m_windowWidget && m_window->getSpacePressed())
+        m_handDragPending = true;
     if (isZoomTool()) {
         event->accept();
         if (event->button() == Qt::LeftButton) {
@@ -333,8 +536,6 @@ void CKVGraphicsView::mousePressEvent(QMouseEvent *event)
         }
         return;
     }
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        emit mouseButtonChanged(true, event);
     const int op = getOperationCode();
     if (op == kOpHand) {
         if (event->button() == Qt::RightButton)
@@ -391,6 +592,8 @@ void CKVGraphicsView::mouseMoveEvent(QMouseEvent *event)
                 m_zoomLastX = x;
                 emit zoomRequested(CZoToolController::stepZoom(currentScale(), zoomIn), event->localPos());
             }
+            refreshFilter();
+            setTransformationAnchor(AnchorViewCenter);
         }
         return;
     }
@@ -416,6 +619,13 @@ void CKVGraphicsView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
         emit mouseButtonChanged(false, event);
+    if (event->button() == Qt::LeftButton && m_handDragPending && !(m_windowWidget && m_window->getSpacePressed())) {
+        // Space went up during the drag: the temporary hand ends with the button.
+        m_handDragPending = false;
+        if (m_tools)
+            m_tools->resetToolType();
+        restoreCursor();
+    }
     if (isZoomTool()) {
         m_zoomReleaseX = event->pos().x();
         event->accept();
@@ -423,6 +633,7 @@ void CKVGraphicsView::mouseReleaseEvent(QMouseEvent *event)
             setTransformationAnchor(AnchorUnderMouse);
             const bool zoomIn = toolType() == CZoToolController::ZOOMIN;
             emit zoomRequested(CZoToolController::nextZoomLevel(currentScale(), zoomIn), event->localPos());
+            refreshFilter();
             setTransformationAnchor(AnchorViewCenter);
         }
         return;
@@ -433,7 +644,14 @@ void CKVGraphicsView::mouseReleaseEvent(QMouseEvent *event)
         m_panning = false;
         if (m_page)
             m_page->endHandDrag();
+        if (QGraphicsScene *pageScene = scene())
+            pageScene->update();
         viewport()->update();
+        if (filterActive()) {
+            refreshFilter();
+            QGraphicsView::mouseReleaseEvent(event);
+            return;
+        }
     }
     QGraphicsView::mouseReleaseEvent(event);
     if (op != kOpHand)
@@ -452,6 +670,7 @@ void CKVGraphicsView::wheelEvent(QWheelEvent *event)
     const bool ctrl = event->modifiers() == Qt::ControlModifier
                       || QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier;
     if (!ctrl) {
+        refreshFilter();
         QGraphicsView::wheelEvent(event);
         return;
     }
@@ -459,11 +678,40 @@ void CKVGraphicsView::wheelEvent(QWheelEvent *event)
     setResizeAnchor(AnchorUnderMouse);
     const float target = CZoToolController::stepZoom(currentScale(), event->angleDelta().y() / 120 > 0);
     emit zoomRequested(target, event->position());
+    refreshFilter();
     setTransformationAnchor(AnchorViewCenter);
     setResizeAnchor(NoAnchor);
     event->accept();
     if (IFramework *framework = GetFramework())
         framework->setZoom(target, false);
+}
+
+bool CKVGraphicsView::isTemporaryHandKey(const QKeyEvent *event) const
+{
+    if (event->key() != Qt::Key_Space || !m_windowWidget)
+        return false;
+    QGraphicsItem *focus = scene() ? scene()->focusItem() : nullptr;
+    auto *text = focus ? dynamic_cast<QGraphicsTextItem *>(focus->toGraphicsObject()) : nullptr;
+    return !(text && (text->textInteractionFlags() & Qt::TextEditable));
+}
+
+void CKVGraphicsView::keyPressEvent(QKeyEvent *event)
+{
+    // Left to the window (the view's parent), also while a page object has the focus.
+    if (isTemporaryHandKey(event)) {
+        event->ignore();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void CKVGraphicsView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isTemporaryHandKey(event)) {
+        event->ignore();
+        return;
+    }
+    QGraphicsView::keyReleaseEvent(event);
 }
 
 bool CKVGraphicsView::event(QEvent *event)
@@ -601,6 +849,10 @@ void CKVGraphicsView::focusOutEvent(QFocusEvent *event)
 void CKVGraphicsView::showEvent(QShowEvent *event)
 {
     QGraphicsView::showEvent(event);
+    if (m_centrePending) {
+        m_centrePending = false;
+        centerScrollBars(false);
+    }
     const int op = getOperationCode();
     if (op >= kOpAdjustPen && op <= kOpEraser) {
         if (CKVRootObject *painter = getActivePainter())

@@ -19,6 +19,9 @@ class MouseCatcher;
 struct KvCanvasHandle;
 class QAction;
 class QGestureEvent;
+class QLabel;
+class QMenu;
+class QScrollBar;
 class QTouchEvent;
 
 // The canvas view of one document. It shows the document's current page at the
@@ -52,8 +55,35 @@ public:
     // Puts both scroll bars in the middle of their range; connect also makes
     // them announce their changes through scrollValueChanged.
     void centerScrollBars(bool connect);
-    // The size and position readout of the selected object (not shown yet).
+    // Builds the view's own scroll bars, styled by the skin, and the two
+    // labels in the left third of the horizontal one (called once).
+    void initScrollBars();
+    // The position label (object position and size) and the document label
+    // (name, size, resolution); null before initScrollBars.
+    QLabel *positionLabel() const;
+    QLabel *documentLabel() const;
+    // Refreshes both labels for obj (null: no object) and the document's record.
     void updateInfoLabel(CKVRootObject *obj, const QVariantMap &docInfo);
+    // Multiplies every pixel value written after key ("width:12px;") by ratio;
+    // values of four digits or more stay as they are.
+    static QString scaleStyleSheetValues(const QString &text, const QString &key, double ratio);
+    // A skin style sheet read as UTF-8 and scaled for key; empty when unreadable.
+    static QString loadScaledStyleSheet(const QString &path, const QString &key, double ratio);
+    // The row of the single selected object (a mask as its body) in the
+    // window's layer list; -1 unless exactly one object is selected.
+    int getSelectedLayerIndex(IKVMainWindow *mainWindow) const;
+    // A left press while the keyboard's temporary hand is held.
+    bool isHandDragPending() const { return m_handDragPending; }
+
+    // The canvas context menus, built anew for every request (not shown): the
+    // selection menu while the page holds a pixel selection, else the object
+    // menu. Null while a layer mask is edited (and, for the object menu, while
+    // a block program runs). Their style sheet, for the guides submenu too.
+    QMenu *buildSelectionMenu();
+    QMenu *buildObjectMenu();
+    static QString contextMenuStyleSheet(bool objectMenu, bool guidesMenu);
+    // Shows the menu a right click asks for at the global position.
+    void showContextMenu(const QPoint &globalPos);
 
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
@@ -115,10 +145,31 @@ signals:
     void mouseButtonChanged(bool pressed, QMouseEvent *event);
     // The window should apply this zoom again without moving the view.
     void viewZoomRestored(float rate);
+    // A context menu entry: the window's command of that name, the selection
+    // parameters for the framework's image selection, or an AI action.
+    void menuCommand(const QString &command);
+    void selectionActionRequested(const QVariantMap &params);
+    void aiActionRequested(const QString &action);
 
 public slots:
     // A context-menu action was chosen: the next press is an ordinary one.
     void slot_triggered(QAction *action);
+    // A scroll bar moved (the large real-time AI preview would follow it).
+    void onScrollBarValue(int value);
+    // The selection menu's entries.
+    void ctyCopy();
+    void ctyMergeReplication();
+    void ctyReverseSelection();
+    void ctyDeselect();
+    void ctyDelete();
+    void ctyEditSelection();
+    void ctyContentRecognitionPadding();
+    void ctyImageClipping();
+    void ctyCanvasCutting();
+    void ctyAIIntelligentErasure();
+    void ctyAISmartReplacement();
+    void ctyAIIntelligentMatting();
+    void applySelectionAction(const QString &action);
 
 protected:
     bool event(QEvent *event) override;
@@ -133,6 +184,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     // Tablet, touch and native gesture events: true when the painter engine
@@ -148,6 +201,11 @@ private:
     void startSliceIfNone();
     int toolType() const;
     bool isZoomTool() const;
+    // While a live filter preview is up, the window lets it follow the view.
+    void refreshFilter();
+    bool filterActive() const;
+    // Space belongs to the window's temporary hand unless it types into a text.
+    bool isTemporaryHandKey(const QKeyEvent *event) const;
     float currentScale() const;
 
     IDocument *m_document;
@@ -175,4 +233,10 @@ private:
     QPixmap m_eyedropperCursor;
     float m_savedZoom = 1.0f;
     KvCanvasHandle *m_canvasHandle = nullptr;
+    bool m_handDragPending = false;
+    bool m_centrePending = false;
+    QScrollBar *m_hBar = nullptr;
+    QScrollBar *m_vBar = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QLabel *m_documentLabel = nullptr;
 };

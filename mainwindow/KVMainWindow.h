@@ -517,6 +517,61 @@ public:
     CKVGraphicsView *createGraphicsView(IDocument *document);
     // ---- end of canvas views and zoom ----
 
+    // ---- canvas view remainder (KVMainWindowCanvasView.cpp, KVMainWindowObjectParams.cpp) ----
+    // Hides the current view (keeping its zoom and cursor), gives the document
+    // a view of its own and answers its index in the view list (-1: none).
+    int addDocumentView(IDocument *document);
+    // Hides every canvas view; the title goes back to the program's name.
+    Q_INVOKABLE void hideMyView();
+    // The table from image-effect names to their command codes; entries
+    // already present are kept. getImageEffectType answers -1 for other names.
+    void initImageEffectMap();
+    int getImageEffectType(const QString &name) const;
+    // A live filter preview (focus blur, radial blur, circle transform, the
+    // tool bar's colour picker) or a warp is up; the preview then follows the
+    // view's zoom and scrolling (refreshFilterPreview).
+    bool getFilterState() const override;
+    void refreshFilterPreview() override;
+    // Space holds the temporary hand; a hand move made with it.
+    bool getSpacePressed() const override;
+    Q_INVOKABLE bool getSpaceMoveState() const;
+    Q_INVOKABLE void setSpaceMoveState(bool moved);
+    int indexOfLayer(CKVRootObject *obj) const override;
+    // What the canvas context menus ask (IKVMainWindow).
+    int layerCount() const override;
+    bool layerFlag(const QString &name) const override;
+    bool isProgramRunning() const override;
+    QString shortcutSuffix(const QString &function) const override;
+    // Runs a canvas menu entry: the window's command of that name, or a log
+    // line while the command does not exist yet.
+    void runCanvasMenuCommand(const QString &command);
+    // Reloads the partner home page (not available yet: logged).
+    void upHomeSallowenSystem();
+    // The panels' records of the selected shape, text and art-text object
+    // (defaults while none is selected), and the selected object's shadow.
+    Q_INVOKABLE QVariantMap getShapeParam();
+    Q_INVOKABLE QVariantMap getTextParam();
+    Q_INVOKABLE QVariantMap getArttextParam();
+    void refreshShadowState(CKVRootObject *obj);
+signals:
+    void gmicRecoryEffect();
+    void notifyMoveBtnIsUsed(bool used);
+    void objectSwitched(bool bShadow);
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+private:
+    // Deferred canvas steps: after a release the selected object's position,
+    // after a scroll the rulers.
+    void onViewMouseReleased();
+    void onViewScrolled();
+    // The panel record a newly selected object feeds (text, art text, shape),
+    // and the liquify brush on a picture chosen under the liquify tool.
+    void refreshObjectRecord(CKVRootObject *obj, int tool, bool hiddenMask);
+    void selectLiquifyTarget(CKVRootObject *obj);
+public:
+    // ---- end of the canvas view remainder ----
+
     // ---- main UI pages and the work area (KVMainWindowWorkArea.cpp) ----
     // Lays the edit page ("KvImageCombine") out around the QML panels: the
     // canvas view takes the rectangle they leave; other pages hide it.

@@ -313,6 +313,11 @@ struct MainWindowCanvasState
     bool vectorObject = false;
     bool selectionCutterFlag = false;
     QVariantList motionSettings;
+    // The keyboard's temporary hand (Space held) and a hand move made with it;
+    // the image-effect name table filled with every new canvas view.
+    bool spacePressed = false;
+    bool spaceMoveState = false;
+    QMap<QString, int> imageEffectMap;
 };
 
 // Open documents and the open, load and close roads. GUI thread, except the

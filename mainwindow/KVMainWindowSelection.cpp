@@ -6,11 +6,13 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/LocalCacheManage.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
+#include "util/UtilFunction.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
 #include "objects/KVEduController.h"
@@ -431,14 +433,24 @@ void CKVMainWindow::reactWithObject(CKVRootObject *obj, const QList<CKVRootObjec
         else
             emit notifyUpdateAdjustOrder(false, false, false, false);
     }
+    if (count == 1)
+        refreshShadowState(obj);
     if (obj->isLocked()) {
         emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
         return;
     }
     if (!obj->isShowContent()) {
         if (obj->isMaskObject()) {
-            if (tool == CZoToolController::SELECT && feedObjectPanels(obj, true))
+            if (tool != CZoToolController::SELECT)
+                return;
+            refreshObjectRecord(obj, tool, true);
+            if (feedObjectPanels(obj, true))
                 emit objectSelectionChanged(selectionKind(obj, tool, true));
+            if (obj->GetType() == OT_SVG) {
+                QByteArray empty;
+                QDataStream in(empty);
+                obj->SetAttribute(1, in, true);
+            }
             return;
         }
         if (tool == CZoToolController::SELECT)
@@ -455,9 +467,11 @@ void CKVMainWindow::reactWithObject(CKVRootObject *obj, const QList<CKVRootObjec
         }
         QDataStream in(bytes);
         parent->SetAttribute(4, in, true);
+        getArttextParam();
         obj->doSelected(true, 0);
         return;
     }
+    refreshObjectRecord(obj, tool, false);
     const bool panelsFed = feedObjectPanels(obj, false);
     const QString kind = selectionKind(obj, tool, false);
     if (!kind.isEmpty() && panelsFed)
@@ -472,6 +486,44 @@ void CKVMainWindow::reactWithObject(CKVRootObject *obj, const QList<CKVRootObjec
     notifyObjectPosition(obj);
     emit updateOpacity();
     emitSelectionTail();
+}
+
+void CKVMainWindow::refreshObjectRecord(CKVRootObject *obj, int tool, bool hiddenMask)
+{
+    switch (obj->GetType()) {
+    case OT_TEXT:
+        if (hiddenMask || tool == CZoToolController::SELECT || tool == 6)
+            getTextParam();
+        break;
+    case OT_ART_TEXT:
+        getArttextParam();
+        break;
+    case OT_VECTOR_LEGACY:
+    case OT_SIMPLE_LINE:
+    case OT_ARROW_LINE:
+    case OT_MATH:
+    case OT_SVG:
+        getShapeParam();
+        break;
+    case OT_IMAGE:
+        if (!hiddenMask && tool == CZoToolController::LIQUEFY && obj->GetSubType() != 100)
+            selectLiquifyTarget(obj);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKVMainWindow::selectLiquifyTarget(CKVRootObject *)
+{
+    doSelectLiquefyTool();
+    const QVariantMap params = CLocalCacheManage::GetInstance()->getLoaclCache(QStringLiteral("liquefy"));
+    const int size = params.value(QStringLiteral("size"), 0).toInt();
+    if (CKVGraphicsView *view = d->services.currentView) {
+        const int diameter = int(double(size) * 2.0 * getViewScaleValue());
+        view->viewport()->setCursor(QCursor(UtilFunction::createBrushCursor(diameter), -1, -1));
+    }
+    // Handing the cached parameters to the picture comes with the liquify brush.
 }
 
 QString CKVMainWindow::selectionKind(CKVRootObject *obj, int tool, bool hiddenMask)

@@ -7,7 +7,9 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
+#include "materials/MaterialListToolbar.h"
 #include "util/KVAppSetting.h"
+#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/UtilFunction.h"
@@ -19,6 +21,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QQuickWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -33,6 +36,7 @@ constexpr int kAdjustToView = -100;
 constexpr int kPageFull = -20;
 constexpr int kPageWide = -19;
 constexpr int kPageHigh = -18;
+const QString kCanvasStyleSheet = QStringLiteral("QGraphicsView { background-color: rgb(0,0,0); border:0px;}");
 
 // The table entry nearest to rate (a tie goes to the lower one).
 int nearestZoomIndex(float rate)
@@ -353,8 +357,20 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
     if (initial && !initial->document()) {
         view = initial;
         view->setDocument(document);
+        view->initScrollBars();
+        view->setStyleSheet(kCanvasStyleSheet);
     } else {
+        if (CKVGraphicsView *current = d->services.currentView)
+            current->hide();
         view = new CKVGraphicsView(document, this);
+        view->initScrollBars();
+        refreshRulers();
+        initImageEffectMap();
+        view->setStyleSheet(kCanvasStyleSheet);
+        if (MaterialListToolbar *toolbar = d->construct.materialToolbar)
+            toolbar->raise();
+        if (QQuickWidget *tips = d->qml.tipsView; tips && tips->isVisible())
+            tips->raise();
     }
     if (!d->canvas.views.contains(view)) {
         d->canvas.views.append(view);
@@ -366,6 +382,14 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         connect(view, &CKVGraphicsView::mouseButtonChanged, this, &CKVMainWindow::setMousePress);
         connect(view, &CKVGraphicsView::viewZoomRestored, this,
                 [this](float rate) { customViewZoom(rate, false, false, QPointF(0, 0)); });
+        connect(view, &CKVGraphicsView::eventMouseRelease, this, &CKVMainWindow::onViewMouseReleased);
+        connect(view, &CKVGraphicsView::scrollValueChanged, this, &CKVMainWindow::onViewScrolled);
+        connect(view, &CKVGraphicsView::menuCommand, this, &CKVMainWindow::runCanvasMenuCommand);
+        connect(view, &CKVGraphicsView::selectionActionRequested, this,
+                [this](const QVariantMap &params) { setParamForImageSelect(params); });
+        connect(view, &CKVGraphicsView::aiActionRequested, this, [](const QString &action) {
+            writeLog(QStringLiteral("canvas menu: the AI action %1 is not available yet").arg(action));
+        });
     }
     if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
         previous->finishActivePainter();

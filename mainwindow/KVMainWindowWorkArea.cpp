@@ -5,8 +5,10 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
+#include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/LocalCacheManage.h"
 #include "document/LayerListController.h"
 #include "materials/MaterialListToolbar.h"
 #include "ui/DrawPanel.h"
@@ -24,13 +26,26 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QNetworkConfigurationManager>
 #include <QPixmap>
 #include <QQmlContext>
 #include <QQuickWidget>
+#include <QTimer>
 
 namespace {
 
 const QString kEditPage = QStringLiteral("KvImageCombine");
+
+// Bearer management is deprecated in Qt 5.15, with no successor before Qt 6;
+// the window's own watcher (made at construction) answers.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+bool networkOnline(QWidget *window)
+{
+    auto *watcher = window->findChild<QNetworkConfigurationManager *>(QString(), Qt::FindDirectChildrenOnly);
+    return watcher && watcher->isOnline();
+}
+QT_WARNING_POP
 
 int scaled(float ratio, float designPixels)
 {
@@ -56,16 +71,24 @@ void CKVMainWindow::setPageIndex(int index)
         setLayerMaskEditState(-1);
         setLayerMaskType(-1);
     }
+    CZoRTAIController *realTimeAI = CKVAppInstance::GetInstance()->getRTAIController();
     if (index == 0) {
         hideMaterialListToolbar();
+        // Without the partner home page there is no window to hide when offline.
+        if (CKVAppSetting::GetInstance()->isOnlineMode() && networkOnline(this))
+            upHomeSallowenSystem();
         if (QWidget *tree = d->construct.folderTree)
             tree->deleteLater();
     } else if (index == 1) {
-        // The real-time AI preview windows show again here once AI painting exists.
+        if (realTimeAI)
+            realTimeAI->showHideAigcAllDialg(true, false, false);
         emit backHomeShowMaterialList();
     }
-    if (index != 1)
+    if (index != 1) {
         hideMaterialListToolbar();
+        if (realTimeAI)
+            realTimeAI->showHideAigcAllDialg(false, false, false);
+    }
     const bool changed = index != d->ui.mainPageIndex;
     d->ui.mainPageIndex = index;
     if (CKVGraphicsView *view = d->services.currentView) {
@@ -84,8 +107,12 @@ void CKVMainWindow::setPageIndex(int index)
 void CKVMainWindow::setCurrentPage(const QString &pageName)
 {
     d->canvas.currentPageName = pageName;
-    refreshRulers();
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    QVariantMap layout = setting->getLayoutState();
+    layout.insert(QStringLiteral("showRuler"), d->ui.showRuler);
+    layout.insert(QStringLiteral("pageName"), pageName);
+    setting->setLayoutState(layout);
+    refreshRulers();
     const float wr = setting->getObjectWidthRatio();
     const int rp = scaled(wr, float(setting->getWorkArea().value(QStringLiteral("rightPanelWidth"), 360).toInt()));
     const QRect window = geometry();
@@ -149,6 +176,11 @@ void CKVMainWindow::updateWorkArea()
     setCurrentPage(kEditPage);
     if (CKVGraphicsView *view = d->services.currentView)
         view->centerScrollBars(false);
+    QTimer::singleShot(500, this, [] {
+        CZoRTAIController *realTimeAI = CKVAppInstance::GetInstance()->getRTAIController();
+        if (realTimeAI && realTimeAI->getLargeWindowShow())
+            emit realTimeAI->notifyInitImagePos();
+    });
 }
 
 void CKVMainWindow::setRightPanelCurTabId(const QString &panelSize, const QString &tabId)
@@ -337,9 +369,7 @@ void CKVMainWindow::forceRefreshUI()
 
 QVariantMap CKVMainWindow::getCacheParam(const QString &cacheKey)
 {
-    // The per-tool parameter cache keeps nothing until the tool settings exist.
-    Q_UNUSED(cacheKey)
-    return QVariantMap();
+    return CLocalCacheManage::GetInstance()->getLoaclCache(cacheKey);
 }
 
 bool CKVMainWindow::calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize)

@@ -1,5 +1,7 @@
 #include "ui/DrawPanel.h"
 
+#include "util/KVAppSetting.h"
+
 CDrawPanel::CDrawPanel(QQuickItem *parent)
     : QQuickPaintedItem(parent)
 {
@@ -33,8 +35,12 @@ QPoint CDrawPanel::cursorPos() const
 
 bool CDrawPanel::isShowRuler() const
 {
-    // No ruler is drawn yet, so none takes room from the canvas.
-    return false;
+    // The window writes the switch and the page in force with every layout.
+    const QVariantMap layout = CKVAppSetting::GetInstance()->getLayoutState();
+    if (!layout.value(QStringLiteral("showRuler")).toBool())
+        return false;
+    const QVariant page = layout.value(QStringLiteral("pageName"));
+    return !page.isValid() || page.toString() == QLatin1String("KvImageCombine");
 }
 
 int CDrawPanel::rulerThickness() const

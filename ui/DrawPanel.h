@@ -24,7 +24,8 @@ public:
     // A global position, mapped into the item; null keeps the last one. Repaints.
     void setCursorPos(const QPoint *globalPos);
     QPoint cursorPos() const;
-    // Rulers show only on the editing page with the ruler switched on; never yet.
+    // Rulers show only on the editing page with the ruler switched on (the
+    // settings' layout state, which the window writes).
     bool isShowRuler() const;
     // Pixels taken by the vertical ruler (none while nothing is drawn).
     int rulerThickness() const;

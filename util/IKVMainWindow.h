@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class CKVRootObject;
 class QWidget;
 
 // What the subsystems below the main window may ask of it. `CKVMainWindow`
@@ -31,6 +32,36 @@ public:
     virtual void setDelEnabled(bool enabled) = 0;
     // A progress page is up: the canvas takes no press meanwhile.
     virtual bool isProgressDialogVisible() const = 0;
+
+    // What the canvas view asks while it routes input: a live filter preview
+    // is up (and follows the view after a zoom or scroll through
+    // refreshFilterPreview), Space holds the temporary hand, and the row of a
+    // page object in the layer list (-1 when it has none). A window that
+    // shows no canvas answers the neutral values.
+    virtual bool getFilterState() const { return false; }
+    virtual void refreshFilterPreview() {}
+    virtual bool getSpacePressed() const { return false; }
+    virtual int indexOfLayer(CKVRootObject *obj) const
+    {
+        Q_UNUSED(obj)
+        return -1;
+    }
+    // What the canvas context menus show: the layer count, a flag of the
+    // layer list ("enableClipMask", "clipMaskChecked", "enableMerge",
+    // "enableExportImage"), a running block program, and the shortcut suffix
+    // " ( keys )" of a function (empty without one).
+    virtual int layerCount() const { return 0; }
+    virtual bool layerFlag(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return false;
+    }
+    virtual bool isProgramRunning() const { return false; }
+    virtual QString shortcutSuffix(const QString &function) const
+    {
+        Q_UNUSED(function)
+        return QString();
+    }
 
 protected:
     ~IKVMainWindow() = default;
