@@ -984,8 +984,6 @@ public:
     Q_INVOKABLE void doInsertText2();
     // The text tool's set-up: cursor, textAttribute seed, painter released.
     Q_INVOKABLE void doInsertTextV2();
-    // textAttribute refreshed from the selected text object.
-    Q_INVOKABLE QVariantMap getTextParam();
     void updateTextLayerName(CKVRootObject *obj, bool editing);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
@@ -1036,8 +1034,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 signals:
-    // The layer panel remembers its visible rows before a delete.
-    void notifyCacheObjectListIndexs();
     // The network or the partner pages became reachable or not.
     void notifyUpNetWorkStatus(bool isOnline);
     void updateDocInfo();

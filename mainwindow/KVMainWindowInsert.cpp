@@ -465,45 +465,6 @@ void CKVMainWindow::doInsertTextV2()
     emit objectSelectionChanged(QStringLiteral("text"));
 }
 
-QVariantMap CKVMainWindow::getTextParam()
-{
-    QVariantMap &attributes = d->records.textAttribute;
-    if (attributes.isEmpty()) {
-        attributes = {{QStringLiteral("defaultword"), 0},
-                      {QStringLiteral("font_family"), trText("IDS_TEXT_DEFAULT_FONT1", "")},
-                      {QStringLiteral("font_bold"), false},
-                      {QStringLiteral("font_italic"), false},
-                      {QStringLiteral("font_pointsize"), 20},
-                      {QStringLiteral("font_letterspacing"), 100},
-                      {QStringLiteral("font_rowspacing"), 100},
-                      {QStringLiteral("pen_width"), 1},
-                      {QStringLiteral("pen_color"), QStringLiteral("#00000000")},
-                      {QStringLiteral("fill_color"), QStringLiteral("#FFFF0000")},
-                      {QStringLiteral("shadow_enable"), false},
-                      {QStringLiteral("shadow_color"), QStringLiteral("#80000000")},
-                      {QStringLiteral("shadow_offsetX"), 0},
-                      {QStringLiteral("shadow_offsetY"), 0},
-                      {QStringLiteral("textalignment"), 1},
-                      {QStringLiteral("text_horizontal"), true}};
-    }
-    CKVRootObject *obj = getSelectedObject();
-    if (obj && obj->GetType() == OT_TEXT) {
-        QVariantMap reported;
-        obj->getAllAttributes(reported);
-        for (auto it = reported.cbegin(); it != reported.cend(); ++it)
-            attributes.insert(it.key(), it.value());
-        if (attributes.contains(QStringLiteral("fill_data"))) {
-            const QByteArray bytes = attributes.value(QStringLiteral("fill_data")).toByteArray();
-            QDataStream in(bytes);
-            CPageBgProp fill;
-            fill.load(in);
-            attributes.insert(QStringLiteral("fill_type"), fill.fillType());
-        }
-        emit updateTextAttribute();
-    }
-    return attributes;
-}
-
 void CKVMainWindow::updateTextLayerName(CKVRootObject *obj, bool editing)
 {
     if (editing || !obj || obj->GetType() != OT_TEXT)

@@ -195,7 +195,6 @@ private slots:
         CloseBoxAnswerer answerer({QStringLiteral("yes")});
         const bool closed = m_window->quitWindow();
         QCOMPARE(answerer.texts.size(), 1);
-        QEXPECT_FAIL("", "saving arrives with the save branch", Abort);
         QVERIFY(closed);
         QVERIFY(QFileInfo(target).isFile());
         QVERIFY(!document->isModified());

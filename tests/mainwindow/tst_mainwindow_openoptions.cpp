@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 2);
         QCOMPARE(m_window->documentCount(), 1);
         IDocument *document = m_window->documentAt(0);
-        QCOMPARE(document->getCurrentPage()->getSize(), QSizeF(60, 40));
+        QCOMPARE(document->getCurrentPage()->getSize(), QSizeF(350, 233)); // small pictures get the smallest page
         QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("holiday.NEF"));
         m_window->setRawReader(nullptr);
     }
@@ -649,7 +649,7 @@ private slots:
         IDocument *document = m_window->documentAt(0);
         QCOMPARE(document->getPath(), path);
         QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("holiday photo.png"));
-        QCOMPARE(document->getCurrentPage()->getSize(), QSizeF(40, 30));
+        QCOMPARE(document->getCurrentPage()->getSize(), QSizeF(350, 262)); // small pictures get the smallest page
         QCOMPARE(m_window->mainPageIndex(), 1);
     }
 

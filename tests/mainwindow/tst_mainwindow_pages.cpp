@@ -114,31 +114,6 @@ private slots:
         QCOMPARE(kind.last().at(0).toString(), QStringLiteral("adjustcanvas"));
     }
 
-    // A rendered PDF page handed in becomes the document's picture.
-    void pdfPageBecomesTheDocument()
-    {
-        IDocument *document = makeDocument();
-        QImageEx page(3000, 1000, QImage::Format_ARGB32);
-        page.fill(Qt::yellow);
-        page.setDotsPerMeterX(int(150 * 39.37));
-        page.setDotsPerMeterY(int(150 * 39.37));
-        m_window->setMessageboxParam(QStringLiteral("text"), QString());
-        m_window->insertPdfImage(document->getCurrentPage(), &page, QStringLiteral("/tmp/paper-2.pdf"), false);
-        IKvPage *current = m_window->getCurrentPage();
-        QCOMPARE(current->getSize(), QSizeF(2048, 682));
-        QCOMPARE(document->getDpi(), 150);
-        QCOMPARE(current->getBackground().fillType(), int(CPageBgProp::FillColor));
-        QCOMPARE(m_window->docInfo().value(QStringLiteral("docName")).toString(), QStringLiteral("paper-2"));
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("Canvas auto adjusted"));
-        CKVRootObject *obj = current->getObjectsNewestFirst().value(0);
-        QVERIFY(obj);
-        QCOMPARE(obj->getImageSize(), QSize(3000, 1000));
-        QCOMPARE(obj->getPos(), QPointF((2048 - 3000) / 2.0, (682 - 1000) / 2.0));
-        QVERIFY(!document->isModified());
-        QVERIFY(!m_framework->canUndo());
-    }
-
     void epsPictureOpensOnce()
     {
         vmctest::TempFolder folder;

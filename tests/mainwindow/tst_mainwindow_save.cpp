@@ -507,7 +507,8 @@ private slots:
             return;
         }
         QVERIFY(fileBytes(path) != before);
-        QVERIFY2(identify(path).startsWith(QLatin1String("64 48 ")), qPrintable(identify(path)));
+        // A 64 x 48 photo opens on the smallest page.
+        QVERIFY2(identify(path).startsWith(QLatin1String("350 262 ")), qPrintable(identify(path)));
     }
 
     // A JPEG written from a photo carries the photo's own EXIF, as bytes.
@@ -773,7 +774,15 @@ private:
         const QString path = writeSavePicture(m_folder.file(name), "png", size);
         if (m_window->openDocumentImpl(path, false, false, 0, QString()) != 1)
             return nullptr;
-        return m_window->documentAt(m_window->documentCount() - 1);
+        IDocument *doc = m_window->documentAt(m_window->documentCount() - 1);
+        // Opening clamps the page into 350..2048 pixels a side; the writers are
+        // tested on pages of the exact size asked for.
+        IKvPage *page = doc ? doc->getCurrentPage() : nullptr;
+        if (page && page->getSize() != QSizeF(size)) {
+            doc->setSize(QSizeF(size));
+            page->setRect(QRectF(QPointF(0, 0), QSizeF(size)));
+        }
+        return doc;
     }
 
     CKVRootObject *addPicture(IKvPage *page, QPointF at, QColor colour, const QString &name, QSize size = QSize(16, 12))
