@@ -1081,6 +1081,11 @@ public:
     QWidget *colorPicker() const;
 public slots:
     void closeColorPicker();
+private:
+    // A left press (or double click) at the window's own surface in its top band.
+    bool isFrameBandPress(QObject *watched, QMouseEvent *mouse);
+    // A button or other control of the main QML view lies under the point.
+    bool isOverQmlControl(const QPoint &global);
 public:
     // ---- end of the event filter ----
 

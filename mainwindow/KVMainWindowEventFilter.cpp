@@ -20,6 +20,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -86,6 +88,31 @@ void CKVMainWindow::closeColorPicker()
     d->shell.colorPickerShown = false;
 }
 
+bool CKVMainWindow::isFrameBandPress(QObject *watched, QMouseEvent *mouse)
+{
+    return mouse->button() == Qt::LeftButton && watched == windowHandle() && d->ui.edgeUnderMouse == 8
+           && mouse->globalPos().y() - mapToGlobal(QPoint(0, 0)).y() < pressBandHeight()
+           && !isOverQmlControl(mouse->globalPos());
+}
+
+bool CKVMainWindow::isOverQmlControl(const QPoint &global)
+{
+    QQuickWidget *view = mainView();
+    QQuickItem *item = view ? view->rootObject() : nullptr;
+    if (!item || !view->rect().contains(view->mapFromGlobal(global)))
+        return false;
+    // The deepest items under the point, below the page's root: a button or
+    // field there takes the press; lists only scroll their rows.
+    QPointF point = item->mapFromGlobal(QPointF(global));
+    while (QQuickItem *child = item->childAt(point.x(), point.y())) {
+        point = item->mapToItem(child, point);
+        item = child;
+        if ((item->acceptedMouseButtons() & Qt::LeftButton) && !item->inherits("QQuickFlickable"))
+            return true;
+    }
+    return false;
+}
+
 bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -127,6 +154,11 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
             mouseMoveEvent(mouse);
             return true;
         }
+        if (d->shell.bandDrag && pressed && d->ui.edgeUnderMouse == 8) {
+            d->shell.hotspotMoved = true;
+            mouseMoveEvent(mouse);
+            return true;
+        }
         if (d->shell.hotspotPressed && pressed && !maximised && d->ui.edgeUnderMouse == 8) {
             d->shell.hotspotMoved = true;
             mouseMoveEvent(mouse);
@@ -140,15 +172,35 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
             mousePressEvent(mouse);
             return true;
         }
-        if (d->records.isBeMaximized || d->ui.mainPageIndex > 1)
+        // The same press reaches the widgets under the window's surface afterwards.
+        if (watched != windowHandle())
             break;
-        d->shell.hotspotPressed = false;
-        d->shell.hotspotMoved = false;
-        const QRect hotspot = homeHotspotRect();
-        const QRect globalHotspot(mapToGlobal(hotspot.topLeft()), mapToGlobal(hotspot.bottomRight()));
-        if (mouse->button() == Qt::LeftButton && globalHotspot.contains(mouse->globalPos())) {
-            d->shell.hotspotPressed = true;
+        d->shell.bandDrag = false;
+        if (!d->records.isBeMaximized && d->ui.mainPageIndex <= 1) {
+            d->shell.hotspotPressed = false;
+            d->shell.hotspotMoved = false;
+            const QRect hotspot = homeHotspotRect();
+            const QRect globalHotspot(mapToGlobal(hotspot.topLeft()), mapToGlobal(hotspot.bottomRight()));
+            if (mouse->button() == Qt::LeftButton && globalHotspot.contains(mouse->globalPos())) {
+                d->shell.hotspotPressed = true;
+                mousePressEvent(mouse);
+                return true;
+            }
+        }
+        // The QML pages take the presses over them, the top band's too: the
+        // frame hears of it first (at the window's own surface), and the
+        // press still reaches the button under it.
+        if (isFrameBandPress(watched, mouse)) {
+            d->shell.hotspotMoved = false;
             mousePressEvent(mouse);
+            d->shell.bandDrag = d->ui.framePressed;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (isFrameBandPress(watched, mouse) && !hasVisibleDialog()) {
+            normalWindow();
             return true;
         }
         break;
@@ -158,6 +210,15 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (d->ui.edgeUnderMouse != 8) {
             mouseReleaseEvent(mouse);
             return true;
+        }
+        if (d->shell.bandDrag && mouse->button() == Qt::LeftButton) {
+            d->shell.bandDrag = false;
+            const bool moved = d->shell.hotspotMoved;
+            d->shell.hotspotMoved = false;
+            mouseReleaseEvent(mouse);
+            if (moved)
+                return true;
+            break;
         }
         if (!d->shell.hotspotPressed || !d->ui.framePressed || d->records.isBeMaximized) {
             // Once per release: at the top-level window, before any widget sees it.

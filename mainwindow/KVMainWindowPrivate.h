@@ -440,6 +440,8 @@ struct MainWindowShellState
     // The event filter: the home hotspot and the geometry before minimising.
     bool hotspotPressed = false;
     bool hotspotMoved = false;
+    // A left press in the top band armed a move of the window.
+    bool bandDrag = false;
     QRect geometryBeforeMinimise;
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
