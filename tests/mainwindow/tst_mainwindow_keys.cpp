@@ -10,6 +10,7 @@
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
@@ -178,6 +179,26 @@ private slots:
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(svg->codes.size(), 3);
         m_page->removeObject(svg, false);
+    }
+
+    // The canvas view leaves the arrows to the window, which nudges the selection.
+    void arrowsOnTheCanvasNudgeTheSelection()
+    {
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::darkGreen);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(obj);
+        m_page->addObject(obj, QPointF(50, 50), false, false);
+        m_page->selectObject(obj);
+        const QPointF before = obj->GetGraphicsItemPtr()->pos();
+        QTest::keyClick(m_view, Qt::Key_Right);
+        QTest::keyClick(m_view, Qt::Key_Down);
+        QTest::keyClick(m_view, Qt::Key_Down);
+        const QPointF after = obj->GetGraphicsItemPtr()->pos();
+        QVERIFY(after.x() > before.x());
+        QVERIFY(after.y() > before.y());
+        QCOMPARE(after.y() - before.y(), 2 * (after.x() - before.x()));
+        m_page->removeObject(obj, false);
     }
 
     void spaceHoldsTheHand()
