@@ -689,6 +689,11 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
         CKVGraphicsView *view = d->services.currentView;
         if (d->canvas.spacePressed || !tools || !view)
             return true;
+        // Space again while the hand it brought still drags: the tool to go back to stays.
+        if (tools->isMoveMode() && tools->getToolType() == CZoToolController::MOVE) {
+            d->canvas.spacePressed = true;
+            return true;
+        }
         view->saveCursor();
         tools->recordToolType();
         switch (tools->getToolType()) {
