@@ -157,6 +157,35 @@ private slots:
         QCOMPARE(limits.bottom, g.y() + g.height() - int(20 * h));
     }
 
+    // While a filter dialog previews on the canvas the mouse stays on it.
+    void filterDialogKeepsTheMouseOnTheCanvas()
+    {
+        if (m_window->getIsBeMaximized())
+            m_window->normalWindow();
+        const QString page = QStringLiteral("KvObjectRadialBlur.qml");
+        m_window->showDialog(page, QString(), false, 0, 0, 10, 10);
+        QVERIFY(m_window->isDialogFlagSet(CKVMainWindow::DialogFlag::FilterDialog));
+        const CKVMainWindow::CanvasLimits limits = m_window->canvasLimits();
+        const int midY = (limits.top + limits.bottom) / 2;
+        const QPoint onPanel(limits.right + 5, midY);
+        const QPoint onCanvas((limits.left + limits.right) / 2, midY);
+        const auto press = [this](const QPoint &global) {
+            QMouseEvent event(QEvent::MouseButtonPress, QPointF(), global, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            return m_window->eventFilter(m_window, &event);
+        };
+        QVERIFY(press(onPanel));
+        QVERIFY(!press(onCanvas));
+        // A drag that leaves the canvas keeps going (held at its edge).
+        QMouseEvent drag(QEvent::MouseMove, QPointF(), QPointF(onPanel + QPoint(200, 0)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(!m_window->eventFilter(m_window, &drag));
+        QMouseEvent hover(QEvent::MouseMove, QPointF(), QPointF(onPanel), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QVERIFY(m_window->eventFilter(m_window, &hover));
+        m_window->closeDialog(page);
+        QVERIFY(!press(onPanel));
+    }
+
     void homeHotspot_data()
     {
         QTest::addColumn<int>("page");
