@@ -8,12 +8,15 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "imaging/KvToningUIControl.h"
 #include "document/LayerListController.h"
 #include "mainwindow/CommandInvoke.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 #include "media/KVSoundController.h"
 #include "objects/TextFontHelper.h"
+#include "slicing/SlicingController.h"
+#include "ui/PopupTool.h"
 #include "util/KVLog.h"
 #include "util/ShortCutKeyManage.h"
 #include "vpfront/KVVPController.h"
@@ -670,6 +673,12 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     const int ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const int ctrlShiftAlt = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
     const auto chooseTool = [this](const char *name) { emit notifyChooseLeftFunc(QLatin1String(name)); };
+    // The selection-shape pop-up steps to its next shape of a kind.
+    const auto nextShape = [this](const char *kind) {
+        invokeCommandIfPresent(d->construct.popupTool, "switchNextShape(QString)",
+                               Q_ARG(QString, QLatin1String(kind)));
+    };
+    const auto toningControl = [this]() -> QObject * { return d->services.toningControl; };
 
     if (key == Qt::Key_Escape) {
         if (modifiers == none && (pageIndex == kPagePuzzle || pageIndex == kPageBrowser))
@@ -790,7 +799,7 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
         if (modifiers == none)
             emit notifyDoStrawTool();
         else if (modifiers == ctrl)
-            writeLog(QStringLiteral("Ctrl+I: inverting pictures is not available yet"));
+            invokeCommandIfPresent(toningControl(), "invertImage()");
         else if (modifiers == ctrlShift) {
             if (IKvPage *page = getCurrentPage(); page && !page->getSelectionRect().isEmpty())
                 runWindowCommand("invertCanvasSelection()");
@@ -800,10 +809,14 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     case Qt::Key_L:
         if (modifiers == none)
             chooseTool("polygon");
+        else if (modifiers == shift)
+            nextShape("POLYGON");
         break;
     case Qt::Key_M:
         if (modifiers == none)
             chooseTool("selection");
+        else if (modifiers == shift)
+            nextShape("SELECTION");
         else if (modifiers == ctrl)
             photoCommand("curve");
         break;
@@ -822,6 +835,13 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     case Qt::Key_S:
         if (modifiers == none)
             chooseTool("clonepen");
+        else if (modifiers == ctrlShiftAlt)
+        {
+            CKVAppInstance *instance = CKVAppInstance::GetInstance();
+            const QVariantMap exportSlices{{QStringLiteral("type"), QStringLiteral("export")}};
+            invokeCommandIfPresent(instance ? instance->getSlicingController() : nullptr,
+                                   "setSliceFuncion(QVariantMap)", Q_ARG(QVariantMap, exportSlices));
+        }
         break;
     case Qt::Key_T:
         if (modifiers == none)
@@ -834,6 +854,8 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
             chooseTool("shape");
         else if (modifiers == ctrl)
             photoCommand("hue");
+        else if (modifiers == ctrlShift)
+            invokeCommandIfPresent(toningControl(), "decoloration()");
         break;
     case Qt::Key_V:
         if (modifiers == none) {
@@ -846,6 +868,8 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     case Qt::Key_W:
         if (modifiers == none)
             chooseTool("lasso");
+        else if (modifiers == shift)
+            nextShape("LASSO");
         else if (modifiers == ctrl)
             emit notifyCloseCurProject();
         break;
