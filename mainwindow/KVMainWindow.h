@@ -1218,6 +1218,8 @@ public:
     Q_INVOKABLE void more(const QString &function);
     Q_INVOKABLE void batchProcessImageClear();
     QStringList batchSelectedImages() const;
+    // The picture list of the browse and batch pages ("photoListModel").
+    CObjectListModel *photoListModel() const;
 private:
     void runBatchProcessAction(const QStringList &arguments);
 signals:

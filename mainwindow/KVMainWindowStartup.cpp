@@ -183,6 +183,11 @@ QStringList CKVMainWindow::batchSelectedImages() const
     return d->shell.batchSelectedImages;
 }
 
+CObjectListModel *CKVMainWindow::photoListModel() const
+{
+    return d->qml.photoList.get();
+}
+
 void CKVMainWindow::doOnlineCutout()
 {
     // Nothing else would lower the wait flag while the service is missing.

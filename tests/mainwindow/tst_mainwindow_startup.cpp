@@ -6,6 +6,7 @@
 #include "app/KVSingleInstanceReceiver.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
+#include "ui/ObjectListModel.h"
 
 #include <framework/IDocument.h>
 
@@ -152,6 +153,25 @@ private slots:
         QCOMPARE(total.at(0).at(0).toInt(), 0);
         QCOMPARE(index.at(0).at(0).toInt(), -1);
         QVERIFY(m_window->batchSelectedImages().isEmpty());
+
+        // The listed pictures named by the action are marked, numbered in list order.
+        CObjectListModel *photos = m_window->photoListModel();
+        photos->clear();
+        for (const char *name : {"/tmp/x/a.png", "/tmp/x/b.png", "/tmp/x/c.png"})
+            photos->append(QVariantMap{{QStringLiteral("image_url"), QString::fromLatin1(name)},
+                                       {QStringLiteral("selected_flag"), false},
+                                       {QStringLiteral("sortId"), 0}});
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), QStringLiteral("/tmp/x/c.png"),
+                                                 QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/y/b.png")}));
+        QCOMPARE(m_window->batchSelectedImages(),
+                 (QStringList{QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/x/c.png")}));
+        QCOMPARE(photos->get(0, QStringLiteral("sortId")).toInt(), 1);
+        QCOMPARE(photos->get(2, QStringLiteral("sortId")).toInt(), 2);
+        QCOMPARE(photos->get(1, QStringLiteral("selected_flag")).toBool(), false);
+        QCOMPARE(photos->get(2, QStringLiteral("selected_flag")).toBool(), true);
+        QCOMPARE(total.last().at(0).toInt(), 2);
+        QCOMPARE(index.last().at(0).toInt(), 1);
+        photos->clear();
     }
 
     void handedOverFileReachesTheOpenPath()
