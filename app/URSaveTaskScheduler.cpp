@@ -191,6 +191,8 @@ CURSaveTaskScheduler::CURSaveTaskScheduler(QObject *parent)
 {
     qDebug("CURSaveTaskScheduler:CURSaveTaskScheduler()");
     qDebug() << "CURSaveTaskScheduler:" << QThread::currentThreadId();
+    // QML reaches the models through getRecordsModel and getRecordsMoreModel.
+    qRegisterMetaType<CObjectListModel *>("CObjectListModel*");
     m_records30->initRoles(QStringLiteral("file,path"));
     m_records40->initRoles(QStringLiteral("file,path,thum,time,timeSort,size,sizeSort,format,formatSort,url"));
 
