@@ -238,6 +238,14 @@ QString CURSaveTaskScheduler::thumbnailPath(const QString &path) const
     return m_folder + QString::fromLatin1(digest) + QStringLiteral(".png");
 }
 
+bool CURSaveTaskScheduler::hasThumbnail(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&m_shared->fileMutex);
+    return QFileInfo(thumbnailPath(path)).isFile();
+}
+
 CObjectListModel *CURSaveTaskScheduler::getRecordsModel() const
 {
     return m_records30;

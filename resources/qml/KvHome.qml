@@ -37,7 +37,8 @@ Item {
     function thumbnailUrl(row, path) {
         if (!home.recordsMore || row < 0 || row >= home.recordsMore.length())
             return ""
-        if (String(home.recordsMore.get(row, "path")) !== path)
+        // Only thumbnails already made are asked for.
+        if (String(home.recordsMore.get(row, "path")) !== path || !urSaveTaskScheduler.hasThumbnail(path))
             return ""
         return String(home.recordsMore.get(row, "url"))
     }

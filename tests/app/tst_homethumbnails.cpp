@@ -87,6 +87,16 @@ bool noneLoading(QQuickItem *root)
     return true;
 }
 
+QStringList s_pageWarnings;
+QtMessageHandler s_previousHandler = nullptr;
+
+void keepPageWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("KvHome.qml")))
+        s_pageWarnings.append(message);
+    s_previousHandler(type, context, message);
+}
+
 } // namespace
 
 // The home page lists the recent projects newest first, each with its thumbnail.
@@ -99,6 +109,9 @@ private slots:
 
     void rowsShowTheirThumbnails()
     {
+        s_pageWarnings.clear();
+        s_previousHandler = qInstallMessageHandler(keepPageWarnings);
+        auto restore = qScopeGuard([] { qInstallMessageHandler(s_previousHandler); });
         settingtest::StoreFixture store;
         store.store();
         vmctest::TempFolder files;
@@ -143,6 +156,8 @@ private slots:
         QVERIFY(thumbnailShown(row(root, 3)));
         // No request may be left waiting for this thread when the view goes.
         QTRY_VERIFY_WITH_TIMEOUT(noneLoading(root), 30000);
+        // Only thumbnails that exist are asked for: the page warns of nothing.
+        QVERIFY2(s_pageWarnings.isEmpty(), qPrintable(s_pageWarnings.join(QLatin1Char('\n'))));
     }
 };
 

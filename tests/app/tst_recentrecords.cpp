@@ -331,8 +331,10 @@ private slots:
         CURSaveTaskScheduler records;
         records.addRecord(path);
         QSignalSpy updated(&records, &CURSaveTaskScheduler::notifUpdateThumb);
+        QVERIFY(!records.hasThumbnail(path));
         records.doLoadThumb();
         QVERIFY(updated.wait(20000));
+        QVERIFY(records.hasThumbnail(path));
         QCOMPARE(updated.first().at(0).toInt(), 0);
         const QString url = updated.first().at(1).toString();
         QCOMPARE(records.getRecordsMoreModel()->get(0, QStringLiteral("url")).toString(), url);
