@@ -547,9 +547,11 @@ QString CKVMainWindow::getDefaultFileName()
 QString CKVMainWindow::getAppSaveDir()
 {
     QString folder = userOperRecord().value(QStringLiteral("dirparam")).toMap().value(QStringLiteral("savedir")).toString();
-    if (folder.isEmpty())
+    // A remembered folder that has gone, or a pictures folder the desktop never
+    // made, would leave the dialogs in the program's own folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
