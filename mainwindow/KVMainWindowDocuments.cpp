@@ -415,6 +415,11 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         setSaveDirectory(info.absolutePath());
     }
     notifyDocumentChanged(true);
+    // Opened from the home page, the document is shown at once, as a picture is.
+    if (d->ui.mainPageIndex != 1) {
+        emit switchEditPage();
+        setPageIndex(1);
+    }
     if (s.openFinishedPending) {
         s.openFinishedPending = false;
         if (s.openFinished)
