@@ -147,13 +147,13 @@ Item {
                         spacing: 0
                         UiLabel {
                             Layout.fillWidth: true
-                            text: model.file !== undefined ? String(model.file) : ""
+                            text: recentRow.title
                         }
                         UiLabel {
                             Layout.fillWidth: true
                             role: "caption"
                             elide: Text.ElideMiddle
-                            text: model.path !== undefined ? String(model.path) : ""
+                            text: recentRow.subtitle
                         }
                     }
                 }
