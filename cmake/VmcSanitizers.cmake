@@ -17,7 +17,7 @@ set(VMC_ASAN_TARGETS
 # tool reports the results read after blockingMapped() as races in our frames.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil
-  test_kvpainter test_zopsdutil test_mainwindow_guithread)
+  test_kvpainter test_zopsdutil test_usagerecord test_mainwindow_guithread)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel
