@@ -1112,6 +1112,8 @@ public:
     // Height of the band at the top that moves the window (press, drag).
     int pressBandHeight() const;
     int dragBandHeight() const;
+private:
+    void restoreEdgeCursor();
 signals:
     void notifyMainWinResize();
     void notifyUpAiPainting();

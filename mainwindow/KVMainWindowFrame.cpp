@@ -162,6 +162,15 @@ void CKVMainWindow::miniWindow()
     showMinimized();
 }
 
+void CKVMainWindow::restoreEdgeCursor()
+{
+    // Only the resize cursor this frame set; a wait cursor of others stays.
+    if (d->shell.edgeCursorSet) {
+        QApplication::restoreOverrideCursor();
+        d->shell.edgeCursorSet = false;
+    }
+}
+
 void CKVMainWindow::updateResizeCursor(const QPoint &global)
 {
     if (d->records.isBeMaximized) {
@@ -170,12 +179,12 @@ void CKVMainWindow::updateResizeCursor(const QPoint &global)
     }
     const QRect window(mapToGlobal(QPoint(0, 0)), mapToGlobal(QPoint(width() - 1, height() - 1)));
     const int margin = d->ui.resizeBorderWidth;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    restoreEdgeCursor();
     const int code = edgeCodeAt(window, global, margin);
     d->ui.edgeUnderMouse = code;
     if (code != 8) {
         QApplication::setOverrideCursor(QCursor(edgeCursor(code)));
+        d->shell.edgeCursorSet = true;
         return;
     }
     QRect inner = window.adjusted(margin, margin, -margin, -margin);
@@ -264,8 +273,7 @@ void CKVMainWindow::mouseReleaseEvent(QMouseEvent *event)
         } else if (d->ui.edgeUnderMouse != 8) {
             releaseMouse();
             setCursor(Qt::ArrowCursor);
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
+            restoreEdgeCursor();
         }
     } else if (event->button() == Qt::RightButton) {
         // A right click on one of the tool buttons opens its more-tools popup.

@@ -437,6 +437,8 @@ struct MainWindowShellState
     QRect pressGeometry;
     QRect pressToolbarRect;
     QRect normalGeometry;
+    // The frame set a resize cursor as the application's override cursor.
+    bool edgeCursorSet = false;
     // The event filter: the home hotspot and the geometry before minimising.
     bool hotspotPressed = false;
     bool hotspotMoved = false;

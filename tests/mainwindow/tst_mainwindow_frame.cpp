@@ -142,6 +142,11 @@ private slots:
         m_window->updateResizeCursor(m_window->mapToGlobal(QPoint(200, 200)));
         QCOMPARE(m_window->edgeCode(), 8);
         QVERIFY(!QApplication::overrideCursor());
+        // A cursor someone else set is left alone.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_window->updateResizeCursor(m_window->mapToGlobal(QPoint(200, 200)));
+        QVERIFY(QApplication::overrideCursor());
+        QApplication::restoreOverrideCursor();
     }
 
     void canvasLimitsFollowTheWindow()
