@@ -326,6 +326,9 @@ void CKVMainWindow::normalWindow()
     if (d->records.isBeMaximized) {
         d->shell.normalGeometry = geometry();
         QTimer::singleShot(100, this, [this, area, centreView] {
+            // Restored again meanwhile: the normal geometry stays.
+            if (!d->records.isBeMaximized)
+                return;
             setGeometry(area);
             centreView();
         });

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <QtTest>
 
 namespace {
@@ -195,20 +196,26 @@ private slots:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("dialog");
         QTest::addColumn<bool>("home");
-        QTest::newRow("click on the editor") << 1 << false << true;
-        QTest::newRow("press, move, release") << 1 << true << false;
-        QTest::newRow("collage page") << 2 << false << false;
+        QTest::newRow("click on the editor") << 1 << false << "" << true;
+        QTest::newRow("press, move, release") << 1 << true << "" << false;
+        QTest::newRow("collage page") << 2 << false << "" << false;
+        QTest::newRow("only the progress page open") << 1 << false << mwtest::kProgressPage << true;
+        QTest::newRow("another page open") << 1 << false << mwtest::kMessagePage << false;
     }
 
     void homeHotspot()
     {
         QFETCH(int, page);
         QFETCH(bool, moved);
+        QFETCH(QString, dialog);
         QFETCH(bool, home);
         if (m_window->getIsBeMaximized())
             m_window->normalWindow();
         m_window->setPageIndex(page);
+        if (!dialog.isEmpty())
+            m_window->showDialog(dialog, QString(), false, 300, 300, 100, 100);
         QWindow *handle = m_window->windowHandle();
         QVERIFY(handle);
         QSignalSpy goHome(m_window, &CKVMainWindow::switchToHomePage);
@@ -227,6 +234,39 @@ private slots:
         m_window->eventFilter(handle, &release);
         QCOMPARE(goHome.count(), home ? 1 : 0);
         m_window->setPageIndex(1);
+        if (!dialog.isEmpty()) {
+            m_window->closeDialog(dialog);
+            if (dialog == mwtest::kProgressPage)
+                m_window->cancelProgressDialog(dialog);
+        }
+    }
+
+    // Back from the taskbar: a maximised window takes the work area, a normal one its old place.
+    void restoreAfterMinimising_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("maximised") << true;
+        QTest::newRow("normal") << false;
+    }
+
+    void restoreAfterMinimising()
+    {
+        QFETCH(bool, maximised);
+        if (m_window->getIsBeMaximized())
+            m_window->normalWindow();
+        m_window->setGeometry(QRect(QPoint(40, 30), m_window->minimumSize()));
+        const QRect before = m_window->geometry();
+        QWindowStateChangeEvent minimised(Qt::WindowNoState);
+        m_window->setWindowState(Qt::WindowMinimized);
+        m_window->eventFilter(m_window, &minimised);
+        if (maximised)
+            m_window->normalWindow();
+        m_window->setWindowState(Qt::WindowNoState);
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        m_window->eventFilter(m_window, &restored);
+        QCOMPARE(m_window->geometry(), maximised ? m_window->screenWorkArea() : before);
+        if (m_window->getIsBeMaximized())
+            m_window->normalWindow();
     }
 
     void escapeClosesTheColourPicker()
