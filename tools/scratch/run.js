@@ -2,9 +2,10 @@
 // Checks and plays an .sb3 project with the independent reader and player pinned
 // in package-lock.json.
 //
-//   node run.js [--timeout <ms>] [--no-run] <project.sb3>
+//   node run.js [--timeout <ms>] [--no-run] [--project-out <file>] <project.sb3>
 //
 // 1. The parser unpacks and validates the project against the format's schema.
+//    --project-out writes the project's JSON as the parser read it to <file>.
 // 2. The player loads it, switches turbo mode on, presses the green flag and
 //    steps until no script is left running (or the timeout passes).
 // Prints one JSON object on stdout:
@@ -33,7 +34,7 @@ console.error = toStderr('error');
 console.debug = toStderr('debug');
 
 function usage () {
-    process.stderr.write('usage: node run.js [--timeout <ms>] [--no-run] <project.sb3>\n');
+    process.stderr.write('usage: node run.js [--timeout <ms>] [--no-run] [--project-out <file>] <project.sb3>\n');
     process.exit(2);
 }
 
@@ -41,10 +42,14 @@ const args = process.argv.slice(2);
 let timeoutMs = 120000;
 let play = true;
 let file = null;
+let projectOut = null;
 for (let i = 0; i < args.length; i++) {
     if (args[i] === '--timeout') {
         timeoutMs = Number(args[++i]);
         if (!Number.isFinite(timeoutMs) || timeoutMs <= 0) usage();
+    } else if (args[i] === '--project-out') {
+        projectOut = args[++i];
+        if (!projectOut) usage();
     } else if (args[i] === '--no-run') {
         play = false;
     } else if (file === null) {
@@ -84,13 +89,18 @@ process.on('unhandledRejection', (e) => {
 function validate (buffer) {
     const parser = require('scratch-parser');
     return new Promise((resolve) => {
-        parser(buffer, false, (error) => {
+        parser(buffer, false, (error, parsed) => {
             if (error) {
                 result.validationError = typeof error === 'string' ? error : JSON.stringify(error);
                 resolve(false);
-            } else {
-                resolve(true);
+                return;
             }
+            if (projectOut) {
+                const project = Object.assign({}, parsed[0]);
+                delete project.projectVersion; // the parser's own note
+                fs.writeFileSync(projectOut, JSON.stringify(project));
+            }
+            resolve(true);
         });
     });
 }
