@@ -100,6 +100,22 @@ const QSet<QString> &structural()
     return set;
 }
 
+// Blocks that hold their script until a person answers: neither side's run
+// would end by itself.
+const QSet<QString> &waitForAPerson()
+{
+    static const QSet<QString> set{"looks_askandwait", "looks_askandchoose", "looks_newdialog"};
+    return set;
+}
+
+// Our opcodes whose Scratch counterpart has another name.
+QString scratchOpcode(const QString &ours)
+{
+    static const QHash<QString, QString> renamed{{"looks_askandwait", "sensing_askandwait"},
+                                                 {"looks_textanswer", "sensing_answer"}};
+    return renamed.value(ours, ours);
+}
+
 } // namespace
 
 // A page using every block of the engine exported as a Scratch 3 project and
@@ -198,7 +214,7 @@ private slots:
         Program catProgram;
         QString last = catProgram.add("event_whenflagclicked");
         for (const QString &opcode : BlockFactory::opcodes()) {
-            if (!structural().contains(opcode))
+            if (!structural().contains(opcode) && !waitForAPerson().contains(opcode))
                 last = catProgram.then(last, opcode);
         }
         const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};
@@ -319,7 +335,7 @@ private slots:
                     continue; // page switches stay out of the project
                 QVERIFY2(blocks.contains(id), qPrintable(id + " " + ours + " is missing"));
                 const QJsonObject theirs = blocks.value(id).toObject();
-                if (theirs.value("opcode").toString() == ours) {
+                if (theirs.value("opcode").toString() == scratchOpcode(ours)) {
                     counterparts.insert(ours);
                     continue;
                 }
