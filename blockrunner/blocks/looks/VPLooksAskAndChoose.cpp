@@ -39,7 +39,8 @@ void CVPLooksAskAndChoose::run(bool &done, bool &yield, bool &hasValue, QVariant
                 options.append(option.text);
             }
             send(QStringLiteral("looks_askandchoose"),
-                 {{QStringLiteral("MESSAGE"), m_question.text}, {QStringLiteral("value"), options}});
+                 {{QStringLiteral("MESSAGE"), m_question.text},
+                  {QStringLiteral("value"), options}});
             return true;
         },
         [this] { return m_pEngine->ifOptionResponseFinish(); }, done, yield, hasValue);

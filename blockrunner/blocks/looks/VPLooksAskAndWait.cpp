@@ -18,7 +18,8 @@ void CVPLooksAskAndWait::run(bool &done, bool &yield, bool &hasValue, QVariant &
         [&] {
             if (!evaluateAll(done, yield, hasValue, trackGuid))
                 return false;
-            send(QStringLiteral("looks_askandwait"), {{QStringLiteral("MESSAGE"), m_question.text}});
+            send(QStringLiteral("looks_askandwait"),
+                 {{QStringLiteral("MESSAGE"), m_question.text}});
             return true;
         },
         [this] { return m_pEngine->ifAskResponseFinish(); }, done, yield, hasValue);

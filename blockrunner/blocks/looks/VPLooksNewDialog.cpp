@@ -19,7 +19,8 @@ void CVPLooksNewDialog::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             if (!evaluateAll(done, yield, hasValue, trackGuid))
                 return false;
             send(QStringLiteral("looks_newdialog"),
-                 {{QStringLiteral("WHO"), m_who.text}, {QStringLiteral("MESSAGE"), m_message.text}});
+                 {{QStringLiteral("WHO"), m_who.text},
+                  {QStringLiteral("MESSAGE"), m_message.text}});
             return true;
         },
         [this] { return m_pEngine->ifChatDialogFinish(); }, done, yield, hasValue);

@@ -20,6 +20,7 @@ public:
 
 private:
     CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
-    CVPInput m_secs = CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
+    CVPInput m_secs =
+        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
     CVPTimedRun m_run;
 };

@@ -46,7 +46,8 @@ void CVPMotionGlideSecsToXY::reset()
 QString CVPMotionGlideSecsToXY::code(const QString &language)
 {
     return pythonLine(language, QStringLiteral("%1.glide_xy_in_sec(%2, %3, %4)"),
-                      {pythonNumber(m_x, language), pythonNumber(m_y, language), pythonNumber(m_secs, language)});
+                      {pythonNumber(m_x, language), pythonNumber(m_y, language),
+                       pythonNumber(m_secs, language)});
 }
 
 void CVPMotionGlideSecsToXY::toScratch(QJsonObject &blocks)

@@ -20,7 +20,8 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
 private:
-    CVPInput m_secs = CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
+    CVPInput m_secs =
+        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
     CVPInput m_x = CVPInput::numberInput(QStringLiteral("X"), 0, QString(), CVPInput::Untested);
     CVPInput m_y = CVPInput::numberInput(QStringLiteral("Y"), 0, QString(), CVPInput::Untested);
     CVPTimedRun m_run;

@@ -46,7 +46,8 @@ void CVPMotionGlideTo::reset()
 QString CVPMotionGlideTo::code(const QString &language)
 {
     return pythonLine(language, QStringLiteral("%1.glide_to_in_sec('%2', %3)"),
-                      {PythonText::quoted(targetText(pythonMenu(m_to, language), TargetOf::Glide)), pythonNumber(m_secs, language)});
+                      {PythonText::quoted(targetText(pythonMenu(m_to, language), TargetOf::Glide)),
+                       pythonNumber(m_secs, language)});
 }
 
 void CVPMotionGlideTo::toScratch(QJsonObject &blocks)

@@ -20,7 +20,8 @@ public:
     void toScratch(QJsonObject &blocks) override;
 
 private:
-    CVPInput m_secs = CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
+    CVPInput m_secs =
+        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
     CVPInput m_to = CVPInput::menuInput(QStringLiteral("TO"));
     CVPTimedRun m_run;
     QPointF m_start;

@@ -33,7 +33,8 @@ void CVPMotionPointTowards::run(bool &done, bool &yield, bool &hasValue, QVarian
 QString CVPMotionPointTowards::code(const QString &language)
 {
     return pythonLine(language, QStringLiteral("%1.towards_to('%2')"),
-                      {PythonText::quoted(targetText(pythonMenu(m_towards, language), TargetOf::Towards))});
+                      {PythonText::quoted(
+                          targetText(pythonMenu(m_towards, language), TargetOf::Towards))});
 }
 
 void CVPMotionPointTowards::toScratch(QJsonObject &blocks)

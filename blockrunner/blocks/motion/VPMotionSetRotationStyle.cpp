@@ -16,7 +16,9 @@ void CVPMotionSetRotationStyle::run(bool &done, bool &yield, bool &hasValue, QVa
     if (skipIfInactive(done, yield, hasValue))
         return;
     const QString &style = m_style.literalText;
-    const int n = style == QLatin1String("left-right") ? 0 : style == QLatin1String("don't rotate") ? 1 : 2;
+    const int n = style == QLatin1String("left-right")     ? 0
+                  : style == QLatin1String("don't rotate") ? 1
+                                                           : 2;
     send(QStringLiteral("motion_setrotationstyle"), {{QStringLiteral("STYLE"), n}});
     answerInstant(done, yield, hasValue);
 }
@@ -35,6 +37,7 @@ QString CVPMotionSetRotationStyle::code(const QString &language)
 void CVPMotionSetRotationStyle::toScratch(QJsonObject &blocks)
 {
     writeBlock(blocks, QStringLiteral("motion_setrotationstyle"), QJsonObject(),
-               QJsonObject{{QStringLiteral("STYLE"), QJsonArray{m_style.literalText, QJsonValue()}}},
+               QJsonObject{
+                   {QStringLiteral("STYLE"), QJsonArray{m_style.literalText, QJsonValue()}}},
                {});
 }
