@@ -158,6 +158,7 @@ void CBlockrunner::dropProgram()
     }
     m_listTracks.clear();
     m_mapBlocks.clear();
+    forgetBlockLookups();
 }
 
 void CBlockrunner::releaseGraveyard()
@@ -229,6 +230,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
             delete old;
     }
     m_mapBlocks.insert(guid, block);
+    forgetBlockLookups();
     if (!block->isTopLevel())
         return -1;
     for (int i = 0; i < m_listTracks.size(); ++i) {
@@ -256,7 +258,16 @@ CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
 {
     if (guid.isEmpty())
         return nullptr;
-    return m_mapBlocks.value(guid);
+    const auto address = reinterpret_cast<quintptr>(guid.constData());
+    BlockLookup &slot = m_blockLookup[(address / sizeof(void *)) % kLookupSlots];
+    if (slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
+        slot.guid.size() == guid.size())
+        return slot.block;
+    CVPBaseBlock *block = m_mapBlocks.value(guid);
+    slot.guid = guid;
+    slot.block = block;
+    slot.table = m_nTableChanges;
+    return block;
 }
 
 QList<CVPBaseBlock *> CBlockrunner::blocksInOrder() const
@@ -300,6 +311,15 @@ QList<CRunningTrack> CBlockrunner::tracks() const
     for (const TrackPtr &track : m_listTracks)
         result.append(*track);
     return result;
+}
+
+bool CBlockrunner::hasScriptUnderWay() const
+{
+    for (const TrackPtr &track : m_listTracks) {
+        if (!track->finished && !track->currentGuid.isEmpty() && track->currentGuid != track->hatGuid)
+            return true;
+    }
+    return false;
 }
 
 // --- run status -------------------------------------------------------------------------
