@@ -157,11 +157,9 @@ OurRun runOurs(IDocument *doc, CPage *page, qint64 limitMs)
     int objects = -1;
     Engines engines;
     int quiet = 0;
+    engines = enginesOf(page);
+    objects = page->objects().size();
     while (quiet < 2) {
-        if (page->objects().size() != objects) {
-            objects = page->objects().size();
-            engines = enginesOf(page);
-        }
         for (const QPointer<CBlockrunner> &engine : qAsConst(engines)) {
             if (engine)
                 engine->process();

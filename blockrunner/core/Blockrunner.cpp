@@ -157,6 +157,7 @@ void CBlockrunner::dropProgram()
         qDeleteAll(m_mapBlocks);
     }
     m_listTracks.clear();
+    ++m_nTrackChanges;
     m_mapBlocks.clear();
     forgetBlockLookups();
 }
@@ -245,6 +246,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
         QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage")};
     track->rearm = rearming.contains(block->opcode());
     m_listTracks.append(track);
+    ++m_nTrackChanges;
     return m_listTracks.size() - 1;
 }
 

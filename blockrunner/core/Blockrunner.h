@@ -336,6 +336,12 @@ private:
     QMap<QString, QList<MessageStamp>> m_mapMessages;
     QTimer *m_pTimer = nullptr;
     QList<TrackPtr> m_listTracks;
+    // The last answer of findTrack, valid while the track list is unchanged
+    // (its GUID string held, so the same characters mean the same text).
+    mutable QString m_strFoundHat;
+    mutable CRunningTrack *m_pFoundTrack = nullptr;
+    mutable quint64 m_nFoundAt = 0;
+    quint64 m_nTrackChanges = 1;
     QMap<QString, CVPBaseBlock *> m_mapBlocks;
     // Recent answers of getBlock, by the address of the GUID's characters:
     // blocks keep asking for the same shared GUID strings (their next and

@@ -195,11 +195,21 @@ void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
 
 CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
 {
+    // A block's run asks for its own track again and again, by the same string.
+    if (m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
+        m_strFoundHat.size() == hatGuid.size())
+        return m_pFoundTrack;
+    CRunningTrack *found = nullptr;
     for (const TrackPtr &track : m_listTracks) {
-        if (track->hatGuid == hatGuid)
-            return track.data();
+        if (track->hatGuid == hatGuid) {
+            found = track.data();
+            break;
+        }
     }
-    return nullptr;
+    m_strFoundHat = hatGuid;
+    m_pFoundTrack = found;
+    m_nFoundAt = m_nTrackChanges;
+    return found;
 }
 
 bool CBlockrunner::checkTrackIfFinish(const QString &hatGuid) const
@@ -480,6 +490,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     runNested(block, done, yield, gave, result, track->hatGuid);
     if (done) {
         m_listTracks.removeAll(track);
+        ++m_nTrackChanges;
         if (gave && !yield) {
             hasValue = true;
             value = result;
@@ -532,10 +543,12 @@ void CBlockrunner::resetRunningBlock(const QString &hatGuid)
         track->currentGuid.clear();
         track->finished = false;
         track->manualRun = false;
-        if (track->temporary)
+        if (track->temporary) {
             m_listTracks.removeAt(i);
-        else
+            ++m_nTrackChanges;
+        } else {
             ++i;
+        }
     }
     reinitBlocks();
 }

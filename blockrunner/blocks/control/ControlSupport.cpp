@@ -21,7 +21,8 @@ public:
     explicit SeenBlocks(const QString &first) { m_few.append(first); }
     bool contains(const QString &guid) const
     {
-        return std::find(m_few.cbegin(), m_few.cend(), guid) != m_few.cend() || m_many.contains(guid);
+        return std::find(m_few.cbegin(), m_few.cend(), guid) != m_few.cend() ||
+               (!m_many.isEmpty() && m_many.contains(guid));
     }
     void insert(const QString &guid)
     {
