@@ -11,6 +11,8 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTypeSound = 11400;
@@ -139,14 +141,16 @@ bool CBlockrunner::receiveMessage(const QString &name, quint64 after, QTime &tim
     const auto it = m_mapMessages.constFind(name);
     if (it == m_mapMessages.cend())
         return false;
-    for (const MessageStamp &stamp : *it) {
-        if (stamp.sequence > after) {
-            time = stamp.time;
-            sequence = stamp.sequence;
-            return true;
-        }
-    }
-    return false;
+    // Numbers grow along the list.
+    const auto found = std::upper_bound(it->cbegin(), it->cend(), after,
+                                        [](quint64 number, const MessageStamp &stamp) {
+                                            return number < stamp.sequence;
+                                        });
+    if (found == it->cend())
+        return false;
+    time = found->time;
+    sequence = found->sequence;
+    return true;
 }
 
 bool CBlockrunner::pageSwitched(int pageNumber, QTime &time) const
