@@ -5,10 +5,11 @@
 //
 //   bench_blockrunner [program.vpjson ...]
 //
-// Without files it runs its own two programs: a green flag with a repeat of
-// 1,000,000 around four ifs with empty conditions, and a repeat of 10,000
-// around a broadcast and wait with one receiver. Each program is the "vpjson"
-// of one picture object on an otherwise empty page.
+// Without files it runs its own three programs: a green flag with a repeat of
+// 1,000,000 around four ifs with empty conditions, a repeat of 10,000 around a
+// broadcast and wait with one receiver, each the "vpjson" of one picture object
+// on an otherwise empty page, and 100 picture objects each running a repeat of
+// 1,000 around move, turn and if on edge bounce.
 
 #include "Page.h"
 
@@ -113,6 +114,21 @@ QString repeatOfBroadcasts()
                  block("send", "event_broadcastandwait", "loop", QString(), {}, go),
                  block("receive", "event_whenbroadcastreceived", QString(), QString(), {}, go)},
                 QJsonObject{{"broadcasts", QJsonArray{QJsonObject{{"name", "go"}}}}});
+}
+
+// Green flag, repeat 1,000 around move 10 steps, turn 15 degrees right and if on
+// edge bounce: the program of each object of the motion run.
+QString repeatOfMoves()
+{
+    return text({block("hat", "event_whenflagclicked", QString(), "loop"),
+                 block("loop", "control_repeat", "hat", QString(),
+                       {{"TIMES", QJsonObject{{"value", "1000"}}},
+                        {"SUBSTACK", QJsonObject{{"extern", "move"}}}}),
+                 block("move", "motion_movesteps", "loop", "turn",
+                       {{"STEPS", QJsonObject{{"value", "10"}}}}),
+                 block("turn", "motion_turnright", "move", "bounce",
+                       {{"DEGREES", QJsonObject{{"value", "15"}}}}),
+                 block("bounce", "motion_ifonedgebounce", "turn", QString())});
 }
 
 // Guarded: a clone's engine goes with the clone, also in the middle of a round.
@@ -220,7 +236,8 @@ TheirRun runScratch(const QString &sb3)
     return run;
 }
 
-bool bench(IFramework *fw, const QString &name, const QString &program, const QString &sb3)
+bool bench(IFramework *fw, const QString &name, const QString &program, const QString &sb3,
+           int objects = 1)
 {
     IDocument *doc = fw->newDocument(0, QString());
     fw->setCurrentDocument(doc);
@@ -230,14 +247,20 @@ bool bench(IFramework *fw, const QString &name, const QString &program, const QS
     page->setRect(QRectF(0, 0, 480, 360));
     QImage picture(40, 40, QImage::Format_ARGB32);
     picture.fill(QColor(60, 120, 200));
-    CKVRootObject *obj = fw->createImageObject(OT_IMAGE, picture, -1, true, page);
-    if (!obj || !page->addObject(obj, QPointF(220, 160), false, false))
-        return false;
-    obj->setOtherParams("object_name", "Sprite");
-    obj->setOtherParams("vpjson", program);
-    if (!page->objectEngine(obj)) {
-        std::printf("%s: the engine did not take the program\n", qPrintable(name));
-        return false;
+    for (int i = 0; i < objects; ++i) {
+        CKVRootObject *obj = fw->createImageObject(OT_IMAGE, picture, -1, true, page);
+        // One object in the middle; more spread over a grid of ten columns.
+        const QPointF at = objects == 1 ? QPointF(220, 160)
+                                        : QPointF(20 + 44 * (i % 10), 20 + 32 * (i / 10 % 10));
+        if (!obj || !page->addObject(obj, at, false, false))
+            return false;
+        obj->setOtherParams("object_name", objects == 1 ? QStringLiteral("Sprite")
+                                                         : QStringLiteral("Sprite%1").arg(i + 1));
+        obj->setOtherParams("vpjson", program);
+        if (!page->objectEngine(obj)) {
+            std::printf("%s: the engine did not take the program\n", qPrintable(name));
+            return false;
+        }
     }
 
     // Exported before it runs, so that clones made by the run are no sprites.
@@ -307,6 +330,10 @@ int main(int argc, char **argv)
         if (!bench(fw, name, programs.at(i).second, folder.filePath(QStringLiteral("program-%1.sb3").arg(i + 1))))
             status = 1;
     }
+    if (args.isEmpty() &&
+        !bench(fw, "program-3 (100 objects x repeat 1,000 x move, turn, bounce)", repeatOfMoves(),
+               folder.filePath(QStringLiteral("program-3.sb3")), 100))
+        status = 1;
     fw->setObjectCallback(nullptr);
     ReleaseFramework();
     return status;
