@@ -3,10 +3,42 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/TurnClock.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace {
+
+// The blocks one pass has met: the first few in place (a pass seldom meets
+// more), the rest in a hash.
+class SeenBlocks
+{
+public:
+    explicit SeenBlocks(const QString &first) { m_few.append(first); }
+    bool contains(const QString &guid) const
+    {
+        return std::find(m_few.cbegin(), m_few.cend(), guid) != m_few.cend() ||
+               (!m_many.isEmpty() && m_many.contains(guid));
+    }
+    void insert(const QString &guid)
+    {
+        if (m_few.size() < kFew)
+            m_few.append(guid);
+        else
+            m_many.insert(guid);
+    }
+
+private:
+    static constexpr int kFew = 16;
+    QVarLengthArray<QString, kFew> m_few;
+    QSet<QString> m_many;
+};
+
+} // namespace
 
 QString ControlSupport::chainCode(CBlockrunner *engine, const QString &first,
                                   const QString &language)
@@ -60,9 +92,8 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
                              const std::function<void()> &onMissing, bool &done, bool &yield)
 {
     const QString start = current;
-    QSet<QString> seen{start};
-    QElapsedTimer clock;
-    clock.start();
+    SeenBlocks seen(start);
+    TurnClock clock;
     for (;;) {
         if (engine->checkTrackIfFinish(trackGuid)) {
             done = true;
@@ -89,7 +120,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             if (current.isEmpty() && endOfPass(subYield, done, yield))
                 return;
             if (subYield || current == start || seen.contains(current) ||
-                clock.elapsed() >= CBlockrunner::turnMs()) {
+                clock.spent(CBlockrunner::turnMs())) {
                 done = false;
                 yield = true;
                 return;
@@ -97,7 +128,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             seen.insert(current);
             continue;
         }
-        if (subYield || current == start || clock.elapsed() >= CBlockrunner::turnMs()) {
+        if (subYield || current == start || clock.spent(CBlockrunner::turnMs())) {
             done = false;
             yield = true;
             return;
