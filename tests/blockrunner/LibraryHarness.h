@@ -196,4 +196,24 @@ inline void checkBlockRow(OwnerPage &page)
     QCOMPARE(compact(librarytest::scratch(engine, idsOf(program))), compact(json(scratch)));
 }
 
+// The zero wait of blocks without a Scratch counterpart.
+inline QString scratchWait()
+{
+    return QStringLiteral("{'b':{'opcode':'control_wait','inputs':{'DURATION':[1,[5,'0']]},'fields':{}}}");
+}
+
+// The Scratch form of "b" without a menu.
+inline QString plain(const QString &opcode, const QString &inputs = QStringLiteral("{}"),
+                     const QString &fields = QStringLiteral("{}"))
+{
+    return QStringLiteral("{'b':{'opcode':'%1','inputs':%2,'fields':%3}}").arg(opcode, inputs, fields);
+}
+
+// A program of the one block "b", with further entries ("'inputs':{...}").
+inline QString single(const QString &opcode, const QString &entries = QString())
+{
+    return QStringLiteral("[{'id':'b','opcode':'%1'%2}]")
+        .arg(opcode, entries.isEmpty() ? QString() : QStringLiteral(",") + entries);
+}
+
 } // namespace librarytest

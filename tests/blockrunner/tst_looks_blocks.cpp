@@ -7,17 +7,6 @@
 
 using namespace librarytest;
 
-namespace {
-
-const char *const kWait = "{'b':{'opcode':'control_wait','inputs':{'DURATION':[1,[5,'0']]},'fields':{}}}";
-
-QString plain(const QString &opcode, const QString &inputs = "{}", const QString &fields = "{}")
-{
-    return QString("{'b':{'opcode':'%1','inputs':%2,'fields':%3}}").arg(opcode, inputs, fields);
-}
-
-} // namespace
-
 // The costume, fade, size, visibility and layer blocks on a real page and engine.
 class TestLooksBlocks : public QObject
 {
@@ -56,7 +45,7 @@ private slots:
         QTest::newRow("previous costume")
             << "costume" << "[{'id':'b','opcode':'looks_prevcostume'}]"
             << "[{'command':'looks_prevcostume'}]" << "done,yield" << QVariant()
-            << "Ferrow.switch_prev_costume()" << kWait;
+            << "Ferrow.switch_prev_costume()" << scratchWait();
         QTest::newRow("costume by name")
             << "costume" << "[{'id':'b','opcode':'looks_switchcostumeto','fields':{'COSTUME':{'value':'dog'}}}]"
             << "[{'command':'looks_switchcostumeto','VALUE':'dog'}]" << "done,yield" << QVariant()
@@ -139,11 +128,11 @@ private slots:
         QTest::newRow("fade in")
             << "shape" << "[{'id':'b','opcode':'looks_fadeinsec','inputs':{'SECS':{'value':'1'}}}]"
             << "[{'command':'looks_fadeinsec','VALUE':0}]" << "yield" << QVariant()
-            << "Ferrow.fade_in_in_sec(1)" << kWait;
+            << "Ferrow.fade_in_in_sec(1)" << scratchWait();
         QTest::newRow("fade out, no number")
             << "shape" << "[{'id':'b','opcode':'looks_fadeoutsec','inputs':{'SECS':{'value':'abc'}}}]"
             << "[{'command':'looks_fadeoutsec','VALUE':1}]" << "yield" << QVariant()
-            << "Ferrow.fade_out_in_sec()" << kWait;
+            << "Ferrow.fade_out_in_sec()" << scratchWait();
         // Sizes.
         QTest::newRow("change width")
             << "shape" << "[{'id':'b','opcode':'looks_changewidthby','inputs':{'DWIDTH':{'value':'10'}}}]"
@@ -177,20 +166,20 @@ private slots:
                                 << QVariant(50.0) << "Ferrow.value_height()" << plain("looks_size");
         QTest::newRow("lock") << "shape" << "[{'id':'b','opcode':'looks_resizemode','fields':{'RESIZE_MODE':{'value':'lock'}}}]"
                               << "[{'command':'looks_resizemode','VALUE':true}]" << "done" << QVariant()
-                              << "Ferrow.lock_aspect_ratio()" << kWait;
+                              << "Ferrow.lock_aspect_ratio()" << scratchWait();
         QTest::newRow("unlock") << "shape" << "[{'id':'b','opcode':'looks_resizemode','fields':{'RESIZE_MODE':{'value':'unlock'}}}]"
                                 << "[{'command':'looks_resizemode','VALUE':false}]" << "done" << QVariant()
-                                << "Ferrow.unlock_aspect_ratio()" << kWait;
+                                << "Ferrow.unlock_aspect_ratio()" << scratchWait();
         QTest::newRow("no mode") << "shape" << "[{'id':'b','opcode':'looks_resizemode','fields':{'RESIZE_MODE':{'value':''}}}]"
-                                 << "[]" << "done" << QVariant() << "" << kWait;
+                                 << "[]" << "done" << QVariant() << "" << scratchWait();
         QTest::newRow("mode from reporter")
             << "shape"
             << "[{'id':'b','opcode':'looks_resizemode','fields':{'RESIZE_MODE':{'value':'unlock','extern':'r'}}}," +
                    value.arg("'lock'") + "]"
-            << "[{'command':'looks_resizemode','VALUE':true}]" << "done" << QVariant() << "" << kWait;
+            << "[{'command':'looks_resizemode','VALUE':true}]" << "done" << QVariant() << "" << scratchWait();
         QTest::newRow("anchor") << "shape" << "[{'id':'b','opcode':'looks_resizealign','fields':{'RESIZE_ALIGN':{'value':'left'}}}]"
                                 << "[{'command':'looks_resizealign','value':'left'}]" << "done" << QVariant()
-                                << "Ferrow.lock_resize_align('left')" << kWait;
+                                << "Ferrow.lock_resize_align('left')" << scratchWait();
         // Visibility and layers.
         QTest::newRow("show") << "shape" << "[{'id':'b','opcode':'looks_show'}]"
                               << "[{'command':'looks_show','VALUE':true}]" << "done" << QVariant()
