@@ -153,6 +153,10 @@ public:
     static QString keyToString(int key);
     QString convertScratchKeyCode(const QString &name) const;
     bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
+    // The oldest message of `name` sent after the one numbered `after` (numbers
+    // start at 1 and grow with every message), so that a receiver takes each
+    // message once, however many arrive within one tick.
+    bool receiveMessage(const QString &name, quint64 after, QTime &time, quint64 &sequence) const;
     bool pageSwitched(int pageNumber, QTime &time) const;
     bool mouseDown(QTime &time) const;
     bool objBeClicked(QTime &time) const;

@@ -133,6 +133,22 @@ bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &seq
     return true;
 }
 
+bool CBlockrunner::receiveMessage(const QString &name, quint64 after, QTime &time,
+                                  quint64 &sequence) const
+{
+    const auto it = m_mapMessages.constFind(name);
+    if (it == m_mapMessages.cend())
+        return false;
+    for (const MessageStamp &stamp : *it) {
+        if (stamp.sequence > after) {
+            time = stamp.time;
+            sequence = stamp.sequence;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CBlockrunner::pageSwitched(int pageNumber, QTime &time) const
 {
     if (m_nSwitchedPage == -1)
