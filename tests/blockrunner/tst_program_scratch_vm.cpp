@@ -319,7 +319,13 @@ private slots:
                     continue; // page switches stay out of the project
                 QVERIFY2(blocks.contains(id), qPrintable(id + " " + ours + " is missing"));
                 const QJsonObject theirs = blocks.value(id).toObject();
-                if (theirs.value("opcode").toString() == ours) {
+                // Blocks written as a Scratch block of another name.
+                static const QMap<QString, QString> renamed{
+                    {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
+                    {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
+                    {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
+                    {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
+                if (theirs.value("opcode").toString() == renamed.value(ours, ours)) {
                     counterparts.insert(ours);
                     continue;
                 }

@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/pen/VPPenColor.h"
 
+#include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPPenColor::CVPPenColor(CBlockrunner *engine, QObject *parent)
@@ -31,6 +32,8 @@ void CVPPenColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    writeInput(inputs, m_colour, PrimColour, exported);
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
     writeBlock(blocks, QStringLiteral("pen_setPenColorToColor"), inputs, QJsonObject(), exported);
 }

@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/sensing/VPSensingColorIsTouchingColor.h"
 
+#include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *engine, QObject *parent)
@@ -30,7 +31,11 @@ void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    writeInput(inputs, m_colour, PrimColour, exported);
-    writeInput(inputs, m_colour2, PrimColour, exported);
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
+    CVPInput colour2Shadow = m_colour2;
+    colour2Shadow.literalText = scratchColour(m_colour2.literalText);
+    writeInput(inputs, colour2Shadow, PrimColour, exported);
     writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(), exported);
 }

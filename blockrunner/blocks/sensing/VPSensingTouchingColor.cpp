@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/sensing/VPSensingTouchingColor.h"
 
+#include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPSensingTouchingColor::CVPSensingTouchingColor(CBlockrunner *engine, QObject *parent)
@@ -30,6 +31,8 @@ void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    writeInput(inputs, m_colour, PrimColour, exported);
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
     writeBlock(blocks, QStringLiteral("sensing_touchingcolor"), inputs, QJsonObject(), exported);
 }
