@@ -2,8 +2,8 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 
-CVPInput CVPInput::numberInput(const QString &name, double defaultNumber, const QString &defaultText,
-                          Read read)
+CVPInput CVPInput::numberInput(const QString &name, double defaultNumber,
+                               const QString &defaultText, Read read)
 {
     CVPInput in;
     in.name = name;

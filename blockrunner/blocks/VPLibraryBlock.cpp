@@ -181,7 +181,8 @@ void CVPLibraryBlock::writeMenu(QJsonObject &inputs, QJsonObject &blocks, const 
     QJsonArray array;
     bool isBlock = false;
     input(array, in.reporter, isBlock);
-    const QString menuId = m_pEngine ? m_pEngine->generateGUID() : m_strGUID + QStringLiteral("-menu");
+    const QString menuId =
+        m_pEngine ? m_pEngine->generateGUID() : m_strGUID + QStringLiteral("-menu");
     array.append(menuId);
     inputs.insert(in.name, array);
     if (isBlock)

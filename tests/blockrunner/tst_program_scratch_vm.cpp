@@ -100,6 +100,26 @@ const QSet<QString> &structural()
     return set;
 }
 
+// Blocks that hold their script until a person answers: neither side's run
+// would end by itself.
+const QSet<QString> &waitForAPerson()
+{
+    static const QSet<QString> set{"looks_askandwait", "looks_askandchoose", "looks_newdialog"};
+    return set;
+}
+
+// Our opcodes whose Scratch counterpart has another name.
+QString scratchOpcode(const QString &ours)
+{
+    static const QHash<QString, QString> renamed{
+        {"looks_askandwait", "sensing_askandwait"},   {"looks_textanswer", "sensing_answer"},
+        {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
+        {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
+        {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
+        {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
+    return renamed.value(ours, ours);
+}
+
 } // namespace
 
 // A page using every block of the engine exported as a Scratch 3 project and
@@ -198,7 +218,7 @@ private slots:
         Program catProgram;
         QString last = catProgram.add("event_whenflagclicked");
         for (const QString &opcode : BlockFactory::opcodes()) {
-            if (!structural().contains(opcode))
+            if (!structural().contains(opcode) && !waitForAPerson().contains(opcode))
                 last = catProgram.then(last, opcode);
         }
         const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};
@@ -319,13 +339,7 @@ private slots:
                     continue; // page switches stay out of the project
                 QVERIFY2(blocks.contains(id), qPrintable(id + " " + ours + " is missing"));
                 const QJsonObject theirs = blocks.value(id).toObject();
-                // Blocks written as a Scratch block of another name.
-                static const QMap<QString, QString> renamed{
-                    {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
-                    {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
-                    {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
-                    {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
-                if (theirs.value("opcode").toString() == renamed.value(ours, ours)) {
+                if (theirs.value("opcode").toString() == scratchOpcode(ours)) {
                     counterparts.insert(ours);
                     continue;
                 }

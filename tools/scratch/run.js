@@ -2,12 +2,14 @@
 // Checks and plays an .sb3 project with the independent reader and player pinned
 // in package-lock.json.
 //
-//   node run.js [--timeout <ms>] [--no-run] [--project-out <file>] <project.sb3>
+//   node run.js [--timeout <ms>] [--no-run] [--project-out <file>] [--answer <text>] <project.sb3>
 //
 // 1. The parser unpacks and validates the project against the format's schema.
 //    --project-out writes the project's JSON as the parser read it to <file>.
 // 2. The player loads it, switches turbo mode on, presses the green flag and
-//    steps until no script is left running (or the timeout passes).
+//    steps until no script is left running (or the timeout passes). With
+//    --answer every question a script asks is answered at once with <text>;
+//    without it a question waits for ever.
 // Prints one JSON object on stdout:
 //   { "valid": bool, "validationError": text?, "ran": bool, "finished": bool,
 //     "runMs": number, "steps": number, "errors": [text...],
@@ -34,7 +36,7 @@ console.error = toStderr('error');
 console.debug = toStderr('debug');
 
 function usage () {
-    process.stderr.write('usage: node run.js [--timeout <ms>] [--no-run] [--project-out <file>] <project.sb3>\n');
+    process.stderr.write('usage: node run.js [--timeout <ms>] [--no-run] [--project-out <file>] [--answer <text>] <project.sb3>\n');
     process.exit(2);
 }
 
@@ -43,6 +45,7 @@ let timeoutMs = 120000;
 let play = true;
 let file = null;
 let projectOut = null;
+let answerText = null;
 for (let i = 0; i < args.length; i++) {
     if (args[i] === '--timeout') {
         timeoutMs = Number(args[++i]);
@@ -50,6 +53,9 @@ for (let i = 0; i < args.length; i++) {
     } else if (args[i] === '--project-out') {
         projectOut = args[++i];
         if (!projectOut) usage();
+    } else if (args[i] === '--answer') {
+        answerText = args[++i];
+        if (answerText === undefined) usage();
     } else if (args[i] === '--no-run') {
         play = false;
     } else if (file === null) {
@@ -154,6 +160,11 @@ async function main () {
     vm.setTurboMode(true);
     await vm.loadProject(buffer);
     const runtime = vm.runtime;
+    if (answerText !== null) {
+        runtime.on('QUESTION', (question) => {
+            if (question !== null) setImmediate(() => runtime.emit('ANSWER', answerText));
+        });
+    }
 
     let started = 0n;
     const timer = setTimeout(() => {

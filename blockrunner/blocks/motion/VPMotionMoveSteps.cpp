@@ -1,9 +1,9 @@
 #include "blockrunner/blocks/motion/VPMotionMoveSteps.h"
 
-#include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/core/Blockrunner.h"
 
 CVPMotionMoveSteps::CVPMotionMoveSteps(CBlockrunner *engine, QObject *parent)
-    : CVPLibraryBlock(engine, parent)
+    : CVPMotionBlock(engine, parent)
 {
     declare({&m_steps});
 }
@@ -16,9 +16,7 @@ void CVPMotionMoveSteps::run(bool &done, bool &yield, bool &hasValue, QVariant &
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
     send(QStringLiteral("motion_movesteps"), {{QStringLiteral("STEPS"), m_steps.number}});
-    done = true;
-    yield = true;
-    hasValue = false;
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionMoveSteps::code(const QString &language)
@@ -29,8 +27,5 @@ QString CVPMotionMoveSteps::code(const QString &language)
 
 void CVPMotionMoveSteps::toScratch(QJsonObject &blocks)
 {
-    QJsonObject inputs;
-    QStringList exported;
-    writeInput(inputs, m_steps, PrimNumber, exported);
-    writeBlock(blocks, QStringLiteral("motion_movesteps"), inputs, QJsonObject(), exported);
+    writeNumbers(blocks, QStringLiteral("motion_movesteps"), {&m_steps});
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
 // The block "motion_movesteps": moves its object STEPS along its direction, one
 // step per tick.
-class CVPMotionMoveSteps : public CVPLibraryBlock
+class CVPMotionMoveSteps : public CVPMotionBlock
 {
     Q_OBJECT
 

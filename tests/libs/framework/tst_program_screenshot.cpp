@@ -29,12 +29,12 @@ const QString kPageProgram = QStringLiteral(R"({"broadcasts":[{"name":"go"}],"bl
  {"id":"branch","opcode":"control_if_else","parent":"loop","inputs":{"SUBSTACK2":{"extern":"gone"}}}
 ]})");
 // The picture: a green flag, a forever loop around an if whose sub-block is
-// missing, and a block of the library that is not built yet.
+// missing, and a move by no steps (a step per tick that leaves the picture in place).
 const QString kObjectProgram = QStringLiteral(R"({"blocks":[
  {"id":"ohat","opcode":"event_whenflagclicked","topLevel":true,"next":"oloop"},
  {"id":"oloop","opcode":"control_forever","inputs":{"SUBSTACK":{"extern":"oif"}}},
  {"id":"oif","opcode":"control_if","next":"move","inputs":{"SUBSTACK":{"extern":"missing"}}},
- {"id":"move","opcode":"motion_movesteps","inputs":{"STEPS":{"value":"10"}}}
+ {"id":"move","opcode":"motion_movesteps","inputs":{"STEPS":{"value":"0"}}}
 ]})");
 
 // A command map as the engine's command road takes it.
