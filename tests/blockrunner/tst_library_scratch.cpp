@@ -138,7 +138,7 @@ QJsonObject v(const QString &text)
 
 } // namespace librarysample
 
-using namespace librarysample;
+namespace librarysample {
 
 // A page whose script uses every costume, fade, size, visibility, layer,
 // sensing, timer, date, drag-mode and pen block: exported as a Scratch project
@@ -384,4 +384,6 @@ private slots:
 };
 
 VMC_TEST_CLASS(TestLibraryScratch)
+} // namespace librarysample
+
 #include "tst_library_scratch.moc"

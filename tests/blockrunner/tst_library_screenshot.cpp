@@ -28,7 +28,7 @@ const QString kSquareProgram = QStringLiteral(R"({"blocks":[
  {"id":"say","opcode":"looks_say","inputs":{"MESSAGE":{"value":"Hello"}}}
 ]})");
 
-bool near(const QColor &a, const QColor &b)
+bool nearColour(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
 }
@@ -78,13 +78,13 @@ private slots:
 
         // The object stands at (520, 260): red on its left, blue on its right.
         QCOMPARE(shape->GetGraphicsItemPtr()->sceneBoundingRect().center(), QPointF(520, 260));
-        QVERIFY(near(pixel(QPointF(490, 260)), Qt::red));
-        QVERIFY(near(pixel(QPointF(550, 260)), Qt::blue));
+        QVERIFY(nearColour(pixel(QPointF(490, 260)), Qt::red));
+        QVERIFY(nearColour(pixel(QPointF(550, 260)), Qt::blue));
         // The square's four sides are blue; inside and outside it stays white.
         for (const QPointF &side : {QPointF(250, 200), QPointF(300, 250), QPointF(250, 300), QPointF(200, 250)})
-            QVERIFY2(near(pixel(side), Qt::blue), qPrintable(pixel(side).name()));
-        QVERIFY(near(pixel(QPointF(250, 250)), Qt::white));
-        QVERIFY(near(pixel(QPointF(250, 150)), Qt::white));
+            QVERIFY2(nearColour(pixel(side), Qt::blue), qPrintable(pixel(side).name()));
+        QVERIFY(nearColour(pixel(QPointF(250, 250)), Qt::white));
+        QVERIFY(nearColour(pixel(QPointF(250, 150)), Qt::white));
         // The bubble stands beside the object and holds dark text on white.
         QVERIFY(bubble.isValid() && !bubble.intersects(QRectF(200, 200, 100, 100)));
         int dark = 0, light = 0;

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-using namespace librarytest;
+namespace librarytest {
 
 // The costume, fade, size, visibility and layer blocks on a real page and engine.
 class TestLooksBlocks : public QObject
@@ -374,4 +374,6 @@ private slots:
 };
 
 VMC_TEST_CLASS(TestLooksBlocks)
+} // namespace librarytest
+
 #include "tst_looks_blocks.moc"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-using namespace librarytest;
+namespace librarytest {
 
 namespace {
 
@@ -20,7 +20,7 @@ QString colourParamScratch(const QString &opcode, const QString &param, const QS
         .arg(opcode, param, amount);
 }
 
-QString penType(const QString &type, const QString &name = QString())
+QString penTypeBlock(const QString &type, const QString &name = QString())
 {
     return single("pen_setPenType", QStringLiteral("'fields':{'PEN_TYPE':{'value':'%1','name':'%2'}}").arg(type, name));
 }
@@ -135,21 +135,21 @@ private slots:
             << "[{'id':'b','opcode':'pen_setPenSizeTo','inputs':{'SIZE':{'value':'3','extern':'r'}}}," + reporter.arg("'nan'") + "]"
             << "[{'command':'pen_setPenSizeTo','SIZE':3}]" << "done" << QVariant()
             << "Ferrow.pen_set_width_to(Ferrow.probe('r'))" << plain("pen_setPenSizeTo", "{'SIZE':[3,'r',[4,'3']]}");
-        QTest::newRow("pen type by path") << "shape" << penType("pens/marker")
+        QTest::newRow("pen type by path") << "shape" << penTypeBlock("pens/marker")
                                           << "[{'command':'pen_setPenType','value':'marker'}]" << "done" << QVariant()
                                           << "Ferrow.pen_set_type('marker')" << scratchWait();
-        QTest::newRow("pen type with name") << "shape" << penType("pencil", "Marker")
+        QTest::newRow("pen type with name") << "shape" << penTypeBlock("pencil", "Marker")
                                             << "[{'command':'pen_setPenType','value':'pencil'}]" << "done" << QVariant()
                                             << "Ferrow.pen_set_type('Marker')" << scratchWait();
-        QTest::newRow("absolute path") << "shape" << penType("/etc/marker") << "[]" << "done" << QVariant()
+        QTest::newRow("absolute path") << "shape" << penTypeBlock("/etc/marker") << "[]" << "done" << QVariant()
                                        << "Ferrow.pen_set_type('marker')" << scratchWait();
-        QTest::newRow("parent path") << "shape" << penType("../pens/spray") << "[]" << "done" << QVariant()
+        QTest::newRow("parent path") << "shape" << penTypeBlock("../pens/spray") << "[]" << "done" << QVariant()
                                      << "Ferrow.pen_set_type('spray')" << scratchWait();
-        QTest::newRow("drive path") << "shape" << penType("C:\\\\pens\\\\spray") << "[]" << "done" << QVariant()
+        QTest::newRow("drive path") << "shape" << penTypeBlock("C:\\\\pens\\\\spray") << "[]" << "done" << QVariant()
                                     << "Ferrow.pen_set_type('C:\\\\pens\\\\spray')" << scratchWait();
-        QTest::newRow("unknown pen") << "shape" << penType("brush.png") << "[]" << "done" << QVariant()
+        QTest::newRow("unknown pen") << "shape" << penTypeBlock("brush.png") << "[]" << "done" << QVariant()
                                      << "Ferrow.pen_set_type('brush.png')" << scratchWait();
-        QTest::newRow("default pen") << "shape" << penType("") << "[{'command':'pen_setPenType','value':''}]"
+        QTest::newRow("default pen") << "shape" << penTypeBlock("") << "[{'command':'pen_setPenType','value':''}]"
                                      << "done" << QVariant() << "Ferrow.pen_set_type('')" << scratchWait();
     }
 
@@ -220,4 +220,6 @@ private slots:
 };
 
 VMC_TEST_CLASS(TestPenBlocks)
+} // namespace librarytest
+
 #include "tst_pen_blocks.moc"

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-using namespace librarytest;
+namespace librarytest {
 
 namespace {
 
@@ -381,4 +381,6 @@ private slots:
 };
 
 VMC_TEST_CLASS(TestSensingBlocks)
+} // namespace librarytest
+
 #include "tst_sensing_blocks.moc"
