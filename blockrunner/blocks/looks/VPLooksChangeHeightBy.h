@@ -2,8 +2,8 @@
 
 #include "blockrunner/blocks/looks/VPLooksResize.h"
 
-// The block "looks_changeheightby": changes the owner's height by DHEIGHT (the other side follows while the
-// engine keeps the aspect ratio; see CVPLooksResize).
+// The block "looks_changeheightby": changes the owner's height by DHEIGHT (the other side follows
+// while the engine keeps the aspect ratio; see CVPLooksResize).
 class CVPLooksChangeHeightBy : public CVPLooksResize
 {
     Q_OBJECT

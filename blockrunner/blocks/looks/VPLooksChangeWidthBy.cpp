@@ -1,6 +1,8 @@
 #include "blockrunner/blocks/looks/VPLooksChangeWidthBy.h"
 
 CVPLooksChangeWidthBy::CVPLooksChangeWidthBy(CBlockrunner *engine, QObject *parent)
-    : CVPLooksResize(engine, parent, {"DWIDTH", "looks_changewidthby", "%1.change_width_by(%2)", "looks_changesizeby", "CHANGE"})
+    : CVPLooksResize(engine, parent,
+                     {"DWIDTH", "looks_changewidthby", "%1.change_width_by(%2)",
+                      "looks_changesizeby", "CHANGE"})
 {
 }

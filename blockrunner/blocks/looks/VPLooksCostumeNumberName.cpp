@@ -33,7 +33,8 @@ QString CVPLooksCostumeNumberName::code(const QString &language)
 void CVPLooksCostumeNumberName::toScratch(QJsonObject &blocks)
 {
     const QString &selection = m_selection.literalText;
-    const QString name = selection == QLatin1String("rolename") ? QStringLiteral("name") : selection;
+    const QString name =
+        selection == QLatin1String("rolename") ? QStringLiteral("name") : selection;
     writeBlock(blocks, QStringLiteral("looks_costumenumbername"), QJsonObject(),
                {{QStringLiteral("NUMBER_NAME"), QJsonArray{name, QJsonValue()}}}, {});
 }

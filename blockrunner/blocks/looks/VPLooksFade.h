@@ -25,6 +25,7 @@ private:
 
     bool m_bFadeIn;
     // A reporter that reads as no number gives a fade of no length.
-    CVPInput m_secs = CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
+    CVPInput m_secs =
+        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
     CVPTimedRun m_run;
 };

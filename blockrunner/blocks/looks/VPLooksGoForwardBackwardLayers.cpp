@@ -5,7 +5,8 @@
 #include <climits>
 #include <cmath>
 
-CVPLooksGoForwardBackwardLayers::CVPLooksGoForwardBackwardLayers(CBlockrunner *engine, QObject *parent)
+CVPLooksGoForwardBackwardLayers::CVPLooksGoForwardBackwardLayers(CBlockrunner *engine,
+                                                                 QObject *parent)
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_direction, &m_count});
@@ -75,9 +76,10 @@ void CVPLooksGoForwardBackwardLayers::toScratch(QJsonObject &blocks)
     QJsonObject inputs;
     QStringList exported;
     writeInput(inputs, count, PrimNumber, exported);
-    writeBlock(blocks, QStringLiteral("looks_goforwardbackwardlayers"), inputs,
-               {{QStringLiteral("FORWARD_BACKWARD"), QJsonArray{m_direction.literalText, QJsonValue()}}},
-               exported);
+    writeBlock(
+        blocks, QStringLiteral("looks_goforwardbackwardlayers"), inputs,
+        {{QStringLiteral("FORWARD_BACKWARD"), QJsonArray{m_direction.literalText, QJsonValue()}}},
+        exported);
 }
 
 int CVPLooksGoForwardBackwardLayers::wholeCount(const QVariant &value)

@@ -16,7 +16,8 @@ void CVPLooksGotoFrontBack::run(bool &done, bool &yield, bool &hasValue, QVarian
         return;
     const QString &side = m_side.literalText;
     if (side == QLatin1String("front") || side == QLatin1String("back"))
-        send(QStringLiteral("looks_gotofrontback"), {{QStringLiteral("VALUE"), side == QLatin1String("front")}});
+        send(QStringLiteral("looks_gotofrontback"),
+             {{QStringLiteral("VALUE"), side == QLatin1String("front")}});
     done = true;
     yield = false;
     hasValue = false;
@@ -33,5 +34,6 @@ QString CVPLooksGotoFrontBack::code(const QString &language)
 
 void CVPLooksGotoFrontBack::toScratch(QJsonObject &blocks)
 {
-    writeBlock(blocks, QStringLiteral("looks_gotofrontback"), QJsonObject(), {{QStringLiteral("FRONT_BACK"), QJsonArray{m_side.literalText, QJsonValue()}}}, {});
+    writeBlock(blocks, QStringLiteral("looks_gotofrontback"), QJsonObject(),
+               {{QStringLiteral("FRONT_BACK"), QJsonArray{m_side.literalText, QJsonValue()}}}, {});
 }

@@ -26,7 +26,8 @@ void CVPLooksResize::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
 
 QString CVPLooksResize::code(const QString &language)
 {
-    return pythonLine(language, QString::fromLatin1(m_form.python), {pythonNumber(m_amount, language)});
+    return pythonLine(language, QString::fromLatin1(m_form.python),
+                      {pythonNumber(m_amount, language)});
 }
 
 void CVPLooksResize::toScratch(QJsonObject &blocks)

@@ -13,11 +13,11 @@ class CVPLooksResize : public CVPLibraryBlock
 public:
     struct Form
     {
-        const char *input;          // the input, also the command's key
-        const char *command;        // the command (the block's opcode)
-        const char *python;         // the module call
-        const char *scratchOpcode;  // the Scratch size block
-        const char *scratchInput;   // its number input
+        const char *input;         // the input, also the command's key
+        const char *command;       // the command (the block's opcode)
+        const char *python;        // the module call
+        const char *scratchOpcode; // the Scratch size block
+        const char *scratchInput;  // its number input
     };
 
     CVPLooksResize(CBlockrunner *engine, QObject *parent, const Form &form);

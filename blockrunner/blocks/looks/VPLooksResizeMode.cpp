@@ -17,7 +17,8 @@ void CVPLooksResizeMode::run(bool &done, bool &yield, bool &hasValue, QVariant &
         return;
     const QString &mode = m_mode.text;
     if (mode == QLatin1String("lock") || mode == QLatin1String("unlock"))
-        send(QStringLiteral("looks_resizemode"), {{QStringLiteral("VALUE"), mode == QLatin1String("lock")}});
+        send(QStringLiteral("looks_resizemode"),
+             {{QStringLiteral("VALUE"), mode == QLatin1String("lock")}});
     done = true;
     yield = false;
     hasValue = false;

@@ -26,7 +26,8 @@ QString CVPLooksSwitchCostumeTo::code(const QString &language)
     // A name from the program is text: it goes between quotes.
     QString reporter;
     if (reporterCode(m_costume.reporter, language, reporter) && !reporter.isEmpty())
-        return pythonLine(language, QStringLiteral("%1.switch_costume(%2)"), {PythonText::code(reporter)});
+        return pythonLine(language, QStringLiteral("%1.switch_costume(%2)"),
+                          {PythonText::code(reporter)});
     return pythonLine(language, QStringLiteral("%1.switch_costume('%2')"),
                       {PythonText::quoted(m_costume.literalText)});
 }

@@ -42,7 +42,8 @@ QString CVPLooksSwitchCostumeToIndex::code(const QString &language)
 {
     QString reporter;
     if (reporterCode(m_index.reporter, language, reporter) && !reporter.isEmpty())
-        return pythonLine(language, QStringLiteral("%1.switch_costume_by_index(%2)"), {PythonText::code(reporter)});
+        return pythonLine(language, QStringLiteral("%1.switch_costume_by_index(%2)"),
+                          {PythonText::code(reporter)});
     return pythonLine(language, QStringLiteral("%1.switch_costume_by_index(%2)"),
                       {PythonText::code(QString::number(m_nPosition))});
 }
@@ -68,7 +69,7 @@ void CVPLooksSwitchCostumeToIndex::toScratch(QJsonObject &blocks)
     costume.name = QStringLiteral("COSTUME");
     QJsonObject inputs;
     QStringList exported;
-    writeMenu(inputs, blocks, costume, QStringLiteral("looks_costume"), QStringLiteral("COSTUME"), name,
-              exported);
+    writeMenu(inputs, blocks, costume, QStringLiteral("looks_costume"), QStringLiteral("COSTUME"),
+              name, exported);
     writeBlock(blocks, QStringLiteral("looks_switchcostumeto"), inputs, QJsonObject(), exported);
 }

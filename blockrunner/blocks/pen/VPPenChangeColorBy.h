@@ -2,7 +2,8 @@
 
 #include "blockrunner/blocks/pen/VPPenColorParam.h"
 
-// The block "pen_changePenColorParamBy": changes one parameter of the owner's pen colour (see CVPPenColorParam).
+// The block "pen_changePenColorParamBy": changes one parameter of the owner's pen colour (see
+// CVPPenColorParam).
 class CVPPenChangeColorBy : public CVPPenColorParam
 {
     Q_OBJECT

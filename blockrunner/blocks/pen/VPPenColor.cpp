@@ -16,7 +16,8 @@ void CVPPenColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         return;
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    send(QStringLiteral("pen_setPenColorToColor"), {{QStringLiteral("value"), variantToColorName(m_colour.value)}});
+    send(QStringLiteral("pen_setPenColorToColor"),
+         {{QStringLiteral("value"), variantToColorName(m_colour.value)}});
     done = true;
     yield = false;
     hasValue = false;

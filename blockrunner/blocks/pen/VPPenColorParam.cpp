@@ -18,8 +18,9 @@ void CVPPenColorParam::run(bool &done, bool &yield, bool &hasValue, QVariant &va
         return;
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    send(QString::fromLatin1(m_command), {{QStringLiteral("colorParam"), m_param.text},
-                                          {QStringLiteral("value"), BlockValue::toInt(m_amount.number)}});
+    send(QString::fromLatin1(m_command),
+         {{QStringLiteral("colorParam"), m_param.text},
+          {QStringLiteral("value"), BlockValue::toInt(m_amount.number)}});
     done = true;
     yield = false;
     hasValue = false;
@@ -27,8 +28,9 @@ void CVPPenColorParam::run(bool &done, bool &yield, bool &hasValue, QVariant &va
 
 QString CVPPenColorParam::code(const QString &language)
 {
-    return pythonLine(language, QString::fromLatin1(m_python),
-                      {PythonText::quoted(pythonMenu(m_param, language)), pythonNumber(m_amount, language)});
+    return pythonLine(
+        language, QString::fromLatin1(m_python),
+        {PythonText::quoted(pythonMenu(m_param, language)), pythonNumber(m_amount, language)});
 }
 
 void CVPPenColorParam::toScratch(QJsonObject &blocks)
@@ -39,8 +41,8 @@ void CVPPenColorParam::toScratch(QJsonObject &blocks)
     amount.name = QStringLiteral("VALUE");
     QJsonObject inputs;
     QStringList exported;
-    writeMenu(inputs, blocks, menu, QStringLiteral("pen_menu_colorParam"), QStringLiteral("colorParam"),
-              m_param.literalText, exported);
+    writeMenu(inputs, blocks, menu, QStringLiteral("pen_menu_colorParam"),
+              QStringLiteral("colorParam"), m_param.literalText, exported);
     writeInput(inputs, amount, PrimNumber, exported);
     writeBlock(blocks, QString::fromLatin1(m_command), inputs, QJsonObject(), exported);
 }

@@ -12,7 +12,8 @@ class CVPPenColorParam : public CVPLibraryBlock
     Q_OBJECT
 
 public:
-    CVPPenColorParam(CBlockrunner *engine, QObject *parent, const char *command, const char *python);
+    CVPPenColorParam(CBlockrunner *engine, QObject *parent, const char *command,
+                     const char *python);
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;

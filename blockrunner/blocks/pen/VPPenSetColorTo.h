@@ -2,7 +2,8 @@
 
 #include "blockrunner/blocks/pen/VPPenColorParam.h"
 
-// The block "pen_setPenColorParamTo": sets one parameter of the owner's pen colour (see CVPPenColorParam).
+// The block "pen_setPenColorParamTo": sets one parameter of the owner's pen colour (see
+// CVPPenColorParam).
 class CVPPenSetColorTo : public CVPPenColorParam
 {
     Q_OBJECT

@@ -33,9 +33,11 @@ void CVPPenSetPenType::run(bool &done, bool &yield, bool &hasValue, QVariant &va
 
 QString CVPPenSetPenType::code(const QString &language)
 {
-    const QString name =
-        m_strName.isEmpty() ? m_strType.mid(m_strType.lastIndexOf(QLatin1Char('/')) + 1) : m_strName;
-    return pythonLine(language, QStringLiteral("%1.pen_set_type('%2')"), {PythonText::quoted(name)});
+    const QString name = m_strName.isEmpty()
+                             ? m_strType.mid(m_strType.lastIndexOf(QLatin1Char('/')) + 1)
+                             : m_strName;
+    return pythonLine(language, QStringLiteral("%1.pen_set_type('%2')"),
+                      {PythonText::quoted(name)});
 }
 
 void CVPPenSetPenType::toScratch(QJsonObject &blocks)
@@ -51,8 +53,8 @@ bool CVPPenSetPenType::penKey(const QString &type, QString &key)
     QString text = type;
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = text.split(QLatin1Char('/'));
-    const bool absolute = text.startsWith(QLatin1Char('/')) ||
-                          (text.size() >= 2 && text.at(1) == QLatin1Char(':'));
+    const bool absolute =
+        text.startsWith(QLatin1Char('/')) || (text.size() >= 2 && text.at(1) == QLatin1Char(':'));
     if (absolute || parts.contains(QStringLiteral("..")))
         return false;
     const QString last = parts.last();

@@ -2,7 +2,8 @@
 
 #include "blockrunner/blocks/BlockValue.h"
 
-CVPPenSize::CVPPenSize(CBlockrunner *engine, QObject *parent, const char *command, const char *python)
+CVPPenSize::CVPPenSize(CBlockrunner *engine, QObject *parent, const char *command,
+                       const char *python)
     : CVPLibraryBlock(engine, parent)
     , m_command(command)
     , m_python(python)

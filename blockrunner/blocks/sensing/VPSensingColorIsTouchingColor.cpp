@@ -3,7 +3,8 @@
 #include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/core/Blockrunner.h"
 
-CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *engine, QObject *parent)
+CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *engine,
+                                                               QObject *parent)
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_colour, &m_colour2});
@@ -16,7 +17,8 @@ void CVPSensingColorIsTouchingColor::run(bool &done, bool &yield, bool &hasValue
         return;
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    value = m_pEngine->colorTouchingColor(variantToColorName(m_colour.value), variantToColorName(m_colour2.value));
+    value = m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
+                                          variantToColorName(m_colour2.value));
     done = true;
     yield = false;
     hasValue = true;
@@ -24,7 +26,9 @@ void CVPSensingColorIsTouchingColor::run(bool &done, bool &yield, bool &hasValue
 
 QString CVPSensingColorIsTouchingColor::code(const QString &language)
 {
-    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2', '%3')"), {PythonText::quoted(pythonMenu(m_colour, language)), PythonText::quoted(pythonMenu(m_colour2, language))});
+    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2', '%3')"),
+                      {PythonText::quoted(pythonMenu(m_colour, language)),
+                       PythonText::quoted(pythonMenu(m_colour2, language))});
 }
 
 void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
@@ -37,5 +41,6 @@ void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
     CVPInput colour2Shadow = m_colour2;
     colour2Shadow.literalText = scratchColour(m_colour2.literalText);
     writeInput(inputs, colour2Shadow, PrimColour, exported);
-    writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(), exported);
+    writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(),
+               exported);
 }

@@ -29,10 +29,12 @@ QString CVPSensingCurrent::code(const QString &language)
 
 void CVPSensingCurrent::toScratch(QJsonObject &blocks)
 {
-    static const QStringList menus{QStringLiteral("year"), QStringLiteral("month"),
-                                   QStringLiteral("date"), QStringLiteral("dayofweek"),
-                                   QStringLiteral("hour"), QStringLiteral("minute"),
+    static const QStringList menus{QStringLiteral("year"),  QStringLiteral("month"),
+                                   QStringLiteral("date"),  QStringLiteral("dayofweek"),
+                                   QStringLiteral("hour"),  QStringLiteral("minute"),
                                    QStringLiteral("second")};
-    const QString name = menus.contains(m_menu.literalText) ? m_menu.literalText.toUpper() : QString();
-    writeBlock(blocks, QStringLiteral("sensing_current"), QJsonObject(), {{QStringLiteral("CURRENTMENU"), QJsonArray{name, QJsonValue()}}}, {});
+    const QString name =
+        menus.contains(m_menu.literalText) ? m_menu.literalText.toUpper() : QString();
+    writeBlock(blocks, QStringLiteral("sensing_current"), QJsonObject(),
+               {{QStringLiteral("CURRENTMENU"), QJsonArray{name, QJsonValue()}}}, {});
 }

@@ -40,14 +40,16 @@ QString CVPSensingDistanceTo::code(const QString &language)
         target = QStringLiteral("mouse");
     else if (CKVRootObject *object = objectByGuid(target))
         target = object->getOtherParams(QStringLiteral("object_name")).toString();
-    return pythonLine(language, QStringLiteral("%1.value_distance_to('%2')"), {PythonText::quoted(target)});
+    return pythonLine(language, QStringLiteral("%1.value_distance_to('%2')"),
+                      {PythonText::quoted(target)});
 }
 
 void CVPSensingDistanceTo::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    writeMenu(inputs, blocks, m_target, QStringLiteral("sensing_distancetomenu"), QStringLiteral("DISTANCETOMENU"),
+    writeMenu(inputs, blocks, m_target, QStringLiteral("sensing_distancetomenu"),
+              QStringLiteral("DISTANCETOMENU"),
               menuFieldText(m_target.literalText, {QStringLiteral("_mouse_")}), exported);
     writeBlock(blocks, QStringLiteral("sensing_distanceto"), inputs, QJsonObject(), exported);
 }

@@ -36,14 +36,16 @@ QString CVPSensingKeyPressed::code(const QString &language)
     const QString key = pythonMenu(m_key, language);
     if (key == QLatin1String("any"))
         return pythonLine(language, QStringLiteral("%1.if_key_pressed('')"));
-    return pythonLine(language, QStringLiteral("%1.if_key_pressed('%2')"), {PythonText::quoted(key)});
+    return pythonLine(language, QStringLiteral("%1.if_key_pressed('%2')"),
+                      {PythonText::quoted(key)});
 }
 
 void CVPSensingKeyPressed::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    writeMenu(inputs, blocks, m_key, QStringLiteral("sensing_keyoptions"), QStringLiteral("KEY_OPTION"),
-              m_pEngine->convertScratchKeyCode(m_key.literalText), exported);
+    writeMenu(inputs, blocks, m_key, QStringLiteral("sensing_keyoptions"),
+              QStringLiteral("KEY_OPTION"), m_pEngine->convertScratchKeyCode(m_key.literalText),
+              exported);
     writeBlock(blocks, QStringLiteral("sensing_keypressed"), inputs, QJsonObject(), exported);
 }

@@ -22,11 +22,13 @@ void CVPSensingSetDragMode::run(bool &done, bool &yield, bool &hasValue, QVarian
 
 QString CVPSensingSetDragMode::code(const QString &language)
 {
-    return pythonLine(language, QStringLiteral("%1.set_draggable(%2)"),
-                      {PythonText::code(draggable() ? QStringLiteral("True") : QStringLiteral("False"))});
+    return pythonLine(
+        language, QStringLiteral("%1.set_draggable(%2)"),
+        {PythonText::code(draggable() ? QStringLiteral("True") : QStringLiteral("False"))});
 }
 
 void CVPSensingSetDragMode::toScratch(QJsonObject &blocks)
 {
-    writeBlock(blocks, QStringLiteral("sensing_setdragmode"), QJsonObject(), {{QStringLiteral("DRAG_MODE"), QJsonArray{m_mode.literalText, QJsonValue()}}}, {});
+    writeBlock(blocks, QStringLiteral("sensing_setdragmode"), QJsonObject(),
+               {{QStringLiteral("DRAG_MODE"), QJsonArray{m_mode.literalText, QJsonValue()}}}, {});
 }

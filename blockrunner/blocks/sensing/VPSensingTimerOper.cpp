@@ -19,7 +19,8 @@ void CVPSensingTimerOper::run(bool &done, bool &yield, bool &hasValue, QVariant 
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    send(QStringLiteral("sensing_timeroper"), {{QStringLiteral("TIMER_OPER"), m_operation.literalText}});
+    send(QStringLiteral("sensing_timeroper"),
+         {{QStringLiteral("TIMER_OPER"), m_operation.literalText}});
     done = true;
     yield = false;
     hasValue = false;

@@ -19,7 +19,8 @@ void CVPSensingTimerVisible::run(bool &done, bool &yield, bool &hasValue, QVaria
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    send(QStringLiteral("sensing_timervisible"), {{QStringLiteral("VISIBLE"), m_visible.literalText}});
+    send(QStringLiteral("sensing_timervisible"),
+         {{QStringLiteral("VISIBLE"), m_visible.literalText}});
     done = true;
     yield = false;
     hasValue = false;
@@ -28,8 +29,8 @@ void CVPSensingTimerVisible::run(bool &done, bool &yield, bool &hasValue, QVaria
 QString CVPSensingTimerVisible::code(const QString &language)
 {
     return pythonLine(language, m_visible.literalText == QLatin1String("true")
-                                     ? QStringLiteral("%1.show_timer()")
-                                     : QStringLiteral("%1.hide_timer()"));
+                                    ? QStringLiteral("%1.show_timer()")
+                                    : QStringLiteral("%1.hide_timer()"));
 }
 
 bool CVPSensingTimerVisible::usesTimer()

@@ -24,7 +24,8 @@ void CVPSensingTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVari
 
 QString CVPSensingTouchingColor::code(const QString &language)
 {
-    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2')"), {PythonText::quoted(pythonMenu(m_colour, language))});
+    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2')"),
+                      {PythonText::quoted(pythonMenu(m_colour, language))});
 }
 
 void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)

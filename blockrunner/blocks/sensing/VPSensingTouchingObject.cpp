@@ -40,19 +40,22 @@ QString CVPSensingTouchingObject::code(const QString &language)
         target = QStringLiteral("others");
     else if (CKVRootObject *object = objectByGuid(target))
         target = object->getOtherParams(QStringLiteral("object_name")).toString();
-    return pythonLine(language, QStringLiteral("%1.if_touching_object('%2')"), {PythonText::quoted(target)});
+    return pythonLine(language, QStringLiteral("%1.if_touching_object('%2')"),
+                      {PythonText::quoted(target)});
 }
 
 void CVPSensingTouchingObject::toScratch(QJsonObject &blocks)
 {
     // Scratch cannot ask for any other sprite: "_others_" is written as the mouse.
-    const QString literal = m_target.literalText == QLatin1String("_others_") ? QStringLiteral("_mouse_")
-                                                                            : m_target.literalText;
+    const QString literal = m_target.literalText == QLatin1String("_others_")
+                                ? QStringLiteral("_mouse_")
+                                : m_target.literalText;
     QJsonObject inputs;
     QStringList exported;
     writeMenu(inputs, blocks, m_target, QStringLiteral("sensing_touchingobjectmenu"),
               QStringLiteral("TOUCHINGOBJECTMENU"),
-              menuFieldText(literal, {QStringLiteral("_mouse_"), QStringLiteral("_edge_")}), exported);
+              menuFieldText(literal, {QStringLiteral("_mouse_"), QStringLiteral("_edge_")}),
+              exported);
     writeBlock(blocks, QStringLiteral("sensing_touchingobject"), inputs, QJsonObject(), exported);
 }
 
