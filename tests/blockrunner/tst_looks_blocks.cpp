@@ -230,6 +230,13 @@ private slots:
                    value.arg("'2'") + "]"
             << "[]" << "done" << QVariant() << "Ferrow.change_width_by(Ferrow.probe('r'))"
             << plain("looks_changesizeby", "{'CHANGE':[3,'r',[4,'1']]}");
+        QTest::newRow("unavailable runs no reporter")
+            << "shape"
+            << "[{'id':'b','opcode':'looks_switchcostumeto','unavailable':true,'fields':{'COSTUME':{'value':'a','extern':'r'}}}," +
+                   value.arg("'2'") + "]"
+            << "[]" << "done" << QVariant() << "Ferrow.switch_costume(Ferrow.probe('r'))"
+            << "{'b':{'opcode':'looks_switchcostumeto','inputs':{'COSTUME':[3,'r','menu']},'fields':{}},"
+               "'menu':{'opcode':'looks_costume','parent':null,'x':0,'y':0,'fields':{'COSTUME':['a',null]}}}";
         QTest::newRow("reporter not done")
             << "shape"
             << "[{'id':'b','opcode':'looks_setwidthto','inputs':{'WIDTH':{'value':'1','extern':'r'}}},"
@@ -241,7 +248,8 @@ private slots:
     void blocks()
     {
         checkBlockRow(*f);
-        if (QString(QTest::currentDataTag()).startsWith("disabled"))
+        const QString tag = QTest::currentDataTag();
+        if (tag.startsWith("disabled") || tag.startsWith("unavailable"))
             QVERIFY(probe::runs().isEmpty());
     }
 
