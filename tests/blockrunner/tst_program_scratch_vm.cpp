@@ -111,8 +111,12 @@ const QSet<QString> &waitForAPerson()
 // Our opcodes whose Scratch counterpart has another name.
 QString scratchOpcode(const QString &ours)
 {
-    static const QHash<QString, QString> renamed{{"looks_askandwait", "sensing_askandwait"},
-                                                 {"looks_textanswer", "sensing_answer"}};
+    static const QHash<QString, QString> renamed{
+        {"looks_askandwait", "sensing_askandwait"},   {"looks_textanswer", "sensing_answer"},
+        {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
+        {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
+        {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
+        {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
     return renamed.value(ours, ours);
 }
 
