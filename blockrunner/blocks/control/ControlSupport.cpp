@@ -14,28 +14,32 @@
 namespace {
 
 // The blocks one pass has met: the first few in place (a pass seldom meets
-// more), the rest in a hash.
+// more), the rest in a hash. A GUID names one block, so blocks stand for them.
 class SeenBlocks
 {
 public:
-    explicit SeenBlocks(const QString &first) { m_few.append(first); }
-    bool contains(const QString &guid) const
+    explicit SeenBlocks(CVPBaseBlock *first)
     {
-        return std::find(m_few.cbegin(), m_few.cend(), guid) != m_few.cend() ||
-               (!m_many.isEmpty() && m_many.contains(guid));
+        if (first)
+            m_few.append(first);
     }
-    void insert(const QString &guid)
+    bool contains(CVPBaseBlock *block) const
+    {
+        return block && (std::find(m_few.cbegin(), m_few.cend(), block) != m_few.cend() ||
+                         (!m_many.isEmpty() && m_many.contains(block)));
+    }
+    void insert(CVPBaseBlock *block)
     {
         if (m_few.size() < kFew)
-            m_few.append(guid);
+            m_few.append(block);
         else
-            m_many.insert(guid);
+            m_many.insert(block);
     }
 
 private:
     static constexpr int kFew = 16;
-    QVarLengthArray<QString, kFew> m_few;
-    QSet<QString> m_many;
+    QVarLengthArray<CVPBaseBlock *, kFew> m_few;
+    QSet<CVPBaseBlock *> m_many;
 };
 
 } // namespace
@@ -92,7 +96,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
                              const std::function<void()> &onMissing, bool &done, bool &yield)
 {
     const QString start = current;
-    SeenBlocks seen(start);
+    SeenBlocks seen(engine->getBlock(start));
     TurnClock clock;
     for (;;) {
         if (engine->checkTrackIfFinish(trackGuid)) {
@@ -119,13 +123,15 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             current = block->nextGuid();
             if (current.isEmpty() && endOfPass(subYield, done, yield))
                 return;
-            if (subYield || current == start || seen.contains(current) ||
+            CVPBaseBlock *next = engine->getBlock(current);
+            if (subYield || current == start || seen.contains(next) ||
                 clock.spent(CBlockrunner::turnMs())) {
                 done = false;
                 yield = true;
                 return;
             }
-            seen.insert(current);
+            if (next)
+                seen.insert(next);
             continue;
         }
         if (subYield || current == start || clock.spent(CBlockrunner::turnMs())) {
