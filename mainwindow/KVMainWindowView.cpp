@@ -100,15 +100,15 @@ void CKVMainWindow::changeViewZoom(int idx, bool)
             break;
         case kPageFull:
             rate = rmin;
-            text = QStringLiteral("IDS_ZOOM_PAGEFULL");
+            text = trText("IDS_ZOOM_PAGEFULL", "Overall display");
             break;
         case kPageWide:
             rate = rw;
-            text = QStringLiteral("IDS_ZOOM_PAGEWIDE");
+            text = trText("IDS_ZOOM_PAGEWIDE", "Width adaptation");
             break;
         case kPageHigh:
             rate = rh;
-            text = QStringLiteral("IDS_ZOOM_PAGEHEIGHT");
+            text = trText("IDS_ZOOM_PAGEHEIGHT", "Height adaptation");
             break;
         default:
             chosen = false;

@@ -167,10 +167,10 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<float>("rate");
         QTest::addColumn<QString>("text");
-        QTest::newRow("page full") << -20 << 1.0f << QStringLiteral("IDS_ZOOM_PAGEFULL");
+        QTest::newRow("page full") << -20 << 1.0f << QStringLiteral("Overall display");
         QTest::newRow("adjust to view") << -100 << 0.95f << QStringLiteral("95.0%");
-        QTest::newRow("page wide") << -19 << 1.0f << QStringLiteral("IDS_ZOOM_PAGEWIDE");
-        QTest::newRow("page high") << -18 << 1.0f << QStringLiteral("IDS_ZOOM_PAGEHEIGHT");
+        QTest::newRow("page wide") << -19 << 1.0f << QStringLiteral("Width adaptation");
+        QTest::newRow("page high") << -18 << 1.0f << QStringLiteral("Height adaptation");
         QTest::newRow("unknown mode") << -5 << 1.0f << QString();
     }
 
