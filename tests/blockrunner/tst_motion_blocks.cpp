@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace probe;
@@ -323,6 +324,29 @@ private slots:
         QVERIFY(runs().isEmpty());
         engine->process(); // the bounce inside the page lets the next block run at once
         QCOMPARE(runs(), QStringList{"after"});
+    }
+
+    // While the page's programs run, their moves leave no undo steps: the page
+    // is put back when they stop. A move by hand still is one.
+    void runningProgramLeavesNoUndoSteps()
+    {
+        CBlockrunner *engine = load({block("m", "motion_movesteps", "after", false, {{"STEPS", num("10")}}),
+                                     block("after", "probe_done")});
+        QString text;
+        bool flag = false;
+        QVariant value;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, value);
+        QUndoStack *steps = f->page->undoStack();
+        const int before = steps->count();
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        engine->process();
+        engine->process();
+        QVERIFY(m_shape->getPos() != start);
+        QCOMPARE(steps->count(), before);
+        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
+        m_shape->setPos(QPointF(5, 5), true);
+        QCOMPARE(steps->count(), before + 1);
     }
 
     void bounceAtTheEdge()

@@ -1,6 +1,8 @@
 #include "ObjectStateCommand.h"
 
 #include "BaseObject_p.h"
+#include "Document.h"
+#include "Page.h"
 #include "framework/BaseObject.h"
 #include "framework/IFramework.h"
 #include "framework/IFrameworkNotify.h"
@@ -73,11 +75,24 @@ void recordObjectChange(CBaseObject *obj, const QByteArray &before, const char *
         new CObjectStateCommand(obj, before, after, QString::fromLatin1(textKey)));
 }
 
+namespace {
+
+// Block programs move, turn and resize their objects many times a second and
+// put the page back when they stop: their edits are no undo steps, or a loop
+// would keep two copies of its object for every pass.
+bool ownerRunsAProgram(CBaseObject *obj)
+{
+    auto *page = dynamic_cast<CPage *>(obj->getBelongPage());
+    return page && page->document() && page->document()->isProgramRunning();
+}
+
+} // namespace
+
 void applyUndoable(CBaseObject *obj, bool undo, const char *textKey,
                    const std::function<void()> &change)
 {
     // Edits made while a step is undone or redone are part of that step.
-    if (!undo || !obj || CUndoRedo::GetInstance()->isUndoRedoRunning()) {
+    if (!undo || !obj || CUndoRedo::GetInstance()->isUndoRedoRunning() || ownerRunsAProgram(obj)) {
         change();
         return;
     }
