@@ -6,6 +6,8 @@
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
+
+#include <QElapsedTimer>
 #include "blockrunner/core/VPChatDialogWidget.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 
@@ -390,10 +392,29 @@ std::function<QTime()> &clockSource()
 }
 } // namespace
 
+namespace {
+// The time of day read from the system once a second and carried forward on
+// the steady clock in between: reading it costs a look at the time zone file,
+// and programs stamp every message and latch with it.
+QTime systemTimeOfDay()
+{
+    constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+    thread_local QElapsedTimer sinceAnchor;
+    thread_local qint64 anchorMs = -1;
+    if (anchorMs < 0 || !sinceAnchor.isValid() || sinceAnchor.elapsed() >= 1000) {
+        const QTime wall = QTime::currentTime();
+        anchorMs = wall.msecsSinceStartOfDay();
+        sinceAnchor.start();
+        return wall;
+    }
+    return QTime::fromMSecsSinceStartOfDay(int((anchorMs + sinceAnchor.elapsed()) % kDayMs));
+}
+} // namespace
+
 QTime BlockClock::now()
 {
     const auto &source = clockSource();
-    return source ? source() : QTime::currentTime();
+    return source ? source() : systemTimeOfDay();
 }
 
 void BlockClock::setSource(std::function<QTime()> source)
