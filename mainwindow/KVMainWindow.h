@@ -783,6 +783,9 @@ public:
     // Keeps a page between 350 and 2048 pixels per side (one side forced).
     static void clampPageSize(int &width, int &height);
     void refreshPageRatios();
+    // After an edit or an undo: the page strip follows the document's page
+    // count and every page thumbnail repaints.
+    void refreshPageState();
     void resetDefaultNameIndex();
     Q_INVOKABLE void nextPage();
     Q_INVOKABLE void previousPage();

@@ -9,6 +9,7 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/MultiPageController.h"
+#include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -184,6 +185,19 @@ void CKVMainWindow::refreshPageRatios()
     }
     pages->selectPage(document->getCurrentPageIndex());
     emit notifySwitchDocUpPageSelect();
+}
+
+void CKVMainWindow::refreshPageState()
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    CMultiPageController *pages = pageController();
+    CObjectListModel *rows = pages ? pages->getMultiPageModel() : nullptr;
+    if (rows && rows->rowCount() != document->getPageCount())
+        refreshPageRatios();
+    emit notifyUpdatePageScene(document->getCurrentPageIndex());
 }
 
 void CKVMainWindow::resetDefaultNameIndex()

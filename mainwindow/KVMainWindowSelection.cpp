@@ -619,6 +619,7 @@ void CKVMainWindow::onObjectPropertyChanged(int propertyCode, CKVRootObject *obj
             flag = 3;
         }
         updateLayerOrChannelItem(selected, flag);
+        refreshPageState();
         break;
     }
     case 1:
@@ -630,6 +631,8 @@ void CKVMainWindow::onObjectPropertyChanged(int propertyCode, CKVRootObject *obj
             selected = selected->bodyObject();
         if (selected && (selected->GetType() == OT_ANIMATED_IMAGE || selected->GetType() == OT_VIDEO))
             emit supportFillCanvasChanged();
+        refreshPageState();
+        resetDefaultNameIndex();
         break;
     }
     case 3:

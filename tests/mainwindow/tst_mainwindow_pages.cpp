@@ -1,7 +1,10 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "document/MultiPageController.h"
+#include "ui/ObjectListModel.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/IDocument.h>
@@ -99,6 +102,29 @@ private slots:
         QVERIFY(!first->getAllObjects().contains(obj));
         m_framework->redo();
         QVERIFY(first->getAllObjects().contains(obj));
+    }
+
+    // Edits and their undo repaint the page thumbnails; a page strip that
+    // missed a page catches up with the document.
+    void editsRefreshThePageStrip()
+    {
+        IDocument *document = makeDocument();
+        QSignalSpy repaint(m_window, &CKVMainWindow::notifyUpdatePageScene);
+        QImage image(20, 20, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, image, -1, true);
+        QVERIFY(m_window->addImageObject(obj, true, QStringLiteral("image"), 300, QStringLiteral("p.png"), QString()));
+        QTRY_VERIFY(!repaint.isEmpty());
+        repaint.clear();
+        m_framework->undo();
+        QTRY_VERIFY(!repaint.isEmpty());
+        QCOMPARE(repaint.last().at(0).toInt(), document->getCurrentPageIndex());
+
+        CObjectListModel *rows = CKVAppInstance::GetInstance()->getMultiPageController()->getMultiPageModel();
+        document->createPage(0);
+        QCOMPARE(rows->rowCount(), 1);
+        m_window->refreshPageState();
+        QCOMPARE(rows->rowCount(), 2);
     }
 
     void gotoPageSignals()
