@@ -8,6 +8,7 @@
 #include "../Page.h"
 
 #include "framework/BoundedStream.h"
+#include "framework/DocumentPictures.h"
 #include "framework/FramedRecord.h"
 #include "framework/GuideManager.h"
 #include "framework/IAppSetting.h"
@@ -51,8 +52,13 @@ public:
     }
 
     QSharedPointer<CArchiveResourceStore> resources = QSharedPointer<CArchiveResourceStore>::create();
+    // Decodes the pictures of `resources`; replaced together with it.
+    CDocumentPictures *pictures = nullptr;
     CArchivePassThrough passThrough;
     QList<CArchiveChunk> unknownChunks;
+    // The file's "preview_01.jpg", and the page it shows.
+    QByteArray previewFile;
+    QString previewPageGuid;
     QHash<QString, KeptPage> pages; // by page GUID
 };
 
@@ -178,11 +184,19 @@ bool documentContent(CDocument *doc, const QString &path, CNativeArchiveContent 
             return false;
         }
         content.data.pages.append(data);
-        content.thumbnails.append(fittedRender(page, CNativeArchiveWriter::kThumbnailSide));
+        // An unchanged page keeps the thumbnail it came with: its pictures need no decoding for it.
+        const QByteArray file = page->currentFileThumbnail();
+        content.thumbnailFiles.append(file);
+        content.thumbnails.append(file.isEmpty() ? fittedRender(page, CNativeArchiveWriter::kThumbnailSide) : QImage());
     }
     content.data.unknownChunks = state.unknownChunks;
-    if (CPage *first = pagesOf(doc).value(0))
-        content.preview = fittedRender(first, CNativeArchiveWriter::kPreviewSide);
+    if (CPage *first = pagesOf(doc).value(0)) {
+        if (!state.previewFile.isEmpty() && first->getGuid() == state.previewPageGuid
+            && !first->currentFileThumbnail().isEmpty())
+            content.previewFile = state.previewFile;
+        else
+            content.preview = fittedRender(first, CNativeArchiveWriter::kPreviewSide);
+    }
     content.iccProfile = doc->getIccProfile();
     content.resources = state.resources;
     content.passThrough = state.passThrough;
@@ -404,6 +418,19 @@ void applyHeader(CDocument *doc, const CNativeArchiveContent &content, bool useI
 
 } // namespace
 
+CDocumentPictures *CDocumentPictures::of(IDocument *doc)
+{
+    auto *cdoc = dynamic_cast<CDocument *>(doc);
+    if (!cdoc)
+        return nullptr;
+    ArchiveState &state = stateOf(cdoc);
+    if (!state.pictures) {
+        state.pictures = new CDocumentPictures(state.resources, &state);
+        state.pictures->start(QString());
+    }
+    return state.pictures;
+}
+
 bool CDocumentArchive::isNativeSavePath(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -477,7 +504,10 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     // The objects read their pictures from the document's store while they
     // load: the file's store is the document's from here on, unless the load fails.
     const QSharedPointer<CArchiveResourceStore> previousResources = state.resources;
+    CDocumentPictures *previousPictures = state.pictures;
     state.resources = content.resources;
+    // Objects read now keep their pictures' keys; the workers begin once the pages are built.
+    state.pictures = new CDocumentPictures(content.resources, &state);
     QHash<QString, KeptPage> kept;
     bool ok = true;
     if (content.data.isPictureOnly()) {
@@ -495,6 +525,7 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
             if (ok) {
                 KeptPage pageKept;
                 loader.fillPage(page, content.data.pages.at(i), pageKept);
+                page->setFileThumbnail(content.thumbnailFiles.value(i));
                 kept.insert(page->getGuid(), pageKept);
                 ok = !pictures.exceeded() && Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
             }
@@ -507,6 +538,8 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     }
     if (!ok) {
         loader.rollBack();
+        delete state.pictures;
+        state.pictures = previousPictures;
         state.resources = previousResources;
         doc->setLoading(wasLoading);
         detail = 1;
@@ -514,18 +547,24 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     }
 
     loader.commit();
+    delete previousPictures;
     if (!content.data.isPictureOnly()) {
         applyHeader(doc, content, useIdentity);
         loader.restoreRects(content.data);
     }
     state.passThrough = content.passThrough;
     state.unknownChunks = content.data.unknownChunks;
+    CPage *firstPage = pagesOf(doc).value(0);
+    state.previewFile = firstPage && !content.data.isPictureOnly() ? content.previewFile : QByteArray();
+    state.previewPageGuid = firstPage ? firstPage->getGuid() : QString();
     state.pages = kept;
     doc->setPath(path);
     doc->setModified(false);
     doc->setLoading(wasLoading);
     const int current = content.data.header.value(QStringLiteral("currentPage")).toInt();
     doc->setCurrentPageIndex(qBound(0, current, doc->getPageCount() - 1), true);
+    IKvPage *first = doc->getCurrentPage();
+    state.pictures->start(first ? first->getGuid() : QString());
     detail = loader.detail();
     return finish(true);
 }
