@@ -73,10 +73,17 @@ bool decodePng(const QByteArray &png, QImage &out)
     return !out.isNull() || fail("embedded picture does not decode");
 }
 
+// The identity of the document's image store (it outlives changes of the document's GUID); "" for none.
+QString storeIdOf(IDocument *doc)
+{
+    CDocumentPictures *pictures = doc ? CDocumentPictures::of(doc) : nullptr;
+    return pictures ? pictures->storeId() : QString();
+}
+
 // The store a reference points into: the document's for a store key, none for embedded pixels.
 QString storeOf(const QByteArray &reference, IDocument *doc)
 {
-    return doc && !reference.isEmpty() && quint8(reference.at(0)) == PIXELS_IN_STORE ? doc->getGuid()
+    return doc && !reference.isEmpty() && quint8(reference.at(0)) == PIXELS_IN_STORE ? storeIdOf(doc)
                                                                                      : QString();
 }
 
@@ -89,7 +96,7 @@ bool writePixels(const QImage &image, IDocument *doc, PixelReference &cache, QBy
     // Unchanged pixels go out as they came in: no encoding, and the record of an
     // object that was only loaded is saved byte for byte as it was read (also
     // while its pixels are still being decoded, or when they did not decode).
-    const QString wantedStore = doc ? doc->getGuid() : QString();
+    const QString wantedStore = storeIdOf(doc);
     if (!cache.bytes.isEmpty() && cache.documentGuid == wantedStore) {
         out = cache.bytes;
         return true;
@@ -213,7 +220,7 @@ bool CImageObject::save(QDataStream &stream)
     IDocument *doc = getDocument();
     // Pixels still to come go out as their reference when it fits where they
     // are written; anywhere else they are needed now.
-    const QString wantedStore = doc ? doc->getGuid() : QString();
+    const QString wantedStore = storeIdOf(doc);
     if ((d->sourceWait.waiting() && d->sourceRef.documentGuid != wantedStore)
         || (!d->currentIsSource && d->currentWait.waiting() && d->currentRef.documentGuid != wantedStore))
         needPixels();

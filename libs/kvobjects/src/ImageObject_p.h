@@ -15,7 +15,7 @@
 struct PixelReference
 {
     QByteArray bytes;
-    QString documentGuid; // the store a store reference points into; empty for embedded pixels
+    QString documentGuid; // the image store (its id) a store reference points into; empty for embedded pixels
 
     void clear()
     {

@@ -48,6 +48,8 @@ public:
     ~CDocumentPictures() override;
 
     // --- the store ------------------------------------------------------------------------------
+    // Identifies the image store (unique in the process; a reload makes a new one).
+    QString storeId() const;
     // Checks a stored picture by its header without decoding it: present, PNG,
     // at most 2^31 bytes of 32-bit pixels and admitted by the picture budget in
     // force (charged). False (logged) otherwise.

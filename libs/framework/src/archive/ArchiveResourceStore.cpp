@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QBuffer>
 #include <QImageReader>
 
@@ -44,6 +45,7 @@ struct Header
 
 struct CArchiveResourceStore::Private
 {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     mutable QMutex mutex;
     QHash<QString, QByteArray> memory;
     // Pictures added but not yet encoded: shallow copies that share the
@@ -64,6 +66,11 @@ struct CArchiveResourceStore::Private
 CArchiveResourceStore::CArchiveResourceStore() : d(new Private) {}
 
 CArchiveResourceStore::~CArchiveResourceStore() = default;
+
+QString CArchiveResourceStore::id() const
+{
+    return d->id;
+}
 
 void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSet<QString> &keys,
                                              const QSharedPointer<QTemporaryDir> &holder)

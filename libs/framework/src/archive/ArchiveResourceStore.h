@@ -34,6 +34,9 @@ public:
     void setBackingFolder(const QString &folder, const QSet<QString> &keys,
                           const QSharedPointer<QTemporaryDir> &holder = {});
 
+    // Unique in the process.
+    QString id() const;
+
     // Answers the picture's key ("" for a null picture); equal pictures share one entry.
     QString addImage(const QImage &image);
     // Keeps `png`, the bytes `pixels` were decoded from unchanged, under the

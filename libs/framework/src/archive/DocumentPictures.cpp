@@ -142,6 +142,11 @@ bool CDocumentPictures::admit(const QString &key, QSize &size) const
     return true;
 }
 
+QString CDocumentPictures::storeId() const
+{
+    return d->store->id();
+}
+
 bool CDocumentPictures::atHand(const QString &key, QImage &out) const
 {
     return d->store->imageAtHand(key, out);
