@@ -21,6 +21,7 @@
 #include <qimageex/QImageEx.h>
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHash>
@@ -382,6 +383,28 @@ private:
     int m_detail = 0;
 };
 
+// The sink may spend a while on each percentage (a progress page shown and
+// polled): a load sends one at most every kGapMs, and never the same twice. The
+// first always goes, so a sink can stop a load at once.
+class ProgressPacer
+{
+public:
+    static constexpr qint64 kGapMs = 100;
+
+    bool operator()(int percent)
+    {
+        if (percent == m_last || (m_since.isValid() && m_since.elapsed() < kGapMs))
+            return true;
+        m_last = percent;
+        m_since.start();
+        return Loader::progress(percent);
+    }
+
+private:
+    int m_last = -1;
+    QElapsedTimer m_since;
+};
+
 bool importPicture(Loader &loader, const QImage &picture)
 {
     CPage *page = loader.newPage();
@@ -484,7 +507,8 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     CNativeArchiveContent content;
     int readDetail = 0;
     // Reading takes the first 60 percent, building the pages the rest.
-    const auto readProgress = [](int percent) { return Loader::progress(percent * 6 / 10); };
+    ProgressPacer pacer;
+    const auto readProgress = [&pacer](int percent) { return pacer(percent * 6 / 10); };
     const ArchiveError error = CNativeArchiveReader::read(path, content, readDetail, readProgress);
     if (error != ArchiveError::None) {
         detail = error == ArchiveError::FileNotFound ? 0 : 1;
@@ -527,7 +551,7 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
                 loader.fillPage(page, content.data.pages.at(i), pageKept);
                 page->setFileThumbnail(content.thumbnailFiles.value(i));
                 kept.insert(page->getGuid(), pageKept);
-                ok = !pictures.exceeded() && Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
+                ok = !pictures.exceeded() && pacer(60 + 40 * (i + 1) / qMax(1, count));
             }
         }
         if (pictures.exceeded())
