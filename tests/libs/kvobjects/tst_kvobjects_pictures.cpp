@@ -15,6 +15,9 @@
 #include "kvobjects/ImageObject.h"
 
 #include <QDir>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -143,6 +146,7 @@ private slots:
     void insertedFilesKeepTheirBytes_data();
     void insertedFilesKeepTheirBytes();
     void pagePanelUsesFileThumbnails();
+    void viewShowsAStandInUntilThePictureArrives();
 };
 
 void TestPicturesOnDemand::openDecodesNothingUntilNeeded()
@@ -412,6 +416,19 @@ void TestPicturesOnDemand::damagedResources()
             if (obj->getImage().isNull()) {
                 ++hatched;
                 QVERIFY(!obj->getImageSize().isEmpty());
+                // Lines over a clear ground.
+                QImage canvas(obj->getImageSize(), QImage::Format_ARGB32_Premultiplied);
+                canvas.fill(Qt::transparent);
+                QPainter painter(&canvas);
+                painter.translate(-obj->getClientRect().topLeft());
+                obj->OnQPainterDraw(&painter);
+                painter.end();
+                QSet<QRgb> colours;
+                for (int y = 0; y < canvas.height(); ++y)
+                    for (int x = 0; x < canvas.width(); ++x)
+                        colours.insert(canvas.pixel(x, y));
+                QVERIFY(colours.contains(0));
+                QVERIFY(colours.size() > 1);
             }
         }
         QCOMPARE(hatched, 1);
@@ -494,6 +511,40 @@ void TestPicturesOnDemand::pagePanelUsesFileThumbnails()
     QVERIFY(page->removeObject(picturesOn(page).value(0), true));
     QVERIFY(!page->thumbnail(QSize(128, 128), true).isNull());
     QCOMPARE(CDocumentPictures::decodeCount(), decoded + kPerPage);
+    GetFramework()->closeDocument(doc);
+}
+
+void TestPicturesOnDemand::viewShowsAStandInUntilThePictureArrives()
+{
+    PicturesFixture fixture;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.qwd"));
+    const QList<QList<QImage>> sources = fixture.writeDocument(path);
+    QVERIFY(!sources.isEmpty());
+    CDocumentPictures::setWorkersHeld(true);
+    IDocument *doc = fixture.open(path);
+    QVERIFY(doc);
+    CImageObject *obj = picturesOn(doc->getPage(2)).value(1);
+    QVERIFY(obj);
+    const QImage expected = sources.at(2).at(1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto paintAsAView = [obj, &expected] {
+        QImage canvas(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.translate(-obj->getClientRect().topLeft());
+        obj->OnQPainterDraw(&painter);
+        return canvas;
+    };
+    const qint64 decoded = CDocumentPictures::decodeCount();
+    const QImage standIn = paintAsAView();
+    QCOMPARE(CDocumentPictures::decodeCount(), decoded);
+    QVERIFY(standIn != expected);
+    // Let go, the picture arrives and the object asks to be painted again.
+    QSignalSpy repainted(doc->getPage(2)->getScene(), &QGraphicsScene::changed);
+    CDocumentPictures::setWorkersHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(CDocumentPictures::of(doc)->pendingCount(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!repainted.isEmpty(), 30000);
+    QCOMPARE(paintAsAView(), expected);
     GetFramework()->closeDocument(doc);
 }
 
