@@ -147,6 +147,7 @@ private slots:
     void insertedFilesKeepTheirBytes();
     void pagePanelUsesFileThumbnails();
     void viewShowsAStandInUntilThePictureArrives();
+    void pendingPicturesSurviveTheFileGoing();
 };
 
 void TestPicturesOnDemand::openDecodesNothingUntilNeeded()
@@ -545,6 +546,29 @@ void TestPicturesOnDemand::viewShowsAStandInUntilThePictureArrives()
     QTRY_COMPARE_WITH_TIMEOUT(CDocumentPictures::of(doc)->pendingCount(), 0, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!repainted.isEmpty(), 30000);
     QCOMPARE(paintAsAView(), expected);
+    GetFramework()->closeDocument(doc);
+}
+
+void TestPicturesOnDemand::pendingPicturesSurviveTheFileGoing()
+{
+    PicturesFixture fixture;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.qwd"));
+    const QList<QList<QImage>> sources = fixture.writeDocument(path);
+    QVERIFY(!sources.isEmpty());
+    CDocumentPictures::setWorkersHeld(true);
+    IDocument *doc = fixture.open(path);
+    QVERIFY(doc);
+    // Saved over, then the file removed: the pictures still come.
+    QCOMPARE(doc->save(path), 1);
+    QVERIFY(QFile::remove(path));
+    CDocumentPictures::setWorkersHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(CDocumentPictures::of(doc)->pendingCount(), 0, 30000);
+    for (int p = 0; p < kPages; ++p) {
+        const QList<CImageObject *> objs = picturesOn(doc->getPage(p));
+        for (int i = 0; i < kPerPage; ++i)
+            QCOMPARE(asArgb(objs.at(i)->getImage()), asArgb(sources.at(p).at(i)));
+    }
     GetFramework()->closeDocument(doc);
 }
 
