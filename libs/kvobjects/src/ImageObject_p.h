@@ -36,7 +36,7 @@ struct AwaitedPixels
     bool standsIn() const { return waiting() || damaged; }
 };
 
-struct CImageObject::Private : IPictureReceiver
+struct CImageObject::Private final : IPictureReceiver
 {
     explicit Private(CImageObject *owner) : q(owner) {}
 
