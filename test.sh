@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
 vmc_install_packages
 vmc_install_test_js
+vmc_install_scratch
 vmc_build
 
 jobs=$(nproc 2>/dev/null || echo 2)

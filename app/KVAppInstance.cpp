@@ -7,6 +7,7 @@
 #include "app/NewFeaturesGuideController.h"
 #include "app/SendFileModel.h"
 #include "app/URSaveTaskScheduler.h"
+#include "canvas/CustomPainterController.h"
 #include "canvas/ZoToolController.h"
 #include "document/MultiPageController.h"
 #include "formats/OpenPdfController.h"
@@ -22,6 +23,7 @@
 #include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/KVPainterCatalog.h"
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
 #include "vpfront/KVAnimatedController.h"
@@ -81,6 +83,9 @@ CKVAppInstance::CKVAppInstance()
     : d(std::make_unique<Private>())
 {
     d->setting = CKVAppSetting::GetInstance();
+    // The brush catalogue reaches the user's brushes through this hook.
+    CKVPainterCatalog::setCustomPainterFactory(
+        [] { return std::unique_ptr<IKVCustomPainterCatalog>(new CCustomPainterController); });
     // The settings store sits below the instance and only announces these.
     connect(d->setting, &CKVAppSetting::afterUserLogout, this, [this] { resetUserMessages(false); });
     connect(d->setting, &CKVAppSetting::showRulerChanged, this, [this] {
@@ -121,6 +126,7 @@ CKVAppInstance::~CKVAppInstance()
     deleteAndClear(d->openPdfController);
     deleteAndClear(d->screenManage);
 
+    CKVPainterCatalog::setCustomPainterFactory(nullptr);
     CKVTranslator::ReleaseInstance();
 }
 

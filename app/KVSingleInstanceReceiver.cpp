@@ -138,22 +138,27 @@ void CKVSingleInstanceReceiver::readFrom(QLocalSocket *socket)
             return;
         }
 
-        if (message.kind == CKVSingleInstanceProtocol::UserInfo
-            && (message.wParam == CKVSingleInstanceProtocol::kAnnounceWParam
-                || message.wParam == CKVSingleInstanceProtocol::kAnnounceLParam)) {
-            readSharedMemoryFiles();
-        } else if (message.kind == CKVSingleInstanceProtocol::CopyData
-                   && message.wParam == CKVSingleInstanceProtocol::kAnnounceWParam) {
-            const QString path = QString::fromUtf8(message.data);
-            writeLog(QStringLiteral("WM_COPYDATA Path: ") + path);
-            const QStringList paths = filePathsOnly({path});
-            if (!paths.isEmpty())
-                emit filesReceived(paths);
-        }
-        // readSharedMemoryFiles and the slots of filesReceived may run nested
-        // event loops; the socket may be gone when they return.
-        entry = d->pending.find(socket);
-        if (entry == d->pending.end())
-            return;
+        // Handled from the event loop, not from inside the socket's signal:
+        // the slots of filesReceived open files and run nested event loops, in
+        // which a sender that hung up has its socket deleted, and Qt goes on
+        // using the socket once the signal returns.
+        QMetaObject::invokeMethod(
+            this, [this, message] { handleMessage(message); }, Qt::QueuedConnection);
+    }
+}
+
+void CKVSingleInstanceReceiver::handleMessage(const CKVSingleInstanceProtocol::Message &message)
+{
+    if (message.kind == CKVSingleInstanceProtocol::UserInfo
+        && (message.wParam == CKVSingleInstanceProtocol::kAnnounceWParam
+            || message.wParam == CKVSingleInstanceProtocol::kAnnounceLParam)) {
+        readSharedMemoryFiles();
+    } else if (message.kind == CKVSingleInstanceProtocol::CopyData
+               && message.wParam == CKVSingleInstanceProtocol::kAnnounceWParam) {
+        const QString path = QString::fromUtf8(message.data);
+        writeLog(QStringLiteral("WM_COPYDATA Path: ") + path);
+        const QStringList paths = filePathsOnly({path});
+        if (!paths.isEmpty())
+            emit filesReceived(paths);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KVSingleInstanceProtocol.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -41,6 +43,7 @@ signals:
 private:
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
+    void handleMessage(const CKVSingleInstanceProtocol::Message &message);
 
     struct Private;
     std::unique_ptr<Private> d;

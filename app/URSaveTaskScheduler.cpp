@@ -191,6 +191,8 @@ CURSaveTaskScheduler::CURSaveTaskScheduler(QObject *parent)
 {
     qDebug("CURSaveTaskScheduler:CURSaveTaskScheduler()");
     qDebug() << "CURSaveTaskScheduler:" << QThread::currentThreadId();
+    // QML reaches the models through getRecordsModel and getRecordsMoreModel.
+    qRegisterMetaType<CObjectListModel *>("CObjectListModel*");
     m_records30->initRoles(QStringLiteral("file,path"));
     m_records40->initRoles(QStringLiteral("file,path,thum,time,timeSort,size,sizeSort,format,formatSort,url"));
 
@@ -234,6 +236,14 @@ QString CURSaveTaskScheduler::thumbnailPath(const QString &path) const
     const QByteArray digest =
         QCryptographicHash::hash((path + kThumbIdentifier).toUtf8(), QCryptographicHash::Md5).toHex();
     return m_folder + QString::fromLatin1(digest) + QStringLiteral(".png");
+}
+
+bool CURSaveTaskScheduler::hasThumbnail(const QString &path) const
+{
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&m_shared->fileMutex);
+    return QFileInfo(thumbnailPath(path)).isFile();
 }
 
 CObjectListModel *CURSaveTaskScheduler::getRecordsModel() const

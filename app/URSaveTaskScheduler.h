@@ -52,6 +52,8 @@ public:
 
     // The thumbnail file of a path.
     QString thumbnailPath(const QString &path) const;
+    // A thumbnail of the path has been made (it may be older than the file).
+    Q_INVOKABLE bool hasThumbnail(const QString &path) const;
     QString recordsFilePath() const;
     // A picture of at most 256 pixels on its longer side, or null; any thread.
     static QImage makeThumbnail(const QString &path);

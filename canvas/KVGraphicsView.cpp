@@ -688,7 +688,12 @@ void CKVGraphicsView::wheelEvent(QWheelEvent *event)
 
 bool CKVGraphicsView::isTemporaryHandKey(const QKeyEvent *event) const
 {
-    if (event->key() != Qt::Key_Space || !m_windowWidget)
+    // Space (the temporary hand) and the arrows (which nudge the selection) are
+    // the window's keys; the view would scroll with the arrows.
+    const int key = event->key();
+    const bool windowKey = key == Qt::Key_Space || key == Qt::Key_Left || key == Qt::Key_Right
+                           || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (!windowKey || !m_windowWidget)
         return false;
     QGraphicsItem *focus = scene() ? scene()->focusItem() : nullptr;
     auto *text = focus ? dynamic_cast<QGraphicsTextItem *>(focus->toGraphicsObject()) : nullptr;

@@ -96,17 +96,17 @@ QMenu *CKVGraphicsView::buildSelectionMenu()
     auto *menu = new QMenu(this);
     menu->setStyleSheet(contextMenuStyleSheet(false, false));
     connect(menu, &QMenu::triggered, this, &CKVGraphicsView::slot_triggered);
-    menu->addAction(menuText("IDS_VP_COPY"), this, &CKVGraphicsView::ctyCopy);
-    menu->addAction(menuText("IDS_FILE_UNION_COPY"), this, &CKVGraphicsView::ctyMergeReplication);
-    menu->addAction(menuText("IDS_SELECT_INVERSE"), this, &CKVGraphicsView::ctyReverseSelection);
-    menu->addAction(menuText("IDS_CANCEL_ALL"), this, &CKVGraphicsView::ctyDeselect);
-    menu->addAction(menuText("IDS_EDIT_DELETE"), this, &CKVGraphicsView::ctyDelete);
+    menu->addAction(menuText("IDS_VP_COPY", "Copy"), this, &CKVGraphicsView::ctyCopy);
+    menu->addAction(menuText("IDS_FILE_UNION_COPY", "Copy merged"), this, &CKVGraphicsView::ctyMergeReplication);
+    menu->addAction(menuText("IDS_SELECT_INVERSE", "Invert selection"), this, &CKVGraphicsView::ctyReverseSelection);
+    menu->addAction(menuText("IDS_CANCEL_ALL", "Deselect"), this, &CKVGraphicsView::ctyDeselect);
+    menu->addAction(menuText("IDS_EDIT_DELETE", "Delete"), this, &CKVGraphicsView::ctyDelete);
     menu->addSeparator();
     if (getOperationCode() == kMenuOpSelection) {
         menu->addAction(menuText("IDS_SELECT_SHAPE_MOVE", "Edit selection"), this, &CKVGraphicsView::ctyEditSelection);
         menu->addSeparator();
     }
-    menu->addAction(menuText("IDS_LABEL_CONTENT_RECOGNITION_PADDING"), this,
+    menu->addAction(menuText("IDS_LABEL_CONTENT_RECOGNITION_PADDING", "Content-aware fill"), this,
                     &CKVGraphicsView::ctyContentRecognitionPadding);
     menu->addAction(QStringLiteral("AI ") + menuText("IDS_IMAGE_DRAW_CLEAN", "AI intelligent erasure"), this,
                     &CKVGraphicsView::ctyAIIntelligentErasure);
@@ -118,7 +118,7 @@ QMenu *CKVGraphicsView::buildSelectionMenu()
     menu->addAction(menuText("IDS_SELECT_TAILORING", "Image clipping"), this, &CKVGraphicsView::ctyImageClipping);
     menu->addAction(menuText("IDS_CANVAS_CUTTING", "Canvas cutting"), this, &CKVGraphicsView::ctyCanvasCutting);
     menu->addSeparator();
-    menu->addAction(menuText("IDS_OBJLIST_SETMASK") + m_window->shortcutSuffix(QStringLiteral("FUNC_CUSTOM_MASKS")),
+    menu->addAction(menuText("IDS_OBJLIST_SETMASK", "Custom mask") + m_window->shortcutSuffix(QStringLiteral("FUNC_CUSTOM_MASKS")),
                     this, [this]() { emit menuCommand(QStringLiteral("showCustomMaskDialog")); });
     return menu;
 }
@@ -151,15 +151,15 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         const QString commandName = QLatin1String(name);
         return menu->addAction(text, this, [this, commandName]() { emit menuCommand(commandName); });
     };
-    QAction *top = command("IDS_BTN_TOPPING", "", "FUNC_FORMAT_LAYER_TOP", "doMenuFormatLayertop");
-    QAction *up = command("IDS_BTN_FORWARD", "", "FUNC_FORMAT_LAYER_UP", "doMenuFormatLayerup");
-    QAction *down = command("IDS_BTN_BACKWORD", "", "FUNC_FORMAT_LAYER_DOWN", "doMenuFormatLayerdown");
-    QAction *bottom = command("IDS_BTN_BOTTOM", "", "FUNC_FORMAT_LAYER_BOTTOM", "doMenuFormatLayerbottom");
-    QAction *remove = command("IDS_OBJLIST_DELETE", "", "FUNC_DELETE", "doDeleteObj");
-    QAction *lock = command("IDS_OBJLIST_LOCK", "", nullptr, "lockSelectedObjects");
+    QAction *top = command("IDS_BTN_TOPPING", "Bring to front", "FUNC_FORMAT_LAYER_TOP", "doMenuFormatLayertop");
+    QAction *up = command("IDS_BTN_FORWARD", "Bring forward", "FUNC_FORMAT_LAYER_UP", "doMenuFormatLayerup");
+    QAction *down = command("IDS_BTN_BACKWORD", "Send backward", "FUNC_FORMAT_LAYER_DOWN", "doMenuFormatLayerdown");
+    QAction *bottom = command("IDS_BTN_BOTTOM", "Send to back", "FUNC_FORMAT_LAYER_BOTTOM", "doMenuFormatLayerbottom");
+    QAction *remove = command("IDS_OBJLIST_DELETE", "Delete", "FUNC_DELETE", "doDeleteObj");
+    QAction *lock = command("IDS_OBJLIST_LOCK", "Lock", nullptr, "lockSelectedObjects");
     menu->addSeparator();
-    QAction *rasterise = command("IDS_TEXT_RASTERIZE_LAYERS", "", nullptr, "doMenuproConvertToImage");
-    QAction *rasteriseStyles = command("IDS_TEXT_RASTERIZE_LAYERS_STYLES", "", nullptr, "doRasterLayerStyles");
+    QAction *rasterise = command("IDS_TEXT_RASTERIZE_LAYERS", "Rasterize layer", nullptr, "doMenuproConvertToImage");
+    QAction *rasteriseStyles = command("IDS_TEXT_RASTERIZE_LAYERS_STYLES", "Rasterize layer styles", nullptr, "doRasterLayerStyles");
     menu->addSeparator();
     QAction *setClip = command("IDS_OBJLIST_CLIPMASK", "clipmask", nullptr, "setObjToClipMask");
     QAction *unsetClip = command("IDS_OBJLIST_DEL_CLIPMASK", "del clipmask", nullptr, "unsetObjToClipMask");
@@ -174,7 +174,7 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         disable({top, up, down, bottom, remove, lock});
     } else if (count >= 2) {
         disable({top, up, down, bottom});
-        command("IDS_OBJLIST_MERGEDIMAGES", "", nullptr, "mergerSelectedObjects")
+        command("IDS_OBJLIST_MERGEDIMAGES", "Merge layers", nullptr, "mergerSelectedObjects")
             ->setEnabled(m_window->layerFlag(QStringLiteral("enableMerge")));
     } else if (obj) {
         if (obj->GetType() == kMenuGroupType && row >= 0) {
@@ -204,12 +204,12 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         const bool groupLocked = obj->GetType() == kMenuGroupType && obj->isLocked();
         remove->setEnabled(!groupLocked && obj->canDo(kMenuCanDelete));
         if (!notImage) {
-            command("IDS_OBJLIST_MERGEROTATIONATTRIBUTE", "", "FUNC_MERGE_ROTATION_ATTRIBUTE",
+            command("IDS_OBJLIST_MERGEROTATIONATTRIBUTE", "Apply rotation", "FUNC_MERGE_ROTATION_ATTRIBUTE",
                     "doMergeRotationAttribute");
-            command("IDS_IMAGE_replaceImg", "", nullptr, "onReplaceImage");
-            command("IDS_OBJLIST_SETMASK", "", "FUNC_CUSTOM_MASKS", "showCustomMaskDialog");
+            command("IDS_IMAGE_replaceImg", "Replace picture", nullptr, "onReplaceImage");
+            command("IDS_OBJLIST_SETMASK", "Custom mask", "FUNC_CUSTOM_MASKS", "showCustomMaskDialog");
         } else if (obj->GetType() == kMenuAnimatedImageType) {
-            command("IDS_IMAGE_replaceImg", "", nullptr, "onReplaceImage");
+            command("IDS_IMAGE_replaceImg", "Replace picture", nullptr, "onReplaceImage");
         }
         if (obj->GetType() == 1300 || obj->GetType() == 11304)
             disable({top, up, down, bottom, lock, setClip, unsetClip});
@@ -218,15 +218,15 @@ QMenu *CKVGraphicsView::buildObjectMenu()
     rasterise->setEnabled(notImage && count == 1);
     rasteriseStyles->setEnabled(false);
     if (count != 0) {
-        command("IDS_OBJLIST_SETCUSTOMPAINTER", "", nullptr, "doShowCustomPainterDlg")->setEnabled(exportImage);
-        command("IDS_OBJLIST_SAVEASIMAGEFILE", "", "FUNC_SAVE_AS_IMAGE", "doMenuSaveAsImageFile")
+        command("IDS_OBJLIST_SETCUSTOMPAINTER", "Define brush", nullptr, "doShowCustomPainterDlg")->setEnabled(exportImage);
+        command("IDS_OBJLIST_SAVEASIMAGEFILE", "Save as picture", "FUNC_SAVE_AS_IMAGE", "doMenuSaveAsImageFile")
             ->setEnabled(exportImage);
         if (obj && obj->GetType() == kMenuSvgType)
-            command("IDS_OBJLIST_SAVEASSVGFILE", "", nullptr, "doMenuSaveAsSVGFile");
+            command("IDS_OBJLIST_SAVEASSVGFILE", "Save as SVG", nullptr, "doMenuSaveAsSVGFile");
     }
     menu->addSeparator();
-    command("IDS_CORVATH_AI_PIC", "", nullptr, "notifyClickPicMakePicBtn");
-    command("IDS_CORVATH_AI_LINE_ART_COLOR", "", nullptr, "notifyClickLineArtColorBtn");
+    command("IDS_CORVATH_AI_PIC", "AI picture from picture", nullptr, "notifyClickPicMakePicBtn");
+    command("IDS_CORVATH_AI_LINE_ART_COLOR", "AI line art colouring", nullptr, "notifyClickLineArtColorBtn");
     menu->addSeparator();
 
     IGuideManager *guides = document ? document->getGuideManager() : nullptr;
@@ -234,20 +234,20 @@ QMenu *CKVGraphicsView::buildObjectMenu()
     const bool hasGuides = guides && guides->listGuides(guideList) && !guideList.isEmpty();
     const bool guidesLocked = guides && guides->getGuideState(1);
     const bool guidesHidden = guides && guides->getGuideState(2);
-    QMenu *guideMenu = menu->addMenu(menuText("IDS_OBJLIST_GUIDE"));
+    QMenu *guideMenu = menu->addMenu(menuText("IDS_OBJLIST_GUIDE", "Guides"));
     guideMenu->setStyleSheet(contextMenuStyleSheet(true, true));
-    auto guide = [this, guideMenu](const char *key, const char *function, const char *name) {
+    auto guide = [this, guideMenu](const char *key, const char *text, const char *function, const char *name) {
         const QString commandName = QLatin1String(name);
-        return guideMenu->addAction(menuText(key) + m_window->shortcutSuffix(QLatin1String(function)), this,
+        return guideMenu->addAction(menuText(key, text) + m_window->shortcutSuffix(QLatin1String(function)), this,
                                     [this, commandName]() { emit menuCommand(commandName); });
     };
-    guide("IDS_OBJLIST_NEWGUIDE", "FUNC_CREATE_GUIDE", "createGuideByDialog");
+    guide("IDS_OBJLIST_NEWGUIDE", "New guide", "FUNC_CREATE_GUIDE", "createGuideByDialog");
     QList<QAction *> guideEntries;
-    guideEntries.append(guide("IDS_OBJLIST_CLEARGUIDE", "FUNC_REMOVE_GUIDE", "clearGuides"));
-    guideEntries.append(guidesLocked ? guide("IDS_OBJLIST_UNLOCKINGGUIDES", "FUNC_LOCK_GUIDE", "unlockGuides")
-                                     : guide("IDS_OBJLIST_LOCKINGGUIDES", "FUNC_LOCK_GUIDE", "lockGuides"));
-    guideEntries.append(guidesHidden ? guide("IDS_OBJLIST_SHOWGUIDE", "FUNC_HIDE_GUIDE", "showGuides")
-                                     : guide("IDS_OBJLIST_HIDDENGUIDE", "FUNC_HIDE_GUIDE", "hideGuides"));
+    guideEntries.append(guide("IDS_OBJLIST_CLEARGUIDE", "Clear guides", "FUNC_REMOVE_GUIDE", "clearGuides"));
+    guideEntries.append(guidesLocked ? guide("IDS_OBJLIST_UNLOCKINGGUIDES", "Unlock guides", "FUNC_LOCK_GUIDE", "unlockGuides")
+                                     : guide("IDS_OBJLIST_LOCKINGGUIDES", "Lock guides", "FUNC_LOCK_GUIDE", "lockGuides"));
+    guideEntries.append(guidesHidden ? guide("IDS_OBJLIST_SHOWGUIDE", "Show guides", "FUNC_HIDE_GUIDE", "showGuides")
+                                     : guide("IDS_OBJLIST_HIDDENGUIDE", "Hide guides", "FUNC_HIDE_GUIDE", "hideGuides"));
     for (QAction *entry : qAsConst(guideEntries))
         entry->setEnabled(hasGuides);
     // The layer chooser and the plug-ins add their submenus once they exist.

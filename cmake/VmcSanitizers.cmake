@@ -16,7 +16,7 @@ set(VMC_ASAN_TARGETS
 # (std::thread), which the tool follows; test_kvobjects drives them.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects
-  test_kvpainter test_zopsdutil test_kvobjects)
+  test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel

@@ -1,13 +1,26 @@
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
+#include <QRect>
 
-// The frameless back frame of the main window (shown behind it while the
-// window frame is dragged). Hidden until the window frame handling uses it.
-class CBackFrame : public QWidget
+// The screen-sized outline shown while the frameless main window is dragged to
+// the top of a screen: releasing there maximises the window onto that screen.
+// Created without parent and kept hidden until a drag needs it.
+class CBackFrame : public QFrame
 {
     Q_OBJECT
 
 public:
     CBackFrame();
+    ~CBackFrame() override;
+
+    // Covers the screen that shows widget (the whole desktop when it has none) and shows.
+    void showOnScreenOf(QWidget *widget);
+    QRect screenRect() const { return m_rect; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect m_rect;
 };

@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
 #include "app/KVAppInstance.h"
@@ -414,23 +415,22 @@ bool CKVMainWindow::isMotionTimerActive() const
     return d->services.motionTimer.isActive();
 }
 
-QImage CKVMainWindow::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+QImage CKVMainWindow::requestImage(const QString &id, QSize *, const QSize &)
 {
-    // Of the image ids of "CodeImg" the recent projects' and the layer rows'
-    // thumbnails are known yet.
-    QImage image;
+    // Every row reads GUI-thread state: the loader thread hands the request
+    // over and waits (bounded, so a window tearing down its QML views, which
+    // wait for their loader threads, never deadlocks with it). The requested
+    // size is left to QML, which scales the answer itself.
     if (isUsageRecordImage(id))
-        image = requestUsageRecordImage(this, id);
-    else if (id.startsWith(QLatin1String("objectList?")))
-        image = layerThumbnail(id, requestedSize);
-    if (size)
-        *size = image.size();
-    return image;
+        return requestUsageRecordImage(this, id);
+    return callOnObjectThread<QImage>(
+        this, [this, id] { return answerImage(id); }, 5000, QImage());
 }
 
-QPixmap CKVMainWindow::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)
+QPixmap CKVMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
 {
-    return QPixmap::fromImage(requestImage(id, size, requestedSize));
+    // The provider loads images; nothing asks for pixmaps.
+    return QPixmap();
 }
 
 void CKVMainWindow::onBrushPreview(const QImage &, const QString &)

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPoint>
@@ -1017,6 +1018,219 @@ public:
     void setEpsFilePath(const QString &path);
     // ---- end of page access ----
 
+    // ---- object operations (KVMainWindowObjectOps.cpp) ----
+    // What page objects and the framework ask the window to do for them.
+    void objectOperation(CKVRootObject *obj, QString name, QVariantMap params) override;
+    // The reference object of the multi-object alignment; null when it is gone.
+    CKVRootObject *alignReferenceObject();
+    // 1 once a painter was activated for an object.
+    int painterMode() const;
+    // The special-property payload of a polygon built from points: the
+    // bounding rectangle's size, the angle and the points relative to its
+    // top-left corner (bounds receives the rectangle).
+    static QByteArray polygonPropertyBytes(const QList<QPoint> &points, float angle, QRectF *bounds);
+private:
+    void handleTextOperation(CKVRootObject *obj, const QVariantMap &params);
+    void handleOtherObjectOperation(CKVRootObject *obj, const QString &name, const QVariantMap &params);
+    void activatePainterFor(CKVRootObject *obj);
+    void askForImageObject(const QVariantMap &params);
+signals:
+    void notifyTurnOffMagneticPreview();
+    void painterSelectedChanged(int mode);
+public:
+    // ---- end of object operations ----
+
+    // ---- image provider rows (KVMainWindowImageProvider.cpp) ----
+    // The parameters after the first "?" (the whole text without one): "&"
+    // separates parts, "=" key from value; parts without "=" are skipped.
+    static QVariantMap parsePageData(const QString &text);
+    // An "image://CodeImg/" URL, the document's original thumbnail
+    // ("image://OriginalThumbnail") or a file path or "file:" URL as a picture.
+    Q_INVOKABLE QImage getImageByUrl(const QString &url);
+    // The mask the last "masksetup" image left; the custom-mask source.
+    QImage maskSetupImage() const;
+    void setCustomMaskSource(const QImage &image);
+    // Pictures whose header promises more pixel bytes than this are refused.
+    static constexpr qint64 kMaxImageBytes = qint64(1) << 31;
+    // Reads a picture file (EXIF orientation applied); null when unreadable or too large.
+    static QImage readImageFile(const QString &path);
+private:
+    // Answers a "CodeImg" id on the GUI thread.
+    QImage answerImage(const QString &id);
+    QImage objectListImage(const QVariantMap &params);
+    QImage stampPackagePreview(const QString &path);
+    QImage selectedObjectImage(const QString &id);
+public:
+    // ---- end of the image provider rows ----
+
+    // ---- application event filter (KVMainWindowEventFilter.cpp) ----
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The current page shows its crop frame.
+    bool isCutterShown();
+    // The home hotspot (window coordinates): 80 x 28 scaled by the object ratios.
+    QRect homeHotspotRect() const;
+    // The canvas rectangle the mouse is kept in while a filter dialog or the
+    // perspective warp is active (screen coordinates; see eventFilter).
+    struct CanvasLimits
+    {
+        int left, right, top, bottom, leftStrip;
+    };
+    CanvasLimits canvasLimits() const;
+    // The screen colour picker of the eyedropper (the window takes it over).
+    void setColorPicker(QWidget *picker);
+    QWidget *colorPicker() const;
+public slots:
+    void closeColorPicker();
+private:
+    // A left press (or double click) at the window's own surface in its top band.
+    bool isFrameBandPress(QObject *watched, QMouseEvent *mouse);
+    // A button or other control of the main QML view lies under the point.
+    bool isOverQmlControl(const QPoint &global);
+public:
+    // ---- end of the event filter ----
+
+    // ---- frameless frame (KVMainWindowFrame.cpp) ----
+    Q_INVOKABLE void normalWindow();
+    Q_INVOKABLE void miniWindow();
+    Q_INVOKABLE void windowSwitch();
+    Q_INVOKABLE bool isWin7();
+    Q_INVOKABLE bool getIsBeMaximized();
+    // Finds the edge under the global point and sets its resize cursor.
+    void updateResizeCursor(const QPoint &global);
+    // 0 top, 1 bottom, 2 left, 3 right, 4 top-left, 5 bottom-left,
+    // 6 bottom-right, 7 top-right, 8 none.
+    int edgeCode() const;
+    // The edge code of a global point for a window rectangle (global) and margin.
+    static int edgeCodeAt(const QRect &window, const QPoint &point, int margin);
+    static Qt::CursorShape edgeCursor(int code);
+    // The geometry after the edges of code moved by (dx, dy), kept between
+    // minSize and maxSize; the edges that do not move stay put.
+    static QRect resizedGeometry(const QRect &start, int code, int dx, int dy, const QSize &minSize,
+                                 const QSize &maxSize);
+    // The usable area of the window's screen (the desktop's when it has none).
+    QRect screenWorkArea() const;
+    // Height of the band at the top that moves the window (press, drag).
+    int pressBandHeight() const;
+    int dragBandHeight() const;
+private:
+    void restoreEdgeCursor();
+signals:
+    void notifyMainWinResize();
+    void notifyUpAiPainting();
+public:
+    // ---- end of the frameless frame ----
+
+    // ---- deferred callbacks (KVMainWindowDeferred.cpp) ----
+    // A live change of the layer-style dialog: 300 ms later the object (looked
+    // up again by its key) gets the parameters unless the preview ended.
+    void scheduleLayerStylePreview(CKVRootObject *obj, const QVariantMap &params);
+    // Confirm, cancel or end of the preview: a pending callback does nothing.
+    void endLayerStylePreview();
+    // The clone-brush warning, 100 ms later (the framework ends its mouse handling first).
+    void showCloneBrushWarning();
+    // ---- end of the deferred callbacks ----
+
+    // ---- keyboard (KVMainWindowKeys.cpp) ----
+    // Key events forwarded by QML pages (an empty text, count 1).
+    Q_INVOKABLE void keyPressEvent(int key, int modifiers, bool isAutoRepeat);
+    Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
+    // Offers the key to a selected SVG or bezier object; true when it took it.
+    bool keyPressEventSVG(QKeyEvent *event);
+    Q_INVOKABLE void setKeyPressEvent(bool bKey);
+    bool isKeyPressBlocked() const;
+    Q_INVOKABLE void setShiftEntered(bool entered);
+    Q_INVOKABLE bool isShiftEntered() const;
+    Q_INVOKABLE void setAigcExpVideo(bool on);
+    Q_INVOKABLE void setPuzzleBtnEnabled(bool enabled);
+    Q_INVOKABLE void setMouseLeftState(bool pressed);
+    // The painters' brush radius and the retouch pen's key and width the
+    // bracket keys change.
+    int painterRadius() const;
+    void setPainterRadius(int radius);
+    QString retouchBrushKey() const;
+    int retouchPenWidth() const;
+    void setRetouchPen(const QString &brushKey, int width, bool widthByKey);
+    // The retouch brushes ("bright", "dark", "blur_filter", "sharp_filter", "finger", "clone").
+    static bool isRetouchBrush(const QString &brushKey);
+    // The opacity a digit key gives: pending is whether a first digit is
+    // waiting, previous the percentage it gave.
+    static int opacityForDigit(int digit, bool pending, int previous);
+    // The opacity of the digit key (mode: what the opacity applies to);
+    // final ends the entry.
+    void setQmlTransparent(int key, bool cont, bool final);
+    bool isQmlTransparent() const;
+signals:
+    void notifyAltPressed(bool pressed);
+    void notifyChooseLeftFunc(const QString &funcName);
+    void notifyDoStrawTool();
+    void notifyCutCanvas();
+    void notifyCloseCurProject();
+    void notifyBrowseOrPuzzleClose();
+    void notifyShareImage();
+    void notifyUploadToAlbum();
+    void notifyPuzzlePrint();
+    void notifyPuzzleSave();
+    void notifyZoom(const QString &zoomType);
+    void notifyAttributeChanged(const QString &type, int value);
+    void notifyUpToolLabl(const QString &strLabel);
+    void notifyUpdateTransparent(int percent, const QString &mode, bool goesOn);
+    void resetForegroundandBackgroundColors();
+    void swapForegroundandBackgroundColors();
+private:
+    bool handleKeyGates(QKeyEvent *event);
+    bool runShortcutAction(int function, QKeyEvent *event, CKVRootObject *root, int modifiers);
+    bool runFixedKey(QKeyEvent *event, CKVRootObject *root, int modifiers);
+    void pressAltTools(QKeyEvent *event);
+    void changeBrushSize(bool larger);
+    void refreshSelectionCursor(CKVRootObject *selection, int modifiers);
+    // Runs the window's command of this signature, or logs it as not available yet.
+    bool runWindowCommand(const char *signature, QGenericArgument a0 = QGenericArgument(),
+                          QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument(),
+                          QGenericArgument a3 = QGenericArgument());
+    void openEditDialog(const QString &qmlName, const QString &pageData);
+public:
+    // ---- end of the keyboard ----
+
+    // ---- shortcut table invokables (KVMainWindowShortcuts.cpp) ----
+    // " ( key )" of the function's row, "" when it has none.
+    Q_INVOKABLE QString getShortCutKeyData(const QString &function);
+    Q_INVOKABLE bool checkShortcutExist(const QString &keytext);
+    // 1 (after a warning) when the key is taken or reserved, else 0.
+    Q_INVOKABLE int judgmentRepetition(const QString &keytext);
+    // The key text of a key press; "" when it cannot be a shortcut.
+    Q_INVOKABLE QString updateShortcutDisplay(int key, int modifiers);
+    Q_INVOKABLE void recordShortCutKey(int textnum, const QString &keytext);
+    Q_INVOKABLE void saveShortCutKeysData();
+    // The flag, and no dialog visible.
+    Q_INVOKABLE bool getShortcutEnabled();
+    Q_INVOKABLE void setShortcutEnabled(bool state);
+    Q_INVOKABLE QString readShortCutKeysData(int num);
+    Q_INVOKABLE void changeShortCutKeysData(int textnum, const QString &keytext);
+    Q_INVOKABLE void recordShortCutKeyChange();
+    Q_INVOKABLE void deleteShortCutKeyChange();
+    Q_INVOKABLE QJsonDocument readJson(const QString &strJson);
+    // The settings page's list of shortcuts.
+    CObjectListModel *shortcutListModel() const;
+    // ---- end of the shortcut table ----
+
+    // ---- start-up actions: online and batch services not built yet ----
+    // Each logs and lowers the wait flag, as nothing else would.
+    void doOnlineCutout();
+    void dolineSuperPointsWindow();
+    Q_INVOKABLE void more(const QString &function);
+    Q_INVOKABLE void batchProcessImageClear();
+    QStringList batchSelectedImages() const;
+    // The picture list of the browse and batch pages ("photoListModel").
+    CObjectListModel *photoListModel() const;
+private:
+    void runBatchProcessAction(const QStringList &arguments);
+signals:
+    void notifyUpdateTotalSelected(int count);
+    void notifySelectedImageIndex(int index, int count);
+    void notifySelectedImages(int count);
+public:
+    // ---- end of the start-up actions ----
+
     // ---- QQuickImageProvider ("CodeImg") ----
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
@@ -1028,6 +1242,12 @@ protected:
     // Offers each changed document for saving, then takes the window's
     // document state apart (KVMainWindowClose.cpp).
     void closeEvent(QCloseEvent *event) override;
+    // The frameless frame: moving, resizing, maximising (KVMainWindowFrame.cpp).
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // No native message reaches the window on this platform; the hand-off and
     // font changes arrive through the receiver and changeEvent.
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;

@@ -130,64 +130,6 @@ void CKVMainWindow::upHomeSallowenSystem()
     writeLog(QStringLiteral("upHomeSallowenSystem: the partner home page is not available yet"));
 }
 
-void CKVMainWindow::keyPressEvent(QKeyEvent *event)
-{
-    // Space on the edit page holds the hand until it is released.
-    if (event->key() == Qt::Key_Space && d->ui.mainPageIndex == 1 && event->modifiers() == Qt::NoModifier) {
-        CZoToolController *tools = toolController();
-        CKVGraphicsView *view = d->services.currentView;
-        if (event->isAutoRepeat() || d->canvas.spacePressed || !tools || !view) {
-            event->accept();
-            return;
-        }
-        // Space again while the hand it brought still drags: the tool to go back to stays.
-        if (tools->isMoveMode() && tools->getToolType() == CZoToolController::MOVE) {
-            d->canvas.spacePressed = true;
-            event->accept();
-            return;
-        }
-        view->saveCursor();
-        tools->recordToolType();
-        switch (tools->getToolType()) {
-        case CZoToolController::ADJUSTPEN:
-            d->canvas.toolHost->doActivateImageEditing(false);
-            break;
-        case CZoToolController::MOVE:
-            emit notifyMoveBtnIsUsed(true);
-            break;
-        default:
-            // The liquify tool's grab state comes with the liquify brush.
-            break;
-        }
-        d->canvas.spacePressed = true;
-        tools->setToolType(CZoToolController::MOVE, QVariantMap(), true);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void CKVMainWindow::keyReleaseEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Space && d->ui.mainPageIndex == 1) {
-        event->accept();
-        if (event->isAutoRepeat() || !d->canvas.spacePressed)
-            return;
-        d->canvas.spacePressed = false;
-        IFramework *framework = d->services.framework;
-        CZoToolController *tools = toolController();
-        // With the button still down the release of the drag ends the hand instead.
-        if (tools && framework && framework->getOperationCode() == kOpHand && !d->canvas.leftButtonPressed) {
-            tools->resetToolType();
-            if (CKVGraphicsView *view = d->services.currentView)
-                view->restoreCursor();
-            d->canvas.spaceMoveState = false;
-        }
-        return;
-    }
-    QWidget::keyReleaseEvent(event);
-}
-
 void CKVMainWindow::onViewMouseReleased()
 {
     CKVGraphicsView *view = d->services.currentView;

@@ -44,7 +44,7 @@ int CKVMainWindow::askSaveOnClose()
     if (!path.isEmpty())
         text += QLatin1Char('(') + path + QLatin1Char(')');
     setSavePromptShowing(true);
-    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", ""), text, CKVMsgBox::ButtonYesNoCancel,
+    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", "File modified"), text, CKVMsgBox::ButtonYesNoCancel,
                                   CKVMsgBox::IconQuestion);
     setSavePromptShowing(false);
     if (answer == CKVMsgBox::ResultYes)

@@ -235,7 +235,7 @@ void CKVMainWindow::openDocument(const QString &filePath, bool bClear, bool, boo
         fileName = ::toLocalPath(filePath);
         if (!QFileInfo::exists(fileName)) {
             writeLog(QStringLiteral("CKVMainWindow::openDocument failed! ") + fileName);
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                            trText("IDS_FILE_NOT_FOUND", "The file cannot be found:") + QLatin1Char(' ') + fileName,
                            QStringLiteral("warning"), true);
             return;
@@ -325,9 +325,9 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
     const QString suffix = info.suffix().toLower();
     QFile probe(fileName);
     if (info.isDir() || !probe.open(QIODevice::ReadOnly)) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fileName + QLatin1Char('\n')
-                           + trText("IDS_FILE_OPERATE_ERROR", ""),
+                           + trText("IDS_FILE_OPERATE_ERROR", "Check that the file exists and can be read."),
                        QStringLiteral("warning"), true);
         return 0;
     }
@@ -415,6 +415,11 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         setSaveDirectory(info.absolutePath());
     }
     notifyDocumentChanged(true);
+    // Opened from the home page, the document is shown at once, as a picture is.
+    if (d->ui.mainPageIndex != 1) {
+        emit switchEditPage();
+        setPageIndex(1);
+    }
     if (s.openFinishedPending) {
         s.openFinishedPending = false;
         if (s.openFinished)
@@ -490,7 +495,7 @@ bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
         document->setModified(false);
         framework->setUpdatesSuspended(false);
         closeDocument(documentViews(d->canvas.views).indexOf(view), fromHome);
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(path),
                        QStringLiteral("warning"), true);
         return false;
@@ -749,7 +754,7 @@ int CKVMainWindow::askSaveBeforeClose(int index)
                          + row.value(QStringLiteral("restore")).toString()
                          + row.value(QStringLiteral("name")).toString() + QLatin1Char(')');
     setSavePromptShowing(true);
-    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", ""), text, CKVMsgBox::ButtonYesNoCancel,
+    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", "File modified"), text, CKVMsgBox::ButtonYesNoCancel,
                                   CKVMsgBox::IconQuestion);
     setSavePromptShowing(false);
     if (answer == CKVMsgBox::ResultYes)

@@ -151,7 +151,7 @@ bool CKVMainWindow::writeDocumentFile(const QString &path, IDocument *document)
         CPsdSaveHelper psd(this);
         if (psd.savePsd(path))
             return true;
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_PSD_SAVE_NOT_AVAILABLE", "Saving as a PSD file is not available yet.")
                            + QLatin1Char(' ') + path,
                        QStringLiteral("warning"), true);
@@ -159,7 +159,7 @@ bool CKVMainWindow::writeDocumentFile(const QString &path, IDocument *document)
         return false;
     }
     if (!isWritableDocumentType(suffix)) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_FILE_TYPE_NOT_WRITABLE", "Files of this type cannot be written:")
                            + QLatin1Char(' ') + path,
                        QStringLiteral("warning"), true);
@@ -331,7 +331,7 @@ void CKVMainWindow::menuSaveAsImageFile(const QString &filePath)
     else if (lower.endsWith(QLatin1String(".png")))
         format = "png";
     const auto tellFailure = [this](const QString &target) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_ERRORWRITE", "write failed") + QLatin1Char(' ') + target
                            + QLatin1Char('\n') + trText("IDS_FILE_OPERATE_ERROR", "The file was not saved."),
                        QStringLiteral("warning"), true);

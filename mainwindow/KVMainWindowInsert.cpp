@@ -260,15 +260,18 @@ void CKVMainWindow::insertPictureFile(const QString &path, const QString &kind)
         return;
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, path, -1, true);
     IKvPage *page = getCurrentPage();
-    if (obj && page) {
-        const QSize picture = pictureSizeOf(obj);
-        if (picture.width() <= 0 || picture.height() <= 0) {
-            obj->Release();
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                           trText("IDS_IMAGE_EMPTY_SIZE", "The picture has no width or height and cannot be placed:")
-                               + QLatin1Char(' ') + path,
-                           QStringLiteral("warning"), true);
-        } else if (page->addObject(obj, nextInsertPoint(), true, true)) {
+    const QSize picture = obj && page ? pictureSizeOf(obj) : QSize();
+    if (obj && page && (picture.width() <= 0 || picture.height() <= 0)) {
+        obj->Release();
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
+                       trText("IDS_IMAGE_EMPTY_SIZE", "The picture has no width or height and cannot be placed:")
+                           + QLatin1Char(' ') + path,
+                       QStringLiteral("warning"), true);
+    } else if (obj && page) {
+        // The layer takes the file's name, as an opened picture does.
+        if (obj->getOtherParams(QStringLiteral("object_name")).toString().isEmpty())
+            obj->setOtherParams(QStringLiteral("object_name"), QFileInfo(path).completeBaseName());
+        if (page->addObject(obj, nextInsertPoint(), true, true)) {
             obj->setVisible(true, false);
             emit objectSelectionChanged(kind);
         } else {

@@ -90,10 +90,10 @@ void CKVMainWindow::handle_for_afterLoadImage(bool bOk, const QString &path, boo
     // A load refused for a reason of its own says so; a cancelled one says nothing.
     const QString own = std::exchange(s.loadFailureText, QString());
     if (!bOk && !own.isEmpty()) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""), own, QStringLiteral("warning"), true);
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"), own, QStringLiteral("warning"), true);
     } else if (!bOk && isLoadingGoesOn()) {
         if (checkDiskSpace(true)) {
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                            trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(path),
                            QStringLiteral("warning"), true);
         }

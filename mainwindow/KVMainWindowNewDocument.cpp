@@ -124,6 +124,11 @@ void CKVMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
 
     document->setDpi(docRatio);
     document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+    // The refreshes above read the new document's default resolution; the one
+    // asked for is what the status line and the panels show.
+    info.insert(QStringLiteral("docRatio"), docRatio);
+    view->updateInfoLabel(nullptr, info);
+    emit updateDocInfo();
 
     if (IKvPage *page = getCurrentPage()) {
         page->setNamedProperty(QLatin1String(PageKey::PageDpi), docRatio);

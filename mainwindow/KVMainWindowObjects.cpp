@@ -241,7 +241,7 @@ void CKVMainWindow::deleteObj()
                     item->setParentItem(nullptr);
             }
         }
-        framework->beginUndoGroup(trText("IDS_ITEM_DELETE", ""));
+        framework->beginUndoGroup(trText("IDS_ITEM_DELETE", "Delete"));
         setCreatingImage(true);
         page->removeObjects(objects, true);
         setCreatingImage(false);

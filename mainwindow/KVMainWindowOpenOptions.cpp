@@ -290,7 +290,7 @@ void CKVMainWindow::createPdfDoc()
 
 void CKVMainWindow::PdfDocumentCount()
 {
-    showQmlMessage(trText("IDS_MSGBOX_INFO_TITLE", ""),
+    showQmlMessage(trText("IDS_MSGBOX_INFO_TITLE", "Message"),
                    trText("IDS_DOCMENT_COUNT_WARNING", "Currently only 20 documents are supported!"),
                    QStringLiteral("warning"), true);
 }

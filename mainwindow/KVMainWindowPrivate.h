@@ -409,6 +409,63 @@ struct MainWindowInsertState
     QString dropImageName;
 };
 
+// Keyboard handling, the event filter, the frameless frame and the deferred
+// callbacks (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
+// KVMainWindowFrame.cpp, KVMainWindowDeferred.cpp). GUI thread.
+struct MainWindowShellState
+{
+    // Keys: every press is ignored while set (setKeyPressEvent).
+    bool keyBlocked = false;
+    bool shiftEntered = false;
+    bool aigcExpVideo = false;
+    bool altEyedropper = false;
+    bool puzzleButtonsEnabled = true;
+    // Opacity digits: a first digit waits 1000 ms for a second.
+    bool digitPending = false;
+    int opacityPercent = 100;
+    int firstDigitKey = 0;
+    // The QML transparency flag a key-driven tool switch raises for 1000 ms.
+    bool qmlTransparent = false;
+    // Brush size keys: the painters' radius and the retouch pen.
+    int painterRadius = 20;
+    QString retouchBrushKey = QStringLiteral("clone");
+    int retouchPenWidth = 20;
+    bool widthByKey = false;
+    // The frameless frame: press position and geometry at the press, the
+    // tool bar's rectangle then, the geometry to go back to from maximised.
+    QPoint pressPos;
+    QRect pressGeometry;
+    QRect pressToolbarRect;
+    QRect normalGeometry;
+    // The frame set a resize cursor as the application's override cursor.
+    bool edgeCursorSet = false;
+    // The event filter: the home hotspot and the geometry before minimising.
+    bool hotspotPressed = false;
+    bool hotspotMoved = false;
+    // A left press in the top band armed a move of the window.
+    bool bandDrag = false;
+    QRect geometryBeforeMinimise;
+    // The screen colour picker of the eyedropper (owned; null while closed).
+    QPointer<QWidget> colorPicker;
+    bool colorPickerShown = false;
+    // The deferred layer-style preview: the edited object's key and parameters.
+    bool layerStylePreviewPending = false;
+    QString layerStylePreviewKey;
+    QVariantMap layerStylePreviewParams;
+    // The reference object of the multi-object alignment (by key).
+    QString alignReferenceKey;
+    // The painter mode set when a painter is activated for an object.
+    int painterMode = 0;
+    // The image provider's pictures: the mask of the last mask setup, the
+    // custom-mask source, and the page the video export shows (1-based).
+    QImage maskSetupImage;
+    QImage customMaskSource;
+    int videoExportPage = 1;
+    // The batch processor's selection made by a start-up action.
+    QStringList batchSelectedImages;
+    int batchSelectedCount = 0;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -427,6 +484,7 @@ public:
     MainWindowDocumentState documents;
     MainWindowSaveState save;
     MainWindowInsertState insert;
+    MainWindowShellState shell;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

@@ -172,7 +172,7 @@ bool CKVMainWindow::saveDocumentBody(IDocument *document)
     if (!path.isEmpty()) {
         const QFileInfo info(path);
         if (info.exists() && !info.isWritable()) {
-            showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", ""),
+            showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "Message"),
                        trText("IDS_FILE_WRITEABLE_INFO",
                               "The file is not writable. Please change the file properties and try again")
                            + QLatin1Char('!'),
@@ -326,7 +326,7 @@ bool CKVMainWindow::askSaveFileName(bool withAllTypes, bool saveAs, QString &pat
             QFile::remove(fixed);
     }
     if (!writable) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fixed + QLatin1Char('\n')
                            + trText("IDS_FILE_OPERATE_ERROR", "The file cannot be written there."),
                        QStringLiteral("warning"), true);
@@ -354,7 +354,7 @@ void CKVMainWindow::reportSaveResult(const QString &path, bool ok, IDocument *do
     d->save.lastSaveOk = ok && document;
     if (!ok) {
         if (!d->save.failureTold) {
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                            trText("IDS_MSGBOX_ERRORWRITE", "write failed") + QLatin1Char(' ') + path
                                + QLatin1Char('\n')
                                + trText("IDS_FILE_OPERATE_ERROR", "The file was not saved."),
@@ -519,7 +519,7 @@ void CKVMainWindow::doMenuSaveAsFile(bool isSave, bool isSingleLayer, bool saveT
             QFile::remove(fixed);
     }
     if (!writable) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fixed + QLatin1Char('\n')
                            + trText("IDS_FILE_OPERATE_ERROR", "The file cannot be written there."),
                        QStringLiteral("warning"), true);
@@ -547,9 +547,11 @@ QString CKVMainWindow::getDefaultFileName()
 QString CKVMainWindow::getAppSaveDir()
 {
     QString folder = userOperRecord().value(QStringLiteral("dirparam")).toMap().value(QStringLiteral("savedir")).toString();
-    if (folder.isEmpty())
+    // A remembered folder that has gone, or a pictures folder the desktop never
+    // made, would leave the dialogs in the program's own folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

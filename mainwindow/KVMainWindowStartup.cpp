@@ -4,6 +4,9 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVSingleInstanceReceiver.h"
+#include "canvas/ZoToolController.h"
+#include "mainwindow/KVMainWindowHelpers.h"
+#include "ui/ObjectListModel.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -79,7 +82,7 @@ bool CKVMainWindow::processArgumentAction(const QStringList &arguments)
 {
     const QString action = arguments.value(0);
     if (action == QLatin1String("BatchProcess")) {
-        writeLog(QStringLiteral("start-up action BatchProcess: batch processing is not available yet"));
+        runBatchProcessAction(arguments);
         return true;
     }
     if (!isOnlineAction(action))
@@ -104,17 +107,110 @@ bool CKVMainWindow::processArgumentAction(const QStringList &arguments)
     }
 
     closeDialog(QString());
-    QStringList pictures;
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
     for (const QString &path : files) {
-        if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
-            pictures.append(path);
+        if (QFileInfo(path).suffix().toLower() == QLatin1String("pdf") || !setting->supportFileFormat(path))
+            continue;
+        if (setting->getShowStartUp() == QLatin1String("y"))
+            closeDialog(QLatin1String(kStartPage));
+        if (CZoToolController *tools = toolController())
+            tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
+        openDocument(path, false, true, true, 0, QString(), QString());
+        if (lastOpenResult() == 0)
+            continue;
+        d->ui.processArgumentWait = true;
+        if (action == QLatin1String("BuckleFigure")) {
+            d->insert.onlineProcess.insert(QStringLiteral("name"), QStringLiteral("online_cut_out"));
+            doOnlineCutout();
+        } else {
+            dolineSuperPointsWindow();
+        }
+        waitProcessArgument();
     }
-    openArgumentFiles(pictures);
-    writeLog(QStringLiteral("start-up action ") + action + QStringLiteral(": online processing is not available yet"));
     showNotAvailableMessage(translator->getString(
         QStringLiteral("IDS_ONLINE_ACTION_NOT_AVAILABLE"),
         QStringLiteral("Online picture processing is not available yet; no picture was sent.")));
     return true;
+}
+
+void CKVMainWindow::runBatchProcessAction(const QStringList &arguments)
+{
+    // The folder comes from the first path; without one there is nothing to do.
+    if (arguments.size() < 2) {
+        writeLog(QStringLiteral("start-up action BatchProcess without a path: nothing done"));
+        return;
+    }
+    activateWindow();
+    raise();
+    closeDialog(QString());
+    const QString folder = QFileInfo(arguments.at(1)).absolutePath();
+    d->ui.processArgumentWait = true;
+    if (d->ui.mainPageIndex != 0)
+        emit switchToHomePage();
+    setCurDirectory(folder);
+    more(QStringLiteral("rename"));
+    if (d->documents.batchType != QLatin1String("rename")) {
+        d->documents.batchType = QStringLiteral("rename");
+        batchProcessImageClear();
+        notifyFolderChanged(curDirectory(), true, d->documents.batchFileFormat);
+    }
+    waitProcessArgument();
+
+    MainWindowShellState &shell = d->shell;
+    shell.batchSelectedImages.clear();
+    int count = 0;
+    CObjectListModel *photos = d->qml.photoList.get();
+    for (int row = 0; photos && row < photos->rowCount(); ++row) {
+        QVariantMap item = photos->get(row);
+        const QString url = item.value(QStringLiteral("image_url")).toString();
+        if (!arguments.contains(url))
+            continue;
+        shell.batchSelectedImages.append(url);
+        writeLog(QStringLiteral(" contains: ") + url);
+        item.insert(QStringLiteral("selected_flag"), true);
+        item.insert(QStringLiteral("sortId"), ++count);
+        photos->modifyItem(row, item);
+    }
+    shell.batchSelectedCount = count;
+    d->ui.batchImageIndex = count - 1;
+    emit notifyUpdateTotalSelected(count);
+    emit notifySelectedImageIndex(count - 1, count);
+    emit notifySelectedImages(count);
+}
+
+QStringList CKVMainWindow::batchSelectedImages() const
+{
+    return d->shell.batchSelectedImages;
+}
+
+CObjectListModel *CKVMainWindow::photoListModel() const
+{
+    return d->qml.photoList.get();
+}
+
+void CKVMainWindow::doOnlineCutout()
+{
+    // Nothing else would lower the wait flag while the service is missing.
+    writeLog(QStringLiteral("start-up action BuckleFigure: online processing is not available yet"));
+    d->ui.processArgumentWait = false;
+}
+
+void CKVMainWindow::dolineSuperPointsWindow()
+{
+    writeLog(QStringLiteral("start-up action SuperResolution: online processing is not available yet"));
+    d->ui.processArgumentWait = false;
+}
+
+void CKVMainWindow::more(const QString &function)
+{
+    writeLog(QStringLiteral("batch processing (") + function + QStringLiteral(") is not available yet"));
+    d->ui.processArgumentWait = false;
+}
+
+void CKVMainWindow::batchProcessImageClear()
+{
+    d->shell.batchSelectedImages.clear();
+    d->shell.batchSelectedCount = 0;
 }
 
 void CKVMainWindow::openReceivedFiles(const QStringList &paths)

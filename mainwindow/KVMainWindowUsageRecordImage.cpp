@@ -1,6 +1,5 @@
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
-#include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
 
 #include <QMutex>
@@ -28,10 +27,9 @@ QString keyOf(const QString &id)
     return end >= from ? id.mid(from, end - from) : id.mid(from);
 }
 
-QImage loadOnThisThread(const QString &key)
+QImage loadOnThisThread(const UsageRecordSource &source, const QString &key)
 {
-    CKVAppInstance *instance = CKVAppInstance::existingInstance();
-    CURSaveTaskScheduler *records = instance ? instance->getURSaveTaskScheduler() : nullptr;
+    CURSaveTaskScheduler *records = source ? source() : nullptr;
     return records ? records->loadImage(key) : QImage();
 }
 
@@ -77,18 +75,19 @@ bool isUsageRecordImage(const QString &id)
     return id.startsWith(QLatin1String("UsageRecord"));
 }
 
-QImage requestUsageRecordImage(QObject *window, const QString &id)
+QImage requestUsageRecordImage(QObject *window, const QString &id, const UsageRecordSource &records)
 {
     const QString key = keyOf(id);
     if (key.isEmpty() || !window)
         return QImage();
     if (QThread::currentThread() == window->thread())
-        return loadOnThisThread(key);
+        return loadOnThisThread(records, key);
 
     auto answer = std::make_shared<Answer>();
     auto guard = std::make_shared<DroppedGuard>(answer);
     QMetaObject::invokeMethod(
-        window, [guard, key] { guard->answer().finish(loadOnThisThread(key)); }, Qt::QueuedConnection);
+        window, [guard, records, key] { guard->answer().finish(loadOnThisThread(records, key)); },
+        Qt::QueuedConnection);
     guard.reset();
     QMutexLocker lock(&answer->mutex);
     if (!answer->done)

@@ -11,7 +11,16 @@ vmc_sudo() {
 # Installs the Debian packages of tools/debian-packages.txt that are not installed yet.
 vmc_install_packages() {
   local wanted missing=()
-  wanted=$(grep -v '^[[:space:]]*#' "$VMC_ROOT/tools/debian-packages.txt" | awk 'NF {print $1}')
+  # A line "<package> unless-command=<name>" asks for the package only when no
+  # program of that name is on PATH (one installed some other way serves as well).
+  wanted=$(grep -v '^[[:space:]]*#' "$VMC_ROOT/tools/debian-packages.txt" |
+    while read -r pkg cond _; do
+      [ -n "$pkg" ] || continue
+      case $cond in
+        unless-command=*) command -v "${cond#unless-command=}" >/dev/null 2>&1 && continue ;;
+      esac
+      echo "$pkg"
+    done)
   for pkg in $wanted; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
@@ -45,6 +54,29 @@ vmc_install_test_js() {
   # Offline, the comparisons with these packages skip; everything else still runs.
   (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
     echo "npm ci in tests/js failed: tests that compare with the npm packages will be skipped" >&2
+}
+
+# Installs the player and parser the Scratch tests and bench/blockrunner run
+# projects with (tools/scratch, pinned by its lock file). npm ci runs again only
+# when the lock file changed since the last install.
+vmc_install_scratch() {
+  local dir="$VMC_ROOT/tools/scratch" stamp hash
+  [ -f "$dir/package-lock.json" ] || return 0
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    echo "node or npm not found: the tests that play Scratch projects will be skipped" >&2
+    return 0
+  fi
+  stamp="$dir/node_modules/.vmc-lock-sha256"
+  hash=$(sha256sum "$dir/package-lock.json" | awk '{print $1}')
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$hash" ]; then
+    return 0
+  fi
+  if (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null); then
+    echo "$hash" >"$stamp"
+  else
+    # Offline, the tests that play Scratch projects skip; everything else still runs.
+    echo "npm ci in tools/scratch failed: the tests that play Scratch projects will be skipped" >&2
+  fi
 }
 
 # vmc_sanitized_build <address|thread|fuzzer> <folder>

@@ -52,9 +52,11 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
 
     // The box is drawn a little smaller than the dialog, leaving room for the shadow.
     auto *panel = new QWidget(this);
+    m_panel = panel;
+    panel->setObjectName(QStringLiteral("msgBoxPanel"));
     panel->setGeometry(0, 0, m_width, m_height);
-    panel->setStyleSheet(QStringLiteral(
-        "QWidget{background-color:#cccccc;border-radius:6px;border-width:1px;border-color:#797979;}"));
+    panel->setStyleSheet(QStringLiteral("QWidget#msgBoxPanel{background-color:#cccccc;border-radius:6px;"
+                                        "border-width:1px;border-color:#797979;}"));
     auto *shadow = new QGraphicsDropShadowEffect(panel);
     shadow->setOffset(0, 2);
     shadow->setColor(QColor(0, 0, 0, 120));
@@ -63,7 +65,7 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
     const int margin = int(15 * m_wr);
     const int contentLeft = 2 * margin;
 
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new QLabel(m_panel);
     m_titleLabel->setStyleSheet(
         QStringLiteral("QLabel{background-color:#1b1b1b;color:white;border-top-left-radius:6px;"
                        "border-top-right-radius:6px;padding-left:10px;font-size:%1px;font: bold;"
@@ -71,7 +73,7 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
             .arg(font16, family));
     m_titleLabel->setGeometry(1, 1, m_width - 2, int(48 * m_hr));
 
-    m_closeButton = new QPushButton(this);
+    m_closeButton = new QPushButton(m_panel);
     m_closeButton->setStyleSheet(
         QStringLiteral("QPushButton{background-color:#1b1b1b;border-image: url(%1/icon/close.svg);"
                        "border-radius: 6px;}QPushButton:hover{background-color:#797979;}")
@@ -94,7 +96,7 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
     if (!m_iconPixmap.isNull()) {
         const int iconHeight = int(64 * m_hr);
         const QSize iconSize(int(64 * m_wr), iconHeight);
-        m_iconLabel = new QLabel(this);
+        m_iconLabel = new QLabel(m_panel);
         m_iconLabel->setObjectName(iconFile);
         m_iconLabel->setStyleSheet(
             QStringLiteral("border-width: 0px; background-color: transparent;border-image: none;"));
@@ -102,7 +104,7 @@ CKVMsgBox::CKVMsgBox(QWidget *parent, int buttons, int icon)
         m_iconLabel->setPixmap(m_iconPixmap.scaled(iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 
-    m_messageLabel = new QLabel(this);
+    m_messageLabel = new QLabel(m_panel);
     m_messageLabel->setStyleSheet(
         QStringLiteral("QLabel{background-color:#cccccc;color:black;padding-left:10px;font-size:%1px;"
                        "font: bold;font-family:%2;}")
@@ -153,7 +155,7 @@ CKVMsgBox::~CKVMsgBox() = default;
 QPushButton *CKVMsgBox::addButton(const QString &text, const QString &style, double x, double width,
                                   void (CKVMsgBox::*slot)())
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(text, m_panel);
     button->setStyleSheet(style);
     button->setGeometry(int(x), int(235 * m_hr), int(width), int(36 * m_hr));
     connect(button, &QPushButton::clicked, this, slot);

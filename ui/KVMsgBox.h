@@ -54,6 +54,9 @@ private:
     QPushButton *addButton(const QString &text, const QString &style, double x, double width,
                            void (CKVMsgBox::*slot)());
 
+    // Everything of the box lies on this panel: the shadow effect paints the
+    // panel with its children, where widgets stacked above it would be clipped.
+    QWidget *m_panel = nullptr;
     QLabel *m_iconLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_messageLabel = nullptr;

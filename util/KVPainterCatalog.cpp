@@ -69,7 +69,8 @@ void CKVPainterCatalog::loadDescription()
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         QVariantMap root;
         if (error.error != QJsonParseError::NoError)
-            qDebug() << "parse error offset = " << error.offset << ",error str=" << bytes.mid(error.offset, 200);
+            qDebug().noquote().nospace() << "parse error offset = " << error.offset << ",error str="
+                                         << QString::fromUtf8(bytes.mid(error.offset));
         else if (doc.isObject())
             root = doc.object().toVariantMap();
         m_eraserCatalogs = stringList(root.value(QStringLiteral("catalog_eraser")));

@@ -20,8 +20,11 @@ public:
     virtual bool isEmpty() const = 0;
     // {"custom": {"icon": [...], "kpp": [...], "name": [...]}}
     virtual QVariant getCustomPainterItems() const = 0;
-    virtual void addCustomPainter(const QString &name, int index, const QString &picturePath) = 0;
+    // The first entry of a new catalogue is "addCustom"; false when no brush was made.
+    virtual bool addCustomPainter(const QString &name, int keepColor, const QString &picturePath) = 0;
+    // The highest number used in the default names of the user's brushes.
     virtual int getCustomPainterCount() const = 0;
+    // The next default name uses the number after `highest`.
     virtual void setCustomPainterSeq(int highest) = 0;
     virtual void deleteCustomPainter(int index) = 0;
     virtual void renameCustomPainter(int index, const QString &name) = 0;

@@ -157,7 +157,9 @@ void CBlockrunner::dropProgram()
         qDeleteAll(m_mapBlocks);
     }
     m_listTracks.clear();
+    ++m_nTrackChanges;
     m_mapBlocks.clear();
+    forgetBlockLookups();
 }
 
 void CBlockrunner::releaseGraveyard()
@@ -229,6 +231,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
             delete old;
     }
     m_mapBlocks.insert(guid, block);
+    forgetBlockLookups();
     if (!block->isTopLevel())
         return -1;
     for (int i = 0; i < m_listTracks.size(); ++i) {
@@ -243,6 +246,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
         QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage")};
     track->rearm = rearming.contains(block->opcode());
     m_listTracks.append(track);
+    ++m_nTrackChanges;
     return m_listTracks.size() - 1;
 }
 
@@ -256,7 +260,16 @@ CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
 {
     if (guid.isEmpty())
         return nullptr;
-    return m_mapBlocks.value(guid);
+    const auto address = reinterpret_cast<quintptr>(guid.constData());
+    BlockLookup &slot = m_blockLookup[(address / sizeof(void *)) % kLookupSlots];
+    if (slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
+        slot.guid.size() == guid.size())
+        return slot.block;
+    CVPBaseBlock *block = m_mapBlocks.value(guid);
+    slot.guid = guid;
+    slot.block = block;
+    slot.table = m_nTableChanges;
+    return block;
 }
 
 QList<CVPBaseBlock *> CBlockrunner::blocksInOrder() const
@@ -300,6 +313,15 @@ QList<CRunningTrack> CBlockrunner::tracks() const
     for (const TrackPtr &track : m_listTracks)
         result.append(*track);
     return result;
+}
+
+bool CBlockrunner::hasScriptUnderWay() const
+{
+    for (const TrackPtr &track : m_listTracks) {
+        if (!track->finished && !track->currentGuid.isEmpty() && track->currentGuid != track->hatGuid)
+            return true;
+    }
+    return false;
 }
 
 // --- run status -------------------------------------------------------------------------

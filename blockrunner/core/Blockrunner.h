@@ -19,6 +19,7 @@
 #include <QTime>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVarLengthArray>
 
 class CKVRootObject;
 class CVPBaseBlock;
@@ -139,6 +140,9 @@ public:
 
     // Tracks, in creation order (copies; for the framework's tests and queries).
     QList<CRunningTrack> tracks() const;
+    // Whether a script stands between its hat and its end (hats waiting for
+    // their event do not count).
+    bool hasScriptUnderWay() const;
     int blockCount() const { return m_mapBlocks.size(); }
     int soundVolume() const { return m_nSoundVolume; }
     bool resizeMode() const { return m_bResizeMode; }
@@ -153,6 +157,10 @@ public:
     static QString keyToString(int key);
     QString convertScratchKeyCode(const QString &name) const;
     bool receiveMessage(const QString &name, QTime &time, quint64 &sequence) const;
+    // The oldest message of `name` sent after the one numbered `after` (numbers
+    // start at 1 and grow with every message), so that a receiver takes each
+    // message once, however many arrive within one tick.
+    bool receiveMessage(const QString &name, quint64 after, QTime &time, quint64 &sequence) const;
     bool pageSwitched(int pageNumber, QTime &time) const;
     bool mouseDown(QTime &time) const;
     bool objBeClicked(QTime &time) const;
@@ -328,7 +336,28 @@ private:
     QMap<QString, QList<MessageStamp>> m_mapMessages;
     QTimer *m_pTimer = nullptr;
     QList<TrackPtr> m_listTracks;
+    // The last answer of findTrack, valid while the track list is unchanged
+    // (its GUID string held, so the same characters mean the same text).
+    mutable QString m_strFoundHat;
+    mutable CRunningTrack *m_pFoundTrack = nullptr;
+    mutable quint64 m_nFoundAt = 0;
+    quint64 m_nTrackChanges = 1;
     QMap<QString, CVPBaseBlock *> m_mapBlocks;
+    // Recent answers of getBlock, by the address of the GUID's characters:
+    // blocks keep asking for the same shared GUID strings (their next and
+    // branch links), so most asks cost a pointer comparison. An entry holds its
+    // string, so an address seen again is the same unchanged text. Emptied
+    // whenever the block table changes.
+    struct BlockLookup
+    {
+        QString guid;
+        CVPBaseBlock *block = nullptr;
+        quint64 table = 0; // the table's change count the answer belongs to
+    };
+    static constexpr int kLookupSlots = 64;
+    mutable BlockLookup m_blockLookup[kLookupSlots];
+    quint64 m_nTableChanges = 1;
+    void forgetBlockLookups() { ++m_nTableChanges; }
     QMap<QString, bool> m_mapMediaPlaying;
     int m_nSoundVolume = 100;
     quint64 m_nMessageSequence = 1;
@@ -368,7 +397,9 @@ private:
     // stack: a block never runs inside its own run, and a program whose blocks ask
     // each other without end gives up when the turn's runs are spent.
     int m_nRunBudget = kRunBudget;
-    QSet<CVPBaseBlock *> m_setRunning;
+    // At most kMaxNesting deep and seldom more than a few: searched in place,
+    // without an allocation per run.
+    QVarLengthArray<CVPBaseBlock *, kMaxNesting> m_runningBlocks;
     int m_nWalkBudget = kRunBudget;
     int m_nWalkSessions = 0;
     int m_nWalkVisits = 0;

@@ -11,6 +11,8 @@
 
 #include <QDataStream>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTypeSound = 11400;
@@ -130,6 +132,24 @@ bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &seq
         return false;
     time = it->first().time;
     sequence = it->first().sequence;
+    return true;
+}
+
+bool CBlockrunner::receiveMessage(const QString &name, quint64 after, QTime &time,
+                                  quint64 &sequence) const
+{
+    const auto it = m_mapMessages.constFind(name);
+    if (it == m_mapMessages.cend())
+        return false;
+    // Numbers grow along the list.
+    const auto found = std::upper_bound(it->cbegin(), it->cend(), after,
+                                        [](quint64 number, const MessageStamp &stamp) {
+                                            return number < stamp.sequence;
+                                        });
+    if (found == it->cend())
+        return false;
+    time = found->time;
+    sequence = found->sequence;
     return true;
 }
 

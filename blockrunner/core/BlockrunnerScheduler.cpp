@@ -5,6 +5,7 @@
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/TurnClock.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -17,6 +18,8 @@
 #include <QJsonParseError>
 #include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,13 +53,14 @@ bool CBlockrunner::isTimerActive() const
 bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                              QVariant &value, const QString &trackGuid)
 {
-    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || m_setRunning.contains(block))
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 ||
+        std::find(m_runningBlocks.cbegin(), m_runningBlocks.cend(), block) != m_runningBlocks.cend())
         return false;
     --m_nRunBudget;
     ++m_nRunDepth;
-    m_setRunning.insert(block);
+    m_runningBlocks.append(block);
     block->run(done, yield, hasValue, value, trackGuid);
-    m_setRunning.remove(block);
+    m_runningBlocks.removeLast();
     --m_nRunDepth;
     return true;
 }
@@ -191,11 +195,21 @@ void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
 
 CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
 {
+    // A block's run asks for its own track again and again, by the same string.
+    if (m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
+        m_strFoundHat.size() == hatGuid.size())
+        return m_pFoundTrack;
+    CRunningTrack *found = nullptr;
     for (const TrackPtr &track : m_listTracks) {
-        if (track->hatGuid == hatGuid)
-            return track.data();
+        if (track->hatGuid == hatGuid) {
+            found = track.data();
+            break;
+        }
     }
-    return nullptr;
+    m_strFoundHat = hatGuid;
+    m_pFoundTrack = found;
+    m_nFoundAt = m_nTrackChanges;
+    return found;
 }
 
 bool CBlockrunner::checkTrackIfFinish(const QString &hatGuid) const
@@ -280,8 +294,7 @@ void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
     // One turn is bounded as a whole: a block that keeps answering not done
     // without yield, or a chain that links back on itself, gives the thread back
     // after the turn's 10 ms and goes on in the next tick.
-    QElapsedTimer turn;
-    turn.start();
+    TurnClock turn;
     QString guid = blockGuid;
     for (;;) {
         CVPBaseBlock *block = getBlock(guid);
@@ -302,24 +315,30 @@ void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
             if (yield)
                 return;
         }
-        if (turn.elapsed() >= turnMs())
+        if (turn.spent(turnMs()))
             return;
     }
 }
 
 void CBlockrunner::resetFlagsAferTimeSlice()
 {
-    const QTime now = BlockClock::now();
     m_bObjClicked = false;
     m_bScriptTrigger = false;
     m_bCloneStart = false;
+    // Most ticks have no latch to expire: they do not read the clock.
+    if (m_mapMessages.isEmpty() && m_nSwitchedPage == -1 && m_mapKeys.isEmpty() &&
+        m_nMouseEvent == -1)
+        return;
+    const QTime now = BlockClock::now();
 
     for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {
+        // Stamps are appended as messages come, oldest first: the expired ones
+        // lead the list.
         QList<MessageStamp> &stamps = it.value();
-        for (int i = stamps.size() - 1; i >= 0; --i) {
-            if (BlockClock::elapsed(stamps.at(i).time, now) > 10)
-                stamps.removeAt(i);
-        }
+        int expired = 0;
+        while (expired < stamps.size() && BlockClock::elapsed(stamps.at(expired).time, now) > 10)
+            ++expired;
+        stamps.erase(stamps.begin(), stamps.begin() + expired);
         if (stamps.isEmpty()) {
             m_mapMessages.erase(it);
             break; // the names after it wait for a later tick
@@ -471,6 +490,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     runNested(block, done, yield, gave, result, track->hatGuid);
     if (done) {
         m_listTracks.removeAll(track);
+        ++m_nTrackChanges;
         if (gave && !yield) {
             hasValue = true;
             value = result;
@@ -523,10 +543,12 @@ void CBlockrunner::resetRunningBlock(const QString &hatGuid)
         track->currentGuid.clear();
         track->finished = false;
         track->manualRun = false;
-        if (track->temporary)
+        if (track->temporary) {
             m_listTracks.removeAt(i);
-        else
+            ++m_nTrackChanges;
+        } else {
             ++i;
+        }
     }
     reinitBlocks();
 }

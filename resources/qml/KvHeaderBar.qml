@@ -141,7 +141,17 @@ Rectangle {
                 text: "\u2013"
                 toolTipText: Tr.s("IDS_WINDOW_MINIMIZE", "Minimize")
                 Accessible.name: toolTipText
-                onClicked: if (bar.mainWindow) bar.mainWindow.showMinimized()
+                onClicked: if (bar.mainWindow) bar.mainWindow.miniWindow()
+            }
+            UiButton {
+                objectName: "maximizeButton"
+                height: parent.height
+                kind: "flat"
+                readonly property bool maximized: bar.mainWindow ? bar.mainWindow.isBeMaximized : true
+                text: maximized ? "\u2750" : "\u25a1"
+                toolTipText: maximized ? Tr.s("IDS_WINDOW_RESTORE", "Restore") : Tr.s("IDS_WINDOW_MAXIMIZE", "Maximize")
+                Accessible.name: toolTipText
+                onClicked: if (bar.mainWindow) bar.mainWindow.normalWindow()
             }
             UiButton {
                 height: parent.height

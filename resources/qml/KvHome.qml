@@ -26,6 +26,46 @@ Item {
     // Only records that were read are shown; "none yet" only when reading found none.
     readonly property bool recordsLoaded: typeof urSaveTaskScheduler !== "undefined" && urSaveTaskScheduler !== null
                                           && urSaveTaskScheduler.recordsLoaded
+    // The full records list carries each row's thumbnail URL; its rows are
+    // those of `records` in the same order (newest first).
+    readonly property var recordsMore: typeof urSaveTaskScheduler !== "undefined" && urSaveTaskScheduler !== null
+                                       ? urSaveTaskScheduler.getRecordsMoreModel() : null
+    // Advanced on every change of the full list, so that the rows read their
+    // thumbnail URLs again.
+    property int thumbsRevision: 0
+
+    function thumbnailUrl(row, path) {
+        if (!home.recordsMore || row < 0 || row >= home.recordsMore.length())
+            return ""
+        // Only thumbnails already made are asked for.
+        if (String(home.recordsMore.get(row, "path")) !== path || !urSaveTaskScheduler.hasThumbnail(path))
+            return ""
+        return String(home.recordsMore.get(row, "url"))
+    }
+
+    Connections {
+        target: home.recordsMore
+        ignoreUnknownSignals: true
+        function onDataChanged() { home.thumbsRevision++ }
+        function onRowsInserted() { home.thumbsRevision++ }
+        function onRowsRemoved() { home.thumbsRevision++ }
+        function onRowsMoved() { home.thumbsRevision++ }
+        function onModelReset() { home.thumbsRevision++ }
+    }
+    // Thumbnails are made on a worker thread, shortly after the list changed.
+    Timer {
+        id: thumbsTimer
+        interval: 200
+        onTriggered: if (home.recordsLoaded) urSaveTaskScheduler.doLoadThumb()
+    }
+    Connections {
+        target: home.records
+        ignoreUnknownSignals: true
+        function onRowsInserted() { thumbsTimer.restart() }
+        function onModelReset() { thumbsTimer.restart() }
+    }
+    onRecordsLoadedChanged: thumbsTimer.restart()
+    Component.onCompleted: thumbsTimer.restart()
 
     ColumnLayout {
         anchors.fill: parent
@@ -79,10 +119,44 @@ Item {
             model: home.records
             // A row's "file" role is the file's name, "path" its full path: open by the path.
             delegate: UiListDelegate {
+                id: recentRow
                 objectName: "recentRow" + index
                 readonly property string filePath: model.path !== undefined ? String(model.path) : ""
                 title: model.file !== undefined ? String(model.file) : ""
                 subtitle: filePath
+                readonly property string thumbnail: home.thumbsRevision >= 0 ? home.thumbnailUrl(index, filePath) : ""
+
+                contentItem: RowLayout {
+                    spacing: Theme.gapM
+
+                    Item {
+                        Layout.preferredWidth: Theme.px(56)
+                        Layout.preferredHeight: Theme.px(56)
+                        Image {
+                            objectName: "recentThumbnail"
+                            anchors.fill: parent
+                            asynchronous: true
+                            cache: false
+                            fillMode: Image.PreserveAspectFit
+                            sourceSize: Qt.size(Theme.px(112), Theme.px(112))
+                            source: recentRow.thumbnail
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        UiLabel {
+                            Layout.fillWidth: true
+                            text: recentRow.title
+                        }
+                        UiLabel {
+                            Layout.fillWidth: true
+                            role: "caption"
+                            elide: Text.ElideMiddle
+                            text: recentRow.subtitle
+                        }
+                    }
+                }
                 onActivated: {
                     if (home.mainWindow && filePath !== "" && home.mainWindow.checkUpdateFileRecords(filePath))
                         home.mainWindow.openDocument(filePath)

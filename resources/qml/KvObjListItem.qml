@@ -101,8 +101,14 @@ T.Control {
             objectName: "showButton"
             kind: "flat"
             enabled: !row.maskEditing
-            text: row.obj_show ? Tr.s("IDS_LAYER_HIDE", "Hide") : Tr.s("IDS_LAYER_SHOW", "Show")
-            toolTipText: text
+            // Glyphs keep the row narrow enough for the picture and the name;
+            // the words go to the tool tip and the accessible name.
+            Layout.preferredWidth: Theme.target
+            leftPadding: 0
+            rightPadding: 0
+            text: row.obj_show ? "\u25C9" : "\u25CB"
+            toolTipText: row.obj_show ? Tr.s("IDS_LAYER_HIDE", "Hide") : Tr.s("IDS_LAYER_SHOW", "Show")
+            Accessible.name: toolTipText
             onClicked: {
                 row.leaveWarp()
                 if (row.controller)
@@ -113,8 +119,12 @@ T.Control {
             objectName: "lockButton"
             kind: "flat"
             enabled: !row.maskEditing && !row.parentlocked
-            text: row.locked ? Tr.s("IDS_LAYER_UNLOCK", "Unlock") : Tr.s("IDS_LAYER_LOCK", "Lock")
-            toolTipText: text
+            Layout.preferredWidth: Theme.target
+            leftPadding: 0
+            rightPadding: 0
+            text: row.locked ? "\u25A3" : "\u25A1"
+            toolTipText: row.locked ? Tr.s("IDS_LAYER_UNLOCK", "Unlock") : Tr.s("IDS_LAYER_LOCK", "Lock")
+            Accessible.name: toolTipText
             onClicked: {
                 row.leaveWarp()
                 if (row.controller)
@@ -130,13 +140,13 @@ T.Control {
             onClicked: if (row.controller) row.controller.setLayerExpand(row.index, !row.obj_expand)
         }
         Image {
-            Layout.preferredWidth: Theme.w(40)
-            Layout.preferredHeight: Theme.h(40)
+            Layout.preferredWidth: Theme.w(32)
+            Layout.preferredHeight: Theme.h(32)
             // The layer's picture is drawn from the page, which lives on this thread.
             asynchronous: false
             fillMode: Image.PreserveAspectFit
-            sourceSize.width: Theme.w(40)
-            sourceSize.height: Theme.h(40)
+            sourceSize.width: Theme.w(32)
+            sourceSize.height: Theme.h(32)
             source: String(row.image_url)
             Accessible.ignored: true
         }

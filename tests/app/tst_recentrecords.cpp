@@ -13,6 +13,9 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -103,6 +106,21 @@ private slots:
         QCOMPARE(records.getRecordsModel()->roleNames().value(258), QByteArray("path"));
         QCOMPARE(records.getRecordsMoreModel()->roleNames().value(266), QByteArray("url"));
         QVERIFY(QDir(recentFolder()).exists());
+    }
+
+    // QML takes the models from the invokable getters.
+    void modelsReachQml()
+    {
+        CURSaveTaskScheduler records;
+        records.addRecord(makeFile(QStringLiteral("a.png")));
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("urSaveTaskScheduler"), &records);
+        for (const char *getter : {"getRecordsModel", "getRecordsMoreModel"}) {
+            QQmlExpression expression(engine.rootContext(), nullptr,
+                                      QStringLiteral("urSaveTaskScheduler.%1().get(0, \"file\")").arg(getter));
+            QCOMPARE(expression.evaluate().toString(), QStringLiteral("a.png"));
+            QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        }
     }
 
     // The same file twice: one record, last in the file, first in both models.
@@ -313,8 +331,10 @@ private slots:
         CURSaveTaskScheduler records;
         records.addRecord(path);
         QSignalSpy updated(&records, &CURSaveTaskScheduler::notifUpdateThumb);
+        QVERIFY(!records.hasThumbnail(path));
         records.doLoadThumb();
         QVERIFY(updated.wait(20000));
+        QVERIFY(records.hasThumbnail(path));
         QCOMPARE(updated.first().at(0).toInt(), 0);
         const QString url = updated.first().at(1).toString();
         QCOMPARE(records.getRecordsMoreModel()->get(0, QStringLiteral("url")).toString(), url);

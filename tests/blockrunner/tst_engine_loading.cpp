@@ -241,7 +241,7 @@ private slots:
     {
         uninstall();
         std::unique_ptr<CBlockrunner> engine(objectEngine());
-        QJsonObject move = block("m", "motion_movesteps", "n", true);
+        QJsonObject move = block("m", "sound_play", "n", true);
         move.insert("unavailable", false);
         engine->parseJsonString(program({move, block("n", "looks_show", "", false)}));
         CVPBaseBlock *m = engine->getBlock("m");

@@ -201,7 +201,8 @@ private slots:
         QStringList names;
         for (const QJsonValue &call : calls)
             names << call.toArray().at(0).toString();
-        QCOMPARE(names.mid(0, 4), (QStringList{"broadcast_signal", "broadcast_signal_and_wait", "wait_sec", "clone"}));
+        QCOMPARE(names.mid(0, 7), (QStringList{"broadcast_signal", "broadcast_signal_and_wait", "wait_sec",
+                                              "move_step", "move_step", "move_step", "clone"}));
         QCOMPARE(calls.at(0).toArray().at(1).toString(), QString("it's \\ here"));
         QCOMPARE(calls.at(1).toArray().at(1).toString(), QString("go"));
         QCOMPARE(names.last(), QString("broadcast_signal")); // the receiver's script

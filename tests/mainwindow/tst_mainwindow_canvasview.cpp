@@ -386,12 +386,23 @@ private slots:
     {
         QFETCH(QVariantMap, params);
         QFETCH(bool, shadow);
+        // Placed objects are named by the layer list, so the rule is checked on
+        // an object that holds exactly the row's parameters, then on a placed one.
+        auto *loose = new RecordObject(OT_BASE_SCRIBBLE);
+        loose->setOtherParams(params, false);
+        QSignalSpy switched(m_window, &CKVMainWindow::objectSwitched);
+        m_window->refreshShadowState(loose);
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(switched.last().at(0).toBool(), shadow);
+        QCOMPARE(m_window->shadowAttribute(), params);
+        loose->Release();
+
         auto *obj = add(OT_BASE_SCRIBBLE);
         obj->setOtherParams(params, false);
-        QSignalSpy switched(m_window, &CKVMainWindow::objectSwitched);
+        switched.clear();
         m_page->selectObject(obj);
         QTRY_VERIFY(!switched.isEmpty());
-        QCOMPARE(switched.last().at(0).toBool(), shadow);
+        QCOMPARE(switched.last().at(0).toBool(), params.value(QStringLiteral("shadow_enable")).toBool());
         QCOMPARE(m_window->shadowAttribute(), obj->getOtherParams());
     }
 
@@ -539,6 +550,9 @@ private slots:
         QStringList commands;
         QStringList enabled;
         QSignalSpy runs(m_view, &CKVGraphicsView::menuCommand);
+        // Only the menu's make-up is checked here: the commands themselves
+        // (saving, deleting, replacing) would open their dialogs.
+        QObject::disconnect(m_view, &CKVGraphicsView::menuCommand, m_window, nullptr);
         for (QAction *action : menu->actions()) {
             if (action->isSeparator() || action->menu())
                 continue;

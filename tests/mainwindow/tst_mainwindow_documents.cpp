@@ -150,9 +150,13 @@ private slots:
             m_window->openDocument(path);
             QCOMPARE(m_window->lastOpenResult(), 0);
         } else {
+            m_window->setPageIndex(0);
             QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), result);
         }
         QCOMPARE(m_window->documentCount(), documents);
+        // Whatever was opened from the home page is shown on the edit page.
+        if (documents > 0)
+            QCOMPARE(m_window->mainPageIndex(), 1);
         const QString shown = m_window->getMessageboxParam().value(QStringLiteral("text")).toString();
         if (message.isEmpty())
             QVERIFY2(shown.isEmpty(), qPrintable(shown));

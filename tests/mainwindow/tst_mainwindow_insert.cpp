@@ -415,6 +415,9 @@ private slots:
         m_window->insertPictureFile(path, QStringLiteral("sticker"));
         QCOMPARE(page->getAllObjects().size(), objects + 1);
         QCOMPARE(page->getObjectsNewestFirst().value(0)->getImageSize(), QSize(30, 20));
+        // The layer list shows the file's name, not a default one.
+        QCOMPARE(page->getObjectsNewestFirst().value(0)->getOtherParams(QStringLiteral("object_name")).toString(),
+                 QStringLiteral("chosen"));
         QCOMPARE(kind.last().at(0).toString(), QStringLiteral("sticker"));
         QCOMPARE(m_framework->getOperationCode(), 91);
         // A file that is no picture adds nothing; the select tool still comes back.

@@ -110,6 +110,8 @@ private slots:
         IKvPage *page = document->getCurrentPage();
         QCOMPARE(page->getSize(), QSizeF(640, 400));
         QCOMPARE(document->getDpi(), 150);
+        // The window reports the resolution asked for, not the new document's default.
+        QCOMPARE(m_window->docInfo().value(QStringLiteral("docRatio")).toInt(), 150);
         QCOMPARE(page->getBackground().fillType(), fill);
         if (fill == CPageBgProp::FillColor)
             QCOMPARE(page->getBackground().color().rgb(), QColor(Qt::white).rgb());

@@ -133,6 +133,26 @@ private slots:
         m_window->closeDialog(QString());
     }
 
+    // The dialogs start in the remembered folder while it exists, else in the
+    // home folder (a fresh account has no pictures folder).
+    void saveFolderFallsBackToAnExistingOne()
+    {
+        const QString kept = m_folder.path();
+        const auto remember = [this](const QString &folder) {
+            QVariantMap dirs;
+            dirs.insert(QStringLiteral("savedir"), folder);
+            QVariantMap record;
+            record.insert(QStringLiteral("dirparam"), dirs);
+            m_window->setUserOperRecord(record);
+        };
+        remember(kept);
+        QCOMPARE(m_window->getAppSaveDir(), kept + QLatin1Char('/'));
+        remember(kept + QStringLiteral("/gone"));
+        const QString fallback = m_window->getAppSaveDir();
+        QVERIFY2(QFileInfo(fallback).isDir(), qPrintable(fallback));
+        QVERIFY(!fallback.startsWith(kept + QStringLiteral("/gone")));
+    }
+
     // Two pages with pictures, a hidden and a locked object, names and the
     // document's resolution survive save, close and open.
     void roundTripThroughTheWindow()

@@ -1,10 +1,14 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVCallback.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
+#include "ui/ObjectListModel.h"
+
+#include <framework/IDocument.h>
 
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -90,24 +94,30 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QStringList>("opened");
-        const QStringList none;
-        QTest::newRow("cut-out, Escape") << "BuckleFigure" << "escape" << none;
-        QTest::newRow("cut-out, No") << "BuckleFigure" << "no" << none;
-        QTest::newRow("super resolution, Yes") << "SuperResolution" << "yes"
-                                               << QStringList{QStringLiteral("/tmp/a.png")};
+        QTest::addColumn<int>("opened");
+        QTest::newRow("cut-out, Escape") << "BuckleFigure" << "escape" << 0;
+        QTest::newRow("cut-out, No") << "BuckleFigure" << "no" << 0;
+        QTest::newRow("cut-out, Yes") << "BuckleFigure" << "yes" << 1;
+        QTest::newRow("super resolution, Yes") << "SuperResolution" << "yes" << 1;
     }
 
     void onlineActionWaitsForTheUser()
     {
         QFETCH(QString, action);
         QFETCH(QString, reply);
-        QFETCH(QStringList, opened);
-        QSignalSpy spy(m_window, &CKVMainWindow::menuFileOpenDocumet);
+        QFETCH(int, opened);
+        vmctest::TempFolder folder;
+        const QString picture = folder.file(QStringLiteral("a.png"));
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(picture));
+        CKvCallback callback;
+        GetFramework()->setObjectCallback(&callback);
+        const int before = m_window->documentCount();
         bool asked = false;
         mwtest::whenModalShown([&](QWidget *box) {
             asked = true;
-            QCOMPARE(spy.count(), 0);
+            QCOMPARE(m_window->documentCount(), before);
             if (reply == QLatin1String("escape"))
                 QTest::keyClick(box, Qt::Key_Escape);
             else if (reply == QLatin1String("yes"))
@@ -115,12 +125,53 @@ private slots:
             else
                 static_cast<CKVMsgBox *>(box)->OnButtonNo();
         });
-        QVERIFY(m_window->processArgumentAction({action, QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b.pdf")}));
+        // The PDF and the missing file are skipped; nothing waits for them.
+        QVERIFY(m_window->processArgumentAction(
+            {action, picture, folder.file(QStringLiteral("b.pdf")), folder.file(QStringLiteral("gone.png"))}));
         QVERIFY(asked);
-        QStringList paths;
-        for (const QList<QVariant> &call : spy)
-            paths.append(call.at(0).toString());
-        QCOMPARE(paths, opened);
+        QCOMPARE(m_window->documentCount(), before + opened);
+        QVERIFY(!m_window->isProcessArgumentWait());
+        while (m_window->documentCount() > before) {
+            m_window->documentAt(m_window->documentCount() - 1)->setModified(false);
+            QCOMPARE(m_window->closeDocument(m_window->documentCount() - 1), 0);
+        }
+        GetFramework()->setObjectCallback(nullptr);
+    }
+
+    void batchActionSelectsTheNamedPictures()
+    {
+        QSignalSpy total(m_window, &CKVMainWindow::notifyUpdateTotalSelected);
+        QSignalSpy index(m_window, &CKVMainWindow::notifySelectedImageIndex);
+        // Without a path there is no folder: nothing is done.
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess")}));
+        QCOMPARE(total.count(), 0);
+
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), QStringLiteral("/tmp/x/a.png")}));
+        QCOMPARE(m_window->curDirectory(), QStringLiteral("/tmp/x"));
+        QVERIFY(!m_window->isProcessArgumentWait());
+        QCOMPARE(total.count(), 1);
+        QCOMPARE(total.at(0).at(0).toInt(), 0);
+        QCOMPARE(index.at(0).at(0).toInt(), -1);
+        QVERIFY(m_window->batchSelectedImages().isEmpty());
+
+        // The listed pictures named by the action are marked, numbered in list order.
+        CObjectListModel *photos = m_window->photoListModel();
+        photos->clear();
+        for (const char *name : {"/tmp/x/a.png", "/tmp/x/b.png", "/tmp/x/c.png"})
+            photos->append(QVariantMap{{QStringLiteral("image_url"), QString::fromLatin1(name)},
+                                       {QStringLiteral("selected_flag"), false},
+                                       {QStringLiteral("sortId"), 0}});
+        QVERIFY(m_window->processArgumentAction({QStringLiteral("BatchProcess"), QStringLiteral("/tmp/x/c.png"),
+                                                 QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/y/b.png")}));
+        QCOMPARE(m_window->batchSelectedImages(),
+                 (QStringList{QStringLiteral("/tmp/x/a.png"), QStringLiteral("/tmp/x/c.png")}));
+        QCOMPARE(photos->get(0, QStringLiteral("sortId")).toInt(), 1);
+        QCOMPARE(photos->get(2, QStringLiteral("sortId")).toInt(), 2);
+        QCOMPARE(photos->get(1, QStringLiteral("selected_flag")).toBool(), false);
+        QCOMPARE(photos->get(2, QStringLiteral("selected_flag")).toBool(), true);
+        QCOMPARE(total.last().at(0).toInt(), 2);
+        QCOMPARE(index.last().at(0).toInt(), 1);
+        photos->clear();
     }
 
     void handedOverFileReachesTheOpenPath()

@@ -32,9 +32,10 @@ public:
                                         {QStringLiteral("kpp"), m_b.kpps},
                                         {QStringLiteral("name"), m_b.names}}}};
     }
-    void addCustomPainter(const QString &name, int index, const QString &picture) override
+    bool addCustomPainter(const QString &name, int index, const QString &picture) override
     {
         m_b.calls << QStringLiteral("add %1 %2 %3").arg(name).arg(index).arg(picture);
+        return false;
     }
     int getCustomPainterCount() const override { return m_b.kpps.size(); }
     void setCustomPainterSeq(int highest) override { m_b.calls << QStringLiteral("seq %1").arg(highest); }

@@ -82,11 +82,12 @@ private slots:
         QVERIFY(keys.loadShortCutKeys(m_model, m_user));
         QCOMPARE(m_model->length(), 44);
         QCOMPARE(keys.version(), QStringLiteral("240321"));
-        const QStringList expected{"FUNC_ZOOM_PAGE_FULL", "FUNC_ORIGINAL_SIZE", "FUNC_SELECT_ALL", "FUNC_COPY",
-                                   "FUNC_DESELECTED_ALL", "FUNC_CUSTOM_MASKS", "FUNC_HIDE_OBJECT",
-                                   "FUNC_REMOVE_GUIDE"};
-        for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(m_model->get(i, QStringLiteral("function")).toString(), expected.at(i));
+        // The rows in the order of the defaults, by function id.
+        const QList<int> order{0,  1,  2,  4,  5,  8,  9,  6,  7,  10, 23, 12, 13, 15, 16, 17, 19, 20, 21, 22, 24, 25,
+                               26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 46, 47, 48};
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(CShortCutKeyManage::getFunctionId(m_model->get(i, QStringLiteral("function")).toString()),
+                     order.at(i));
         QCOMPARE(m_model->get(43, QStringLiteral("function")).toString(), QStringLiteral("FUNC_DOWN_BROWSE_MODE"));
         QCOMPARE(m_model->get(10, QStringLiteral("key")).toString(), QStringLiteral("Alt+Ctrl+;"));
         QCOMPARE(m_model->get(0, QStringLiteral("display_command")).toString(), QStringLiteral("IDS_SHORTCUTS_ZOOM"));

@@ -3,10 +3,46 @@
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/TurnClock.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace {
+
+// The blocks one pass has met: the first few in place (a pass seldom meets
+// more), the rest in a hash. A GUID names one block, so blocks stand for them.
+class SeenBlocks
+{
+public:
+    explicit SeenBlocks(CVPBaseBlock *first)
+    {
+        if (first)
+            m_few.append(first);
+    }
+    bool contains(CVPBaseBlock *block) const
+    {
+        return block && (std::find(m_few.cbegin(), m_few.cend(), block) != m_few.cend() ||
+                         (!m_many.isEmpty() && m_many.contains(block)));
+    }
+    void insert(CVPBaseBlock *block)
+    {
+        if (m_few.size() < kFew)
+            m_few.append(block);
+        else
+            m_many.insert(block);
+    }
+
+private:
+    static constexpr int kFew = 16;
+    QVarLengthArray<CVPBaseBlock *, kFew> m_few;
+    QSet<CVPBaseBlock *> m_many;
+};
+
+} // namespace
 
 QString ControlSupport::chainCode(CBlockrunner *engine, const QString &first,
                                   const QString &language)
@@ -60,9 +96,8 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
                              const std::function<void()> &onMissing, bool &done, bool &yield)
 {
     const QString start = current;
-    QSet<QString> seen{start};
-    QElapsedTimer clock;
-    clock.start();
+    SeenBlocks seen(engine->getBlock(start));
+    TurnClock clock;
     for (;;) {
         if (engine->checkTrackIfFinish(trackGuid)) {
             done = true;
@@ -88,16 +123,18 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             current = block->nextGuid();
             if (current.isEmpty() && endOfPass(subYield, done, yield))
                 return;
-            if (subYield || current == start || seen.contains(current) ||
-                clock.elapsed() >= CBlockrunner::turnMs()) {
+            CVPBaseBlock *next = engine->getBlock(current);
+            if (subYield || current == start || seen.contains(next) ||
+                clock.spent(CBlockrunner::turnMs())) {
                 done = false;
                 yield = true;
                 return;
             }
-            seen.insert(current);
+            if (next)
+                seen.insert(next);
             continue;
         }
-        if (subYield || current == start || clock.elapsed() >= CBlockrunner::turnMs()) {
+        if (subYield || current == start || clock.spent(CBlockrunner::turnMs())) {
             done = false;
             yield = true;
             return;

@@ -34,11 +34,14 @@ void CVPEventWhenBroadcastReceived::run(bool &done, bool &yield, bool &hasValue,
     hasValue = false;
     QTime time;
     quint64 sequence = 0;
-    if (!m_pEngine || !m_pEngine->receiveMessage(m_strOptionValue, time, sequence))
+    if (!m_pEngine)
         return;
-    if (sequence == m_nLastSequence) {
+    // Each message once, in order: one sent while the script runs, or a second
+    // one of the same tick, waits for the script to come back to this hat.
+    if (!m_pEngine->receiveMessage(m_strOptionValue, m_nLastSequence, time, sequence)) {
         CKVRootObject *owner = m_pEngine->getRootObj();
-        if (owner && owner->GetType() == 11300)
+        if (owner && owner->GetType() == 11300 &&
+            m_pEngine->receiveMessage(m_strOptionValue, time, sequence))
             qDebug().noquote() << QStringLiteral("same message guid = ") + owner->getObjectGUID();
         return;
     }

@@ -21,5 +21,5 @@ public:
 
 private:
     QString m_strOptionValue;
-    quint64 m_nLastSequence = ~quint64(0);
+    quint64 m_nLastSequence = 0; // the last message taken
 };

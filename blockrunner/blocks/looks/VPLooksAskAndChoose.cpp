@@ -1,26 +1,78 @@
 #include "blockrunner/blocks/looks/VPLooksAskAndChoose.h"
 
+#include "blockrunner/core/Blockrunner.h"
+
 CVPLooksAskAndChoose::CVPLooksAskAndChoose(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    m_bUnavailable = true;
+    declare({&m_question});
 }
 
 void CVPLooksAskAndChoose::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    CVPLooksSpeechBlock::parseJsonObject(block);
+    m_options.clear();
+    for (int i = 1; i <= 4; ++i) {
+        const QString name = QStringLiteral("OPTION%1").arg(i);
+        if (!m_mapInputs.contains(name))
+            continue;
+        CVPInput option = CVPInput::textInput(name);
+        option.parse(m_mapInputs, m_mapFields);
+        m_options.append(option);
+    }
 }
 
 void CVPLooksAskAndChoose::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    runPopup(
+        m_asked,
+        [&] {
+            if (!evaluateAll(done, yield, hasValue, trackGuid))
+                return false;
+            QStringList options;
+            for (CVPInput &option : m_options) {
+                if (!evaluate(option, done, yield, hasValue, trackGuid))
+                    return false;
+                options.append(option.text);
+            }
+            send(QStringLiteral("looks_askandchoose"),
+                 {{QStringLiteral("MESSAGE"), m_question.text},
+                  {QStringLiteral("value"), options}});
+            return true;
+        },
+        [this] { return m_pEngine->ifOptionResponseFinish(); }, done, yield, hasValue);
+}
+
+void CVPLooksAskAndChoose::reset()
+{
+    m_asked.reset();
+}
+
+void CVPLooksAskAndChoose::stop()
+{
+    sendStop(QStringLiteral("looks_askandchoose"));
+    m_asked.reset();
 }
 
 QString CVPLooksAskAndChoose::code(const QString &language)
 {
-    return QString();
+    if (!isPython(language))
+        return QString();
+    // Each option stands between double quotes after a comma: escaped for them.
+    QString options;
+    for (const CVPInput &option : qAsConst(m_options)) {
+        QString text;
+        if (!reporterCode(option.reporter, language, text))
+            text = option.literalText;
+        options += QStringLiteral(", \" ") +
+                   PythonText::escape(text).replace(QLatin1Char('"'), QLatin1String("\\\"")) +
+                   QLatin1Char('"');
+    }
+    return pythonLine(language, QStringLiteral("%1.ask_and_choose('%2'%3)"),
+                      {pythonText(m_question, language), PythonText::code(options)});
 }
 
 void CVPLooksAskAndChoose::toScratch(QJsonObject &blocks)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_askandchoose". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksAskAndChoose : public CVPBaseBlock
+// The block "looks_askandchoose": asks QUESTION with up to four options and
+// holds its script until the person has chosen one.
+class CVPLooksAskAndChoose : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
@@ -14,6 +14,14 @@ public:
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
+    void stop() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_question = CVPInput::textInput(QStringLiteral("QUESTION"));
+    // The options the program gives, in order; absent ones leave no entry.
+    QVector<CVPInput> m_options;
+    CVPPolledRun m_asked;
 };

@@ -1,29 +1,51 @@
 #include "blockrunner/blocks/looks/VPLooksAskAndWait.h"
 
-CVPLooksAskAndWait::CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksAskAndWait::parseJsonObject(QJsonObject &block)
+CVPLooksAskAndWait::CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_question});
 }
 
 void CVPLooksAskAndWait::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    runPopup(
+        m_asked,
+        [&] {
+            if (!evaluateAll(done, yield, hasValue, trackGuid))
+                return false;
+            send(QStringLiteral("looks_askandwait"),
+                 {{QStringLiteral("MESSAGE"), m_question.text}});
+            return true;
+        },
+        [this] { return m_pEngine->ifAskResponseFinish(); }, done, yield, hasValue);
+}
+
+void CVPLooksAskAndWait::reset()
+{
+    m_asked.reset();
+}
+
+void CVPLooksAskAndWait::stop()
+{
+    sendStop(QStringLiteral("looks_askandwait"));
+    m_asked.reset();
 }
 
 QString CVPLooksAskAndWait::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.ask_and_wait('%2')"),
+                      {pythonText(m_question, language)});
 }
 
 void CVPLooksAskAndWait::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_question, PrimText, exported);
+    writeBlock(blocks, QStringLiteral("sensing_askandwait"), inputs, QJsonObject(), exported);
 }

@@ -1,19 +1,24 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_askandwait". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksAskAndWait : public CVPBaseBlock
+// The block "looks_askandwait": asks QUESTION and holds its script until the
+// person has typed an answer.
+class CVPLooksAskAndWait : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
+    void stop() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_question = CVPInput::textInput(QStringLiteral("QUESTION"));
+    CVPPolledRun m_asked;
 };

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksResize.h"
 
-// The block "looks_changeheightby". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksChangeHeightBy : public CVPBaseBlock
+// The block "looks_changeheightby": changes the owner's height by DHEIGHT (the other side follows
+// while the engine keeps the aspect ratio; see CVPLooksResize).
+class CVPLooksChangeHeightBy : public CVPLooksResize
 {
     Q_OBJECT
 
 public:
     CVPLooksChangeHeightBy(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

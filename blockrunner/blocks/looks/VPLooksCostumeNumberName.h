@@ -1,19 +1,24 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_costumenumbername". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksCostumeNumberName : public CVPBaseBlock
+// The reporter "looks_costumenumbername": the owner's costume position (from 1)
+// or costume name, or the owner's own name ("rolename"; a text object whose name
+// was never set reports its text). Empty text where the owner has no such thing.
+class CVPLooksCostumeNumberName : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksCostumeNumberName(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QString report(const QString &selection) const;
+
+    CVPInput m_selection = CVPInput::menuInput(QStringLiteral("NUMBER_NAME"));
 };

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksFade.h"
 
-// The block "looks_fadeinsec". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksFadeInSec : public CVPBaseBlock
+// The block "looks_fadeinsec": fades the owner in over SECS seconds (see CVPLooksFade).
+class CVPLooksFadeInSec : public CVPLooksFade
 {
     Q_OBJECT
 
 public:
     CVPLooksFadeInSec(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,29 +1,39 @@
 #include "blockrunner/blocks/looks/VPLooksGotoFrontBack.h"
 
-CVPLooksGotoFrontBack::CVPLooksGotoFrontBack(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
+#include <QJsonArray>
 
-void CVPLooksGotoFrontBack::parseJsonObject(QJsonObject &block)
+CVPLooksGotoFrontBack::CVPLooksGotoFrontBack(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_side});
 }
 
 void CVPLooksGotoFrontBack::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    const QString &side = m_side.literalText;
+    if (side == QLatin1String("front") || side == QLatin1String("back"))
+        send(QStringLiteral("looks_gotofrontback"),
+             {{QStringLiteral("VALUE"), side == QLatin1String("front")}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksGotoFrontBack::code(const QString &language)
 {
+    if (m_side.literalText == QLatin1String("front"))
+        return pythonLine(language, QStringLiteral("%1.goto_front()"));
+    if (m_side.literalText == QLatin1String("back"))
+        return pythonLine(language, QStringLiteral("%1.goto_back()"));
     return QString();
 }
 
 void CVPLooksGotoFrontBack::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_gotofrontback"), QJsonObject(),
+               {{QStringLiteral("FRONT_BACK"), QJsonArray{m_side.literalText, QJsonValue()}}}, {});
 }

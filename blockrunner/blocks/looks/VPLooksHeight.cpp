@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/looks/VPLooksHeight.h"
 
-CVPLooksHeight::CVPLooksHeight(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksHeight::parseJsonObject(QJsonObject &block)
+CVPLooksHeight::CVPLooksHeight(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksHeight::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                          const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = m_pEngine->getObjectSize().height();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPLooksHeight::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_height()"));
 }
 
 void CVPLooksHeight::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_size"), QJsonObject(), QJsonObject(), {});
 }

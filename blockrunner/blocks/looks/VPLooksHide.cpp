@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/looks/VPLooksHide.h"
 
-CVPLooksHide::CVPLooksHide(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksHide::parseJsonObject(QJsonObject &block)
+CVPLooksHide::CVPLooksHide(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksHide::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("looks_show"), {{QStringLiteral("VALUE"), false}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksHide::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.hide()"));
 }
 
 void CVPLooksHide::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_hide"), QJsonObject(), QJsonObject(), {});
 }

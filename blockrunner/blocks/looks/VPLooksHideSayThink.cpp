@@ -1,26 +1,26 @@
 #include "blockrunner/blocks/looks/VPLooksHideSayThink.h"
 
-CVPLooksHideSayThink::CVPLooksHideSayThink(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksHideSayThink::parseJsonObject(QJsonObject &block)
+CVPLooksHideSayThink::CVPLooksHideSayThink(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksHideSayThink::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("looks_hide_saythink"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksHideSayThink::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.hideSayThink()"));
 }
 
 void CVPLooksHideSayThink::toScratch(QJsonObject &blocks)

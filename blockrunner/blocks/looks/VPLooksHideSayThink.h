@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_hide_saythink". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksHideSayThink : public CVPBaseBlock
+// The block "looks_hide_saythink": hides its object's bubble.
+class CVPLooksHideSayThink : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksHideSayThink(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/looks/VPLooksNextCostume.h"
 
-CVPLooksNextCostume::CVPLooksNextCostume(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksNextCostume::parseJsonObject(QJsonObject &block)
+CVPLooksNextCostume::CVPLooksNextCostume(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksNextCostume::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("looks_nextcostume"));
+    done = true;
+    yield = true;
+    hasValue = false;
 }
 
 QString CVPLooksNextCostume::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.switch_next_costume()"));
 }
 
 void CVPLooksNextCostume::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_nextcostume"), QJsonObject(), QJsonObject(), {});
 }

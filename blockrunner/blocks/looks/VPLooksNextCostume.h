@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_nextcostume". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksNextCostume : public CVPBaseBlock
+// The block "looks_nextcostume": shows the owner's next costume; the script's turn
+// ends after it.
+class CVPLooksNextCostume : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksNextCostume(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,25 +1,41 @@
 #include "blockrunner/blocks/looks/VPLooksOptionAnswer.h"
 
-CVPLooksOptionAnswer::CVPLooksOptionAnswer(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksOptionAnswer::parseJsonObject(QJsonObject &block)
+CVPLooksOptionAnswer::CVPLooksOptionAnswer(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_type});
 }
 
 void CVPLooksOptionAnswer::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    QString text;
+    int number = 0;
+    m_pEngine->getOptionResponse(text, number);
+    if (m_type.text == QLatin1String("_content_"))
+        value = text;
+    else if (m_type.text == QLatin1String("_count_"))
+        value = number;
+    else
+        value = QVariant();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPLooksOptionAnswer::code(const QString &language)
 {
+    const QString type = pythonMenu(m_type, language);
+    if (type == QLatin1String("_content_"))
+        return pythonLine(language, QStringLiteral("%1.option_response()"));
+    if (type == QLatin1String("_count_"))
+        return pythonLine(language, QStringLiteral("%1.option_response_count()"));
     return QString();
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_optionanswer". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksOptionAnswer : public CVPBaseBlock
+// The reporter "looks_optionanswer": the text ("_content_") or the number
+// ("_count_") of the option last chosen.
+class CVPLooksOptionAnswer : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksOptionAnswer(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_type = CVPInput::menuInput(QStringLiteral("OPTION_TYPE"));
 };

@@ -1,26 +1,26 @@
 #include "blockrunner/blocks/looks/VPLooksPrevCostume.h"
 
-CVPLooksPrevCostume::CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksPrevCostume::parseJsonObject(QJsonObject &block)
+CVPLooksPrevCostume::CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksPrevCostume::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("looks_prevcostume"));
+    done = true;
+    yield = true;
+    hasValue = false;
 }
 
 QString CVPLooksPrevCostume::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.switch_prev_costume()"));
 }
 
 void CVPLooksPrevCostume::toScratch(QJsonObject &blocks)

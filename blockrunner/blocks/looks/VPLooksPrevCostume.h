@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_prevcostume". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksPrevCostume : public CVPBaseBlock
+// The block "looks_prevcostume": shows the owner's previous costume; the script's
+// turn ends after it. Scratch has no such block: it exports as a zero wait.
+class CVPLooksPrevCostume : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksPrevCostume(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,26 +1,30 @@
 #include "blockrunner/blocks/looks/VPLooksResizeAlign.h"
 
-CVPLooksResizeAlign::CVPLooksResizeAlign(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksResizeAlign::parseJsonObject(QJsonObject &block)
+CVPLooksResizeAlign::CVPLooksResizeAlign(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_anchor});
 }
 
 void CVPLooksResizeAlign::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("looks_resizealign"), {{QStringLiteral("value"), m_anchor.text}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksResizeAlign::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.lock_resize_align('%2')"),
+                      {PythonText::quoted(pythonMenu(m_anchor, language))});
 }
 
 void CVPLooksResizeAlign::toScratch(QJsonObject &blocks)

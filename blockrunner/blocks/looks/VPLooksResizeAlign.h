@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_resizealign". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksResizeAlign : public CVPBaseBlock
+// The block "looks_resizealign": stores on the owner which edges stay in place
+// when its size changes ("topleft" ... "center"). Scratch has no such block: it
+// exports as a zero wait.
+class CVPLooksResizeAlign : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksResizeAlign(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_anchor = CVPInput::menuInput(QStringLiteral("RESIZE_ALIGN"));
 };

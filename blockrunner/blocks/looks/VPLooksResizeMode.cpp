@@ -1,25 +1,39 @@
 #include "blockrunner/blocks/looks/VPLooksResizeMode.h"
 
-CVPLooksResizeMode::CVPLooksResizeMode(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksResizeMode::parseJsonObject(QJsonObject &block)
+CVPLooksResizeMode::CVPLooksResizeMode(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_mode});
 }
 
 void CVPLooksResizeMode::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const QString &mode = m_mode.text;
+    if (mode == QLatin1String("lock") || mode == QLatin1String("unlock"))
+        send(QStringLiteral("looks_resizemode"),
+             {{QStringLiteral("VALUE"), mode == QLatin1String("lock")}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksResizeMode::code(const QString &language)
 {
+    QString mode = m_mode.literalText;
+    QString reporter;
+    if (reporterCode(m_mode.reporter, language, reporter))
+        mode = reporter;
+    if (mode == QLatin1String("lock"))
+        return pythonLine(language, QStringLiteral("%1.lock_aspect_ratio()"));
+    if (mode == QLatin1String("unlock"))
+        return pythonLine(language, QStringLiteral("%1.unlock_aspect_ratio()"));
     return QString();
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_say". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksSay : public CVPBaseBlock
+// The block "looks_say": shows MESSAGE in its object's speech bubble until
+// another bubble, a hide or a stop.
+class CVPLooksSay : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksSay(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void stop() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
 };

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksResize.h"
 
-// The block "looks_setheightto". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksSetHeightTo : public CVPBaseBlock
+// The block "looks_setheightto": sets the owner's height to HEIGHT (the other side follows while
+// the engine keeps the aspect ratio; see CVPLooksResize).
+class CVPLooksSetHeightTo : public CVPLooksResize
 {
     Q_OBJECT
 
 public:
     CVPLooksSetHeightTo(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

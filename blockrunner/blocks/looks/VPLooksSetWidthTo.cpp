@@ -1,29 +1,7 @@
 #include "blockrunner/blocks/looks/VPLooksSetWidthTo.h"
 
 CVPLooksSetWidthTo::CVPLooksSetWidthTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPLooksResize(engine, parent,
+                     {"WIDTH", "looks_setwidthto", "%1.set_width(%2)", "looks_setsizeto", "SIZE"})
 {
-    m_bUnavailable = true;
-}
-
-void CVPLooksSetWidthTo::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
-}
-
-void CVPLooksSetWidthTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                             const QString &trackGuid)
-{
-    skipIfInactive(done, yield, hasValue);
-}
-
-QString CVPLooksSetWidthTo::code(const QString &language)
-{
-    return QString();
-}
-
-void CVPLooksSetWidthTo::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
 }

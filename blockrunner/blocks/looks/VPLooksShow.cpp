@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/looks/VPLooksShow.h"
 
-CVPLooksShow::CVPLooksShow(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksShow::parseJsonObject(QJsonObject &block)
+CVPLooksShow::CVPLooksShow(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksShow::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("looks_show"), {{QStringLiteral("VALUE"), true}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPLooksShow::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.show()"));
 }
 
 void CVPLooksShow::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_show"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,29 +1,42 @@
 #include "blockrunner/blocks/looks/VPLooksSwitchCostumeTo.h"
 
-CVPLooksSwitchCostumeTo::CVPLooksSwitchCostumeTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksSwitchCostumeTo::parseJsonObject(QJsonObject &block)
+CVPLooksSwitchCostumeTo::CVPLooksSwitchCostumeTo(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_costume});
 }
 
 void CVPLooksSwitchCostumeTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("looks_switchcostumeto"), {{QStringLiteral("VALUE"), m_costume.text}});
+    done = true;
+    yield = true;
+    hasValue = false;
 }
 
 QString CVPLooksSwitchCostumeTo::code(const QString &language)
 {
-    return QString();
+    // A name from the program is text: it goes between quotes.
+    QString reporter;
+    if (reporterCode(m_costume.reporter, language, reporter) && !reporter.isEmpty())
+        return pythonLine(language, QStringLiteral("%1.switch_costume(%2)"),
+                          {PythonText::code(reporter)});
+    return pythonLine(language, QStringLiteral("%1.switch_costume('%2')"),
+                      {PythonText::quoted(m_costume.literalText)});
 }
 
 void CVPLooksSwitchCostumeTo::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeMenu(inputs, blocks, m_costume, QStringLiteral("looks_costume"), QStringLiteral("COSTUME"),
+              m_costume.literalText, exported);
+    writeBlock(blocks, QStringLiteral("looks_switchcostumeto"), inputs, QJsonObject(), exported);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_switchcostumeto". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksSwitchCostumeTo : public CVPBaseBlock
+// The block "looks_switchcostumeto": shows the owner's costume of the name
+// given; the script's turn ends after it.
+class CVPLooksSwitchCostumeTo : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksSwitchCostumeTo(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_costume = CVPInput::menuInput(QStringLiteral("COSTUME"));
 };

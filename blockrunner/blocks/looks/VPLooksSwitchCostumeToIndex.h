@@ -1,10 +1,11 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_switchcostumetoindex". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksSwitchCostumeToIndex : public CVPBaseBlock
+// The block "looks_switchcostumetoindex": shows the owner's costume at a
+// position counted from 1; the script's turn ends after it. Scratch has no such
+// block: it exports as the switch by name, with the name at the literal position.
+class CVPLooksSwitchCostumeToIndex : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -16,4 +17,8 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_index = CVPInput::textInput(QStringLiteral("COSTUMEIDX"));
+    int m_nPosition = 0;
 };

@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/looks/VPLooksTextAnswer.h"
 
-CVPLooksTextAnswer::CVPLooksTextAnswer(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksTextAnswer::parseJsonObject(QJsonObject &block)
+CVPLooksTextAnswer::CVPLooksTextAnswer(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksTextAnswer::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    QString answer;
+    m_pEngine->getAskResponseText(answer);
+    value = answer;
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPLooksTextAnswer::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.text_response()"));
 }
 
 void CVPLooksTextAnswer::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sensing_answer"), QJsonObject(), QJsonObject(), {});
 }

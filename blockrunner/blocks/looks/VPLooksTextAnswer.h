@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_textanswer". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksTextAnswer : public CVPBaseBlock
+// The reporter "looks_textanswer": the last answer typed into a question.
+class CVPLooksTextAnswer : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksTextAnswer(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

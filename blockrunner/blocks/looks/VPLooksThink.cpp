@@ -1,29 +1,42 @@
 #include "blockrunner/blocks/looks/VPLooksThink.h"
 
-CVPLooksThink::CVPLooksThink(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksThink::parseJsonObject(QJsonObject &block)
+CVPLooksThink::CVPLooksThink(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_message});
 }
 
 void CVPLooksThink::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                         const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("looks_think"),
+         {{QStringLiteral("VALUE"), true}, {QStringLiteral("MESSAGE"), m_message.text}});
+    done = true;
+    yield = false;
+    hasValue = false;
+}
+
+void CVPLooksThink::stop()
+{
+    sendStop(QStringLiteral("looks_think"));
 }
 
 QString CVPLooksThink::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.show_think('%2')"),
+                      {pythonText(m_message, language)});
 }
 
 void CVPLooksThink::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_message, PrimText, exported);
+    writeBlock(blocks, QStringLiteral("looks_think"), inputs, QJsonObject(), exported);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
 
-// The block "looks_think". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksThink : public CVPBaseBlock
+// The block "looks_think": shows MESSAGE in its object's thought bubble until
+// another bubble, a hide or a stop.
+class CVPLooksThink : public CVPLooksSpeechBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksThink(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void stop() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
 };

@@ -1,29 +1,43 @@
 #include "blockrunner/blocks/looks/VPLooksThinkForSecs.h"
 
-CVPLooksThinkForSecs::CVPLooksThinkForSecs(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksThinkForSecs::parseJsonObject(QJsonObject &block)
+CVPLooksThinkForSecs::CVPLooksThinkForSecs(CBlockrunner *engine, QObject *parent)
+    : CVPLooksSpeechBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_message, &m_secs});
 }
 
 void CVPLooksThinkForSecs::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    runTimedBubble(QStringLiteral("looks_think"), m_message, m_secs, m_run, done, yield, hasValue,
+                   trackGuid);
+}
+
+void CVPLooksThinkForSecs::reset()
+{
+    m_run.reset();
+}
+
+void CVPLooksThinkForSecs::stop()
+{
+    sendStop(QStringLiteral("looks_think"));
 }
 
 QString CVPLooksThinkForSecs::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.show_think_for_sec('%2', %3)"),
+                      {pythonText(m_message, language), pythonNumber(m_secs, language)});
 }
 
 void CVPLooksThinkForSecs::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_message, PrimText, exported);
+    writeInput(inputs, m_secs, PrimNumber, exported);
+    writeBlock(blocks, QStringLiteral("looks_thinkforsecs"), inputs, QJsonObject(), exported);
 }

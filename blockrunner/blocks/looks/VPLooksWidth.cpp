@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/looks/VPLooksWidth.h"
 
-CVPLooksWidth::CVPLooksWidth(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPLooksWidth::parseJsonObject(QJsonObject &block)
+CVPLooksWidth::CVPLooksWidth(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPLooksWidth::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                         const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = m_pEngine->getObjectSize().width();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPLooksWidth::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_width()"));
 }
 
 void CVPLooksWidth::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("looks_size"), QJsonObject(), QJsonObject(), {});
 }

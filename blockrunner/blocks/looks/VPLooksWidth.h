@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "looks_width". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPLooksWidth : public CVPBaseBlock
+// The reporter "looks_width": the owner's width (the page's on a page's engine).
+// Scratch has one size only: it exports as the size reporter.
+class CVPLooksWidth : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksWidth(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,32 @@
 #include "blockrunner/blocks/motion/VPMotionChangXBy.h"
 
-CVPMotionChangXBy::CVPMotionChangXBy(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionChangXBy::parseJsonObject(QJsonObject &block)
+CVPMotionChangXBy::CVPMotionChangXBy(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_dx});
 }
 
 void CVPMotionChangXBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const QPointF p = m_pEngine->getObjectPos();
+    sendGoto(p.x() + m_dx.number, p.y());
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionChangXBy::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.change_x_by(%2)"),
+                      {pythonNumber(m_dx, language)});
 }
 
 void CVPMotionChangXBy::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_changexby"), {&m_dx});
 }

@@ -1,29 +1,32 @@
 #include "blockrunner/blocks/motion/VPMotionChangYBy.h"
 
-CVPMotionChangYBy::CVPMotionChangYBy(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionChangYBy::parseJsonObject(QJsonObject &block)
+CVPMotionChangYBy::CVPMotionChangYBy(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_dy});
 }
 
 void CVPMotionChangYBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const QPointF p = m_pEngine->getObjectPos();
+    sendGoto(p.x(), p.y() + m_dy.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionChangYBy::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.change_y_by(%2)"),
+                      {pythonNumber(m_dy, language)});
 }
 
 void CVPMotionChangYBy::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_changeyby"), {&m_dy});
 }

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/motion/VPMotionDirection.h"
 
-CVPMotionDirection::CVPMotionDirection(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionDirection::parseJsonObject(QJsonObject &block)
+CVPMotionDirection::CVPMotionDirection(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionDirection::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = double(m_pEngine->getObjectRotation());
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPMotionDirection::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_direction()"));
 }
 
 void CVPMotionDirection::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("motion_direction"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
-// The block "motion_goto". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMotionGoto : public CVPBaseBlock
+// The block "motion_goto": puts its object's centre on a random point, the
+// mouse or another object of the page.
+class CVPMotionGoto : public CVPMotionBlock
 {
     Q_OBJECT
 
 public:
     CVPMotionGoto(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_to = CVPInput::menuInput(QStringLiteral("TO"));
 };

@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/motion/VPMotionGotoXY.h"
 
-CVPMotionGotoXY::CVPMotionGotoXY(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionGotoXY::parseJsonObject(QJsonObject &block)
+CVPMotionGotoXY::CVPMotionGotoXY(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_x, &m_y});
 }
 
 void CVPMotionGotoXY::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendGoto(m_x.number, m_y.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionGotoXY::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.goto_xy(%2, %3)"),
+                      {pythonNumber(m_x, language), pythonNumber(m_y, language)});
 }
 
 void CVPMotionGotoXY::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_gotoxy"), {&m_x, &m_y});
 }

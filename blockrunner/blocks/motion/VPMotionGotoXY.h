@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
-// The block "motion_gotoxy". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMotionGotoXY : public CVPBaseBlock
+// The block "motion_gotoxy": puts its object's centre on the point (X, Y).
+class CVPMotionGotoXY : public CVPMotionBlock
 {
     Q_OBJECT
 
 public:
     CVPMotionGotoXY(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_x = CVPInput::numberInput(QStringLiteral("X"), 0, QString(), CVPInput::Untested);
+    CVPInput m_y = CVPInput::numberInput(QStringLiteral("Y"), 0, QString(), CVPInput::Untested);
 };

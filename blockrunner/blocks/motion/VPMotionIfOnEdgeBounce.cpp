@@ -1,29 +1,30 @@
 #include "blockrunner/blocks/motion/VPMotionIfOnEdgeBounce.h"
 
-CVPMotionIfOnEdgeBounce::CVPMotionIfOnEdgeBounce(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionIfOnEdgeBounce::parseJsonObject(QJsonObject &block)
+CVPMotionIfOnEdgeBounce::CVPMotionIfOnEdgeBounce(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionIfOnEdgeBounce::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    bool touched = false;
+    m_pEngine->detectBumpEdge(touched, true);
+    done = true;
+    yield = touched;
+    hasValue = false;
 }
 
 QString CVPMotionIfOnEdgeBounce::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.bounce_on_edge()"));
 }
 
 void CVPMotionIfOnEdgeBounce::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("motion_ifonedgebounce"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
-// The block "motion_ifonedgebounce". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMotionIfOnEdgeBounce : public CVPBaseBlock
+// The block "motion_ifonedgebounce": turns its object away from a page edge it
+// crosses; the tick is spent only when it was at an edge.
+class CVPMotionIfOnEdgeBounce : public CVPMotionBlock
 {
     Q_OBJECT
 
 public:
     CVPMotionIfOnEdgeBounce(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

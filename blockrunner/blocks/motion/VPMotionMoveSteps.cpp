@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/motion/VPMotionMoveSteps.h"
 
-CVPMotionMoveSteps::CVPMotionMoveSteps(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionMoveSteps::parseJsonObject(QJsonObject &block)
+CVPMotionMoveSteps::CVPMotionMoveSteps(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_steps});
 }
 
 void CVPMotionMoveSteps::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("motion_movesteps"), {{QStringLiteral("STEPS"), m_steps.number}});
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionMoveSteps::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.move_step(%2)"),
+                      {pythonNumber(m_steps, language)});
 }
 
 void CVPMotionMoveSteps::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_movesteps"), {&m_steps});
 }

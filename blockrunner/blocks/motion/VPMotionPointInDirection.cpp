@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/motion/VPMotionPointInDirection.h"
 
-CVPMotionPointInDirection::CVPMotionPointInDirection(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionPointInDirection::parseJsonObject(QJsonObject &block)
+CVPMotionPointInDirection::CVPMotionPointInDirection(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_direction});
 }
 
 void CVPMotionPointInDirection::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendDirection(m_direction.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionPointInDirection::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.point_to(%2)"),
+                      {pythonNumber(m_direction, language)});
 }
 
 void CVPMotionPointInDirection::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_pointindirection"), {&m_direction}, PrimAngle);
 }

@@ -1,29 +1,43 @@
 #include "blockrunner/blocks/motion/VPMotionSetRotationStyle.h"
 
-CVPMotionSetRotationStyle::CVPMotionSetRotationStyle(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionSetRotationStyle::parseJsonObject(QJsonObject &block)
+#include <QJsonArray>
+
+CVPMotionSetRotationStyle::CVPMotionSetRotationStyle(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_style});
 }
 
 void CVPMotionSetRotationStyle::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    const QString &style = m_style.literalText;
+    const int n = style == QLatin1String("left-right")     ? 0
+                  : style == QLatin1String("don't rotate") ? 1
+                                                           : 2;
+    send(QStringLiteral("motion_setrotationstyle"), {{QStringLiteral("STYLE"), n}});
+    answerInstant(done, yield, hasValue);
 }
 
 QString CVPMotionSetRotationStyle::code(const QString &language)
 {
-    return QString();
+    const QString &style = m_style.literalText;
+    const QString text = style == QLatin1String("left-right")     ? QStringLiteral("left_right")
+                         : style == QLatin1String("don't rotate") ? QStringLiteral("disable")
+                         : style == QLatin1String("all around")   ? QStringLiteral("all_around")
+                                                                  : style;
+    return pythonLine(language, QStringLiteral("%1.set_rotation_style('%2')"),
+                      {PythonText::quoted(text)});
 }
 
 void CVPMotionSetRotationStyle::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("motion_setrotationstyle"), QJsonObject(),
+               QJsonObject{
+                   {QStringLiteral("STYLE"), QJsonArray{m_style.literalText, QJsonValue()}}},
+               {});
 }

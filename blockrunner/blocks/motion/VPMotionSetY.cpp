@@ -1,29 +1,32 @@
 #include "blockrunner/blocks/motion/VPMotionSetY.h"
 
-CVPMotionSetY::CVPMotionSetY(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionSetY::parseJsonObject(QJsonObject &block)
+CVPMotionSetY::CVPMotionSetY(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_y});
 }
 
 void CVPMotionSetY::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                         const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const QPointF p = m_pEngine->getObjectPos();
+    sendGoto(p.x(), m_y.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionSetY::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.set_y(%2)"),
+                      {pythonNumber(m_y, language)});
 }
 
 void CVPMotionSetY::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_sety"), {&m_y});
 }

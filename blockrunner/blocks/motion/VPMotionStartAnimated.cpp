@@ -1,26 +1,24 @@
 #include "blockrunner/blocks/motion/VPMotionStartAnimated.h"
 
-CVPMotionStartAnimated::CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionStartAnimated::parseJsonObject(QJsonObject &block)
+CVPMotionStartAnimated::CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionStartAnimated::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                  const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("motion_startanimated"));
+    answerInstant(done, yield, hasValue);
 }
 
 QString CVPMotionStartAnimated::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.start_animated()"));
 }
 
 void CVPMotionStartAnimated::toScratch(QJsonObject &blocks)

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
-// The block "motion_startanimated". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMotionStartAnimated : public CVPBaseBlock
+// The block "motion_startanimated": starts the animation of an animated image.
+class CVPMotionStartAnimated : public CVPMotionBlock
 {
     Q_OBJECT
 
 public:
     CVPMotionStartAnimated(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

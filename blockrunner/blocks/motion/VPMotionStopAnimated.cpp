@@ -1,26 +1,24 @@
 #include "blockrunner/blocks/motion/VPMotionStopAnimated.h"
 
-CVPMotionStopAnimated::CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionStopAnimated::parseJsonObject(QJsonObject &block)
+CVPMotionStopAnimated::CVPMotionStopAnimated(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionStopAnimated::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("motion_stopanimated"));
+    answerInstant(done, yield, hasValue);
 }
 
 QString CVPMotionStopAnimated::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.stop_animated()"));
 }
 
 void CVPMotionStopAnimated::toScratch(QJsonObject &blocks)

@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/motion/VPMotionTurnLeft.h"
 
-CVPMotionTurnLeft::CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionTurnLeft::parseJsonObject(QJsonObject &block)
+CVPMotionTurnLeft::CVPMotionTurnLeft(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_degrees});
 }
 
 void CVPMotionTurnLeft::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendDirection(m_pEngine->getObjectRotation() - m_degrees.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionTurnLeft::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.turn_left(%2)"),
+                      {pythonNumber(m_degrees, language)});
 }
 
 void CVPMotionTurnLeft::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_turnleft"), {&m_degrees});
 }

@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/motion/VPMotionTurnRight.h"
 
-CVPMotionTurnRight::CVPMotionTurnRight(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionTurnRight::parseJsonObject(QJsonObject &block)
+CVPMotionTurnRight::CVPMotionTurnRight(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_degrees});
 }
 
 void CVPMotionTurnRight::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendDirection(m_pEngine->getObjectRotation() + m_degrees.number);
+    answerStep(done, yield, hasValue);
 }
 
 QString CVPMotionTurnRight::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.turn_right(%2)"),
+                      {pythonNumber(m_degrees, language)});
 }
 
 void CVPMotionTurnRight::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeNumbers(blocks, QStringLiteral("motion_turnright"), {&m_degrees});
 }

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/motion/VPMotionXPosition.h"
 
-CVPMotionXPosition::CVPMotionXPosition(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionXPosition::parseJsonObject(QJsonObject &block)
+CVPMotionXPosition::CVPMotionXPosition(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionXPosition::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = double(m_pEngine->getObjectPos().x());
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPMotionXPosition::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_pos_x()"));
 }
 
 void CVPMotionXPosition::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("motion_xposition"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/motion/VPMotionYPosition.h"
 
-CVPMotionYPosition::CVPMotionYPosition(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMotionYPosition::parseJsonObject(QJsonObject &block)
+CVPMotionYPosition::CVPMotionYPosition(CBlockrunner *engine, QObject *parent)
+    : CVPMotionBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMotionYPosition::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = double(m_pEngine->getObjectPos().y());
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPMotionYPosition::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_pos_y()"));
 }
 
 void CVPMotionYPosition::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("motion_yposition"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/motion/VPMotionBlock.h"
 
-// The block "motion_yposition". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMotionYPosition : public CVPBaseBlock
+// The reporter "motion_yposition": the y of its object's position.
+class CVPMotionYPosition : public CVPMotionBlock
 {
     Q_OBJECT
 
 public:
     CVPMotionYPosition(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

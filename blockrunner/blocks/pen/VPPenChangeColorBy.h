@@ -1,19 +1,13 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/pen/VPPenColorParam.h"
 
-// The block "pen_changePenColorParamBy". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPPenChangeColorBy : public CVPBaseBlock
+// The block "pen_changePenColorParamBy": changes one parameter of the owner's pen colour (see
+// CVPPenColorParam).
+class CVPPenChangeColorBy : public CVPPenColorParam
 {
     Q_OBJECT
 
 public:
     CVPPenChangeColorBy(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/pen/VPPenSize.h"
 
-// The block "pen_setPenSizeTo". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPPenChangeSizeTo : public CVPBaseBlock
+// The block "pen_setPenSizeTo": sets the owner's pen size (see CVPPenSize).
+class CVPPenChangeSizeTo : public CVPPenSize
 {
     Q_OBJECT
 
 public:
     CVPPenChangeSizeTo(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/pen/VPPenClear.h"
 
-CVPPenClear::CVPPenClear(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPPenClear::parseJsonObject(QJsonObject &block)
+CVPPenClear::CVPPenClear(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPPenClear::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                       const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("pen_clear"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPPenClear::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.pen_clear()"));
 }
 
 void CVPPenClear::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("pen_clear"), QJsonObject(), QJsonObject(), {});
 }

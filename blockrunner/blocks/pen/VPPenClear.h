@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "pen_clear". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPPenClear : public CVPBaseBlock
+// The block "pen_clear": removes everything pens have drawn on the page.
+class CVPPenClear : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPPenClear(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,40 @@
 #include "blockrunner/blocks/pen/VPPenColor.h"
 
-CVPPenColor::CVPPenColor(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/ScratchColour.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPPenColor::parseJsonObject(QJsonObject &block)
+CVPPenColor::CVPPenColor(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_colour});
 }
 
 void CVPPenColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                       const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("pen_setPenColorToColor"),
+         {{QStringLiteral("value"), variantToColorName(m_colour.value)}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPPenColor::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.pen_set_color('%2')"),
+                      {PythonText::quoted(pythonMenu(m_colour, language))});
 }
 
 void CVPPenColor::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeBlock(blocks, QStringLiteral("pen_setPenColorToColor"), inputs, QJsonObject(), exported);
 }

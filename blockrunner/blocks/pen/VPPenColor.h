@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "pen_setPenColorToColor". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPPenColor : public CVPBaseBlock
+// The block "pen_setPenColorToColor": sets the owner's pen colour (a colour
+// name; a reporter's number is read as 0xRRGGBB).
+class CVPPenColor : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPPenColor(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_colour = CVPInput::textInput(QStringLiteral("COLOR"));
 };

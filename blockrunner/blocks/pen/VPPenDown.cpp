@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/pen/VPPenDown.h"
 
-CVPPenDown::CVPPenDown(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPPenDown::parseJsonObject(QJsonObject &block)
+CVPPenDown::CVPPenDown(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPPenDown::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("pen_penDown"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPPenDown::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.pen_down()"));
 }
 
 void CVPPenDown::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("pen_penDown"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "pen_setPenType". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPPenSetPenType : public CVPBaseBlock
+// The block "pen_setPenType": chooses the owner's pen from the known pens
+// ("normal", "pencil", "marker", "spray"). The program may name a pen as a
+// relative path ("pens/marker"): only its last part counts, and a text that
+// names no known pen (an absolute path, a ".." part, any other name) changes
+// nothing. Scratch has no pen types: it exports as a zero wait.
+class CVPPenSetPenType : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -16,4 +19,12 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+    // The key of the known pen a pen-type text names; false for none. The
+    // empty text is the page's default pen.
+    static bool penKey(const QString &type, QString &key);
+
+private:
+    QString m_strType;
+    QString m_strName;
 };

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/pen/VPPenStamp.h"
 
-CVPPenStamp::CVPPenStamp(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPPenStamp::parseJsonObject(QJsonObject &block)
+CVPPenStamp::CVPPenStamp(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPPenStamp::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                       const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("pen_stamp"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPPenStamp::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.pen_stamp()"));
 }
 
 void CVPPenStamp::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("pen_stamp"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/pen/VPPenUp.h"
 
-CVPPenUp::CVPPenUp(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPPenUp::parseJsonObject(QJsonObject &block)
+CVPPenUp::CVPPenUp(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPPenUp::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                    const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("pen_penUp"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPPenUp::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.pen_up()"));
 }
 
 void CVPPenUp::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("pen_penUp"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,29 +1,46 @@
 #include "blockrunner/blocks/sensing/VPSensingColorIsTouchingColor.h"
 
-CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/ScratchColour.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSensingColorIsTouchingColor::parseJsonObject(QJsonObject &block)
+CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *engine,
+                                                               QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_colour, &m_colour2});
 }
 
 void CVPSensingColorIsTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                          const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    value = m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
+                                          variantToColorName(m_colour2.value));
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingColorIsTouchingColor::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2', '%3')"),
+                      {PythonText::quoted(pythonMenu(m_colour, language)),
+                       PythonText::quoted(pythonMenu(m_colour2, language))});
 }
 
 void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
+    CVPInput colour2Shadow = m_colour2;
+    colour2Shadow.literalText = scratchColour(m_colour2.literalText);
+    writeInput(inputs, colour2Shadow, PrimColour, exported);
+    writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(),
+               exported);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_current". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingCurrent : public CVPBaseBlock
+// The reporter "sensing_current": one part of the local date or time, as a
+// whole number (see SensingClock::currentField).
+class CVPSensingCurrent : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingCurrent(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_menu = CVPInput::fieldInput(QStringLiteral("CURRENTMENU"));
 };

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_dayssince2000". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingDaysSince2000 : public CVPBaseBlock
+// The reporter "sensing_dayssince2000": whole days from 1 January 2000 to
+// today's local date (negative before it).
+class CVPSensingDaysSince2000 : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingDaysSince2000(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,55 @@
 #include "blockrunner/blocks/sensing/VPSensingDistanceTo.h"
 
-CVPSensingDistanceTo::CVPSensingDistanceTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
+#include "framework/KVRootObject.h"
+#include <QDebug>
+#include <QLineF>
 
-void CVPSensingDistanceTo::parseJsonObject(QJsonObject &block)
+CVPSensingDistanceTo::CVPSensingDistanceTo(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_target});
 }
 
 void CVPSensingDistanceTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const QPointF own = m_pEngine->getObjectPos();
+    QPointF other;
+    if (m_target.text == QLatin1String("_mouse_")) {
+        other = m_pEngine->getMousePos();
+    } else if (CKVRootObject *object = objectByGuid(m_target.text)) {
+        other = object->getPos();
+    } else {
+        qDebug() << "target object is not found!!!!!!!";
+    }
+    value = QLineF(own, other).length();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingDistanceTo::code(const QString &language)
 {
-    return QString();
+    QString target = pythonMenu(m_target, language);
+    if (target == QLatin1String("_mouse_"))
+        target = QStringLiteral("mouse");
+    else if (CKVRootObject *object = objectByGuid(target))
+        target = object->getOtherParams(QStringLiteral("object_name")).toString();
+    return pythonLine(language, QStringLiteral("%1.value_distance_to('%2')"),
+                      {PythonText::quoted(target)});
 }
 
 void CVPSensingDistanceTo::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeMenu(inputs, blocks, m_target, QStringLiteral("sensing_distancetomenu"),
+              QStringLiteral("DISTANCETOMENU"),
+              menuFieldText(m_target.literalText, {QStringLiteral("_mouse_")}), exported);
+    writeBlock(blocks, QStringLiteral("sensing_distanceto"), inputs, QJsonObject(), exported);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_distanceto". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingDistanceTo : public CVPBaseBlock
+// The reporter "sensing_distanceto": the distance from the owner's centre (the
+// scene origin on a page's engine) to the mouse ("_mouse_") or to the object of
+// a GUID (to the origin when no such object is on the page).
+class CVPSensingDistanceTo : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingDistanceTo(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_target = CVPInput::menuInput(QStringLiteral("DISTANCETOMENU"));
 };

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_mousedown". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingMouseDown : public CVPBaseBlock
+// The reporter "sensing_mousedown": true once for each button press the
+// engine's mouse latch holds. Each block reports a press once, also across
+// stops (its memory is not reset).
+class CVPSensingMouseDown : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingMouseDown(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    QTime m_lastPress;
 };

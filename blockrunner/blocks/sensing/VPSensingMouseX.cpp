@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/sensing/VPSensingMouseX.h"
 
-CVPSensingMouseX::CVPSensingMouseX(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSensingMouseX::parseJsonObject(QJsonObject &block)
+CVPSensingMouseX::CVPSensingMouseX(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPSensingMouseX::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                            const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = m_pEngine->getMousePos().x();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingMouseX::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_mouse_pos_x()"));
 }
 
 void CVPSensingMouseX::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sensing_mousex"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_mousex". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingMouseX : public CVPBaseBlock
+// The reporter "sensing_mousex": the mouse's x in scene coordinates.
+class CVPSensingMouseX : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingMouseX(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

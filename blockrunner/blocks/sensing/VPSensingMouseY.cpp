@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/sensing/VPSensingMouseY.h"
 
-CVPSensingMouseY::CVPSensingMouseY(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSensingMouseY::parseJsonObject(QJsonObject &block)
+CVPSensingMouseY::CVPSensingMouseY(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPSensingMouseY::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                            const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = m_pEngine->getMousePos().y();
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingMouseY::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_mouse_pos_y()"));
 }
 
 void CVPSensingMouseY::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sensing_mousey"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_mousey". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingMouseY : public CVPBaseBlock
+// The reporter "sensing_mousey": the mouse's y in scene coordinates (growing
+// downwards).
+class CVPSensingMouseY : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingMouseY(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,34 @@
 #include "blockrunner/blocks/sensing/VPSensingSetDragMode.h"
 
-CVPSensingSetDragMode::CVPSensingSetDragMode(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
+#include <QJsonArray>
 
-void CVPSensingSetDragMode::parseJsonObject(QJsonObject &block)
+CVPSensingSetDragMode::CVPSensingSetDragMode(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_mode});
 }
 
 void CVPSensingSetDragMode::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("sensing_setdragmode"), {{QStringLiteral("value"), draggable()}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSensingSetDragMode::code(const QString &language)
 {
-    return QString();
+    return pythonLine(
+        language, QStringLiteral("%1.set_draggable(%2)"),
+        {PythonText::code(draggable() ? QStringLiteral("True") : QStringLiteral("False"))});
 }
 
 void CVPSensingSetDragMode::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sensing_setdragmode"), QJsonObject(),
+               {{QStringLiteral("DRAG_MODE"), QJsonArray{m_mode.literalText, QJsonValue()}}}, {});
 }

@@ -1,29 +1,40 @@
 #include "blockrunner/blocks/sensing/VPSensingTimer.h"
 
+#include "blockrunner/core/Blockrunner.h"
+
 CVPSensingTimer::CVPSensingTimer(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    m_bUnavailable = true;
 }
 
 void CVPSensingTimer::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    CVPLibraryBlock::parseJsonObject(block);
+    m_pEngine->initTimer();
 }
 
 void CVPSensingTimer::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    value = QString::number(m_pEngine->getTimerElapsed(), 'f', 2);
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingTimer::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.value_timer_elapsed()"));
+}
+
+bool CVPSensingTimer::usesTimer()
+{
+    return true;
 }
 
 void CVPSensingTimer::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sensing_timer"), QJsonObject(), QJsonObject(), {});
 }

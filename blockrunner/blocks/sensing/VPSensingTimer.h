@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_timer". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingTimer : public CVPBaseBlock
+// The reporter "sensing_timer": the page timer's reading as text with two
+// decimals. A script holding it has the page show its timer.
+class CVPSensingTimer : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -15,5 +15,6 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
+    bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_timervisible". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingTimerVisible : public CVPBaseBlock
+// The block "sensing_timervisible": shows ("true") or hides the page timer.
+// Scratch has no such block: it exports as a zero wait.
+class CVPSensingTimerVisible : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -15,5 +15,9 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
+    bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_visible = CVPInput::fieldInput(QStringLiteral("VISIBLE"));
 };

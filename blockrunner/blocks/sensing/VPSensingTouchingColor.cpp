@@ -1,29 +1,39 @@
 #include "blockrunner/blocks/sensing/VPSensingTouchingColor.h"
 
-CVPSensingTouchingColor::CVPSensingTouchingColor(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/ScratchColour.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSensingTouchingColor::parseJsonObject(QJsonObject &block)
+CVPSensingTouchingColor::CVPSensingTouchingColor(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_colour});
 }
 
 void CVPSensingTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    value = m_pEngine->touchingColor(variantToColorName(m_colour.value));
+    done = true;
+    yield = false;
+    hasValue = true;
 }
 
 QString CVPSensingTouchingColor::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.if_touching_color('%2')"),
+                      {PythonText::quoted(pythonMenu(m_colour, language))});
 }
 
 void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    CVPInput colourShadow = m_colour;
+    colourShadow.literalText = scratchColour(m_colour.literalText);
+    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeBlock(blocks, QStringLiteral("sensing_touchingcolor"), inputs, QJsonObject(), exported);
 }

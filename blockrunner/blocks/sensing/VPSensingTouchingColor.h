@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "sensing_touchingcolor". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSensingTouchingColor : public CVPBaseBlock
+// The reporter "sensing_touchingcolor": whether the owner touches the colour
+// given on its page (a reporter's number is read as 0xRRGGBB).
+class CVPSensingTouchingColor : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPSensingTouchingColor(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_colour = CVPInput::textInput(QStringLiteral("COLOR"));
 };

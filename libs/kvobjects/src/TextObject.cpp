@@ -11,6 +11,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDataStream>
+#include <QFocusEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTextBlock>
@@ -294,6 +296,22 @@ void CTextObject::endEditing()
     setTextInteractionFlags(Qt::NoTextInteraction);
     clearFocus();
     update();
+}
+
+void CTextObject::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (!m_editing && !isLocked() && isVisible())
+        beginEditing();
+    CBaseObject::mouseDoubleClickEvent(event);
+}
+
+void CTextObject::focusOutEvent(QFocusEvent *event)
+{
+    CBaseObject::focusOutEvent(event);
+    // A menu or another window taking the keyboard for a moment leaves the text open.
+    if (event && (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason))
+        return;
+    endEditing();
 }
 
 bool CTextObject::GetSpecialProperty(int id, QDataStream &stream)

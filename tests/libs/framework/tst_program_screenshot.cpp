@@ -29,12 +29,12 @@ const QString kPageProgram = QStringLiteral(R"({"broadcasts":[{"name":"go"}],"bl
  {"id":"branch","opcode":"control_if_else","parent":"loop","inputs":{"SUBSTACK2":{"extern":"gone"}}}
 ]})");
 // The picture: a green flag, a forever loop around an if whose sub-block is
-// missing, and a block of the library that is not built yet.
+// missing, and a move by no steps (a step per tick that leaves the picture in place).
 const QString kObjectProgram = QStringLiteral(R"({"blocks":[
  {"id":"ohat","opcode":"event_whenflagclicked","topLevel":true,"next":"oloop"},
  {"id":"oloop","opcode":"control_forever","inputs":{"SUBSTACK":{"extern":"oif"}}},
  {"id":"oif","opcode":"control_if","next":"move","inputs":{"SUBSTACK":{"extern":"missing"}}},
- {"id":"move","opcode":"motion_movesteps","inputs":{"STEPS":{"value":"10"}}}
+ {"id":"move","opcode":"motion_movesteps","inputs":{"STEPS":{"value":"0"}}}
 ]})");
 
 // A command map as the engine's command road takes it.
@@ -314,6 +314,104 @@ private slots:
         QCOMPARE(varAgain->getPos(), varPos);
         QCOMPARE(timerAgain->getPos(), timerPos);
         QCOMPARE(varAgain->getOtherParams("vp_name").toString(), QStringLiteral("score"));
+    }
+
+    // The page program broadcasts at the green flag; the cat receives it and
+    // clones itself; meanwhile command maps draw a green pen square with a
+    // third object and move it, and the clone is moved apart from its
+    // original. All of it shows in the window, pen layer below the objects.
+    void broadcastClonePenAndMoves()
+    {
+        fwtest::FrameworkFixture fixture;
+        fixture.callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) {
+            return displayObject(type, kind, isNew);
+        };
+        fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *) {
+            return displayObject(type, kind, false);
+        };
+        IFramework *fw = GetFramework();
+        fw->setEnabled(true);
+        IDocument *doc = fw->newDocument(0, QString());
+        fw->setCurrentDocument(doc);
+        auto *page = dynamic_cast<CPage *>(doc->getCurrentPage());
+        QVERIFY(page);
+        page->setRect(QRectF(0, 0, 640, 480));
+        page->setNamedProperty("vpjson", QStringLiteral(R"({"broadcasts":[{"name":"split"}],"blocks":[
+ {"id":"hat","opcode":"event_whenflagclicked","topLevel":true,"next":"send"},
+ {"id":"send","opcode":"event_broadcast","parent":"hat","fields":{"BROADCAST_OPTION":{"value":"split"}}}]})"));
+
+        auto *cat = new fwtest::TestShapeObject;
+        QVERIFY(page->addObject(cat, QPointF(80, 120), false, false));
+        cat->setOtherParams("object_name", "Cat");
+        cat->setOtherParams("vpjson", QStringLiteral(R"({"blocks":[
+ {"id":"rh","opcode":"event_whenbroadcastreceived","topLevel":true,"next":"cc","fields":{"BROADCAST_OPTION":{"value":"split"}}},
+ {"id":"cc","opcode":"control_create_clone_of","parent":"rh","fields":{"CLONE_OPTION":{"value":"_myself_"}}}]})"));
+        auto *pen = new fwtest::TestShapeObject;
+        QVERIFY(page->addObject(pen, QPointF(20, 20), false, false));
+        pen->setOtherParams("object_name", "Pen");
+        pen->setOtherParams("vpjson", QStringLiteral("{\"blocks\":[],\"broadcasts\":[]}"));
+        QObject *penEngine = page->objectEngine(pen);
+        QVERIFY(page->getEngine() && page->objectEngine(cat) && penEngine);
+        QCOMPARE(penEngine->metaObject()->className(), "CBlockrunner");
+
+        QGraphicsView view(page->getScene());
+        view.setSceneRect(page->getRect());
+        view.resize(680, 520);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QString text;
+        bool flag = false;
+        QVariant value;
+        doc->runProgram(1, QString(), QString(), QString(), text, flag, value);
+        send(penEngine, command("pen_setPenColorToColor", {{"value", "#00a000"}}));
+        send(penEngine, command("pen_setPenSizeTo", {{"SIZE", 5}}));
+        send(penEngine, command("motion_goto", {{"X", 400.0}, {"Y", 120.0}}));
+        send(penEngine, command("pen_penDown"));
+        for (const QPointF &p : {QPointF(560, 120), QPointF(560, 240), QPointF(400, 240), QPointF(400, 120)})
+            send(penEngine, command("motion_goto", {{"X", p.x()}, {"Y", p.y()}}));
+        send(penEngine, command("pen_penUp"));
+        send(penEngine, command("motion_goto", {{"X", 130.0}, {"Y", 400.0}}));
+
+        // The engines tick on their own timers: broadcast, receipt, clone.
+        QTRY_COMPARE_WITH_TIMEOUT(page->cloneCount(), 1, 20000);
+        CKVRootObject *clone = nullptr;
+        for (CKVRootObject *obj : page->getAllObjects())
+            if (obj->getOtherParams("vpcloneparent").toString() == cat->getObjectGUID())
+                clone = obj;
+        QVERIFY(clone);
+        QObject *cloneEngine = page->objectEngine(clone);
+        QVERIFY(cloneEngine);
+        send(cloneEngine, command("motion_goto", {{"X", 300.0}, {"Y", 330.0}}));
+        QCOMPARE(pen->sceneRect().center(), QPointF(130, 400));
+        QCOMPARE(clone->getClientRect().size(), cat->getClientRect().size());
+
+        QImage shot;
+        auto pixel = [&](double x, double y) {
+            return QColor(shot.pixel(view.mapFromScene(QPointF(x, y)) * shot.devicePixelRatio()));
+        };
+        auto green = [](const QColor &c) { return c.green() > 120 && c.red() < 80 && c.blue() < 80; };
+        // The view repaints in the event loop: wait until the clone shows in its place.
+        QTRY_VERIFY_WITH_TIMEOUT((shot = view.viewport()->grab().toImage(), pixel(275, 330) == QColor(Qt::red)),
+                                 10000);
+        QCOMPARE(pixel(325, 330), QColor(Qt::blue));   // the clone's right half
+        QCOMPARE(pixel(105, 145), QColor(Qt::red));    // the original where it was
+        QCOMPARE(pixel(155, 145), QColor(Qt::blue));
+        QCOMPARE(pixel(105, 400), QColor(Qt::red));    // the pen object, moved
+        for (const QPointF &edge : {QPointF(480, 120), QPointF(560, 180), QPointF(480, 240), QPointF(400, 180)})
+            QVERIFY2(green(pixel(edge.x(), edge.y())), qPrintable(pixel(edge.x(), edge.y()).name()));
+        QVERIFY(!green(pixel(480, 180))); // inside the square: the page
+        QVERIFY(!green(pixel(20, 20)));   // where the pen object started: nothing drawn
+
+        const QString bin = qEnvironmentVariable("VMC_BIN_DIR");
+        const QString folder = bin.isEmpty() ? QDir::tempPath() : QDir(bin).filePath("../screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        const QString shotPath = QDir::cleanPath(QDir(folder).filePath("program-broadcast-clone-pen.png"));
+        QVERIFY(shot.save(shotPath, "PNG"));
+        qInfo().noquote() << "screenshot:" << shotPath;
+
+        doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
+        QCOMPARE(page->cloneCount(), 0); // clones go when programs stop
     }
 };
 

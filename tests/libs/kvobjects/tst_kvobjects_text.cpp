@@ -12,7 +12,10 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QApplication>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -176,6 +179,38 @@ private slots:
         qint32 missing = -1;
         in >> missing;
         QCOMPARE(missing, 0);
+    }
+
+    // A double click opens the text for typing; the keyboard moving to another
+    // object closes it. A locked text stays closed.
+    void doubleClickEditsUntilFocusLeaves()
+    {
+        TextFixture fixture;
+        QGraphicsScene scene;
+        auto *text = new CTextObject(OT_TEXT, 0, true);
+        scene.addItem(text);
+        text->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Hi")}}, true);
+        auto *other = scene.addRect(200, 200, 10, 10);
+        other->setFlag(QGraphicsItem::ItemIsFocusable);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&scene, &activate);
+
+        QGraphicsSceneMouseEvent click(QEvent::GraphicsSceneMouseDoubleClick);
+        click.setButton(Qt::LeftButton);
+        click.setButtons(Qt::LeftButton);
+        click.setPos(text->boundingRect().center());
+        scene.sendEvent(text, &click);
+        QVERIFY(askState(text, 0));
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("!"));
+        scene.sendEvent(text, &press);
+        QVERIFY(text->plainText().contains(QLatin1Char('!')));
+
+        scene.setFocusItem(other, Qt::MouseFocusReason);
+        QVERIFY(!askState(text, 0));
+
+        text->setLocked(true, false, false);
+        scene.sendEvent(text, &click);
+        QVERIFY(!askState(text, 0));
     }
 
     // Rich text (a word made bold inside) and the parameters survive a record;

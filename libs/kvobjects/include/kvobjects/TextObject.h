@@ -41,6 +41,12 @@ public:
     QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
     bool isEmpty() override;
 
+protected:
+    // A double click starts typing at the click; leaving the text for another
+    // object or panel ends it.
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     // The font keys as the document's default font (also what an empty text shows).
     QFont applyDefaultFont();

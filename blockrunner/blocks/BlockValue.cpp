@@ -1,0 +1,97 @@
+#include "blockrunner/blocks/BlockValue.h"
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cmath>
+
+QString BlockValue::text(const QVariant &value)
+{
+    return value.toString();
+}
+
+double BlockValue::toNumber(const QVariant &value, bool *ok)
+{
+    bool read = false;
+    double number = 0;
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        number = value.toDouble(&read);
+        break;
+    default:
+        number = value.toString().toDouble(&read);
+        break;
+    }
+    if (!read || !std::isfinite(number)) {
+        read = false;
+        number = 0;
+    }
+    if (ok)
+        *ok = read;
+    return number;
+}
+
+bool BlockValue::readNumber(const QVariant &value, double &number)
+{
+    bool ok = false;
+    const double read = toNumber(value, &ok);
+    if (ok)
+        number = read;
+    return ok;
+}
+
+double BlockValue::numberOrZero(const QVariant &value)
+{
+    return toNumber(value);
+}
+
+int BlockValue::toInt(double number)
+{
+    if (!std::isfinite(number) || number >= 2147483648.0 || number <= -2147483649.0)
+        return INT_MIN;
+    return int(std::trunc(number));
+}
+
+int BlockValue::toInt(const QVariant &value)
+{
+    // Read without the finiteness test: a number too large for a double is
+    // out of the int range too, not "no number".
+    const QString written = value.toString().trimmed();
+    bool ok = false;
+    const double number = written.toDouble(&ok);
+    if (ok)
+        return toInt(number);
+    // The toolkit refuses a number beyond the double range; it is still one.
+    const QByteArray latin = written.toLatin1();
+    char *end = nullptr;
+    errno = 0;
+    const double wide = std::strtod(latin.constData(), &end);
+    if (!latin.isEmpty() && end == latin.constData() + latin.size() && errno == ERANGE &&
+        std::isinf(wide))
+        return INT_MIN;
+    return 0;
+}
+
+bool BlockValue::toBool(const QVariant &value)
+{
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    bool ok = false;
+    const double number = toNumber(value, &ok);
+    if (ok)
+        return number != 0;
+    const QString t = value.toString();
+    return !t.isEmpty() && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+}
+
+QString BlockValue::colorName(const QVariant &value)
+{
+    return CVPBaseBlock::variantToColorName(value);
+}

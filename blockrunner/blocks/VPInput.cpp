@@ -1,0 +1,110 @@
+#include "blockrunner/blocks/VPInput.h"
+
+#include "blockrunner/blocks/BlockValue.h"
+
+CVPInput CVPInput::numberInput(const QString &name, double defaultNumber,
+                               const QString &defaultText, Read read)
+{
+    CVPInput in;
+    in.name = name;
+    in.kind = Number;
+    in.read = read;
+    in.literalNumber = defaultNumber;
+    in.literalText = defaultText;
+    in.useLiteral();
+    return in;
+}
+
+CVPInput CVPInput::textInput(const QString &name, const QString &defaultText)
+{
+    CVPInput in;
+    in.name = name;
+    in.kind = Text;
+    in.literalText = defaultText;
+    in.useLiteral();
+    return in;
+}
+
+CVPInput CVPInput::menuInput(const QString &name, Place place)
+{
+    CVPInput in;
+    in.name = name;
+    in.kind = Menu;
+    in.place = place;
+    return in;
+}
+
+CVPInput CVPInput::booleanInput(const QString &name)
+{
+    CVPInput in;
+    in.name = name;
+    in.kind = Boolean;
+    return in;
+}
+
+CVPInput CVPInput::fieldInput(const QString &name, Place place)
+{
+    CVPInput in;
+    in.name = name;
+    in.kind = Field;
+    in.place = place;
+    return in;
+}
+
+void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
+{
+    const QVariantMap &source = place == InFields ? fields : inputs;
+    const auto it = source.constFind(name);
+    if (it == source.constEnd())
+        return;
+    const QVariantMap entry = it.value().toMap();
+    const auto literal = entry.constFind(QStringLiteral("value"));
+    if (literal != entry.constEnd() && kind != Boolean) {
+        const QString written = BlockValue::text(literal.value());
+        if (kind == Number) {
+            bool ok = false;
+            const double read = BlockValue::toNumber(written, &ok);
+            if (ok) {
+                literalNumber = read;
+                literalText = written;
+            }
+        } else {
+            literalText = written;
+        }
+    }
+    const auto external = entry.constFind(QStringLiteral("extern"));
+    if (external != entry.constEnd() && kind != Field)
+        reporter = BlockValue::text(external.value());
+    useLiteral();
+}
+
+void CVPInput::useLiteral()
+{
+    number = literalNumber;
+    text = literalText;
+    value = kind == Number ? QVariant(literalNumber) : QVariant(literalText);
+    flag = false;
+}
+
+void CVPInput::takeAnswer(const QVariant &answer)
+{
+    switch (kind) {
+    case Number:
+        if (read == Untested) {
+            number = BlockValue::numberOrZero(answer);
+        } else if (!BlockValue::readNumber(answer, number)) {
+            return; // the literal stays
+        }
+        text = BlockValue::text(answer);
+        value = number;
+        break;
+    case Boolean:
+        flag = BlockValue::toBool(answer);
+        value = flag;
+        break;
+    default:
+        text = BlockValue::text(answer);
+        value = answer;
+        break;
+    }
+}

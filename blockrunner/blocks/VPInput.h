@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// One input of a library block: the literal the program gives (as a number and
+// as the text written, or as text only) and the id of the reporter block
+// plugged into it. The literal is fixed by parse(); number, text and value hold
+// what the last evaluation gave (the literal when no reporter answered).
+struct CVPInput
+{
+    enum Kind {
+        Number,  // a number slot
+        Text,    // a text slot
+        Menu,    // a dropdown drawn as a shadow block (object, costume, key ...)
+        Boolean, // a condition slot: reporter id only
+        Field    // a plain dropdown without reporter
+    };
+    // Where the program keeps the input: its "inputs" or its "fields" object.
+    enum Place { InInputs, InFields };
+    // How a reporter's value replaces a number literal: only when it reads as
+    // a number (Tested), or always, a value that reads as none giving 0
+    // (Untested).
+    enum Read { Tested, Untested };
+
+    static CVPInput numberInput(const QString &name, double defaultNumber,
+                           const QString &defaultText = QString(), Read read = Tested);
+    static CVPInput textInput(const QString &name, const QString &defaultText = QString());
+    static CVPInput menuInput(const QString &name, Place place = InFields);
+    static CVPInput booleanInput(const QString &name);
+    static CVPInput fieldInput(const QString &name, Place place = InFields);
+
+    // Reads the literal and the reporter id from the block's maps. An absent
+    // entry leaves the defaults; a number literal that reads as no finite
+    // number leaves both the default number and the default text.
+    void parse(const QVariantMap &inputs, const QVariantMap &fields);
+    // Back to the literal before an evaluation.
+    void useLiteral();
+    // A reporter answered `answer`: takes it as this input's value.
+    void takeAnswer(const QVariant &answer);
+
+    bool hasReporter() const { return !reporter.isEmpty(); }
+
+    QString name;
+    Kind kind = Text;
+    Place place = InInputs;
+    Read read = Tested;
+
+    double literalNumber = 0;
+    QString literalText;
+    QString reporter;
+
+    double number = 0;
+    QString text;
+    QVariant value;
+    bool flag = false; // a boolean input's value
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPInput.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+#include <QVector>
+
+#include <initializer_list>
+
+class CKVRootObject;
+
+// What every library block shares: its inputs, read from the program and
+// evaluated through their reporters, the command it hands its engine, and the
+// writers of its program text and its Scratch block.
+//
+// A subclass declares its inputs (members of type CVPInput) in its constructor,
+// in the order the block evaluates and exports them; parseJsonObject then reads
+// them all.
+class CVPLibraryBlock : public CVPBaseBlock
+{
+    Q_OBJECT
+
+public:
+    CVPLibraryBlock(CBlockrunner *engine, QObject *parent);
+
+    void parseJsonObject(QJsonObject &block) override;
+
+    // The module every program line calls, and the only language with text.
+    static const QString &moduleName();
+    static bool isPython(const QString &language);
+
+protected:
+    void declare(std::initializer_list<CVPInput *> inputs);
+    const QVector<CVPInput *> &declaredInputs() const { return m_inputs; }
+
+    // Evaluates the inputs in order through their reporters. A reporter that is
+    // not done ends the evaluation: done is false, yield and hasValue are the
+    // reporter's, and the answer is false (the block then does nothing this run
+    // and evaluates every input again on its next run). A reporter id that names
+    // no block, or a reporter done without a value, leaves the literal.
+    bool evaluate(CVPInput &input, bool &done, bool &yield, bool &hasValue,
+                  const QString &trackGuid);
+    bool evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
+                  bool &hasValue, const QString &trackGuid);
+    bool evaluateAll(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+
+    // Hands a command to the engine, which carries it out before this returns.
+    void send(const QString &command, const QVariantMap &keys = QVariantMap());
+    // The command that undoes a lasting effect when programs stop.
+    void sendStop(const QString &command);
+
+    // The page object of the block's page with that guid, or null.
+    CKVRootObject *objectByGuid(const QString &guid) const;
+    // Its "object_name"; *found tells whether such an object exists.
+    QString objectName(const QString &guid, bool *found = nullptr) const;
+
+    // --- program text --------------------------------------------------------------
+    // Whether the id names a block, and that block's program text.
+    bool reporterCode(const QString &reporterId, const QString &language, QString &code) const;
+    // A number slot: the reporter's text when it has one, else the literal as
+    // written (surrounding blanks dropped).
+    PythonText::Slot pythonNumber(const CVPInput &input, const QString &language) const;
+    // A slot between quotes: the reporter's text when it has one, else the
+    // literal; escaped, so quotes, backslashes and line breaks stay inside.
+    PythonText::Slot pythonText(const CVPInput &input, const QString &language) const;
+    // A menu's text before its translation: the literal, or the text of an
+    // existing reporter block even when that text is empty.
+    QString pythonMenu(const CVPInput &input, const QString &language) const;
+    // `pattern` with %1 the module and %2 ... the args; empty text for any
+    // language but Python.
+    QString pythonLine(const QString &language, const QString &pattern,
+                       const QVector<PythonText::Slot> &args = {}) const;
+    // An expression without the module: the args fill %1 on.
+    QString pythonExpression(const QString &language, const QString &pattern,
+                             const QVector<PythonText::Slot> &args) const;
+
+    // --- Scratch export -------------------------------------------------------------
+    // A number, text or colour input: [1, shadow] or [3, reporter, shadow], the
+    // shadow [primitive, literal text]. A reporter block exported as a block
+    // goes to `exported`.
+    void writeInput(QJsonObject &inputs, const CVPInput &input, int primitive,
+                    QStringList &exported);
+    // A menu input: the shadow is a menu block of its own, `menuOpcode` with
+    // the field `fieldName` holding `fieldText`.
+    void writeMenu(QJsonObject &inputs, QJsonObject &blocks, const CVPInput &input,
+                   const QString &menuOpcode, const QString &fieldName,
+                   const QJsonValue &fieldText, QStringList &exported);
+    // A boolean input, written only when it has a reporter: [2, reporter].
+    void writeBoolean(QJsonObject &inputs, const CVPInput &input, QStringList &exported);
+    // The field value of an object menu: a special literal as it is, an
+    // object's guid as its name, a guid that names no object as none.
+    QJsonValue menuFieldText(const QString &literal, const QStringList &specials) const;
+    // Stores the block under its own id, then its reporters, then its next block.
+    void writeBlock(QJsonObject &blocks, const QString &opcode, const QJsonObject &inputs,
+                    const QJsonObject &fields, const QStringList &exported);
+
+    // Primitive codes of Scratch inputs.
+    enum Primitive {
+        PrimNumber = 4,
+        PrimPositive = 5,
+        PrimWhole = 6,
+        PrimInteger = 7,
+        PrimAngle = 8,
+        PrimColour = 9,
+        PrimText = 10
+    };
+
+private:
+    QVector<CVPInput *> m_inputs;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/VPTimedRun.h"
+
+// What the two fade blocks share: over SECS seconds they hand the engine the
+// owner's opacity as a fraction, one step per tick, from the start value to the
+// end value (0 to 1 fading in, 1 to 0 fading out). Scratch has no fade: both
+// export as a zero wait.
+class CVPLooksFade : public CVPLibraryBlock
+{
+    Q_OBJECT
+
+public:
+    CVPLooksFade(CBlockrunner *engine, QObject *parent, bool fadeIn);
+
+    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+             const QString &trackGuid) override;
+    void reset() override;
+    QString code(const QString &language) override;
+    void toScratch(QJsonObject &blocks) override;
+
+private:
+    void sendFraction(double fraction);
+
+    bool m_bFadeIn;
+    // A reporter that reads as no number gives a fade of no length.
+    CVPInput m_secs =
+        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
+    CVPTimedRun m_run;
+};

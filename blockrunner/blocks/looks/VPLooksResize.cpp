@@ -1,0 +1,41 @@
+#include "blockrunner/blocks/looks/VPLooksResize.h"
+
+#include "blockrunner/blocks/BlockValue.h"
+
+CVPLooksResize::CVPLooksResize(CBlockrunner *engine, QObject *parent, const Form &form)
+    : CVPLibraryBlock(engine, parent)
+    , m_form(form)
+    , m_amount(CVPInput::numberInput(QString::fromLatin1(form.input), 0, QString()))
+{
+    declare({&m_amount});
+}
+
+void CVPLooksResize::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                         const QString &trackGuid)
+{
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    if (BlockValue::finite(m_amount.number))
+        send(QString::fromLatin1(m_form.command), {{m_amount.name, m_amount.number}});
+    done = true;
+    yield = false;
+    hasValue = false;
+}
+
+QString CVPLooksResize::code(const QString &language)
+{
+    return pythonLine(language, QString::fromLatin1(m_form.python),
+                      {pythonNumber(m_amount, language)});
+}
+
+void CVPLooksResize::toScratch(QJsonObject &blocks)
+{
+    CVPInput size = m_amount;
+    size.name = QString::fromLatin1(m_form.scratchInput);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, size, PrimNumber, exported);
+    writeBlock(blocks, QString::fromLatin1(m_form.scratchOpcode), inputs, QJsonObject(), exported);
+}

@@ -1,0 +1,343 @@
+#include "EngineFixture.h"
+#include "ProbeBlocks.h"
+#include "TestMain.h"
+
+#include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/VPInput.h"
+#include "blockrunner/blocks/VPTimedRun.h"
+#include "blockrunner/core/BlockClock.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+using namespace probe;
+
+// What every library block shares: value reads, the input record, reporters
+// that are not done, inactive blocks, the timed run and the export writers.
+class TestBlockInputs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<enginetest::PageFixture> f;
+    qint64 m_clock = 0;
+
+    static QString flag(const QJsonArray &blocks, const QString &first)
+    {
+        QJsonArray all = blocks;
+        all.prepend(block("hat", "event_whenflagclicked", first, true));
+        return program(all);
+    }
+    static QJsonObject moveSteps(const QJsonObject &steps, const QString &next = QString())
+    {
+        return block("m", "motion_movesteps", next, false, {{"STEPS", steps}});
+    }
+    static QJsonObject value(const QString &id, const QJsonValue &v)
+    {
+        return block(id, "probe_value", QString(), false, {}, {{"VALUE", QJsonObject{{"value", v}}}});
+    }
+    static QVariantList stepsSent(const QSignalSpy &spy)
+    {
+        QVariantList steps;
+        for (const QList<QVariant> &call : spy) {
+            const QVariantMap command = call.at(0).toMap();
+            if (command.value("command") == "motion_movesteps")
+                steps.append(command.value("STEPS"));
+        }
+        return steps;
+    }
+
+private slots:
+    void init()
+    {
+        install();
+        f = std::make_unique<enginetest::PageFixture>();
+        m_clock = 0;
+        BlockClock::setMonotonicSource([this] { return m_clock; });
+    }
+    void cleanup()
+    {
+        BlockClock::setMonotonicSource(nullptr);
+        f.reset();
+        uninstall();
+    }
+
+    void numberReads_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("number");
+        QTest::newRow("word") << QVariant("abc") << false << 0.0;
+        QTest::newRow("empty") << QVariant("") << false << 0.0;
+        QTest::newRow("blanks around") << QVariant(" 10 ") << true << 10.0;
+        QTest::newRow("nan") << QVariant("nan") << false << 0.0;
+        QTest::newRow("inf") << QVariant("inf") << false << 0.0;
+        QTest::newRow("-inf") << QVariant("-inf") << false << 0.0;
+        QTest::newRow("exponent") << QVariant("1e3") << true << 1000.0;
+        QTest::newRow("too large") << QVariant("1e400") << false << 0.0;
+        QTest::newRow("double") << QVariant(2.5) << true << 2.5;
+        QTest::newRow("double nan")
+            << QVariant(std::numeric_limits<double>::quiet_NaN()) << false << 0.0;
+        QTest::newRow("int") << QVariant(-7) << true << -7.0;
+        QTest::newRow("bool") << QVariant(true) << false << 0.0;
+        QTest::newRow("none") << QVariant() << false << 0.0;
+    }
+
+    void numberReads()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, ok);
+        QFETCH(double, number);
+        bool read = !ok;
+        QCOMPARE(BlockValue::toNumber(value, &read), number);
+        QCOMPARE(read, ok);
+        double tested = 42;
+        QCOMPARE(BlockValue::readNumber(value, tested), ok);
+        QCOMPARE(tested, ok ? number : 42.0);
+        QCOMPARE(BlockValue::numberOrZero(value), number);
+    }
+
+    void truncation_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("down") << 3.9 << 3;
+        QTest::newRow("toward zero") << -3.9 << -3;
+        QTest::newRow("largest") << 2147483647.9 << INT_MAX;
+        QTest::newRow("past largest") << 2147483648.0 << INT_MIN;
+        QTest::newRow("smallest") << -2147483648.9 << INT_MIN;
+        QTest::newRow("past smallest") << -2147483649.0 << INT_MIN;
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << INT_MIN;
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << INT_MIN;
+    }
+
+    void truncation()
+    {
+        QFETCH(double, number);
+        QFETCH(int, expected);
+        QCOMPARE(BlockValue::toInt(number), expected);
+    }
+
+    void truncationOfValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("text") << QVariant(" 12.7 ") << 12;
+        QTest::newRow("word") << QVariant("abc") << 0;
+        QTest::newRow("too large") << QVariant("1e400") << INT_MIN;
+        QTest::newRow("out of range") << QVariant(5e9) << INT_MIN;
+    }
+
+    void truncationOfValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, expected);
+        QCOMPARE(BlockValue::toInt(value), expected);
+    }
+
+    void booleansAndColours()
+    {
+        QCOMPARE(BlockValue::toBool(QVariant("")), false);
+        QCOMPARE(BlockValue::toBool(QVariant("false")), false);
+        QCOMPARE(BlockValue::toBool(QVariant("FALSE")), false);
+        QCOMPARE(BlockValue::toBool(QVariant("0.0")), false);
+        QCOMPARE(BlockValue::toBool(QVariant("no")), true);
+        QCOMPARE(BlockValue::toBool(QVariant(2)), true);
+        QCOMPARE(BlockValue::toBool(QVariant()), false);
+        QCOMPARE(BlockValue::colorName(QVariant("red")), QString("red"));
+        QCOMPARE(BlockValue::colorName(QVariant(0x80ff8000u)), QString("#ff8000"));
+    }
+
+    void inputRecord()
+    {
+        CVPInput steps = CVPInput::numberInput("STEPS", 5, "5");
+        steps.parse({{"STEPS", QVariantMap{{"value", "abc"}, {"extern", "r"}}}}, {});
+        QCOMPARE(steps.literalNumber, 5.0);
+        QCOMPARE(steps.literalText, QString("5"));
+        QCOMPARE(steps.reporter, QString("r"));
+        steps.takeAnswer("x");
+        QCOMPARE(steps.number, 5.0); // tested read: the literal stays
+        steps.takeAnswer("7");
+        QCOMPARE(steps.number, 7.0);
+
+        CVPInput x = CVPInput::numberInput("X", 0, QString(), CVPInput::Untested);
+        x.parse({{"X", QVariantMap{{"value", 12}}}}, {});
+        QCOMPARE(x.literalText, QString("12"));
+        x.takeAnswer("x");
+        QCOMPARE(x.number, 0.0); // untested read: 0
+        x.useLiteral();
+        QCOMPARE(x.number, 12.0);
+
+        CVPInput to = CVPInput::menuInput("TO");
+        to.parse({{"TO", QVariantMap{{"value", "ignored"}}}}, {{"TO", QVariantMap{{"value", "_mouse_"}}}});
+        QCOMPARE(to.literalText, QString("_mouse_"));
+        QVERIFY(!to.hasReporter());
+    }
+
+    // A numeric literal as the program writes it: the number sent, the Python
+    // text and the Scratch shadow.
+    void literalReads_data()
+    {
+        QTest::addColumn<QJsonValue>("literal");
+        QTest::addColumn<double>("sent");
+        QTest::addColumn<QString>("python");
+        QTest::addColumn<QString>("shadow");
+        QTest::newRow("number text") << QJsonValue("10") << 10.0 << "Ferrow.move_step(10)" << "10";
+        QTest::newRow("json number") << QJsonValue(7) << 7.0 << "Ferrow.move_step(7)" << "7";
+        QTest::newRow("word") << QJsonValue("abc") << 0.0 << "Ferrow.move_step(0)" << "0";
+        QTest::newRow("empty") << QJsonValue("") << 0.0 << "Ferrow.move_step(0)" << "0";
+        QTest::newRow("blanks") << QJsonValue(" 10 ") << 10.0 << "Ferrow.move_step(10)" << " 10 ";
+        QTest::newRow("nan") << QJsonValue("nan") << 0.0 << "Ferrow.move_step(0)" << "0";
+        QTest::newRow("inf") << QJsonValue("inf") << 0.0 << "Ferrow.move_step(0)" << "0";
+        QTest::newRow("exponent") << QJsonValue("1e3") << 1000.0 << "Ferrow.move_step(1e3)" << "1e3";
+        QTest::newRow("too large") << QJsonValue("1e400") << 0.0 << "Ferrow.move_step(0)" << "0";
+    }
+
+    void literalReads()
+    {
+        QFETCH(QJsonValue, literal);
+        QFETCH(double, sent);
+        QFETCH(QString, python);
+        QFETCH(QString, shadow);
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        engine->parseJsonString(flag({moveSteps(input(QString(), literal))}, "m"));
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(stepsSent(spy), QVariantList{sent});
+        QCOMPARE(engine->getBlock("m")->code("python"), python);
+        QCOMPARE(engine->getBlock("m")->code("javascript"), QString());
+        const QJsonObject blocks = engine->generateScratchCode();
+        QCOMPARE(blocks.value("m").toObject().value("inputs").toObject().value("STEPS").toArray(),
+                 (QJsonArray{1, QJsonArray{4, shadow}}));
+    }
+
+    void reporterValues_data()
+    {
+        QTest::addColumn<QJsonValue>("answer");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("number") << QJsonValue("4.5") << 4.5;
+        QTest::newRow("word keeps the literal") << QJsonValue("abc") << 10.0;
+        QTest::newRow("nan keeps the literal") << QJsonValue("nan") << 10.0;
+    }
+
+    void reporterValues()
+    {
+        QFETCH(QJsonValue, answer);
+        QFETCH(double, sent);
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        engine->parseJsonString(flag({moveSteps(input("r", "10")), value("r", answer)}, "m"));
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(stepsSent(spy), QVariantList{sent});
+    }
+
+    void reporterNotDoneSendsNothingAndAsksAgain()
+    {
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        engine->parseJsonString(flag({moveSteps(input("w", "10"), "after"),
+                                      block("w", "probe_wait"), block("after", "probe_done")},
+                                     "m"));
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        engine->startTrigger();
+        engine->process();
+        engine->process();
+        QVERIFY(stepsSent(spy).isEmpty());
+        QCOMPARE(runs(), (QStringList{"w", "w"})); // one run per tick: its yield passed up
+    }
+
+    void missingReporterKeepsTheLiteral()
+    {
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        engine->parseJsonString(flag({moveSteps(input("gone", "10"))}, "m"));
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(stepsSent(spy), QVariantList{10.0});
+        QCOMPARE(engine->getBlock("m")->code("python"), QString("Ferrow.move_step(10)"));
+        const QJsonObject blocks = engine->generateScratchCode();
+        QCOMPARE(blocks.value("m").toObject().value("inputs").toObject().value("STEPS").toArray(),
+                 (QJsonArray{3, QJsonArray{4, "10"}}));
+    }
+
+    void inactiveBlocksRunNoReporter_data()
+    {
+        QTest::addColumn<QString>("flagName");
+        QTest::newRow("disabled") << "disabled";
+        QTest::newRow("unavailable") << "unavailable";
+    }
+
+    void inactiveBlocksRunNoReporter()
+    {
+        QFETCH(QString, flagName);
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        QJsonObject mover = moveSteps(input("r", "10"), "after");
+        mover.insert(flagName, true);
+        engine->parseJsonString(flag({mover, value("r", "3"), block("after", "probe_done")}, "m"));
+        QSignalSpy spy(engine, &CBlockrunner::sendCommand);
+        engine->startTrigger();
+        engine->process();
+        QVERIFY(stepsSent(spy).isEmpty());
+        QCOMPARE(runs(), QStringList{"after"}); // same tick, reporter never asked
+    }
+
+    void reporterTextAndExport()
+    {
+        CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
+        QJsonObject reporter = value("r", "3");
+        reporter.insert("fields", QJsonObject{{"NAME", QJsonObject{{"value", "it's"}}}});
+        engine->parseJsonString(flag({moveSteps(input("r", "10"), "after"), reporter,
+                                      block("after", "probe_done")},
+                                     "m"));
+        QCOMPARE(engine->getBlock("m")->code("python"),
+                 QString("Ferrow.move_step(Ferrow.probe('it\\'s'))"));
+        const QJsonObject blocks = engine->generateScratchCode();
+        QCOMPARE(blocks.value("m").toObject().value("inputs").toObject().value("STEPS").toArray(),
+                 (QJsonArray{3, "r", QJsonArray{4, "10"}}));
+        QCOMPARE(blocks.value("m").toObject().value("next").toString(), QString("after"));
+    }
+
+    void timedRunOnTheSteppedClock()
+    {
+        CVPTimedRun run;
+        QVERIFY(!run.started());
+        m_clock = 1000;
+        run.start(2);
+        m_clock = 1500;
+        QCOMPARE(run.fraction(), 0.25);
+        m_clock = 3000;
+        QVERIFY(!run.expired()); // exactly the duration is not past it
+        m_clock = 3001;
+        QVERIFY(run.expired());
+        QCOMPARE(run.fraction(), 1.0);
+        run.reset();
+        QVERIFY(!run.started());
+
+        run.start(0);
+        QVERIFY(run.expired()); // a run without length ends on the next call
+        run.start(-1);
+        QVERIFY(run.expired());
+        run.start(std::numeric_limits<double>::quiet_NaN());
+        QCOMPARE(run.duration(), 0.0);
+    }
+
+    void polledRun()
+    {
+        CVPPolledRun run;
+        run.start();
+        bool done = true, yield = false;
+        run.poll(false, done, yield);
+        QVERIFY(!done && yield && run.started());
+        run.poll(true, done, yield);
+        QVERIFY(done && !yield && !run.started());
+    }
+};
+
+VMC_TEST_CLASS(TestBlockInputs)
+#include "tst_block_inputs.moc"

@@ -1,0 +1,373 @@
+#include "EngineFixture.h"
+#include "TestMain.h"
+
+#include "blockrunner/blocks/BlockFactory.h"
+#include "framework/ObjectTypes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The independent reader and player (tools/scratch, installed by test.sh).
+QString scratchDir()
+{
+    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
+}
+
+// Program JSON of the engine: blocks with their links both ways.
+class Program
+{
+public:
+    // A block inside `parent` (an input or branch of it), or a script's top.
+    QString add(const QString &opcode, const QString &parent = QString(),
+                const QJsonObject &inputs = QJsonObject(), const QJsonObject &fields = QJsonObject())
+    {
+        const QString id = QStringLiteral("b%1").arg(m_blocks.size());
+        QJsonObject b{{"id", id}, {"opcode", opcode}, {"topLevel", parent.isEmpty()},
+                      {"inputs", inputs}, {"fields", fields}, {"next", QJsonValue()}};
+        if (!parent.isEmpty()) {
+            b.insert("parent", parent);
+        } else {
+            b.insert("x", 20 * m_blocks.size());
+            b.insert("y", 10);
+        }
+        m_index.insert(id, m_blocks.size());
+        m_blocks.append(b);
+        return id;
+    }
+    // A block that follows `previous` in its script.
+    QString then(const QString &previous, const QString &opcode,
+                 const QJsonObject &inputs = QJsonObject(), const QJsonObject &fields = QJsonObject())
+    {
+        const QString id = add(opcode, previous, inputs, fields);
+        QJsonObject prev = m_blocks.at(m_index.value(previous)).toObject();
+        prev.insert("next", id);
+        m_blocks.replace(m_index.value(previous), prev);
+        return id;
+    }
+    // A block whose inputs name blocks made after it (C blocks, conditions).
+    void setInputs(const QString &id, const QJsonObject &inputs)
+    {
+        QJsonObject b = m_blocks.at(m_index.value(id)).toObject();
+        b.insert("inputs", inputs);
+        m_blocks.replace(m_index.value(id), b);
+    }
+    QString opcodeOf(const QString &id) const
+    {
+        return m_blocks.at(m_index.value(id)).toObject().value("opcode").toString();
+    }
+    QStringList ids() const { return m_index.keys(); }
+    QString text(const QJsonObject &extra = QJsonObject()) const
+    {
+        QJsonObject top = extra;
+        top.insert("blocks", m_blocks);
+        return QString::fromUtf8(QJsonDocument(top).toJson(QJsonDocument::Compact));
+    }
+
+private:
+    QJsonArray m_blocks;
+    QHash<QString, int> m_index;
+};
+
+QJsonObject value(const QString &text)
+{
+    return QJsonObject{{"value", text}};
+}
+QJsonObject ref(const QString &id)
+{
+    return QJsonObject{{"extern", id}};
+}
+
+// Scripts whose blocks every engine carries out (hats, loops, waits, clones,
+// broadcasts, stop): the other opcodes of the engine's set stand in a chain.
+const QSet<QString> &structural()
+{
+    static const QSet<QString> set{
+        "event_whenflagclicked", "event_whenkeypressed", "event_whenthisspriteclicked",
+        "event_whenbroadcastreceived", "event_whenswitchpage", "event_broadcast",
+        "event_broadcastandwait", "control_start_as_clone", "control_create_clone_of",
+        "control_delete_this_clone", "control_forever", "control_repeat", "control_repeat_until",
+        "control_if", "control_if_else", "control_wait", "control_wait_until", "control_stop"};
+    return set;
+}
+
+// Blocks that hold their script until a person answers: neither side's run
+// would end by itself.
+const QSet<QString> &waitForAPerson()
+{
+    static const QSet<QString> set{"looks_askandwait", "looks_askandchoose", "looks_newdialog"};
+    return set;
+}
+
+// Our opcodes whose Scratch counterpart has another name.
+QString scratchOpcode(const QString &ours)
+{
+    static const QHash<QString, QString> renamed{
+        {"looks_askandwait", "sensing_askandwait"},   {"looks_textanswer", "sensing_answer"},
+        {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
+        {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
+        {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
+        {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
+    return renamed.value(ours, ours);
+}
+
+} // namespace
+
+// A page using every block of the engine exported as a Scratch 3 project and
+// played to its end by the independent player, beside the same page run by
+// our engines.
+class TestProgramScratchVm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<enginetest::PageFixture> f;
+
+    CKVRootObject *programmed(const QString &name, const QPointF &at)
+    {
+        auto *shape = new fwtest::TestShapeObject;
+        shape->setOtherParams("object_name", name);
+        f->page->addObject(shape, at, false, false);
+        return shape;
+    }
+    // Every engine of the page (clones included) ticks back to back until no
+    // script is left between its hat and its end for two rounds running.
+    bool runToEnd(int limitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int quiet = 0;
+        while (clock.elapsed() < limitMs) {
+            for (QObject *engine : f->page->engines())
+                qobject_cast<CBlockrunner *>(engine)->process();
+            bool busy = false;
+            for (QObject *engine : f->page->engines()) {
+                for (const CRunningTrack &track : qobject_cast<CBlockrunner *>(engine)->tracks()) {
+                    busy = busy || (!track.finished && !track.currentGuid.isEmpty() &&
+                                    track.currentGuid != track.hatGuid);
+                }
+            }
+            quiet = busy ? 0 : quiet + 1;
+            if (quiet >= 2)
+                return true;
+        }
+        return false;
+    }
+    // Clones on the page per name of the object they stem from.
+    QMap<QString, int> ourClones()
+    {
+        QMap<QString, int> count;
+        for (CKVRootObject *obj : f->page->getAllObjects()) {
+            CKVRootObject *root = obj;
+            for (int hop = 0; hop < 1000; ++hop) {
+                const QString parent = root->getOtherParams("vpcloneparent").toString();
+                CKVRootObject *up = parent.isEmpty() ? nullptr : f->page->objectByGUID(parent);
+                if (!up)
+                    break;
+                root = up;
+            }
+            if (root != obj)
+                ++count[root->getOtherParams("object_name").toString()];
+        }
+        return count;
+    }
+
+private slots:
+    void init() { f = std::make_unique<enginetest::PageFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void everyBlockPlaysToItsEnd()
+    {
+        const QString node = QStandardPaths::findExecutable("node");
+        if (node.isEmpty())
+            QSKIP("node is not installed");
+        if (!QFileInfo::exists(scratchDir() + "/node_modules/scratch-vm/package.json"))
+            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+
+        const QString quoted = QStringLiteral("it's \\ here");
+        const QJsonObject broadcasts{
+            {"broadcasts", QJsonArray{QJsonObject{{"name", "go"}}, QJsonObject{{"name", quoted}}}},
+            {"variables", QJsonArray{QJsonObject{{"id", "v1"}, {"name", "score"}, {"value", 3}}}},
+            {"lists", QJsonArray{QJsonObject{{"id", "l1"}, {"name", "names"}, {"value", QJsonArray{"a"}}}}}};
+        auto broadcastField = [](const QString &name) {
+            return QJsonObject{{"BROADCAST_OPTION", value(name)}};
+        };
+        CKVRootObject *cat = programmed("Cat", QPointF(40, 30));
+        CKVRootObject *dog = programmed("Dog", QPointF(200, 120));
+
+        // The page: broadcast and wait, then a broadcast whose name needs escaping.
+        Program stage;
+        {
+            const QString hat = stage.add("event_whenflagclicked");
+            const QString bw = stage.then(hat, "event_broadcastandwait", {}, broadcastField("go"));
+            stage.then(bw, "event_broadcast", {}, broadcastField(quoted));
+        }
+
+        // The cat: every other opcode of the set in one chain, then clones,
+        // broadcasts, loops, branches and waits, and at last "stop other
+        // scripts", which ends its scripts that would never end by themselves.
+        Program catProgram;
+        QString last = catProgram.add("event_whenflagclicked");
+        for (const QString &opcode : BlockFactory::opcodes()) {
+            if (!structural().contains(opcode) && !waitForAPerson().contains(opcode))
+                last = catProgram.then(last, opcode);
+        }
+        const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};
+        last = catProgram.then(last, "control_create_clone_of", {}, myself);
+        last = catProgram.then(last, "control_create_clone_of", {}, myself);
+        last = catProgram.then(last, "event_broadcastandwait", {}, broadcastField("go"));
+        last = catProgram.then(last, "event_broadcast", {}, broadcastField(quoted));
+        const QString repeat = last = catProgram.then(last, "control_repeat");
+        const QString inRepeat = catProgram.add("control_wait", repeat, {{"DURATION", value("0.01")}});
+        catProgram.setInputs(repeat, {{"TIMES", value("3")}, {"SUBSTACK", ref(inRepeat)}});
+        const QString branch = last = catProgram.then(last, "control_if");
+        const QString condition = catProgram.add("operator_gt", branch);
+        const QString inIf = catProgram.add("motion_movesteps", branch, {{"STEPS", value("10")}});
+        catProgram.setInputs(branch, {{"CONDITION", ref(condition)}, {"SUBSTACK", ref(inIf)}});
+        const QString fork = last = catProgram.then(last, "control_if_else");
+        const QString yes = catProgram.add("looks_show", fork);
+        const QString no = catProgram.add("looks_hide", fork);
+        catProgram.setInputs(fork, {{"SUBSTACK", ref(yes)}, {"SUBSTACK2", ref(no)}});
+        last = catProgram.then(last, "control_wait", {{"DURATION", value("0.05")}});
+        catProgram.then(last, "control_stop", {}, {{"STOP_OPTION", value("other")}});
+        {
+            const QString hat = catProgram.add("event_whenflagclicked");
+            const QString loop = catProgram.then(hat, "control_forever");
+            catProgram.setInputs(loop, {{"SUBSTACK", ref(catProgram.add("control_wait", loop,
+                                                                         {{"DURATION", value("0")}}))}});
+        }
+        {
+            const QString hat = catProgram.add("event_whenflagclicked");
+            const QString loop = catProgram.then(hat, "control_repeat_until");
+            catProgram.setInputs(loop, {{"SUBSTACK", ref(catProgram.add("control_wait", loop,
+                                                                         {{"DURATION", value("0")}}))}});
+        }
+        {
+            const QString hat = catProgram.add("event_whenflagclicked");
+            catProgram.then(hat, "control_wait_until");
+        }
+        {
+            const QString hat = catProgram.add("event_whenbroadcastreceived", QString(), {}, broadcastField("go"));
+            catProgram.then(hat, "control_wait", {{"DURATION", value("0.01")}});
+            const QString other = catProgram.add("event_whenbroadcastreceived", QString(), {},
+                                                 broadcastField(quoted));
+            catProgram.then(other, "pen_stamp");
+            const QString clone = catProgram.add("control_start_as_clone");
+            const QString cw = catProgram.then(clone, "control_wait", {{"DURATION", value("0.01")}});
+            catProgram.then(cw, "control_stop", {}, {{"STOP_OPTION", value("this")}});
+            const QString key = catProgram.add("event_whenkeypressed", QString(), {}, {{"KEY_OPTION", value("space")}});
+            catProgram.then(key, "looks_nextcostume");
+            const QString click = catProgram.add("event_whenthisspriteclicked");
+            catProgram.then(click, "control_stop", {}, {{"STOP_OPTION", value("all")}});
+            const QString page = catProgram.add("event_whenswitchpage", QString(), {{"PAGE_INDEX", value("2")}});
+            catProgram.then(page, "event_switchpage", {{"PAGE_INDEX", value("1")}});
+        }
+
+        // The dog: a clone of the cat, and one of itself that deletes itself.
+        Program dogProgram;
+        {
+            const QString hat = dogProgram.add("event_whenflagclicked");
+            const QString other = dogProgram.then(hat, "control_create_clone_of", {},
+                                                  {{"CLONE_OPTION", value(cat->getObjectGUID())}});
+            dogProgram.then(other, "control_create_clone_of", {}, myself);
+            const QString clone = dogProgram.add("control_start_as_clone");
+            dogProgram.then(clone, "control_delete_this_clone");
+        }
+
+        f->page->setNamedProperty("vpjson", stage.text(broadcasts));
+        cat->setOtherParams("vpjson", catProgram.text(broadcasts));
+        dog->setOtherParams("vpjson", dogProgram.text());
+        QVERIFY(f->page->getEngine() && f->page->objectEngine(cat) && f->page->objectEngine(dog));
+
+        // Exported before anything runs: clones are no sprites of their own.
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << sb3;
+            QDataStream in(bytes);
+            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
+        }
+
+        const QString projectFile = dir.filePath("project.json");
+        QProcess player;
+        player.start(node, {scratchDir() + "/run.js", "--project-out", projectFile, sb3});
+        QVERIFY(player.waitForFinished(180000));
+        const QByteArray err = player.readAllStandardError();
+        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
+        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
+        QVERIFY2(state.value("finished").toBool(), err.right(4000).constData());
+        QVERIFY2(state.value("errors").toArray().isEmpty(),
+                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
+        QCOMPARE(player.exitCode(), 0);
+
+        // Links name blocks of their own target; blocks without counterpart are
+        // the placeholder (a wait of 0 seconds), all others keep their opcode.
+        QFile projectJson(projectFile);
+        QVERIFY(projectJson.open(QIODevice::ReadOnly));
+        const QJsonArray targets = QJsonDocument::fromJson(projectJson.readAll()).object().value("targets").toArray();
+        QCOMPARE(targets.size(), 3);
+        const QJsonArray placeholder{1, QJsonArray{5, "0"}};
+        const QMap<QString, const Program *> programs{{"Stage", &stage}, {"Cat", &catProgram}, {"Dog", &dogProgram}};
+        QSet<QString> counterparts;
+        for (const QJsonValue &t : targets) {
+            const QJsonObject target = t.toObject();
+            const QJsonObject blocks = target.value("blocks").toObject();
+            for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+                const QJsonObject b = it.value().toObject();
+                for (const char *key : {"next", "parent"}) {
+                    const QJsonValue link = b.value(key);
+                    QVERIFY2(link.isNull() || blocks.contains(link.toString()),
+                             qPrintable(it.key() + " " + key + " names a missing block"));
+                }
+            }
+            const Program *program = programs.value(target.value("name").toString());
+            QVERIFY(program);
+            for (const QString &id : program->ids()) {
+                const QString ours = program->opcodeOf(id);
+                if (ours == "event_whenswitchpage" || ours == "event_switchpage")
+                    continue; // page switches stay out of the project
+                QVERIFY2(blocks.contains(id), qPrintable(id + " " + ours + " is missing"));
+                const QJsonObject theirs = blocks.value(id).toObject();
+                if (theirs.value("opcode").toString() == scratchOpcode(ours)) {
+                    counterparts.insert(ours);
+                    continue;
+                }
+                QCOMPARE(theirs.value("opcode").toString(), QString("control_wait"));
+                QCOMPARE(theirs.value("inputs").toObject().value("DURATION").toArray(), placeholder);
+            }
+        }
+        for (const QString &opcode : structural())
+            if (opcode != "event_whenswitchpage")
+                QVERIFY2(counterparts.contains(opcode), qPrintable(opcode));
+
+        // Our engines run the same page to its end: the clones agree.
+        QString text;
+        bool flag = false;
+        QVariant unused;
+        f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
+        QVERIFY(runToEnd(60000));
+        const QMap<QString, int> ours = ourClones();
+        QMap<QString, int> theirs;
+        for (const QJsonValue &t : state.value("targets").toArray())
+            theirs.insert(t.toObject().value("name").toString(), t.toObject().value("clones").toInt());
+        QCOMPARE(theirs.value("Cat"), 3);
+        QCOMPARE(ours.value("Cat"), theirs.value("Cat"));
+        QCOMPARE(ours.value("Dog"), theirs.value("Dog"));
+        QCOMPARE(theirs.value("Stage"), 0);
+        f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
+    }
+};
+
+VMC_TEST_CLASS(TestProgramScratchVm)
+#include "tst_program_scratch_vm.moc"

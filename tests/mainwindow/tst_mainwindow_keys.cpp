@@ -1,0 +1,346 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/BaseObject.h>
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QDataStream>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// An SVG object in its editing state; keeps the codes it is handed.
+class SvgRecorder : public CBaseObject
+{
+public:
+    SvgRecorder() { setObjectType(11500); }
+
+    bool GetAttribute(int id, QDataStream &stream) override
+    {
+        if (id != 7)
+            return CBaseObject::GetAttribute(id, stream);
+        stream << state << false;
+        return true;
+    }
+    bool SetAttribute(int id, QDataStream &stream, bool record, bool undo) override
+    {
+        if (id != 6)
+            return CBaseObject::SetAttribute(id, stream, record, undo);
+        qint32 code = 0;
+        stream >> code;
+        codes.append(code);
+        return true;
+    }
+
+    QString state = QStringLiteral("edit");
+    QList<int> codes;
+};
+
+const int kCtrl = Qt::ControlModifier;
+
+} // namespace
+
+class TestMainWindowKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        m_tools = CKVAppInstance::GetInstance()->getToolController();
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_page = m_document->getPage(0);
+        m_page->setRect(QRectF(0, 0, 400, 300));
+        m_view = m_window->createGraphicsView(m_document);
+        m_window->resize(1400, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void init()
+    {
+        m_window->setPageIndex(1);
+        m_window->setKeyPressEvent(false);
+        m_window->setLayerMaskType(-1);
+        m_page->clearSelection();
+        m_page->setCutterVisible(false);
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void fixedToolKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("tool");
+        QTest::newRow("B") << int(Qt::Key_B) << 0 << "graffiti";
+        QTest::newRow("T") << int(Qt::Key_T) << 0 << "text";
+        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << kCtrl << "deform";
+        QTest::newRow("Shift+C") << int(Qt::Key_C) << int(Qt::ShiftModifier) << "cut_slice";
+        QTest::newRow("W") << int(Qt::Key_W) << 0 << "lasso";
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << "";
+    }
+
+    void fixedToolKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, tool);
+        QSignalSpy chosen(m_window, &CKVMainWindow::notifyChooseLeftFunc);
+        m_window->keyPressEvent(key, modifiers, false);
+        QCOMPARE(chosen.isEmpty() ? QString() : chosen.at(0).at(0).toString(), tool);
+    }
+
+    // Each gate in turn takes the key before the tool keys see it.
+    void gatesComeFirst_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("keys blocked") << "blocked";
+        QTest::newRow("mask editing") << "mask";
+        QTest::newRow("crop frame") << "crop";
+        QTest::newRow("home page") << "home";
+    }
+
+    void gatesComeFirst()
+    {
+        QFETCH(QString, mode);
+        if (mode == QLatin1String("blocked"))
+            m_window->setKeyPressEvent(true);
+        else if (mode == QLatin1String("mask"))
+            m_window->setLayerMaskType(2);
+        else if (mode == QLatin1String("crop"))
+            m_page->setCutterVisible(true);
+        else
+            m_window->setPageIndex(0);
+        QSignalSpy chosen(m_window, &CKVMainWindow::notifyChooseLeftFunc);
+        m_window->keyPressEvent(Qt::Key_T, 0, false);
+        QCOMPARE(chosen.count(), 0);
+    }
+
+    void escapeEndsMaskEditing()
+    {
+        m_window->setLayerMaskEditState(1);
+        m_window->setLayerMaskType(2);
+        QSignalSpy state(m_window, &CKVMainWindow::layerMaskEditStateChanged);
+        QSignalSpy type(m_window, &CKVMainWindow::layerMaskTypeChanged);
+        m_window->keyPressEvent(Qt::Key_Escape, 0, false);
+        QCOMPARE(m_window->layerMaskEditState(), -1);
+        QCOMPARE(m_window->layerMaskType(), -1);
+        QCOMPARE(state.count(), 1);
+        QCOMPARE(type.count(), 1);
+    }
+
+    void cropFrameLetsZoomThrough()
+    {
+        m_page->setCutterVisible(true);
+        m_window->changeViewZoom(9, false);
+        const float before = m_window->lastZoomRate();
+        m_window->keyPressEvent(Qt::Key_Equal, kCtrl, false);
+        QVERIFY(m_window->lastZoomRate() > before);
+        m_window->keyPressEvent(Qt::Key_Minus, kCtrl, false);
+        QCOMPARE(m_window->lastZoomRate(), before);
+    }
+
+    void svgObjectTakesItsKeys()
+    {
+        auto *svg = new SvgRecorder;
+        m_page->addObject(svg, QPointF(20, 20), false, false);
+        m_page->selectObject(svg);
+        QSignalSpy chosen(m_window, &CKVMainWindow::notifyChooseLeftFunc);
+        m_window->keyPressEvent(Qt::Key_Delete, 0, false);
+        m_window->keyPressEvent(Qt::Key_Z, kCtrl, false);
+        m_window->keyPressEvent(Qt::Key_Escape, 0, false);
+        // Delete and Undo by their action numbers, Escape without one.
+        QCOMPARE(svg->codes, (QList<int>{43, 19, -1}));
+        QVERIFY(m_page->getAllObjects().contains(svg));
+        // Not in its editing state: the key goes on to the tool keys.
+        svg->state = QStringLiteral("add");
+        m_window->keyPressEvent(Qt::Key_T, 0, false);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(svg->codes.size(), 3);
+        m_page->removeObject(svg, false);
+    }
+
+    // The canvas view leaves the arrows to the window, which nudges the selection.
+    void arrowsOnTheCanvasNudgeTheSelection()
+    {
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::darkGreen);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(obj);
+        m_page->addObject(obj, QPointF(50, 50), false, false);
+        m_page->selectObject(obj);
+        const QPointF before = obj->GetGraphicsItemPtr()->pos();
+        QTest::keyClick(m_view, Qt::Key_Right);
+        QTest::keyClick(m_view, Qt::Key_Down);
+        QTest::keyClick(m_view, Qt::Key_Down);
+        const QPointF after = obj->GetGraphicsItemPtr()->pos();
+        QVERIFY(after.x() > before.x());
+        QVERIFY(after.y() > before.y());
+        QCOMPARE(after.y() - before.y(), 2 * (after.x() - before.x()));
+        m_page->removeObject(obj, false);
+    }
+
+    void spaceHoldsTheHand()
+    {
+        m_tools->setToolType(CZoToolController::GRAFFITI);
+        m_window->keyPressEvent(Qt::Key_Space, 0, false);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::MOVE));
+        QVERIFY(m_window->getSpacePressed());
+        // Held down: repeats change nothing.
+        m_window->keyPressEvent(Qt::Key_Space, 0, true);
+        m_window->keyReleaseEvent(Qt::Key_Space, 0, true);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::MOVE));
+        m_window->keyReleaseEvent(Qt::Key_Space, 0, false);
+        QVERIFY(!m_window->getSpacePressed());
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::GRAFFITI));
+    }
+
+    void altTakesTheEyedropperForTheBucket()
+    {
+        m_tools->setToolType(CZoToolController::BUCKETPEN);
+        QSignalSpy alt(m_window, &CKVMainWindow::notifyAltPressed);
+        QSignalSpy label(m_window, &CKVMainWindow::notifyUpToolLabl);
+        m_window->keyPressEvent(Qt::Key_Alt, int(Qt::AltModifier), false);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::STRAWTOOL));
+        m_window->keyReleaseEvent(Qt::Key_Alt, 0, false);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::BUCKETPEN));
+        QCOMPARE(label.count(), 1);
+        QCOMPARE(label.at(0).at(0).toString(), QStringLiteral("INIT"));
+        QCOMPARE(alt.count(), 2);
+        QCOMPARE(alt.at(0).at(0).toBool(), true);
+        QCOMPARE(alt.at(1).at(0).toBool(), false);
+    }
+
+    void opacityDigits_data()
+    {
+        QTest::addColumn<QList<int>>("digits");
+        QTest::addColumn<QList<int>>("percents");
+        QTest::newRow("one digit") << QList<int>{3} << QList<int>{30};
+        QTest::newRow("zero is full") << QList<int>{0} << QList<int>{100};
+        QTest::newRow("two fives") << QList<int>{5, 5} << QList<int>{50, 55};
+        QTest::newRow("zero then five") << QList<int>{0, 5} << QList<int>{100, 5};
+    }
+
+    void opacityDigits()
+    {
+        QFETCH(QList<int>, digits);
+        QFETCH(QList<int>, percents);
+        QSignalSpy opacity(m_window, &CKVMainWindow::notifyUpdateTransparent);
+        for (int digit : digits)
+            m_window->keyPressEvent(Qt::Key_0 + digit, 0, false);
+        QCOMPARE(opacity.count(), digits.size());
+        for (int i = 0; i < digits.size(); ++i) {
+            QCOMPARE(opacity.at(i).at(0).toInt(), percents.at(i));
+            QCOMPARE(opacity.at(i).at(2).toBool(), true);
+        }
+        QVERIFY(m_window->isQmlTransparent());
+        // The entry ends a second after the first digit with the last value.
+        QVERIFY(opacity.wait(5000));
+        QCOMPARE(opacity.last().at(0).toInt(), percents.last());
+        QCOMPARE(opacity.last().at(2).toBool(), false);
+        QVERIFY(!m_window->isQmlTransparent());
+    }
+
+    void opacityDigitMath()
+    {
+        QCOMPARE(CKVMainWindow::opacityForDigit(4, false, 55), 40);
+        QCOMPARE(CKVMainWindow::opacityForDigit(7, true, 30), 37);
+        QCOMPARE(CKVMainWindow::opacityForDigit(0, true, 100), 0);
+    }
+
+    void brushSizeBrackets_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("brush");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("result");
+        const int up = Qt::Key_BracketRight;
+        const int down = Qt::Key_BracketLeft;
+        QTest::newRow("painter capped at 1000") << int(CZoToolController::GRAFFITI) << "" << 995 << QList<int>{up}
+                                                << 1000;
+        QTest::newRow("painter floor 1") << int(CZoToolController::ERASEBRUSH) << "" << 3
+                                         << QList<int>{down, down, down} << 1;
+        QTest::newRow("clone capped at 255") << int(CZoToolController::ADJUSTPEN) << "clone" << 250
+                                             << QList<int>{up} << 255;
+        QTest::newRow("retouch capped at 1000") << int(CZoToolController::ADJUSTPEN) << "bright" << 990
+                                                << QList<int>{up} << 1000;
+        QTest::newRow("other pen uncapped") << int(CZoToolController::ADJUSTPEN) << "sponge" << 990
+                                            << QList<int>{up} << 1090;
+    }
+
+    void brushSizeBrackets()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, brush);
+        QFETCH(int, start);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, result);
+        m_tools->setToolType(tool);
+        m_window->setPainterRadius(start);
+        m_window->setRetouchPen(brush.isEmpty() ? QStringLiteral("clone") : brush, start, true);
+        QSignalSpy attribute(m_window, &CKVMainWindow::notifyAttributeChanged);
+        for (int key : keys)
+            m_window->keyPressEvent(key, 0, false);
+        const int value = brush.isEmpty() ? m_window->painterRadius() : m_window->retouchPenWidth();
+        QCOMPARE(value, result);
+        QVERIFY(!attribute.isEmpty());
+        QCOMPARE(attribute.last().at(1).toInt(), result);
+        m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void escapeClosesTheCollage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("collage") << 2 << 0 << true;
+        QTest::newRow("browser") << 3 << 0 << true;
+        QTest::newRow("collage with ctrl") << 2 << kCtrl << false;
+        QTest::newRow("home") << 0 << 0 << false;
+    }
+
+    void escapeClosesTheCollage()
+    {
+        QFETCH(int, page);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        m_window->setPageIndex(page);
+        QSignalSpy close(m_window, &CKVMainWindow::notifyBrowseOrPuzzleClose);
+        m_window->keyPressEvent(Qt::Key_Escape, modifiers, false);
+        QCOMPARE(close.count(), closes ? 1 : 0);
+    }
+
+private:
+    CKvCallback m_callback;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    CZoToolController *m_tools = nullptr;
+    IDocument *m_document = nullptr;
+    IKvPage *m_page = nullptr;
+    CKVGraphicsView *m_view = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowKeys)
+#include "tst_mainwindow_keys.moc"
