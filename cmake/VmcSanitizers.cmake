@@ -12,12 +12,11 @@ set(VMC_ASAN_TARGETS
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner)
 
-# framework is not here: its archive encodes pictures with QtConcurrent, whose
-# engine orders its workers inside the uninstrumented libQt5Concurrent, so the
-# tool reports the results read after blockingMapped() as races in our frames.
+# framework and kvobjects decode and encode pictures on threads of their own
+# (std::thread), which the tool follows; test_kvobjects drives them.
 set(VMC_TSAN_TARGETS
-  kvpainter zopsdutil
-  test_kvpainter test_zopsdutil test_usagerecord test_mainwindow_guithread)
+  kvpainter zopsdutil framework kvobjects
+  test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel

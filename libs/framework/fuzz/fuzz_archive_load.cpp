@@ -1,8 +1,10 @@
 // libFuzzer harness: IDocument::load on the bytes of a native archive
-// (".qwd"): the zip listing, format.json, the document stream, resources,
-// object records, backgrounds and the picture budget.
+// (".qwd"): the zip listing, format.json, the document stream, resources
+// (decoded after the load), object records, backgrounds and the picture budget.
 
 #include "FuzzSupport.h"
+
+#include "framework/DocumentPictures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IDocument *doc = framework->newDocument(0, QString());
     int detail = 0;
     QImageEx picture;
-    doc->load(path, true, false, detail, false, picture);
+    // Pictures are decoded on demand: every one is asked for, so their pixel data is read too.
+    if (doc->load(path, true, false, detail, false, picture)) {
+        if (CDocumentPictures *pictures = CDocumentPictures::of(doc)) {
+            for (IKvPage *page : doc->pages())
+                pictures->awaitPage(page->getGuid());
+        }
+    }
     framework->closeDocument(doc);
     vmcfuzz::endInput();
     return 0;

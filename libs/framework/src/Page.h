@@ -243,6 +243,15 @@ public:
     QImage objectImage(CKVRootObject *obj, bool asDrawn, bool withStyles) override;
     QImage thumbnail(int w, int h, bool keepAspect) override;
     QImage thumbnail(const QSize &size, bool highQuality) override;
+    // The JPEG thumbnail of the file the page was read from (kept as bytes).
+    void setFileThumbnail(const QByteArray &jpeg);
+    // Those bytes while they still show the page: its undo stack stands where
+    // the load left it, and either the document is unmodified or the page's
+    // pictures are still being decoded (nothing could have changed them).
+    // Empty otherwise.
+    QByteArray currentFileThumbnail();
+    // True while pictures of the page are still being decoded.
+    bool hasPicturesPending();
     QColor getColorAt(const QPoint &scenePos) override;
     void notifyColorPickStart() override;
 

@@ -4,13 +4,18 @@
 
 #include "Page_p.h"
 
+#include "archive/ArchiveImage.h"
+
 #include "framework/BlockEngine.h"
+#include "framework/DocumentPictures.h"
+#include "framework/IDocument.h"
 #include "framework/KVRootObject.h"
 
 #include <qimageex/QImageEx.h>
 
 #include <QGraphicsItem>
 #include <QPainter>
+#include <QUndoStack>
 #include <QtMath>
 
 namespace {
@@ -85,6 +90,9 @@ void CPage::paintContent(QPainter &painter, const QRectF &target, const QRectF &
                          const QColor &background, int flags, bool pageFill,
                          const QSet<const QGraphicsItem *> &roots)
 {
+    // Pictures still being decoded arrive first, decoded side by side.
+    if (CDocumentPictures *pictures = CDocumentPictures::of(getDocument()))
+        pictures->awaitPage(d->guid);
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / source.width(), target.height() / source.height());
@@ -218,6 +226,15 @@ QImage CPage::fittedPicture(const QSize &box, bool keepAspect, bool smooth)
     QSizeF fitted = d->rect.size();
     fitted.scale(QSizeF(box), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
     const QSize size = fitted.toSize().expandedTo(QSize(1, 1));
+    // While the page's pictures are decoded, the file's thumbnail stands for an unchanged page.
+    if (hasPicturesPending() && !currentFileThumbnail().isEmpty()) {
+        if (d->fileThumbnailImage.isNull())
+            CArchiveImage::decode(d->fileThumbnail, d->fileThumbnailImage, QStringLiteral("page thumbnail"));
+        if (!d->fileThumbnailImage.isNull())
+            return d->fileThumbnailImage.scaled(size, Qt::IgnoreAspectRatio,
+                                                smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        d->fileThumbnail.clear();
+    }
     // An imported composite stands for the page until the page changes.
     if (!d->composite.isNull())
         return d->composite.scaled(size, Qt::IgnoreAspectRatio,
@@ -234,6 +251,26 @@ QImage CPage::thumbnail(int w, int h, bool keepAspect)
 QImage CPage::thumbnail(const QSize &size, bool highQuality)
 {
     return fittedPicture(size, true, highQuality);
+}
+
+void CPage::setFileThumbnail(const QByteArray &jpeg)
+{
+    d->fileThumbnail = jpeg;
+    d->fileThumbnailImage = QImage();
+}
+
+bool CPage::hasPicturesPending()
+{
+    CDocumentPictures *pictures = CDocumentPictures::of(getDocument());
+    return pictures && pictures->hasPendingOnPage(d->guid);
+}
+
+QByteArray CPage::currentFileThumbnail()
+{
+    if (d->fileThumbnail.isEmpty() || (d->stack && !d->stack->isClean()))
+        return QByteArray();
+    IDocument *doc = getDocument();
+    return !doc || !doc->isModified() || hasPicturesPending() ? d->fileThumbnail : QByteArray();
 }
 
 QColor CPage::getColorAt(const QPoint &scenePos)

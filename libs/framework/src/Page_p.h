@@ -56,6 +56,8 @@ public:
     QImage composite;                  // an imported render kept until the next change
     QImage pickRender;                 // the eyedropper's render, dropped at the next scene change
     QMetaObject::Connection pickConnection;
+    QByteArray fileThumbnail;          // "thumbs/page_<n>.jpg" of the file the page was read from
+    QImage fileThumbnailImage;         // decoded on first use
 
     // Objects. Top level back to front; the tables hold every object of the page
     // at any depth (masks included) and are kept in step on add and remove.

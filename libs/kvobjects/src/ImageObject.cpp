@@ -8,6 +8,8 @@
 #include "kvobjects/KvObjectRegistry.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
 #include <framework/ILocalize.h>
 #include <framework/ObjectTypes.h>
 
@@ -22,6 +24,8 @@ namespace {
 
 // EXIF sits in the first segments of a file; reading further gains nothing.
 constexpr qint64 kMetadataHeadBytes = 4 << 20;
+// PNG files up to this size are kept whole for the next save.
+constexpr qint64 kMaxKeptPngBytes = qint64(256) << 20;
 
 constexpr int kHistogramBytes = ImageHistogram::kLevels * int(sizeof(qint32));
 constexpr int kDivideValueBytes = kHistogramBytes + int(sizeof(qint32));
@@ -47,16 +51,91 @@ bool acceptableSize(const QSize &size)
 
 } // namespace ImagePixels
 
-CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(new Private)
+CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(new Private(this))
 {
     setObjectType(OT_IMAGE);
     m_strObjName = QStringLiteral("Image Object");
 }
 
-CImageObject::~CImageObject() = default;
+CImageObject::~CImageObject()
+{
+    if (d->pictures)
+        d->pictures->forget(getObjectKey());
+}
+
+void CImageObject::Private::pictureArrived(const QString &key, const QImage &image, bool damaged)
+{
+    bool arrived = false;
+    if (sourceWait.key == key) {
+        sourceWait.key.clear();
+        sourceWait.damaged = damaged;
+        if (!damaged) {
+            // The extras read with the record stay with the pixels.
+            QImageEx pixels = source;
+            static_cast<QImage &>(pixels) = image;
+            source = pixels;
+        }
+        if (currentIsSource)
+            current = source;
+        arrived = true;
+    }
+    if (!currentIsSource && currentWait.key == key) {
+        currentWait.key.clear();
+        currentWait.damaged = damaged;
+        if (!damaged)
+            current = image;
+        arrived = true;
+    }
+    if (arrived)
+        q->update();
+}
+
+void CImageObject::registerWaits()
+{
+    const QString objectKey = getObjectKey();
+    if (d->pictures)
+        d->pictures->forget(objectKey);
+    d->pictures = nullptr;
+    if (!d->waiting())
+        return;
+    IDocument *doc = getDocument();
+    d->pictures = CDocumentPictures::of(doc);
+    if (!d->pictures)
+        return;
+    IKvPage *page = getBelongPage();
+    const QString pageGuid = page ? page->getGuid() : QString();
+    for (const AwaitedPixels *wait : {&d->sourceWait, &d->currentWait}) {
+        if (wait->waiting())
+            d->pictures->request(wait->key, objectKey, pageGuid, d.get());
+    }
+}
+
+void CImageObject::needPixels()
+{
+    if (!d->waiting())
+        return;
+    for (int attempt = 0; attempt < 2 && d->waiting(); ++attempt) {
+        if (attempt > 0)
+            registerWaits(); // waits lost (a move between documents): asked for again
+        if (!d->pictures)
+            break;
+        for (const QString &key : {d->sourceWait.key, d->currentWait.key}) {
+            if (!key.isEmpty() && d->pictures)
+                d->pictures->await(key);
+        }
+    }
+    // Nothing can bring them any more (the document is gone).
+    for (AwaitedPixels *wait : {&d->sourceWait, &d->currentWait}) {
+        if (wait->waiting()) {
+            wait->key.clear();
+            wait->damaged = true;
+        }
+    }
+}
 
 QImageEx CImageObject::sourceImage() const
 {
+    const_cast<CImageObject *>(this)->needPixels();
     return d->source;
 }
 
@@ -80,17 +159,43 @@ QString CImageObject::getLocalDisplayInfo(const QString &key, ILocalize *localiz
 
 bool CImageObject::isEmpty()
 {
-    return d->current.isNull();
+    return d->shownSize().isEmpty();
 }
 
 QSize CImageObject::getImageSize()
 {
-    return d->current.size();
+    return d->shownSize();
 }
 
 void CImageObject::OnQPainterDraw(QPainter *painter)
 {
-    if (!painter || d->current.isNull() || m_objRect.isEmpty())
+    if (!painter || m_objRect.isEmpty())
+        return;
+    if (d->waiting()) {
+        if (isPaintIntoImage()) {
+            // A render shows the real pixels.
+            needPixels();
+        } else if (d->pictures) {
+            // A view shows a stand-in now and the picture when it arrives.
+            for (const QString &key : {d->sourceWait.key, d->currentWait.key}) {
+                if (!key.isEmpty())
+                    d->pictures->prioritise(key);
+            }
+        }
+    }
+    if (d->shownWait().waiting()) {
+        painter->fillRect(m_objRect, QColor(128, 128, 128, 48));
+        return;
+    }
+    if (d->shownWait().damaged) {
+        painter->save();
+        painter->setPen(QPen(QColor(128, 128, 128), 0));
+        painter->setBrush(QBrush(QColor(128, 128, 128), Qt::BDiagPattern));
+        painter->drawRect(m_objRect);
+        painter->restore();
+        return;
+    }
+    if (d->current.isNull())
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(d->current.size()));
@@ -113,6 +218,12 @@ bool CImageObject::loadFromImage(const QImage &image)
 {
     if (image.isNull())
         return false;
+    if (d->pictures)
+        d->pictures->forget(getObjectKey());
+    d->pictures = nullptr;
+    d->sourceWait = AwaitedPixels();
+    d->currentWait = AwaitedPixels();
+    d->sourcePng.clear();
     // A QImageEx handed on as its base keeps its extras.
     if (const auto *extended = dynamic_cast<const QImageEx *>(&image))
         d->source = *extended;
@@ -124,6 +235,8 @@ bool CImageObject::loadFromImage(const QImage &image)
     d->sourcePath.clear();
     d->sourceRef.clear();
     d->currentRef.clear();
+    // Its store key is worked out on a worker meanwhile, ready for a save.
+    ImageKeys::prefetch(d->source);
     m_objectData.exifData = d->source.getExifData();
     m_objectData.exifDataSize = m_objectData.exifData.size();
     // A picture is complete once it has pixels: it is never drawn by a creation drag.
@@ -140,6 +253,11 @@ bool CImageObject::loadFromFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(kMetadataHeadBytes);
+    // A PNG file's own bytes are kept when its pixels are taken unchanged, so a
+    // save stores them instead of encoding the pixels again.
+    QByteArray whole;
+    if (head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)) && file.size() <= kMaxKeptPngBytes)
+        whole = head.size() == file.size() ? head : head + file.readAll();
     file.close();
 
     QImageReader reader(path);
@@ -158,6 +276,9 @@ bool CImageObject::loadFromFile(const QString &path)
         picture.setIccProfile(picture.colorSpace().iccProfile());
     if (!loadFromImage(picture))
         return false;
+    if (format == QLatin1String("png") && reader.transformation() == QImageIOHandler::TransformationNone
+        && whole.size() == QFileInfo(path).size())
+        d->sourcePng = whole;
     d->sourceFormat = format;
     d->sourcePath = QFileInfo(path).absoluteFilePath();
     return true;
@@ -167,11 +288,13 @@ bool CImageObject::loadFromFile(const QString &path)
 
 QImage CImageObject::getImage()
 {
+    needPixels();
     return d->current;
 }
 
 QImage CImageObject::getImageByName(const QString &name, void *out, int outSize)
 {
+    needPixels();
     if (name == QLatin1String("original") || name == QLatin1String("original_image"))
         return d->source;
     if (name == QLatin1String("original_no_property"))
@@ -204,6 +327,7 @@ QImage CImageObject::getImageByName(const QString &name, void *out, int outSize)
 QImage CImageObject::getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
                                                const QByteArray &bytes)
 {
+    needPixels();
     // Id 0 with no command: the unprocessed picture fitted into w x h. Effect
     // commands (202) arrive with the effect engine.
     if (id != 0 || !bytes.isEmpty() || w <= 0 || h <= 0 || d->current.isNull())
@@ -215,6 +339,7 @@ QImage CImageObject::getImageBySpecialProperty(QImage &out, int w, int h, bool k
 
 bool CImageObject::getPreviewImage(QImage &out, int w, int h, bool keepAspect, int flags)
 {
+    needPixels();
     out = QImage();
     if (w <= 0 || h <= 0 || d->current.isNull())
         return false;

@@ -7,6 +7,7 @@
 #include "ImageObject_p.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/DocumentPictures.h>
 #include <framework/IDocument.h>
 
 #include <QBuffer>
@@ -72,39 +73,50 @@ bool decodePng(const QByteArray &png, QImage &out)
     return !out.isNull() || fail("embedded picture does not decode");
 }
 
+// The identity of the document's image store (it outlives changes of the document's GUID); "" for none.
+QString storeIdOf(IDocument *doc)
+{
+    CDocumentPictures *pictures = doc ? CDocumentPictures::of(doc) : nullptr;
+    return pictures ? pictures->storeId() : QString();
+}
+
 // The store a reference points into: the document's for a store key, none for embedded pixels.
 QString storeOf(const QByteArray &reference, IDocument *doc)
 {
-    return doc && !reference.isEmpty() && quint8(reference.at(0)) == PIXELS_IN_STORE ? doc->getGuid()
+    return doc && !reference.isEmpty() && quint8(reference.at(0)) == PIXELS_IN_STORE ? storeIdOf(doc)
                                                                                      : QString();
 }
 
-// The reference bytes of a picture; empty for none.
-bool writePixels(const QImage &image, IDocument *doc, PixelReference &cache, QByteArray &out)
+// The reference bytes of a picture; empty for none. `png`, when given, are the
+// bytes the pixels were decoded from unchanged: the store keeps them as they are.
+bool writePixels(const QImage &image, IDocument *doc, PixelReference &cache, QByteArray &out,
+                 const QByteArray &png = QByteArray())
 {
     out.clear();
-    if (image.isNull())
-        return true;
     // Unchanged pixels go out as they came in: no encoding, and the record of an
-    // object that was only loaded is saved byte for byte as it was read.
-    const QString wantedStore = doc ? doc->getGuid() : QString();
+    // object that was only loaded is saved byte for byte as it was read (also
+    // while its pixels are still being decoded, or when they did not decode).
+    const QString wantedStore = storeIdOf(doc);
     if (!cache.bytes.isEmpty() && cache.documentGuid == wantedStore) {
         out = cache.bytes;
         return true;
     }
+    if (image.isNull())
+        return true;
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     prepared(stream);
     if (doc) {
-        QImage pixels = image;
-        stream << quint8(PIXELS_IN_STORE);
-        if (!doc->exchangeImage(stream, pixels, true))
+        CDocumentPictures *pictures = CDocumentPictures::of(doc);
+        const QString key = pictures ? pictures->addPicture(image, png) : QString();
+        if (key.isEmpty())
             return fail("the document's image store refused the picture");
+        stream << quint8(PIXELS_IN_STORE) << key;
     } else {
-        const QByteArray png = pngBytes(image);
-        if (png.isEmpty())
+        const QByteArray encoded = png.isEmpty() ? pngBytes(image) : png;
+        if (encoded.isEmpty())
             return fail("picture does not encode");
-        stream << quint8(PIXELS_EMBEDDED) << png;
+        stream << quint8(PIXELS_EMBEDDED) << encoded;
     }
     if (stream.status() != QDataStream::Ok)
         return false;
@@ -114,16 +126,26 @@ bool writePixels(const QImage &image, IDocument *doc, PixelReference &cache, QBy
     return true;
 }
 
-// Resolves reference bytes; `cached` answers them when they are the ones last seen.
-bool readPixels(const QByteArray &reference, IDocument *doc, const PixelReference &cache,
-                const QImage &cached, QImage &out)
+// Resolves reference bytes. A picture of the document's store that must be
+// decoded is only checked by its header here: `wait` receives its key and
+// size, and the pixels come later. `cached` and `cachedWait` answer when the
+// bytes are the ones last seen.
+bool readPixels(const QByteArray &reference, IDocument *doc, const PixelReference &cache, const QImage &cached,
+                const AwaitedPixels &cachedWait, QImage &out, AwaitedPixels &wait)
 {
     out = QImage();
+    wait = AwaitedPixels();
     if (reference.isEmpty())
         return true;
-    if (reference == cache.bytes && cache.documentGuid == storeOf(reference, doc) && !cached.isNull()) {
-        out = cached;
-        return true;
+    if (reference == cache.bytes && cache.documentGuid == storeOf(reference, doc)) {
+        if (!cached.isNull()) {
+            out = cached;
+            return true;
+        }
+        if (cachedWait.standsIn()) {
+            wait = cachedWait;
+            return true;
+        }
     }
     QDataStream in(reference);
     prepared(in);
@@ -142,11 +164,21 @@ bool readPixels(const QByteArray &reference, IDocument *doc, const PixelReferenc
         return fail("store reference is damaged");
     if (!doc)
         return fail("pixels are in a document's image store but the picture has no document");
-    // The store checks the key's form and the picture's size before decoding.
-    QDataStream keyStream(reference.mid(1));
-    prepared(keyStream);
-    return (doc->exchangeImage(keyStream, out, false) && !out.isNull())
-        || fail("the document's image store has no such picture");
+    CDocumentPictures *pictures = CDocumentPictures::of(doc);
+    if (!pictures)
+        return fail("the document has no image store");
+    // Pixels held undecoded (added in this session) are taken at once.
+    if (pictures->atHand(key, out))
+        return true;
+    // The store checks the key's form, that it is PNG and its header's size (charged to the budget).
+    QSize size;
+    if (!pictures->admit(key, size))
+        return fail("the document's image store has no such picture");
+    if (qint64(size.width()) * size.height() * 4 > CImageObject::kMaxPixelBytes)
+        return fail("picture is larger than 2^31 bytes of pixels");
+    wait.key = key;
+    wait.size = size;
+    return true;
 }
 
 struct ImageRecord
@@ -156,6 +188,8 @@ struct ImageRecord
     QVariantMap details;
     QImage source;
     QImage current;
+    AwaitedPixels sourceWait;
+    AwaitedPixels currentWait;
 };
 
 bool readRecord(QDataStream &in, ImageRecord &record)
@@ -184,9 +218,15 @@ bool CImageObject::save(QDataStream &stream)
     if (!SaveBaseData(stream))
         return false;
     IDocument *doc = getDocument();
+    // Pixels still to come go out as their reference when it fits where they
+    // are written; anywhere else they are needed now.
+    const QString wantedStore = storeIdOf(doc);
+    if ((d->sourceWait.waiting() && d->sourceRef.documentGuid != wantedStore)
+        || (!d->currentIsSource && d->currentWait.waiting() && d->currentRef.documentGuid != wantedStore))
+        needPixels();
     QByteArray sourceRef;
     QByteArray currentRef;
-    if (!writePixels(d->source, doc, d->sourceRef, sourceRef))
+    if (!writePixels(d->source, doc, d->sourceRef, sourceRef, d->sourcePng))
         return false;
     if (!d->currentIsSource && !writePixels(d->current, doc, d->currentRef, currentRef))
         return false;
@@ -220,11 +260,12 @@ bool CImageObject::load(QDataStream &stream)
     if (!readRecord(stream, record))
         return false;
     IDocument *doc = getDocument();
-    if (!readPixels(record.sourceRef, doc, d->sourceRef, d->source, record.source))
+    if (!readPixels(record.sourceRef, doc, d->sourceRef, d->source, d->sourceWait, record.source, record.sourceWait))
         return false;
     if (record.currentRef.isEmpty())
         record.current = record.source;
-    else if (!readPixels(record.currentRef, doc, d->currentRef, d->current, record.current))
+    else if (!readPixels(record.currentRef, doc, d->currentRef, d->currentIsSource ? QImage() : d->current,
+                         d->currentIsSource ? AwaitedPixels() : d->currentWait, record.current, record.currentWait))
         return false;
     const qint64 end = device->pos();
     device->seek(start);
@@ -232,9 +273,10 @@ bool CImageObject::load(QDataStream &stream)
         return false;
     device->seek(end);
 
+    const bool sameSource = record.sourceRef == d->sourceRef.bytes;
     QImageEx source(record.source);
     // The layer record of an import stays with the pixels it came with.
-    if (PsdLayerData *layer = d->source.getPsdLayerData(); layer && record.sourceRef == d->sourceRef.bytes)
+    if (PsdLayerData *layer = d->source.getPsdLayerData(); layer && sameSource)
         source.setPsdLayerData(new PsdLayerData(*layer));
     source.setIccProfile(record.details.take(Detail::Icc).toByteArray());
     source.setCmyk(record.details.take(Detail::Cmyk).toBool());
@@ -249,6 +291,11 @@ bool CImageObject::load(QDataStream &stream)
     d->sourceRef.documentGuid = storeOf(record.sourceRef, doc);
     d->currentRef.bytes = record.currentRef;
     d->currentRef.documentGuid = storeOf(record.currentRef, doc);
+    if (!sameSource)
+        d->sourcePng.clear();
+    d->sourceWait = record.sourceWait;
+    d->currentWait = d->currentIsSource ? AwaitedPixels() : record.currentWait;
+    registerWaits();
 
     updateAfterObjRectChanged(this, true);
     setAfterLoad(true);

@@ -2,7 +2,10 @@
 
 #include "kvobjects/ImageObject.h"
 
+#include <framework/DocumentPictures.h>
+
 #include <QByteArray>
+#include <QPointer>
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +15,7 @@
 struct PixelReference
 {
     QByteArray bytes;
-    QString documentGuid; // the store a store reference points into; empty for embedded pixels
+    QString documentGuid; // the image store (its id) a store reference points into; empty for embedded pixels
 
     void clear()
     {
@@ -21,8 +24,33 @@ struct PixelReference
     }
 };
 
-struct CImageObject::Private
+// Pixels of the document's image store that are not here yet (decoded in the
+// background) or turned out damaged when they were decoded.
+struct AwaitedPixels
 {
+    QString key;          // the store key waited for; empty once resolved
+    QSize size;           // from the picture's header
+    bool damaged = false; // did not decode: drawn hatched, its reference written back unchanged
+
+    bool waiting() const { return !key.isEmpty(); }
+    bool standsIn() const { return waiting() || damaged; }
+};
+
+struct CImageObject::Private final : IPictureReceiver
+{
+    explicit Private(CImageObject *owner) : q(owner) {}
+
+    void pictureArrived(const QString &key, const QImage &image, bool damaged) override;
+    bool waiting() const { return sourceWait.waiting() || currentWait.waiting(); }
+    // What the object shows: the source or the current pixels' state.
+    const AwaitedPixels &shownWait() const { return currentIsSource ? sourceWait : currentWait; }
+    QSize shownSize() const
+    {
+        const AwaitedPixels &wait = shownWait();
+        return wait.standsIn() ? wait.size : current.size();
+    }
+
+    CImageObject *q;
     QImageEx source;          // "original": the pixels as they came, with their extras
     QImage current;           // what effects made of them
     bool currentIsSource = true;
@@ -31,6 +59,10 @@ struct CImageObject::Private
     QVariantMap unknownDetails; // details of a newer writer, written back unchanged
     PixelReference sourceRef;
     PixelReference currentRef;
+    AwaitedPixels sourceWait;
+    AwaitedPixels currentWait;   // only while the current pixels are not the source
+    QPointer<CDocumentPictures> pictures; // where this object waits for pixels
+    QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
 };
 
 namespace ImagePixels {

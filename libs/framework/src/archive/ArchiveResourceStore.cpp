@@ -1,9 +1,10 @@
 #include "ArchiveResourceStore.h"
 
 #include "ArchiveImage.h"
+#include "ParallelWork.h"
 #include "ResourceKey.h"
 
-#include "framework/JsonUtil.h"
+#include "framework/DocumentPictures.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -14,18 +15,37 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtConcurrent>
+#include <QUuid>
+#include <QBuffer>
+#include <QImageReader>
 
-#include <functional>
+#include <atomic>
+#include <vector>
 
 namespace {
 
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
+std::atomic<qint64> s_decoded{0};
+std::atomic<qint64> s_encoded{0};
+
+QByteArray encoded(const QImage &picture)
+{
+    ++s_encoded;
+    return CArchiveImage::png(picture);
+}
+
+struct Header
+{
+    QSize size;
+    bool isPng = false;
+};
+
 } // namespace
 
 struct CArchiveResourceStore::Private
 {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     mutable QMutex mutex;
     QHash<QString, QByteArray> memory;
     // Pictures added but not yet encoded: shallow copies that share the
@@ -35,6 +55,7 @@ struct CArchiveResourceStore::Private
     QString folder;
     QSet<QString> folderKeys;
     QSharedPointer<QTemporaryDir> holder;
+    QHash<QString, Header> headers;
 
     QString filePath(const QString &key) const
     {
@@ -45,6 +66,11 @@ struct CArchiveResourceStore::Private
 CArchiveResourceStore::CArchiveResourceStore() : d(new Private) {}
 
 CArchiveResourceStore::~CArchiveResourceStore() = default;
+
+QString CArchiveResourceStore::id() const
+{
+    return d->id;
+}
 
 void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSet<QString> &keys,
                                              const QSharedPointer<QTemporaryDir> &holder)
@@ -61,11 +87,21 @@ void CArchiveResourceStore::setBackingFolder(const QString &folder, const QSet<Q
 
 QString CArchiveResourceStore::addImage(const QImage &image)
 {
-    const QString key = GetJsonUtil()->getImageKey(image);
+    const QString key = ImageKeys::key(image);
     if (key.isEmpty() || contains(key))
         return key;
     QMutexLocker lock(&d->mutex);
     d->pending.insert(key, image);
+    return key;
+}
+
+QString CArchiveResourceStore::addImageWithPng(const QImage &pixels, const QByteArray &png)
+{
+    const QString key = ImageKeys::key(pixels);
+    if (key.isEmpty() || contains(key))
+        return key;
+    if (!addPng(key, png))
+        return addImage(pixels);
     return key;
 }
 
@@ -102,7 +138,7 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
     if (d->pending.contains(key)) {
         const QImage picture = d->pending.value(key);
         lock.unlock();
-        const QByteArray bytes = CArchiveImage::png(picture);
+        const QByteArray bytes = encoded(picture);
         lock.relock();
         if (!bytes.isEmpty() && d->pending.remove(key) > 0)
             d->memory.insert(key, bytes);
@@ -111,6 +147,7 @@ QByteArray CArchiveResourceStore::png(const QString &key) const
     if (!d->folderKeys.contains(key))
         return QByteArray();
     QFile file(d->filePath(key));
+    lock.unlock();
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
@@ -126,15 +163,92 @@ void CArchiveResourceStore::encodePending()
     }
     if (work.isEmpty())
         return;
-    const std::function<QByteArray(const QPair<QString, QImage> &)> encode
-        = [](const QPair<QString, QImage> &entry) { return CArchiveImage::png(entry.second); };
-    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(work, encode);
+    std::vector<QByteArray> bytes(size_t(work.size()));
+    runInParallel(work.size(), [&](int i) { bytes[size_t(i)] = encoded(work.at(i).second); });
     QMutexLocker lock(&d->mutex);
     for (int i = 0; i < work.size(); ++i) {
         // A picture that does not encode stays pending: png() then answers empty and the save fails.
-        if (!encoded.at(i).isEmpty() && d->pending.remove(work.at(i).first) > 0)
-            d->memory.insert(work.at(i).first, encoded.at(i));
+        if (!bytes[size_t(i)].isEmpty() && d->pending.remove(work.at(i).first) > 0)
+            d->memory.insert(work.at(i).first, bytes[size_t(i)]);
     }
+}
+
+qint64 CArchiveResourceStore::decodeCount()
+{
+    return s_decoded.load();
+}
+
+qint64 CArchiveResourceStore::encodeCount()
+{
+    return s_encoded.load();
+}
+
+bool CArchiveResourceStore::imageAtHand(const QString &key, QImage &out) const
+{
+    out = QImage();
+    if (!isResourceKey(key))
+        return false;
+    QMutexLocker lock(&d->mutex);
+    const auto it = d->pending.constFind(key);
+    if (it == d->pending.constEnd())
+        return false;
+    out = it.value();
+    return true;
+}
+
+bool CArchiveResourceStore::header(const QString &key, QSize &size, bool &isPng) const
+{
+    size = QSize();
+    isPng = false;
+    if (!isResourceKey(key))
+        return false;
+    {
+        QMutexLocker lock(&d->mutex);
+        const auto pending = d->pending.constFind(key);
+        if (pending != d->pending.constEnd()) {
+            size = pending.value().size();
+            isPng = true;
+            return true;
+        }
+        const auto known = d->headers.constFind(key);
+        if (known != d->headers.constEnd()) {
+            size = known.value().size;
+            isPng = known.value().isPng;
+            return size.isValid();
+        }
+    }
+    Header found;
+    QByteArray bytes;
+    {
+        QMutexLocker lock(&d->mutex);
+        bytes = d->memory.value(key);
+    }
+    if (!bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        found.isPng = reader.format() == "png";
+        found.size = reader.size();
+    } else {
+        QString path;
+        {
+            QMutexLocker lock(&d->mutex);
+            if (!d->folderKeys.contains(key))
+                return false;
+            path = d->filePath(key);
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QImageReader reader(&file);
+        found.isPng = reader.format() == "png";
+        found.size = reader.size();
+    }
+    QMutexLocker lock(&d->mutex);
+    d->headers.insert(key, found);
+    size = found.size;
+    isPng = found.isPng;
+    return size.isValid();
 }
 
 ArchiveError CArchiveResourceStore::image(const QString &key, QImage &out) const
@@ -151,6 +265,7 @@ ArchiveError CArchiveResourceStore::image(const QString &key, QImage &out) const
     const QByteArray bytes = png(key);
     if (bytes.isEmpty())
         return ArchiveError::BadImage;
+    ++s_decoded;
     return CArchiveImage::decode(bytes, out, QStringLiteral("res/%1.png").arg(key));
 }
 

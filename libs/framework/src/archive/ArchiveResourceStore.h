@@ -34,19 +34,35 @@ public:
     void setBackingFolder(const QString &folder, const QSet<QString> &keys,
                           const QSharedPointer<QTemporaryDir> &holder = {});
 
+    // Unique in the process.
+    QString id() const;
+
     // Answers the picture's key ("" for a null picture); equal pictures share one entry.
     QString addImage(const QImage &image);
+    // Keeps `png`, the bytes `pixels` were decoded from unchanged, under the
+    // pixels' key instead of encoding them again. Answers the key.
+    QString addImageWithPng(const QImage &pixels, const QByteArray &png);
     // False for an invalid key or bytes that are not PNG.
     bool addPng(const QString &key, const QByteArray &png);
     bool contains(const QString &key) const;
     // Empty when the key is missing or invalid.
     QByteArray png(const QString &key) const;
+    // Decodes the picture (the header size checked first); thread-safe.
     ArchiveError image(const QString &key, QImage &out) const;
+    // The picture when it is held as pixels (added, not yet encoded): no decoding.
+    bool imageAtHand(const QString &key, QImage &out) const;
+    // The size in the picture's header and whether it is PNG, read without
+    // decoding (and remembered). False when the key is missing or the header unreadable.
+    bool header(const QString &key, QSize &size, bool &isPng) const;
     // Every key held, in memory or given with the backing folder, sorted.
     QStringList keys() const;
     // Encodes every picture added since the last call, in parallel. Pictures
     // are otherwise encoded one by one when their bytes are first asked for.
     void encodePending();
+
+    // Pictures decoded and encoded by all stores so far (test hooks).
+    static qint64 decodeCount();
+    static qint64 encodeCount();
 
     // IDocument's image exchange. Save: stores the pictures and writes their
     // keys (the list form as an array under `key`, the single form as a text,

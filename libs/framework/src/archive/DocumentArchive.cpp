@@ -8,6 +8,7 @@
 #include "../Page.h"
 
 #include "framework/BoundedStream.h"
+#include "framework/DocumentPictures.h"
 #include "framework/FramedRecord.h"
 #include "framework/GuideManager.h"
 #include "framework/IAppSetting.h"
@@ -20,6 +21,7 @@
 #include <qimageex/QImageEx.h>
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QHash>
@@ -51,8 +53,13 @@ public:
     }
 
     QSharedPointer<CArchiveResourceStore> resources = QSharedPointer<CArchiveResourceStore>::create();
+    // Decodes the pictures of `resources`; replaced together with it.
+    CDocumentPictures *pictures = nullptr;
     CArchivePassThrough passThrough;
     QList<CArchiveChunk> unknownChunks;
+    // The file's "preview_01.jpg", and the page it shows.
+    QByteArray previewFile;
+    QString previewPageGuid;
     QHash<QString, KeptPage> pages; // by page GUID
 };
 
@@ -178,11 +185,19 @@ bool documentContent(CDocument *doc, const QString &path, CNativeArchiveContent 
             return false;
         }
         content.data.pages.append(data);
-        content.thumbnails.append(fittedRender(page, CNativeArchiveWriter::kThumbnailSide));
+        // An unchanged page keeps the thumbnail it came with: its pictures need no decoding for it.
+        const QByteArray file = page->currentFileThumbnail();
+        content.thumbnailFiles.append(file);
+        content.thumbnails.append(file.isEmpty() ? fittedRender(page, CNativeArchiveWriter::kThumbnailSide) : QImage());
     }
     content.data.unknownChunks = state.unknownChunks;
-    if (CPage *first = pagesOf(doc).value(0))
-        content.preview = fittedRender(first, CNativeArchiveWriter::kPreviewSide);
+    if (CPage *first = pagesOf(doc).value(0)) {
+        if (!state.previewFile.isEmpty() && first->getGuid() == state.previewPageGuid
+            && !first->currentFileThumbnail().isEmpty())
+            content.previewFile = state.previewFile;
+        else
+            content.preview = fittedRender(first, CNativeArchiveWriter::kPreviewSide);
+    }
     content.iccProfile = doc->getIccProfile();
     content.resources = state.resources;
     content.passThrough = state.passThrough;
@@ -368,6 +383,28 @@ private:
     int m_detail = 0;
 };
 
+// The sink may spend a while on each percentage (a progress page shown and
+// polled): a load sends one at most every kGapMs, and never the same twice. The
+// first always goes, so a sink can stop a load at once.
+class ProgressPacer
+{
+public:
+    static constexpr qint64 kGapMs = 100;
+
+    bool operator()(int percent)
+    {
+        if (percent == m_last || (m_since.isValid() && m_since.elapsed() < kGapMs))
+            return true;
+        m_last = percent;
+        m_since.start();
+        return Loader::progress(percent);
+    }
+
+private:
+    int m_last = -1;
+    QElapsedTimer m_since;
+};
+
 bool importPicture(Loader &loader, const QImage &picture)
 {
     CPage *page = loader.newPage();
@@ -403,6 +440,19 @@ void applyHeader(CDocument *doc, const CNativeArchiveContent &content, bool useI
 }
 
 } // namespace
+
+CDocumentPictures *CDocumentPictures::of(IDocument *doc)
+{
+    auto *cdoc = dynamic_cast<CDocument *>(doc);
+    if (!cdoc)
+        return nullptr;
+    ArchiveState &state = stateOf(cdoc);
+    if (!state.pictures) {
+        state.pictures = new CDocumentPictures(state.resources, &state);
+        state.pictures->start(QString());
+    }
+    return state.pictures;
+}
 
 bool CDocumentArchive::isNativeSavePath(const QString &path)
 {
@@ -457,7 +507,8 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     CNativeArchiveContent content;
     int readDetail = 0;
     // Reading takes the first 60 percent, building the pages the rest.
-    const auto readProgress = [](int percent) { return Loader::progress(percent * 6 / 10); };
+    ProgressPacer pacer;
+    const auto readProgress = [&pacer](int percent) { return pacer(percent * 6 / 10); };
     const ArchiveError error = CNativeArchiveReader::read(path, content, readDetail, readProgress);
     if (error != ArchiveError::None) {
         detail = error == ArchiveError::FileNotFound ? 0 : 1;
@@ -477,7 +528,10 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     // The objects read their pictures from the document's store while they
     // load: the file's store is the document's from here on, unless the load fails.
     const QSharedPointer<CArchiveResourceStore> previousResources = state.resources;
+    CDocumentPictures *previousPictures = state.pictures;
     state.resources = content.resources;
+    // Objects read now keep their pictures' keys; the workers begin once the pages are built.
+    state.pictures = new CDocumentPictures(content.resources, &state);
     QHash<QString, KeptPage> kept;
     bool ok = true;
     if (content.data.isPictureOnly()) {
@@ -495,8 +549,9 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
             if (ok) {
                 KeptPage pageKept;
                 loader.fillPage(page, content.data.pages.at(i), pageKept);
+                page->setFileThumbnail(content.thumbnailFiles.value(i));
                 kept.insert(page->getGuid(), pageKept);
-                ok = !pictures.exceeded() && Loader::progress(60 + 40 * (i + 1) / qMax(1, count));
+                ok = !pictures.exceeded() && pacer(60 + 40 * (i + 1) / qMax(1, count));
             }
         }
         if (pictures.exceeded())
@@ -507,6 +562,8 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     }
     if (!ok) {
         loader.rollBack();
+        delete state.pictures;
+        state.pictures = previousPictures;
         state.resources = previousResources;
         doc->setLoading(wasLoading);
         detail = 1;
@@ -514,18 +571,24 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     }
 
     loader.commit();
+    delete previousPictures;
     if (!content.data.isPictureOnly()) {
         applyHeader(doc, content, useIdentity);
         loader.restoreRects(content.data);
     }
     state.passThrough = content.passThrough;
     state.unknownChunks = content.data.unknownChunks;
+    CPage *firstPage = pagesOf(doc).value(0);
+    state.previewFile = firstPage && !content.data.isPictureOnly() ? content.previewFile : QByteArray();
+    state.previewPageGuid = firstPage ? firstPage->getGuid() : QString();
     state.pages = kept;
     doc->setPath(path);
     doc->setModified(false);
     doc->setLoading(wasLoading);
     const int current = content.data.header.value(QStringLiteral("currentPage")).toInt();
     doc->setCurrentPageIndex(qBound(0, current, doc->getPageCount() - 1), true);
+    IKvPage *first = doc->getCurrentPage();
+    state.pictures->start(first ? first->getGuid() : QString());
     detail = loader.detail();
     return finish(true);
 }

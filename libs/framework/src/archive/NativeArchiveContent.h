@@ -22,13 +22,18 @@ struct CArchivePassThrough
 };
 
 // Everything one native archive holds. The writer takes all of it; the reader
-// fills all but the preview and the page thumbnails, which it never decodes.
+// fills all but the preview and the page thumbnails, which it only keeps as
+// their files' bytes (previewFile, thumbnailFiles) without decoding them.
 struct CNativeArchiveContent
 {
     CArchiveFormatInfo info;
     CArchiveDocumentData data;
     QImage preview;          // page 1 at any size; written fitted into 1024 × 1024
     QList<QImage> thumbnails; // one per page; written fitted into 256 × 256
+    // The file's own JPEG entries: read back on load (never decoded there), and
+    // written as they are in place of `preview` / `thumbnails[i]` when not empty.
+    QByteArray previewFile;
+    QList<QByteArray> thumbnailFiles;
     QImage originalThumbnail;
     QByteArray iccProfile;
     QSharedPointer<CArchiveResourceStore> resources;

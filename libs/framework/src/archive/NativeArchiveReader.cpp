@@ -29,6 +29,8 @@ constexpr quint64 kLocalHeaderSize = 30;
 constexpr quint32 kFileTypeMask = 0170000;
 constexpr quint32 kSymbolicLink = 0120000;
 constexpr int kListedDrops = 5;
+// A page thumbnail or the preview kept from the file; larger ones are left behind.
+constexpr qint64 kMaxKeptJpegBytes = qint64(4) << 20;
 
 // What the central directory says of one entry.
 struct EntryFacts
@@ -211,6 +213,23 @@ public:
         return report(30) ? ArchiveError::None : ArchiveError::Cancelled;
     }
 
+    // The file's preview and page thumbnails, kept as bytes: they stand for
+    // unchanged pages while their pictures are decoded. Never fatal.
+    template <typename Read>
+    void keepPageJpegs(const Read &read, CNativeArchiveContent &content) const
+    {
+        QByteArray bytes;
+        bool found = false;
+        if (read(QString(ArchiveEntry::kPreview), bytes, found) && found)
+            content.previewFile = bytes;
+        const int pages = content.data.pages.size();
+        for (int i = 0; i < pages; ++i) {
+            bytes.clear();
+            content.thumbnailFiles.append(read(ArchiveEntry::thumbnail(i + 1), bytes, found) && found ? bytes
+                                                                                                    : QByteArray());
+        }
+    }
+
     // The thumbnail is a copy for outside readers: a damaged one is dropped, not fatal.
     void takeThumbnail(ArchiveError error, bool found, const QByteArray &bytes, CNativeArchiveContent &content)
     {
@@ -254,6 +273,12 @@ public:
         error = CArchiveEntryIO::readFile(folder + QLatin1Char('/') + ArchiveEntry::kOriginalThumbnail,
                                           CNativeArchiveReader::kMaxPictureBytes, bytes, &found);
         takeThumbnail(error, found, bytes, content);
+        keepPageJpegs(
+            [&folder](const QString &name, QByteArray &out, bool &there) {
+                return CArchiveEntryIO::readFile(folder + QLatin1Char('/') + name, kMaxKeptJpegBytes, out, &there)
+                    == ArchiveError::None;
+            },
+            content);
         content.resources = QSharedPointer<CArchiveResourceStore>::create();
         content.resources->setBackingFolder(folder, named);
         return report(80) ? ArchiveError::None : ArchiveError::Cancelled;
@@ -327,6 +352,12 @@ public:
         error = CArchiveEntryIO::readEntry(zip, ArchiveEntry::kOriginalThumbnail, CNativeArchiveReader::kMaxPictureBytes,
                                            bytes, &found, m_path);
         takeThumbnail(error, found, bytes, content);
+        keepPageJpegs(
+            [&zip, this](const QString &name, QByteArray &out, bool &there) {
+                return CArchiveEntryIO::readEntry(zip, name, kMaxKeptJpegBytes, out, &there, m_path)
+                    == ArchiveError::None;
+            },
+            content);
         QStringList names;
         for (const EntryFacts &facts : qAsConst(entries))
             names.append(facts.name);

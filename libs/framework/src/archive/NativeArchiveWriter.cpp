@@ -134,16 +134,20 @@ ArchiveError writeEntries(Writer &writer, QuaZip &zip, const CNativeArchiveConte
         return ArchiveError::Cancelled;
 
     // Pictures are stored as they are: deflate gains nothing on JPEG and PNG.
-    if (!content.preview.isNull()) {
-        const QByteArray jpeg = jpegEntry(content.preview, CNativeArchiveWriter::kPreviewSide);
+    if (!content.previewFile.isEmpty() || !content.preview.isNull()) {
+        const QByteArray jpeg = !content.previewFile.isEmpty()
+            ? content.previewFile
+            : jpegEntry(content.preview, CNativeArchiveWriter::kPreviewSide);
         if (jpeg.isEmpty() || !writer.add(zip, ArchiveEntry::kPreview, jpeg, false))
             return writer.fail(ArchiveError::WriteFailed, QStringLiteral("preview not written"));
     }
-    for (int i = 0; i < content.thumbnails.size(); ++i) {
-        const QImage &thumbnail = content.thumbnails.at(i);
-        if (thumbnail.isNull())
+    const int thumbnails = qMax(content.thumbnails.size(), content.thumbnailFiles.size());
+    for (int i = 0; i < thumbnails; ++i) {
+        const QImage thumbnail = content.thumbnails.value(i);
+        const QByteArray file = content.thumbnailFiles.value(i);
+        if (thumbnail.isNull() && file.isEmpty())
             continue;
-        const QByteArray jpeg = jpegEntry(thumbnail, CNativeArchiveWriter::kThumbnailSide);
+        const QByteArray jpeg = !file.isEmpty() ? file : jpegEntry(thumbnail, CNativeArchiveWriter::kThumbnailSide);
         if (jpeg.isEmpty() || !writer.add(zip, ArchiveEntry::thumbnail(i + 1), jpeg, false))
             return writer.fail(ArchiveError::WriteFailed, QStringLiteral("thumbnail %1 not written").arg(i + 1));
     }

@@ -57,6 +57,11 @@ public:
     bool loadFromFile(const QString &path) override;
 
 private:
+    // Returns once pixels still being decoded are here (or known damaged).
+    void needPixels();
+    // Stops waiting for pixels and waits for those the object now refers to.
+    void registerWaits();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
