@@ -348,6 +348,19 @@ public:
     QString oemString() const;
     bool isPerspectiveWarp() const override;
     bool hasGuide() const;
+
+    // ---- ruler guides and the shared widgets' questions (KVMainWindowRulerGuides.cpp) ----
+    int addRulerGuide(int direction, int position, int unit) override;
+    void moveRulerGuide(int id, QMouseEvent *event) override;
+    void releaseRulerGuide(int id) override;
+    QGraphicsView *currentDrawView() const override;
+    bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override;
+    void doImageCurve(const QVector<QByteArray> &tables, const QString &action,
+                      const QString &closeQmlName) override;
+    int getDocColorSpace() const override;
+    QCursor getCursor(const QString &name) const override;
+    int activeToolType() const override;
+    bool adjustLayerWhetherSupportTools(const QString &toolType) override;
     bool hasCutSlice() const;
     // 0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing.
     int mainPageIndex() const;
@@ -608,7 +621,7 @@ public:
     Q_INVOKABLE bool getEditState();
     Q_INVOKABLE void forceRefreshUI();
     Q_INVOKABLE QVariantMap getCacheParam(const QString &cacheKey);
-    bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize);
+    bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize) override;
     // Closes the language page, switches the translator to the chosen language
     // and lets every text follow.
     Q_INVOKABLE void updateLanguage(const QString &qmlName);

@@ -413,8 +413,11 @@ CDrawPanel *CKVMainWindow::getDrawPanel()
     QQuickWidget *view = d->qml.mainView;
     if (!view || !view->rootObject())
         return nullptr;
-    if (!d->construct.drawPanel)
+    if (!d->construct.drawPanel) {
         d->construct.drawPanel = view->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
+        if (d->construct.drawPanel)
+            d->construct.drawPanel->setMainWindow(this);
+    }
     return d->construct.drawPanel;
 }
 

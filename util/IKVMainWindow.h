@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QCursor>
 #include <QJsonObject>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 
 class CKVRootObject;
+class QGraphicsView;
+class QMouseEvent;
 class QWidget;
 
 // What the subsystems below the main window may ask of it. `CKVMainWindow`
@@ -61,6 +67,68 @@ public:
     {
         Q_UNUSED(function)
         return QString();
+    }
+
+    // What the shared widgets (rulers, eyedroppers, curves, tool palette) ask.
+    // The canvas view of the current document; null without one.
+    virtual QGraphicsView *currentDrawView() const { return nullptr; }
+    // Where the canvas view lies, in `widget`'s coordinates, and its size;
+    // false when there is none.
+    virtual bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize)
+    {
+        Q_UNUSED(widget)
+        Q_UNUSED(viewRect)
+        Q_UNUSED(viewSize)
+        return false;
+    }
+    // Guides dragged out of the rulers, on the current document: the new
+    // guide's id (-1, and nothing done, without a document); a move to the
+    // scene point the event's local position holds; removal.
+    virtual int addRulerGuide(int direction, int position, int unit)
+    {
+        Q_UNUSED(direction)
+        Q_UNUSED(position)
+        Q_UNUSED(unit)
+        return -1;
+    }
+    virtual void moveRulerGuide(int id, QMouseEvent *event)
+    {
+        Q_UNUSED(id)
+        Q_UNUSED(event)
+    }
+    virtual void releaseRulerGuide(int id) { Q_UNUSED(id) }
+    // The histograms of the current image, five channels of 256 counts
+    // (composite first), and whether the document is CMYK; false when none.
+    virtual bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk)
+    {
+        Q_UNUSED(histograms)
+        Q_UNUSED(isCmyk)
+        return false;
+    }
+    // Five 256-entry tone tables for the curves adjustment ("preview",
+    // "confirm" or "cancel"); closeQmlName is the page to close afterwards.
+    virtual void doImageCurve(const QVector<QByteArray> &tables, const QString &action,
+                              const QString &closeQmlName)
+    {
+        Q_UNUSED(tables)
+        Q_UNUSED(action)
+        Q_UNUSED(closeQmlName)
+    }
+    // The current document's colour space: 0 RGB, 1 CMYK.
+    virtual int getDocColorSpace() const { return 0; }
+    // A named canvas cursor ("moveshape", "addanchor", ...); the arrow when unknown.
+    virtual QCursor getCursor(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return QCursor(Qt::ArrowCursor);
+    }
+    // The active tool's type number (-1 without a tool controller), and
+    // whether the selected adjustment layer lets a tool type work on it.
+    virtual int activeToolType() const { return -1; }
+    virtual bool adjustLayerWhetherSupportTools(const QString &toolType)
+    {
+        Q_UNUSED(toolType)
+        return true;
     }
 
 protected:

@@ -1,0 +1,105 @@
+// Guides dragged out of the rulers, and what the shared widgets ask of the
+// window (canvas view, histograms, named cursors, the active tool).
+
+#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
+
+#include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "util/KVLog.h"
+
+#include <framework/GuideManager.h>
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+
+namespace {
+
+IGuideManager *currentGuideManager(IFramework *framework)
+{
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    return document ? document->getGuideManager() : nullptr;
+}
+
+} // namespace
+
+int CKVMainWindow::addRulerGuide(int direction, int position, int unit)
+{
+    IGuideManager *guides = currentGuideManager(d->services.framework);
+    if (!guides)
+        return -1;
+    const bool before = hasGuide();
+    const int id = guides->addGuide({{QStringLiteral("direction"), direction},
+                                     {QStringLiteral("position"), position},
+                                     {QStringLiteral("unit"), unit}});
+    if (hasGuide() != before)
+        emit hasGuideChanged();
+    return id;
+}
+
+void CKVMainWindow::moveRulerGuide(int id, QMouseEvent *event)
+{
+    IGuideManager *guides = currentGuideManager(d->services.framework);
+    if (guides && event && id >= 0)
+        guides->moveGuide(id, event);
+}
+
+void CKVMainWindow::releaseRulerGuide(int id)
+{
+    IGuideManager *guides = currentGuideManager(d->services.framework);
+    // -1 would take every guide with it; a ruler drag only ever holds one.
+    if (!guides || id < 0)
+        return;
+    const bool before = hasGuide();
+    guides->removeGuide(id);
+    if (hasGuide() != before)
+        emit hasGuideChanged();
+}
+
+QGraphicsView *CKVMainWindow::currentDrawView() const
+{
+    return getCurrentDrawView();
+}
+
+bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk)
+{
+    // The histograms of the current image come with the image adjustments.
+    histograms = QVector<QVector<int>>(5, QVector<int>(256, 0));
+    isCmyk = getDocColorSpace() == 1;
+    writeLog(QStringLiteral("getHistoGramValue: not available yet"));
+    return false;
+}
+
+void CKVMainWindow::doImageCurve(const QVector<QByteArray> &tables, const QString &action,
+                                 const QString &closeQmlName)
+{
+    Q_UNUSED(tables)
+    Q_UNUSED(closeQmlName)
+    writeLog(QStringLiteral("doImageCurve(%1): not available yet").arg(action));
+}
+
+int CKVMainWindow::getDocColorSpace() const
+{
+    IFramework *framework = d->services.framework;
+    if (!framework || !framework->getCurrentDocument())
+        return 0;
+    return d->records.docInfo.value(QStringLiteral("docColorSpace")).toInt() == 1 ? 1 : 0;
+}
+
+QCursor CKVMainWindow::getCursor(const QString &name) const
+{
+    return toolCursor(name);
+}
+
+int CKVMainWindow::activeToolType() const
+{
+    CZoToolController *tools = toolController();
+    return tools ? tools->getToolType() : -1;
+}
+
+bool CKVMainWindow::adjustLayerWhetherSupportTools(const QString &toolType)
+{
+    // Adjustment layers limit no tool until they come with the image adjustments.
+    Q_UNUSED(toolType)
+    return true;
+}

@@ -1,0 +1,175 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
+#include "mainwindow/KVMainWindow.h"
+#include "ui/DrawPanel.h"
+
+#include <framework/GuideManager.h>
+#include <framework/IDocument.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The rulers item with its mouse handlers reachable, as the QML scene calls them.
+class RulerItem : public CDrawPanel
+{
+public:
+    void press(const QPoint &p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent e(QEvent::MouseButtonPress, p, p, button, button, Qt::NoModifier);
+        mousePressEvent(&e);
+    }
+    void move(const QPoint &p)
+    {
+        QMouseEvent e(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        mouseMoveEvent(&e);
+    }
+    void release(const QPoint &p)
+    {
+        QMouseEvent e(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        mouseReleaseEvent(&e);
+    }
+};
+
+} // namespace
+
+class TestMainWindowRulerGuides : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        m_layout = CKVAppSetting::GetInstance()->getLayoutState();
+        QVariantMap shown = m_layout;
+        shown.insert(QStringLiteral("showRuler"), true);
+        shown.insert(QStringLiteral("pageName"), QStringLiteral("KvImageCombine"));
+        CKVAppSetting::GetInstance()->setLayoutState(shown);
+    }
+
+    void cleanupTestCase()
+    {
+        CKVAppSetting::GetInstance()->setLayoutState(m_layout);
+        closeAll();
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void cleanup() { closeAll(); }
+
+    void nothingWithoutDocument()
+    {
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        QCOMPARE(m_window->addRulerGuide(0, 50, 1), -1);
+        m_window->releaseRulerGuide(0);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!m_window->hasGuide());
+    }
+
+    // A drag out of the top ruler onto the canvas lays one guide in one undo
+    // step; the window tells QML once that there are guides.
+    void dragOntoCanvasKeepsGuide()
+    {
+        IDocument *document = makeDocument();
+        RulerItem rulers;
+        rulers.setSize(QSizeF(900, 700));
+        rulers.setMainWindow(m_window);
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        const int x = rulers.rulerThickness();
+        const int y = rulers.rulerHeight();
+
+        rulers.press(QPoint(2 * x + 40, y / 2));
+        rulers.move(QPoint(2 * x + 40, y / 2));
+        QCOMPARE(document->getGuideManager()->count(), 0);
+        rulers.move(QPoint(2 * x + 40, y + 120));
+        rulers.move(QPoint(2 * x + 40, y + 150));
+        rulers.release(QPoint(2 * x + 40, y + 150));
+
+        QCOMPARE(document->getGuideManager()->count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(m_window->hasGuide());
+        QVariantList guides;
+        QVERIFY(document->getGuideManager()->listGuides(guides));
+        const QVariantMap guide = guides.first().toMap();
+        QCOMPARE(guide.value(QStringLiteral("direction")).toInt(), 0);
+        CKVGraphicsView *view = m_window->getCurrentDrawView();
+        const QPointF scene = view->mapToScene(QPoint(0, 150));
+        const double expected = scene.y() - document->getCurrentPage()->getRect().top();
+        QCOMPARE(guide.value(QStringLiteral("position")).toDouble(), expected);
+
+        // One step takes the guide away again.
+        m_framework->undo();
+        QCOMPARE(document->getGuideManager()->count(), 0);
+    }
+
+    // Back over either ruler the new guide goes away again: hasGuideChanged
+    // once each way. A drag that never leaves the ruler lays nothing.
+    void releaseOverRulerRemoves_data()
+    {
+        QTest::addColumn<bool>("fromTop");
+        QTest::newRow("top ruler, horizontal guide") << true;
+        QTest::newRow("left ruler, vertical guide") << false;
+    }
+
+    void releaseOverRulerRemoves()
+    {
+        QFETCH(bool, fromTop);
+        IDocument *document = makeDocument();
+        RulerItem rulers;
+        rulers.setSize(QSizeF(900, 700));
+        rulers.setMainWindow(m_window);
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        const int x = rulers.rulerThickness();
+        const int y = rulers.rulerHeight();
+        const QPoint start = fromTop ? QPoint(2 * x + 60, y / 2) : QPoint(x / 2, y + 60);
+        const QPoint out = fromTop ? QPoint(2 * x + 60, y + 80) : QPoint(x + 80, y + 60);
+
+        rulers.press(start);
+        rulers.move(out);
+        QCOMPARE(document->getGuideManager()->count(), 1);
+        QCOMPARE(changed.count(), 1);
+        rulers.move(start);
+        rulers.release(start);
+        QCOMPARE(document->getGuideManager()->count(), 0);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!m_window->hasGuide());
+
+        rulers.press(start);
+        rulers.move(start);
+        rulers.release(start);
+        QCOMPARE(document->getGuideManager()->count(), 0);
+        QCOMPARE(changed.count(), 2);
+    }
+
+private:
+    IDocument *makeDocument()
+    {
+        m_window->setDocInfo({{QStringLiteral("docName"), QStringLiteral("Guides")}});
+        m_window->doNewDocument(QString(), 0, 0, 800, 600);
+        return m_framework->getCurrentDocument();
+    }
+
+    void closeAll()
+    {
+        while (m_window->documentCount() > 0) {
+            m_window->documentAt(0)->setModified(false);
+            m_window->closeDocument(0);
+        }
+    }
+
+    CKvCallback m_callback;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    QVariantMap m_layout;
+};
+
+VMC_TEST_CLASS(TestMainWindowRulerGuides)
+#include "tst_mainwindow_rulerguides.moc"
