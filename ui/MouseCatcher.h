@@ -1,30 +1,58 @@
 #pragma once
 
 #include <QColor>
+#include <QSize>
+#include <QTimer>
 #include <QWidget>
 
+class IKVMainWindow;
 class QGraphicsView;
 
-// The eyedropper's readout beside the cursor over the canvas view it belongs
-// to. The readout (swatch, cross and RGB values) is drawn by the shared
-// widgets later; until then the widget stays empty and only answers the page
-// colour under the mouse.
+// The eyedropper's readout beside the cursor over a canvas view: a swatch of
+// the page colour under the cursor with a cross at its centre and the
+// colour's red, green and blue values. It follows the cursor on its own (a
+// timer that does nothing while the cursor rests) and stays inside its parent.
 class MouseCatcher : public QWidget
 {
     Q_OBJECT
 
 public:
-    // owner: the canvas view (a QGraphicsView showing a framework page).
-    explicit MouseCatcher(QWidget *owner);
+    // parent: the canvas view itself, or an overlay over it; then the view is
+    // the window's current canvas view.
+    explicit MouseCatcher(QWidget *parent, IKVMainWindow *window = nullptr);
+    ~MouseCatcher() override;
 
-    // The colour of the current page under the mouse; invalid when the mouse
-    // is outside the owner's page or no page is shown.
-    QColor getColor() const;
+    // The page colour under the cursor; the last one seen (invalid at first)
+    // when the cursor is not over a shown page.
+    QColor getColor();
     // Where the mouse is (global); until told, the cursor's own position counts.
     void followCursor(const QPoint &globalPos);
 
+    // The text and outline colour over `c`: black over light colours, else white.
+    static QColor contrastColor(const QColor &c);
+
+public slots:
+    // Moves the box beside the cursor when the cursor moved since the last call.
+    void doMovePostion();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    QGraphicsView *m_view;
+    QGraphicsView *view() const;
+    QPoint cursorGlobal() const;
+    bool sampleColor();
+
+    QColor m_color;
+    QPoint m_lastPos;
+    QWidget *m_parent;
+    QSize m_boxSize;
+    int m_offset;
+    QTimer m_followTimer;
+    float m_wr;
+    float m_hr;
+    QPoint m_lastGlobal = QPoint(-1000000, -1000000);
     QPoint m_globalPos;
     bool m_followed = false;
+    IKVMainWindow *m_window;
 };
