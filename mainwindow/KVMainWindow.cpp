@@ -23,6 +23,7 @@
 #include "materials/MaterialController.h"
 #include "net/StartUpThread.h"
 #include "objects/TextFontHelper.h"
+#include "ui/BezierPanel.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
@@ -182,6 +183,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     writeLog(QStringLiteral("Main Thread:") +
              QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
     d->construct.popupTool = new CPopupTool(this);
+    CBezierPanel::setMainWindow(this);
     connect(d->construct.popupTool, &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
     initSelectionInfo();
     d->construct.shortCutKeys->loadShortCutKeys(d->qml.shortcutList.get());
@@ -232,6 +234,8 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
 
 CKVMainWindow::~CKVMainWindow()
 {
+    if (CBezierPanel::mainWindow() == this)
+        CBezierPanel::setMainWindow(nullptr);
     MainWindowServices &s = d->services;
     for (auto &table : s.colorLevelTables)
         table.reset();
