@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
+import com.kestrova.CDrawPanel 1.0
 
 // The edit page, laid out around the canvas rectangle the window computes
 // from the work area (left, top 80 design pixels, right panel): the tool bar
@@ -161,6 +162,13 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 color: Theme.colors.moreDarkBg
+
+                // The rulers along the top and left edges, behind the canvas view
+                // that the window lays over the rest of the area.
+                CDrawPanel {
+                    objectName: "widgetPanel"
+                    anchors.fill: parent
+                }
 
                 UiLabel {
                     anchors.centerIn: parent

@@ -438,8 +438,9 @@ private slots:
     {
         QQuickItem *root = m_window->mainView()->rootObject();
         QVERIFY(root);
-        auto *rulers = new CDrawPanel(root);
-        rulers->setObjectName(QStringLiteral("widgetPanel"));
+        // The editing page's own rulers.
+        auto *rulers = root->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
+        QVERIFY(rulers);
         QCOMPARE(m_window->getDrawPanel(), rulers);
 
         CKVRootObject *image = addImage();
@@ -457,7 +458,6 @@ private slots:
         QCOMPARE(rulers->cursorPos(), rulers->mapFromGlobal(QPointF(global)).toPoint());
         m_page->clearSelection();
         m_window->onSelectedObjectsChanged({});
-        delete rulers;
     }
 
 private:
