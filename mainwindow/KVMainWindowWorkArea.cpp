@@ -100,6 +100,16 @@ void CKVMainWindow::setPageIndex(int index)
             view->resetDocumentMode(op == kOpBrush || op == kOpEraser ? 0 : 1);
         }
     }
+    // The rulers show only while the editing page is in force: they read the
+    // page from the layout state.
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    QVariantMap layout = setting->getLayoutState();
+    layout.insert(QStringLiteral("showRuler"), d->ui.showRuler);
+    layout.insert(QStringLiteral("pageName"), index == 1 ? kEditPage
+                                              : index == 0 ? QStringLiteral("KvHome")
+                                                           : QStringLiteral("KvPagePlaceholder"));
+    setting->setLayoutState(layout);
+    refreshRulers();
     if (changed)
         emit mainPageChanged(index);
 }

@@ -74,6 +74,24 @@ private slots:
         QVERIFY(!m_window->hasGuide());
     }
 
+    // The rulers show while the editing page is in force, whatever way the
+    // window got there, and hide on the other pages.
+    void rulersFollowTheMainPage()
+    {
+        RulerItem rulers;
+        m_window->showRulerbar(true);
+        m_window->setPageIndex(0);
+        QVERIFY(!rulers.isShowRuler());
+        m_window->setPageIndex(1);
+        QVERIFY(rulers.isShowRuler());
+        m_window->showRulerbar(false);
+        m_window->setPageIndex(1);
+        QVERIFY(!rulers.isShowRuler());
+        m_window->showRulerbar(true);
+        m_window->setPageIndex(1);
+        QVERIFY(rulers.isShowRuler());
+    }
+
     // A drag out of the top ruler onto the canvas lays one guide in one undo
     // step; the window tells QML once that there are guides.
     void dragOntoCanvasKeepsGuide()
