@@ -361,6 +361,15 @@ public:
     QCursor getCursor(const QString &name) const override;
     int activeToolType() const override;
     bool adjustLayerWhetherSupportTools(const QString &toolType) override;
+    // The eyedropper overlay of the colour panels over the canvas view, for the
+    // operation key opkey (at most one at a time).
+    Q_INVOKABLE void doColorSucker(const QString &opkey);
+public slots:
+    // The overlay's pick: relayed to QML as syncSuckerColor.
+    void notifyColorPicker(const QString &opkey, const QColor &c);
+signals:
+    void syncSuckerColor(const QString &opkey, const QColor &c);
+public:
     bool hasCutSlice() const;
     // 0 home, 1 edit, 2 puzzle, 3 browse, 4 batch processing.
     int mainPageIndex() const;

@@ -7,6 +7,7 @@
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "ui/ColorPicker.h"
 #include "util/KVLog.h"
 
 #include <framework/GuideManager.h>
@@ -102,4 +103,24 @@ bool CKVMainWindow::adjustLayerWhetherSupportTools(const QString &toolType)
     // Adjustment layers limit no tool until they come with the image adjustments.
     Q_UNUSED(toolType)
     return true;
+}
+
+void CKVMainWindow::doColorSucker(const QString &opkey)
+{
+    if (colorPicker())
+        return;
+    auto *picker = new ColorPicker(opkey, this);
+    connect(picker, &ColorPicker::colorSelect, this, &CKVMainWindow::notifyColorPicker);
+    // The overlay announces its close from inside its own handlers: it goes
+    // once they have returned.
+    connect(picker, &ColorPicker::closePicker, this, &CKVMainWindow::closeColorPicker, Qt::QueuedConnection);
+    setColorPicker(picker);
+    picker->show();
+}
+
+void CKVMainWindow::notifyColorPicker(const QString &opkey, const QColor &c)
+{
+    emit syncSuckerColor(opkey, c);
+    if (QWidget *picker = colorPicker())
+        disconnect(picker, SIGNAL(colorSelect(QString, QColor, bool)), this, nullptr);
 }

@@ -45,6 +45,11 @@ ColorPicker::~ColorPicker()
     delete m_catcher.data();
 }
 
+MouseCatcher *ColorPicker::catcher() const
+{
+    return m_catcher.data();
+}
+
 QString ColorPicker::strawFile(const QString &opkey)
 {
     if (opkey.compare(QLatin1String("colorLevelInputLow"), Qt::CaseInsensitive) == 0)

@@ -22,7 +22,7 @@ public:
     ~ColorPicker() override;
 
     QString opKey() const { return m_opkey; }
-    MouseCatcher *catcher() const { return m_catcher.data(); }
+    MouseCatcher *catcher() const;
     // The straw cursor's file (in the skin's "right_icon/" folder) for a key.
     static QString strawFile(const QString &opkey);
 

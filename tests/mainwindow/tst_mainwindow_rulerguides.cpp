@@ -4,6 +4,7 @@
 #include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/ColorPicker.h"
 #include "ui/DrawPanel.h"
 
 #include <framework/GuideManager.h>
@@ -165,6 +166,25 @@ private slots:
         rulers.release(start);
         QCOMPARE(document->getGuideManager()->count(), 0);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The colour panels' eyedropper: one overlay at a time over the canvas
+    // view; a click relays the page colour to QML and the overlay goes.
+    void colourPanelEyedropper()
+    {
+        IDocument *document = makeDocument();
+        QVERIFY(document);
+        QSignalSpy synced(m_window, &CKVMainWindow::syncSuckerColor);
+        m_window->doColorSucker(QStringLiteral("colorLevelInputHigh"));
+        auto *picker = qobject_cast<ColorPicker *>(m_window->colorPicker());
+        QVERIFY(picker);
+        m_window->doColorSucker(QStringLiteral("pancolor"));
+        QCOMPARE(m_window->colorPicker(), picker);
+        QCOMPARE(picker->opKey(), QStringLiteral("colorLevelInputHigh"));
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(synced.count(), 1);
+        QCOMPARE(synced.first().at(0).toString(), QStringLiteral("colorLevelInputHigh"));
+        QTRY_VERIFY(!m_window->colorPicker());
     }
 
 private:
