@@ -9,7 +9,10 @@
 
 #include <framework/GuideManager.h>
 #include <framework/IDocument.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,7 +37,24 @@ public:
         QMouseEvent e(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         mouseReleaseEvent(&e);
     }
+    QImage render()
+    {
+        QImage image(int(width()), int(height()), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        paint(&painter);
+        return image;
+    }
 };
+
+int bandPixels(const QImage &image, int from, int to, bool top, int at)
+{
+    int count = 0;
+    for (int i = qMax(0, from); i < to; ++i) {
+        const QRgb pixel = top ? image.pixel(i, at) : image.pixel(at, i);
+        count += QColor(pixel) == QColor(53, 53, 53) ? 1 : 0;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -166,6 +186,35 @@ private slots:
         rulers.release(start);
         QCOMPARE(document->getGuideManager()->count(), 0);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The selected object's extent is shaded on both rulers, and only there.
+    void selectionBand()
+    {
+        makeDocument();
+        QImage picture(200, 120, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(m_window->addImageObject(obj, true, QStringLiteral("image"), 300, QStringLiteral("p.png"), QString()));
+        RulerItem rulers;
+        rulers.setSize(QSizeF(1200, 900));
+        rulers.setMainWindow(m_window);
+        rulers.setSelectedObject(obj);
+        const int x = rulers.rulerThickness();
+        const int y = rulers.rulerHeight();
+        CKVGraphicsView *view = m_window->getCurrentDrawView();
+        const QRect r =
+            view->mapFromScene(obj->GetGraphicsItemPtr()->mapToScene(obj->getClientRect())).boundingRect();
+        const QImage image = rulers.render();
+        const int row = 1;
+        QVERIFY(bandPixels(image, r.left() + x, r.left() + x + r.width(), true, row) > r.width() * 3 / 4);
+        QCOMPARE(bandPixels(image, 2 * x, r.left() + x - 1, true, row), 0);
+        QVERIFY(bandPixels(image, r.top() + y, r.top() + y + r.height(), false, 1) > r.height() * 3 / 4);
+        QCOMPARE(bandPixels(image, r.top() + y + r.height() + 1, 900, false, 1), 0);
+
+        // Without a selection no band (a stray antialiased label pixel aside).
+        rulers.setSelectedObject(nullptr);
+        QVERIFY(bandPixels(rulers.render(), 0, 1200, true, row) < 4);
     }
 
     // The colour panels' eyedropper: one overlay at a time over the canvas

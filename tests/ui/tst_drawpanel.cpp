@@ -8,6 +8,7 @@
 
 #include <QGraphicsScene>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QtTest>
 
@@ -242,6 +243,30 @@ private slots:
         rulers.press(QPoint(1, 1));
         QCOMPARE(setting->getRulerUnit(), QStringLiteral("px"));
         QVERIFY(window.calls.isEmpty());
+    }
+
+    // The right button on a ruler opens the unit menu: five units, the one in
+    // force marked; a choice is stored.
+    void unitMenu()
+    {
+        FakeMainWindow window;
+        RulerItem rulers;
+        rulers.setSize(QSizeF(400, 300));
+        rulers.setMainWindow(&window);
+        CKVAppSetting::GetInstance()->setRulerUnit(QStringLiteral("cm"));
+        rulers.press(QPoint(3 * rulers.rulerThickness() + 20, 2), Qt::RightButton);
+        QMenu *menu = window.widget.findChild<QMenu *>();
+        QVERIFY(menu);
+        QStringList codes;
+        for (QAction *action : menu->actions())
+            codes.append(action->objectName());
+        QCOMPARE(codes, QStringList({"mm", "cm", "inch", "point", "px"}));
+        QVERIFY(menu->actions().at(1)->text().startsWith(QStringLiteral("\u221A  ")));
+        QVERIFY(menu->actions().at(0)->text().startsWith(QStringLiteral("    ")));
+        menu->actions().at(2)->trigger();
+        QCOMPARE(CKVAppSetting::GetInstance()->getRulerUnit(), QStringLiteral("inch"));
+        menu->close();
+        QTRY_VERIFY(!window.widget.findChild<QMenu *>());
     }
 
     // A drag lays its guide on the first move onto the canvas and moves it to
