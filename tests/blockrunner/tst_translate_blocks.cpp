@@ -168,6 +168,28 @@ private slots:
         QCOMPARE(table.value("ja"), QStringLiteral("ja"));
         QVERIFY(table.contains("yue") && table.value("yue").isEmpty());
     }
+
+    // Each Scratch code of the table is a language of Scratch's translate
+    // menu, as the package pinned with the Scratch player lists it.
+    void languagesAreScratchs()
+    {
+        const QString path = QDir::cleanPath(QStringLiteral(
+            VMC_TEST_DATA_DIR "/../../tools/scratch/node_modules/"
+                              "scratch-translate-extension-languages/languages.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        const QJsonObject menus = QJsonDocument::fromJson(file.readAll()).object().value("menuMap").toObject();
+        QSet<QString> scratch;
+        for (const QJsonValue &entry : menus.value("en").toArray())
+            scratch.insert(entry.toObject().value("code").toString());
+        QVERIFY(scratch.size() > 40);
+        const QMap<QString, QString> &table = TranslateLanguages::table();
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (!it.value().isEmpty())
+                QVERIFY2(scratch.contains(it.value()), qPrintable(it.key() + " -> " + it.value()));
+        }
+    }
 };
 
 VMC_TEST_CLASS(TestTranslateBlocks)
