@@ -52,6 +52,9 @@ QString CVPTranslateBlock::targetCode() const
 
 void CVPTranslateBlock::disconnectClient()
 {
+    // Connected only from the request to the run that reports its answer.
+    if (!m_bRequested)
+        return;
     disconnect(CTextTranslationController::GetInstance(),
                &CTextTranslationController::textTranslationFinished, this,
                &CVPTranslateBlock::onTextTranslationFinished);
@@ -109,10 +112,10 @@ void CVPTranslateBlock::onTextTranslationFinished(QString strText, QString strFr
 
 void CVPTranslateBlock::reset()
 {
+    disconnectClient();
     m_bRequested = false;
     m_bAnswered = false;
     m_result.clear();
-    disconnectClient();
 }
 
 QString CVPTranslateBlock::code(const QString &language)
