@@ -56,11 +56,11 @@ private:
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnope");
             socket->disconnectFromHost();
         } else if (m_mode == QLatin1String("trickle")) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 25\r\nConnection: close\r\n\r\n");
             auto *timer = new QTimer(socket);
             connect(timer, &QTimer::timeout, socket, [socket, timer, sent = 0]() mutable {
-                socket->write(QByteArray(1, char('0' + sent)));
-                if (++sent == 10) {
+                socket->write(QByteArray(1, char('a' + sent)));
+                if (++sent == 25) {
                     timer->stop();
                     socket->disconnectFromHost();
                 }
@@ -153,11 +153,12 @@ private slots:
     void trickleOutlastsTheInterval()
     {
         HttpLoopbackServer server(QStringLiteral("trickle"));
-        QPointer<CHttpTask> task = start(server.url(), 600);
-        QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 20000);
+        // 2.5 s in all, a byte every 100 ms: twelve times the gap as time-out.
+        QPointer<CHttpTask> task = start(server.url(), 1200);
+        QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 30000);
         QCOMPARE(m_reports.size(), 1);
         QCOMPARE(m_reports.at(0).error, QNetworkReply::NoError);
-        QCOMPARE(m_reports.at(0).body, QByteArray("0123456789"));
+        QCOMPARE(m_reports.at(0).body, QByteArray("abcdefghijklmnopqrstuvwxy"));
     }
 
     // Silence: one time-out report, the connection closed, the task gone.

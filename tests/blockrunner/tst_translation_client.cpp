@@ -3,6 +3,7 @@
 #include "blockrunner/blocks/translate/TextTranslationController.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -238,13 +239,16 @@ private slots:
     // A service that never answers: the failure after the (shortened) time-out.
     void silence()
     {
-        CTextTranslationController::setTimeoutMsForTest(300);
+        CTextTranslationController::setTimeoutMsForTest(1000);
         CTextTranslationController *client = CTextTranslationController::GetInstance();
         QSignalSpy spy(client, &CTextTranslationController::textTranslationFinished);
+        QElapsedTimer clock;
+        clock.start();
         client->doTextTranslation({{"text", "a"}, {"from", "cn"}, {"to", "en"}});
         QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 20000);
         QCOMPARE(spy.at(0), (QList<QVariant>{"a", "cn", "en", false, QString()}));
-        QCOMPARE(m_server->requests.size(), 1);
+        // Not an error of the connection: the whole time-out passed first.
+        QVERIFY(clock.elapsed() >= 1000);
     }
 
     // Without a whole account: one failure, and nothing reaches the network.
