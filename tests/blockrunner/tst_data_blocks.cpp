@@ -98,6 +98,11 @@ private slots:
             "[{'command':'data_setvariableto','VALUE':'score','NUM':5}]", done, QVariant(), "5", "a b c",
             "(score = Ferrow.probe('r'))",
             plain("data_setvariableto", "{'VALUE':[3,'r',[10,'1']]}", "{'VARIABLE':['score','VID']}"));
+        row("set reporter whole number",
+            "[{'id':'b','opcode':'data_setvariableto'," + var + ",'inputs':{'VALUE':{'value':'1','extern':'r'}}}" + value.arg("1000001000000") + "]",
+            "[{'command':'data_setvariableto','VALUE':'score','NUM':1000001000000}]", done, QVariant(),
+            "1000001000000", "a b c", "(score = Ferrow.probe('r'))",
+            plain("data_setvariableto", "{'VALUE':[3,'r',[10,'1']]}", "{'VARIABLE':['score','VID']}"));
         row("change by", single("data_changevariableby", var + ",'inputs':{'VALUE':{'value':'1.5'}}"),
             "[{'command':'data_changevariableby','VALUE':'score','NUM':'1.5'}]", done, QVariant(),
             "13.5", "a b c", "(score = score + 1.5)",

@@ -305,7 +305,11 @@ void CDocument::variableCommand(const QVariantMap &command)
         value = readValue<QString>(display, 5003);
     const QVariant num = command.value(QStringLiteral("NUM"));
     if (set) {
-        value = boundedValue(num.toString());
+        // A whole number is shown with all its digits: 1000001000000, not 1.000001e+12.
+        const double whole = num.toDouble();
+        const bool asWhole = num.userType() == QMetaType::Double && whole == std::floor(whole) &&
+                             std::fabs(whole) < 1e15;
+        value = boundedValue(asWhole ? numberText(whole) : num.toString());
     } else {
         bool ok = false;
         const double old = value.toDouble(&ok);
