@@ -117,10 +117,13 @@ private slots:
             done, QVariant(), "12", "a b c", "Ferrow.hide_variable(score)",
             plain("data_hidevariable", "{}", "{'VARIABLE':['score','VID']}"));
         row("show without name", single("data_showvariable"), "[]", done, QVariant(), "12", "a b c",
-            "Ferrow.show_variable()", plain("data_showvariable", "{}", "{'VARIABLE':['','']}"));
+            "Ferrow.show_variable()", plain("data_showvariable", "{}", "{'VARIABLE':['','variable:']}"));
         // A variable reporter standing alone writes no block of its own.
         row("value", single("data_value", var), "[]", withValue, QVariant(QString("12")), "12", "a b c",
             "(score)", "{'b':{'inputs':{}}}");
+        row("value standing in a script",
+            "[{'id':'b','opcode':'data_value'," + var + ",'next':'n'},{'id':'n','opcode':'looks_show','parent':'b'}]",
+            "[]", withValue, QVariant(QString("12")), "12", "a b c", "(score)", scratchWait());
         row("value named by reporter",
             "[{'id':'b','opcode':'data_value','fields':{'VARIABLE':{'value':'x','extern':'r'}}}" + value.arg("'score'") + "]",
             "[]", withValue, QVariant(QString("12")), "12", "a b c", "(Ferrow.probe('r'))",
@@ -159,7 +162,7 @@ private slots:
             "a b 7", "bag.replace(bag[3], 'Ferrow.probe(\\'r\\')')",
             plain("data_replaceitemoflist", "{'ITEM':[3,'r',[10,'q']],'INDEX':[1,[7,'3']]}", "{'LIST':['bag','LID']}"));
         row("hide empty name", single("list_hidelist"), "[{'command':'list_hidelist','LIST':''}]", done,
-            QVariant(), "12", "a b c", "Ferrow.hide_list()", plain("data_hidelist", "{}", "{'LIST':['','']}"));
+            QVariant(), "12", "a b c", "Ferrow.hide_list()", plain("data_hidelist", "{}", "{'LIST':['','list:']}"));
         row("item 2", single("list_itemoflist", list + ",'inputs':{'INDEX':{'value':'2'}}"), "[]", withValue,
             QVariant(QString("b")), "12", "a b c", "(bag[2])",
             plain("data_itemoflist", "{'INDEX':[1,[7,'2']]}", "{'LIST':['bag','LID']}"));
@@ -187,7 +190,7 @@ private slots:
         row("list value", single("list_value", list), "[]", withValue, QVariant(QString("a b c")), "12",
             "a b c", "(bag)", "{'b':{'inputs':{}}}");
         row("list missing", single("list_lengthoflist", "'fields':{'LIST':{'value':'none'}}"), "[]",
-            withValue, QVariant(), "12", "a b c", "(len(none))", plain("data_lengthoflist", "{}", "{'LIST':['none','']}"));
+            withValue, QVariant(), "12", "a b c", "(len(none))", plain("data_lengthoflist", "{}", "{'LIST':['none','list:none']}"));
     }
     void blocks()
     {

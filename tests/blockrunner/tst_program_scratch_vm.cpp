@@ -117,6 +117,8 @@ QString scratchOpcode(const QString &ours)
         {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
         {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
         {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
+    if (ours.startsWith(QLatin1String("list_"))) // lists are data blocks there
+        return QStringLiteral("data_") + ours.mid(5);
     return renamed.value(ours, ours);
 }
 

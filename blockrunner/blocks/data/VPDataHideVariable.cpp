@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/data/VPDataHideVariable.h"
 
+#include "blockrunner/blocks/data/DataSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include <QJsonArray>
@@ -30,7 +31,6 @@ QString CVPDataHideVariable::code(const QString &language)
 
 void CVPDataHideVariable::toScratch(QJsonObject &blocks)
 {
-    const QString id = m_pEngine ? m_pEngine->getGUIDByName(m_variable.literalText, false) : QString();
     writeBlock(blocks, QStringLiteral("data_hidevariable"), QJsonObject(),
-               {{QStringLiteral("VARIABLE"), QJsonArray{m_variable.literalText, id}}}, {});
+               DataSupport::variableField(m_pEngine, m_variable.literalText), {});
 }

@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/data/VPDataSetVariableTo.h"
 
+#include "blockrunner/blocks/data/DataSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include <QJsonArray>
@@ -36,7 +37,6 @@ void CVPDataSetVariableTo::toScratch(QJsonObject &blocks)
     QJsonObject inputs;
     QStringList exported;
     writeInput(inputs, m_value, PrimText, exported);
-    const QString id = m_pEngine ? m_pEngine->getGUIDByName(m_variable.literalText, false) : QString();
     writeBlock(blocks, QStringLiteral("data_setvariableto"), inputs,
-               {{QStringLiteral("VARIABLE"), QJsonArray{m_variable.literalText, id}}}, exported);
+               DataSupport::variableField(m_pEngine, m_variable.literalText), exported);
 }

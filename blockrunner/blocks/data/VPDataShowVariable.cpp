@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/data/VPDataShowVariable.h"
 
+#include "blockrunner/blocks/data/DataSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include <QJsonArray>
@@ -30,7 +31,6 @@ QString CVPDataShowVariable::code(const QString &language)
 
 void CVPDataShowVariable::toScratch(QJsonObject &blocks)
 {
-    const QString id = m_pEngine ? m_pEngine->getGUIDByName(m_variable.literalText, false) : QString();
     writeBlock(blocks, QStringLiteral("data_showvariable"), QJsonObject(),
-               {{QStringLiteral("VARIABLE"), QJsonArray{m_variable.literalText, id}}}, {});
+               DataSupport::variableField(m_pEngine, m_variable.literalText), {});
 }

@@ -29,5 +29,9 @@ QString CVPDataValue::code(const QString &language)
 
 void CVPDataValue::toScratch(QJsonObject &blocks)
 {
-    // The block holding it writes the variable in its place.
+    // The block holding it writes the variable in its place. Standing in a
+    // script, it keeps the script whole with the placeholder.
+    CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
+    if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
+        toScratchAsPlaceholder(blocks);
 }

@@ -21,6 +21,8 @@ void ListSupport::readItem(CVPInput &item, const QVariantMap &inputs)
 
 QJsonObject ListSupport::listField(CBlockrunner *engine, const QString &name)
 {
-    const QString id = engine ? engine->getGUIDByName(name, true) : QString();
+    QString id = engine ? engine->getGUIDByName(name, true) : QString();
+    if (id.isEmpty())
+        id = QStringLiteral("list:") + name;
     return {{QStringLiteral("LIST"), QJsonArray{name, id}}};
 }

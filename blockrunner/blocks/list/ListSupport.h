@@ -16,7 +16,8 @@ namespace ListSupport {
 void readPosition(CVPInput &index);
 // An ITEM entry without "value" counts as having no reporter.
 void readItem(CVPInput &item, const QVariantMap &inputs);
-// The export's "LIST" field: the name and the id of the list in the engine's scope.
+// The export's "LIST" field: the name and the id of the list in the engine's
+// scope; an undeclared name gets an id of its own kind (see the variables').
 QJsonObject listField(CBlockrunner *engine, const QString &name);
 
 } // namespace ListSupport

@@ -30,5 +30,9 @@ QString CVPListValue::code(const QString &language)
 
 void CVPListValue::toScratch(QJsonObject &blocks)
 {
-    // The block holding it writes the list in its place.
+    // The block holding it writes the list in its place. Standing in a
+    // script, it keeps the script whole with the placeholder.
+    CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
+    if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
+        toScratchAsPlaceholder(blocks);
 }
