@@ -1,6 +1,10 @@
 #include "LibraryHarness.h"
 #include "TestMain.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace librarytest {
@@ -91,27 +95,27 @@ private slots:
         // Variables.
         row("set literal", single("data_setvariableto", var + ",'inputs':{'VALUE':{'value':'5'}}"),
             "[{'command':'data_setvariableto','VALUE':'score','NUM':'5'}]", done, QVariant(), "5",
-            "a b c", "(score = 5)",
+            "a b c", "score = 5",
             plain("data_setvariableto", "{'VALUE':[1,[10,'5']]}", "{'VARIABLE':['score','VID']}"));
         row("set reporter number",
             "[{'id':'b','opcode':'data_setvariableto'," + var + ",'inputs':{'VALUE':{'value':'1','extern':'r'}}}" + value.arg("5") + "]",
             "[{'command':'data_setvariableto','VALUE':'score','NUM':5}]", done, QVariant(), "5", "a b c",
-            "(score = Ferrow.probe('r'))",
+            "score = Ferrow.probe('r')",
             plain("data_setvariableto", "{'VALUE':[3,'r',[10,'1']]}", "{'VARIABLE':['score','VID']}"));
         row("set reporter whole number",
             "[{'id':'b','opcode':'data_setvariableto'," + var + ",'inputs':{'VALUE':{'value':'1','extern':'r'}}}" + value.arg("1000001000000") + "]",
             "[{'command':'data_setvariableto','VALUE':'score','NUM':1000001000000}]", done, QVariant(),
-            "1000001000000", "a b c", "(score = Ferrow.probe('r'))",
+            "1000001000000", "a b c", "score = Ferrow.probe('r')",
             plain("data_setvariableto", "{'VALUE':[3,'r',[10,'1']]}", "{'VARIABLE':['score','VID']}"));
         row("change by", single("data_changevariableby", var + ",'inputs':{'VALUE':{'value':'1.5'}}"),
             "[{'command':'data_changevariableby','VALUE':'score','NUM':'1.5'}]", done, QVariant(),
-            "13.5", "a b c", "(score = score + 1.5)",
+            "13.5", "a b c", "score = score + 1.5",
             plain("data_changevariableby", "{'VALUE':[1,[4,'1.5']]}", "{'VARIABLE':['score','VID']}"));
         row("change by variable",
             "[{'id':'b','opcode':'data_changevariableby'," + var + ",'inputs':{'VALUE':{'value':'1','extern':'v'}}},"
             "{'id':'v','opcode':'data_value'," + var + "}]",
             "[{'command':'data_changevariableby','VALUE':'score','NUM':'12'}]", done, QVariant(),
-            "24", "a b c", "(score = score + (score))",
+            "24", "a b c", "score = score + (score)",
             plain("data_changevariableby", "{'VALUE':[3,[12,'score','VID'],[4,'1']]}", "{'VARIABLE':['score','VID']}"));
         row("hide", single("data_hidevariable", var), "[{'command':'data_hidevariable','VALUE':'score'}]",
             done, QVariant(), "12", "a b c", "Ferrow.hide_variable(score)",
@@ -253,6 +257,76 @@ private slots:
         QCOMPARE(outcome.commands.size(), 0);
         QCOMPARE(probe::runs(), QStringList{"w"});
         QCOMPARE(listText(), QString("a b c"));
+    }
+
+    // Every line these families write (operators included) is Python that
+    // parses, also with quotes, backslashes and line breaks in the texts.
+    void pythonParses()
+    {
+        const QString python3 = QStandardPaths::findExecutable("python3");
+        if (python3.isEmpty())
+            QSKIP("python3 is not installed");
+        const QString odd = "'it\\u0027s \\\\ %1\\n'";
+        const QStringList blocks{
+            single("data_setvariableto", "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':{'value':'5'}}"),
+            single("data_changevariableby", "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':{'value':'1'}}"),
+            single("data_showvariable", "'fields':{'VARIABLE':{'value':'score'}}"),
+            single("data_hidevariable", "'fields':{'VARIABLE':{'value':'score'}}"),
+            single("data_value", "'fields':{'VARIABLE':{'value':'score'}}"),
+            single("list_addtolist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'ITEM':{'value':" + odd + "}}"),
+            single("list_deleteoflist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'INDEX':{'value':'2'}}"),
+            single("list_deletealloflist", "'fields':{'LIST':{'value':'bag'}}"),
+            single("list_insertatlist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'INDEX':{'value':'1'},'ITEM':{'value':" + odd + "}}"),
+            single("list_replaceitemoflist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'INDEX':{'value':'1'},'ITEM':{'value':'x'}}"),
+            single("list_itemoflist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'INDEX':{'value':'1'}}"),
+            single("list_itemnumoflist", "'fields':{'LIST':{'value':'bag'}},'inputs':{'ITEM':{'value':" + odd + "}}"),
+            single("list_lengthoflist", "'fields':{'LIST':{'value':'bag'}}"),
+            single("list_listcontainsitem", "'fields':{'LIST':{'value':'bag'}},'inputs':{'ITEM':{'value':" + odd + "}}"),
+            single("list_value", "'fields':{'LIST':{'value':'bag'}}"),
+            single("list_showlist", "'fields':{'LIST':{'value':'bag'}}"),
+            single("list_hidelist", "'fields':{'LIST':{'value':'bag'}}"),
+            single("attr_setto", "'inputs':{'VALUE':{'value':" + odd + "},'ATTRID':{'value':'a'},'TITLE':{'value':" + odd + "}}"),
+            single("attr_setcolor", "'inputs':{'COLOR':{'value':'#ff0000'},'ATTRID':{'value':'a'},'TITLE':{'value':'C'}}"),
+            single("attr_setcombo", "'inputs':{'COMBOVALUE':{'value':" + odd + "},'ATTRID':{'value':'a'},'TITLE':{'value':'C'}}"),
+            single("operator_add", "'inputs':{'NUM1':{'value':" + odd + "},'NUM2':{'value':'2'}}"),
+            single("operator_subtract", "'inputs':{'NUM1':{'value':'5'},'NUM2':{'value':'2'}}"),
+            single("operator_multiply", "'inputs':{'NUM1':{'value':'5'},'NUM2':{'value':'2'}}"),
+            single("operator_divide", "'inputs':{'NUM1':{'value':'5'},'NUM2':{'value':'2'}}"),
+            single("operator_mod", "'inputs':{'NUM1':{'value':'5'},'NUM2':{'value':'2'}}"),
+            single("operator_random", "'inputs':{'FROM':{'value':'5'},'TO':{'value':'2'}}"),
+            single("operator_round", "'inputs':{'NUM':{'value':'2.5'}}"),
+            single("operator_mathop", "'inputs':{'NUM':{'value':'2'}},'fields':{'OPERATOR':{'value':'sqrt'}}"),
+            single("operator_gt", "'inputs':{'OPERAND1':{'value':" + odd + "},'OPERAND2':{'value':'b'}}"),
+            single("operator_lt", "'inputs':{'OPERAND1':{'value':'1'},'OPERAND2':{'value':'2'}}"),
+            single("operator_equals", "'inputs':{'OPERAND1':{'value':'a'},'OPERAND2':{'value':'b'}}"),
+            single("operator_and"), single("operator_or"), single("operator_not"),
+            single("operator_join", "'inputs':{'STRING1':{'value':" + odd + "},'STRING2':{'value':'b'}}"),
+            single("operator_contains", "'inputs':{'STRING1':{'value':'a'},'STRING2':{'value':'b'}}"),
+            single("operator_length", "'inputs':{'STRING':{'value':" + odd + "}}"),
+            single("operator_letter_of", "'inputs':{'STRING':{'value':" + odd + "},'LETTER':{'value':2}}"),
+        };
+        QStringList lines;
+        for (const QString &program : blocks) {
+            m_engine->parseJsonString(programText(program));
+            lines << librarytest::python(m_engine);
+        }
+        QProcess run;
+        run.start(python3, {"-c",
+                            "import ast, json, sys\n"
+                            "bad = []\n"
+                            "for line in json.load(sys.stdin):\n"
+                            "    try:\n"
+                            "        ast.parse(line if not line.endswith(':') else line + ' pass')\n"
+                            "    except SyntaxError:\n"
+                            "        bad.append(line)\n"
+                            "print(json.dumps(bad))\n"});
+        run.write(QJsonDocument(QJsonArray::fromStringList(lines)).toJson());
+        run.closeWriteChannel();
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), QString("[]"));
+        QCOMPARE(lines.size(), blocks.size());
+        QVERIFY(!lines.contains(QString()));
     }
 
     // Attributes: one settings entry with the id and the value as text.

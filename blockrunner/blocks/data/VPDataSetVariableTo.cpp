@@ -27,7 +27,7 @@ void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant
 
 QString CVPDataSetVariableTo::code(const QString &language)
 {
-    return pythonExpression(language, QStringLiteral("(%1 = %2)"),
+    return pythonExpression(language, QStringLiteral("%1 = %2"),
                             {PythonText::code(m_variable.literalText),
                              PythonText::code(pythonMenu(m_value, language))});
 }
