@@ -126,6 +126,8 @@ QString scratchOpcode(const QString &ours)
         {"looks_switchcostumetoindex", "looks_switchcostumeto"},
         {"sound_stop_one", "sound_stopallsounds"},     {"sound_stop_page", "sound_stopallsounds"},
         {"sound_stop", "sound_stopallsounds"}};
+    if (ours.startsWith(QLatin1String("list_"))) // lists are data blocks there
+        return QStringLiteral("data_") + ours.mid(5);
     return renamed.value(ours, ours);
 }
 
