@@ -7,7 +7,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
-#include "materials/MaterialListToolbar.h"
+#include "ui/MaterialListToolbar.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVLog.h"
 #include "vpfront/KVVPController.h"

@@ -14,7 +14,7 @@
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
-#include "materials/MaterialListToolbar.h"
+#include "ui/MaterialListToolbar.h"
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
@@ -205,6 +205,7 @@ void CKVMainWindow::connectImportSignals()
     connect(this, &CKVMainWindow::notifyInsertPsdLayerCanceled, this, &CKVMainWindow::insertPsdLayerCanceled,
             Qt::QueuedConnection);
     connect(this, &CKVMainWindow::notifyinsertPsdFile, this, &CKVMainWindow::insertPsdFile, Qt::QueuedConnection);
+    installSharedWidgetHooks(this);
     d->construct.materialToolbar = MaterialListToolbar::GetInstance(this);
     d->construct.materialToolbar->hide();
     connect(this, &CKVMainWindow::notifyInsertPdfImage, this, &CKVMainWindow::insertPdfImage, Qt::QueuedConnection);

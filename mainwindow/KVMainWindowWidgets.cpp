@@ -2,18 +2,24 @@
 // header bar's File menu.
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
 #include "slicing/SlicingController.h"
 #include "ui/KVTooltip.h"
 #include "ui/KvHeaderBarMenuControl.h"
+#include "ui/MaterialListToolbar.h"
+#include "ui/WebFileDrop.h"
+#include "ui/ZqImage.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "web/FrontendController.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QQmlContext>
 
 namespace {
 
@@ -99,6 +105,29 @@ private:
 };
 
 } // namespace
+
+void installSharedWidgetHooks(CKVMainWindow *window)
+{
+    QPointer<CKVMainWindow> guarded(window);
+    ZqImage::setImageLoader([guarded](const QString &source) {
+        return guarded ? guarded->getImageByUrl(source) : QImage();
+    });
+    CWebFileDrop::setHost({[guarded](const QString &title, const QString &text) {
+                               if (guarded)
+                                   guarded->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("INFO"));
+                           },
+                           [guarded](const QString &path) {
+                               if (guarded)
+                                   guarded->openExternalDocumentImpl(path, false);
+                           }});
+    MaterialListToolbar::setContextSetup([guarded](QQmlContext *context) {
+        CKVAppInstance *instance = CKVAppInstance::GetInstance();
+        context->setContextProperty(QStringLiteral("appInstance"), instance);
+        context->setContextProperty(QStringLiteral("appMainWindow"), guarded.data());
+        context->setContextProperty(QStringLiteral("frontendController"),
+                                    instance ? instance->getFrontendController() : nullptr);
+    });
+}
 
 void CKVMainWindow::showTooltip(QPoint pos, const QString &mainText, const QString &additionText,
                                 const QString &imgPath)

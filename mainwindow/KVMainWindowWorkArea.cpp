@@ -10,7 +10,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
 #include "document/LayerListController.h"
-#include "materials/MaterialListToolbar.h"
+#include "ui/MaterialListToolbar.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
 #include "util/KVAppSetting.h"

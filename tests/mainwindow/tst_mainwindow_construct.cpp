@@ -10,7 +10,7 @@
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 #include "materials/MaterialController.h"
-#include "materials/MaterialListToolbar.h"
+#include "ui/MaterialListToolbar.h"
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/MainController.h"
