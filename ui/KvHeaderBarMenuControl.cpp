@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QJsonObject>
 #include <QMenu>
@@ -19,9 +20,29 @@ namespace {
 
 const int kMaxLookedAtRecords = 25;
 
-QString menuText(const char *key, const QString &defaultText = QString())
+// English texts for languages that lack a key.
+QString menuText(const char *key)
 {
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), defaultText);
+    static const QHash<QString, QString> defaults = {
+        {"IDS_FILE_NEW", "New"},
+        {"IDS_CREATE_TEMPLATE", "New from template"},
+        {"IDS_FILE_OPEN", "Open"},
+        {"IDS_MENU_RECENTLY_OPEN", "Recently opened"},
+        {"IDS_FILE_SAVE", "Save"},
+        {"IDS_FILE_SAVE_AS", "Save as"},
+        {"IDS_UPLOAD_TO_CLOUD_SPACE", "Upload to cloud space"},
+        {"IDS_FILE_PRINT", "Print"},
+        {"IDS_FILE_INFO", "File info"},
+        {"IDS_MENU_PLUGIN_OUTPUT", "Export with plug-ins"},
+        {"IDS_LABEL_EXPORT_SLICE", "Export slices"},
+        {"IDS_EDIT_CLOSE", "Close"},
+        {"IDS_MENU_CLOSE_ALL", "Close all"},
+        {"IDS_MENU_NO_RECORD", "No records"},
+        {"IDS_MENU_CLEAR_RECORD", "Clear records"},
+        {"IDS_MENU_CLEAR_TIP", "Clear the list of recently opened files?"},
+    };
+    const QString name = QLatin1String(key);
+    return CKVTranslator::GetInstance()->getString(name, defaults.value(name));
 }
 
 } // namespace
@@ -249,7 +270,7 @@ void CKvHeaderBarMenuControl::onCloseAll()
 
 void CKvHeaderBarMenuControl::onClearRecord()
 {
-    const int answer = m_host->showMessage(menuText("IDS_SETUP_MSG_TITLE", QStringLiteral("Message")),
+    const int answer = m_host->showMessage(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
                                            menuText("IDS_MENU_CLEAR_TIP"), QStringLiteral("YESNO"),
                                            QStringLiteral("INFO"));
     if (answer == 0)

@@ -13,9 +13,9 @@ CWebFileDrop::Host &currentHost()
     return host;
 }
 
-QString text(const char *key)
+QString text(const char *key, const char *english)
 {
-    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString());
+    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QLatin1String(english));
 }
 
 } // namespace
@@ -60,7 +60,9 @@ int CWebFileDrop::openDroppedFiles(const QList<QUrl> &urls, QString *messageKey)
         if (messageKey)
             *messageKey = QLatin1String(key);
         if (host.showMessage)
-            host.showMessage(text("IDS_SETUP_MSG_TITLE"), text(key));
+            host.showMessage(text("IDS_SETUP_MSG_TITLE", "Message"),
+                             supported == 0 ? text(key, "This file format is not supported.")
+                                            : text(key, "Up to 20 files can be opened at the same time."));
         return 0;
     }
     if (!host.openFile)

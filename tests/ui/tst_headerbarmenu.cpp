@@ -118,7 +118,10 @@ private slots:
             QCOMPARE(items.at(i)->shortcut().toString(QKeySequence::PortableText), expected.at(i));
             QVERIFY(items.at(i)->isEnabled());
         }
-        // Four separators split the groups as the menu shows them.
+        // Texts come from the translator, English where the language has none.
+        QCOMPARE(items.first()->text(), QStringLiteral("New"));
+        QCOMPARE(items.last()->text(), QStringLiteral("Close all"));
+        // Five separators split the groups as the menu shows them.
         QCOMPARE(menu->actions().size() - items.size(), 5);
         QCOMPARE(items.at(3)->menu(), childMenu(menu.data(), "recentMenu"));
         QCOMPARE(items.at(9)->menu(), childMenu(menu.data(), "pluginMenu"));
