@@ -139,6 +139,29 @@ private slots:
                                           QStringLiteral("slices"), QStringLiteral("closeCurrent")}));
     }
 
+    // The skin folder is a "file:///" URL; the icons are read from its local path.
+    void iconsFromTheSkinFolder()
+    {
+        vmctest::TempFolder skin;
+        QDir().mkpath(skin.file(QStringLiteral("top_icon")));
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                               "<rect width='8' height='8' fill='red'/></svg>";
+        for (const char *name : {"image_new.svg", "image_closeall.svg"})
+            skin.write(QStringLiteral("top_icon/") + QLatin1String(name), svg);
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const QString saved = setting->getFullSkinPath();
+        setting->setFullSkinPath(QUrl::fromLocalFile(skin.path() + QLatin1Char('/')).toString());
+        FakeHost host;
+        CKvHeaderBarMenuControl control(&host);
+        QScopedPointer<QMenu> menu(control.buildMenu());
+        setting->setFullSkinPath(saved);
+        const QList<QAction *> items = entries(menu.data());
+        QVERIFY(!items.first()->icon().isNull());
+        QVERIFY(!items.last()->icon().isNull());
+        // A missing icon file leaves the entry without icon.
+        QVERIFY(items.at(1)->icon().isNull());
+    }
+
     void recentWithoutRecords()
     {
         FakeHost host;
