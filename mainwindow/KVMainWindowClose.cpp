@@ -7,8 +7,8 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
-#include "materials/MaterialListToolbar.h"
 #include "ui/KVMsgBox.h"
+#include "ui/MaterialListToolbar.h"
 #include "util/KVLog.h"
 #include "vpfront/KVVPController.h"
 

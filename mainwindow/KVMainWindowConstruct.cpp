@@ -14,12 +14,12 @@
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
-#include "materials/MaterialListToolbar.h"
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
+#include "ui/MaterialListToolbar.h"
 #include "ui/ObjectListModel.h"
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
@@ -205,6 +205,7 @@ void CKVMainWindow::connectImportSignals()
     connect(this, &CKVMainWindow::notifyInsertPsdLayerCanceled, this, &CKVMainWindow::insertPsdLayerCanceled,
             Qt::QueuedConnection);
     connect(this, &CKVMainWindow::notifyinsertPsdFile, this, &CKVMainWindow::insertPsdFile, Qt::QueuedConnection);
+    installSharedWidgetHooks(this);
     d->construct.materialToolbar = MaterialListToolbar::GetInstance(this);
     d->construct.materialToolbar->hide();
     connect(this, &CKVMainWindow::notifyInsertPdfImage, this, &CKVMainWindow::insertPdfImage, Qt::QueuedConnection);

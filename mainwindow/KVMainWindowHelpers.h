@@ -2,6 +2,7 @@
 
 // Small helpers shared by the files that implement the main window.
 
+class CKVMainWindow;
 class CMultiPageController;
 class CZoToolController;
 class QString;
@@ -20,6 +21,9 @@ inline constexpr int kOpEraser = 305;
 inline constexpr int kOpBezierPen = 306;
 inline constexpr int kOpShapes = 307;
 
+// Tells the shared QML items how to reach the window: the material tool bar's
+// scene objects and the image view's loader (KVMainWindowWidgets.cpp).
+void installSharedWidgetHooks(CKVMainWindow *window);
 // The translation of key, or defaultText when the language has none.
 QString trText(const char *key, const char *defaultText);
 // The application's tool controller and page panel controller; null before

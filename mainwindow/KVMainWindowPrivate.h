@@ -260,7 +260,7 @@ struct MainWindowServices
 // construction steps (KVMainWindowConstruct.cpp).
 struct MainWindowConstructState
 {
-    CKVTooltip *tooltip = nullptr;
+    QPointer<CKVTooltip> tooltip;
     CPopupTool *popupTool = nullptr;
     QPointer<MaterialListToolbar> materialToolbar;
     CFuncParamManage *funcParams = nullptr;

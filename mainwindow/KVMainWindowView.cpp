@@ -7,7 +7,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
-#include "materials/MaterialListToolbar.h"
+#include "ui/MaterialListToolbar.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"

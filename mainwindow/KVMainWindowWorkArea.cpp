@@ -10,9 +10,9 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
 #include "document/LayerListController.h"
-#include "materials/MaterialListToolbar.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
+#include "ui/MaterialListToolbar.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -293,28 +293,6 @@ void CKVMainWindow::showHideMulti(bool)
 
 void CKVMainWindow::posChanged(const QString &, int, int, int, int)
 {
-}
-
-void CKVMainWindow::showTooltip(QPoint pos, const QString &mainText, const QString &additionText,
-                                const QString &imgPath)
-{
-    Q_UNUSED(pos)
-    Q_UNUSED(additionText)
-    Q_UNUSED(imgPath)
-    // The custom tool tip shows nothing until the shared widgets draw it.
-    if (d->construct.tooltip)
-        writeLog(QStringLiteral("showTooltip: the custom tool tip is not available yet (\"%1\")").arg(mainText));
-}
-
-void CKVMainWindow::hideTooltip()
-{
-    if (CKVTooltip *tooltip = d->construct.tooltip)
-        tooltip->hide();
-}
-
-void CKVMainWindow::showFileMenu()
-{
-    writeLog(QStringLiteral("showFileMenu: the header bar's File menu is not available yet"));
 }
 
 void CKVMainWindow::setBackground()

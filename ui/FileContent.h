@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QString>
 
-// A text file's content for QML ("FileContentItem"). Seam: reading comes with
-// the shared widgets; until then the name is kept and the content stays empty.
+class QFile;
+
+// A text file's content for QML ("FileContentItem"). The file is read once, as
+// UTF-8 (a byte-order mark is honoured; bytes that are not UTF-8 become
+// replacement characters), and the text is kept until clearContent(), even
+// when another file name is set meanwhile.
 class FileContent : public QObject
 {
     Q_OBJECT
@@ -13,7 +17,10 @@ class FileContent : public QObject
 
 public:
     explicit FileContent(QObject *parent = nullptr);
+    ~FileContent() override;
 
+    // The kept text; read from the file when nothing is kept. Empty for a
+    // missing or unreadable file.
     Q_INVOKABLE QString getContent();
     Q_INVOKABLE QString getFileName() const;
 
@@ -22,5 +29,7 @@ public slots:
     void clearContent();
 
 private:
+    QFile *m_file = nullptr;
+    QString m_content;
     QString m_fileName;
 };

@@ -3,13 +3,15 @@
 // exported as a Scratch 3 project, and tools/scratch/run.js plays that project
 // in turbo mode. Prints both run times and how many times faster ours is.
 //
-//   bench_blockrunner [program.vpjson ...]
+//   bench_blockrunner [program.vpjson ... | --arithmetic]
 //
-// Without files it runs its own three programs: a green flag with a repeat of
+// Without files it runs its own four programs: a green flag with a repeat of
 // 1,000,000 around four ifs with empty conditions, a repeat of 10,000 around a
 // broadcast and wait with one receiver, each the "vpjson" of one picture object
-// on an otherwise empty page, and 100 picture objects each running a repeat of
-// 1,000 around move, turn and if on edge bounce.
+// on an otherwise empty page; 100 picture objects each running a repeat of
+// 1,000 around move, turn and if on edge bounce; and the arithmetic loop (set i
+// and s to 0, repeat 1,000,000 around change i by 1 and set s to s + i x 2),
+// whose end value of s both sides print.
 
 #include "Page.h"
 
@@ -42,6 +44,8 @@ class PictureFactory : public IKvCallback
 public:
     CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
     {
+        if (type == OT_VP_VARIABLE)
+            return createObject_vpparameter(0, int(kind), isNew);
         return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
     }
     bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **item, IKvPage *) override
@@ -131,6 +135,35 @@ QString repeatOfMoves()
                  block("bounce", "motion_ifonedgebounce", "turn", QString())});
 }
 
+// Green flag, set i to 0, set s to 0, repeat 1,000,000 around change i by 1 and
+// set s to s + i x 2: s ends at 1,000,001,000,000 on both sides.
+QString arithmeticLoop()
+{
+    const QJsonObject i{{"VARIABLE", QJsonObject{{"value", "i"}}}};
+    const QJsonObject s{{"VARIABLE", QJsonObject{{"value", "s"}}}};
+    auto value = [](const QString &literal, const QString &reporter = QString()) {
+        QJsonObject input{{"value", literal}};
+        if (!reporter.isEmpty())
+            input.insert("extern", reporter);
+        return input;
+    };
+    return text({block("hat", "event_whenflagclicked", QString(), "seti"),
+                 block("seti", "data_setvariableto", "hat", "sets", {{"VALUE", value("0")}}, i),
+                 block("sets", "data_setvariableto", "seti", "loop", {{"VALUE", value("0")}}, s),
+                 block("loop", "control_repeat", "sets", QString(),
+                       {{"TIMES", value("1000000")}, {"SUBSTACK", QJsonObject{{"extern", "inc"}}}}),
+                 block("inc", "data_changevariableby", "loop", "sum", {{"VALUE", value("1")}}, i),
+                 block("sum", "data_setvariableto", "inc", QString(), {{"VALUE", value("0", "add")}}, s),
+                 block("add", "operator_add", "sum", QString(),
+                       {{"NUM1", value("0", "s")}, {"NUM2", value("0", "times")}}),
+                 block("s", "data_value", "add", QString(), {}, s),
+                 block("times", "operator_multiply", "add", QString(),
+                       {{"NUM1", value("0", "i")}, {"NUM2", value("2")}}),
+                 block("i", "data_value", "times", QString(), {}, i)},
+                QJsonObject{{"variables", QJsonArray{QJsonObject{{"id", "vi"}, {"name", "i"}, {"value", 0}},
+                                                     QJsonObject{{"id", "vs"}, {"name", "s"}, {"value", 0}}}}});
+}
+
 // Guarded: a clone's engine goes with the clone, also in the middle of a round.
 using Engines = QList<QPointer<CBlockrunner>>;
 
@@ -200,6 +233,7 @@ struct TheirRun
 {
     double ms = -1;
     QString problem;
+    QJsonObject variables; // of the first sprite
 };
 
 TheirRun runScratch(const QString &sb3)
@@ -233,11 +267,32 @@ TheirRun runScratch(const QString &sb3)
                       QString::fromUtf8(QJsonDocument(state.value("errors").toArray()).toJson(QJsonDocument::Compact)).left(300);
     }
     run.ms = state.value("runMs").toDouble();
+    for (const QJsonValue &target : state.value("targets").toArray()) {
+        if (!target.toObject().value("isStage").toBool()) {
+            run.variables = target.toObject().value("variables").toObject();
+            break;
+        }
+    }
     return run;
 }
 
+// The value of a variable display, as the page shows it.
+QString displayText(CKVRootObject *display)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        display->GetSpecialProperty(5003, out);
+    }
+    QDataStream in(bytes);
+    QString text;
+    in >> text;
+    return text;
+}
+
+// `shown`: a variable of the (single) object whose end value both sides print.
 bool bench(IFramework *fw, const QString &name, const QString &program, const QString &sb3,
-           int objects = 1)
+           int objects = 1, const QString &shown = QString())
 {
     IDocument *doc = fw->newDocument(0, QString());
     fw->setCurrentDocument(doc);
@@ -245,6 +300,7 @@ bool bench(IFramework *fw, const QString &name, const QString &program, const QS
     if (!page)
         return false;
     page->setRect(QRectF(0, 0, 480, 360));
+    CKVRootObject *shownDisplay = nullptr;
     QImage picture(40, 40, QImage::Format_ARGB32);
     picture.fill(QColor(60, 120, 200));
     for (int i = 0; i < objects; ++i) {
@@ -257,6 +313,18 @@ bool bench(IFramework *fw, const QString &name, const QString &program, const QS
         obj->setOtherParams("object_name", objects == 1 ? QStringLiteral("Sprite")
                                                          : QStringLiteral("Sprite%1").arg(i + 1));
         obj->setOtherParams("vpjson", program);
+        if (!shown.isEmpty()) {
+            const QJsonArray table = QJsonDocument::fromJson(program.toUtf8()).object().value("variables").toArray();
+            for (const QJsonValue &v : table) {
+                CKVRootObject *display = fw->createObject(OT_VP_VARIABLE, -1, true, page);
+                display->setOtherParams("vp_name", v.toObject().value("name").toString());
+                display->setOtherParams("vp_scope_page", false);
+                display->setOtherParams("vp_owner", obj->getObjectGUID());
+                page->addObject(display, QPointF(0, 0), false, false);
+                if (v.toObject().value("name").toString() == shown)
+                    shownDisplay = display;
+            }
+        }
         if (!page->objectEngine(obj)) {
             std::printf("%s: the engine did not take the program\n", qPrintable(name));
             return false;
@@ -275,6 +343,8 @@ bool bench(IFramework *fw, const QString &name, const QString &program, const QS
     const OurRun ours = runOurs(doc, page, 600000);
     std::printf("%s\n  ours:       %10.1f ms  (%lld ticks)\n", qPrintable(name), ours.ms,
                 static_cast<long long>(ours.ticks));
+    if (shownDisplay)
+        std::printf("  ours:       %s = %s\n", qPrintable(shown), qPrintable(displayText(shownDisplay)));
     std::fflush(stdout);
     if (!exported) {
         std::printf("  scratch-vm: not run (the page could not be exported)\n");
@@ -286,6 +356,11 @@ bool bench(IFramework *fw, const QString &name, const QString &program, const QS
         return true;
     }
     std::printf("  scratch-vm: %10.1f ms\n", theirs.ms);
+    if (!shown.isEmpty()) {
+        const QJsonValue v = theirs.variables.value(shown);
+        std::printf("  scratch-vm: %s = %s\n", qPrintable(shown),
+                    qPrintable(v.isDouble() ? QString::number(v.toDouble(), 'f', 0) : v.toString()));
+    }
     if (!theirs.problem.isEmpty())
         std::printf("  scratch-vm: %s\n", qPrintable(theirs.problem));
     std::printf("  ratio:      ours is %.1fx %s\n",
@@ -303,7 +378,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<QPair<QString, QString>> programs;
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    // --arithmetic: the arithmetic loop alone.
+    const bool arithmeticOnly = args == QStringList{QStringLiteral("--arithmetic")};
+    if (arithmeticOnly)
+        args.clear();
     for (const QString &path : args) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -312,7 +391,7 @@ int main(int argc, char **argv)
         }
         programs.append({path, QString::fromUtf8(file.readAll())});
     }
-    if (programs.isEmpty()) {
+    if (programs.isEmpty() && !arithmeticOnly) {
         programs.append({"repeat 1,000,000 x 4 ifs", repeatOfIfs()});
         programs.append({"repeat 10,000 x broadcast and wait", repeatOfBroadcasts()});
     }
@@ -330,9 +409,12 @@ int main(int argc, char **argv)
         if (!bench(fw, name, programs.at(i).second, folder.filePath(QStringLiteral("program-%1.sb3").arg(i + 1))))
             status = 1;
     }
-    if (args.isEmpty() &&
+    if (args.isEmpty() && !arithmeticOnly &&
         !bench(fw, "program-3 (100 objects x repeat 1,000 x move, turn, bounce)", repeatOfMoves(),
                folder.filePath(QStringLiteral("program-3.sb3")), 100))
+        status = 1;
+    if (args.isEmpty() && !bench(fw, "program-4 (repeat 1,000,000 x change i, set s to s + i x 2)", arithmeticLoop(),
+                      folder.filePath(QStringLiteral("program-4.sb3")), 1, QStringLiteral("s")))
         status = 1;
     fw->setObjectCallback(nullptr);
     ReleaseFramework();

@@ -150,6 +150,14 @@ public:
     QColor penColor() const { return m_penColor; }
     QString penType() const { return m_strPenType; }
     bool penDown() const { return m_bPenDown; }
+    // The music tempo in beats per minute: 60 when the engine is made, held to
+    // 20..500 (a tempo that is no number leaves it).
+    double musicTempo() const { return m_dMusicTempo; }
+    void setMusicTempo(double tempo)
+    {
+        if (tempo == tempo)
+            m_dMusicTempo = tempo < 20 ? 20 : (tempo > 500 ? 500 : tempo);
+    }
 
     // --- input events and latches -------------------------------------------------
     QMap<int, QTime> keyValue() const { return m_mapKeys; }
@@ -380,6 +388,7 @@ private:
     QColor m_penColor = QColor(QStringLiteral("#000000"));
     QString m_strPenType;
     bool m_bPenDown = false;
+    double m_dMusicTempo = 60;
     CKVRootObject *m_pTalkThinkObj = nullptr;
     QString m_strTalkThinkGuid;
     QPointer<QGraphicsProxyWidget> m_pChatItem;

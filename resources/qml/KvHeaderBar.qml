@@ -27,6 +27,16 @@ Rectangle {
             Accessible.role: Accessible.StaticText
         }
 
+        // The file commands and the recently used files, in a menu under the bar.
+        UiButton {
+            objectName: "fileMenuButton"
+            Layout.alignment: Qt.AlignVCenter
+            kind: "flat"
+            text: Tr.s("IDS_MENU_FILE", "File")
+            Accessible.name: text
+            onClicked: if (bar.mainWindow) bar.mainWindow.showFileMenu()
+        }
+
         QQC.ButtonGroup {
             id: pages
             exclusive: true
@@ -60,6 +70,11 @@ Rectangle {
                 target: bar.mainWindow
                 ignoreUnknownSignals: true
                 function onCurrentDocumentChanged(index) { documentTabs.currentIndex = index }
+                // The File menu's close entry closes the selected tab's document.
+                function onNotifyCloseCurProject() {
+                    if (documentTabs.currentIndex >= 0)
+                        bar.mainWindow.closeDocument(documentTabs.currentIndex, false)
+                }
             }
             // Each tab: restore mark, name, colour tag and the unsaved mark, with a close button.
             delegate: Rectangle {

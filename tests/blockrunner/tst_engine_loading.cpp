@@ -236,31 +236,24 @@ private slots:
         QVERIFY(!BlockFactory::createBlock(opcode, nullptr, nullptr));
     }
 
-    // The library blocks not built yet complete at once and export as a zero wait.
-    void unbuiltBlocksArePlaceholders()
+    // A block the program marks unavailable completes at once without effect.
+    void unavailableBlocksDoNothing()
     {
         uninstall();
         std::unique_ptr<CBlockrunner> engine(objectEngine());
-        QJsonObject move = block("m", "sound_play", "n", true);
-        move.insert("unavailable", false);
-        engine->parseJsonString(program({move, block("n", "looks_show", "", false)}));
+        QJsonObject play = block("m", "sound_play", "n", true);
+        play.insert("unavailable", true);
+        engine->parseJsonString(program({play, block("n", "looks_show", "", false)}));
         CVPBaseBlock *m = engine->getBlock("m");
         QVERIFY(m->isUnavailable());
+        QSignalSpy commands(engine.get(), &CBlockrunner::sendCommand);
         bool done = false, yield = true, hasValue = true;
         QVariant value;
         m->run(done, yield, hasValue, value, "m");
         QVERIFY(done);
         QVERIFY(!yield);
         QVERIFY(!hasValue);
-        QVERIFY(m->code("python").isEmpty());
-        QJsonObject blocks;
-        m->toScratch(blocks);
-        QCOMPARE(blocks.size(), 2);
-        const QJsonObject out = blocks.value("m").toObject();
-        QCOMPARE(out.value("opcode").toString(), QString("control_wait"));
-        QCOMPARE(out.value("next").toString(), QString("n"));
-        QCOMPARE(out.value("inputs").toObject().value("DURATION").toArray(),
-                 (QJsonArray{1, QJsonArray{5, "0"}}));
+        QVERIFY(commands.isEmpty());
     }
 
     void badPrograms_data()

@@ -108,6 +108,13 @@ const QSet<QString> &waitForAPerson()
     return set;
 }
 
+// Blocks that ask a web service: the player would go to the network.
+const QSet<QString> &reachTheNetwork()
+{
+    static const QSet<QString> set{"translate_getTranslate", "translate_getTranslateFrom"};
+    return set;
+}
+
 // Our opcodes whose Scratch counterpart has another name.
 QString scratchOpcode(const QString &ours)
 {
@@ -116,7 +123,11 @@ QString scratchOpcode(const QString &ours)
         {"looks_changewidthby", "looks_changesizeby"}, {"looks_changeheightby", "looks_changesizeby"},
         {"looks_setwidthto", "looks_setsizeto"},       {"looks_setheightto", "looks_setsizeto"},
         {"looks_width", "looks_size"},                 {"looks_height", "looks_size"},
-        {"looks_switchcostumetoindex", "looks_switchcostumeto"}};
+        {"looks_switchcostumetoindex", "looks_switchcostumeto"},
+        {"sound_stop_one", "sound_stopallsounds"},     {"sound_stop_page", "sound_stopallsounds"},
+        {"sound_stop", "sound_stopallsounds"}};
+    if (ours.startsWith(QLatin1String("list_"))) // lists are data blocks there
+        return QStringLiteral("data_") + ours.mid(5);
     return renamed.value(ours, ours);
 }
 
@@ -218,7 +229,8 @@ private slots:
         Program catProgram;
         QString last = catProgram.add("event_whenflagclicked");
         for (const QString &opcode : BlockFactory::opcodes()) {
-            if (!structural().contains(opcode) && !waitForAPerson().contains(opcode))
+            if (!structural().contains(opcode) && !waitForAPerson().contains(opcode) &&
+                !reachTheNetwork().contains(opcode))
                 last = catProgram.then(last, opcode);
         }
         const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};

@@ -153,6 +153,8 @@ async function main () {
     if (!result.valid) return answer(1);
     if (!play) return answer(errors.length ? 1 : 0);
 
+    // The translate extension reads the viewer's language from the browser.
+    if (typeof global.navigator === 'undefined') global.navigator = {language: 'en'};
     const VirtualMachine = require('scratch-vm');
     const ScratchStorage = require('scratch-storage').ScratchStorage || require('scratch-storage');
     const vm = new VirtualMachine();

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "attr_setcombo". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPAttrSetCombo : public CVPBaseBlock
+// The block "attr_setcombo": sets the setting ATTRID of the engine's own page object to
+// COMBOVALUE, as text. A page's program has no object and sets nothing.
+class CVPAttrSetCombo : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPAttrSetCombo(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_value = CVPInput::textInput(QStringLiteral("COMBOVALUE"));
+    CVPInput m_attrId = CVPInput::fieldInput(QStringLiteral("ATTRID"), CVPInput::InInputs);
+    CVPInput m_title = CVPInput::fieldInput(QStringLiteral("TITLE"), CVPInput::InInputs);
 };

@@ -1,26 +1,31 @@
 #include "blockrunner/blocks/attr/VPAttrSetTo.h"
 
-CVPAttrSetTo::CVPAttrSetTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPAttrSetTo::parseJsonObject(QJsonObject &block)
+CVPAttrSetTo::CVPAttrSetTo(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_value, &m_attrId, &m_title});
 }
 
 void CVPAttrSetTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate(m_value, done, yield, hasValue, trackGuid))
+        return;
+    if (m_pEngine)
+        m_pEngine->setJsonSetting(m_attrId.literalText, m_value.text);
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPAttrSetTo::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.attr_set_value('%2', '%3')"),
+                      {PythonText::quoted(m_title.literalText), pythonText(m_value, language)});
 }
 
 void CVPAttrSetTo::toScratch(QJsonObject &blocks)

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "data_changevariableby". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPDataChangeVariableBy : public CVPBaseBlock
+// The block "data_changevariableby": adds VALUE to the variable; the document
+// does the addition.
+class CVPDataChangeVariableBy : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPDataChangeVariableBy(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
+    CVPInput m_value = CVPInput::textInput(QStringLiteral("VALUE"));
 };

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "data_hidevariable". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPDataHideVariable : public CVPBaseBlock
+// The block "data_hidevariable": hides the variable's display.
+class CVPDataHideVariable : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPDataHideVariable(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
 };

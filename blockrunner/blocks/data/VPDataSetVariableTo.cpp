@@ -1,29 +1,42 @@
 #include "blockrunner/blocks/data/VPDataSetVariableTo.h"
 
-CVPDataSetVariableTo::CVPDataSetVariableTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/data/DataSupport.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPDataSetVariableTo::parseJsonObject(QJsonObject &block)
+#include <QJsonArray>
+
+CVPDataSetVariableTo::CVPDataSetVariableTo(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_variable, &m_value});
 }
 
 void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate(m_value, done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("data_setvariableto"),
+         {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPDataSetVariableTo::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("%1 = %2"),
+                            {PythonText::code(m_variable.literalText),
+                             PythonText::code(pythonMenu(m_value, language))});
 }
 
 void CVPDataSetVariableTo::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_value, PrimText, exported);
+    writeBlock(blocks, QStringLiteral("data_setvariableto"), inputs,
+               DataSupport::variableField(m_pEngine, m_variable.literalText), exported);
 }

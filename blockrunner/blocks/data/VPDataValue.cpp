@@ -1,29 +1,37 @@
 #include "blockrunner/blocks/data/VPDataValue.h"
 
-CVPDataValue::CVPDataValue(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPDataValue::parseJsonObject(QJsonObject &block)
+CVPDataValue::CVPDataValue(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_variable});
 }
 
 void CVPDataValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate(m_variable, done, yield, hasValue, trackGuid))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = m_pEngine ? m_pEngine->getVariable(m_variable.text) : QVariant();
 }
 
 QString CVPDataValue::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(%1)"),
+                            {PythonText::code(pythonMenu(m_variable, language))});
 }
 
 void CVPDataValue::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    // The block holding it writes the variable in its place. Standing in a
+    // script, it keeps the script whole with the placeholder.
+    CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
+    if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
+        toScratchAsPlaceholder(blocks);
 }

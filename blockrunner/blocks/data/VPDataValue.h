@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "data_value". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPDataValue : public CVPBaseBlock
+// The reporter "data_value": the variable's value as text, or an invalid value
+// when the engine's scope has no variable of that name. The field may hold a
+// reporter that names the variable.
+class CVPDataValue : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPDataValue(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_variable = CVPInput::menuInput(QStringLiteral("VARIABLE"));
 };

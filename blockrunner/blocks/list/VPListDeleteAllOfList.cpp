@@ -1,29 +1,35 @@
 #include "blockrunner/blocks/list/VPListDeleteAllOfList.h"
 
-CVPListDeleteAllOfList::CVPListDeleteAllOfList(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/list/ListSupport.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPListDeleteAllOfList::parseJsonObject(QJsonObject &block)
+CVPListDeleteAllOfList::CVPListDeleteAllOfList(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_list});
 }
 
 void CVPListDeleteAllOfList::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                  const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("list_deletealloflist"), {{QStringLiteral("LIST"), m_list.literalText}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPListDeleteAllOfList::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("%1.clear()"),
+                            {PythonText::code(m_list.literalText)});
 }
 
 void CVPListDeleteAllOfList::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeBlock(blocks, QStringLiteral("data_deletealloflist"), inputs,
+               ListSupport::listField(m_pEngine, m_list.literalText), exported);
 }

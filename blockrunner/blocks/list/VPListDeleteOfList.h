@@ -1,10 +1,9 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "list_deleteoflist". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPListDeleteOfList : public CVPBaseBlock
+// The block "list_deleteoflist": deletes the item at INDEX (counting from 1).
+class CVPListDeleteOfList : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -16,4 +15,8 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_index = CVPInput::textInput(QStringLiteral("INDEX"));
+    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
 };

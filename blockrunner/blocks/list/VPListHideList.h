@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "list_hidelist". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPListHideList : public CVPBaseBlock
+// The block "list_hidelist": hides the list's display.
+class CVPListHideList : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPListHideList(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
 };

@@ -1,29 +1,45 @@
 #include "blockrunner/blocks/list/VPListItemNumOfList.h"
 
+#include "blockrunner/blocks/list/ListSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
 CVPListItemNumOfList::CVPListItemNumOfList(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    m_bUnavailable = true;
+    declare({&m_item, &m_list});
 }
 
 void CVPListItemNumOfList::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    CVPLibraryBlock::parseJsonObject(block);
+    ListSupport::readItem(m_item, m_mapInputs);
 }
 
 void CVPListItemNumOfList::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate(m_item, done, yield, hasValue, trackGuid))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = m_pEngine ? m_pEngine->getList(m_list.literalText, QStringLiteral("list_itemnumoflist"), m_item.text, -1)
+                      : QVariant();
 }
 
 QString CVPListItemNumOfList::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(%1.index('%2'))"),
+                            {PythonText::code(m_list.literalText), PythonText::quoted(pythonMenu(m_item, language))});
 }
 
 void CVPListItemNumOfList::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_item, PrimText, exported);
+    writeBlock(blocks, QStringLiteral("data_itemnumoflist"), inputs,
+               ListSupport::listField(m_pEngine, m_list.literalText), exported);
 }

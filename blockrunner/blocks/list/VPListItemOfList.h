@@ -1,10 +1,10 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "list_itemoflist". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPListItemOfList : public CVPBaseBlock
+// The reporter "list_itemoflist": the item at INDEX, counting from 1 (0 and
+// below ask for the first).
+class CVPListItemOfList : public CVPLibraryBlock
 {
     Q_OBJECT
 
@@ -16,4 +16,8 @@ public:
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_index = CVPInput::textInput(QStringLiteral("INDEX"));
+    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
 };

@@ -1,29 +1,36 @@
 #include "blockrunner/blocks/list/VPListLengthOfList.h"
 
-CVPListLengthOfList::CVPListLengthOfList(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/blocks/list/ListSupport.h"
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPListLengthOfList::parseJsonObject(QJsonObject &block)
+CVPListLengthOfList::CVPListLengthOfList(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_list});
 }
 
 void CVPListLengthOfList::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = m_pEngine ? m_pEngine->getList(m_list.literalText, QStringLiteral("list_lengthoflist"), QString(), -1)
+                      : QVariant();
 }
 
 QString CVPListLengthOfList::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(len(%1))"),
+                            {PythonText::code(m_list.literalText)});
 }
 
 void CVPListLengthOfList::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeBlock(blocks, QStringLiteral("data_lengthoflist"), inputs,
+               ListSupport::listField(m_pEngine, m_list.literalText), exported);
 }

@@ -1,29 +1,46 @@
 #include "blockrunner/blocks/list/VPListReplaceItemOfList.h"
 
+#include "blockrunner/blocks/list/ListSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
 CVPListReplaceItemOfList::CVPListReplaceItemOfList(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    m_bUnavailable = true;
+    declare({&m_index, &m_item, &m_list});
 }
 
 void CVPListReplaceItemOfList::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    CVPLibraryBlock::parseJsonObject(block);
+    ListSupport::readPosition(m_index);
+    ListSupport::readItem(m_item, m_mapInputs);
 }
 
 void CVPListReplaceItemOfList::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                    const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate({&m_index, &m_item}, done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("list_replaceitemoflist"), {{QStringLiteral("LIST"), m_list.literalText}, {QStringLiteral("INDEX"), m_index.value.toInt()}, {QStringLiteral("ITEM"), m_item.text}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPListReplaceItemOfList::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("%1.replace(%1[%3], '%2')"),
+                            {PythonText::code(m_list.literalText), PythonText::quoted(pythonMenu(m_item, language)), pythonNumber(m_index, language)});
 }
 
 void CVPListReplaceItemOfList::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    QJsonObject inputs;
+    QStringList exported;
+    writeInput(inputs, m_item, PrimText, exported);
+    writeInput(inputs, m_index, PrimInteger, exported);
+    writeBlock(blocks, QStringLiteral("data_replaceitemoflist"), inputs,
+               ListSupport::listField(m_pEngine, m_list.literalText), exported);
 }

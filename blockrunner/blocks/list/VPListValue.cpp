@@ -1,29 +1,38 @@
 #include "blockrunner/blocks/list/VPListValue.h"
 
-CVPListValue::CVPListValue(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPListValue::parseJsonObject(QJsonObject &block)
+CVPListValue::CVPListValue(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_list});
 }
 
 void CVPListValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluate(m_list, done, yield, hasValue, trackGuid))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = m_pEngine ? m_pEngine->getList(m_list.text, QStringLiteral("list_value"), QString(), -1)
+                      : QVariant();
 }
 
 QString CVPListValue::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(%1)"),
+                            {PythonText::code(pythonMenu(m_list, language))});
 }
 
 void CVPListValue::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    // The block holding it writes the list in its place. Standing in a
+    // script, it keeps the script whole with the placeholder.
+    CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
+    if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
+        toScratchAsPlaceholder(blocks);
 }

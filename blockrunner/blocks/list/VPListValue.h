@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPLibraryBlock.h"
 
-// The block "list_value". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPListValue : public CVPBaseBlock
+// The reporter "list_value": the whole list as one text. The field may hold a
+// reporter that names the list.
+class CVPListValue : public CVPLibraryBlock
 {
     Q_OBJECT
 
 public:
     CVPListValue(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_list = CVPInput::menuInput(QStringLiteral("LIST"));
 };

@@ -1,29 +1,24 @@
 #include "blockrunner/blocks/music/VPMusicGetTempo.h"
 
-CVPMusicGetTempo::CVPMusicGetTempo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPMusicGetTempo::parseJsonObject(QJsonObject &block)
+CVPMusicGetTempo::CVPMusicGetTempo(CBlockrunner *engine, QObject *parent)
+    : CVPMusicBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPMusicGetTempo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                            const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = QVariant(m_pEngine ? m_pEngine->musicTempo() : 60.0);
 }
 
 QString CVPMusicGetTempo::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPMusicGetTempo::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.get_tempo()"));
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/music/MusicSupport.h"
 
-// The block "music_getTempo". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMusicGetTempo : public CVPBaseBlock
+// The block "music_getTempo": reports the engine's tempo in beats a minute.
+class CVPMusicGetTempo : public CVPMusicBlock
 {
     Q_OBJECT
 
 public:
     CVPMusicGetTempo(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,29 +1,8 @@
 #include "blockrunner/blocks/music/VPMusicPlayNoteForBeats.h"
 
 CVPMusicPlayNoteForBeats::CVPMusicPlayNoteForBeats(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPMusicBeatsBlock(engine, parent, QStringLiteral("music_playNoteForBeats"),
+                         QStringLiteral("NOTE"), CVPInput::InInputs,
+                         QStringLiteral("%1.music_play_note_for_beats('%2', %3)"))
 {
-    m_bUnavailable = true;
-}
-
-void CVPMusicPlayNoteForBeats::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
-}
-
-void CVPMusicPlayNoteForBeats::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                                   const QString &trackGuid)
-{
-    skipIfInactive(done, yield, hasValue);
-}
-
-QString CVPMusicPlayNoteForBeats::code(const QString &language)
-{
-    return QString();
-}
-
-void CVPMusicPlayNoteForBeats::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
 }

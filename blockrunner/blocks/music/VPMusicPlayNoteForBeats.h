@@ -1,19 +1,12 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/music/MusicSupport.h"
 
-// The block "music_playNoteForBeats". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMusicPlayNoteForBeats : public CVPBaseBlock
+// The block "music_playNoteForBeats": the note of the input NOTE for BEATS beats.
+class CVPMusicPlayNoteForBeats : public CVPMusicBeatsBlock
 {
     Q_OBJECT
 
 public:
     CVPMusicPlayNoteForBeats(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

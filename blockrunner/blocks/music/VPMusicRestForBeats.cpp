@@ -1,29 +1,34 @@
 #include "blockrunner/blocks/music/VPMusicRestForBeats.h"
 
 CVPMusicRestForBeats::CVPMusicRestForBeats(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPMusicBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPMusicRestForBeats::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_beats});
 }
 
 void CVPMusicRestForBeats::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (m_bStarted) {
+        m_bStarted = false;
+    } else {
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        m_bStarted = true;
+    }
+    send(QStringLiteral("music_restForBeats"));
+    finished(done, yield, hasValue);
+}
+
+void CVPMusicRestForBeats::reset()
+{
+    m_bStarted = false;
 }
 
 QString CVPMusicRestForBeats::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPMusicRestForBeats::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.music_rest_for_beats(%2)"),
+                      {pythonNumber(m_beats, language)});
 }

@@ -1,29 +1,30 @@
 #include "blockrunner/blocks/music/VPMusicSetInstrument.h"
 
 CVPMusicSetInstrument::CVPMusicSetInstrument(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPMusicBlock(engine, parent)
 {
-    m_bUnavailable = true;
 }
 
 void CVPMusicSetInstrument::parseJsonObject(QJsonObject &block)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    CVPMusicBlock::parseJsonObject(block);
+    m_instrument.parse(m_mapInputs, m_mapFields);
 }
 
 void CVPMusicSetInstrument::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    int instrument = 0;
+    if (!evaluateChoice(m_instrument, instrument, done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("music_setInstrument"), {{QStringLiteral("INSTRUMENT"), instrument}});
+    finished(done, yield, hasValue);
 }
 
 QString CVPMusicSetInstrument::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPMusicSetInstrument::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.music_set_instrument('%2')"),
+                      {PythonText::quoted(m_instrument.display)});
 }

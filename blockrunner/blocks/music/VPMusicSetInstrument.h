@@ -1,10 +1,9 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/music/MusicSupport.h"
 
-// The block "music_setInstrument". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMusicSetInstrument : public CVPBaseBlock
+// The block "music_setInstrument": the instrument of the field INSTRUMENT.
+class CVPMusicSetInstrument : public CVPMusicBlock
 {
     Q_OBJECT
 
@@ -15,5 +14,7 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPMusicChoice m_instrument{QStringLiteral("INSTRUMENT"), CVPInput::InFields};
 };

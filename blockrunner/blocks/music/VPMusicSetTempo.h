@@ -1,19 +1,13 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/music/MusicSupport.h"
 
-// The block "music_setTempo". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPMusicSetTempo : public CVPBaseBlock
+// The block "music_setTempo": sets the engine's tempo to TEMPO beats a
+// minute, held to 20..500.
+class CVPMusicSetTempo : public CVPMusicTempoBlock
 {
     Q_OBJECT
 
 public:
     CVPMusicSetTempo(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,29 +1,45 @@
 #include "blockrunner/blocks/operator/VPOperatorAdd.h"
 
-CVPOperatorAdd::CVPOperatorAdd(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include <cmath>
 
-void CVPOperatorAdd::parseJsonObject(QJsonObject &block)
+CVPOperatorAdd::CVPOperatorAdd(CBlockrunner *engine, QObject *parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_num1, &m_num2});
 }
 
 void CVPOperatorAdd::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                          const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    bool ok1 = false, ok2 = false;
+    const double a = m_num1.text().toDouble(&ok1);
+    const double b = m_num2.text().toDouble(&ok2);
+    QVariant result;
+    if (std::isnan(a))
+        result = a;
+    else if (std::isnan(b))
+        result = b;
+    else if (ok1 && ok2)
+        result = a + b;
+    else
+        result = QString(m_num1.text() + m_num2.text());
+    answer(done, yield, hasValue, value, result);
 }
 
 QString CVPOperatorAdd::code(const QString &language)
 {
-    return QString();
+    if (numericText(m_num1, language) && numericText(m_num2, language))
+        return pythonExpression(language, QStringLiteral("(%1 + %2)"),
+                                {bare(m_num1, language), bare(m_num2, language)});
+    return pythonExpression(language, QStringLiteral("('%1' + '%2')"),
+                            {quoted(m_num1, language), quoted(m_num2, language)});
 }
 
 void CVPOperatorAdd::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_add"), PrimNumber);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_add". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorAdd : public CVPBaseBlock
+// The block "operator_add": the sum of two numbers, or the two texts joined when
+// either is no number.
+class CVPOperatorAdd : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorAdd(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_num1{QStringLiteral("NUM1"), AsText};
+    Operand m_num2{QStringLiteral("NUM2"), AsText};
 };

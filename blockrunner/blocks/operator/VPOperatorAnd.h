@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_and". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorAnd : public CVPBaseBlock
+// The block "operator_and": both conditions hold. Both are always evaluated.
+class CVPOperatorAnd : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorAnd(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_operand1{QStringLiteral("OPERAND1"), AsBoolean};
+    Operand m_operand2{QStringLiteral("OPERAND2"), AsBoolean};
 };

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_divide". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorDivide : public CVPBaseBlock
+// The block "operator_divide": NUM1 divided by NUM2 in IEEE arithmetic, so a
+// division by zero gives an infinity or NaN.
+class CVPOperatorDivide : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorDivide(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_num1{QStringLiteral("NUM1"), AsNumber};
+    Operand m_num2{QStringLiteral("NUM2"), AsNumber};
 };

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_equals". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorEquals : public CVPBaseBlock
+// The block "operator_equals": whether the operands are equal, as numbers when
+// both read as numbers, as texts (case-sensitive) when neither does, and false
+// otherwise.
+class CVPOperatorEquals : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorEquals(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_operand1{QStringLiteral("OPERAND1"), AsText};
+    Operand m_operand2{QStringLiteral("OPERAND2"), AsText};
 };

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_gt". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorGT : public CVPBaseBlock
+// The block "operator_gt": whether OPERAND1 is greater than OPERAND2, as numbers
+// when both read as numbers, as texts when neither does, and false otherwise.
+class CVPOperatorGT : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorGT(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_operand1{QStringLiteral("OPERAND1"), AsText};
+    Operand m_operand2{QStringLiteral("OPERAND2"), AsText};
 };

@@ -1,29 +1,28 @@
 #include "blockrunner/blocks/operator/VPOperatorJoin.h"
 
 CVPOperatorJoin::CVPOperatorJoin(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPOperatorJoin::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_string1, &m_string2});
 }
 
 void CVPOperatorJoin::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    answer(done, yield, hasValue, value, QString(m_string1.text() + m_string2.text()));
 }
 
 QString CVPOperatorJoin::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("('%1' + '%2')"),
+                            {quoted(m_string1, language), quoted(m_string2, language)});
 }
 
 void CVPOperatorJoin::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_join"), PrimText);
 }

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_join". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorJoin : public CVPBaseBlock
+// The block "operator_join": STRING1 followed directly by STRING2.
+class CVPOperatorJoin : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorJoin(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_string1{QStringLiteral("STRING1"), AsText};
+    Operand m_string2{QStringLiteral("STRING2"), AsText};
 };

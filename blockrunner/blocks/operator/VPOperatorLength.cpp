@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/operator/VPOperatorLength.h"
 
 CVPOperatorLength::CVPOperatorLength(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPOperatorLength::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_string});
 }
 
 void CVPOperatorLength::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                             const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    answer(done, yield, hasValue, value, int(m_string.text().size()));
 }
 
 QString CVPOperatorLength::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(len('%1'))"), {quoted(m_string, language)});
 }
 
 void CVPOperatorLength::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_length"), PrimText);
 }

@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/operator/VPOperatorLetterOf.h"
 
 CVPOperatorLetterOf::CVPOperatorLetterOf(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPOperatorLetterOf::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_string, &m_letter});
 }
 
 void CVPOperatorLetterOf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    const QString text = m_string.text();
+    const int letter = m_letter.integer();
+    answer(done, yield, hasValue, value,
+           letter >= 1 && letter <= text.size() ? QString(text.at(letter - 1)) : QString());
 }
 
 QString CVPOperatorLetterOf::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("('%1'[%2,%2])"),
+                            {quoted(m_string, language), bare(m_letter, language)});
 }
 
 void CVPOperatorLetterOf::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_letter_of"), PrimText);
 }

@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_letter_of". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorLetterOf : public CVPBaseBlock
+// The block "operator_letter_of": the code unit at position LETTER of STRING,
+// counting from 1; the empty text for a position outside the text.
+class CVPOperatorLetterOf : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorLetterOf(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_string{QStringLiteral("STRING"), AsText};
+    Operand m_letter{QStringLiteral("LETTER"), AsInteger};
 };

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_mathop". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorMathOP : public CVPBaseBlock
+// The block "operator_mathop": the function OPERATOR names applied to NUM. The
+// trigonometric functions take degrees and answer two decimals; the inverse
+// ones answer radians.
+class CVPOperatorMathOP : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorMathOP(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_num{QStringLiteral("NUM"), AsNumber};
+    CVPInput m_operator = CVPInput::fieldInput(QStringLiteral("OPERATOR"));
 };

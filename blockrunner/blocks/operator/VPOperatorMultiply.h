@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_multiply". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorMultiply : public CVPBaseBlock
+// The block "operator_multiply": NUM1 times NUM2.
+class CVPOperatorMultiply : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorMultiply(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_num1{QStringLiteral("NUM1"), AsNumber};
+    Operand m_num2{QStringLiteral("NUM2"), AsNumber};
 };

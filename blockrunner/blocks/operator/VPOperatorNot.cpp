@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/operator/VPOperatorNot.h"
 
 CVPOperatorNot::CVPOperatorNot(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPOperatorNot::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_operand});
 }
 
 void CVPOperatorNot::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                          const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    answer(done, yield, hasValue, value, !m_operand.truth());
 }
 
 QString CVPOperatorNot::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(not %1)"), {condition(m_operand, language)});
 }
 
 void CVPOperatorNot::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_not"), PrimText);
 }

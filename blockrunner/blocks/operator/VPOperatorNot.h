@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_not". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorNot : public CVPBaseBlock
+// The block "operator_not": the condition does not hold (true without one).
+class CVPOperatorNot : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorNot(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_operand{QStringLiteral("OPERAND"), AsBoolean};
 };

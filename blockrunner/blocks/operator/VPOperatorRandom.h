@@ -1,19 +1,26 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
-// The block "operator_random". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPOperatorRandom : public CVPBaseBlock
+#include <QRandomGenerator>
+
+// The block "operator_random": a whole number drawn uniformly between FROM and
+// TO, both included, whatever their order; fractional bounds are truncated first.
+// The block keeps one generator, seeded once when it is made.
+class CVPOperatorRandom : public CVPOperatorBlock
 {
     Q_OBJECT
 
 public:
     CVPOperatorRandom(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    Operand m_from{QStringLiteral("FROM"), AsNumber};
+    Operand m_to{QStringLiteral("TO"), AsNumber};
+    QRandomGenerator m_generator;
 };

@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/operator/VPOperatorRound.h"
 
-CVPOperatorRound::CVPOperatorRound(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include <cmath>
 
-void CVPOperatorRound::parseJsonObject(QJsonObject &block)
+CVPOperatorRound::CVPOperatorRound(CBlockrunner *engine, QObject *parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_num});
 }
 
 void CVPOperatorRound::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                            const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    answer(done, yield, hasValue, value, std::round(m_num.number()));
 }
 
 QString CVPOperatorRound::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(round(%1))"), {bare(m_num, language)});
 }
 
 void CVPOperatorRound::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_round"), PrimNumber);
 }

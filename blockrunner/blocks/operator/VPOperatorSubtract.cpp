@@ -1,29 +1,28 @@
 #include "blockrunner/blocks/operator/VPOperatorSubtract.h"
 
 CVPOperatorSubtract::CVPOperatorSubtract(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPOperatorBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPOperatorSubtract::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    operands({&m_num1, &m_num2});
 }
 
 void CVPOperatorSubtract::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateOperands(done, yield, hasValue, trackGuid))
+        return;
+    answer(done, yield, hasValue, value, m_num1.number() - m_num2.number());
 }
 
 QString CVPOperatorSubtract::code(const QString &language)
 {
-    return QString();
+    return pythonExpression(language, QStringLiteral("(%1 - %2)"),
+                            {bare(m_num1, language), bare(m_num2, language)});
 }
 
 void CVPOperatorSubtract::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeOperator(blocks, QStringLiteral("operator_subtract"), PrimNumber);
 }

@@ -1,29 +1,38 @@
 #include "blockrunner/blocks/sound/VPSoundChangVolumeBy.h"
 
-CVPSoundChangVolumeBy::CVPSoundChangVolumeBy(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSoundChangVolumeBy::parseJsonObject(QJsonObject &block)
+#include <cmath>
+
+CVPSoundChangVolumeBy::CVPSoundChangVolumeBy(CBlockrunner *engine, QObject *parent)
+    : CVPSoundBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_amount});
 }
 
 void CVPSoundChangVolumeBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    const int current = m_pEngine ? m_pEngine->getSoundVolume() : 0;
+    // In doubles: a huge amount must not wrap around before it is held.
+    const int volume = heldVolume(current + std::trunc(m_amount.number));
+    send(QStringLiteral("sound_setvolumeto"), {{QStringLiteral("value"), volume}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundChangVolumeBy::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_change_volume_by(%2)"),
+                      {pythonNumber(m_amount, language)});
 }
 
 void CVPSoundChangVolumeBy::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeVolumeBlock(blocks, QStringLiteral("sound_changevolumeby"), m_amount);
 }

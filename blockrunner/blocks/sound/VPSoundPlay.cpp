@@ -1,29 +1,31 @@
 #include "blockrunner/blocks/sound/VPSoundPlay.h"
 
 CVPSoundPlay::CVPSoundPlay(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPSoundBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPSoundPlay::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_sound});
 }
 
 void CVPSoundPlay::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("sound_play"), {{QStringLiteral("value"), m_sound.text}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundPlay::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_play('%2')"),
+                      {PythonText::quoted(soundName(language))});
 }
 
 void CVPSoundPlay::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeSoundBlock(blocks, QStringLiteral("sound_play"));
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/sound/SoundSupport.h"
 
-// The block "sound_play". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSoundPlay : public CVPBaseBlock
+// The block "sound_play": starts the chosen sound object of the page at the
+// page volume and lets the script go on.
+class CVPSoundPlay : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
     CVPSoundPlay(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,50 @@
 #include "blockrunner/blocks/sound/VPSoundPlayUntilDone.h"
 
-CVPSoundPlayUntilDone::CVPSoundPlayUntilDone(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSoundPlayUntilDone::parseJsonObject(QJsonObject &block)
+CVPSoundPlayUntilDone::CVPSoundPlayUntilDone(CBlockrunner *engine, QObject *parent)
+    : CVPSoundBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_sound});
 }
 
 void CVPSoundPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    // The reporter is asked on every run: each run polls the sound it names now.
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    hasValue = false;
+    const QString guid = m_sound.text;
+    if (guid.isEmpty()) {
+        done = true;
+        yield = false;
+        return;
+    }
+    if (!m_playing.started()) {
+        m_playing.start();
+        send(QStringLiteral("sound_play"), {{QStringLiteral("value"), guid}});
+        done = false;
+        yield = true;
+        return;
+    }
+    m_playing.poll(!m_pEngine || !m_pEngine->isSoundPlaying(guid), done, yield);
+}
+
+void CVPSoundPlayUntilDone::reset()
+{
+    m_playing.reset();
 }
 
 QString CVPSoundPlayUntilDone::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_play_until_done('%2')"),
+                      {PythonText::quoted(soundName(language))});
 }
 
 void CVPSoundPlayUntilDone::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeSoundBlock(blocks, QStringLiteral("sound_playuntildone"));
 }

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/sound/SoundSupport.h"
+#include "blockrunner/blocks/VPTimedRun.h"
 
-// The block "sound_playuntildone". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSoundPlayUntilDone : public CVPBaseBlock
+// The block "sound_playuntildone": starts the chosen sound object and holds
+// its script until the sound has ended.
+class CVPSoundPlayUntilDone : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
     CVPSoundPlayUntilDone(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPPolledRun m_playing;
 };

@@ -1,29 +1,32 @@
 #include "blockrunner/blocks/sound/VPSoundSetVolumeTo.h"
 
 CVPSoundSetVolumeTo::CVPSoundSetVolumeTo(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPSoundBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPSoundSetVolumeTo::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_volume});
 }
 
 void CVPSoundSetVolumeTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("sound_setvolumeto"),
+         {{QStringLiteral("value"), heldVolume(m_volume.number)}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundSetVolumeTo::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_set_volume(%2)"),
+                      {pythonNumber(m_volume, language)});
 }
 
 void CVPSoundSetVolumeTo::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeVolumeBlock(blocks, QStringLiteral("sound_setvolumeto"), m_volume);
 }

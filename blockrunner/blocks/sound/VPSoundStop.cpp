@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/sound/VPSoundStop.h"
 
 CVPSoundStop::CVPSoundStop(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPSoundBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPSoundStop::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPSoundStop::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("sound_stop"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundStop::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_stop_all()"));
 }
 
 void CVPSoundStop::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sound_stopallsounds"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/sound/SoundSupport.h"
 
-// The block "sound_stop". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSoundStop : public CVPBaseBlock
+// The block "sound_stop": stops every sound of the document.
+class CVPSoundStop : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
     CVPSoundStop(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,32 @@
 #include "blockrunner/blocks/sound/VPSoundStopOne.h"
 
 CVPSoundStopOne::CVPSoundStopOne(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPSoundBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPSoundStopOne::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_sound});
 }
 
 void CVPSoundStopOne::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    send(QStringLiteral("sound_stop_one"), {{QStringLiteral("value"), m_sound.text}});
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundStopOne::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_stop('%2')"),
+                      {PythonText::quoted(soundName(language))});
 }
 
 void CVPSoundStopOne::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    // Scratch stops all sounds only; the choice is not written.
+    writeBlock(blocks, QStringLiteral("sound_stopallsounds"), QJsonObject(), QJsonObject(), {});
 }

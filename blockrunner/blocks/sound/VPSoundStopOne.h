@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/sound/SoundSupport.h"
 
-// The block "sound_stop_one". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSoundStopOne : public CVPBaseBlock
+// The block "sound_stop_one": stops the chosen sound object.
+class CVPSoundStopOne : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
     CVPSoundStopOne(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/sound/VPSoundStopPage.h"
 
 CVPSoundStopPage::CVPSoundStopPage(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPSoundBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPSoundStopPage::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPSoundStopPage::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                           const QString &trackGuid)
+                       const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    send(QStringLiteral("sound_stop_page"));
+    done = true;
+    yield = false;
+    hasValue = false;
 }
 
 QString CVPSoundStopPage::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_stop_instage()"));
 }
 
 void CVPSoundStopPage::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sound_stopallsounds"), QJsonObject(), QJsonObject(), {});
 }

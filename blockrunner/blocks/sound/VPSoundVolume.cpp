@@ -1,29 +1,29 @@
 #include "blockrunner/blocks/sound/VPSoundVolume.h"
 
-CVPSoundVolume::CVPSoundVolume(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPSoundVolume::parseJsonObject(QJsonObject &block)
+CVPSoundVolume::CVPSoundVolume(CBlockrunner *engine, QObject *parent)
+    : CVPSoundBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
 }
 
 void CVPSoundVolume::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                          const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = QVariant(m_pEngine ? m_pEngine->getSoundVolume() : 0);
 }
 
 QString CVPSoundVolume::code(const QString &language)
 {
-    return QString();
+    return pythonLine(language, QStringLiteral("%1.sound_volume()"));
 }
 
 void CVPSoundVolume::toScratch(QJsonObject &blocks)
 {
-    toScratchAsPlaceholder(blocks);
+    writeBlock(blocks, QStringLiteral("sound_volume"), QJsonObject(), QJsonObject(), {});
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/sound/SoundSupport.h"
 
-// The block "sound_volume". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPSoundVolume : public CVPBaseBlock
+// The block "sound_volume": reports the page volume.
+class CVPSoundVolume : public CVPSoundBlock
 {
     Q_OBJECT
 
 public:
     CVPSoundVolume(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/translate/TranslateSupport.h"
 
-// The block "translate_getTranslate". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPTranslateGetTranslate : public CVPBaseBlock
+// The reporter "translate_getTranslate": translates WORDS from Chinese into the chosen language.
+class CVPTranslateGetTranslate : public CVPTranslateBlock
 {
     Q_OBJECT
 
 public:
     CVPTranslateGetTranslate(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

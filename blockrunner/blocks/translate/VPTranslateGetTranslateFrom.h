@@ -1,19 +1,12 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/translate/TranslateSupport.h"
 
-// The block "translate_getTranslateFrom". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPTranslateGetTranslateFrom : public CVPBaseBlock
+// The reporter "translate_getTranslateFrom": translates WORDS from the chosen language into Chinese.
+class CVPTranslateGetTranslateFrom : public CVPTranslateBlock
 {
     Q_OBJECT
 
 public:
     CVPTranslateGetTranslateFrom(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

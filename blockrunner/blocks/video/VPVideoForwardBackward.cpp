@@ -1,29 +1,25 @@
 #include "blockrunner/blocks/video/VPVideoForwardBackward.h"
 
 CVPVideoForwardBackward::CVPVideoForwardBackward(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPVideoBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPVideoForwardBackward::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video, &m_step});
 }
 
 void CVPVideoForwardBackward::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendVideo(QStringLiteral("video_forwardbackward"),
+              {{QStringLiteral("DPROGRESS"), m_step.number}});
+    finished(done, yield, hasValue);
 }
 
 QString CVPVideoForwardBackward::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoForwardBackward::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_forward('%2', %3)"),
+                      {videoName(language), pythonNumber(m_step, language)});
 }

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_forwardbackward". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoForwardBackward : public CVPBaseBlock
+// The block "video_forwardbackward": moves the chosen video's playing position
+// by DPROGRESS seconds (backward when negative).
+class CVPVideoForwardBackward : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoForwardBackward(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_step = CVPInput::numberInput(QStringLiteral("DPROGRESS"), 0);
 };

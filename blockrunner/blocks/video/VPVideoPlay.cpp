@@ -1,29 +1,23 @@
 #include "blockrunner/blocks/video/VPVideoPlay.h"
 
 CVPVideoPlay::CVPVideoPlay(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPVideoBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPVideoPlay::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video});
 }
 
 void CVPVideoPlay::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                       const QString &trackGuid)
+                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendVideo(QStringLiteral("video_play"));
+    finished(done, yield, hasValue);
 }
 
 QString CVPVideoPlay::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoPlay::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_play('%2')"), {videoName(language)});
 }

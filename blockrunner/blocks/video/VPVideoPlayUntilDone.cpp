@@ -1,29 +1,45 @@
 #include "blockrunner/blocks/video/VPVideoPlayUntilDone.h"
 
-CVPVideoPlayUntilDone::CVPVideoPlayUntilDone(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPVideoPlayUntilDone::parseJsonObject(QJsonObject &block)
+CVPVideoPlayUntilDone::CVPVideoPlayUntilDone(CBlockrunner *engine, QObject *parent)
+    : CVPVideoBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video});
 }
 
 void CVPVideoPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    // The reporter is asked on every run: each run polls the video it names now.
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    hasValue = false;
+    const QString guid = m_video.text;
+    if (guid.isEmpty()) {
+        done = true;
+        yield = false;
+        return;
+    }
+    if (!m_playing.started()) {
+        m_playing.start();
+        sendVideo(QStringLiteral("video_play"));
+        done = false;
+        yield = true;
+        return;
+    }
+    m_playing.poll(!m_pEngine || !m_pEngine->isVideoPlaying(guid), done, yield);
+}
+
+void CVPVideoPlayUntilDone::reset()
+{
+    m_playing.reset();
 }
 
 QString CVPVideoPlayUntilDone::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoPlayUntilDone::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_play_until_done('%2')"),
+                      {videoName(language)});
 }

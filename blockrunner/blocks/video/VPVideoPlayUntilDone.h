@@ -1,19 +1,22 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/VPTimedRun.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_playuntildone". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoPlayUntilDone : public CVPBaseBlock
+// The block "video_playuntildone": starts the chosen video object and holds
+// its script until the video has stopped.
+class CVPVideoPlayUntilDone : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoPlayUntilDone(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    void reset() override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPPolledRun m_playing;
 };

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_playback_rate". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoPlaybackRate : public CVPBaseBlock
+// The block "video_playback_rate": hands the rate text of the field
+// VIDEO_RATE (such as 1.5X) to the chosen video.
+class CVPVideoPlaybackRate : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoPlaybackRate(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    static CVPInput rateInput();
+    CVPInput m_rate = rateInput();
 };

@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/video/VPVideoProgress.h"
 
-CVPVideoProgress::CVPVideoProgress(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPVideoProgress::parseJsonObject(QJsonObject &block)
+CVPVideoProgress::CVPVideoProgress(CBlockrunner *engine, QObject *parent)
+    : CVPVideoBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video});
 }
 
 void CVPVideoProgress::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                           const QString &trackGuid)
+                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = QVariant(m_pEngine ? m_pEngine->getVideoProgress(m_video.text) : QString());
 }
 
 QString CVPVideoProgress::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoProgress::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_progress('%2')"), {videoName(language)});
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_progress". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoProgress : public CVPBaseBlock
+// The block "video_progress": reports the chosen video's playing position as
+// mm:ss, or HH:mm:ss from an hour on (empty without a video).
+class CVPVideoProgress : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoProgress(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
 };

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_setvolumeto". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoSetVolumeTo : public CVPBaseBlock
+// The block "video_setvolumeto": sets the chosen video's volume to VOLUME,
+// held to 0..100.
+class CVPVideoSetVolumeTo : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoSetVolumeTo(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_volume = CVPInput::numberInput(QStringLiteral("VOLUME"), 0);
 };

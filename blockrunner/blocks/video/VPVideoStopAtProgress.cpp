@@ -1,29 +1,24 @@
 #include "blockrunner/blocks/video/VPVideoStopAtProgress.h"
 
 CVPVideoStopAtProgress::CVPVideoStopAtProgress(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPVideoBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPVideoStopAtProgress::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video, &m_position});
 }
 
 void CVPVideoStopAtProgress::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                                 const QString &trackGuid)
+                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendVideo(QStringLiteral("video_stopatprogress"), {{QStringLiteral("PROGRESS"), m_position.text}});
+    finished(done, yield, hasValue);
 }
 
 QString CVPVideoStopAtProgress::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoStopAtProgress::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_set_stop_pos('%2', '%3')"),
+                      {videoName(language), pythonText(m_position, language)});
 }

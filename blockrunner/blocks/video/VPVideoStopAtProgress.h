@@ -1,19 +1,20 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/video/VideoSupport.h"
 
-// The block "video_stopatprogress". Not built yet: it is unavailable, so a run completes at once
-// without effect, it writes no program text and exports as a placeholder.
-class CVPVideoStopAtProgress : public CVPBaseBlock
+// The block "video_stopatprogress": the position (h:m:s, m:s or s) at which
+// the chosen video stops playing.
+class CVPVideoStopAtProgress : public CVPVideoBlock
 {
     Q_OBJECT
 
 public:
     CVPVideoStopAtProgress(CBlockrunner *engine, QObject *parent);
 
-    void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+
+private:
+    CVPInput m_position = CVPInput::textInput(QStringLiteral("PROGRESS"));
 };

@@ -1,29 +1,23 @@
 #include "blockrunner/blocks/video/VPVideoStopOne.h"
 
 CVPVideoStopOne::CVPVideoStopOne(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
+    : CVPVideoBlock(engine, parent)
 {
-    m_bUnavailable = true;
-}
-
-void CVPVideoStopOne::parseJsonObject(QJsonObject &block)
-{
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video});
 }
 
 void CVPVideoStopOne::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                          const QString &trackGuid)
+                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    sendVideo(QStringLiteral("video_stop_one"));
+    finished(done, yield, hasValue);
 }
 
 QString CVPVideoStopOne::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoStopOne::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_stop('%2')"), {videoName(language)});
 }

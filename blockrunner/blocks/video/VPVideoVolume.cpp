@@ -1,29 +1,27 @@
 #include "blockrunner/blocks/video/VPVideoVolume.h"
 
-CVPVideoVolume::CVPVideoVolume(CBlockrunner *engine, QObject *parent)
-    : CVPBaseBlock(engine, parent)
-{
-    m_bUnavailable = true;
-}
+#include "blockrunner/core/Blockrunner.h"
 
-void CVPVideoVolume::parseJsonObject(QJsonObject &block)
+CVPVideoVolume::CVPVideoVolume(CBlockrunner *engine, QObject *parent)
+    : CVPVideoBlock(engine, parent)
 {
-    CVPBaseBlock::parseJsonObject(block);
-    m_bUnavailable = true;
+    declare({&m_video});
 }
 
 void CVPVideoVolume::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                         const QString &trackGuid)
+                     const QString &trackGuid)
 {
-    skipIfInactive(done, yield, hasValue);
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (!evaluateAll(done, yield, hasValue, trackGuid))
+        return;
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = QVariant(m_pEngine ? m_pEngine->getVideoVolume(m_video.text) : 0);
 }
 
 QString CVPVideoVolume::code(const QString &language)
 {
-    return QString();
-}
-
-void CVPVideoVolume::toScratch(QJsonObject &blocks)
-{
-    toScratchAsPlaceholder(blocks);
+    return pythonLine(language, QStringLiteral("%1.video_volume('%2')"), {videoName(language)});
 }

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,23 +27,59 @@ constexpr int kMaxProgramChars = 32 * 1024 * 1024;
 
 // The "id" of the entry named `name` in the "variables" or "lists" table of a
 // program text; "" when there is none.
+// The name-to-id tables of one program text.
+struct IdTables
+{
+    QString program;
+    QHash<QString, QString> variables;
+    QHash<QString, QString> lists;
+};
+
+IdTables readIdTables(const QString &program)
+{
+    IdTables tables;
+    tables.program = program;
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(program.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isObject())
+        return tables;
+    for (bool isList : {false, true}) {
+        QHash<QString, QString> &ids = isList ? tables.lists : tables.variables;
+        const QJsonArray table =
+            json.object().value(isList ? QLatin1String("lists") : QLatin1String("variables")).toArray();
+        for (const QJsonValue &entry : table) {
+            const QJsonObject row = entry.toObject();
+            const QJsonValue id = row.value(QLatin1String("id"));
+            const QString name = row.value(QLatin1String("name")).toString();
+            if (id.isString() && !ids.contains(name)) // the first row of a name counts
+                ids.insert(name, id.toString());
+        }
+    }
+    return tables;
+}
+
 QString idInProgram(const QString &program, const QString &name, bool isList)
 {
     if (program.isEmpty() || program.size() > kMaxProgramChars)
         return QString();
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(program.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
-        return QString();
-    const QJsonArray table =
-        json.object().value(isList ? QLatin1String("lists") : QLatin1String("variables")).toArray();
-    for (const QJsonValue &entry : table) {
-        const QJsonObject row = entry.toObject();
-        const QJsonValue id = row.value(QLatin1String("id"));
-        if (row.value(QLatin1String("name")).toString() == name && id.isString())
-            return id.toString();
+    // A running program asks on every variable and list command: the tables of
+    // the last programs read are kept, found again by the (shared) text.
+    constexpr int kKept = 8;
+    static thread_local QVector<IdTables> kept;
+    static thread_local int next = 0;
+    for (const IdTables &tables : qAsConst(kept)) {
+        if (tables.program.constData() == program.constData() || tables.program == program)
+            return (isList ? tables.lists : tables.variables).value(name);
     }
-    return QString();
+    IdTables tables = readIdTables(program);
+    const QString id = (isList ? tables.lists : tables.variables).value(name);
+    if (kept.size() < kKept)
+        kept.append(std::move(tables));
+    else {
+        kept[next] = std::move(tables);
+        next = (next + 1) % kKept;
+    }
+    return id;
 }
 
 } // namespace
@@ -305,7 +342,11 @@ void CDocument::variableCommand(const QVariantMap &command)
         value = readValue<QString>(display, 5003);
     const QVariant num = command.value(QStringLiteral("NUM"));
     if (set) {
-        value = boundedValue(num.toString());
+        // A whole number is shown with all its digits: 1000001000000, not 1.000001e+12.
+        const double whole = num.toDouble();
+        const bool asWhole = num.userType() == QMetaType::Double && whole == std::floor(whole) &&
+                             std::fabs(whole) < 1e15;
+        value = boundedValue(asWhole ? numberText(whole) : num.toString());
     } else {
         bool ok = false;
         const double old = value.toDouble(&ok);

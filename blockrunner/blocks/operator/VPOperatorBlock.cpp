@@ -1,0 +1,155 @@
+#include "blockrunner/blocks/operator/VPOperatorBlock.h"
+
+#include "blockrunner/core/Blockrunner.h"
+
+CVPOperatorBlock::Operand::Operand(const QString &name, Read how)
+    : input(how == AsBoolean ? CVPInput::booleanInput(name) : CVPInput::textInput(name))
+    , read(how)
+{
+}
+
+double CVPOperatorBlock::Operand::number() const
+{
+    return answered ? answer.toDouble() : input.literalText.toDouble();
+}
+
+QString CVPOperatorBlock::Operand::text() const
+{
+    return answered ? answer.toString() : input.literalText;
+}
+
+int CVPOperatorBlock::Operand::integer() const
+{
+    return answered ? answer.toInt() : literalInteger;
+}
+
+bool CVPOperatorBlock::Operand::truth() const
+{
+    return answered && answer.toBool();
+}
+
+CVPOperatorBlock::CVPOperatorBlock(CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
+{
+}
+
+void CVPOperatorBlock::operands(std::initializer_list<Operand *> list)
+{
+    for (Operand *operand : list) {
+        m_operands.append(operand);
+        declare({&operand->input});
+    }
+}
+
+void CVPOperatorBlock::parseJsonObject(QJsonObject &block)
+{
+    CVPLibraryBlock::parseJsonObject(block);
+    for (Operand *operand : qAsConst(m_operands)) {
+        CVPInput &in = operand->input;
+        switch (operand->read) {
+        case AsNumber: {
+            bool ok = false;
+            in.literalText.toDouble(&ok);
+            if (!ok)
+                in.literalText.clear();
+            break;
+        }
+        case AsInteger: {
+            const QVariant raw = m_mapInputs.value(in.name).toMap().value(QStringLiteral("value"));
+            bool ok = false;
+            const int whole = raw.toInt(&ok);
+            operand->literalInteger = ok ? whole : 0;
+            in.literalText = ok ? raw.toString() : QString();
+            break;
+        }
+        case AsText:
+        case AsBoolean:
+            break;
+        }
+        in.useLiteral();
+    }
+}
+
+bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
+                                        const QString &trackGuid)
+{
+    for (Operand *operand : qAsConst(m_operands)) {
+        operand->answered = false;
+        operand->answer = QVariant();
+        if (!operand->input.hasReporter())
+            continue;
+        bool rDone = false, rYield = false, rHasValue = false;
+        QVariant rValue;
+        if (!runSubBlock(operand->input.reporter, rDone, rYield, rHasValue, rValue, trackGuid))
+            continue; // no such block: the literal stays
+        if (!rDone) {
+            done = false;
+            yield = rYield;
+            hasValue = rHasValue;
+            return false;
+        }
+        if (rHasValue) {
+            operand->answered = true;
+            operand->answer = rValue;
+        }
+    }
+    return true;
+}
+
+void CVPOperatorBlock::answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                              const QVariant &result)
+{
+    done = true;
+    yield = false;
+    hasValue = true;
+    value = result;
+}
+
+PythonText::Slot CVPOperatorBlock::bare(const Operand &operand, const QString &language) const
+{
+    return pythonNumber(operand.input, language);
+}
+
+PythonText::Slot CVPOperatorBlock::quoted(const Operand &operand, const QString &language) const
+{
+    return pythonText(operand.input, language);
+}
+
+PythonText::Slot CVPOperatorBlock::condition(const Operand &operand, const QString &language) const
+{
+    QString code;
+    if (reporterCode(operand.input.reporter, language, code) && !code.isEmpty())
+        return PythonText::code(code);
+    return PythonText::code(QStringLiteral("False"));
+}
+
+bool CVPOperatorBlock::numericText(const Operand &operand, const QString &language) const
+{
+    QString code;
+    if (reporterCode(operand.input.reporter, language, code) && !code.isEmpty()) {
+        bool ok = false;
+        code.toDouble(&ok);
+        return ok;
+    }
+    if (operand.input.hasReporter())
+        return false;
+    // A literal number is written as one: quoted it would be text to Python.
+    bool ok = false;
+    const double number = operand.input.literalText.toDouble(&ok);
+    return ok && number - number == 0;
+}
+
+void CVPOperatorBlock::writeOperator(QJsonObject &blocks, const QString &opcode, int primitive,
+                                     const QJsonObject &fields)
+{
+    QJsonObject inputs;
+    QStringList exported;
+    for (const Operand *operand : qAsConst(m_operands)) {
+        if (operand->read == AsBoolean)
+            writeBoolean(inputs, operand->input, exported);
+        else
+            writeInput(inputs, operand->input,
+                       operand->read == AsInteger ? int(PrimWhole) : primitive, exported);
+    }
+    writeBlock(blocks, opcode, inputs, fields, exported);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "blockrunner/blocks/VPLibraryBlock.h"
+
+#include <initializer_list>
+
+// What the operator blocks share. An operator never sends a command and never
+// waits: it evaluates its operands, computes and answers its value in the same
+// tick. Operands are read as the variant's own conversions give them, so a
+// value that reads as no number counts as 0, and a NaN stays NaN.
+class CVPOperatorBlock : public CVPLibraryBlock
+{
+    Q_OBJECT
+
+public:
+    CVPOperatorBlock(CBlockrunner *engine, QObject *parent);
+
+    void parseJsonObject(QJsonObject &block) override;
+
+protected:
+    enum Read {
+        AsText,    // the literal as written
+        AsNumber,  // the literal only when it reads as a number ("nan" and "inf" do)
+        AsInteger, // the literal only when it reads as a whole number
+        AsBoolean  // a reporter only
+    };
+
+    // One operand: its input and what its reporter answered on this run.
+    struct Operand
+    {
+        Operand(const QString &name, Read how);
+
+        double number() const;
+        QString text() const;
+        int integer() const;
+        bool truth() const;
+
+        CVPInput input;
+        Read read = AsText;
+        int literalInteger = 0;
+        bool answered = false;
+        QVariant answer;
+    };
+
+    void operands(std::initializer_list<Operand *> list);
+
+    // Runs the operands' reporters in order. A reporter that is not done ends
+    // the evaluation: done is false, yield and hasValue are the reporter's, and
+    // the answer is false.
+    bool evaluateOperands(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    static void answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                       const QVariant &result);
+
+    // Program text of an operand: its reporter's text when that is not empty,
+    // else its literal; quoted or as it stands.
+    PythonText::Slot bare(const Operand &operand, const QString &language) const;
+    PythonText::Slot quoted(const Operand &operand, const QString &language) const;
+    // A condition's text: "False" without reporter text.
+    PythonText::Slot condition(const Operand &operand, const QString &language) const;
+    // Whether the operand's text reads as a number, so that a comparison or an
+    // addition can be written without quotes.
+    bool numericText(const Operand &operand, const QString &language) const;
+
+    // The block with each operand a shadow of `primitive` (booleans as [2, id])
+    // and the fields given.
+    void writeOperator(QJsonObject &blocks, const QString &opcode, int primitive,
+                       const QJsonObject &fields = QJsonObject());
+
+private:
+    QVector<Operand *> m_operands;
+};

@@ -1,0 +1,105 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "mainwindow/KVMainWindow.h"
+#include "ui/KVTooltip.h"
+#include "ui/ZqImage.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+// The shared widgets as the window drives them.
+class TestMainWindowWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_window->setGeometry(0, 0, 1600, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void tooltipShowsAndComesBackAfterClosing()
+    {
+        m_window->showTooltip(QPoint(40, 50), QStringLiteral("Brush"), QStringLiteral("B"), QStringLiteral("head"));
+        QPointer<CKVTooltip> tip = m_window->findChild<CKVTooltip *>();
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->pos(), QPoint(40, 50));
+        QCOMPARE(tip->mainLabel()->text(), QStringLiteral("Brush"));
+        QCOMPARE(tip->headerLabel()->text(), QStringLiteral("head"));
+        m_window->hideTooltip();
+        QVERIFY(tip->isHidden());
+
+        // Closed by the user, it is gone; the next request makes a new one.
+        tip->close();
+        QTRY_VERIFY(tip.isNull());
+        m_window->hideTooltip();
+        m_window->showTooltip(QPoint(5, 6), QStringLiteral("Eraser"));
+        tip = m_window->findChild<CKVTooltip *>();
+        QVERIFY(tip);
+        QCOMPARE(tip->mainLabel()->text(), QStringLiteral("Eraser"));
+        QVERIFY(tip->additionLabel()->text().isEmpty());
+        m_window->hideTooltip();
+    }
+
+    // The menu runs modally under the header bar and is gone when it closes.
+    void fileMenuRunsAndCloses()
+    {
+        QStringList texts;
+        QPoint shownAt;
+        QTimer::singleShot(0, this, [&] {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shownAt = menu->pos();
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                texts << action->text();
+            }
+            menu->close();
+        });
+        m_window->showFileMenu();
+        QCOMPARE(texts.size(), 13);
+        QCOMPARE(texts.first(), QStringLiteral("New"));
+        QVERIFY(!shownAt.isNull());
+
+        QTRY_VERIFY(!m_window->findChild<QMenu *>());
+    }
+
+    // Image views read through the window's loader, which knows the "CodeImg" rows too.
+    void imageViewUsesTheWindowLoader()
+    {
+        ZqImage item;
+        item.setSource(QStringLiteral("qrc:/images/no-such-picture.png"));
+        QVERIFY(item.image().isNull());
+        QImage picture(12, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("zqimage-window.png"));
+        QVERIFY(picture.save(path));
+        item.setSource(QUrl::fromLocalFile(path).toString());
+        QCOMPARE(item.image().size(), QSize(12, 8));
+        QFile::remove(path);
+    }
+
+private:
+    CKVMainWindow *m_window = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowWidgets)
+#include "tst_mainwindow_widgets.moc"
