@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "ScratchPlayer.h"
 #include "TestMain.h"
 
 #include "framework/ObjectTypes.h"
@@ -14,10 +15,6 @@
 
 namespace datavm {
 
-QString scratchTools()
-{
-    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
-}
 
 // A program built block by block: commands chained under one green flag,
 // reporters plugged into inputs by id.
@@ -94,26 +91,6 @@ class TestDataScratchVm : public QObject
 private:
     std::unique_ptr<enginetest::PageFixture> f;
 
-    bool runToEnd(int limitMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        while (clock.elapsed() < limitMs) {
-            for (QObject *engine : f->page->engines())
-                qobject_cast<CBlockrunner *>(engine)->process();
-            bool busy = false;
-            for (QObject *engine : f->page->engines()) {
-                for (const CRunningTrack &track : qobject_cast<CBlockrunner *>(engine)->tracks())
-                    busy = busy || (!track.finished && !track.currentGuid.isEmpty() &&
-                                    track.currentGuid != track.hatGuid);
-            }
-            quiet = busy ? 0 : quiet + 1;
-            if (quiet >= 2)
-                return true;
-        }
-        return false;
-    }
     CKVRootObject *display(int type, const QString &name, const QString &owner)
     {
         CKVRootObject *obj = GetFramework()->createObject(type, -1, true, nullptr);
@@ -130,11 +107,9 @@ private slots:
 
     void variablesAndListsEndTheSame()
     {
-        const QString node = QStandardPaths::findExecutable("node");
-        if (node.isEmpty())
-            QSKIP("node is not installed");
-        if (!QFileInfo::exists(scratchTools() + "/node_modules/scratch-vm/package.json"))
-            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         Sample s;
         auto var = [](const QString &name) { return QJsonObject{{"VARIABLE", lit(name)}}; };
@@ -215,22 +190,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << sb3;
-            QDataStream in(bytes);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
-        }
-        QProcess player;
-        player.start(node, {scratchTools() + "/run.js", sb3});
-        QVERIFY(player.waitForFinished(180000));
-        const QByteArray err = player.readAllStandardError();
-        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
-        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
-        QVERIFY2(state.value("finished").toBool(), err.right(4000).constData());
-        QVERIFY2(state.value("errors").toArray().isEmpty(),
-                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
+        const scratchtest::Played played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+        const QJsonObject state = played.state;
         QJsonObject theirs;
         for (const QJsonValue &t : state.value("targets").toArray()) {
             if (t.toObject().value("name").toString() == "Cat")
@@ -241,7 +204,7 @@ private slots:
         bool flag = false;
         QVariant unused;
         f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(runToEnd(60000));
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
         f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
 
         const QJsonObject theirVariables = theirs.value("variables").toObject();

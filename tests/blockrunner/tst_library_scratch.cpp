@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "LibraryHarness.h"
+#include "ScratchPlayer.h"
 #include "TestMain.h"
 
 #include "framework/ObjectTypes.h"
@@ -16,10 +17,6 @@
 
 namespace librarysample {
 
-QString scratchTools()
-{
-    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
-}
 
 // Lists what of a project read by the parser is no opcode, input, field or menu
 // of the player: its primitives and hats, the block specs it translates old
@@ -161,26 +158,6 @@ class TestLibraryScratch : public QObject
 private:
     std::unique_ptr<enginetest::PageFixture> f;
 
-    bool runToEnd(int limitMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        while (clock.elapsed() < limitMs) {
-            for (QObject *engine : f->page->engines())
-                qobject_cast<CBlockrunner *>(engine)->process();
-            bool busy = false;
-            for (QObject *engine : f->page->engines()) {
-                for (const CRunningTrack &track : qobject_cast<CBlockrunner *>(engine)->tracks())
-                    busy = busy || (!track.finished && !track.currentGuid.isEmpty() &&
-                                    track.currentGuid != track.hatGuid);
-            }
-            quiet = busy ? 0 : quiet + 1;
-            if (quiet >= 2)
-                return true;
-        }
-        return false;
-    }
 
     // Every block of this library, a script's worth: the size ends at 180 %
     // (width 180 of 100 here), the object hidden.
@@ -253,11 +230,9 @@ private slots:
 
     void samplePlaysLikeOurs()
     {
-        const QString node = QStandardPaths::findExecutable("node");
-        if (node.isEmpty())
-            QSKIP("node is not installed");
-        if (!QFileInfo::exists(scratchTools() + "/node_modules/scratch-vm/package.json"))
-            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         auto *cat = new fwtest::TestShapeObject;
         cat->setOtherParams("object_name", "Cat");
@@ -271,26 +246,14 @@ private slots:
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << sb3;
-            QDataStream in(bytes);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
-        }
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
         const QString projectFile = dir.filePath("project.json");
-        QProcess player;
-        player.start(node, {scratchTools() + "/run.js", "--project-out", projectFile, sb3});
-        QVERIFY(player.waitForFinished(180000));
-        const QByteArray err = player.readAllStandardError();
-        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
-        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
-        QVERIFY2(state.value("finished").toBool(), err.right(4000).constData());
-        QVERIFY2(state.value("errors").toArray().isEmpty(),
-                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
+        const QJsonObject state = played.state;
 
         QProcess check;
-        check.setWorkingDirectory(scratchTools());
+        check.setWorkingDirectory(scratchtest::toolsDir());
         check.start(node, {"-e", kDefinedCheck, projectFile});
         QVERIFY(check.waitForFinished(120000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardError().right(4000).constData());
@@ -315,7 +278,7 @@ private slots:
         bool flag = false;
         QVariant unused;
         f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(runToEnd(60000));
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
         f->doc->runProgram(0, QString(), QString(), QString(), text, flag, unused);
 
         // The blocks of this library move nothing: both keep the start.

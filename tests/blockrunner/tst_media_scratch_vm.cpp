@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "MediaTestKinds.h"
+#include "ScratchPlayer.h"
 #include "TestMain.h"
 
 #include "framework/ObjectTypes.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-QString mediaScratchTools()
-{
-    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
-}
 
 // A script of program JSON under one hat, block after block.
 class MediaScript
@@ -86,11 +83,9 @@ class TestMediaScratchVm : public QObject
 private slots:
     void exportedPagePlays()
     {
-        const QString node = QStandardPaths::findExecutable("node");
-        if (node.isEmpty())
-            QSKIP("node is not installed");
-        if (!QFileInfo::exists(mediaScratchTools() + "/node_modules/scratch-vm/package.json"))
-            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         enginetest::PageFixture f;
         auto *sound = new librarytest::SoundObject;
@@ -139,23 +134,10 @@ private slots:
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << sb3;
-            QDataStream in(bytes);
-            QVERIFY(f.page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
-        }
+        QVERIFY(scratchtest::exportSb3(f.page, sb3));
         const QString projectFile = dir.filePath("project.json");
-        QProcess player;
-        player.start(node, {mediaScratchTools() + "/run.js", "--project-out", projectFile, sb3});
-        QVERIFY(player.waitForFinished(180000));
-        const QByteArray err = player.readAllStandardError();
-        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
-        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
-        QVERIFY2(state.value("finished").toBool(), QByteArray(QJsonDocument(state).toJson() + err.right(4000)).constData());
-        QVERIFY2(state.value("errors").toArray().isEmpty(),
-                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
 
         // The blocks as the reader read them: the stop blocks as stop-all, the
         // video and music blocks as zero waits within the script, the

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "ScratchPlayer.h"
 #include "TestMain.h"
 
 #include "blockrunner/core/BlockClock.h"
@@ -16,10 +17,6 @@
 
 namespace {
 
-QString scratchTools()
-{
-    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
-}
 
 // A script of program JSON, block after block under one green flag.
 class Script
@@ -108,31 +105,6 @@ private:
     }
     // Ticks every engine until no script is busy for two rounds; a person
     // answers each popup as soon as it opens.
-    bool runToEnd(int limitMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        while (clock.elapsed() < limitMs) {
-            for (const char *finish : {"TextResponseFinish", "OptionResponseFinish", "ChatDialogFinish"}) {
-                if (!f->doc->getNamedValue(finish).toBool())
-                    f->doc->setNamedValue(finish, true);
-            }
-            for (QObject *engine : f->page->engines())
-                qobject_cast<CBlockrunner *>(engine)->process();
-            bool busy = false;
-            for (QObject *engine : f->page->engines()) {
-                for (const CRunningTrack &track : qobject_cast<CBlockrunner *>(engine)->tracks())
-                    busy = busy || (!track.finished && !track.currentGuid.isEmpty() &&
-                                    track.currentGuid != track.hatGuid);
-            }
-            quiet = busy ? 0 : quiet + 1;
-            if (quiet >= 2)
-                return true;
-            m_clock += 10; // a tick's time for the timed blocks
-        }
-        return false;
-    }
 
 private slots:
     void init()
@@ -149,11 +121,9 @@ private slots:
 
     void bothSidesPlayTheSamePage()
     {
-        const QString node = QStandardPaths::findExecutable("node");
-        if (node.isEmpty())
-            QSKIP("node is not installed");
-        if (!QFileInfo::exists(scratchTools() + "/node_modules/scratch-vm/package.json"))
-            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         auto *dog = new fwtest::TestShapeObject;
         dog->setOtherParams("object_name", "Dog");
@@ -207,29 +177,16 @@ private slots:
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << sb3;
-            QDataStream in(bytes);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
-        }
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
         const QString projectFile = dir.filePath("project.json");
-        QProcess player;
-        player.start(node, {scratchTools() + "/run.js", "--answer", "yes", "--project-out",
-                            projectFile, sb3});
-        QVERIFY(player.waitForFinished(180000));
-        const QByteArray err = player.readAllStandardError();
-        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
-        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
-        QVERIFY2(state.value("finished").toBool(), err.right(4000).constData());
-        QVERIFY2(state.value("errors").toArray().isEmpty(),
-                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--answer", "yes", "--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
+        const QJsonObject state = played.state;
 
         // Every block the project holds is one the player defines, every menu
         // one of a block it defines.
         QProcess known;
-        known.setWorkingDirectory(scratchTools());
+        known.setWorkingDirectory(scratchtest::toolsDir());
         known.start(node, {"-e", kKnownOpcodes});
         QVERIFY(known.waitForFinished(60000));
         QSet<QString> opcodes;
@@ -269,7 +226,14 @@ private slots:
         bool flag = false;
         QVariant unused;
         f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(runToEnd(60000));
+        QVERIFY(scratchtest::runToEnd(f->page, 60000, [this](int tick) {
+            if (tick > 0)
+                m_clock += 10; // a tick's time for the timed blocks
+            for (const char *finish : {"TextResponseFinish", "OptionResponseFinish", "ChatDialogFinish"}) {
+                if (!f->doc->getNamedValue(finish).toBool())
+                    f->doc->setNamedValue(finish, true);
+            }
+        }));
 
         // Turning and changing x: the same change on both sides. Scratch counts
         // directions from straight up, we from the right.

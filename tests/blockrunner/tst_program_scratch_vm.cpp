@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "ScratchPlayer.h"
 #include "TestMain.h"
 
 #include "blockrunner/blocks/BlockFactory.h"
@@ -18,10 +19,6 @@
 namespace {
 
 // The independent reader and player (tools/scratch, installed by test.sh).
-QString scratchDir()
-{
-    return QDir::cleanPath(QStringLiteral(VMC_TEST_DATA_DIR "/../../tools/scratch"));
-}
 
 // Program JSON of the engine: blocks with their links both ways.
 class Program
@@ -152,27 +149,6 @@ private:
     }
     // Every engine of the page (clones included) ticks back to back until no
     // script is left between its hat and its end for two rounds running.
-    bool runToEnd(int limitMs)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int quiet = 0;
-        while (clock.elapsed() < limitMs) {
-            for (QObject *engine : f->page->engines())
-                qobject_cast<CBlockrunner *>(engine)->process();
-            bool busy = false;
-            for (QObject *engine : f->page->engines()) {
-                for (const CRunningTrack &track : qobject_cast<CBlockrunner *>(engine)->tracks()) {
-                    busy = busy || (!track.finished && !track.currentGuid.isEmpty() &&
-                                    track.currentGuid != track.hatGuid);
-                }
-            }
-            quiet = busy ? 0 : quiet + 1;
-            if (quiet >= 2)
-                return true;
-        }
-        return false;
-    }
     // Clones on the page per name of the object they stem from.
     QMap<QString, int> ourClones()
     {
@@ -198,11 +174,9 @@ private slots:
 
     void everyBlockPlaysToItsEnd()
     {
-        const QString node = QStandardPaths::findExecutable("node");
-        if (node.isEmpty())
-            QSKIP("node is not installed");
-        if (!QFileInfo::exists(scratchDir() + "/node_modules/scratch-vm/package.json"))
-            QSKIP("the Scratch player is not installed: run npm ci in tools/scratch (test.sh does)");
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
         const QString quoted = QStringLiteral("it's \\ here");
         const QJsonObject broadcasts{
@@ -303,25 +277,13 @@ private slots:
         // Exported before anything runs: clones are no sprites of their own.
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
-        {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << sb3;
-            QDataStream in(bytes);
-            QVERIFY(f->page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in));
-        }
+        QVERIFY(scratchtest::exportSb3(f->page, sb3));
 
         const QString projectFile = dir.filePath("project.json");
-        QProcess player;
-        player.start(node, {scratchDir() + "/run.js", "--project-out", projectFile, sb3});
-        QVERIFY(player.waitForFinished(180000));
-        const QByteArray err = player.readAllStandardError();
-        const QJsonObject state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
-        QVERIFY2(state.value("valid").toBool(), qPrintable(state.value("validationError").toString()));
-        QVERIFY2(state.value("finished").toBool(), err.right(4000).constData());
-        QVERIFY2(state.value("errors").toArray().isEmpty(),
-                 QJsonDocument(state.value("errors").toArray()).toJson().constData());
-        QCOMPARE(player.exitCode(), 0);
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
+        const QJsonObject state = played.state;
+        QCOMPARE(played.exitCode, 0);
 
         // Links name blocks of their own target; blocks without counterpart are
         // the placeholder (a wait of 0 seconds), all others keep their opcode.
@@ -368,7 +330,7 @@ private slots:
         bool flag = false;
         QVariant unused;
         f->doc->runProgram(1, QString(), QString(), QString(), text, flag, unused);
-        QVERIFY(runToEnd(60000));
+        QVERIFY(scratchtest::runToEnd(f->page, 60000));
         const QMap<QString, int> ours = ourClones();
         QMap<QString, int> theirs;
         for (const QJsonValue &t : state.value("targets").toArray())
