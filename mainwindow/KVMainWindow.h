@@ -890,6 +890,10 @@ public:
     bool documentNeedsLayers(IDocument *document);
     // The save-file dialog: true and path set when a writable file was chosen.
     bool askSaveFileName(bool withAllTypes, bool saveAs, QString &path, IDocument *document);
+    // After the extension fix-up: asks before replacing a file the dialog did not ask about.
+    bool confirmFixedName(const QString &chosen, const QString &fixed);
+    // Whether fixed can be written (nothing is left behind); tells the user when not.
+    bool probeWritableTarget(const QString &fixed);
     // Opens the JPEG options page for the document and waits; true when it
     // confirmed and the file was written.
     bool showJpegOptionsDialog(const QString &pageData, IDocument *document);

@@ -243,6 +243,44 @@ bool CKVMainWindow::saveDocumentImpl(IDocument *document)
     return ok;
 }
 
+bool CKVMainWindow::confirmFixedName(const QString &chosen, const QString &fixed)
+{
+    // The dialog asked about overwriting the name as typed; a changed name
+    // that exists has not been asked about yet.
+    if (fixed == chosen || !QFileInfo::exists(fixed))
+        return true;
+    const int answer =
+        showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "info"),
+                   trText("IDS_FILE_EXIST_REPLACE", "%1 already exists. Do you want to replace it?")
+                       .arg(QDir::toNativeSeparators(fixed)),
+                   CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
+    return answer == CKVMsgBox::ResultYes;
+}
+
+bool CKVMainWindow::probeWritableTarget(const QString &fixed)
+{
+    // Probe the target without leaving anything behind: a folder, a missing
+    // folder or a path under a file fails here, before any writing.
+    const QFileInfo target(fixed);
+    bool writable = !target.isDir() && QFileInfo(target.absolutePath()).isDir();
+    if (writable) {
+        const bool existed = target.exists();
+        QFile probe(fixed);
+        writable = probe.open(QIODevice::ReadWrite);
+        probe.close();
+        if (writable && !existed)
+            QFile::remove(fixed);
+    }
+    if (!writable) {
+        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
+                       trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fixed + QLatin1Char('\n')
+                           + trText("IDS_FILE_OPERATE_ERROR", "The file cannot be written there."),
+                       QStringLiteral("warning"), true);
+        return false;
+    }
+    return true;
+}
+
 bool CKVMainWindow::askSaveFileName(bool withAllTypes, bool saveAs, QString &path, IDocument *document)
 {
     IFramework *framework = d->services.framework;
@@ -291,17 +329,8 @@ bool CKVMainWindow::askSaveFileName(bool withAllTypes, bool saveAs, QString &pat
         return false;
 
     const QString fixed = CZoSaveController::applyFilterExtension(chosen, selected);
-    // The dialog asked about overwriting the name as typed; a changed name
-    // that exists has not been asked about yet.
-    if (fixed != chosen && QFileInfo::exists(fixed)) {
-        const int answer = showMsgBox(
-            trText("IDS_MSGBOX_INFO_TITLE", "info"),
-            trText("IDS_FILE_EXIST_REPLACE", "%1 already exists. Do you want to replace it?")
-                .arg(QDir::toNativeSeparators(fixed)),
-            CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
-        if (answer != CKVMsgBox::ResultYes)
-            return false;
-    }
+    if (!confirmFixedName(chosen, fixed))
+        return false;
     const QStringList extensions = CZoSaveController::filterExtensions(selected);
     const bool layeredTarget = extensions.contains(QStringLiteral(".qwd")) || extensions.contains(QStringLiteral(".qwt"))
                                || extensions.contains(QStringLiteral(".psd"));
@@ -313,25 +342,8 @@ bool CKVMainWindow::askSaveFileName(bool withAllTypes, bool saveAs, QString &pat
         if (answer != CKVMsgBox::ResultYes)
             return false;
     }
-    // Probe the target without leaving anything behind: a folder, a missing
-    // folder or a path under a file fails here, before any writing.
-    const QFileInfo target(fixed);
-    bool writable = !target.isDir() && QFileInfo(target.absolutePath()).isDir();
-    if (writable) {
-        const bool existed = target.exists();
-        QFile probe(fixed);
-        writable = probe.open(QIODevice::ReadWrite);
-        probe.close();
-        if (writable && !existed)
-            QFile::remove(fixed);
-    }
-    if (!writable) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                       trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fixed + QLatin1Char('\n')
-                           + trText("IDS_FILE_OPERATE_ERROR", "The file cannot be written there."),
-                       QStringLiteral("warning"), true);
+    if (!probeWritableTarget(fixed))
         return false;
-    }
     path = fixed;
     return true;
 }
@@ -499,32 +511,10 @@ void CKVMainWindow::doMenuSaveAsFile(bool isSave, bool isSingleLayer, bool saveT
     if (chosen.isEmpty() || CZoSaveController::filterExtensions(selected).isEmpty())
         return;
     const QString fixed = CZoSaveController::applyFilterExtension(chosen, selected);
-    if (fixed != chosen && QFileInfo::exists(fixed)) {
-        const int answer = showMsgBox(
-            trText("IDS_MSGBOX_INFO_TITLE", "info"),
-            trText("IDS_FILE_EXIST_REPLACE", "%1 already exists. Do you want to replace it?")
-                .arg(QDir::toNativeSeparators(fixed)),
-            CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
-        if (answer != CKVMsgBox::ResultYes)
-            return;
-    }
-    const QFileInfo target(fixed);
-    bool writable = !target.isDir() && QFileInfo(target.absolutePath()).isDir();
-    if (writable) {
-        const bool existed = target.exists();
-        QFile probe(fixed);
-        writable = probe.open(QIODevice::ReadWrite);
-        probe.close();
-        if (writable && !existed)
-            QFile::remove(fixed);
-    }
-    if (!writable) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                       trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fixed + QLatin1Char('\n')
-                           + trText("IDS_FILE_OPERATE_ERROR", "The file cannot be written there."),
-                       QStringLiteral("warning"), true);
+    if (!confirmFixedName(chosen, fixed))
         return;
-    }
+    if (!probeWritableTarget(fixed))
+        return;
     if (isJpegFile(fixed)) {
         showJpegOptionsDialog(KvPageData::build({{QStringLiteral("filePath"), fixed}}), document);
         return;
