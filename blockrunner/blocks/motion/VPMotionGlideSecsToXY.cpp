@@ -3,44 +3,14 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPMotionGlideSecsToXY::CVPMotionGlideSecsToXY(CBlockrunner *engine, QObject *parent)
-    : CVPMotionBlock(engine, parent)
+    : CVPMotionGlide(engine, parent)
 {
     declare({&m_secs, &m_x, &m_y});
 }
 
-void CVPMotionGlideSecsToXY::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                                 const QString &trackGuid)
+void CVPMotionGlideSecsToXY::glideTarget(QPointF &target)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!m_run.started()) {
-        if (!evaluateAll(done, yield, hasValue, trackGuid))
-            return;
-        m_start = m_pEngine->getObjectPos();
-        m_target = QPointF(m_x.number, m_y.number);
-        m_run.start(m_secs.number);
-        done = false;
-        yield = true;
-        hasValue = false;
-        return;
-    }
-    if (!m_run.expired()) {
-        const double f = m_run.fraction();
-        sendGoto(m_start.x() + f * (m_target.x() - m_start.x()),
-                 m_start.y() + f * (m_target.y() - m_start.y()));
-        done = false;
-        yield = true;
-        hasValue = false;
-        return;
-    }
-    sendGoto(m_target.x(), m_target.y());
-    m_run.finish();
-    answerStep(done, yield, hasValue);
-}
-
-void CVPMotionGlideSecsToXY::reset()
-{
-    m_run.reset();
+    target = QPointF(m_x.number, m_y.number);
 }
 
 QString CVPMotionGlideSecsToXY::code(const QString &language)
