@@ -173,8 +173,8 @@ private:
         }
         // Queued to the GUI thread; the scheduler is alive while this run holds the token.
         CURSaveTaskScheduler *owner = m_owner;
-        QMetaObject::invokeMethod(
-            owner, [owner, path, thumbnail] { owner->thumbnailMade(path, thumbnail); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(owner, "thumbnailMade", Qt::QueuedConnection, Q_ARG(QString, path),
+                                  Q_ARG(QString, thumbnail));
     }
 
     CURSaveTaskScheduler *m_owner;

@@ -74,7 +74,9 @@ private:
     void rebuildModels(const QJsonArray &records, bool removeStaleThumbnails);
     QVariantMap buildRow(const QJsonObject &record) const;
     void saveRecords();
-    void thumbnailMade(const QString &path, const QString &thumbnail);
+    // Posted by name from the thumbnail run: a functor made on a worker thread would
+    // reach this thread inside Qt, where the thread checker cannot follow it.
+    Q_INVOKABLE void thumbnailMade(const QString &path, const QString &thumbnail);
     void setLoaded();
 
     QString m_folder;

@@ -95,7 +95,9 @@ signals:
 private:
     void kick();
     void work();
-    void deliverReady();
+    // Posted by name from the workers: a functor made on a worker thread would be
+    // handed to this thread inside Qt, where the thread checker cannot follow it.
+    Q_INVOKABLE void deliverReady();
     void deliver(const QString &key, const QImage &image, bool damaged);
 
     struct Private;

@@ -359,7 +359,7 @@ void CDocumentPictures::work()
         if (!d->collectPosted) {
             d->collectPosted = true;
             // This object outlives the call: its destructor waits for this thread.
-            QMetaObject::invokeMethod(this, [this] { deliverReady(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "deliverReady", Qt::QueuedConnection);
         }
     }
     --d->live;
