@@ -437,11 +437,6 @@ QPixmap CKVMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
     return QPixmap();
 }
 
-void CKVMainWindow::onBrushPreview(const QImage &, const QString &)
-{
-    // Custom brush previews belong to the custom brush catalogue, which registers its own callback.
-}
-
 bool CKVMainWindow::isSupportFunction(const QString &name) const
 {
     static const QSet<QString> kRefused = {

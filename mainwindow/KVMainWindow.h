@@ -499,7 +499,7 @@ public:
     Q_INVOKABLE bool doSelectAdjustPen(const QString &pentype, bool offSignal = false);
     Q_INVOKABLE bool doSelectDeformTool(const QString &deformtype, bool bAutoTrigger = false);
     Q_INVOKABLE bool doSelectLiquefyTool();
-    // Painting comes with the brush engine: refused.
+    // The brush (false) or the eraser brush (true); false without a document.
     Q_INVOKABLE bool doSelectBrush(bool erase);
     void setActiveActionAllSvgShape(int action);
     // The sub-tool of the left tool panel (adjust-pen type, deform type, "liquefy").
@@ -960,14 +960,12 @@ public:
     void createToolCursor(const QString &name, int angle);
     bool hasToolCursor(const QString &key) const;
     QCursor toolCursor(const QString &key) const;
-    // Effect-filter icons and adjust pens come with their features: both stay empty.
+    // Effect-filter icons come with their feature: the list stays empty.
     void buildStylizeModel();
+    // The nine adjust pens of the adjust-brush panel, texts in the current language.
     void initPenToolModels();
     // The rulers item of the editing page; null without one.
     CDrawPanel *getDrawPanel();
-    // Code 200: the image that receives brush strokes. Brush painting is not
-    // built yet, so none is chosen and the answer is false.
-    bool createPainterObject();
     // The motion rows of this object were changed (motion playback comes with media).
     void setMotionList(CKVRootObject *owner);
     // After a tool switch made by the window (action code of the selection commands).
@@ -1266,6 +1264,29 @@ public:
 
     // ---- IBrushPreviewCallback ----
     void onBrushPreview(const QImage &image, const QString &path) override;
+
+    // ---- brush painting (KVMainWindowPainter.cpp) ----
+    // Switches the brush (erase false) or the eraser on for the current
+    // document and hands the brush parameters to the controller; false
+    // without a document.
+    bool activeKvPainter(bool erase);
+    // Code 200: chooses the picture that receives brush strokes (the selected
+    // usable picture, else a new transparent layer) and attaches the painter.
+    bool createPainterObject();
+    // The brush-size cursor for the controller's radius while the brush or the eraser paints.
+    void refreshBrushCursor();
+    // Makes that brush of that catalogue current and switches to the brush tool.
+    void switchPainterItem(int catalogue, int index);
+    // Keeps the controller's parameters while an adjust pen borrows the engine,
+    // for the brush to come back with them.
+    void saveBrushParamsForPen();
+    // The brush parameters the brush comes back with after an adjust pen.
+    void setSavedBrushParams(const QVariantMap &params);
+    QVariantMap savedBrushParams() const;
+    int lastPenSize() const;
+    // The floating pen-size preview for a size in document pixels, and hiding it.
+    Q_INVOKABLE void doPreviewPenSize(int iPenSize);
+    Q_INVOKABLE void doHidePenSize();
 
 protected:
     // Offers each changed document for saving, then takes the window's

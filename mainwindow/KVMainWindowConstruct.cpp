@@ -396,14 +396,6 @@ void CKVMainWindow::buildStylizeModel()
     emit iconModelListChanged();
 }
 
-void CKVMainWindow::initPenToolModels()
-{
-    // The adjust pens come with brush painting; their list stays empty.
-    if (d->qml.adjustPenList)
-        d->qml.adjustPenList->clear();
-    emit adjustPenModelListChanged();
-}
-
 CShortCutKeyManage *CKVMainWindow::shortCutKeyManage() const
 {
     return d->construct.shortCutKeys.get();
@@ -420,12 +412,6 @@ CDrawPanel *CKVMainWindow::getDrawPanel()
             d->construct.drawPanel->setMainWindow(this);
     }
     return d->construct.drawPanel;
-}
-
-bool CKVMainWindow::createPainterObject()
-{
-    notAvailable(QStringLiteral("createPainterObject: brush painting"));
-    return false;
 }
 
 void CKVMainWindow::setMotionList(CKVRootObject *owner)

@@ -60,18 +60,6 @@ void CKVMainWindow::fitPageInView()
         view->resetMatrix(page, scale, scale);
 }
 
-void CKVMainWindow::createPenCursor(int size, bool useLast)
-{
-    // Mouse moves ask for it all the time: once in the log is enough.
-    static bool logged = false;
-    if (logged)
-        return;
-    logged = true;
-    logUnavailable("createPenCursor", QStringLiteral("the brush-size cursor (size %1, last %2)")
-                                          .arg(size)
-                                          .arg(useLast ? QStringLiteral("true") : QStringLiteral("false")));
-}
-
 void CKVMainWindow::doPerspectiveWarp(int nStep)
 {
     logUnavailable("doPerspectiveWarp", QStringLiteral("perspective warp (step %1)").arg(nStep));

@@ -456,6 +456,11 @@ struct MainWindowShellState
     QString alignReferenceKey;
     // The painter mode set when a painter is activated for an object.
     int painterMode = 0;
+    // Brush painting: the eraser mode, the brush parameters kept while an
+    // adjust pen borrows the engine, the last brush size of the pen cursor.
+    bool eraseMode = false;
+    QVariantMap savedBrushParams;
+    int lastPenSize = 0;
     // The image provider's pictures: the mask of the last mask setup, the
     // custom-mask source, and the page the video export shows (1-based).
     QImage maskSetupImage;

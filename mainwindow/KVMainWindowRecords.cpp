@@ -399,11 +399,6 @@ QVariantList CKVMainWindow::iconModelList() const
     return {};
 }
 
-QVariantList CKVMainWindow::adjustPenModelList() const
-{
-    return {};
-}
-
 int CKVMainWindow::playRangeFrom() const
 {
     return d->records.playRangeFrom;
@@ -437,7 +432,7 @@ int CKVMainWindow::playRangeMax() const
 
 bool CKVMainWindow::eraseMode() const
 {
-    return false;
+    return d->shell.eraseMode;
 }
 
 // The counts ask the current page, which binds the view on first use.

@@ -80,11 +80,6 @@ void CKVMainWindow::notifyCurrentToolChanged(const QString &toolName)
         deactivatePainter(true);
 }
 
-void CKVMainWindow::deactivatePainter(bool)
-{
-    // Painting comes with the brush engine's canvas binding: there is no painter to end.
-}
-
 void CKVMainWindow::setCustomCursor(const QString &type)
 {
     setToolCursor(type, 0);
@@ -198,12 +193,6 @@ bool CKVMainWindow::doSelectLiquefyTool()
     notifyCurrentToolChanged(QStringLiteral("liquefy"));
     // The liquify brush and its cursor come with the pixel tools.
     return getSelectedObject() != nullptr;
-}
-
-bool CKVMainWindow::doSelectBrush(bool)
-{
-    logUnavailable("doSelectBrush (painting)");
-    return false;
 }
 
 void CKVMainWindow::setActiveActionAllSvgShape(int action)

@@ -311,18 +311,19 @@ private slots:
         QVERIFY2(value.isValid() && value.value<QObject *>(), qPrintable(name));
     }
 
-    void seamModelsStayEmpty()
+    void constructionFillsTheModels()
     {
         QVERIFY(m_window->iconModelList().isEmpty());
-        QVERIFY(m_window->adjustPenModelList().isEmpty());
+        // The adjust pens are listed at construction, the same rows in the window property.
         auto *pens = qobject_cast<QAbstractItemModel *>(
             m_window->mainView()->rootContext()->contextProperty(QStringLiteral("adjustPenListModel")).value<QObject *>());
         QVERIFY(pens);
-        QCOMPARE(pens->rowCount(), 0);
+        QCOMPARE(pens->rowCount(), m_window->adjustPenModelList().size());
+        QVERIFY(!m_window->adjustPenModelList().isEmpty());
         // The shortcut table is loaded at construction.
         QVERIFY(m_window->shortCutKeyManage());
         QCOMPARE(m_window->shortCutKeyManage()->getFunctionByKey(Qt::Key_S, Qt::ControlModifier), 28);
-        // Brush painting is not built: the framework gets no painter object.
+        // Without a document the framework gets no painter object.
         QVERIFY(!m_window->notify(200, 0, nullptr, 0));
     }
 

@@ -59,6 +59,7 @@ CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(n
 
 CImageObject::~CImageObject()
 {
+    d->leavePainter();
     if (d->pictures)
         d->pictures->forget(getObjectKey());
 }
@@ -199,7 +200,7 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(d->current.size()));
-    painter->drawImage(m_objRect, d->current);
+    d->drawShown(painter, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
 }
 

@@ -63,6 +63,13 @@ struct CImageObject::Private final : IPictureReceiver
     AwaitedPixels currentWait;   // only while the current pixels are not the source
     QPointer<CDocumentPictures> pictures; // where this object waits for pixels
     QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
+
+    // Painting: the part of the item a view asks for (null: all of it), and
+    // whether the object is going away (a stroke then leaves no undo step).
+    void drawShown(QPainter *painter, const QRectF &objRect, bool mirror, bool flip) const;
+    void leavePainter();
+    QRectF exposed;
+    bool dying = false;
 };
 
 namespace ImagePixels {

@@ -3,6 +3,7 @@
 #include "kvobjects/KvObjectsGlobal.h"
 
 #include <framework/BaseObject.h>
+#include <kvpainter/IKvPaintTarget.h>
 #include <qimageex/QImageEx.h>
 
 #include <memory>
@@ -18,7 +19,7 @@
 // Pixels travel as a reference into the document's image store when the object
 // lies on a page of a document (the archive keeps the pixels as resources), and
 // as embedded PNG bytes otherwise (clipboard without a document, tests).
-class KVOBJECTS_EXPORT CImageObject : public CBaseObject
+class KVOBJECTS_EXPORT CImageObject : public CBaseObject, public IKvPaintTarget
 {
     Q_OBJECT
 
@@ -55,6 +56,24 @@ public:
     bool loadFromImage(const QImage &image) override;
     // Reads the file with its EXIF orientation applied; refuses pictures over kMaxPixelBytes.
     bool loadFromFile(const QString &path) override;
+
+    // Brush strokes land in the current pixels while the brush engine holds
+    // the picture (special properties 1101 attach, 1103 resume, 1102 end, 1104
+    // answers false; action property 231: a stroke of the engine is on this
+    // picture). One undo step per stroke; a view repaints only what changed.
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+    QVariant getActionProperty(int id, int a = 0, int b = 0) override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+    using CBaseObject::paint;
+    QGraphicsObject *paintTargetItem() override;
+    QImage *paintTargetImage() override;
+    QTransform paintTargetImageToItem() override;
+    void paintTargetChanged(const QRect &imageRect) override;
+    void paintTargetStrokeDone(KvStrokeRecord &&record) override;
+    void paintTargetDetached() override;
+    // Writes tiles of pixels into the current pixels (undo and redo of a stroke).
+    void writePaintedTiles(const QVector<KvTileBackup> &tiles);
 
 private:
     // Returns once pixels still being decoded are here (or known damaged).

@@ -1,0 +1,116 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <kvpainter/IKvControllerApi.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// Real input through the X server, as a user gives it.
+bool runXdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+} // namespace
+
+class TestMainWindowXvfbPainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed (tools/debian-packages.txt lists it)");
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        qApp->installEventFilter(m_window);
+        QVERIFY(m_folder.isValid());
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(QColor(240, 240, 240));
+        const QString path = m_folder.file(QStringLiteral("a.png"));
+        QVERIFY(picture.save(path));
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->activateWindow();
+        QTRY_VERIFY(m_window->isActiveWindow());
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void dragLeavesAStroke()
+    {
+        IDocument *document = m_window->documentAt(0);
+        IKvPage *page = document->getCurrentPage();
+        CKVGraphicsView *view = m_window->currentGraphicsView();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible() && view->viewport()->width() > 50);
+        CKVRootObject *picture = nullptr;
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            if (obj->GetType() == OT_IMAGE)
+                picture = obj;
+        }
+        QVERIFY(picture);
+        page->selectObject(picture);
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        tools->setToolType(CZoToolController::NEWGRAFFITI);
+        m_framework->getPainterEngine()->brushCommand(
+            {{QStringLiteral("radius"), 12.0}, {QStringLiteral("color"), QColor(200, 0, 0)}}, 0, QStringLiteral("set"));
+
+        // From a quarter to three quarters of the picture's width, halfway down.
+        const QRectF area = picture->getClientRect();
+        const QPointF from(area.left() + area.width() / 4, area.center().y());
+        const QPointF to(area.left() + area.width() * 3 / 4, area.center().y());
+        const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
+        const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
+        QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint p = start + (end - start) * i / 8;
+            steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+        }
+        steps << QStringLiteral("mouseup") << QStringLiteral("1");
+        QVERIFY(runXdotool(steps));
+
+        const QPoint middle = ((from + to) / 2 - area.topLeft()).toPoint();
+        QTRY_COMPARE_WITH_TIMEOUT(picture->getImage().pixelColor(middle).red(), 200, 5000);
+        QTRY_VERIFY(!m_framework->getPainterEngine()->isBusy());
+        QCOMPARE(picture->getImage().pixelColor(5, 5), QColor(240, 240, 240));
+        // What the screen shows, for a person to look at.
+        const QString shot = QDir::temp().filePath(QStringLiteral("velmoracode-painter-drag.png"));
+        m_window->grab().save(shot);
+        qInfo("screenshot: %s", qPrintable(shot));
+        tools->setToolType(CZoToolController::SELECT);
+    }
+
+private:
+    IFramework *m_framework = nullptr;
+    CKvCallback m_callback;
+    CKVMainWindow *m_window = nullptr;
+    vmctest::TempFolder m_folder;
+};
+
+VMC_XVFB_TEST_CLASS(TestMainWindowXvfbPainter)
+
+#include "tst_mainwindow_xvfb_painter.moc"
