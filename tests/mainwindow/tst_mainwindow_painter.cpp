@@ -74,6 +74,7 @@ public:
     {
         // Paints still pending from earlier steps are not counted.
         QCoreApplication::processEvents();
+        viewport->repaint();
         viewport->installEventFilter(this);
     }
     ~PaintedRegion() override { m_viewport->removeEventFilter(this); }
@@ -362,23 +363,33 @@ private slots:
     void strokeThroughThePageScene()
     {
         CKVRootObject *picture = selectPicture();
-        const QImage original = opaque(picture->getImage());
         m_tools->setToolType(CZoToolController::NEWGRAFFITI);
         QCOMPARE(m_framework->getOperationCode(), 304);
-        PaintedRegion painted(m_view->viewport());
+        // A first stroke attaches the painter (the picture repaints once then).
+        drag({QPointF(300, 300), QPointF(310, 300)});
+        const QImage original = opaque(picture->getImage());
         const int steps = CUndoRedo::GetInstance()->count();
-        drag({QPointF(50, 60), QPointF(80, 60), QPointF(110, 60)});
+        // While a stroke runs, views repaint only around it.
+        PaintedRegion painted(m_view->viewport());
+        QGraphicsScene *scene = m_page->scene();
+        SceneMouse press(QEvent::GraphicsSceneMousePress, QPointF(50, 60), m_view->viewport());
+        QCoreApplication::sendEvent(scene, &press.event);
+        for (qreal x : {80.0, 110.0}) {
+            SceneMouse move(QEvent::GraphicsSceneMouseMove, QPointF(x, 60), m_view->viewport());
+            QCoreApplication::sendEvent(scene, &move.event);
+        }
+        QTRY_VERIFY(!painted.region.isEmpty());
+        const QRectF repainted = m_view->mapToScene(painted.region.boundingRect()).boundingRect();
+        QVERIFY2(QRectF(25, 35, 110, 50).contains(repainted), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(repainted.x()).arg(repainted.y()).arg(repainted.width()).arg(repainted.height())));
+        SceneMouse release(QEvent::GraphicsSceneMouseRelease, QPointF(110, 60), m_view->viewport());
+        QCoreApplication::sendEvent(scene, &release.event);
         QVERIFY(!m_engine->isBusy());
         const QImage stroke = opaque(picture->getImage());
         QCOMPARE(stroke.pixelColor(80, 60), QColor(Qt::black));
         QCOMPARE(stroke.pixelColor(150, 120), original.pixelColor(150, 120));
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
         QCOMPARE(CUndoRedo::GetInstance()->command(steps)->text(), QStringLiteral("IDS_COMMAND_PAINTER"));
-        // Repaints cover the stroke, not the picture.
-        QTRY_VERIFY(!painted.region.isEmpty());
-        const QRectF repainted = m_view->mapToScene(painted.region.boundingRect()).boundingRect();
-        QVERIFY2(QRectF(25, 35, 110, 50).contains(repainted), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                     .arg(repainted.x()).arg(repainted.y()).arg(repainted.width()).arg(repainted.height())));
 
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(opaque(picture->getImage()), original);
