@@ -355,14 +355,19 @@ private slots:
         QTest::addColumn<int>("angle");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("shape");
-        // Without the skin's pictures the system's nearest shape stands in.
-        QTest::newRow("rotate 90") << "rotate" << 90 << "rotate_r" << int(Qt::ArrowCursor);
-        QTest::newRow("rotate 360") << "rotate" << 360 << "rotate" << int(Qt::ArrowCursor);
-        QTest::newRow("rotate -360") << "rotate" << -360 << "rotate" << int(Qt::ArrowCursor);
-        QTest::newRow("move 45") << "move" << 45 << "move_r" << int(Qt::OpenHandCursor);
-        QTest::newRow("vertical cut") << "SizeVerCursor" << 0 << "SizeVerCursor" << int(Qt::SizeVerCursor);
-        QTest::newRow("text") << "text-vertical-in" << 0 << "text-vertical-in" << int(Qt::IBeamCursor);
-        QTest::newRow("unknown") << "lasso" << 0 << "lasso" << int(Qt::ArrowCursor);
+        QTest::addColumn<QPoint>("hotSpot"); // (-1, -1): the picture's centre
+        const int picture = int(Qt::BitmapCursor);
+        const QPoint centre(-1, -1);
+        // The skin's drawn pictures.
+        QTest::newRow("rotate 90") << "rotate" << 90 << "rotate_r" << picture << centre;
+        QTest::newRow("rotate 360") << "rotate" << 360 << "rotate" << picture << centre;
+        QTest::newRow("rotate -360") << "rotate" << -360 << "rotate" << picture << centre;
+        QTest::newRow("move 45") << "move" << 45 << "move_r" << int(Qt::OpenHandCursor) << centre;
+        QTest::newRow("vertical cut") << "SizeVerCursor" << 0 << "SizeVerCursor" << picture << centre;
+        QTest::newRow("vertical text, a PNG") << "text-vertical" << 0 << "text-vertical" << picture << centre;
+        QTest::newRow("select") << "select" << 0 << "select" << picture << QPoint(0, 0);
+        QTest::newRow("bucket") << "paintbucket" << 0 << "paintbucket" << picture << QPoint(0, 0);
+        QTest::newRow("unknown") << "lasso" << 0 << "lasso" << picture << centre;
     }
 
     void toolCursorKeys()
@@ -371,11 +376,18 @@ private slots:
         QFETCH(int, angle);
         QFETCH(QString, key);
         QFETCH(int, shape);
+        QFETCH(QPoint, hotSpot);
         m_window->createToolCursor(name, angle);
         QVERIFY(m_window->hasToolCursor(key));
-        QCOMPARE(int(m_window->toolCursor(key).shape()), shape);
+        const QCursor cursor = m_window->toolCursor(key);
+        QCOMPARE(int(cursor.shape()), shape);
         if (key != name)
             QVERIFY(key == name + QStringLiteral("_r"));
+        if (shape != int(Qt::BitmapCursor))
+            return;
+        const QSize size = cursor.pixmap().size();
+        QVERIFY(!size.isEmpty());
+        QCOMPARE(cursor.hotSpot(), hotSpot == QPoint(-1, -1) ? QPoint(size.width() / 2, size.height() / 2) : hotSpot);
     }
 
     void toolCursorUsesTheSkinPicture()

@@ -155,6 +155,9 @@ private slots:
 
     void cleanup()
     {
+        // The rulers keep the selected object: it is let go before it goes.
+        m_page->clearSelection();
+        m_window->updateRulerCursor(nullptr);
         for (CKVRootObject *obj : qAsConst(m_added))
             m_page->removeObject(obj, false);
         m_added.clear();
