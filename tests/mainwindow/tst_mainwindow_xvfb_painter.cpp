@@ -14,6 +14,7 @@
 #include <kvpainter/IKvControllerApi.h>
 
 #include <QDir>
+#include <QGraphicsItem>
 #include <QProcess>
 #include <QtTest>
 
@@ -42,13 +43,14 @@ private slots:
         m_window = new CKVMainWindow;
         qApp->installEventFilter(m_window);
         QVERIFY(m_folder.isValid());
-        QImage picture(300, 200, QImage::Format_RGB32);
+        QImage picture(480, 360, QImage::Format_RGB32);
         picture.fill(QColor(240, 240, 240));
         const QString path = m_folder.file(QStringLiteral("a.png"));
         QVERIFY(picture.save(path));
         QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setPageIndex(1);
         m_window->activateWindow();
         QTRY_VERIFY(m_window->isActiveWindow());
     }
@@ -79,7 +81,7 @@ private slots:
             {{QStringLiteral("radius"), 12.0}, {QStringLiteral("color"), QColor(200, 0, 0)}}, 0, QStringLiteral("set"));
 
         // From a quarter to three quarters of the picture's width, halfway down.
-        const QRectF area = picture->getClientRect();
+        const QRectF area = dynamic_cast<QGraphicsItem *>(picture)->mapRectToScene(picture->getClientRect());
         const QPointF from(area.left() + area.width() / 4, area.center().y());
         const QPointF to(area.left() + area.width() * 3 / 4, area.center().y());
         const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
@@ -97,10 +99,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(picture->getImage().pixelColor(middle).red(), 200, 5000);
         QTRY_VERIFY(!m_framework->getPainterEngine()->isBusy());
         QCOMPARE(picture->getImage().pixelColor(5, 5), QColor(240, 240, 240));
-        // What the screen shows, for a person to look at.
-        const QString shot = QDir::temp().filePath(QStringLiteral("velmoracode-painter-drag.png"));
-        m_window->grab().save(shot);
-        qInfo("screenshot: %s", qPrintable(shot));
+        // What the screen shows, for a person to look at (VMC_SCREENSHOT_DIR keeps it).
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariableIsSet("VMC_SCREENSHOT_DIR")
+                                   ? QString::fromLocal8Bit(qgetenv("VMC_SCREENSHOT_DIR"))
+                                   : QDir::tempPath();
+        const QString shot = QDir(folder).filePath(QStringLiteral("velmoracode-painter-drag.png"));
+        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}) == 0)
+            qInfo("screenshot: %s", qPrintable(shot));
         tools->setToolType(CZoToolController::SELECT);
     }
 
