@@ -1284,6 +1284,11 @@ public:
     void setSavedBrushParams(const QVariantMap &params);
     QVariantMap savedBrushParams() const;
     int lastPenSize() const;
+    // The eraser button's check: the eraser brush on; false without a document.
+    Q_INVOKABLE bool checkPaintErase();
+    // One parameter of a tool's cached entry (only one it has); answers the entry.
+    Q_INVOKABLE QVariantMap updateCacheParam(const QString &cacheKey, const QString &cacheSubKey,
+                                             const QVariant &cacheValue);
     // The floating pen-size preview for a size in document pixels, and hiding it.
     Q_INVOKABLE void doPreviewPenSize(int iPenSize);
     Q_INVOKABLE void doHidePenSize();

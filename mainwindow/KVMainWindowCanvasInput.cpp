@@ -180,7 +180,9 @@ void CKVMainWindow::slotMouseMove(const QPoint &ptCursor)
             return;
         case CZoToolController::NEWGRAFFITI:
         case CZoToolController::ERASEBRUSH:
-            // The brush cursor follows the painter parameters once painting is built.
+            // The brush-size cursor comes back after another cursor was shown.
+            if (d->ui.cursorName != QLatin1String("pen"))
+                refreshBrushCursor();
             return;
         case CZoToolController::ADJUSTPEN: {
             const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();

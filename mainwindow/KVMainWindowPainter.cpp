@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "canvas/LocalCacheManage.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
@@ -159,6 +160,19 @@ bool CKVMainWindow::activeKvPainter(bool erase)
     if (IKvPage *page = document->getCurrentPage())
         page->updatePainterRect(QRect());
     return true;
+}
+
+bool CKVMainWindow::checkPaintErase()
+{
+    return activeKvPainter(true);
+}
+
+QVariantMap CKVMainWindow::updateCacheParam(const QString &cacheKey, const QString &cacheSubKey,
+                                            const QVariant &cacheValue)
+{
+    CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
+    cache->updateCache(cacheKey, cacheSubKey, cacheValue);
+    return cache->getLoaclCache(cacheKey);
 }
 
 void CKVMainWindow::saveBrushParamsForPen()

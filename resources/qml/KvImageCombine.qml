@@ -142,11 +142,20 @@ Item {
                     { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
                     { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
                     { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
+                    { tool: 14, text: "\u232B", label: Tr.s("IDS_TOOL_ERASER", "Eraser") },
+                    { tool: 11, text: "\u2740", label: Tr.s("IDS_TOOL_ADJUSTPEN", "Adjust brush") },
                     { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
                     { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
                     { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
                 ]
-                onToolRequested: if (page.mainWindow) page.mainWindow.setAction(tool)
+                onToolRequested: {
+                    if (!page.mainWindow)
+                        return
+                    // The eraser needs something to erase first.
+                    if (tool === 14 && !page.mainWindow.checkPaintErase())
+                        return
+                    page.mainWindow.setAction(tool)
+                }
             }
 
             KvLeftObjectLayerListAndHistory {

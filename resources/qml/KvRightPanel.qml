@@ -11,13 +11,27 @@ UiPanel {
 
     title: Tr.s("IDS_RIGHT_PANEL_PROPERTIES", "Properties")
 
-    UiLabel {
+    readonly property var tools: typeof ZoToolController !== "undefined" ? ZoToolController : null
+
+    Column {
         anchors.left: parent.left
         anchors.right: parent.right
-        wrapMode: Text.WordWrap
-        role: "caption"
-        text: panel.selected > 0
-              ? Tr.s("IDS_RIGHT_PANEL_SELECTED", "%1 objects selected").arg(panel.selected)
-              : Tr.s("IDS_RIGHT_PANEL_NOTHING", "Select an object to see its settings.")
+        spacing: Theme.gapS
+
+        UiLabel {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            role: "caption"
+            text: panel.selected > 0
+                  ? Tr.s("IDS_RIGHT_PANEL_SELECTED", "%1 objects selected").arg(panel.selected)
+                  : Tr.s("IDS_RIGHT_PANEL_NOTHING", "Select an object to see its settings.")
+        }
+
+        // The adjust pens while the adjust-pen tool is current.
+        KvObjectPhotoAdjustBrush {
+            objectName: "adjustBrushPanel"
+            width: parent.width
+            visible: panel.tools !== null && panel.tools.toolType === 11
+        }
     }
 }
