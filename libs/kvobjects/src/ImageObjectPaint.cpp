@@ -6,6 +6,7 @@
 #include "ImageObject_p.h"
 
 #include <framework/IFramework.h>
+#include <framework/IFrameworkNotify.h>
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
@@ -23,6 +24,16 @@ IKvControllerApi *painterEngine()
 {
     IFramework *framework = GetFramework();
     return framework ? framework->getPainterEngine() : nullptr;
+}
+
+// After a stroke, its undo or its redo: the layer row and the thumbnails show the new pixels.
+void announcePixels(CImageObject *obj)
+{
+    if (IKvPage *page = obj->getBelongPage())
+        page->updateThumbnails();
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
+        sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);
 }
 
 // One brush stroke: the tiles it touched, before and after. The stroke has
@@ -199,8 +210,7 @@ void CImageObject::paintTargetStrokeDone(KvStrokeRecord &&record)
         stack->push(command);
     else
         delete command;
-    if (IKvPage *page = getBelongPage())
-        page->updateThumbnails();
+    announcePixels(this);
 }
 
 void CImageObject::paintTargetDetached()
@@ -225,6 +235,5 @@ void CImageObject::writePaintedTiles(const QVector<KvTileBackup> &tiles)
     for (const KvTileBackup &tile : tiles)
         changed |= tile.rect;
     paintTargetChanged(changed);
-    if (IKvPage *page = getBelongPage())
-        page->updateThumbnails();
+    announcePixels(this);
 }
