@@ -573,6 +573,49 @@ private slots:
         QCOMPARE(m_window->lastPenSize(), size);
     }
 
+    // The brush cursor follows the controller's radius; the chisel marker paints an eighth of it.
+    void brushCursorFollowsThePreset_data()
+    {
+        QTest::addColumn<QString>("presetName");
+        QTest::addColumn<int>("diameter");
+        QTest::newRow("a preset") << "round.kpp" << 40;
+        QTest::newRow("the chisel marker") << "1.8.1.Marker_Chisel_Smooth.kpp" << 5;
+    }
+
+    void brushCursorFollowsThePreset()
+    {
+        QFETCH(QString, presetName);
+        QFETCH(int, diameter);
+        const QString preset = m_folder.write(presetName, R"({"format": "kvpainter-preset", "version": 1, "size": 40})");
+        m_engine->brushCommand({{QStringLiteral("kpp_file"), preset}}, 1, QStringLiteral("load_kpp"));
+        m_view->resize(800, 600);
+        m_tools->setToolType(CZoToolController::NEWGRAFFITI);
+        m_window->refreshBrushCursor();
+        QCOMPARE(m_view->viewport()->cursor().pixmap().size(), UtilFunctionCursorSize(diameter));
+        QCOMPARE(m_window->lastPenSize(), diameter);
+    }
+
+    // A custom brush's preview is written where the engine asks.
+    void brushPreviewIsSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("to a file") << "preview.png";
+        QTest::newRow("no file") << "";
+    }
+
+    void brushPreviewIsSaved()
+    {
+        QFETCH(QString, name);
+        QImage preview(40, 10, QImage::Format_ARGB32);
+        preview.fill(Qt::blue);
+        const QString path = name.isEmpty() ? QString() : m_folder.file(name);
+        QSignalSpy mode(m_window, &CKVMainWindow::eraseModeChanged);
+        m_window->onBrushPreview(preview, path);
+        QCOMPARE(mode.count(), 1);
+        if (!path.isEmpty())
+            QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32), preview);
+    }
+
     // The pen-size preview sits left of the right panel, vertically centred.
     void penSizePreview_data()
     {
