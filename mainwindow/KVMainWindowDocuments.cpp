@@ -611,6 +611,7 @@ void CKVMainWindow::updateDocumentListModel()
 void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
 {
     IFramework *framework = d->services.framework;
+    programDocumentChanged();
     CKVRootObject *selected = getSelectedObject();
     setCurrentObject(selected);
     const int count = documentCount();
@@ -628,6 +629,8 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
     }
     if (exitPainter)
         deactivatePainter(false);
+    if (count != 0)
+        programPageSwitched();
 }
 
 void CKVMainWindow::switchDocument(int index)
@@ -833,6 +836,7 @@ int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
             }
         }
     }
+    programDocumentClosed(document);
     if (framework)
         framework->closeDocument(document);
     d->qml.documentList->remove(index, 1);
