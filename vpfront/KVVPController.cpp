@@ -378,6 +378,10 @@ void CKVVPController::initBlockData(const QVariantList &modifyBlocks)
 void CKVVPController::rebuildBlockIndex(const QString &text)
 {
     m_blockIndex = vpblocks::blockIndex(text);
+    m_targets.clear();
+    m_targets.reserve(m_blockIndex.size());
+    for (auto it = m_blockIndex.cbegin(); it != m_blockIndex.cend(); ++it)
+        m_targets.append(qMakePair(it.key(), vpdrop::targetOf(it.value())));
 }
 
 // ---- drop and position check ----
@@ -413,6 +417,7 @@ void CKVVPController::resetBlockCheck()
     emit notifyBlockHit(m_target.value(QStringLiteral("id")).toString(), QVariant(), -1);
     m_grayBlock = false;
     m_target.clear();
+    m_targetBlock = vpdrop::TargetBlock();
     m_lastBlock.clear();
     m_collision = -1;
 }
@@ -434,32 +439,33 @@ void CKVVPController::checkBlockPos(const QVariant &dragObj, const QStringList &
     const vpdrop::DropMetrics metrics = dropMetrics();
     if (m_grayBlock) {
         if (srcGuids.first() == m_dragSource) {
-            if (vpdrop::evaluateAttach(drag, m_target, m_lastBlock, metrics) != m_collision)
+            if (vpdrop::evaluateAttach(drag, m_targetBlock, vpdrop::lastTypeOf(m_lastBlock), metrics) != m_collision)
                 resetBlockCheck();
         } else {
             resetBlockCheck();
         }
         return;
     }
-    QMap<QString, QVariantMap> candidates = m_blockIndex;
+    // The dragged blocks are no candidates; the stack's last block is kept
+    // for the closing-type tests.
     QVariantMap last;
-    for (const QString &id : srcGuids) {
-        if (id == lastBlockGuid)
-            last = candidates.value(id);
-        candidates.remove(id);
-    }
-    for (auto it = candidates.cbegin(); it != candidates.cend(); ++it) {
-        if (!it.value().value(QStringLiteral("buckBlock")).toBool())
+    if (srcGuids.contains(lastBlockGuid))
+        last = m_blockIndex.value(lastBlockGuid);
+    const int lastType = vpdrop::lastTypeOf(last);
+    for (const QPair<QString, vpdrop::TargetBlock> &candidate : qAsConst(m_targets)) {
+        if (!candidate.second.buckBlock || srcGuids.contains(candidate.first))
             continue;
-        const int code = vpdrop::evaluateAttach(drag, it.value(), last, metrics);
+        const int code = vpdrop::evaluateAttach(drag, candidate.second, lastType, metrics);
         if (code < 0)
             continue;
+        const QVariantMap record = m_blockIndex.value(candidate.first);
         m_grayBlock = true;
-        m_target = it.value();
+        m_target = record;
+        m_targetBlock = candidate.second;
         m_lastBlock = last;
         m_dragSource = srcGuids.first();
         m_collision = code;
-        emit notifyBlockHit(it.value().value(QStringLiteral("id")).toString(), dragObj, code);
+        emit notifyBlockHit(record.value(QStringLiteral("id")).toString(), dragObj, code);
         return;
     }
 }

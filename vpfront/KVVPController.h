@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 
 class CKVRootObject;
 class IDocument;
@@ -210,6 +211,9 @@ private:
     QString m_selectedBlock;
     bool m_checking = false;
     QMap<QString, QVariantMap> m_blockIndex;
+    // The index's blocks parsed for the check, in id order.
+    QVector<QPair<QString, vpdrop::TargetBlock>> m_targets;
+    vpdrop::TargetBlock m_targetBlock;
     // Owner GUID to document GUID: programs already shown in that document.
     QMultiMap<QString, QString> m_loaded;
     bool m_selectionRefresh = false;

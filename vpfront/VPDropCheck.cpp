@@ -59,32 +59,59 @@ bool isClosingType(int blockType)
     return blockType == 2 || blockType == 5;
 }
 
+TargetBlock targetOf(const QVariantMap &record)
+{
+    TargetBlock t;
+    t.blockType = typeOf(record, 0);
+    t.x = number(record, "x");
+    t.y = number(record, "y");
+    t.w = number(record, "w");
+    t.h = number(record, "h");
+    t.embraceTopHeight = number(record, "embraceTopHeight");
+    t.embrace2Hoffset = number(record, "embrace2Hoffset");
+    t.embraceBottomOffset = number(record, "embraceBottomOffset");
+    t.buckBlock = record.value(QStringLiteral("buckBlock")).toBool();
+    t.topLevel = record.value(QStringLiteral("topLevel")).toBool();
+    t.hasNext = !textOf(record, "next").isEmpty();
+    t.hasParent = !textOf(record, "parent").isEmpty();
+    t.mouth1Occupied = mouthOccupied(record, "SUBSTACK");
+    t.mouth2Occupied = mouthOccupied(record, "SUBSTACK2");
+    return t;
+}
+
+int lastTypeOf(const QVariantMap &record)
+{
+    return typeOf(record, -1);
+}
+
 int evaluateAttach(const DraggedStack &drag, const QVariantMap &target, const QVariantMap &last,
                    const DropMetrics &m)
 {
+    return evaluateAttach(drag, targetOf(target), lastTypeOf(last), m);
+}
+
+int evaluateAttach(const DraggedStack &drag, const TargetBlock &t, int lt, const DropMetrics &m)
+{
     const int type = drag.blockType;
-    const int tt = typeOf(target, 0);
-    const double tx = number(target, "x");
-    const double ty = number(target, "y");
-    const double tw = number(target, "w");
-    const double th = number(target, "h");
+    const int tt = t.blockType;
+    const double tx = t.x;
+    const double ty = t.y;
+    const double tw = t.w;
+    const double th = t.h;
     const double d = m.dropAreaHeight;
     const double wr = m.widthRatio;
     const double hr = m.heightRatio;
-    const int lt = typeOf(last, -1);
 
     // Into a mouth of the target.
     if (tt >= 3 && type != 1) {
-        const bool m1 = mouthOccupied(target, "SUBSTACK");
-        const Box zone1{tx + 5 * wr, ty + number(target, "embraceTopHeight"), tw - 15 * wr, 15 * hr};
+        const bool m1 = t.mouth1Occupied;
+        const Box zone1{tx + 5 * wr, ty + t.embraceTopHeight, tw - 15 * wr, 15 * hr};
         if (!(m1 && isClosingType(type)) && contains(zone1, drag.x, drag.y))
             return m1 && isClosingType(lt) ? AttachNone : AttachMouth1;
         if (tt == 4) {
-            const bool m2 = mouthOccupied(target, "SUBSTACK2");
+            const bool m2 = t.mouth2Occupied;
             if (!(m2 && isClosingType(type))) {
-                const Box zone2{tx + 5 * wr,
-                                ty + th - 5 * hr - number(target, "embrace2Hoffset")
-                                    - number(target, "embraceBottomOffset"),
+                const Box zone2{tx + 5 * wr, ty + th - 5 * hr - t.embrace2Hoffset - t.embraceBottomOffset,
                                 tw - 15 * wr, 15 * hr};
                 if (contains(zone2, drag.x, drag.y))
                     return m2 && isClosingType(lt) ? AttachNone : AttachMouth2;
@@ -100,19 +127,18 @@ int evaluateAttach(const DraggedStack &drag, const QVariantMap &target, const QV
             const Box mouth{drag.x + 15 * wr, drag.y + drag.embraceTopHeight, drag.w - 15 * wr, d};
             if (overlaps(corner, mouth))
                 return AttachWrap;
-            belowAllowed = textOf(target, "next").isEmpty();
-            aboveAllowed = textOf(target, "parent").isEmpty();
+            belowAllowed = !t.hasNext;
+            aboveAllowed = !t.hasParent;
         }
         // Above a stack's top block.
-        if (type != 5 && tt != 1 && target.value(QStringLiteral("topLevel")).toBool() && aboveAllowed
-            && !isClosingType(lt)) {
+        if (type != 5 && tt != 1 && t.topLevel && aboveAllowed && !isClosingType(lt)) {
             if (overlaps(Box{tx, ty - d, tw, d}, Box{drag.x, drag.y + drag.h - d, drag.w, d}))
                 return AttachAbove;
         }
     }
     // Below the target.
     if (!isClosingType(tt) && type != 1 && belowAllowed) {
-        if (!textOf(target, "next").isEmpty() && isClosingType(lt))
+        if (t.hasNext && isClosingType(lt))
             return AttachNone;
         if (overlaps(Box{tx, ty + th, tw, d}, Box{drag.x, drag.y, drag.w, d}))
             return AttachBelow;

@@ -34,8 +34,27 @@ struct DraggedStack
     double embraceTopHeight = 0;
 };
 
+// What the check reads of a block record, parsed once.
+struct TargetBlock
+{
+    int blockType = 0; // a missing type counts as 0
+    double x = 0, y = 0, w = 0, h = 0;
+    double embraceTopHeight = 0, embrace2Hoffset = 0, embraceBottomOffset = 0;
+    bool buckBlock = false;
+    bool topLevel = false;
+    bool hasNext = false;
+    bool hasParent = false;
+    bool mouth1Occupied = false;
+    bool mouth2Occupied = false;
+};
+TargetBlock targetOf(const QVariantMap &record);
+// The structure type of a last-block record, -1 when it has none.
+int lastTypeOf(const QVariantMap &record);
+
 // Types after which nothing attaches below.
 bool isClosingType(int blockType);
+
+int evaluateAttach(const DraggedStack &drag, const TargetBlock &target, int lastType, const DropMetrics &metrics);
 
 // The attach code of the dragged stack against `target`; `last` is the record
 // of the stack's last block (empty when unknown).
