@@ -8,6 +8,7 @@
 #include "vpfront/VPBlockData.h"
 #include "vpfront/VPDocumentNotices.h"
 #include "vpfront/VPOwner.h"
+#include "vpfront/VPPainterStyles.h"
 #include "vpfront/VPPalette.h"
 #include "vpfront/VPProgramJson.h"
 #include "vpfront/commands/VPJsonCommand.h"
@@ -311,6 +312,31 @@ QVariantMap CKVVPController::getOwnerBlockMap(const QString &id)
         }
     }
     return id.isEmpty() ? all : QVariantMap();
+}
+
+namespace {
+
+QVariantList settingRows(const QString &type, const QString &key, bool erase)
+{
+    CKVAppSetting *settings = CKVAppSetting::GetInstance();
+    return settings ? settings->get_painter_param(type, key, erase) : QVariantList();
+}
+
+} // namespace
+
+QVariantList CKVVPController::getPainterParams(const QString &type, const QString &key, bool erase)
+{
+    return vppainter::painterParams(settingRows, type, key, erase);
+}
+
+QVariantMap CKVVPController::getCurrPainterStyleName(int catagoryIndex, int itemIndex)
+{
+    return vppainter::styleAt(settingRows, catagoryIndex, itemIndex);
+}
+
+QVariantMap CKVVPController::getPainterIndexByKppFilePath(const QString &filePath)
+{
+    return vppainter::indexOfFile(settingRows, filePath);
 }
 
 // ---- block data ----

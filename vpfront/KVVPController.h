@@ -87,6 +87,10 @@ public:
     Q_INVOKABLE bool getCurrentObjectSubTypeIsPage();
     Q_INVOKABLE bool canvasContainsRole(const QString &roleGuid);
     QVariantMap getOwnerBlockMap(const QString &id);
+    // The pen blocks' brush-style menus.
+    Q_INVOKABLE QVariantList getPainterParams(const QString &type, const QString &key, bool erase);
+    Q_INVOKABLE QVariantMap getCurrPainterStyleName(int catagoryIndex, int itemIndex);
+    Q_INVOKABLE QVariantMap getPainterIndexByKppFilePath(const QString &filePath);
     // The single selected object of the current page; null with none or several.
     CKVRootObject *currentObject();
     // A settings entry of a teaching object as an attribute block (empty when unusable).

@@ -2,6 +2,7 @@
 #include "VPFixture.h"
 
 #include "vpfront/VPAnimatedRequests.h"
+#include "vpfront/VPPainterStyles.h"
 
 #include <QBuffer>
 #include <QQmlContext>
@@ -289,6 +290,28 @@ private slots:
         f.select(shape);
         f.vp.objectSelectChanged();
         QVERIFY(f.vp.getAttributeList().isEmpty());
+    }
+
+    // The pen blocks' brush menus over catalogue and preset rows.
+    void brushStyles()
+    {
+        const QVariantMap pencil{{"display_name", "pencil"}, {"file_path", "/b/pencil.kpp"}};
+        const QVariantMap add{{"display_name", "addCustom"}, {"file_path", ""}};
+        const QVariantMap mine{{"display_name", "mine"}, {"file_path", "/c/mine.kpp"}};
+        QHash<QString, QVariantList> items{{"basic", {pencil}}, {"custom", {add, mine}}};
+        QVariantList catalogues{QVariantMap{{"name", "basic"}}, QVariantMap{{"name", "custom"}}};
+        const vppainter::RowSource rows = [&](const QString &type, const QString &key, bool) {
+            return type == "catalog" ? catalogues : items.value(key);
+        };
+        QCOMPARE(vppainter::painterParams(rows, "item", "custom", false), QVariantList{mine});
+        QCOMPARE(vppainter::painterParams(rows, "item", "basic", false), QVariantList{pencil});
+        QCOMPARE(vppainter::styleAt(rows, 1, 0), add); // the unfiltered rows count
+        QVERIFY(vppainter::styleAt(rows, 2, 0).isEmpty());
+        QVERIFY(vppainter::styleAt(rows, 0, 1).isEmpty());
+        QCOMPARE(vppainter::indexOfFile(rows, "/c/mine.kpp"), (QVariantMap{{"catagoryInx", 1}, {"itemInx", 1}}));
+        QCOMPARE(vppainter::indexOfFile(rows, "/none.kpp"), (QVariantMap{{"catagoryInx", 0}, {"itemInx", 0}}));
+        items.insert("basic", {});
+        QVERIFY(vppainter::indexOfFile(rows, "/none.kpp").isEmpty());
     }
 };
 
