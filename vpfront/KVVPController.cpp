@@ -346,7 +346,7 @@ void CKVVPController::updateBlockData(const QVariantList &modifyBlocks, const QS
 {
     IDocument *document = currentDocument();
     if (document && vpblocks::hasTimerBlock(modifyBlocks))
-        document->timerBlockAdded();
+        vpnotices::timerBlockAdded(document);
     IKvPage *page = currentPage();
     if (!page)
         return;

@@ -71,4 +71,12 @@ void recordChanged(IDocument *document, const QVariantMap &from, const QVariantM
     }
 }
 
+void timerBlockAdded(IDocument *document)
+{
+    if (!document)
+        return;
+    document->timerBlockAdded();
+    tell(QStringLiteral("timerBlockAdded"), {});
+}
+
 } // namespace vpnotices

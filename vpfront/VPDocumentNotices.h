@@ -13,7 +13,8 @@ class IDocument;
 
 namespace vpnotices {
 
-// kind: "variableRemoved", "listRemoved", "variableChanged", "listChanged"; the
+// kind: "variableRemoved", "listRemoved", "variableChanged", "listChanged",
+// "timerBlockAdded"; the
 // arguments in the order the document receives them.
 using Listener = std::function<void(const QString &kind, const QVariantList &arguments)>;
 void setListener(const Listener &listener);
@@ -23,5 +24,8 @@ void listRemoved(IDocument *document, const QString &name, bool isPage, const QS
 // A variable or list record changed from `from` to `to` (records as the panel writes them).
 void recordChanged(IDocument *document, const QVariantMap &from, const QVariantMap &to, bool isVar,
                    bool isPage, const QString &guid);
+
+// A timer block was edited into a program.
+void timerBlockAdded(IDocument *document);
 
 } // namespace vpnotices
