@@ -170,6 +170,9 @@ QVariantMap CKVVPController::makeAttributeItem(const QVariantMap &entry)
 
 void CKVVPController::objectSelectChanged()
 {
+    // The panel may ask for another refresh while it rebuilds (initBlockData):
+    // the flag holds until the outermost refresh ends.
+    const bool outer = m_selectionRefresh;
     m_selectionRefresh = true;
     if (!m_singleKey.isEmpty()) {
         stopSingleScript();
@@ -214,7 +217,7 @@ void CKVVPController::objectSelectChanged()
     emit videosChanged();
     if (!blocks.isEmpty())
         storeScreenSize();
-    m_selectionRefresh = false;
+    m_selectionRefresh = outer;
 }
 
 QStringList CKVVPController::getRoleObjectList(bool isContainSelf, bool isGuid)

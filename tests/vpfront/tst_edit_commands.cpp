@@ -84,14 +84,17 @@ private slots:
         f.select(cat);
         CUndoRedo *undo = CUndoRedo::GetInstance();
         const int before = undo->index();
+        // The panel rebuilds, reports its geometry once (which refreshes again)
+        // and then reports a block.
         connect(&f.vp, &CKVVPController::switchRoleObject, &f.vp, [&f]() {
+            f.vp.initBlockData(records("[{'id':'a','x':'1'}]"));
             f.vp.updateBlockData(records("[{'id':'a','x':'2'}]"), {}, true);
         });
         f.vp.objectSelectChanged();
         QCOMPARE(undo->index(), before);
         QVERIFY(f.window.calls.isEmpty());
         // Nothing stored either: the rebuild reports what is already there.
-        QCOMPARE(vpjson::programOf(cat), j("{'blocks':[{'id':'a','x':'1'}]}"));
+        QCOMPARE(vpjson::programOf(cat), vptest::program("{'blocks':[{'id':'a','x':'1','y':null,'w':null,'h':null}]}"));
     }
 
     void variableEditNotifiesBothWays()
