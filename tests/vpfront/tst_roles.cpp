@@ -199,6 +199,27 @@ private slots:
         QCOMPARE(answer, 5);
     }
 
+    void frameListRoundTrip()
+    {
+        QImage picture(3, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(10, 200, 30));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            vpanimated::writeFrameList(out, {qMakePair(QStringLiteral("walk"), picture),
+                                             qMakePair(QString(), QImage())});
+        }
+        QDataStream in(bytes);
+        bool ok = false;
+        const QList<vpanimated::Costume> costumes = vpanimated::readFrameList(in, &ok);
+        QVERIFY(ok);
+        QCOMPARE(costumes.size(), 2);
+        QCOMPARE(costumes.at(0).first, QStringLiteral("walk"));
+        QCOMPARE(costumes.at(0).second.convertToFormat(QImage::Format_ARGB32), picture);
+        QVERIFY(costumes.at(1).first.isNull());
+        QVERIFY(costumes.at(1).second.isNull());
+    }
+
     void selectionChange_data()
     {
         QTest::addColumn<int>("type");
