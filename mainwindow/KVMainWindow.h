@@ -451,7 +451,7 @@ public:
 
     // ---- selection tracking (KVMainWindowSelection.cpp) ----
     // The first selected object of the current page, else the layer list's; null without one.
-    CKVRootObject *getSelectedObject();
+    CKVRootObject *getSelectedObject() override;
     // The selected object (or pObj) is an SVG object or an element inside one.
     Q_INVOKABLE bool isSvgType();
     Q_INVOKABLE bool isSvgType(CKVRootObject *pObj);
@@ -564,6 +564,28 @@ public:
     int layerCount() const override;
     bool layerFlag(const QString &name) const override;
     bool isProgramRunning() const override;
+    // ---- block programs (KVMainWindowPrograms.cpp) ----
+    // Programs started: the select tool, frozen scroll steps, the keyboard on the view.
+    void vpProgramStarted() override;
+    // Programs stopped: the scroll steps and the tool come back.
+    void vpProgramStopped() override;
+    // A program edit was stored: the current document and its tab are marked.
+    void setCurrentModify(bool modified) override;
+    // The panel asks the running programs to stop (simStopProgramRunning) before its dialogs.
+    Q_INVOKABLE void doSimStopProgramRunning();
+    Q_INVOKABLE void enterVPFullScreenMode();
+    void enterVPFullScreenMode(int mode);
+    Q_INVOKABLE void exitVPFullScreenMode();
+    // Fits the page again after the program panel changed its width.
+    Q_INVOKABLE void checkResizeWorkAreaForVPPanel();
+    // The program panel follows an undo or redo, a page switch, a closed
+    // document, deleted pages and objects (nothing without a controller).
+    void refreshProgramPanel();
+    void programPageSwitched();
+    void programDocumentChanged();
+    void programDocumentClosed(IDocument *document);
+    void programPageDeleted(IKvPage *page);
+    void programObjectsDeleted(const QList<CKVRootObject *> &objects);
     QString shortcutSuffix(const QString &function) const override;
     // Runs a canvas menu entry: the window's command of that name, or a log
     // line while the command does not exist yet.

@@ -167,7 +167,7 @@ bool CKVMainWindow::isProgramRunning() const
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     CKVVPController *vp = instance ? instance->getVPController() : nullptr;
-    return vp && vp->isRunning();
+    return vp && vp->vpRunning();
 }
 
 QString CKVMainWindow::shortcutSuffix(const QString &function) const

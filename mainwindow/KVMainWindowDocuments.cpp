@@ -618,6 +618,7 @@ void CKVMainWindow::updateDocumentListModel()
 void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
 {
     IFramework *framework = d->services.framework;
+    programDocumentChanged();
     CKVRootObject *selected = getSelectedObject();
     setCurrentObject(selected);
     const int count = documentCount();
@@ -635,6 +636,8 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
     }
     if (exitPainter)
         deactivatePainter(false);
+    if (count != 0)
+        programPageSwitched();
 }
 
 void CKVMainWindow::switchDocument(int index)
@@ -840,6 +843,7 @@ int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
             }
         }
     }
+    programDocumentClosed(document);
     if (framework)
         framework->closeDocument(document);
     d->qml.documentList->remove(index, 1);
