@@ -3,7 +3,7 @@
 #include "svgobj_export.h"
 
 #include <QtCore/QPointF>
-#include <QtCore/QPolygonF>
+#include <QtGui/QPolygonF>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
