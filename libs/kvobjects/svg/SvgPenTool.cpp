@@ -2,6 +2,8 @@
 
 #include "SvgPenTool.h"
 
+#include "SvgNumberText.h"
+
 #include <QLineF>
 #include <QLocale>
 
@@ -9,16 +11,10 @@
 
 namespace {
 
-QString num(double value)
-{
-    if (value == 0)
-        value = 0; // no "-0"
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
 
 QString pointText(const QPointF &p)
 {
-    return num(p.x()) + QLatin1Char(',') + num(p.y());
+    return svgNumberText(p.x()) + QLatin1Char(',') + svgNumberText(p.y());
 }
 
 bool isStraight(const SvgAnchor &from, const SvgAnchor &to)

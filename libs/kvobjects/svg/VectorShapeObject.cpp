@@ -34,7 +34,7 @@ constexpr int kDefaultFillOn = 5009;
 constexpr int kDefaultFillColor = 5010;
 constexpr int kPolygonProperty = 5004;
 constexpr int kMaxPathDataLength = 4 << 20;
-constexpr char kEditPathText[] = "IDS_SVG_EDIT_PATH";
+constexpr char kVectorEditPathText[] = "IDS_SVG_EDIT_PATH";
 
 CKVRootObject *createVectorShape(const KvObjectRequest &request)
 {
@@ -512,7 +512,7 @@ void CVectorShapeObject::endSession(bool drop)
     m_nodes = std::make_unique<CSvgNodeEditor>(m_bezier.get());
     regenRegionShape(this);
     update();
-    CSvgSnapshotCmd::pushIfChanged(this, m_sessionBefore, QString::fromLatin1(kEditPathText));
+    CSvgSnapshotCmd::pushIfChanged(this, m_sessionBefore, QString::fromLatin1(kVectorEditPathText));
     m_sessionBefore.clear();
     m_fineSteps.clear();
     m_fineIndex = -1;
