@@ -779,6 +779,9 @@ public:
     Q_INVOKABLE void doLoadSvg(const QString &strFileName, const QString &fromType = QString(),
                                const QString &strObjectType = QStringLiteral("image"),
                                const QString &strBaseName = QString());
+    // A selection from the outline of the selected shape or pen path; with
+    // bCreateMask the shape or pen tool stays current.
+    Q_INVOKABLE void createSelectionByShapeOrBezierpen(bool bCreateMask = false);
     // The SVG branch of doLoadImageEx: 0 failed (nothing placed), 1 placed.
     int loadSvgObject(const QString &path, bool bInsert, const QString &objectType, const QString &fromType,
                       const QString &baseName);

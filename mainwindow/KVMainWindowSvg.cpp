@@ -4,6 +4,9 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
+#include "mainwindow/KVMainWindowToolHost.h"
+
+#include "kvobjects/SvgObjects.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 
@@ -13,6 +16,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QLineF>
@@ -99,4 +103,51 @@ void CKVMainWindow::doLoadSvg(const QString &strFileName, const QString &fromTyp
     IFramework *framework = d->services.framework;
     if (framework && framework->getOperationCode() != kOpHand)
         emit autoSwitchToSelectionAction();
+}
+
+void CKVMainWindow::createSelectionByShapeOrBezierpen(bool bCreateMask)
+{
+    IFramework *framework = d->services.framework;
+    CKVRootObject *selected = getSelectedObject();
+    if (!framework || !selected || selected->GetType() != OT_SVG
+        || (selected->GetSubType() != OT_BEZIER_PEN && selected->GetSubType() != OT_SVG_SHAPE))
+        return;
+    const int code = framework->getOperationCode();
+    // The object library answers the outline of the object named by its key.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream io(&buffer);
+    io << selected->getObjectKey();
+    if (!kvsvgobj_GetDefaultSpecialProperty(26, io))
+        return;
+    buffer.seek(0);
+    QList<QPointF> points;
+    io >> points;
+    if (io.status() != QDataStream::Ok || points.isEmpty())
+        return;
+    if (CKVMainWindowToolHost *host = d->canvas.toolHost)
+        host->doInsertSelection(QStringLiteral("custom_shape"), false, QStringLiteral("bezierpen"), false);
+    if (IKvPage *page = getCurrentPage()) {
+        if (CKVRootObject *selection = page->getSelectionObject()) {
+            QVariantList list;
+            list.reserve(points.size());
+            for (const QPointF &p : qAsConst(points))
+                list << p;
+            const QVariantMap params{{QStringLiteral("type"), QStringLiteral("create_selection")},
+                                     {QStringLiteral("points"), list}};
+            QByteArray mapBytes;
+            {
+                QDataStream out(&mapBytes, QIODevice::WriteOnly);
+                out << params;
+            }
+            selection->SetSpecialProperty(203, mapBytes, false);
+        }
+    }
+    if (!bCreateMask) {
+        framework->setOperationCode(kOpSelection, true, 0);
+        emit toolTypeChanged(QStringLiteral("bezier_selection"));
+    } else if (code == kOpBezierPen || code == kOpShapes) {
+        framework->setOperationCode(code, true, 0);
+    }
 }

@@ -138,6 +138,43 @@ private slots:
         QCOMPARE(obj->getOtherParams(QStringLiteral("fromType")).toString(), QStringLiteral("local"));
     }
 
+    void selectionFromOutline_data()
+    {
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<bool>("mask");
+        QTest::addColumn<int>("codeAfter");
+        QTest::newRow("shape") << int(OT_SVG_SHAPE) << true << false << 302;
+        QTest::newRow("shape, mask keeps the shape tool") << int(OT_SVG_SHAPE) << true << true << 307;
+        QTest::newRow("drawing from a file is no shape") << int(OT_SVG_FROM_FILE) << true << false << 307;
+        QTest::newRow("empty pen path") << int(OT_BEZIER_PEN) << false << false << 307;
+    }
+
+    void selectionFromOutline()
+    {
+        QFETCH(int, subtype);
+        QFETCH(bool, drawn);
+        QFETCH(bool, mask);
+        QFETCH(int, codeAfter);
+        const QString base = m_folder.write(QStringLiteral("outline.svg"), squareSvg(400, 400));
+        QCOMPARE(m_window->openDocumentImpl(base, false, false, 0, QString()), 1);
+        IKvPage *page = m_window->documentAt(0)->getCurrentPage();
+        CKVRootObject *obj = svgObjectsOf(page).first();
+        if (!drawn) {
+            obj = m_framework->createObject(OT_BEZIER_PEN, OT_BEZIER_PEN, true, nullptr);
+            QVERIFY(page->addObject(obj, QPointF(10, 10), false, false));
+        }
+        obj->SetSubType(subtype);
+        page->clearSelection();
+        page->selectObject(obj);
+        m_framework->setOperationCode(307, true, 0);
+        QSignalSpy tools(m_window, &CKVMainWindow::toolTypeChanged);
+        m_window->createSelectionByShapeOrBezierpen(mask);
+        QCOMPARE(m_framework->getOperationCode(), codeAfter);
+        QCOMPARE(tools.count(), codeAfter == 302 ? 1 : 0);
+        m_framework->setOperationCode(91, true, 0);
+    }
+
 private:
     void closeAll()
     {
