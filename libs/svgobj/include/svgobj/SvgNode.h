@@ -107,7 +107,7 @@ private:
     void changed(bool geometry = true);
     void bury();
     QTransform parentDocumentTransform() const;
-    QPointF translationOffset() const;
+    QRectF boundsGuarded(QVector<const QZoSvgNode *> &uses) const;
 
     QZoSvgTinyDocumentPrivate *m_doc;
     QZoSvgNode *m_parent = nullptr;

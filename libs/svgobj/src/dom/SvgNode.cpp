@@ -708,7 +708,7 @@ QPainterPath QZoSvgNode::shape() const
         QZoSvgNode *ref = m_doc->ids.value(svgstyle::localReference(attribute(QStringLiteral("href")).isEmpty()
                                                                        ? attribute(QStringLiteral("xlink:href"))
                                                                        : attribute(QStringLiteral("href"))));
-        if (!ref || svgdom::percentBaseFor(this, QString()) < 0)
+        if (!ref || !ref->m_attached)
             return QPainterPath();
         // The referenced element drawn in the use element's place.
         QPainterPath out;
@@ -722,6 +722,12 @@ QPainterPath QZoSvgNode::shape() const
 
 QRectF QZoSvgNode::bounds() const
 {
+    QVector<const QZoSvgNode *> uses;
+    return boundsGuarded(uses);
+}
+
+QRectF QZoSvgNode::boundsGuarded(QVector<const QZoSvgNode *> &uses) const
+{
     if (m_kind == Tombstone)
         return QRectF();
     if (m_kind == Root || m_kind == Group || (m_kind == Other && m_tag == QLatin1String("a"))) {
@@ -730,7 +736,7 @@ QRectF QZoSvgNode::bounds() const
         for (const QZoSvgNode *c : m_children) {
             if (c->m_tag.startsWith(QLatin1Char('#')) || !(c->isDrawable() || c->m_kind == Group))
                 continue;
-            const QRectF b = c->bounds();
+            const QRectF b = c->boundsGuarded(uses);
             if (b.isNull() && b.topLeft().isNull() && c->isDrawable() && c->path().isEmpty() && c->m_kind != Rect)
                 continue;
             if (!any) {
@@ -765,7 +771,9 @@ QRectF QZoSvgNode::bounds() const
                                                          ? attribute(QStringLiteral("xlink:href"))
                                                          : attribute(QStringLiteral("href")));
         QZoSvgNode *target = m_doc->ids.value(ref);
-        if (!target || target == this || svgdom::percentBaseFor(this, QString()) < 0)
+        // A use that shows itself, directly or through others, has no extent.
+        if (!target || !target->m_attached || uses.contains(target) || uses.size() >= 16
+            || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
             return QRectF();
         // Map the target's own box (relative to its document transform) into this place.
         const QTransform targetDoc = target->documentTransform();
@@ -773,17 +781,14 @@ QRectF QZoSvgNode::bounds() const
         const QTransform back = targetDoc.inverted(&invertible);
         if (!invertible)
             return QRectF();
-        const QRectF tb = target->bounds();
+        uses.append(target);
+        const QRectF tb = target->boundsGuarded(uses);
+        uses.removeLast();
         QPolygonF corners = back.map(QPolygonF(tb));
         const QTransform place = target->localTransform() * documentTransform();
         return place.map(corners).boundingRect();
     }
     return shape().boundingRect();
-}
-
-QPointF QZoSvgNode::translationOffset() const
-{
-    return QPointF();
 }
 
 void QZoSvgNode::translate(const QPointF &delta)
