@@ -39,6 +39,11 @@ bool CSvgSnapshotCmd::pushIfChanged(CKVRootObject *obj, const QByteArray &before
     if (after.isEmpty() || after == before)
         return false;
     undo->push(new CSvgSnapshotCmd(obj, before, after, textKey));
+    // The layer row (its thumbnail) follows the change.
+    if (IFramework *framework = GetFramework()) {
+        if (IFrameworkNotify *sink = framework->getNotify())
+            sink->notify(10, 0, obj, 0);
+    }
     return true;
 }
 
@@ -51,8 +56,10 @@ void CSvgSnapshotCmd::apply(const QByteArray &record)
     obj->load(in);
     obj->update();
     if (IFramework *framework = GetFramework()) {
-        if (IFrameworkNotify *sink = framework->getNotify())
+        if (IFrameworkNotify *sink = framework->getNotify()) {
             sink->notify(313, 0, obj, 0);
+            sink->notify(10, 0, obj, 0);
+        }
     }
 }
 
