@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -116,6 +117,7 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void recordIsStable();
+    void jsonRoundTrip();
     void exportIsStandardSvg();
     void outlineQuery();
     void attributesAndSteps_data();
@@ -173,6 +175,8 @@ void TestKvSvgObject::refusedFilesChangeNothing_data()
     QTest::newRow("compressed by name") << "a.svgz" << kTwoRects;
     QTest::newRow("compressed content") << "gz.svg" << QByteArray("\x1f\x8b\x08\x00rest", 8);
     QTest::newRow("not svg") << "html.svg" << QByteArray("<html><body/></html>");
+    // Past 32 MiB (written sparse below): refused before it is read.
+    QTest::newRow("33 MiB") << "huge.svg" << QByteArray("grow");
     QTest::newRow("malformed") << "broken.svg" << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><rect");
     QTest::newRow("entity expansion")
         << "laughs.svg"
@@ -188,6 +192,12 @@ void TestKvSvgObject::refusedFilesChangeNothing()
     SvgFixture fixture;
     QTemporaryDir dir;
     const QString path = name.isEmpty() ? dir.filePath(QStringLiteral("none.svg")) : writeFile(dir, name, bytes);
+    if (bytes == "grow") {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::ReadWrite));
+        QVERIFY(huge.write("<svg xmlns='http://www.w3.org/2000/svg'>") > 0);
+        QVERIFY(huge.resize(qint64(33) << 20));
+    }
     CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("good.svg"), kTwoRects));
     QVERIFY(obj);
     const QByteArray before = recordOf(obj);
@@ -219,6 +229,27 @@ void TestKvSvgObject::recordIsStable()
     QVERIFY(!cut->load(shortIn));
     copy->Release();
     cut->Release();
+}
+
+void TestKvSvgObject::jsonRoundTrip()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(5, 7));
+    QVERIFY(obj);
+    QJsonObject json;
+    QVERIFY(obj->saveJson(json));
+    QCOMPARE(json.value(QStringLiteral("SvgType")).toInt(), 0);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(copy->loadJson(json));
+    QCOMPARE(copy->svgDocument()->toSvg(SvgWriteMode::Record), obj->svgDocument()->toSvg(SvgWriteMode::Record));
+    // A drawing that does not parse is refused.
+    QJsonObject broken = json;
+    broken.insert(QStringLiteral("SvgBase"), QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("svg"), QStringLiteral("<svg")}});
+    auto *other = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(!other->loadJson(broken));
+    copy->Release();
+    other->Release();
 }
 
 void TestKvSvgObject::exportIsStandardSvg()

@@ -144,6 +144,7 @@ private slots:
     void penGestures();
     void nodeDragIsOneStep();
     void sessionUndoStaysInside();
+    void nodeEditorAddsAndDeletesAnchors();
 };
 
 void TestVectorShape::kindsInBox_data()
@@ -403,6 +404,32 @@ void TestVectorShape::sessionUndoStaysInside()
     QCOMPARE(obj->pathData(), QStringLiteral("M10,10 L50,10"));
     QVERIFY(!command(obj, 20));   // nothing left to redo: the key falls through
     QCOMPARE(CUndoRedo::GetInstance()->index(), steps);
+}
+
+void TestVectorShape::nodeEditorAddsAndDeletesAnchors()
+{
+    VectorFixture fixture;
+    auto *obj = dynamic_cast<CVectorShapeObject *>(createObject_math(0, OT_BEZIER_PEN, true));
+    QVERIFY(fixture.page->addObject(obj, QPointF(0, 0), false, false));
+    setAction(obj, 4);
+    for (const QPointF &p : {QPointF(10, 10), QPointF(50, 10), QPointF(50, 40)}) {
+        obj->penPress(p);
+        obj->penRelease();
+    }
+    QVERIFY(command(obj, Qt::Key_Return));
+    setAction(obj, 2);
+    // A press on a segment adds an anchor there; the drawing stays the same.
+    obj->penPress(QPointF(21.5, 1.5));
+    obj->penRelease();
+    QCOMPARE(obj->pathData(), QStringLiteral("M1.5,1.5 L21.5,1.5 L41.5,1.5 L41.5,31.5"));
+    // Deleting the selected anchor takes it away again.
+    QVERIFY(command(obj, 43));
+    QCOMPARE(obj->pathData(), QStringLiteral("M1.5,1.5 L41.5,1.5 L41.5,31.5"));
+    // Alt on a corner makes it smooth: its sides become curves.
+    obj->penPress(QPointF(41.5, 1.5), true);
+    obj->penRelease();
+    QVERIFY(obj->pathData().contains(QLatin1Char('C')));
+    setAction(obj, 0);
 }
 
 VMC_TEST_CLASS(TestVectorShape)
