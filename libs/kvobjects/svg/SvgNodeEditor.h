@@ -24,7 +24,7 @@ public:
     bool deleteSelected();
     bool hasSelection() const { return !m_selected.isEmpty(); }
     void clearSelection() { m_selected.clear(); }
-    // 1 normal, 2 over an anchor, 3 over a handle, 5 over a segment (add).
+    // The cursor notice's code: 1 normal, 2 over an anchor, 3 over a handle.
     int cursorAt(const QPointF &point) const;
 
 private:

@@ -126,6 +126,8 @@ private slots:
     void shapesAreDrawn_data();
     void shapesAreDrawn();
     void penPathSessionIsOneStep();
+    void convertToPathIsOneStep();
+    void geometryAttributes();
 };
 
 void TestKvSvgObject::fileNames_data()
@@ -475,6 +477,68 @@ void TestKvSvgObject::penPathSessionIsOneStep()
     QCOMPARE(obj->svgDocument()->find([](const QZoSvgNode *n) { return n->kind() == QZoSvgNode::Path; })
                  .first()->attribute(QStringLiteral("d")),
              QStringLiteral("M10,10 L50,10 L50,40"));
+}
+
+void TestKvSvgObject::convertToPathIsOneStep()
+{
+    SvgFixture fixture;
+    auto *obj = dynamic_cast<CKVSvgObj *>(createObject_shape(0, OT_SVG_SHAPE, 10, true));
+    QVERIFY(fixture.page->addObject(obj, QPointF(0, 0), false, false));
+    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(0, 0));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(100, 60));
+    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 60));
+    const QString d = obj->selectedElement()->attribute(QStringLiteral("d"));
+    const int before = CUndoRedo::GetInstance()->count();
+    QVERIFY(setAttribute(obj, ATTR_CONVERT_TO_PATH, QByteArray()));
+    QCOMPARE(CUndoRedo::GetInstance()->count(), before + 1);
+    QCOMPARE(obj->GetSubType(), int(OT_BEZIER_PEN));
+    QZoSvgNode *path = obj->svgDocument()->find([](const QZoSvgNode *n) { return n->kind() == QZoSvgNode::Path; }).first();
+    QVERIFY(!path->hasAttribute(QStringLiteral("kv:shape")));
+    QCOMPARE(path->attribute(QStringLiteral("d")), d);
+    CUndoRedo::GetInstance()->undo();
+    QCOMPARE(obj->GetSubType(), int(OT_SVG_SHAPE));
+}
+
+void TestKvSvgObject::geometryAttributes()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(100, 50));
+    QVERIFY(obj);
+    // 20010: centre, size and angle of what is drawn.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QVERIFY(obj->GetAttribute(ATTR_SVG_GEOMETRY_QUERY, out));
+    }
+    QDataStream in(bytes);
+    QPointF centre;
+    QSizeF size;
+    double angle = -1;
+    in >> centre >> size >> angle;
+    QCOMPARE(centre, QPointF(185, 95));
+    QCOMPARE(size, QSizeF(150, 70));
+    QCOMPARE(angle, 0.0);
+    // 20008 places the object; 20006 centres it on the first or second point.
+    QVERIFY(setAttribute(obj, ATTR_SVG_POSITION, streamOf(QPointF(10, 20))));
+    QCOMPARE(obj->getPos(), QPointF(10, 20));
+    QVERIFY(setAttribute(obj, ATTR_SVG_GEOMETRY, streamOf(true, QSizeF(200, 100), QPointF(0, 0), QPointF(300, 300))));
+    QCOMPARE(obj->getPos(), QPointF(200, 250));
+    QVERIFY(!setAttribute(obj, ATTR_SVG_POSITION, streamOf(QPointF(qInf(), 0))));
+    QCOMPARE(obj->getPos(), QPointF(200, 250));
+    // 7: the origin and whether an element is selected.
+    QVERIFY(setAttribute(obj, ATTR_ORIGIN, streamOf(QVariantMap{{"fromType", "local"}, {"objName", "x"}})));
+    QByteArray origin;
+    {
+        QDataStream out(&origin, QIODevice::WriteOnly);
+        QVERIFY(obj->GetAttribute(ATTR_ORIGIN, out));
+    }
+    QDataStream originIn(origin);
+    QString fromType;
+    bool selected = true;
+    originIn >> fromType >> selected;
+    QCOMPARE(fromType, QStringLiteral("local"));
+    QVERIFY(!selected);
 }
 
 VMC_TEST_CLASS(TestKvSvgObject)
