@@ -106,6 +106,16 @@ private slots:
         QTest::newRow("10000-deep nesting") << deep << false;
 
         QTest::newRow("use cycle") << svgOf("<g id='a'><use xlink:href='#b'/></g><g id='b'><use xlink:href='#a'/></g><use xlink:href='#a'/>") << true;
+        QByteArray fanOut = "<defs><rect id='l0' width='1' height='1'/>";
+        for (int level = 1; level <= 16; ++level) {
+            fanOut += "<g id='l" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < 10; ++i)
+                fanOut += "<use xlink:href='#l" + QByteArray::number(level - 1) + "'/>";
+            fanOut += "</g>";
+        }
+        fanOut += "</defs><use id='top' xlink:href='#l16'/>";
+        QTest::newRow("use fan-out") << svgOf(fanOut) << true;
+        QTest::newRow("nested group opacity") << svgOf(QByteArray("<g opacity='0.9'>").repeated(200) + "<rect width='9' height='9'/>" + QByteArray("</g>").repeated(200)) << true;
         QTest::newRow("use of itself") << svgOf("<use id='u' xlink:href='#u'/>") << true;
         QTest::newRow("href to a file") << svgOf("<image width='10' height='10' xlink:href='file:///etc/passwd'/><use xlink:href='/etc/passwd#x'/>") << true;
         QTest::newRow("href to http") << svgOf("<image width='10' height='10' xlink:href='http://127.0.0.1:9/x.png'/><use xlink:href='http://127.0.0.1:9/a.svg#x'/>") << true;

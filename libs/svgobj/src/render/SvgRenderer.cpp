@@ -45,6 +45,7 @@ struct Ctx
     int visited = 0;
     QVector<const QZoSvgNode *> useStack;
     double inheritedOpacity = 1;
+    int layers = 0;
 };
 
 class Declarations
@@ -593,7 +594,8 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
     if (container) {
         QImage *device = ctx.p->device() && ctx.p->device()->devType() == QInternal::Image
                              ? static_cast<QImage *>(ctx.p->device()) : nullptr;
-        const bool layered = opacity < 1 && device
+        // Each layer holds a picture of the whole device: only a few may be open at once.
+        const bool layered = opacity < 1 && device && ctx.layers < 4
                              && qint64(device->width()) * device->height() * 4 < (qint64(1) << 31);
         if (layered) {
             QImage layer(device->size(), QImage::Format_ARGB32_Premultiplied);
@@ -604,6 +606,7 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
                 Ctx sub = ctx;
                 sub.p = &lp;
                 sub.base = ctx.deviceBase;
+                ++sub.layers;
                 renderChildren(sub, node, style, t);
                 ctx.visited = sub.visited;
             }
