@@ -106,6 +106,16 @@ private slots:
         QTest::newRow("10000-deep nesting") << deep << false;
 
         QTest::newRow("use cycle") << svgOf("<g id='a'><use xlink:href='#b'/></g><g id='b'><use xlink:href='#a'/></g><use xlink:href='#a'/>") << true;
+        QByteArray fanOut = "<defs><rect id='l0' width='1' height='1'/>";
+        for (int level = 1; level <= 16; ++level) {
+            fanOut += "<g id='l" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < 10; ++i)
+                fanOut += "<use xlink:href='#l" + QByteArray::number(level - 1) + "'/>";
+            fanOut += "</g>";
+        }
+        fanOut += "</defs><use id='top' xlink:href='#l16'/>";
+        QTest::newRow("use fan-out") << svgOf(fanOut) << true;
+        QTest::newRow("nested group opacity") << svgOf(QByteArray("<g opacity='0.9'>").repeated(200) + "<rect width='9' height='9'/>" + QByteArray("</g>").repeated(200)) << true;
         QTest::newRow("use of itself") << svgOf("<use id='u' xlink:href='#u'/>") << true;
         QTest::newRow("href to a file") << svgOf("<image width='10' height='10' xlink:href='file:///etc/passwd'/><use xlink:href='/etc/passwd#x'/>") << true;
         QTest::newRow("href to http") << svgOf("<image width='10' height='10' xlink:href='http://127.0.0.1:9/x.png'/><use xlink:href='http://127.0.0.1:9/a.svg#x'/>") << true;
@@ -626,6 +636,62 @@ private slots:
             QVERIFY(target.insertNode(target.root(), n));
         QVERIFY(target.namedNode(QStringLiteral("r"))->fill().gradient()); // its gradient came along
         QVERIFY(target.importFragment("<svg xmlns='http://www.w3.org/2000/svg'><g>").isEmpty());
+    }
+
+    void editorDecorations_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QPoint>("inked");
+        QTest::addColumn<QPoint>("blank");
+        // Arrow past the line's end; the outside stroke only outside the square; the
+        // inside stroke only inside.
+        QTest::newRow("end arrow") << QByteArray("<line x1='10' y1='50' x2='80' y2='50' stroke='#000' stroke-width='4' kv:marker-end='1'/>")
+                                   << QPoint(71, 53) << QPoint(60, 55);
+        QTest::newRow("start circle") << QByteArray("<line x1='20' y1='50' x2='90' y2='50' stroke='#000' stroke-width='4' kv:marker-start='3'/>")
+                                      << QPoint(20, 55) << QPoint(50, 55);
+        QTest::newRow("outside stroke") << QByteArray("<rect x='30' y='30' width='40' height='40' fill='none' stroke='#000' stroke-width='6' kv:stroke-align='2'/>")
+                                        << QPoint(26, 50) << QPoint(33, 50);
+        QTest::newRow("inside stroke") << QByteArray("<rect x='30' y='30' width='40' height='40' fill='none' stroke='#000' stroke-width='6' kv:stroke-align='0'/>")
+                                       << QPoint(33, 50) << QPoint(26, 50);
+    }
+
+    void editorDecorations()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QPoint, inked);
+        QFETCH(QPoint, blank);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf(body, "xmlns:kv='urn:kestrova:svg' viewBox='0 0 100 100'")));
+        auto draw = [](QZoSvgTinyDocument &d) {
+            QImage img = svgtest::white(100);
+            QPainter p(&img);
+            d.render(&p, QRectF(0, 0, 100, 100));
+            return img;
+        };
+        const QImage ours = draw(doc);
+        QVERIFY(qGray(ours.pixel(inked)) < 100);
+        QCOMPARE(ours.pixelColor(blank), QColor(Qt::white));
+        const QByteArray exported = doc.toSvg(SvgWriteMode::Export);
+        if (svgtest::haveCommand("xmllint")) {
+            QProcess lint;
+            lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+            QVERIFY(lint.waitForStarted(30000));
+            lint.write(exported);
+            lint.closeWriteChannel();
+            QVERIFY(lint.waitForFinished(60000));
+            QVERIFY2(lint.exitCode() == 0, exported.constData());
+        }
+        if (body.contains("stroke-align")) {
+            // Standard markup (a clip path) that draws the same.
+            QZoSvgTinyDocument back;
+            QVERIFY(back.load(exported));
+            QVERIFY2(svgtest::offShare(draw(back), ours) <= 0.002, exported.constData());
+        } else {
+            QVERIFY(exported.contains("<marker"));
+        }
+        const QImage commandLine = svgtest::renderCommandLine(exported, 100);
+        if (!commandLine.isNull())
+            QVERIFY2(svgtest::offShare(commandLine, ours) <= 0.01, exported.constData());
     }
 
     void recordKeepsEverything()

@@ -107,7 +107,8 @@ private:
     void changed(bool geometry = true);
     void bury();
     QTransform parentDocumentTransform() const;
-    QRectF boundsGuarded(QVector<const QZoSvgNode *> &uses) const;
+    struct BoundsWork;
+    QRectF boundsGuarded(BoundsWork &work) const;
 
     QZoSvgTinyDocumentPrivate *m_doc;
     QZoSvgNode *m_parent = nullptr;

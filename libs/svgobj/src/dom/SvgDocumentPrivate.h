@@ -30,8 +30,9 @@ public:
     // on malformed input or a limit.
     static QZoSvgNode *parseTree(QZoSvgTinyDocumentPrivate *doc, const QByteArray &svg, SvgLoadReport &report);
     // Serialises a subtree: as stored (record) or as standalone standard SVG (export).
+    // counter numbers the definitions an export adds (markers, stroke clips).
     static void writeNode(QString &out, const QZoSvgNode *node, bool exportMode, bool apparatus,
-                          const QStringList &declaredPrefixes);
+                          const QStringList &declaredPrefixes, int *counter = nullptr);
 
     QZoSvgTinyDocument *q;
     std::vector<std::unique_ptr<QZoSvgNode>> arena;

@@ -11,6 +11,15 @@
 
 #include <cmath>
 
+struct QZoSvgNode::BoundsWork
+{
+    QVector<const QZoSvgNode *> uses;
+    // use elements may show the same subtree many times over: the work is capped
+    // like drawing is.
+    int budget = QZoSvgTinyDocument::kMaxNodes;
+    QHash<const QZoSvgNode *, QPolygonF> useBoxes;
+};
+
 namespace {
 
 const QString kId = QStringLiteral("id");
@@ -722,13 +731,13 @@ QPainterPath QZoSvgNode::shape() const
 
 QRectF QZoSvgNode::bounds() const
 {
-    QVector<const QZoSvgNode *> uses;
-    return boundsGuarded(uses);
+    BoundsWork work;
+    return boundsGuarded(work);
 }
 
-QRectF QZoSvgNode::boundsGuarded(QVector<const QZoSvgNode *> &uses) const
+QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
 {
-    if (m_kind == Tombstone)
+    if (m_kind == Tombstone || --work.budget < 0)
         return QRectF();
     if (m_kind == Root || m_kind == Group || (m_kind == Other && m_tag == QLatin1String("a"))) {
         QRectF box;
@@ -736,7 +745,7 @@ QRectF QZoSvgNode::boundsGuarded(QVector<const QZoSvgNode *> &uses) const
         for (const QZoSvgNode *c : m_children) {
             if (c->m_tag.startsWith(QLatin1Char('#')) || !(c->isDrawable() || c->m_kind == Group))
                 continue;
-            const QRectF b = c->boundsGuarded(uses);
+            const QRectF b = c->boundsGuarded(work);
             if (b.isNull() && b.topLeft().isNull() && c->isDrawable() && c->path().isEmpty() && c->m_kind != Rect)
                 continue;
             if (!any) {
@@ -772,21 +781,27 @@ QRectF QZoSvgNode::boundsGuarded(QVector<const QZoSvgNode *> &uses) const
                                                          : attribute(QStringLiteral("href")));
         QZoSvgNode *target = m_doc->ids.value(ref);
         // A use that shows itself, directly or through others, has no extent.
-        if (!target || !target->m_attached || uses.contains(target) || uses.size() >= 16
+        if (!target || !target->m_attached || work.uses.contains(target) || work.uses.size() >= 16
             || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
             return QRectF();
-        // Map the target's own box (relative to its document transform) into this place.
-        const QTransform targetDoc = target->documentTransform();
-        bool invertible = false;
-        const QTransform back = targetDoc.inverted(&invertible);
-        if (!invertible)
-            return QRectF();
-        uses.append(target);
-        const QRectF tb = target->boundsGuarded(uses);
-        uses.removeLast();
-        QPolygonF corners = back.map(QPolygonF(tb));
-        const QTransform place = target->localTransform() * documentTransform();
-        return place.map(corners).boundingRect();
+        // The target's box in its own parent's coordinates, worked out once per call
+        // however often it is shown.
+        auto known = work.useBoxes.constFind(target);
+        QPolygonF box;
+        if (known != work.useBoxes.constEnd()) {
+            box = known.value();
+        } else {
+            bool invertible = false;
+            const QTransform back = target->parentDocumentTransform().inverted(&invertible);
+            if (!invertible)
+                return QRectF();
+            work.uses.append(target);
+            const QRectF tb = target->boundsGuarded(work);
+            work.uses.removeLast();
+            box = back.map(QPolygonF(tb));
+            work.useBoxes.insert(target, box);
+        }
+        return documentTransform().map(box).boundingRect();
     }
     return shape().boundingRect();
 }

@@ -45,6 +45,7 @@ struct Ctx
     int visited = 0;
     QVector<const QZoSvgNode *> useStack;
     double inheritedOpacity = 1;
+    int layers = 0;
 };
 
 class Declarations
@@ -492,6 +493,90 @@ void drawText(Ctx &ctx, const QZoSvgNode *text, const Style &textStyle, double o
     }
 }
 
+// End decorations of our own editor: 1 arrow, 2 open arrow, 3 circle, 4 square,
+// 5 diamond, drawn along the path's tangent, 3 stroke widths long (at least 6 px).
+void drawMarker(QPainter *p, int type, const QPointF &at, double angleDeg, double strokeWidth, const QBrush &brush)
+{
+    if (type < 1 || type > 5)
+        return;
+    const double size = std::max(3 * strokeWidth, 6.0);
+    p->save();
+    p->translate(at);
+    p->rotate(-angleDeg);
+    QPainterPath shape;
+    switch (type) {
+    case 1:
+        shape.moveTo(0, 0);
+        shape.lineTo(-size, -size / 2);
+        shape.lineTo(-size, size / 2);
+        shape.closeSubpath();
+        p->fillPath(shape, brush);
+        break;
+    case 2: {
+        shape.moveTo(-size, -size / 2);
+        shape.lineTo(0, 0);
+        shape.lineTo(-size, size / 2);
+        QPen pen(brush, std::max(strokeWidth, 1.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p->strokePath(shape, pen);
+        break;
+    }
+    case 3:
+        shape.addEllipse(QPointF(0, 0), size / 2, size / 2);
+        p->fillPath(shape, brush);
+        break;
+    case 4:
+        shape.addRect(QRectF(-size / 2, -size / 2, size, size));
+        p->fillPath(shape, brush);
+        break;
+    default:
+        shape.moveTo(size / 2, 0);
+        shape.lineTo(0, size / 2);
+        shape.lineTo(-size / 2, 0);
+        shape.lineTo(0, -size / 2);
+        shape.closeSubpath();
+        p->fillPath(shape, brush);
+        break;
+    }
+    p->restore();
+}
+
+void drawMarkers(const QZoSvgNode *node, QPainter *p, const QPainterPath &path, const QPen &pen)
+{
+    const int start = node->attribute(QStringLiteral("kv:marker-start")).toInt();
+    const int end = node->attribute(QStringLiteral("kv:marker-end")).toInt();
+    if ((start <= 0 && end <= 0) || path.length() <= 0)
+        return;
+    if (end > 0)
+        drawMarker(p, end, path.pointAtPercent(1), path.angleAtPercent(1), pen.widthF(), pen.brush());
+    if (start > 0)
+        drawMarker(p, start, path.pointAtPercent(0), path.angleAtPercent(0) + 180, pen.widthF(), pen.brush());
+}
+
+// kv:stroke-align 0 (inside) and 2 (outside) draw a doubled stroke clipped to the
+// shape's inside or outside; anything else strokes on the outline.
+void strokeAligned(QPainter *p, const QZoSvgNode *node, const QPainterPath &path, QPen pen)
+{
+    const QString align = node->attribute(QStringLiteral("kv:stroke-align")).trimmed();
+    if (align != QLatin1String("0") && align != QLatin1String("2")) {
+        p->strokePath(path, pen);
+        return;
+    }
+    pen.setWidthF(pen.widthF() * 2);
+    p->save();
+    if (align == QLatin1String("0")) {
+        p->setClipPath(path, Qt::IntersectClip);
+    } else {
+        QPainterPath outside;
+        const QRectF box = path.boundingRect().adjusted(-pen.widthF() * 4, -pen.widthF() * 4, pen.widthF() * 4, pen.widthF() * 4);
+        outside.addRect(box);
+        outside.addPath(path);
+        outside.setFillRule(Qt::OddEvenFill);
+        p->setClipPath(outside, Qt::IntersectClip);
+    }
+    p->strokePath(path, pen);
+    p->restore();
+}
+
 void drawLeaf(Ctx &ctx, const QZoSvgNode *node, const Style &s, const QTransform &t, double opacity)
 {
     ctx.p->setWorldTransform(t * ctx.base);
@@ -520,8 +605,10 @@ void drawLeaf(Ctx &ctx, const QZoSvgNode *node, const Style &s, const QTransform
             ctx.p->fillPath(path, brush);
     }
     QPen pen;
-    if (makePen(ctx, s, node, path, bbox, opacity, pen))
-        ctx.p->strokePath(path, pen);
+    if (makePen(ctx, s, node, path, bbox, opacity, pen)) {
+        strokeAligned(ctx.p, node, path, pen);
+        drawMarkers(node, ctx.p, path, pen);
+    }
 }
 
 void renderUse(Ctx &ctx, const QZoSvgNode *use, const Style &style, const QTransform &t)
@@ -593,7 +680,8 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
     if (container) {
         QImage *device = ctx.p->device() && ctx.p->device()->devType() == QInternal::Image
                              ? static_cast<QImage *>(ctx.p->device()) : nullptr;
-        const bool layered = opacity < 1 && device
+        // Each layer holds a picture of the whole device: only a few may be open at once.
+        const bool layered = opacity < 1 && device && ctx.layers < 4
                              && qint64(device->width()) * device->height() * 4 < (qint64(1) << 31);
         if (layered) {
             QImage layer(device->size(), QImage::Format_ARGB32_Premultiplied);
@@ -604,6 +692,7 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
                 Ctx sub = ctx;
                 sub.p = &lp;
                 sub.base = ctx.deviceBase;
+                ++sub.layers;
                 renderChildren(sub, node, style, t);
                 ctx.visited = sub.visited;
             }
