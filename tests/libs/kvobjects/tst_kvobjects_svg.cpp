@@ -16,6 +16,7 @@
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -128,6 +129,7 @@ private slots:
     void penPathSessionIsOneStep();
     void convertToPathIsOneStep();
     void geometryAttributes();
+    void largeDrawingFollowsItsChanges();
 };
 
 void TestKvSvgObject::fileNames_data()
@@ -539,6 +541,35 @@ void TestKvSvgObject::geometryAttributes()
     originIn >> fromType >> selected;
     QCOMPARE(fromType, QStringLiteral("local"));
     QVERIFY(!selected);
+}
+
+void TestKvSvgObject::largeDrawingFollowsItsChanges()
+{
+    // 600 cells: drawn from a kept picture, which a change of the drawing renews.
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200' viewBox='0 0 300 200'>";
+    for (int i = 0; i < 600; ++i)
+        svg += QStringLiteral("<rect id='c%1' x='%2' y='%3' width='10' height='10' fill='#00aa00'/>")
+                   .arg(i)
+                   .arg((i % 30) * 10)
+                   .arg((i / 30) * 10)
+                   .toUtf8();
+    svg += "</svg>";
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("grid.svg"), svg));
+    QVERIFY(obj);
+    const auto pixelAt = [&](const QPoint &p) {
+        QImage image(300, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        obj->OnQPainterDraw(&painter);
+        painter.end();
+        return QColor(image.pixel(p));
+    };
+    QCOMPARE(pixelAt(QPoint(5, 5)), QColor(0, 0xaa, 0));
+    obj->svgDocument()->namedNode(QStringLiteral("c0"))->setFill(QBrush(QColor(Qt::red)));
+    QCOMPARE(pixelAt(QPoint(5, 5)), QColor(Qt::red));
+    QCOMPARE(pixelAt(QPoint(15, 5)), QColor(0, 0xaa, 0));
 }
 
 VMC_TEST_CLASS(TestKvSvgObject)

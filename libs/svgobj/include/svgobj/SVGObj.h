@@ -4,6 +4,8 @@
 
 #include <framework/BaseObject.h>
 
+#include <QImage>
+
 class CSVGBase;
 
 // The framework object around an SVG drawing: it owns one drawing (its
@@ -68,6 +70,16 @@ protected:
     int m_svgTypeId = -1;
 
 private:
+    // Drawings of more than this many nodes are drawn from a picture kept per
+    // document revision and device size.
+    static constexpr int kCachedNodeCount = 500;
+    bool drawFromCache(QPainter *painter);
+
+    QImage m_renderCache;
+    quint64 m_cacheRevision = 0;
+    quint64 m_countRevision = 0;
+    int m_nodeCount = 0;
+
     // Bytes of an apparatus type this object does not run, kept for writing back.
     QByteArray m_foreignBytes;
     int m_foreignTypeId = -1;

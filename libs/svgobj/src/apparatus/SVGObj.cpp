@@ -3,6 +3,7 @@
 #include "svgobj/SVGObj.h"
 
 #include "svgobj/SVGBase.h"
+#include "svgobj/SvgNode.h"
 
 #include <framework/ObjectTypes.h>
 
@@ -111,9 +112,40 @@ void CSVGObj::regenRegionShape(QGraphicsItem *item)
     CBaseObject::regenRegionShape(item);
 }
 
+bool CSVGObj::drawFromCache(QPainter *painter)
+{
+    QZoSvgTinyDocument *doc = m_pSvgBase->document();
+    const quint64 revision = doc->revision();
+    if (revision != m_countRevision) {
+        m_nodeCount = doc->find([](const QZoSvgNode *) { return true; }).size();
+        m_countRevision = revision;
+    }
+    // Selected objects may show control points; pictures for export are drawn afresh.
+    if (m_nodeCount <= kCachedNodeCount || isSelected() || isPaintIntoImage())
+        return false;
+    const double scale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    const QSize pixels = (m_objRect.size() * scale).toSize();
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > qint64(4096) * 4096)
+        return false;
+    if (m_renderCache.size() != pixels || m_cacheRevision != revision) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter imagePainter(&image);
+        imagePainter.setRenderHint(QPainter::Antialiasing, true);
+        m_pSvgBase->paintEx(&imagePainter, QRectF(QPointF(0, 0), QSizeF(pixels)), 0);
+        imagePainter.end();
+        m_renderCache = image;
+        m_cacheRevision = revision;
+    }
+    painter->drawImage(m_objRect, m_renderCache);
+    return true;
+}
+
 void CSVGObj::OnQPainterDraw(QPainter *painter)
 {
     if (!painter || !m_pSvgBase)
+        return;
+    if (drawFromCache(painter))
         return;
     painter->save();
     // The framework mirrors and flips the painter itself.
