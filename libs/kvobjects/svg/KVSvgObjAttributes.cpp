@@ -243,6 +243,25 @@ bool CKVSvgObj::applyElementMap(QZoSvgNode *node, const QVariantMap &map)
             changed = true;
         }
     }
+    // A shape takes a new size in its own box, its top-left corner kept.
+    if ((map.contains(QStringLiteral("width")) || map.contains(QStringLiteral("height")))
+        && node->hasAttribute(QStringLiteral("kv:shape"))) {
+        const QStringList box = node->attribute(QStringLiteral("kv:box")).split(QLatin1Char(','));
+        const QTransform toScene = docToItemTransform() * sceneTransform();
+        const QRectF onPage = toScene.mapRect(node->bounds());
+        const double w = map.value(QStringLiteral("width"), onPage.width()).toDouble();
+        const double h = map.value(QStringLiteral("height"), onPage.height()).toDouble();
+        if (box.size() == 4 && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= 1e6 && h <= 1e6
+            && onPage.width() > 0 && onPage.height() > 0 && (w != onPage.width() || h != onPage.height())) {
+            // The page size of the shape's box scales like the shape's bounds.
+            const double bw = box.at(2).toDouble() * w / onPage.width();
+            const double bh = box.at(3).toDouble() * h / onPage.height();
+            node->setAttribute(QStringLiteral("kv:box"),
+                               box.at(0) + QLatin1Char(',') + box.at(1) + QLatin1Char(',') + svgNumberText(bw)
+                                   + QLatin1Char(',') + svgNumberText(bh));
+            reshape = true;
+        }
+    }
     if (reshape) {
         regenerateShape(node);
         changed = true;

@@ -429,6 +429,11 @@ void TestKvSvgObject::shapesAreDrawn()
     QCOMPARE(fixture.sink.log.last(QStringLiteral("elementNotice")).value(0).toInt(), 0);
     const QVariantMap notice = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
     QCOMPARE(notice.value(QStringLiteral("shapeType")).toInt(), shapeType > 16 ? 0 : shapeType);
+    // A new size in the element map redraws the shape in a box of that size.
+    if (shapeType == 0) {
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"width", 50}, {"height", 30}})));
+        QCOMPARE(obj->selectedElement()->bounds(), QRectF(0, 0, 50, 30));
+    }
     // A parameter of the element map regenerates the shape.
     if (shapeType == 13) {
         QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"angulars", 6}})));
