@@ -231,6 +231,15 @@ void TestKvSvgObject::recordIsStable()
     auto *cut = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
     QDataStream shortIn(first.left(first.size() - 20));
     QVERIFY(!cut->load(shortIn));
+    // A drawing whose stated length runs past the record is refused before anything is allocated.
+    QByteArray lying = first;
+    const int magic = lying.indexOf(QByteArray("\x5A\x53\x56\x47", 4));
+    QVERIFY(magic >= 4);
+    lying.replace(magic - 4, 4, QByteArray("\x7f\xff\xff\xf0", 4));
+    auto *liar = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QDataStream lyingIn(lying);
+    QVERIFY(!liar->load(lyingIn));
+    liar->Release();
     copy->Release();
     cut->Release();
 }
