@@ -134,6 +134,16 @@ double commandLine(const QString &file, int runs)
     }, runs);
 }
 
+// Resident memory in bytes (Linux).
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
 QString ratio(double a, double b)
 {
     return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
@@ -169,6 +179,20 @@ int main(int argc, char **argv)
     for (const QString &f : corpus(QStringLiteral("/usr/share/iso-flags-svg"), 50))
         cases << Case{QStringLiteral("flag ") + QFileInfo(f).fileName(), f};
 
+    {
+        // Memory of the 20 000-element document, per node (path data included).
+        QFile f(cases.first().file);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray svg = f.readAll();
+        const qint64 before = residentBytes();
+        auto *doc = new QZoSvgTinyDocument;
+        doc->load(svg);
+        const qint64 after = residentBytes();
+        const int nodes = doc->find({}).size();
+        out << "memory of the generated document: " << (after - before) / std::max(1, nodes) << " bytes a node over "
+            << nodes << " nodes (goal <= 300 beyond path data)\n";
+        delete doc;
+    }
     out << "times in ms (median of " << runs << "): ours load/render, toolkit load/render, rsvg-convert load+render\n";
     QVector<double> loadRatios, renderRatios, cliRatios;
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 
 #include "SvgStyle.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
@@ -203,6 +204,16 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
     // external ones are never fetched.
     xml.setEntityExpansionLimit(4096);
 
+    // Element and attribute names repeat: one shared string each keeps the tree small.
+    QSet<QString> names;
+    auto intern = [&names](const QStringRef &ref) {
+        const QString text = ref.toString();
+        auto it = names.constFind(text);
+        if (it != names.constEnd())
+            return *it;
+        names.insert(text);
+        return text;
+    };
     QZoSvgNode *root = nullptr;
     QVector<QZoSvgNode *> stack;
     QString css;
@@ -211,7 +222,7 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
         const QXmlStreamReader::TokenType token = xml.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            const QString name = xml.qualifiedName().toString();
+            const QString name = intern(xml.qualifiedName());
             if (!root && !stack.isEmpty())
                 break;
             if (!root && name != QLatin1String("svg"))
@@ -241,7 +252,7 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
             const QXmlStreamAttributes attrs = xml.attributes();
             node->m_attrs.reserve(attrs.size());
             for (const QXmlStreamAttribute &a : attrs) {
-                const QString attrName = a.qualifiedName().toString();
+                const QString attrName = intern(a.qualifiedName());
                 if (attrName.startsWith(QLatin1String("on"), Qt::CaseInsensitive)) {
                     ++report.skipped;
                     continue;
