@@ -290,7 +290,7 @@ bool CKVSvgObj::editElements(const QVariantMap &map, int recordType)
     QList<QZoSvgNode *> targets;
     if (QZoSvgNode *node = selectedElement())
         targets << node;
-    else if (recordType != ATTR_ELEMENT_FILL || true)
+    else
         targets = drawableElements();
     if (targets.isEmpty())
         return false;

@@ -106,11 +106,8 @@ CVectorShapeObject::CVectorShapeObject(int kind, bool isNew)
 {
     setObjectType(OT_MATH);
     m_strObjName = QStringLiteral("vector shape");
-    m_pen = QPen(Qt::red, 1);
-    m_pen.setJoinStyle(Qt::MiterJoin);
+    m_pen = QPen(Qt::red, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     readDefaults();
-    m_pen = QPen(m_pen.color(), m_pen.widthF(), m_pen.style(), Qt::FlatCap, Qt::MiterJoin);
-    this->m_pen.setCosmetic(false);
     m_bCreateFinished = !isNew;
 }
 
