@@ -490,8 +490,7 @@ void CVectorShapeObject::endSession(bool drop)
     if (m_nodes)
         m_nodes->clearSelection();
     m_action = 0;
-    // Fit the client rectangle to the path at constant scale.
-    // The path goes to item coordinates, then the item moves so that its
+    // The client rectangle fits the path at constant scale: the path goes to item coordinates, then the item moves so that its
     // bounds (with half the stroke and a pixel) start at 0, 0: the scale stays.
     if (!m_modelBox.isEmpty() && !m_objRect.isEmpty())
         *m_bezier = SvgBezierPath::fromPainterPath(boxToBox(m_modelBox, m_objRect).map(m_bezier->toPainterPath()));
