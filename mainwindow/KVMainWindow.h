@@ -797,6 +797,16 @@ public:
     Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"),
                                  const QString &strBaseName = QString());
     void handle_for_createDocument();
+    // Inserts an SVG file as an SVG object (fromType: its origin, kept by the object).
+    Q_INVOKABLE void doLoadSvg(const QString &strFileName, const QString &fromType = QString(),
+                               const QString &strObjectType = QStringLiteral("image"),
+                               const QString &strBaseName = QString());
+    // A selection from the outline of the selected shape or pen path; with
+    // bCreateMask the shape or pen tool stays current.
+    Q_INVOKABLE void createSelectionByShapeOrBezierpen(bool bCreateMask = false);
+    // The SVG branch of doLoadImageEx: 0 failed (nothing placed), 1 placed.
+    int loadSvgObject(const QString &path, bool bInsert, const QString &objectType, const QString &fromType,
+                      const QString &baseName);
     void handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType);
     Q_INVOKABLE void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());
