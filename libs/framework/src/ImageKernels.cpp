@@ -423,17 +423,28 @@ bool hueRanges(QImage &image, const QVector<HueRange> &ranges, bool colorizeAll,
             || std::abs(r.highRight) > 720)
             return false;
     }
-    // Weight of a hue in a range: 1 inside its core, fading linearly over its feathers.
+    // Weight of a hue in a range: 1 inside its core, fading linearly over its
+    // feathers. A range may wrap past 360: its points are unwrapped first.
     const auto weight = [](const HueRange &r, double hue) {
-        for (double shift : {-360.0, 0.0, 360.0}) {
+        const double lowLeft = r.lowLeft;
+        double highLeft = r.highLeft;
+        while (highLeft < lowLeft)
+            highLeft += 360.0;
+        double lowRight = r.lowRight;
+        while (lowRight < highLeft)
+            lowRight += 360.0;
+        double highRight = r.highRight;
+        while (highRight < lowRight)
+            highRight += 360.0;
+        for (double shift : {-360.0, 0.0, 360.0, 720.0}) {
             const double h = hue + shift;
-            if (h < r.lowLeft || h > r.highRight)
+            if (h < lowLeft || h > highRight)
                 continue;
-            if (h >= r.highLeft && h <= r.lowRight)
+            if (h >= highLeft && h <= lowRight)
                 return 1.0;
-            if (h < r.highLeft)
-                return (h - r.lowLeft) / std::max(1, r.highLeft - r.lowLeft);
-            return (r.highRight - h) / std::max(1, r.highRight - r.lowRight);
+            if (h < highLeft)
+                return (h - lowLeft) / std::max(1.0, highLeft - lowLeft);
+            return (highRight - h) / std::max(1.0, highRight - lowRight);
         }
         return 0.0;
     };

@@ -26,6 +26,19 @@ constexpr qint64 kMaxCommandBytes = qint64(1) << 30;
 constexpr int kMaxOriginals = 16;
 constexpr int kMaxThumbnailSide = 16384;
 
+// Counts a computation while it runs.
+class Computing
+{
+public:
+    explicit Computing(std::atomic<int> &count) : m_count(count) { m_count.fetch_add(1); }
+    ~Computing() { m_count.fetch_sub(1); }
+    Computing(const Computing &) = delete;
+    Computing &operator=(const Computing &) = delete;
+
+private:
+    std::atomic<int> &m_count;
+};
+
 bool onGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -95,6 +108,8 @@ QVariant CImageObject::execCommand(const QString &name, const QVariantList &args
         d->effects.stop.store(args.isEmpty() || args.first().toBool());
         return true;
     }
+    if (name == QLatin1String("imgprocessrunning"))
+        return d->effects.computing.load() > 0;
     return CBaseObject::execCommand(name, args);
 }
 
@@ -136,6 +151,7 @@ bool CImageObject::previewImageEffect(const ImageEffect &effect)
         return false;
     ImageKernels::Control control;
     control.stop = &d->effects.stop;
+    const Computing computing(d->effects.computing);
     if (!effect.run(work, control) || work.isNull())
         return false;
     d->effects.computedPreview = work;
@@ -193,6 +209,7 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
                 halt.store(true);
         };
     }
+    const Computing computing(d->effects.computing);
     const bool computed = effect.run(after, control) && !after.isNull();
     if (framework)
         framework->reportProgress(0, 100, PROGRESS_NOTICE_END);
@@ -259,6 +276,7 @@ QImage CImageObject::imageEffectThumbnail(int w, int h, bool keepAspect, const Q
     ImageKernels::Control control;
     control.stop = &d->effects.stop;
     control.workers = 0; // thumbnails come many at a time, each small
+    const Computing computing(d->effects.computing);
     if (!effect.run(small, control))
         return QImage();
     return small;

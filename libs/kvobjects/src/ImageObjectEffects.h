@@ -15,6 +15,8 @@ struct ImageEffectState
     QRecursiveMutex mutex; // recursive: a progress report may run queued calls on the GUI thread
     // Set by "stopimgprocess" and while the picture is destroyed; polled by the kernels.
     std::atomic<bool> stop{false};
+    // Computations running now ("imgprocessrunning").
+    std::atomic<int> computing{0};
     // Under `mutex`: the latest preview computed and not yet shown.
     QImage computedPreview;
     bool previewWaiting = false;

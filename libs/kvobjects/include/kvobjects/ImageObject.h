@@ -61,7 +61,8 @@ public:
     // Image-effect commands (special property 202): "preview" computes on any
     // thread and shows without committing; "confirm" and "" commit as one undo
     // step of the page; "cancel" drops the previews. "stopimgprocess" [bool]
-    // stops (true) or again allows (false) computations, from any thread.
+    // stops (true) or again allows (false) computations, from any thread;
+    // "imgprocessrunning" answers whether one runs now.
     bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
     using CBaseObject::SetSpecialProperty;
     QVariant execCommand(const QString &name, const QVariantList &args = QVariantList()) override;
