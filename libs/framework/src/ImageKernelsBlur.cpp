@@ -1,7 +1,6 @@
 // Image kernels: separable blurs and the filters built on them. The inner
-// loops run over the bytes of a row (4 per pixel) in blocks that stay in the
-// first-level cache, so the compiler turns them into vector code; on x86-64 a
-// second copy for AVX2 is picked at load time.
+// loop runs over the bytes of a row (4 per pixel), 16 at a time on x86-64:
+// each pair of taps is one multiply-add of 16-bit sums and weights.
 
 #include "framework/ImageKernels.h"
 
@@ -9,10 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define VMC_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VMC_KERNEL_CLONES
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace ImageKernels {
@@ -20,32 +17,77 @@ namespace ImageKernels {
 namespace {
 
 constexpr int kWeightBits = 14;
-constexpr int kBlock = 512; // bytes of a row convolved at once
 
-// One output block: out = (w0 * centre + sum_k wk * (left[k] + right[k])) >> 14.
-VMC_KERNEL_CLONES
-void convolveSymmetric(const quint8 *__restrict centre, const quint8 *const *left, const quint8 *const *right,
-                       const qint32 *__restrict weights, int radius, int n, quint8 *__restrict out)
+// out[j] = (w0 * centre[j] + sum_k wk * (left[k][j] + right[k][j])) >> 14, rounded.
+void convolveScalar(const quint8 *centre, const quint8 *const *left, const quint8 *const *right,
+                    const qint32 *weights, int radius, int first, int n, quint8 *out)
 {
-    for (int base = 0; base < n; base += kBlock) {
-        const int m = std::min(kBlock, n - base);
-        qint32 acc[kBlock];
-        const qint32 w0 = weights[0];
-        const quint8 *__restrict c = centre + base;
-        for (int j = 0; j < m; ++j)
-            acc[j] = w0 * c[j] + (1 << (kWeightBits - 1));
-        for (int k = 1; k <= radius; ++k) {
-            const quint8 *__restrict a = left[k - 1] + base;
-            const quint8 *__restrict b = right[k - 1] + base;
-            const qint32 wk = weights[k];
-            for (int j = 0; j < m; ++j)
-                acc[j] += wk * qint32(a[j] + b[j]);
-        }
-        quint8 *__restrict o = out + base;
-        for (int j = 0; j < m; ++j)
-            o[j] = quint8(acc[j] >> kWeightBits);
+    for (int j = first; j < n; ++j) {
+        qint32 acc = weights[0] * centre[j] + (1 << (kWeightBits - 1));
+        for (int k = 1; k <= radius; ++k)
+            acc += weights[k] * qint32(left[k - 1][j] + right[k - 1][j]);
+        out[j] = quint8(acc >> kWeightBits);
     }
 }
+
+#if defined(__SSE2__)
+void convolveSymmetric(const quint8 *centre, const quint8 *const *left, const quint8 *const *right,
+                       const qint32 *weights, int radius, int n, quint8 *out)
+{
+    // Taps 0 (the centre, once) to radius, in pairs: (w_k, w_k+1) repeated over the register.
+    const int pairs = (radius + 2) / 2;
+    std::vector<qint32> pairWeights(static_cast<size_t>(pairs));
+    for (int p = 0; p < pairs; ++p) {
+        const int k = 2 * p;
+        const qint32 second = k + 1 <= radius ? weights[k + 1] : 0;
+        pairWeights[size_t(p)] = qint32(quint32(second) << 16 | quint32(weights[k] & 0xFFFF));
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (kWeightBits - 1));
+    // The 16-bit sums of tap k >= 1 over 16 bytes from j.
+    const auto tap = [&](int k, int j, __m128i &lo, __m128i &hi) {
+        if (k > radius) {
+            lo = hi = zero;
+            return;
+        }
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(left[k - 1] + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(right[k - 1] + j));
+        lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    };
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        __m128i acc0 = half, acc1 = half, acc2 = half, acc3 = half;
+        for (int p = 0; p < pairs; ++p) {
+            const int k = 2 * p;
+            __m128i s0lo, s0hi, s1lo, s1hi;
+            if (k == 0) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(centre + j));
+                s0lo = _mm_unpacklo_epi8(c, zero);
+                s0hi = _mm_unpackhi_epi8(c, zero);
+            } else {
+                tap(k, j, s0lo, s0hi);
+            }
+            tap(k + 1, j, s1lo, s1hi);
+            const __m128i w = _mm_set1_epi32(pairWeights[size_t(p)]);
+            acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi16(s0lo, s1lo), w));
+            acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi16(s0lo, s1lo), w));
+            acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(_mm_unpacklo_epi16(s0hi, s1hi), w));
+            acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(_mm_unpackhi_epi16(s0hi, s1hi), w));
+        }
+        const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(acc0, kWeightBits), _mm_srai_epi32(acc1, kWeightBits));
+        const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(acc2, kWeightBits), _mm_srai_epi32(acc3, kWeightBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + j), _mm_packus_epi16(lo, hi));
+    }
+    convolveScalar(centre, left, right, weights, radius, j, n, out);
+}
+#else
+void convolveSymmetric(const quint8 *centre, const quint8 *const *left, const quint8 *const *right,
+                       const qint32 *weights, int radius, int n, quint8 *out)
+{
+    convolveScalar(centre, left, right, weights, radius, 0, n, out);
+}
+#endif
 
 // Gaussian taps 0..radius in fixed point, summing to exactly 1 << kWeightBits over both sides.
 std::vector<qint32> gaussianWeights(double sigma, int radius)
