@@ -15,6 +15,7 @@
 #include "kvobjects/ImageObject.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -106,6 +107,30 @@ QByteArray hugePngHeader()
     return png;
 }
 
+// A small landscape: sky gradient, sun, hills and sharp text.
+QImage photo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h * 0.6);
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(230, 200, 170));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 230, 120));
+    p.drawEllipse(QPointF(w * 0.75, h * 0.25), h * 0.1, h * 0.1);
+    p.setBrush(QColor(40, 110, 50));
+    p.drawPolygon(QPolygonF(QVector<QPointF>{QPointF(0, h), QPointF(0, h * 0.6), QPointF(w * 0.3, h * 0.5), QPointF(w * 0.6, h * 0.65),
+                            QPointF(w, h * 0.55), QPointF(w, h)}));
+    p.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(h / 10);
+    p.setFont(font);
+    p.drawText(QRectF(0, 0, w, h * 0.4), Qt::AlignCenter, QStringLiteral("Sharp"));
+    return image;
+}
+
 QImage shown(CKVRootObject *obj, const QSize &size)
 {
     QImage canvas(size, QImage::Format_ARGB32);
@@ -159,6 +184,7 @@ private slots:
     void stopFlag();
     void destroyedMidPreview();
     void commitReportsProgress();
+    void blurredPhotoSaved();
 
 private:
     QTemporaryDir m_dir;
@@ -510,6 +536,26 @@ void TestKvImageEffects::commitReportsProgress()
         previous = reports.at(i).at(1).toInt();
     }
     QCOMPARE(previous, 100);
+}
+
+// A photo blurred with sigma 5, confirmed and saved as blurred.qwd beside the
+// expected picture blurred.png; VMC_EFFECT_OUTPUT names a folder that keeps both.
+void TestKvImageEffects::blurredPhotoSaved()
+{
+    const QString folder = qEnvironmentVariableIsSet("VMC_EFFECT_OUTPUT")
+                               ? QString::fromLocal8Bit(qgetenv("VMC_EFFECT_OUTPUT"))
+                               : m_dir.path();
+    const QImage original = photo(800, 600);
+    QVERIFY(m_image->loadFromImage(original));
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur", "preview").i32(5), true));
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur", "confirm").i32(5), true));
+    QImage expected = original;
+    QVERIFY(ImageKernels::gaussianBlur(expected, 5.0));
+    QCOMPARE(m_picture->getImage().convertToFormat(QImage::Format_RGB32), expected);
+    IDocument *doc = m_page->getDocument();
+    doc->setSize(QSize(800, 600));
+    QCOMPARE(doc->save(QDir(folder).filePath(QStringLiteral("blurred.qwd"))), 1);
+    QVERIFY(expected.save(QDir(folder).filePath(QStringLiteral("blurred.png"))));
 }
 
 VMC_TEST_CLASS(TestKvImageEffects)
