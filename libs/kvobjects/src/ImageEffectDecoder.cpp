@@ -17,6 +17,7 @@
 
 using ImageKernels::Control;
 
+namespace ImageEffectDecoder {
 namespace {
 
 constexpr int kMaxCharString = 256;
@@ -775,7 +776,6 @@ bool validAction(const QString &action)
 
 } // namespace
 
-namespace ImageEffectDecoder {
 
 bool decodeFull(const QByteArray &bytes, ImageEffect &out)
 {

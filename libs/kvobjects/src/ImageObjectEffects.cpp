@@ -18,7 +18,7 @@
 #include <QThread>
 #include <QUndoStack>
 
-namespace {
+namespace PictureEffects {
 
 // Commands carry at most a mask or a result picture.
 constexpr qint64 kMaxCommandBytes = qint64(1) << 30;
@@ -45,7 +45,8 @@ bool onGuiThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-} // namespace
+} // namespace PictureEffects
+
 
 // One committed effect: the current pixels before and after it.
 class ImageEffectStep : public CWbUndoCmd
@@ -97,7 +98,7 @@ bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
     if (!device || device->isSequential())
         return false;
     const qint64 left = device->size() - device->pos();
-    if (left <= 0 || left > kMaxCommandBytes)
+    if (left <= 0 || left > PictureEffects::kMaxCommandBytes)
         return false;
     return applyImageEffect(device->read(left));
 }
@@ -121,7 +122,7 @@ bool CImageObject::applyImageEffect(const QByteArray &command)
     if (effect.action == QLatin1String("preview"))
         return previewImageEffect(effect);
     // Commits and cancels change what the scene shows: GUI thread only.
-    if (!onGuiThread())
+    if (!PictureEffects::onGuiThread())
         return false;
     if (effect.action == QLatin1String("cancel")) {
         {
@@ -140,7 +141,7 @@ bool CImageObject::previewImageEffect(const ImageEffect &effect)
 {
     if (effect.kind != ImageEffect::Compute)
         return false;
-    const bool gui = onGuiThread();
+    const bool gui = PictureEffects::onGuiThread();
     if (gui)
         needPixels();
     else if (d->waiting())
@@ -151,7 +152,7 @@ bool CImageObject::previewImageEffect(const ImageEffect &effect)
         return false;
     ImageKernels::Control control;
     control.stop = &d->effects.stop;
-    const Computing computing(d->effects.computing);
+    const PictureEffects::Computing computing(d->effects.computing);
     if (!effect.run(work, control) || work.isNull())
         return false;
     d->effects.computedPreview = work;
@@ -191,7 +192,7 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
     if (before.isNull())
         return false;
     if (effect.kind == ImageEffect::StoreOriginal) {
-        if (d->effects.originals.size() >= kMaxOriginals && !d->effects.originals.contains(effect.originalKey))
+        if (d->effects.originals.size() >= PictureEffects::kMaxOriginals && !d->effects.originals.contains(effect.originalKey))
             return false;
         d->effects.originals.insert(effect.originalKey, before);
         return true;
@@ -209,7 +210,7 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
                 halt.store(true);
         };
     }
-    const Computing computing(d->effects.computing);
+    const PictureEffects::Computing computing(d->effects.computing);
     const bool computed = effect.run(after, control) && !after.isNull();
     if (framework)
         framework->reportProgress(0, 100, PROGRESS_NOTICE_END);
@@ -255,12 +256,12 @@ void CImageObject::restoreEffectPixels(const QImage &pixels, bool isSource)
 
 QImage CImageObject::imageEffectThumbnail(int w, int h, bool keepAspect, const QByteArray &command)
 {
-    if (w <= 0 || h <= 0 || w > kMaxThumbnailSide || h > kMaxThumbnailSide)
+    if (w <= 0 || h <= 0 || w > PictureEffects::kMaxThumbnailSide || h > PictureEffects::kMaxThumbnailSide)
         return QImage();
     ImageEffect effect;
     if (!ImageEffectDecoder::decodeShort(command, effect))
         return QImage();
-    if (onGuiThread())
+    if (PictureEffects::onGuiThread())
         needPixels();
     else if (d->waiting())
         return QImage();
@@ -276,7 +277,7 @@ QImage CImageObject::imageEffectThumbnail(int w, int h, bool keepAspect, const Q
     ImageKernels::Control control;
     control.stop = &d->effects.stop;
     control.workers = 0; // thumbnails come many at a time, each small
-    const Computing computing(d->effects.computing);
+    const PictureEffects::Computing computing(d->effects.computing);
     if (!effect.run(small, control))
         return QImage();
     return small;
