@@ -210,6 +210,9 @@ Run thumbRun(int side)
     return [=](QImage &img, const Control &c) {
         if (c.stopped())
             return false;
+        // Never larger than it was.
+        if (img.width() <= side && img.height() <= side)
+            return true;
         img = img.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return !img.isNull();
     };

@@ -24,7 +24,7 @@ namespace PictureEffects {
 constexpr qint64 kMaxCommandBytes = qint64(1) << 30;
 // Pixels kept by "original_<key>" commands, at most.
 constexpr int kMaxOriginals = 16;
-constexpr int kMaxThumbnailSide = 16384;
+constexpr int kMaxThumbnailSide = 4096;
 
 // Counts a computation while it runs.
 class Computing
