@@ -411,8 +411,15 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         }
         document->setPath(QString());
         document->setUpdateState(false);
-    } else if (!fileName.endsWith(QLatin1String(kInternalMain))) {
-        setSaveDirectory(info.absolutePath());
+    } else {
+        const bool unpacked = fileName.endsWith(QLatin1String(kInternalMain));
+        if (!unpacked)
+            setSaveDirectory(info.absolutePath());
+        // A document keeps the name it was saved under; one written elsewhere
+        // carries none, and is called after its file (or unpacked folder).
+        if (document && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
+            document->setProperty(QLatin1String(DocumentKey::DocName),
+                                  unpacked ? QFileInfo(info.absolutePath()).fileName() : info.fileName());
     }
     notifyDocumentChanged(true);
     // Opened from the home page, the document is shown at once, as a picture is.
