@@ -205,8 +205,12 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
     IFramework *framework = GetFramework();
     if (framework) {
         framework->reportProgress(0, 0, PROGRESS_NOTICE_START);
-        control.progress = [framework, &halt](int percent) {
-            if (framework->reportProgress(0, percent, PROGRESS_NOTICE_REPORT) == PROGRESS_STATE_CANCELLED)
+        // A cancel answered to a report, or "stopimgprocess" sent meanwhile
+        // (a progress dialog runs events), stops the commit.
+        std::atomic<bool> &stop = d->effects.stop;
+        control.progress = [framework, &halt, &stop](int percent) {
+            if (framework->reportProgress(0, percent, PROGRESS_NOTICE_REPORT) == PROGRESS_STATE_CANCELLED
+                || stop.load())
                 halt.store(true);
         };
     }

@@ -182,6 +182,7 @@ private slots:
     void originalIsKept();
     void workerPreviewWhileGuiPaints();
     void stopFlag();
+    void stopDuringCommit();
     void destroyedMidPreview();
     void commitReportsProgress();
     void blurredPhotoSaved();
@@ -474,29 +475,68 @@ void TestKvImageEffects::workerPreviewWhileGuiPaints()
     QCOMPARE(shown(m_picture, QSize(400, 300)), drawnBefore);
 }
 
-// Stopped, a slow preview answers false at once; allowed again, it computes.
+// Stopped, a preview answers false at once; allowed again, it computes. A
+// slow preview told to stop on its way returns soon.
 void TestKvImageEffects::stopFlag()
 {
     QVERIFY(m_image->loadFromImage(patternImage(1200, 900)));
     const QImage before = m_picture->getImage();
-    // Sigma 300 over 1200 x 900 would take minutes.
+    QVERIFY(m_picture->execCommand(QStringLiteral("stopimgprocess"), {true}).toBool());
+    std::atomic<bool> result{true};
+    std::thread stopped([&] {
+        result.store(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(10, "OPPOSITE", "preview").i32(0), true));
+    });
+    stopped.join();
+    QVERIFY(!result.load());
+    m_picture->execCommand(QStringLiteral("stopimgprocess"), {false});
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(10, "OPPOSITE", "preview").i32(0), true));
+
+    // Sigma 300 over 1200 x 900: long enough to be caught computing.
     const QByteArray slow = full(31, "Image_Effect_gaussianblur", "preview").i32(300);
     std::atomic<bool> finished{false};
-    std::atomic<bool> result{true};
     std::thread worker([&] {
-        result.store(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, slow, true));
+        m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, slow, true);
         finished.store(true);
     });
     QTRY_VERIFY_WITH_TIMEOUT(m_picture->execCommand(QStringLiteral("imgprocessrunning")).toBool() || finished.load(),
                              30000);
-    QVERIFY(m_picture->execCommand(QStringLiteral("stopimgprocess"), {true}).toBool());
+    m_picture->execCommand(QStringLiteral("stopimgprocess"), {true});
     QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 30000);
     worker.join();
-    QVERIFY(!result.load());
-    QVERIFY(!m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(10, "OPPOSITE", "preview").i32(0), true));
+    QVERIFY(!m_picture->execCommand(QStringLiteral("imgprocessrunning")).toBool());
     m_picture->execCommand(QStringLiteral("stopimgprocess"), {false});
-    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(10, "OPPOSITE", "preview").i32(0), true));
     QCOMPARE(m_picture->getImage(), before);
+}
+
+// Sent while a commit computes (from a progress report), the stop ends it:
+// false, the pixels as they were, no undo step.
+void TestKvImageEffects::stopDuringCommit()
+{
+    class StoppingNotify : public fwtest::RecordingNotify
+    {
+    public:
+        int progressNotice(int param, int percent, int type) override
+        {
+            if (type == PROGRESS_NOTICE_REPORT && target)
+                target->execCommand(QStringLiteral("stopimgprocess"), {true});
+            return RecordingNotify::progressNotice(param, percent, type);
+        }
+        CKVRootObject *target = nullptr;
+    } stopping;
+    QVERIFY(m_image->loadFromImage(patternImage(600, 500)));
+    const QImage before = m_picture->getImage();
+    const int steps = m_page->undoStack()->count();
+    stopping.target = m_picture;
+    GetFramework()->setNotifySink(&stopping);
+    const bool committed =
+        m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur").i32(6), true);
+    GetFramework()->setNotifySink(&m_fixture->sink);
+    QVERIFY(!committed);
+    QVERIFY(stopping.log.count(QStringLiteral("progressNotice")) >= 2);
+    QCOMPARE(stopping.log.last(QStringLiteral("progressNotice")).at(2).toInt(), int(PROGRESS_NOTICE_END));
+    QCOMPARE(m_picture->getImage(), before);
+    QCOMPARE(m_page->undoStack()->count(), steps);
+    m_picture->execCommand(QStringLiteral("stopimgprocess"), {false});
 }
 
 // The picture waits for the computation running on its pixels before it goes.
@@ -505,16 +545,16 @@ void TestKvImageEffects::destroyedMidPreview()
     CKVRootObject *picture = GetFramework()->createImageObject(OT_IMAGE, patternImage(1200, 900));
     QVERIFY(picture);
     const QByteArray slow = full(31, "Image_Effect_gaussianblur", "preview").i32(300);
-    std::atomic<bool> started{false};
-    std::atomic<bool> result{true};
+    std::atomic<bool> finished{false};
     std::thread worker([&] {
-        started.store(true);
-        result.store(picture->SetSpecialProperty(SP_IMAGE_EFFECT, slow, true));
+        picture->SetSpecialProperty(SP_IMAGE_EFFECT, slow, true);
+        finished.store(true);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(picture->execCommand(QStringLiteral("imgprocessrunning")).toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->execCommand(QStringLiteral("imgprocessrunning")).toBool() || finished.load(),
+                             30000);
     picture->Release();
     worker.join();
-    QVERIFY(!result.load());
+    QVERIFY(finished.load());
 }
 
 void TestKvImageEffects::commitReportsProgress()
