@@ -181,6 +181,7 @@ private slots:
     void savedAndReopened();
     void originalIsKept();
     void workerPreviewWhileGuiPaints();
+    void thumbnailOnWorker();
     void stopFlag();
     void stopDuringCommit();
     void destroyedMidPreview();
@@ -473,6 +474,21 @@ void TestKvImageEffects::workerPreviewWhileGuiPaints()
     QTRY_VERIFY_WITH_TIMEOUT(shown(m_picture, QSize(400, 300)) != drawnBefore, 10000);
     QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur", "cancel").i32(4), true));
     QCOMPARE(shown(m_picture, QSize(400, 300)), drawnBefore);
+}
+
+// Effect lists make their thumbnails on worker threads.
+void TestKvImageEffects::thumbnailOnWorker()
+{
+    const QImage before = m_picture->getImage();
+    const QByteArray command = Command(31).flag(false).real(0).real(0).i32(0).i32(0).i32(2);
+    QImage answer;
+    std::thread worker([&] {
+        QImage out;
+        answer = m_picture->getImageBySpecialProperty(out, 12, 12, true, SP_IMAGE_EFFECT, command);
+    });
+    worker.join();
+    QCOMPARE(answer.size(), QSize(12, 8));
+    QCOMPARE(m_picture->getImage(), before);
 }
 
 // Stopped, a preview answers false at once; allowed again, it computes. A
