@@ -92,8 +92,13 @@ private:
 
 bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
 {
-    if (id != SP_IMAGE_EFFECT)
-        return CBaseObject::SetSpecialProperty(id, stream, flag);
+    if (id == SP_IMAGE_EFFECT)
+        return setImageEffectProperty(stream);
+    return CBaseObject::SetSpecialProperty(id, stream, flag);
+}
+
+bool CImageObject::setImageEffectProperty(QDataStream &stream)
+{
     QIODevice *device = stream.device();
     if (!device || device->isSequential())
         return false;

@@ -69,6 +69,8 @@ public:
 
 private:
     friend class ImageEffectStep;
+    // Special property 202: the rest of the stream is one image-effect command (full form).
+    bool setImageEffectProperty(QDataStream &stream);
     bool applyImageEffect(const QByteArray &command);
     bool previewImageEffect(const ImageEffect &effect);
     bool commitImageEffect(const ImageEffect &effect);
