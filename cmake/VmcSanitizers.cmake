@@ -14,7 +14,8 @@ set(VMC_ASAN_TARGETS
   svgobj test_svgdom)
 
 # framework and kvobjects decode and encode pictures on threads of their own
-# (std::thread), which the tool follows; test_kvobjects drives them.
+# (std::thread), which the tool follows; test_kvobjects drives them, and the
+# picture effects' previews on worker threads and their row bands.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects
   test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread)

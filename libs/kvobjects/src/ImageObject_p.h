@@ -2,6 +2,8 @@
 
 #include "kvobjects/ImageObject.h"
 
+#include "ImageObjectEffects.h"
+
 #include <framework/DocumentPictures.h>
 
 #include <QByteArray>
@@ -63,6 +65,7 @@ struct CImageObject::Private final : IPictureReceiver
     AwaitedPixels currentWait;   // only while the current pixels are not the source
     QPointer<CDocumentPictures> pictures; // where this object waits for pixels
     QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
+    ImageEffectState effects;
 };
 
 namespace ImagePixels {
