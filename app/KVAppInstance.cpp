@@ -196,6 +196,7 @@ void CKVAppInstance::createControllers()
     d->soundMaterial = new CKVSoundMaterial;
     d->videoController = new CKVVideoController;
     d->vpController = new CKVVPController;
+    d->vpController->setMainWindow(d->mainWindow);
     d->textToSpeechController = new CTextToSpeechController;
     d->animatedController = new CKVAnimatedController;
     d->packageDownloadController = new CKVPackageDownloadController;
@@ -285,6 +286,8 @@ void CKVAppInstance::setMainWindow(IKVMainWindow *window)
     d->mainWindowWidget = window ? window->windowWidget() : nullptr;
     if (d->platformAPI)
         d->platformAPI->setMainWindow(d->mainWindowWidget);
+    if (d->vpController)
+        d->vpController->setMainWindow(window);
 }
 
 IKVMainWindow *CKVAppInstance::getMainWindow() const

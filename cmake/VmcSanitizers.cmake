@@ -10,10 +10,12 @@
 set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects zopsdutil blockrunner
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
-  test_blockrunner)
+  test_blockrunner
+  svgobj test_svgdom)
 
 # framework and kvobjects decode and encode pictures on threads of their own
-# (std::thread), which the tool follows; test_kvobjects drives them.
+# (std::thread), which the tool follows; test_kvobjects drives them, and the
+# picture effects' previews on worker threads and their row bands.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects
   test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread)
@@ -21,7 +23,8 @@ set(VMC_TSAN_TARGETS
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel
   fuzz_framework_archive fuzz_framework_records
-  fuzz_settings_file)
+  fuzz_settings_file
+  fuzz_svg_pathdata fuzz_svg_load)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

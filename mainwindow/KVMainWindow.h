@@ -451,7 +451,7 @@ public:
 
     // ---- selection tracking (KVMainWindowSelection.cpp) ----
     // The first selected object of the current page, else the layer list's; null without one.
-    CKVRootObject *getSelectedObject();
+    CKVRootObject *getSelectedObject() override;
     // The selected object (or pObj) is an SVG object or an element inside one.
     Q_INVOKABLE bool isSvgType();
     Q_INVOKABLE bool isSvgType(CKVRootObject *pObj);
@@ -564,6 +564,28 @@ public:
     int layerCount() const override;
     bool layerFlag(const QString &name) const override;
     bool isProgramRunning() const override;
+    // ---- block programs (KVMainWindowPrograms.cpp) ----
+    // Programs started: the select tool, frozen scroll steps, the keyboard on the view.
+    void vpProgramStarted() override;
+    // Programs stopped: the scroll steps and the tool come back.
+    void vpProgramStopped() override;
+    // A program edit was stored: the current document and its tab are marked.
+    void setCurrentModify(bool modified) override;
+    // The panel asks the running programs to stop (simStopProgramRunning) before its dialogs.
+    Q_INVOKABLE void doSimStopProgramRunning();
+    Q_INVOKABLE void enterVPFullScreenMode();
+    void enterVPFullScreenMode(int mode);
+    Q_INVOKABLE void exitVPFullScreenMode();
+    // Fits the page again after the program panel changed its width.
+    Q_INVOKABLE void checkResizeWorkAreaForVPPanel();
+    // The program panel follows an undo or redo, a page switch, a closed
+    // document, deleted pages and objects (nothing without a controller).
+    void refreshProgramPanel();
+    void programPageSwitched();
+    void programDocumentChanged();
+    void programDocumentClosed(IDocument *document);
+    void programPageDeleted(IKvPage *page);
+    void programObjectsDeleted(const QList<CKVRootObject *> &objects);
     QString shortcutSuffix(const QString &function) const override;
     // Runs a canvas menu entry: the window's command of that name, or a log
     // line while the command does not exist yet.
@@ -775,6 +797,16 @@ public:
     Q_INVOKABLE bool doLoadImage(const QString &strFileName, const QString &strObjectType = QStringLiteral("image"),
                                  const QString &strBaseName = QString());
     void handle_for_createDocument();
+    // Inserts an SVG file as an SVG object (fromType: its origin, kept by the object).
+    Q_INVOKABLE void doLoadSvg(const QString &strFileName, const QString &fromType = QString(),
+                               const QString &strObjectType = QStringLiteral("image"),
+                               const QString &strBaseName = QString());
+    // A selection from the outline of the selected shape or pen path; with
+    // bCreateMask the shape or pen tool stays current.
+    Q_INVOKABLE void createSelectionByShapeOrBezierpen(bool bCreateMask = false);
+    // The SVG branch of doLoadImageEx: 0 failed (nothing placed), 1 placed.
+    int loadSvgObject(const QString &path, bool bInsert, const QString &objectType, const QString &fromType,
+                      const QString &baseName);
     void handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType);
     Q_INVOKABLE void buildHistoricalData(const QString &fileName);
     Q_INVOKABLE void upOriginalThumbnail(const QString &fileName = QString());

@@ -411,8 +411,15 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         }
         document->setPath(QString());
         document->setUpdateState(false);
-    } else if (!fileName.endsWith(QLatin1String(kInternalMain))) {
-        setSaveDirectory(info.absolutePath());
+    } else {
+        const bool unpacked = fileName.endsWith(QLatin1String(kInternalMain));
+        if (!unpacked)
+            setSaveDirectory(info.absolutePath());
+        // A document keeps the name it was saved under; one written elsewhere
+        // carries none, and is called after its file (or unpacked folder).
+        if (document && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
+            document->setProperty(QLatin1String(DocumentKey::DocName),
+                                  unpacked ? QFileInfo(info.absolutePath()).fileName() : info.fileName());
     }
     notifyDocumentChanged(true);
     // Opened from the home page, the document is shown at once, as a picture is.
@@ -611,6 +618,7 @@ void CKVMainWindow::updateDocumentListModel()
 void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
 {
     IFramework *framework = d->services.framework;
+    programDocumentChanged();
     CKVRootObject *selected = getSelectedObject();
     setCurrentObject(selected);
     const int count = documentCount();
@@ -628,6 +636,8 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
     }
     if (exitPainter)
         deactivatePainter(false);
+    if (count != 0)
+        programPageSwitched();
 }
 
 void CKVMainWindow::switchDocument(int index)
@@ -833,6 +843,7 @@ int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
             }
         }
     }
+    programDocumentClosed(document);
     if (framework)
         framework->closeDocument(document);
     d->qml.documentList->remove(index, 1);

@@ -205,6 +205,12 @@ int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QS
     }
     if (!image && !bInsert && isRawImageFile(fileName))
         return loadRawDocument(fileName);
+    if (format == QLatin1String("svg")) {
+        const int result = loadSvgObject(fileName, bInsert, objectType, QStringLiteral("open"), baseName);
+        if (result)
+            saveUsageRecord(fileName);
+        return result;
+    }
 
     // Readers of these kinds come with the file formats and the object kinds.
     QString unavailable;
@@ -212,8 +218,8 @@ int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QS
         unavailable = QStringLiteral("PSD");
     else if (suffix == QLatin1String("gif"))
         unavailable = QStringLiteral("GIF");
-    else if (format == QLatin1String("svg") || format == QLatin1String("svgz"))
-        unavailable = QStringLiteral("SVG");
+    else if (format == QLatin1String("svgz"))
+        unavailable = QStringLiteral("SVGZ");
     if (!unavailable.isEmpty()) {
         s.loadReady = true;
         s.loadFailureText = trText("IDS_FORMAT_NOT_AVAILABLE", "%1 files cannot be opened yet: %2").arg(unavailable, fileName);

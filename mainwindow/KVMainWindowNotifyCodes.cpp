@@ -78,6 +78,7 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
             switchToPage(document->getCurrentPageIndex());
         refreshViewZoom();
+        programPageSwitched();
         break;
     case NC_PAGE_LIST_CHANGED:
         // The full-screen run window would follow the page here; it is not built yet.

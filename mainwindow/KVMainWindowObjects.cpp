@@ -242,6 +242,7 @@ void CKVMainWindow::deleteObj()
             }
         }
         framework->beginUndoGroup(trText("IDS_ITEM_DELETE", "Delete"));
+        programObjectsDeleted(objects);
         setCreatingImage(true);
         page->removeObjects(objects, true);
         setCreatingImage(false);
@@ -265,6 +266,7 @@ void CKVMainWindow::deleteLayer()
     for (CKVRootObject *obj : objects)
         freeDefaultLayerNumber(obj, page->getDocument());
     framework->beginUndoGroup(QStringLiteral("IDS_ITEM_DELETE"));
+    programObjectsDeleted(objects);
     setCreatingImage(true);
     page->deleteObjects(objects);
     setCreatingImage(false);

@@ -196,12 +196,14 @@ void CKVMainWindow::deletePage(int nIndex)
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document)
         return;
+    programPageDeleted(document->getPage(nIndex));
     framework->deletePage(nIndex, 0);
     d->layerList->setCurrentPage(getCurrentPage());
     triggerCurrentPageSizeEx();
     d->records.playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
     refreshPageRatios();
+    programPageSwitched();
     emit notifyUpdatePageScene(-1);
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class CVPFullScreenWindow;
 class CAdvanceRawReader;
 class CLoaderStepHandshake;
 class COpenPdfController;
@@ -88,6 +89,18 @@ struct MainWindowRecords
     mutable QMutex userRecordMutex;
     QVariantMap userOperRecord;
     int userRecordPending = 0;
+};
+
+// What the window keeps while block programs run.
+struct MainWindowProgramState
+{
+    // The canvas view's scroll steps before programs started.
+    int savedHorizontalStep = 0;
+    int savedVerticalStep = 0;
+    // The program panel's width changed since the work area was last fitted.
+    bool workAreaResized = false;
+    // Made on first use, kept with the window.
+    QPointer<CVPFullScreenWindow> fullScreen;
 };
 
 // State of the framework notification interface.
@@ -490,6 +503,7 @@ public:
     MainWindowSaveState save;
     MainWindowInsertState insert;
     MainWindowShellState shell;
+    MainWindowProgramState programs;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

@@ -488,8 +488,11 @@ void CKVMainWindow::setExtendVPPanel(bool extend)
 {
     if (extend == d->records.extendVPPanel)
         return;
+    if (CKVAppSetting *settings = CKVAppSetting::GetInstance())
+        settings->setVPPanelExtend(extend);
     d->records.extendVPPanel = extend;
     emit extendVPPanelChanged();
+    d->programs.workAreaResized = true;
 }
 
 bool CKVMainWindow::supportFillCanvas() const

@@ -58,6 +58,7 @@ void CKVMainWindow::undo()
     framework->undo();
     refreshModifiedMark();
     updateUndoRedoStatus();
+    refreshProgramPanel();
 }
 
 void CKVMainWindow::redo()
@@ -73,6 +74,7 @@ void CKVMainWindow::redo()
     framework->redo();
     refreshModifiedMark();
     updateUndoRedoStatus();
+    refreshProgramPanel();
 }
 
 void CKVMainWindow::undoRedoToIndex(bool, int index)
@@ -86,6 +88,7 @@ void CKVMainWindow::undoRedoToIndex(bool, int index)
         stack->redoToIndex(index);
     refreshModifiedMark();
     updateUndoRedoStatus();
+    refreshProgramPanel();
 }
 
 void CKVMainWindow::updateUndoRedoStatus()

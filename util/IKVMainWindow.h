@@ -131,6 +131,15 @@ public:
         return true;
     }
 
+    // What the block programs report: programs started (the window takes the
+    // select tool and freezes the view's scrolling) and stopped (it restores
+    // both), a program edit was stored (the current document is modified),
+    // and which object a script started alone belongs to (null for the page).
+    virtual void vpProgramStarted() {}
+    virtual void vpProgramStopped() {}
+    virtual void setCurrentModify(bool modified) { Q_UNUSED(modified) }
+    virtual CKVRootObject *getSelectedObject() { return nullptr; }
+
 protected:
     ~IKVMainWindow() = default;
 };

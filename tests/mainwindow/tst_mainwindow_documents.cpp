@@ -172,6 +172,8 @@ private slots:
             // The objects the framework's writer stored come back.
             QCOMPARE(page->getAllObjects().size(), 2);
             QCOMPARE(document->getPath(), path);
+            // Written without a name of its own, it is called after its file.
+            QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), QFileInfo(path).fileName());
         } else {
             // The 40 x 30 picture, centred on a page grown to the smallest width.
             QCOMPARE(page->getSize(), QSizeF(350, 262));

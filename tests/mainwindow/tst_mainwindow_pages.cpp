@@ -120,6 +120,17 @@ private slots:
         QTRY_VERIFY(!repaint.isEmpty());
         QCOMPARE(repaint.last().at(0).toInt(), document->getCurrentPageIndex());
 
+        // A move is an edit too: the thumbnail follows it and its undo.
+        m_framework->redo();
+        IKvPage *page = document->getCurrentPage();
+        page->selectObject(obj);
+        repaint.clear();
+        page->setSelectedRect(10, 10, 20, 20, true);
+        QTRY_VERIFY(!repaint.isEmpty());
+        repaint.clear();
+        m_framework->undo();
+        QTRY_VERIFY(!repaint.isEmpty());
+
         CObjectListModel *rows = CKVAppInstance::GetInstance()->getMultiPageController()->getMultiPageModel();
         document->createPage(0);
         QCOMPARE(rows->rowCount(), 1);

@@ -102,7 +102,13 @@ void CPage::sendQueued()
 void CPage::onStackIndexChanged()
 {
     // The stack has finished an undo, redo or push (its index is final): the
-    // notices of the step may go now, even inside a page operation.
+    // notices of the step may go now, even inside a page operation. A step may
+    // have changed any object on the page, so the rows and the page's picture
+    // are refreshed after it.
+    const QString key = d->selection.isEmpty() ? QString() : d->selection.first()->getObjectKey();
+    d->notices.append([this, key](IFrameworkNotify *sink) {
+        sink->notify(NC_OBJECT_PROPERTY, OPC_ROW_REFRESH, key.isEmpty() ? nullptr : findObjectByKey(key), 0);
+    });
     if (d->commandDepth == 0)
         sendQueued();
     d->document->markModified();

@@ -59,6 +59,7 @@ CImageObject::CImageObject(int kind, bool isNew) : CBaseObject(kind, isNew), d(n
 
 CImageObject::~CImageObject()
 {
+    stopImageEffects();
     d->leavePainter();
     if (d->pictures)
         d->pictures->forget(getObjectKey());
@@ -196,11 +197,13 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
         painter->restore();
         return;
     }
-    if (d->current.isNull())
+    // A previewed effect is shown in place of the pixels.
+    const QImage &shown = d->effects.shownPreview.isNull() ? d->current : d->effects.shownPreview;
+    if (shown.isNull())
         return;
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(d->current.size()));
-    d->drawShown(painter, m_objRect, m_bMirror, m_bFlip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(shown.size()));
+    d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
 }
 
@@ -328,9 +331,12 @@ QImage CImageObject::getImageByName(const QString &name, void *out, int outSize)
 QImage CImageObject::getImageBySpecialProperty(QImage &out, int w, int h, bool keepAspect, int id,
                                                const QByteArray &bytes)
 {
+    if (id == SP_IMAGE_EFFECT) {
+        out = imageEffectThumbnail(w, h, keepAspect, bytes);
+        return out;
+    }
     needPixels();
-    // Id 0 with no command: the unprocessed picture fitted into w x h. Effect
-    // commands (202) arrive with the effect engine.
+    // Id 0 with no command: the unprocessed picture fitted into w x h.
     if (id != 0 || !bytes.isEmpty() || w <= 0 || h <= 0 || d->current.isNull())
         return CBaseObject::getImageBySpecialProperty(out, w, h, keepAspect, id, bytes);
     out = d->current.scaled(w, h, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,

@@ -80,10 +80,11 @@ void CImageObject::Private::leavePainter()
         engine->detachTarget(q);
 }
 
-void CImageObject::Private::drawShown(QPainter *painter, const QRectF &objRect, bool mirror, bool flip) const
+void CImageObject::Private::drawShown(QPainter *painter, const QImage &image, const QRectF &objRect, bool mirror,
+                                      bool flip) const
 {
     if (exposed.isNull() || exposed.contains(objRect) || objRect.isEmpty()) {
-        painter->drawImage(objRect, current);
+        painter->drawImage(objRect, image);
         return;
     }
     // The painter is turned about the centre for mirror and flip: the exposed
@@ -97,17 +98,17 @@ void CImageObject::Private::drawShown(QPainter *painter, const QRectF &objRect, 
     area &= objRect;
     if (area.isEmpty())
         return;
-    const double sx = current.width() / objRect.width();
-    const double sy = current.height() / objRect.height();
+    const double sx = image.width() / objRect.width();
+    const double sy = image.height() / objRect.height();
     const QRectF wanted((area.left() - objRect.left()) * sx, (area.top() - objRect.top()) * sy, area.width() * sx,
                         area.height() * sy);
     // Whole pixels, one more on each side for smooth scaling at the edges.
-    const QRect source = wanted.toAlignedRect().adjusted(-1, -1, 1, 1) & current.rect();
+    const QRect source = wanted.toAlignedRect().adjusted(-1, -1, 1, 1) & image.rect();
     if (source.isEmpty())
         return;
     const QRectF target(objRect.left() + source.left() / sx, objRect.top() + source.top() / sy, source.width() / sx,
                         source.height() / sy);
-    painter->drawImage(target, current, QRectF(source));
+    painter->drawImage(target, image, QRectF(source));
 }
 
 void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -117,7 +118,7 @@ void CImageObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *opti
     d->exposed = QRectF();
 }
 
-bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
+bool CImageObject::setPainterProperty(int id)
 {
     switch (id) {
     case SP_IMAGE_PAINTER_ATTACH:
@@ -144,11 +145,9 @@ bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
         if (IKvControllerApi *engine = painterEngine())
             engine->detachTarget(this);
         return true;
-    case SP_IMAGE_PAINTER_TRY:
-        // Nothing to try before attaching.
-        return false;
     default:
-        return CBaseObject::SetSpecialProperty(id, stream, flag);
+        // 1104: nothing to try before attaching.
+        return false;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "kvobjects/ImageObject.h"
 
+#include "ImageObjectEffects.h"
+
 #include <framework/DocumentPictures.h>
 
 #include <QByteArray>
@@ -63,10 +65,11 @@ struct CImageObject::Private final : IPictureReceiver
     AwaitedPixels currentWait;   // only while the current pixels are not the source
     QPointer<CDocumentPictures> pictures; // where this object waits for pixels
     QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
+    ImageEffectState effects;
 
     // Painting: the part of the item a view asks for (null: all of it), and
     // whether the object is going away (a stroke then leaves no undo step).
-    void drawShown(QPainter *painter, const QRectF &objRect, bool mirror, bool flip) const;
+    void drawShown(QPainter *painter, const QImage &image, const QRectF &objRect, bool mirror, bool flip) const;
     void leavePainter();
     QRectF exposed;
     bool dying = false;

@@ -145,11 +145,12 @@ private slots:
         // The page's change first, then the document's, the history, the selection.
         QCOMPARE(sink.log.names(),
                  (QStringList{QStringLiteral("objectAdded"), QStringLiteral("notify"),
-                              QStringLiteral("notify"), QStringLiteral("undoStackChanged"),
-                              QStringLiteral("selectionChanged")}));
+                              QStringLiteral("notify"), QStringLiteral("notify"),
+                              QStringLiteral("undoStackChanged"), QStringLiteral("selectionChanged")}));
         QCOMPARE(sink.log.calls().at(1).args, (QVariantList{NC_OBJECT_PROPERTY, OPC_ADDED, 0}));
-        QCOMPARE(sink.log.calls().at(2).args, (QVariantList{NC_MODIFIED, 1, 0}));
-        QCOMPARE(sink.log.calls().at(3).args, (QVariantList{0, 1, 1}));
+        QCOMPARE(sink.log.calls().at(2).args, (QVariantList{NC_OBJECT_PROPERTY, OPC_ROW_REFRESH, 0}));
+        QCOMPARE(sink.log.calls().at(3).args, (QVariantList{NC_MODIFIED, 1, 0}));
+        QCOMPARE(sink.log.calls().at(4).args, (QVariantList{0, 1, 1}));
     }
 
     void panelGeometryIsOneStep()

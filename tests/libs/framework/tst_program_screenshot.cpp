@@ -93,6 +93,34 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseBu
 
 } // namespace
 
+// Opens a saved document, checks that its page and picture programs came back
+// byte for byte with engines of their own, and runs it on code 1 and stops it.
+void checkReopenedRunsAlike(IFramework *fw, const QString &path)
+{
+    IDocument *reopened = fw->newDocument(0, QString());
+    int detail = -1;
+    QImageEx preview;
+    QVERIFY2(reopened->load(path, true, false, detail, false, preview), qPrintable(path));
+    IKvPage *again = reopened->getPage(0);
+    QVERIFY(again);
+    QCOMPARE(again->getNamedProperty("vpjson").toString(), kPageProgram);
+    const QList<CKVRootObject *> objs = again->objects();
+    QCOMPARE(objs.size(), 1);
+    QCOMPARE(objs.first()->getOtherParams("vpjson").toString(), kObjectProgram);
+    QVERIFY(again->getEngine());
+    QVERIFY(dynamic_cast<CPage *>(again)->objectEngine(objs.first()));
+
+    QString text;
+    bool flag = false;
+    QVariant value;
+    fw->setCurrentDocument(reopened);
+    reopened->runProgram(1, QString(), QString(), QString(), text, flag, value);
+    QSignalSpy reopenedTicks(tickTimer(again->getEngine()), &QTimer::timeout);
+    QVERIFY(reopenedTicks.wait(10000));
+    reopened->runProgram(0, QString(), QString(), QString(), text, flag, value);
+    QVERIFY(!tickTimer(again->getEngine())->isActive());
+}
+
 // A document with page and object programs on a real view, the engine library
 // loaded by the framework at run time: the programs run on code 1 while the
 // picture can still be dragged, stop on code 0, and keep through save and load.
@@ -185,25 +213,26 @@ private slots:
         vmctest::TempFolder folder;
         const QString path = folder.file("programs.qwd");
         QCOMPARE(doc->save(path), 1);
-        IDocument *reopened = fw->newDocument(0, QString());
-        int detail = -1;
-        QImageEx preview;
-        QVERIFY(reopened->load(path, true, false, detail, false, preview));
-        IKvPage *again = reopened->getPage(0);
-        QCOMPARE(again->getNamedProperty("vpjson").toString(), kPageProgram);
-        const QList<CKVRootObject *> objs = again->objects();
-        QCOMPARE(objs.size(), 1);
-        QCOMPARE(objs.first()->getOtherParams("vpjson").toString(), kObjectProgram);
-        QVERIFY(again->getEngine());
-        QVERIFY(dynamic_cast<CPage *>(again)->objectEngine(objs.first()));
-
-        // The reopened document runs alike.
-        fw->setCurrentDocument(reopened);
-        reopened->runProgram(1, QString(), QString(), QString(), text, flag, value);
-        QSignalSpy reopenedTicks(tickTimer(again->getEngine()), &QTimer::timeout);
-        QVERIFY(reopenedTicks.wait(10000));
-        reopened->runProgram(0, QString(), QString(), QString(), text, flag, value);
-        QVERIFY(!tickTimer(again->getEngine())->isActive());
+        if (!wanted.isEmpty()) {
+            QFile::remove(QDir(wanted).filePath("programs.qwd"));
+            QVERIFY(QFile::copy(path, QDir(wanted).filePath("programs.qwd")));
+        }
+        checkReopenedRunsAlike(fw, path);
+    }
+    // The document above, opened by the program's window and saved there under
+    // a new name, runs alike: the window keeps both programs through its save.
+    void aDocumentSavedByTheWindowRunsAlike()
+    {
+        fwtest::FrameworkFixture fixture;
+        fixture.callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *page) -> CKVRootObject * {
+            return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
+        };
+        fixture.callback.streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+            return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+        };
+        IFramework *fw = GetFramework();
+        fw->setEnabled(true);
+        checkReopenedRunsAlike(fw, QStringLiteral(VMC_TEST_DATA_DIR "/framework/programs-saved-by-window.qwd"));
     }
     // The objects of a running page, the engine loaded at run time: an object
     // saying "Hello" beside the option pop-up with four buttons, a variable

@@ -132,15 +132,18 @@ private slots:
         CKVRootObject *obj = addWithUndo(page);
         sink.log.clear();
         fw->undo();
+        // The step's own notices, then the rows and the page's picture refreshed.
         QCOMPARE(sink.log.names(), (QStringList{QStringLiteral("objectListChanged"), QStringLiteral("notify"),
-                                                QStringLiteral("undoStackChanged")}));
+                                                QStringLiteral("notify"), QStringLiteral("undoStackChanged")}));
         QCOMPARE(sink.log.last(QStringLiteral("objectListChanged")), QVariantList{obj->getObjectKey()});
-        QCOMPARE(sink.log.last(QStringLiteral("notify")), (QVariantList{NC_OBJECT_PROPERTY, OPC_REMOVED, 0}));
+        QCOMPARE(sink.log.calls().at(1).args, (QVariantList{NC_OBJECT_PROPERTY, OPC_REMOVED, 0}));
+        QCOMPARE(sink.log.calls().at(2).args, (QVariantList{NC_OBJECT_PROPERTY, OPC_ROW_REFRESH, 0}));
         QCOMPARE(sink.log.last(QStringLiteral("undoStackChanged")), (QVariantList{1, 0, 1}));
         sink.log.clear();
         fw->redo();
         QCOMPARE(sink.log.names(), (QStringList{QStringLiteral("objectAdded"), QStringLiteral("notify"),
-                                                QStringLiteral("undoStackChanged")}));
+                                                QStringLiteral("notify"), QStringLiteral("undoStackChanged")}));
+        QCOMPARE(sink.log.calls().at(2).args, (QVariantList{NC_OBJECT_PROPERTY, OPC_ROW_REFRESH, 0}));
         QCOMPARE(sink.log.last(QStringLiteral("undoStackChanged")), (QVariantList{2, 1, 1}));
     }
 

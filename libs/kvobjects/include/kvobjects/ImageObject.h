@@ -8,6 +8,8 @@
 
 #include <memory>
 
+struct ImageEffect;
+
 // The picture object (type 3): a pixel layer. It keeps the source pixels
 // ("original", with the ICC profile, CMYK origin, EXIF and layer record they
 // came with) apart from the current pixels, which effects replace, so nothing
@@ -57,12 +59,19 @@ public:
     // Reads the file with its EXIF orientation applied; refuses pictures over kMaxPixelBytes.
     bool loadFromFile(const QString &path) override;
 
+    // Image-effect commands (special property 202): "preview" computes on any
+    // thread and shows without committing; "confirm" and "" commit as one undo
+    // step of the page; "cancel" drops the previews. "stopimgprocess" [bool]
+    // stops (true) or again allows (false) computations, from any thread;
+    // "imgprocessrunning" answers whether one runs now.
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+    QVariant execCommand(const QString &name, const QVariantList &args = QVariantList()) override;
+
     // Brush strokes land in the current pixels while the brush engine holds
     // the picture (special properties 1101 attach, 1103 resume, 1102 end, 1104
     // answers false; action property 231: a stroke of the engine is on this
     // picture). One undo step per stroke; a view repaints only what changed.
-    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
-    using CBaseObject::SetSpecialProperty;
     QVariant getActionProperty(int id, int a = 0, int b = 0) override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     using CBaseObject::paint;
@@ -76,6 +85,22 @@ public:
     void writePaintedTiles(const QVector<KvTileBackup> &tiles);
 
 private:
+    friend class ImageEffectStep;
+    // Special property 202: the rest of the stream is one image-effect command (full form).
+    bool setImageEffectProperty(QDataStream &stream);
+    bool applyImageEffect(const QByteArray &command);
+    bool previewImageEffect(const ImageEffect &effect);
+    bool commitImageEffect(const ImageEffect &effect);
+    QImage imageEffectThumbnail(int w, int h, bool keepAspect, const QByteArray &command);
+    // Shows the latest preview computed on a worker thread (posted by name).
+    Q_INVOKABLE void showComputedPreview();
+    // Undo and redo of a committed effect.
+    void restoreEffectPixels(const QImage &pixels, bool isSource);
+    // Stops a running computation and waits for it (destruction).
+    void stopImageEffects();
+    // Special properties 1101 to 1104 of the brush engine.
+    bool setPainterProperty(int id);
+
     // Returns once pixels still being decoded are here (or known damaged).
     void needPixels();
     // Stops waiting for pixels and waits for those the object now refers to.

@@ -1,0 +1,225 @@
+// Load and render into 1024 x 1024 by our SVG documents, the toolkit's SVG renderer
+// and rsvg-convert (its start-up, timed on an empty SVG, taken off), on a generated
+// 20 000-element file and the corpus (Adwaita icons, flags when installed).
+// Prints medians and ratios. usage: bench_svgobj [RUNS]
+
+#include <svgobj/svgobj.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+constexpr int kSide = 1024;
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v[v.size() / 2];
+}
+
+double timeMs(const std::function<void()> &work, int runs)
+{
+    QVector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
+QByteArray generated(int elements)
+{
+    QRandomGenerator rng(20000);
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000' viewBox='0 0 1000 1000'>\n";
+    for (int i = 0; i < elements; ++i) {
+        const int x = rng.bounded(1000), y = rng.bounded(1000), s = 2 + rng.bounded(20);
+        const QByteArray colour = QByteArray::number(rng.bounded(0x1000000), 16).rightJustified(6, '0');
+        switch (i % 4) {
+        case 0:
+            svg += "<rect x='" + QByteArray::number(x) + "' y='" + QByteArray::number(y) + "' width='" + QByteArray::number(s)
+                   + "' height='" + QByteArray::number(s) + "' fill='#" + colour + "'/>\n";
+            break;
+        case 1:
+            svg += "<circle cx='" + QByteArray::number(x) + "' cy='" + QByteArray::number(y) + "' r='" + QByteArray::number(s / 2)
+                   + "' fill='#" + colour + "' stroke='#000'/>\n";
+            break;
+        case 2:
+            svg += "<path d='M" + QByteArray::number(x) + " " + QByteArray::number(y) + " l" + QByteArray::number(s) + " 0 l-"
+                   + QByteArray::number(s / 2) + " " + QByteArray::number(s) + "z' fill='#" + colour + "'/>\n";
+            break;
+        default:
+            svg += "<g transform='translate(" + QByteArray::number(x) + "," + QByteArray::number(y) + ")'><line x2='"
+                   + QByteArray::number(s) + "' y2='" + QByteArray::number(s) + "' stroke='#" + colour + "' stroke-width='2'/></g>\n";
+        }
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+QStringList corpus(const QString &folder, int wanted)
+{
+    QStringList all;
+    QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << it.next();
+    all.sort();
+    QStringList picked;
+    const int step = std::max(1, int(all.size() / std::max(1, wanted)));
+    for (int i = 0; i < all.size() && picked.size() < wanted; i += step)
+        picked << all[i];
+    return picked;
+}
+
+QImage canvas()
+{
+    QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+struct Times
+{
+    double load = 0;
+    double render = 0;
+};
+
+Times ours(const QByteArray &svg, int runs)
+{
+    Times t;
+    t.load = timeMs([&] { QZoSvgTinyDocument d; d.load(svg); }, runs);
+    QZoSvgTinyDocument doc;
+    doc.load(svg);
+    QImage img = canvas();
+    t.render = timeMs([&] { QPainter p(&img); doc.render(&p, QRectF(0, 0, kSide, kSide)); }, runs);
+    return t;
+}
+
+Times toolkit(const QByteArray &svg, int runs)
+{
+    Times t;
+    t.load = timeMs([&] { QSvgRenderer r(svg); }, runs);
+    QSvgRenderer renderer(svg);
+    QImage img = canvas();
+    t.render = timeMs([&] { QPainter p(&img); renderer.render(&p, QRectF(0, 0, kSide, kSide)); }, runs);
+    return t;
+}
+
+// Whole run of rsvg-convert (load and render to PNG), or -1 when it is missing.
+double commandLine(const QString &file, int runs)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rsvg-convert")).isEmpty())
+        return -1;
+    return timeMs([&] {
+        QProcess p;
+        p.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QString::number(kSide), QStringLiteral("-h"),
+                                                QString::number(kSide), QStringLiteral("-o"), QStringLiteral("/dev/null"), file});
+        p.waitForFinished(-1);
+    }, runs);
+}
+
+// Resident memory in bytes (Linux).
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+QString ratio(double a, double b)
+{
+    return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QTemporaryDir dir;
+
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString empty = write(QStringLiteral("empty.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    const double startup = commandLine(empty, runs);
+    if (startup < 0)
+        out << "rsvg-convert not found (librsvg2-bin): its column stays empty\n";
+    else
+        out << "rsvg-convert start-up (empty SVG): " << QString::number(startup, 'f', 2) << " ms, taken off below\n";
+
+    struct Case { QString name; QString file; };
+    QVector<Case> cases;
+    cases << Case{QStringLiteral("generated 20000 elements"), write(QStringLiteral("big.svg"), generated(20000))};
+    for (const QString &f : corpus(QStringLiteral("/usr/share/icons/Adwaita/scalable"), 50))
+        cases << Case{QStringLiteral("icon ") + QFileInfo(f).fileName(), f};
+    for (const QString &f : corpus(QStringLiteral("/usr/share/iso-flags-svg"), 50))
+        cases << Case{QStringLiteral("flag ") + QFileInfo(f).fileName(), f};
+
+    {
+        // Memory of the 20 000-element document, per node (path data included).
+        QFile f(cases.first().file);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray svg = f.readAll();
+        const qint64 before = residentBytes();
+        auto *doc = new QZoSvgTinyDocument;
+        doc->load(svg);
+        const qint64 after = residentBytes();
+        const int nodes = doc->find({}).size();
+        out << "memory of the generated document: " << (after - before) / std::max(1, nodes) << " bytes a node over "
+            << nodes << " nodes (goal <= 300 beyond path data)\n";
+        delete doc;
+    }
+    out << "times in ms (median of " << runs << "): ours load/render, toolkit load/render, rsvg-convert load+render\n";
+    QVector<double> loadRatios, renderRatios, cliRatios;
+    for (const Case &c : cases) {
+        QFile f(c.file);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray svg = f.readAll();
+        const Times a = ours(svg, runs);
+        const Times b = toolkit(svg, runs);
+        const double cli = commandLine(c.file, runs);
+        const double cliNet = cli < 0 ? -1 : std::max(0.0, cli - startup);
+        loadRatios << (b.load > 0 ? a.load / b.load : 1);
+        renderRatios << (b.render > 0 ? a.render / b.render : 1);
+        if (cliNet > 0)
+            cliRatios << (a.load + a.render) / cliNet;
+        if (c.name.startsWith(QLatin1String("generated")) || cases.size() < 12) {
+            out << c.name << ": ours " << QString::number(a.load, 'f', 2) << "/" << QString::number(a.render, 'f', 2)
+                << ", toolkit " << QString::number(b.load, 'f', 2) << "/" << QString::number(b.render, 'f', 2)
+                << ", rsvg-convert " << (cliNet < 0 ? QStringLiteral("-") : QString::number(cliNet, 'f', 2))
+                << "; ratios load " << ratio(a.load, b.load) << ", render " << ratio(a.render, b.render)
+                << ", whole vs rsvg-convert " << (cliNet > 0 ? ratio(a.load + a.render, cliNet) : QStringLiteral("-")) << "\n";
+        }
+    }
+    out << "corpus of " << cases.size() << " files, median ratio ours/toolkit: load " << QString::number(median(loadRatios), 'f', 2)
+        << " (goal <= 1.5), render " << QString::number(median(renderRatios), 'f', 2) << " (goal <= 1.5)";
+    if (!cliRatios.isEmpty())
+        out << ", ours/rsvg-convert whole " << QString::number(median(cliRatios), 'f', 2);
+    out << "\n";
+    return 0;
+}

@@ -1,0 +1,301 @@
+// CImageObject: image-effect commands. A preview is computed from the current
+// pixels into a buffer of its own (on any thread, under the picture's mutex)
+// and shown in their place; a commit replaces the current pixels and puts one
+// step on the page's undo stack that finds the picture again by its key.
+
+#include "kvobjects/ImageObject.h"
+
+#include "ImageEffectDecoder.h"
+#include "ImageObject_p.h"
+
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QThread>
+#include <QUndoStack>
+
+namespace PictureEffects {
+
+// Commands carry at most a mask or a result picture.
+constexpr qint64 kMaxCommandBytes = qint64(1) << 30;
+// Pixels kept by "original_<key>" commands, at most.
+constexpr int kMaxOriginals = 16;
+constexpr int kMaxThumbnailSide = 4096;
+
+// Counts a computation while it runs.
+class Computing
+{
+public:
+    explicit Computing(std::atomic<int> &count) : m_count(count) { m_count.fetch_add(1); }
+    ~Computing() { m_count.fetch_sub(1); }
+    Computing(const Computing &) = delete;
+    Computing &operator=(const Computing &) = delete;
+
+private:
+    std::atomic<int> &m_count;
+};
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+} // namespace PictureEffects
+
+
+// One committed effect: the current pixels before and after it.
+class ImageEffectStep : public CWbUndoCmd
+{
+public:
+    ImageEffectStep(IKvPage *page, const QString &key, const QImage &before, bool beforeIsSource,
+                    const QImage &after)
+        : m_page(page)
+        , m_key(key)
+        , m_before(before)
+        , m_beforeIsSource(beforeIsSource)
+        , m_after(after)
+    {
+        setText(QStringLiteral("IDS_IMAGE_EFFECT"));
+    }
+
+    void undo() override { apply(m_before, m_beforeIsSource); }
+    void redo() override
+    {
+        // The push runs redo once; the effect is on the picture already then.
+        if (m_pushed) {
+            m_pushed = false;
+            return;
+        }
+        apply(m_after, false);
+    }
+
+private:
+    void apply(const QImage &pixels, bool isSource)
+    {
+        // The page owns this step's stack, so it outlives the step.
+        if (auto *picture = dynamic_cast<CImageObject *>(m_page->findObjectByKey(m_key)))
+            picture->restoreEffectPixels(pixels, isSource);
+    }
+
+    IKvPage *m_page;
+    QString m_key;
+    QImage m_before;
+    bool m_beforeIsSource;
+    QImage m_after;
+    bool m_pushed = true;
+};
+
+bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
+{
+    if (id == SP_IMAGE_EFFECT)
+        return setImageEffectProperty(stream);
+    if (id >= SP_IMAGE_PAINTER_ATTACH && id <= SP_IMAGE_PAINTER_TRY)
+        return setPainterProperty(id);
+    return CBaseObject::SetSpecialProperty(id, stream, flag);
+}
+
+bool CImageObject::setImageEffectProperty(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    if (!device || device->isSequential())
+        return false;
+    const qint64 left = device->size() - device->pos();
+    if (left <= 0 || left > PictureEffects::kMaxCommandBytes)
+        return false;
+    return applyImageEffect(device->read(left));
+}
+
+QVariant CImageObject::execCommand(const QString &name, const QVariantList &args)
+{
+    if (name == QLatin1String("stopimgprocess")) {
+        d->effects.stop.store(args.isEmpty() || args.first().toBool());
+        return true;
+    }
+    if (name == QLatin1String("imgprocessrunning"))
+        return d->effects.computing.load() > 0;
+    return CBaseObject::execCommand(name, args);
+}
+
+bool CImageObject::applyImageEffect(const QByteArray &command)
+{
+    ImageEffect effect;
+    if (!ImageEffectDecoder::decodeFull(command, effect))
+        return false;
+    if (effect.action == QLatin1String("preview"))
+        return previewImageEffect(effect);
+    // Commits and cancels change what the scene shows: GUI thread only.
+    if (!PictureEffects::onGuiThread())
+        return false;
+    if (effect.action == QLatin1String("cancel")) {
+        {
+            QMutexLocker lock(&d->effects.mutex);
+            d->effects.computedPreview = QImage();
+            d->effects.previewWaiting = false;
+        }
+        d->effects.shownPreview = QImage();
+        update();
+        return true;
+    }
+    return commitImageEffect(effect);
+}
+
+bool CImageObject::previewImageEffect(const ImageEffect &effect)
+{
+    if (effect.kind != ImageEffect::Compute)
+        return false;
+    const bool gui = PictureEffects::onGuiThread();
+    if (gui)
+        needPixels();
+    else if (d->waiting())
+        return false; // the picture is still being decoded for the GUI thread
+    QMutexLocker lock(&d->effects.mutex);
+    QImage work = d->current;
+    if (work.isNull())
+        return false;
+    ImageKernels::Control control;
+    control.stop = &d->effects.stop;
+    const PictureEffects::Computing computing(d->effects.computing);
+    if (!effect.run(work, control) || work.isNull())
+        return false;
+    d->effects.computedPreview = work;
+    d->effects.previewWaiting = true;
+    if (gui) {
+        lock.unlock();
+        showComputedPreview();
+    } else {
+        // Posted while the mutex is held: a picture being destroyed waits for
+        // it, and its posted calls go with it.
+        QMetaObject::invokeMethod(this, "showComputedPreview", Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void CImageObject::showComputedPreview()
+{
+    {
+        QMutexLocker lock(&d->effects.mutex);
+        if (!d->effects.previewWaiting)
+            return; // cancelled or committed meanwhile
+        d->effects.shownPreview = d->effects.computedPreview;
+        d->effects.computedPreview = QImage();
+        d->effects.previewWaiting = false;
+    }
+    update();
+}
+
+bool CImageObject::commitImageEffect(const ImageEffect &effect)
+{
+    needPixels();
+    if (d->shownWait().standsIn())
+        return false;
+    QMutexLocker lock(&d->effects.mutex); // waits for a preview still computing
+    const QImage before = d->current;
+    const bool beforeIsSource = d->currentIsSource;
+    if (before.isNull())
+        return false;
+    if (effect.kind == ImageEffect::StoreOriginal) {
+        if (d->effects.originals.size() >= PictureEffects::kMaxOriginals && !d->effects.originals.contains(effect.originalKey))
+            return false;
+        d->effects.originals.insert(effect.originalKey, before);
+        return true;
+    }
+
+    QImage after = before;
+    std::atomic<bool> halt{d->effects.stop.load()};
+    ImageKernels::Control control;
+    control.stop = &halt;
+    IFramework *framework = GetFramework();
+    if (framework) {
+        framework->reportProgress(0, 0, PROGRESS_NOTICE_START);
+        // A cancel answered to a report, or "stopimgprocess" sent meanwhile
+        // (a progress dialog runs events), stops the commit.
+        std::atomic<bool> &stop = d->effects.stop;
+        control.progress = [framework, &halt, &stop](int percent) {
+            if (framework->reportProgress(0, percent, PROGRESS_NOTICE_REPORT) == PROGRESS_STATE_CANCELLED
+                || stop.load())
+                halt.store(true);
+        };
+    }
+    const PictureEffects::Computing computing(d->effects.computing);
+    const bool computed = effect.run(after, control) && !after.isNull();
+    if (framework)
+        framework->reportProgress(0, 100, PROGRESS_NOTICE_END);
+    if (!computed)
+        return false;
+
+    d->current = after;
+    d->currentIsSource = false;
+    d->currentRef.clear();
+    d->currentWait = AwaitedPixels();
+    d->effects.computedPreview = QImage();
+    d->effects.previewWaiting = false;
+    lock.unlock();
+    d->effects.shownPreview = QImage();
+
+    IKvPage *page = getBelongPage();
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    if (page && page->undoStack() && !undo->isUndoRedoRunning()) {
+        auto *step = new ImageEffectStep(page, getObjectKey(), before, beforeIsSource, after);
+        if (undo->stack() == page->undoStack())
+            undo->push(step);
+        else
+            page->undoStack()->push(step);
+    }
+    update();
+    return true;
+}
+
+void CImageObject::restoreEffectPixels(const QImage &pixels, bool isSource)
+{
+    {
+        QMutexLocker lock(&d->effects.mutex);
+        d->current = isSource ? QImage(d->source) : pixels;
+        d->currentIsSource = isSource;
+        d->currentRef.clear();
+        d->currentWait = AwaitedPixels();
+        d->effects.computedPreview = QImage();
+        d->effects.previewWaiting = false;
+    }
+    d->effects.shownPreview = QImage();
+    update();
+}
+
+QImage CImageObject::imageEffectThumbnail(int w, int h, bool keepAspect, const QByteArray &command)
+{
+    if (w <= 0 || h <= 0 || w > PictureEffects::kMaxThumbnailSide || h > PictureEffects::kMaxThumbnailSide)
+        return QImage();
+    ImageEffect effect;
+    if (!ImageEffectDecoder::decodeShort(command, effect))
+        return QImage();
+    if (PictureEffects::onGuiThread())
+        needPixels();
+    else if (d->waiting())
+        return QImage();
+    QImage base;
+    {
+        QMutexLocker lock(&d->effects.mutex);
+        base = d->current;
+    }
+    if (base.isNull())
+        return QImage();
+    QImage small = base.scaled(w, h, keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                               Qt::SmoothTransformation);
+    ImageKernels::Control control;
+    control.stop = &d->effects.stop;
+    control.workers = 0; // thumbnails come many at a time, each small
+    const PictureEffects::Computing computing(d->effects.computing);
+    if (!effect.run(small, control))
+        return QImage();
+    return small;
+}
+
+void CImageObject::stopImageEffects()
+{
+    d->effects.stop.store(true);
+    QMutexLocker lock(&d->effects.mutex); // returns once a running computation has
+}

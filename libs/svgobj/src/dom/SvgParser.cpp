@@ -1,0 +1,335 @@
+#include "SvgDocumentPrivate.h"
+
+#include "SvgStyle.h"
+
+#include <QtCore/QSet>
+#include <QtCore/QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxPathAttribute = 4 * 1024 * 1024;
+constexpr int kMaxAttribute = 64 * 1024;
+constexpr int kMaxText = 64 * 1024;
+constexpr int kMaxCssRules = 2000;
+
+// One simple selector of the supported CSS subset: type or "*", then classes and ids.
+struct Selector
+{
+    QString type; // empty: any
+    QStringList classes;
+    QStringList ids;
+    int specificity = 0;
+};
+
+struct Rule
+{
+    Selector selector;
+    QVector<std::pair<QString, QString>> declarations;
+    int order = 0;
+};
+
+bool parseSelector(const QString &text, Selector &out)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int i = 0;
+    auto ident = [&]() {
+        const int start = i;
+        while (i < t.size() && (t[i].isLetterOrNumber() || t[i] == QLatin1Char('-') || t[i] == QLatin1Char('_')))
+            ++i;
+        return t.mid(start, i - start);
+    };
+    if (t[0] == QLatin1Char('*')) {
+        ++i;
+    } else if (t[0].isLetter()) {
+        out.type = ident();
+        out.specificity += 1;
+    }
+    while (i < t.size()) {
+        const QChar c = t[i++];
+        const QString name = ident();
+        if (name.isEmpty())
+            return false;
+        if (c == QLatin1Char('.')) {
+            out.classes.append(name);
+            out.specificity += 100;
+        } else if (c == QLatin1Char('#')) {
+            out.ids.append(name);
+            out.specificity += 10000;
+        } else {
+            return false; // combinators, pseudo-classes, attribute selectors
+        }
+    }
+    return true;
+}
+
+QString stripComments(const QString &css)
+{
+    QString out;
+    out.reserve(css.size());
+    int i = 0;
+    while (i < css.size()) {
+        if (css[i] == QLatin1Char('/') && i + 1 < css.size() && css[i + 1] == QLatin1Char('*')) {
+            const int end = css.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                break;
+            i = end + 2;
+            continue;
+        }
+        out += css[i++];
+    }
+    return out;
+}
+
+void parseCss(const QString &source, QVector<Rule> &rules, int &skipped)
+{
+    const QString css = stripComments(source);
+    int i = 0;
+    while (i < css.size()) {
+        const int open = css.indexOf(QLatin1Char('{'), i);
+        if (open < 0)
+            break;
+        const QString prelude = css.mid(i, open - i).trimmed();
+        // Find the matching close, counting nested blocks of at-rules.
+        int depth = 1;
+        int j = open + 1;
+        while (j < css.size() && depth > 0) {
+            if (css[j] == QLatin1Char('{'))
+                ++depth;
+            else if (css[j] == QLatin1Char('}'))
+                --depth;
+            ++j;
+        }
+        const QString body = css.mid(open + 1, j - open - 2);
+        i = j;
+        if (prelude.startsWith(QLatin1Char('@')) || body.contains(QLatin1Char('{'))) {
+            ++skipped;
+            continue;
+        }
+        const auto decls = svgstyle::parseDeclarations(body);
+        for (const QString &part : prelude.split(QLatin1Char(','))) {
+            Rule rule;
+            if (!parseSelector(part, rule.selector)) {
+                ++skipped;
+                continue;
+            }
+            if (rules.size() >= kMaxCssRules) {
+                ++skipped;
+                continue;
+            }
+            rule.declarations = decls;
+            rule.order = rules.size();
+            rules.append(rule);
+        }
+    }
+}
+
+bool matches(const Selector &s, const QZoSvgNode *node)
+{
+    if (!s.type.isEmpty() && s.type != node->tagName())
+        return false;
+    if (!s.ids.isEmpty()) {
+        const QString id = node->attribute(QStringLiteral("id"));
+        for (const QString &want : s.ids) {
+            if (want != id)
+                return false;
+        }
+    }
+    if (!s.classes.isEmpty()) {
+        const QStringList classes = node->attribute(QStringLiteral("class")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &want : s.classes) {
+            if (!classes.contains(want))
+                return false;
+        }
+    }
+    return true;
+}
+
+void applyRules(QZoSvgNode *node, const QVector<Rule> &rules)
+{
+    if (node->tagName().startsWith(QLatin1Char('#')))
+        return;
+    QVector<const Rule *> hits;
+    for (const Rule &r : rules) {
+        if (matches(r.selector, node))
+            hits.append(&r);
+    }
+    if (!hits.isEmpty()) {
+        std::stable_sort(hits.begin(), hits.end(), [](const Rule *a, const Rule *b) {
+            return a->selector.specificity < b->selector.specificity;
+        });
+        QVector<std::pair<QString, QString>> merged;
+        for (const Rule *r : hits)
+            merged += r->declarations;
+        // The element's own style attribute still wins: it comes last.
+        merged += svgstyle::parseDeclarations(node->attribute(QStringLiteral("style")));
+        // Keep the last value of each property only.
+        QVector<std::pair<QString, QString>> unique;
+        for (int i = merged.size() - 1; i >= 0; --i) {
+            bool seen = false;
+            for (const auto &u : unique)
+                seen = seen || u.first == merged[i].first;
+            if (!seen)
+                unique.prepend(merged[i]);
+        }
+        node->setAttribute(QStringLiteral("style"), svgstyle::declarationsToString(unique));
+    }
+    for (QZoSvgNode *child : node->children())
+        applyRules(child, rules);
+}
+
+} // namespace
+
+QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc, const QByteArray &svg, SvgLoadReport &report)
+{
+    report = SvgLoadReport();
+    auto refuse = [&](const QString &error, qint64 line = 0, qint64 column = 0) -> QZoSvgNode * {
+        report.ok = false;
+        report.error = error;
+        report.line = line;
+        report.column = column;
+        return nullptr;
+    };
+    if (svg.size() > QZoSvgTinyDocument::kMaxBytes)
+        return refuse(QStringLiteral("the SVG text is larger than 32 MiB"));
+    if (svg.size() >= 2 && uchar(svg[0]) == 0x1f && uchar(svg[1]) == 0x8b)
+        return refuse(QStringLiteral("compressed SVG is not accepted"));
+
+    QXmlStreamReader xml(svg);
+    xml.setNamespaceProcessing(false);
+    // Internal entities expand only this far (a "billion laughs" document stops here);
+    // external ones are never fetched.
+    xml.setEntityExpansionLimit(4096);
+
+    // Element and attribute names repeat: one shared string each keeps the tree small.
+    QSet<QString> names;
+    auto intern = [&names](const QStringRef &ref) {
+        const QString text = ref.toString();
+        auto it = names.constFind(text);
+        if (it != names.constEnd())
+            return *it;
+        names.insert(text);
+        return text;
+    };
+    QZoSvgNode *root = nullptr;
+    QVector<QZoSvgNode *> stack;
+    QString css;
+    int count = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement: {
+            const QString name = intern(xml.qualifiedName());
+            if (!root && !stack.isEmpty())
+                break;
+            if (!root && name != QLatin1String("svg"))
+                return refuse(QStringLiteral("the document's root is not svg"), xml.lineNumber(), xml.columnNumber());
+            if (root && stack.isEmpty()) {
+                // Content after the root's end is malformed; the reader reports it.
+                break;
+            }
+            if (stack.size() >= QZoSvgTinyDocument::kMaxDepth)
+                return refuse(QStringLiteral("elements are nested too deeply"), xml.lineNumber(), xml.columnNumber());
+            if (++count > QZoSvgTinyDocument::kMaxNodes)
+                return refuse(QStringLiteral("the document has too many elements"), xml.lineNumber(), xml.columnNumber());
+            if (name == QLatin1String("script") || name.endsWith(QLatin1String(":script"))) {
+                ++report.skipped;
+                xml.skipCurrentElement();
+                break;
+            }
+            if (name == QLatin1String("style")) {
+                const QString text = xml.readElementText(QXmlStreamReader::SkipChildElements);
+                if (text.size() <= kMaxAttribute * 16)
+                    css += text + QLatin1Char('\n');
+                else
+                    ++report.skipped;
+                break;
+            }
+            QZoSvgNode *node = doc->make(QZoSvgTinyDocumentPrivate::kindOf(name, stack.isEmpty()), name);
+            const QXmlStreamAttributes attrs = xml.attributes();
+            node->m_attrs.reserve(attrs.size());
+            for (const QXmlStreamAttribute &a : attrs) {
+                const QString attrName = intern(a.qualifiedName());
+                if (attrName.startsWith(QLatin1String("on"), Qt::CaseInsensitive)) {
+                    ++report.skipped;
+                    continue;
+                }
+                const int limit = (attrName == QLatin1String("d") || attrName == QLatin1String("points"))
+                                      ? kMaxPathAttribute : kMaxAttribute;
+                if (a.value().size() > limit) {
+                    ++report.skipped;
+                    continue;
+                }
+                node->m_attrs.append(SvgAttribute{attrName, a.value().toString(), 0, false});
+            }
+            const bool known = node->kind() != QZoSvgNode::Other || name == QLatin1String("stop")
+                               || name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")
+                               || name == QLatin1String("clipPath") || name == QLatin1String("tspan")
+                               || name == QLatin1String("title") || name == QLatin1String("desc")
+                               || name == QLatin1String("metadata") || name == QLatin1String("a")
+                               || name == QLatin1String("symbol") || name.contains(QLatin1Char(':'));
+            if (!known)
+                ++report.unsupported;
+            if (stack.isEmpty()) {
+                root = node;
+            } else {
+                node->m_parent = stack.last();
+                stack.last()->m_children.append(node);
+            }
+            stack.append(node);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!stack.isEmpty())
+                stack.removeLast();
+            break;
+        case QXmlStreamReader::Characters: {
+            if (stack.isEmpty())
+                break;
+            QZoSvgNode *current = stack.last();
+            QString &target = current->m_children.isEmpty() ? current->m_text : current->m_children.last()->m_tail;
+            const QStringRef text = xml.text();
+            if (target.size() + text.size() > kMaxText) {
+                ++report.skipped;
+                target += text.left(std::max(0, kMaxText - target.size()));
+            } else {
+                target += text;
+            }
+            break;
+        }
+        case QXmlStreamReader::Comment:
+            if (!stack.isEmpty() && xml.text().size() <= kMaxText) {
+                if (++count > QZoSvgTinyDocument::kMaxNodes)
+                    return refuse(QStringLiteral("the document has too many elements"), xml.lineNumber(), xml.columnNumber());
+                QZoSvgNode *comment = doc->make(QZoSvgNode::Other, QStringLiteral("#comment"));
+                comment->m_text = xml.text().toString();
+                comment->m_parent = stack.last();
+                stack.last()->m_children.append(comment);
+            }
+            break;
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::DTD:
+            ++report.skipped;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return refuse(xml.errorString(), xml.lineNumber(), xml.columnNumber());
+    if (!root)
+        return refuse(QStringLiteral("no svg element"));
+
+    if (!css.isEmpty()) {
+        QVector<Rule> rules;
+        int skippedRules = 0;
+        parseCss(css, rules, skippedRules);
+        report.unsupported += skippedRules;
+        if (!rules.isEmpty())
+            applyRules(root, rules);
+    }
+    return root;
+}

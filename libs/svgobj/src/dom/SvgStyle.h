@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading of attribute values shared by nodes, renderer and writer: colours,
+// lengths, transforms, style declarations, references.
+
+#include <QtCore/QString>
+#include <QtCore/QVector>
+#include <QtGui/QColor>
+#include <QtGui/QTransform>
+
+#include <utility>
+
+namespace svgstyle {
+
+enum class Axis { X, Y, Other };
+
+// A colour value. "none" gives kind None; "currentColor" kind Current; url(#id)
+// (with an optional fallback) kind Url.
+struct Paint
+{
+    enum Kind { Invalid, None, Color, Current, Url } kind = Invalid;
+    QColor color;
+    QString url;
+    bool fallbackNone = false;
+    bool hasFallback = false;
+};
+
+bool parseColor(const QString &text, QColor &out);
+Paint parsePaint(const QString &text);
+
+// Length with unit in px; percentages against percentBase (already chosen per axis).
+bool parseLength(const QString &text, double percentBase, double &out, double fontSize = 16);
+// All numbers of a list (commas or spaces); false when any item is not a number.
+bool parseNumberList(const QString &text, QVector<double> &out, int limit = 1 << 22);
+
+// transform="…" in SVG notation; false (identity) on a syntax error or non-finite value.
+bool parseTransform(const QString &text, QTransform &out);
+QString transformToString(const QTransform &t);
+
+// "a:b; c:d" → pairs, names trimmed and lower-cased, !important dropped.
+QVector<std::pair<QString, QString>> parseDeclarations(const QString &style);
+QString declarationsToString(const QVector<std::pair<QString, QString>> &decls);
+
+// "#id" or "url(#id)" → "id"; anything else (files, http, data) → "".
+QString localReference(const QString &text);
+
+bool isPresentationAttribute(const QString &name);
+bool isInherited(const QString &name);
+
+} // namespace svgstyle

@@ -1,0 +1,768 @@
+#include "SvgRenderer.h"
+
+#include "dom/SvgDocumentPrivate.h"
+#include "dom/SvgNumbers.h"
+#include "dom/SvgStyle.h"
+
+#include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxChain = 16;
+constexpr double kMaxDashes = 1e5;
+constexpr int kMaxImageSide = 8192;
+constexpr int kMaxImageBytes = 16 * 1024 * 1024;
+
+struct Style
+{
+    svgstyle::Paint fill;
+    svgstyle::Paint stroke;
+    double fillOpacity = 1;
+    double strokeOpacity = 1;
+    double strokeWidth = 1;
+    double miterLimit = 4;
+    double dashOffset = 0;
+    QVector<double> dashes;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::SvgMiterJoin;
+    Qt::FillRule fillRule = Qt::WindingFill;
+    QColor color = Qt::black;
+    bool visible = true;
+};
+
+struct Ctx
+{
+    const QZoSvgTinyDocument *doc = nullptr;
+    QPainter *p = nullptr;
+    QTransform base;       // document → painter world
+    QTransform deviceBase; // document → device pixels (layers)
+    SvgRenderOptions options;
+    int visited = 0;
+    QVector<const QZoSvgNode *> useStack;
+    double inheritedOpacity = 1;
+    int layers = 0;
+};
+
+class Declarations
+{
+public:
+    explicit Declarations(const QZoSvgNode *node) : m_node(node)
+    {
+        const QString style = node->attribute(QStringLiteral("style"));
+        if (!style.isEmpty())
+            m_decls = svgstyle::parseDeclarations(style);
+    }
+    QString get(const QString &name) const
+    {
+        for (int i = m_decls.size() - 1; i >= 0; --i) {
+            if (m_decls[i].first == name)
+                return m_decls[i].second;
+        }
+        return m_node->attribute(name).trimmed();
+    }
+
+private:
+    const QZoSvgNode *m_node;
+    QVector<std::pair<QString, QString>> m_decls;
+};
+
+double clamp01(double v)
+{
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 1.0;
+}
+
+Style computeStyle(const Style &parent, const QZoSvgNode *node, const Declarations &decl)
+{
+    Style s = parent;
+    auto take = [&](const char *name, auto apply) {
+        const QString v = decl.get(QLatin1String(name));
+        if (!v.isEmpty() && v != QLatin1String("inherit"))
+            apply(v);
+    };
+    take("color", [&](const QString &v) { svgstyle::parseColor(v, s.color); });
+    take("fill", [&](const QString &v) {
+        const svgstyle::Paint p = svgstyle::parsePaint(v);
+        if (p.kind != svgstyle::Paint::Invalid)
+            s.fill = p;
+    });
+    take("stroke", [&](const QString &v) {
+        const svgstyle::Paint p = svgstyle::parsePaint(v);
+        if (p.kind != svgstyle::Paint::Invalid)
+            s.stroke = p;
+    });
+    take("fill-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.fillOpacity = clamp01(d); });
+    take("stroke-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.strokeOpacity = clamp01(d); });
+    take("stroke-width", [&](const QString &v) {
+        double d = 1;
+        if (svgstyle::parseLength(v, svgdom::percentBaseFor(node, QString()), d) && d >= 0)
+            s.strokeWidth = d;
+    });
+    take("stroke-miterlimit", [&](const QString &v) { double d = 4; if (svgnum::toNumber(v, d) && d >= 1) s.miterLimit = d; });
+    take("stroke-dashoffset", [&](const QString &v) { double d = 0; if (svgstyle::parseLength(v, 100, d)) s.dashOffset = d; });
+    take("stroke-dasharray", [&](const QString &v) {
+        s.dashes.clear();
+        if (v == QLatin1String("none"))
+            return;
+        QVector<double> list;
+        // Entries past what any drawing needs make the pattern invalid (drawn solid).
+        if (svgstyle::parseNumberList(QString(v).replace(QLatin1String("px"), QString()), list, 1000))
+            s.dashes = list;
+    });
+    take("stroke-linecap", [&](const QString &v) {
+        s.cap = v == QLatin1String("round") ? Qt::RoundCap : v == QLatin1String("square") ? Qt::SquareCap : Qt::FlatCap;
+    });
+    take("stroke-linejoin", [&](const QString &v) {
+        s.join = v == QLatin1String("round") ? Qt::RoundJoin : v == QLatin1String("bevel") ? Qt::BevelJoin : Qt::SvgMiterJoin;
+    });
+    take("fill-rule", [&](const QString &v) { s.fillRule = v == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill; });
+    take("visibility", [&](const QString &v) { s.visible = v != QLatin1String("hidden") && v != QLatin1String("collapse"); });
+    return s;
+}
+
+QString hrefOf(const QZoSvgNode *n)
+{
+    const QString x = n->attribute(QStringLiteral("xlink:href"));
+    return x.isEmpty() ? n->attribute(QStringLiteral("href")) : x;
+}
+
+// Gradient attributes and stops along its href chain (first holder wins).
+struct GradientInfo
+{
+    const QZoSvgNode *node = nullptr;
+    QVector<const QZoSvgNode *> chain;
+    QString get(const QString &name) const
+    {
+        for (const QZoSvgNode *n : chain) {
+            if (n->hasAttribute(name))
+                return n->attribute(name);
+        }
+        return QString();
+    }
+    QVector<const QZoSvgNode *> stops() const
+    {
+        for (const QZoSvgNode *n : chain) {
+            QVector<const QZoSvgNode *> out;
+            for (const QZoSvgNode *c : n->children()) {
+                if (c->tagName() == QLatin1String("stop"))
+                    out.append(c);
+            }
+            if (!out.isEmpty())
+                return out;
+        }
+        return {};
+    }
+};
+
+bool gradientChain(const QZoSvgTinyDocument *doc, const QString &id, GradientInfo &info)
+{
+    const QZoSvgNode *n = doc->namedNode(id);
+    while (n) {
+        const QString tag = n->tagName();
+        if (tag != QLatin1String("linearGradient") && tag != QLatin1String("radialGradient"))
+            return !info.chain.isEmpty();
+        if (info.chain.contains(n) || info.chain.size() >= kMaxChain)
+            return false; // cycles and overlong chains are refused
+        info.chain.append(n);
+        const QString next = svgstyle::localReference(hrefOf(n));
+        n = next.isEmpty() ? nullptr : doc->namedNode(next);
+    }
+    if (info.chain.isEmpty())
+        return false;
+    info.node = info.chain.first();
+    return true;
+}
+
+double gradientCoord(const QString &text, bool bbox, double fallback, double percentBase)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return fallback;
+    if (bbox) {
+        if (t.endsWith(QLatin1Char('%'))) {
+            double v = 0;
+            return svgnum::toNumber(t.left(t.size() - 1), v) ? v / 100 : fallback;
+        }
+        double v = 0;
+        return svgnum::toNumber(t, v) ? v : fallback;
+    }
+    double v = 0;
+    return svgstyle::parseLength(t, percentBase, v) ? v : fallback;
+}
+
+bool makeGradientBrush(const Ctx &ctx, const QString &id, const QRectF &bbox, double opacity, QBrush &out)
+{
+    GradientInfo info;
+    if (!gradientChain(ctx.doc, id, info))
+        return false;
+    const bool linear = info.node->tagName() == QLatin1String("linearGradient");
+    const bool bboxUnits = info.get(QStringLiteral("gradientUnits")).trimmed() != QLatin1String("userSpaceOnUse");
+    if (bboxUnits && (bbox.width() <= 0 || bbox.height() <= 0))
+        return false;
+    QGradientStops stops;
+    for (const QZoSvgNode *s : info.stops()) {
+        QString offText = s->attribute(QStringLiteral("offset")).trimmed();
+        double off = 0;
+        if (offText.endsWith(QLatin1Char('%'))) {
+            svgnum::toNumber(offText.left(offText.size() - 1), off);
+            off /= 100;
+        } else {
+            svgnum::toNumber(offText, off);
+        }
+        off = std::clamp(off, stops.isEmpty() ? 0.0 : stops.last().first, 1.0);
+        const Declarations decl(s);
+        QColor c(Qt::black);
+        const QString colorText = decl.get(QStringLiteral("stop-color"));
+        if (colorText == QLatin1String("currentColor"))
+            svgstyle::parseColor(svgdom::computedProperty(s, QStringLiteral("color")), c);
+        else
+            svgstyle::parseColor(colorText, c);
+        double so = 1;
+        if (svgnum::toNumber(decl.get(QStringLiteral("stop-opacity")), so))
+            c.setAlphaF(c.alphaF() * clamp01(so));
+        c.setAlphaF(c.alphaF() * opacity);
+        // Equal offsets: Qt keeps one stop per offset, so nudge the later one.
+        if (!stops.isEmpty() && off <= stops.last().first)
+            off = std::min(1.0, stops.last().first + 1e-9);
+        stops.append({off, c});
+    }
+    if (stops.isEmpty())
+        return false;
+    if (stops.size() == 1) {
+        out = QBrush(stops.first().second);
+        return true;
+    }
+    const QRectF vb = ctx.doc->viewBox();
+    const double diag = std::sqrt((vb.width() * vb.width() + vb.height() * vb.height()) / 2);
+    QGradient g;
+    if (linear) {
+        g = QLinearGradient(gradientCoord(info.get(QStringLiteral("x1")), bboxUnits, 0, vb.width()),
+                            gradientCoord(info.get(QStringLiteral("y1")), bboxUnits, 0, vb.height()),
+                            gradientCoord(info.get(QStringLiteral("x2")), bboxUnits, bboxUnits ? 1 : vb.width(), vb.width()),
+                            gradientCoord(info.get(QStringLiteral("y2")), bboxUnits, 0, vb.height()));
+    } else {
+        const double half = bboxUnits ? 0.5 : 0;
+        const double cx = gradientCoord(info.get(QStringLiteral("cx")), bboxUnits, bboxUnits ? 0.5 : vb.width() / 2, vb.width());
+        const double cy = gradientCoord(info.get(QStringLiteral("cy")), bboxUnits, bboxUnits ? 0.5 : vb.height() / 2, vb.height());
+        const double r = gradientCoord(info.get(QStringLiteral("r")), bboxUnits, bboxUnits ? half : diag / 2, diag);
+        const double fx = gradientCoord(info.get(QStringLiteral("fx")), bboxUnits, cx, vb.width());
+        const double fy = gradientCoord(info.get(QStringLiteral("fy")), bboxUnits, cy, vb.height());
+        if (r <= 0) {
+            out = QBrush(stops.last().second);
+            return true;
+        }
+        g = QRadialGradient(QPointF(cx, cy), r, QPointF(fx, fy));
+    }
+    g.setStops(stops);
+    const QString spread = info.get(QStringLiteral("spreadMethod")).trimmed();
+    g.setSpread(spread == QLatin1String("reflect") ? QGradient::ReflectSpread
+                : spread == QLatin1String("repeat") ? QGradient::RepeatSpread
+                                                    : QGradient::PadSpread);
+    QBrush brush(g);
+    QTransform gt;
+    svgstyle::parseTransform(info.get(QStringLiteral("gradientTransform")), gt);
+    if (bboxUnits)
+        gt = gt * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
+    brush.setTransform(gt);
+    out = brush;
+    return true;
+}
+
+bool decodeDataImage(const QString &href, QImage &out)
+{
+    const QString t = href.trimmed();
+    if (!t.startsWith(QLatin1String("data:")))
+        return false; // files and the network are never read
+    const int comma = t.indexOf(QLatin1Char(','));
+    if (comma < 0 || comma > 200)
+        return false;
+    const QString header = t.mid(5, comma - 5).toLower();
+    if (!header.endsWith(QLatin1String(";base64")))
+        return false;
+    if (!header.startsWith(QLatin1String("image/png")) && !header.startsWith(QLatin1String("image/jpeg"))
+        && !header.startsWith(QLatin1String("image/jpg")) && !header.startsWith(QLatin1String("image/gif")))
+        return false;
+    if (t.size() - comma > kMaxImageBytes * 4 / 3 + 16)
+        return false;
+    QByteArray bytes = QByteArray::fromBase64(t.mid(comma + 1).toLatin1());
+    if (bytes.size() > kMaxImageBytes)
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif")
+        return false;
+    // The header's size is checked before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide || size.isEmpty())
+        return false;
+    return reader.read(&out);
+}
+
+bool makePatternBrush(const Ctx &ctx, const QString &id, double opacity, QBrush &out)
+{
+    const QZoSvgNode *pattern = ctx.doc->namedNode(id);
+    if (!pattern || pattern->tagName() != QLatin1String("pattern"))
+        return false;
+    // Only picture fills: a pattern holding one data: image.
+    for (const QZoSvgNode *c : pattern->children()) {
+        if (c->kind() != QZoSvgNode::Image)
+            continue;
+        QImage img;
+        if (!decodeDataImage(hrefOf(c), img))
+            return false;
+        const double w = pattern->numAttribute(QStringLiteral("width"), img.width());
+        const double h = pattern->numAttribute(QStringLiteral("height"), img.height());
+        if (w <= 0 || h <= 0)
+            return false;
+        if (opacity < 1) {
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter ip(&img);
+            ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            ip.fillRect(img.rect(), QColor(0, 0, 0, int(opacity * 255)));
+        }
+        QBrush brush(img);
+        QTransform t = QTransform::fromScale(w / img.width(), h / img.height());
+        t.translate(0, 0);
+        QTransform pt;
+        svgstyle::parseTransform(pattern->attribute(QStringLiteral("patternTransform")), pt);
+        brush.setTransform(t * QTransform::fromTranslate(pattern->numAttribute(QStringLiteral("x")),
+                                                         pattern->numAttribute(QStringLiteral("y"))) * pt);
+        out = brush;
+        return true;
+    }
+    return false;
+}
+
+bool paintBrush(const Ctx &ctx, const svgstyle::Paint &paint, const Style &s, double opacity, const QRectF &bbox,
+                QBrush &out)
+{
+    switch (paint.kind) {
+    case svgstyle::Paint::Color: {
+        QColor c = paint.color;
+        c.setAlphaF(c.alphaF() * opacity);
+        out = QBrush(c);
+        return true;
+    }
+    case svgstyle::Paint::Current: {
+        QColor c = s.color;
+        c.setAlphaF(c.alphaF() * opacity);
+        out = QBrush(c);
+        return true;
+    }
+    case svgstyle::Paint::Url:
+        if (makeGradientBrush(ctx, paint.url, bbox, opacity, out) || makePatternBrush(ctx, paint.url, opacity, out))
+            return true;
+        if (paint.hasFallback && !paint.fallbackNone) {
+            QColor c = paint.color;
+            c.setAlphaF(c.alphaF() * opacity);
+            out = QBrush(c);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool makePen(const Ctx &ctx, const Style &s, const QZoSvgNode *node, const QPainterPath &path, const QRectF &bbox,
+             double opacity, QPen &pen)
+{
+    if (s.strokeWidth <= 0 || s.stroke.kind == svgstyle::Paint::None || s.stroke.kind == svgstyle::Paint::Invalid)
+        return false;
+    QBrush brush;
+    if (!paintBrush(ctx, s.stroke, s, s.strokeOpacity * opacity, bbox, brush))
+        return false;
+    pen = QPen(brush, s.strokeWidth, Qt::SolidLine, s.cap, s.join);
+    pen.setMiterLimit(s.miterLimit / 2);
+    QVector<double> dashes = s.dashes;
+    if (dashes.isEmpty() && node->switchA() && ctx.doc->loadOptions().apparatusAttributes)
+        dashes = {4 * s.strokeWidth, 3 * s.strokeWidth};
+    if (!dashes.isEmpty()) {
+        double sum = 0;
+        bool valid = true;
+        for (double d : dashes) {
+            valid = valid && d >= 0;
+            sum += d;
+        }
+        if (dashes.size() % 2)
+            dashes += dashes;
+        // An invalid pattern, or one that would cut the path into too many dashes, draws solid.
+        if (valid && sum > 0 && path.length() / (sum * (dashes.size() / 2 > 0 ? 1 : 1)) * dashes.size() <= kMaxDashes) {
+            QVector<qreal> pattern;
+            pattern.reserve(dashes.size());
+            for (double d : dashes)
+                pattern.append(std::max(d / s.strokeWidth, 1e-3));
+            pen.setDashPattern(pattern);
+            pen.setDashOffset(s.dashOffset / s.strokeWidth);
+        }
+    }
+    return true;
+}
+
+void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, const QTransform &parentT);
+
+void renderChildren(Ctx &ctx, const QZoSvgNode *node, const Style &style, const QTransform &t)
+{
+    const bool isSwitch = node->tagName() == QLatin1String("switch");
+    for (const QZoSvgNode *c : node->children()) {
+        renderNode(ctx, c, style, t);
+        if (isSwitch && c->kind() != QZoSvgNode::Other)
+            break;
+    }
+}
+
+QPainterPath clipPathFor(const Ctx &ctx, const QString &id, const QRectF &bbox)
+{
+    const QZoSvgNode *clip = ctx.doc->namedNode(id);
+    if (!clip || clip->tagName() != QLatin1String("clipPath"))
+        return QPainterPath();
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const QZoSvgNode *c : clip->children()) {
+        if (!c->isDrawable() || c->kind() == QZoSvgNode::Use || c->kind() == QZoSvgNode::Image)
+            continue;
+        if (svgdom::ownProperty(c, QStringLiteral("display")) == QLatin1String("none"))
+            continue;
+        QPainterPath p = c->path();
+        if (svgdom::computedProperty(c, QStringLiteral("clip-rule")) == QLatin1String("evenodd"))
+            p.setFillRule(Qt::OddEvenFill);
+        out = out.united(c->localTransform().map(p));
+    }
+    QTransform t;
+    svgstyle::parseTransform(clip->attribute(QStringLiteral("transform")), t);
+    if (clip->attribute(QStringLiteral("clipPathUnits")).trimmed() == QLatin1String("objectBoundingBox"))
+        t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
+    return t.map(out);
+}
+
+void drawImageNode(Ctx &ctx, const QZoSvgNode *node)
+{
+    QImage img;
+    if (!decodeDataImage(hrefOf(node), img) || img.isNull())
+        return;
+    const double x = node->numAttribute(QStringLiteral("x")), y = node->numAttribute(QStringLiteral("y"));
+    const double w = node->numAttribute(QStringLiteral("width"), img.width());
+    const double h = node->numAttribute(QStringLiteral("height"), img.height());
+    if (w <= 0 || h <= 0)
+        return;
+    QRectF target(x, y, w, h);
+    const QString par = node->attribute(QStringLiteral("preserveAspectRatio")).trimmed();
+    if (!par.startsWith(QLatin1String("none"))) {
+        const double s = par.contains(QLatin1String("slice")) ? std::max(w / img.width(), h / img.height())
+                                                              : std::min(w / img.width(), h / img.height());
+        const QSizeF size(img.width() * s, img.height() * s);
+        target = QRectF(QPointF(x + (w - size.width()) / 2, y + (h - size.height()) / 2), size);
+        if (par.contains(QLatin1String("slice"))) {
+            ctx.p->save();
+            ctx.p->setClipRect(QRectF(x, y, w, h), Qt::IntersectClip);
+            ctx.p->drawImage(target, img);
+            ctx.p->restore();
+            return;
+        }
+    }
+    ctx.p->drawImage(target, img);
+}
+
+void drawText(Ctx &ctx, const QZoSvgNode *text, const Style &textStyle, double opacity)
+{
+    for (const svgdom::TextRun &run : svgdom::layoutText(text)) {
+        // The run's own style: the text's, refined by the tspans between.
+        QVector<const QZoSvgNode *> chain;
+        for (const QZoSvgNode *n = run.styleNode; n && n != text; n = n->parentNode())
+            chain.prepend(n);
+        Style s = textStyle;
+        for (const QZoSvgNode *n : chain)
+            s = computeStyle(s, n, Declarations(n));
+        if (!s.visible)
+            continue;
+        QPainterPath glyphs;
+        glyphs.addText(run.pos, run.font, run.text);
+        const QRectF bbox = glyphs.boundingRect();
+        QBrush brush;
+        if (paintBrush(ctx, s.fill, s, s.fillOpacity * opacity, bbox, brush))
+            ctx.p->fillPath(glyphs, brush);
+        QPen pen;
+        if (makePen(ctx, s, text, QPainterPath(), bbox, opacity, pen))
+            ctx.p->strokePath(glyphs, pen);
+    }
+}
+
+// End decorations of our own editor: 1 arrow, 2 open arrow, 3 circle, 4 square,
+// 5 diamond, drawn along the path's tangent, 3 stroke widths long (at least 6 px).
+void drawMarker(QPainter *p, int type, const QPointF &at, double angleDeg, double strokeWidth, const QBrush &brush)
+{
+    if (type < 1 || type > 5)
+        return;
+    const double size = std::max(3 * strokeWidth, 6.0);
+    p->save();
+    p->translate(at);
+    p->rotate(-angleDeg);
+    QPainterPath shape;
+    switch (type) {
+    case 1:
+        shape.moveTo(0, 0);
+        shape.lineTo(-size, -size / 2);
+        shape.lineTo(-size, size / 2);
+        shape.closeSubpath();
+        p->fillPath(shape, brush);
+        break;
+    case 2: {
+        shape.moveTo(-size, -size / 2);
+        shape.lineTo(0, 0);
+        shape.lineTo(-size, size / 2);
+        QPen pen(brush, std::max(strokeWidth, 1.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p->strokePath(shape, pen);
+        break;
+    }
+    case 3:
+        shape.addEllipse(QPointF(0, 0), size / 2, size / 2);
+        p->fillPath(shape, brush);
+        break;
+    case 4:
+        shape.addRect(QRectF(-size / 2, -size / 2, size, size));
+        p->fillPath(shape, brush);
+        break;
+    default:
+        shape.moveTo(size / 2, 0);
+        shape.lineTo(0, size / 2);
+        shape.lineTo(-size / 2, 0);
+        shape.lineTo(0, -size / 2);
+        shape.closeSubpath();
+        p->fillPath(shape, brush);
+        break;
+    }
+    p->restore();
+}
+
+void drawMarkers(const QZoSvgNode *node, QPainter *p, const QPainterPath &path, const QPen &pen)
+{
+    const int start = node->attribute(QStringLiteral("kv:marker-start")).toInt();
+    const int end = node->attribute(QStringLiteral("kv:marker-end")).toInt();
+    if ((start <= 0 && end <= 0) || path.length() <= 0)
+        return;
+    if (end > 0)
+        drawMarker(p, end, path.pointAtPercent(1), path.angleAtPercent(1), pen.widthF(), pen.brush());
+    if (start > 0)
+        drawMarker(p, start, path.pointAtPercent(0), path.angleAtPercent(0) + 180, pen.widthF(), pen.brush());
+}
+
+// kv:stroke-align 0 (inside) and 2 (outside) draw a doubled stroke clipped to the
+// shape's inside or outside; anything else strokes on the outline.
+void strokeAligned(QPainter *p, const QZoSvgNode *node, const QPainterPath &path, QPen pen)
+{
+    const QString align = node->attribute(QStringLiteral("kv:stroke-align")).trimmed();
+    if (align != QLatin1String("0") && align != QLatin1String("2")) {
+        p->strokePath(path, pen);
+        return;
+    }
+    pen.setWidthF(pen.widthF() * 2);
+    p->save();
+    if (align == QLatin1String("0")) {
+        p->setClipPath(path, Qt::IntersectClip);
+    } else {
+        QPainterPath outside;
+        const QRectF box = path.boundingRect().adjusted(-pen.widthF() * 4, -pen.widthF() * 4, pen.widthF() * 4, pen.widthF() * 4);
+        outside.addRect(box);
+        outside.addPath(path);
+        outside.setFillRule(Qt::OddEvenFill);
+        p->setClipPath(outside, Qt::IntersectClip);
+    }
+    p->strokePath(path, pen);
+    p->restore();
+}
+
+void drawLeaf(Ctx &ctx, const QZoSvgNode *node, const Style &s, const QTransform &t, double opacity)
+{
+    ctx.p->setWorldTransform(t * ctx.base);
+    if (node->kind() == QZoSvgNode::Image) {
+        if (!s.visible)
+            return;
+        ctx.p->setOpacity(opacity);
+        drawImageNode(ctx, node);
+        ctx.p->setOpacity(1);
+        return;
+    }
+    if (node->kind() == QZoSvgNode::Text) {
+        drawText(ctx, node, s, opacity);
+        return;
+    }
+    if (!s.visible)
+        return;
+    QPainterPath path = node->path();
+    if (path.isEmpty())
+        return;
+    path.setFillRule(s.fillRule);
+    const QRectF bbox = path.boundingRect();
+    if (node->kind() != QZoSvgNode::Line) {
+        QBrush brush;
+        if (paintBrush(ctx, s.fill, s, s.fillOpacity * opacity, bbox, brush))
+            ctx.p->fillPath(path, brush);
+    }
+    QPen pen;
+    if (makePen(ctx, s, node, path, bbox, opacity, pen)) {
+        strokeAligned(ctx.p, node, path, pen);
+        drawMarkers(node, ctx.p, path, pen);
+    }
+}
+
+void renderUse(Ctx &ctx, const QZoSvgNode *use, const Style &style, const QTransform &t)
+{
+    const QZoSvgNode *target = ctx.doc->namedNode(svgstyle::localReference(hrefOf(use)));
+    if (!target || ctx.useStack.size() >= kMaxChain || ctx.useStack.contains(target))
+        return;
+    for (const QZoSvgNode *p = use; p; p = p->parentNode()) {
+        if (p == target)
+            return; // a use inside what it shows would never end
+    }
+    ctx.useStack.append(target);
+    if (target->tagName() == QLatin1String("symbol")) {
+        QTransform st;
+        QVector<double> vb;
+        if (svgstyle::parseNumberList(target->attribute(QStringLiteral("viewBox")), vb) && vb.size() == 4 && vb[2] > 0
+            && vb[3] > 0) {
+            const double w = use->numAttribute(QStringLiteral("width"), vb[2]);
+            const double h = use->numAttribute(QStringLiteral("height"), vb[3]);
+            const double s = std::min(w / vb[2], h / vb[3]);
+            st.translate((w - vb[2] * s) / 2, (h - vb[3] * s) / 2);
+            st.scale(s, s);
+            st.translate(-vb[0], -vb[1]);
+        }
+        const Style symStyle = computeStyle(style, target, Declarations(target));
+        renderChildren(ctx, target, symStyle, st * t);
+    } else {
+        renderNode(ctx, target, style, t);
+    }
+    ctx.useStack.removeLast();
+}
+
+void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, const QTransform &parentT)
+{
+    if (++ctx.visited > QZoSvgTinyDocument::kMaxNodes)
+        return;
+    const QZoSvgNode::Kind kind = node->kind();
+    if (kind == QZoSvgNode::Defs || kind == QZoSvgNode::Other || kind == QZoSvgNode::Tombstone)
+        return;
+    if (ctx.options.hideControlPoints && node->id().startsWith(QLatin1String("control_")))
+        return;
+    const Declarations decl(node);
+    if (decl.get(QStringLiteral("display")) == QLatin1String("none"))
+        return;
+    const QTransform t = node->localTransform() * parentT;
+    if (!t.isInvertible() || !std::isfinite(t.determinant()))
+        return;
+    const Style style = computeStyle(parentStyle, node, decl);
+    double opacity = 1;
+    svgnum::toNumber(decl.get(QStringLiteral("opacity")), opacity);
+    opacity = clamp01(opacity);
+    if (opacity <= 0)
+        return;
+
+    QPainterPath clip;
+    const QString clipRef = svgstyle::localReference(decl.get(QStringLiteral("clip-path")));
+    bool clipped = false;
+    if (!clipRef.isEmpty()) {
+        const QRectF bbox = node->isDrawable() ? node->path().boundingRect()
+                                               : (t * parentT.inverted()).inverted().map(QPolygonF(node->bounds())).boundingRect();
+        clip = clipPathFor(ctx, clipRef, bbox);
+        ctx.p->save();
+        ctx.p->setWorldTransform(t * ctx.base);
+        ctx.p->setClipPath(clip, Qt::IntersectClip);
+        clipped = true;
+    }
+
+    const bool container = kind == QZoSvgNode::Root || kind == QZoSvgNode::Group;
+    if (container) {
+        QImage *device = ctx.p->device() && ctx.p->device()->devType() == QInternal::Image
+                             ? static_cast<QImage *>(ctx.p->device()) : nullptr;
+        // Each layer holds a picture of the whole device: only a few may be open at once.
+        const bool layered = opacity < 1 && device && ctx.layers < 4
+                             && qint64(device->width()) * device->height() * 4 < (qint64(1) << 31);
+        if (layered) {
+            QImage layer(device->size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            {
+                QPainter lp(&layer);
+                lp.setRenderHints(ctx.p->renderHints());
+                Ctx sub = ctx;
+                sub.p = &lp;
+                sub.base = ctx.deviceBase;
+                ++sub.layers;
+                renderChildren(sub, node, style, t);
+                ctx.visited = sub.visited;
+            }
+            ctx.p->save();
+            ctx.p->setWorldTransform(QTransform());
+            ctx.p->setOpacity(opacity * ctx.inheritedOpacity);
+            const double dpr = device->devicePixelRatioF();
+            ctx.p->drawImage(QRectF(0, 0, layer.width() / dpr, layer.height() / dpr), layer);
+            ctx.p->restore();
+        } else {
+            const double saved = ctx.inheritedOpacity;
+            ctx.inheritedOpacity *= opacity;
+            renderChildren(ctx, node, style, t);
+            ctx.inheritedOpacity = saved;
+        }
+    } else if (kind == QZoSvgNode::Use) {
+        const double saved = ctx.inheritedOpacity;
+        ctx.inheritedOpacity *= opacity;
+        renderUse(ctx, node, style, t);
+        ctx.inheritedOpacity = saved;
+    } else {
+        drawLeaf(ctx, node, style, t, opacity * ctx.inheritedOpacity);
+    }
+    if (clipped)
+        ctx.p->restore();
+}
+
+} // namespace
+
+void svgRenderDocument(const QZoSvgTinyDocument *doc, QPainter *painter, const QRectF &target,
+                       const SvgRenderOptions &options)
+{
+    if (!painter || !painter->isActive() || !target.isValid())
+        return;
+    QRectF vb = doc->viewBox();
+    if (vb.width() <= 0)
+        vb.setWidth(1);
+    if (vb.height() <= 0)
+        vb.setHeight(1);
+    double sx = target.width() / vb.width();
+    double sy = target.height() / vb.height();
+    double tx = target.x(), ty = target.y();
+    const QString par = doc->root()->attribute(QStringLiteral("preserveAspectRatio")).simplified();
+    if (options.aspect != SvgRenderOptions::Stretch && !par.startsWith(QLatin1String("none"))) {
+        const bool slice = par.contains(QLatin1String("slice"));
+        const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+        const QString align = par.isEmpty() ? QStringLiteral("xMidYMid") : par.section(QLatin1Char(' '), 0, 0);
+        const double freeX = target.width() - vb.width() * s;
+        const double freeY = target.height() - vb.height() * s;
+        tx += align.contains(QLatin1String("xMid")) ? freeX / 2 : align.contains(QLatin1String("xMax")) ? freeX : 0;
+        ty += align.contains(QLatin1String("YMid")) ? freeY / 2 : align.contains(QLatin1String("YMax")) ? freeY : 0;
+        sx = sy = s;
+    }
+    const QTransform viewBoxMap = QTransform::fromTranslate(-vb.x(), -vb.y()) * QTransform::fromScale(sx, sy)
+                                  * QTransform::fromTranslate(tx, ty);
+    painter->save();
+    if (options.clip)
+        painter->setClipRect(target, Qt::IntersectClip);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    Ctx ctx;
+    ctx.doc = doc;
+    ctx.p = painter;
+    ctx.base = viewBoxMap * painter->worldTransform();
+    ctx.deviceBase = viewBoxMap * painter->deviceTransform();
+    ctx.options = options;
+    Style initial;
+    initial.fill.kind = svgstyle::Paint::Color;
+    initial.fill.color = Qt::black;
+    initial.stroke.kind = svgstyle::Paint::None;
+    renderNode(ctx, doc->root(), initial, QTransform());
+    painter->restore();
+}

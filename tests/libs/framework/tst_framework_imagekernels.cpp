@@ -1,0 +1,301 @@
+// The pixel kernels against values worked out by hand on small pictures, and
+// against ImageMagick where it computes the same thing.
+
+#include "TestMain.h"
+
+#include "framework/ImageKernels.h"
+
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+QImage row(const QVector<QRgb> &pixels)
+{
+    QImage image(pixels.size(), 1, QImage::Format_ARGB32);
+    for (int x = 0; x < pixels.size(); ++x)
+        image.setPixel(x, 0, pixels.at(x));
+    return image;
+}
+
+// An opaque picture with edges, gradients and fine detail.
+QImage photoLike(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, ((x / 5 + y / 7) % 2) * 200 + 20, (x * y) % 251));
+    return image;
+}
+
+QRgb at(const QImage &image, int x, int y)
+{
+    return image.convertToFormat(QImage::Format_ARGB32).pixel(x, y);
+}
+
+} // namespace
+
+class TestImageKernels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void perPixel_data()
+    {
+        QTest::addColumn<int>("kernel");
+        QTest::addColumn<QRgb>("in");
+        QTest::addColumn<QRgb>("out");
+        QTest::newRow("grey of red") << 0 << qRgba(255, 0, 0, 255) << qRgba(77, 77, 77, 255);
+        QTest::newRow("grey of green keeps alpha") << 0 << qRgba(0, 255, 0, 40) << qRgba(149, 149, 149, 40);
+        QTest::newRow("grey of blue") << 0 << qRgba(0, 0, 255, 255) << qRgba(29, 29, 29, 255);
+        QTest::newRow("invert") << 1 << qRgba(10, 20, 30, 40) << qRgba(245, 235, 225, 40);
+        QTest::newRow("levels 0.2..0.8, low end") << 2 << qRgba(51, 30, 0, 255) << qRgba(0, 0, 0, 255);
+        QTest::newRow("levels 0.2..0.8, middle and top") << 2 << qRgba(128, 204, 255, 255) << qRgba(128, 255, 255, 255);
+        QTest::newRow("binarize at 128") << 3 << qRgba(200, 200, 200, 90) << qRgba(255, 255, 255, 90);
+        QTest::newRow("binarize below") << 3 << qRgba(100, 120, 127, 255) << qRgba(0, 0, 0, 255);
+        QTest::newRow("hue turned by 120 degrees") << 4 << qRgba(255, 0, 0, 255) << qRgba(0, 255, 0, 255);
+    }
+
+    void perPixel()
+    {
+        QFETCH(int, kernel);
+        QFETCH(QRgb, in);
+        QFETCH(QRgb, out);
+        QImage image = filled(3, 2, in);
+        bool ok = false;
+        switch (kernel) {
+        case 0: ok = ImageKernels::grey(image); break;
+        case 1: ok = ImageKernels::invert(image); break;
+        case 2: {
+            const ImageKernels::Levels same;
+            ok = ImageKernels::levels(image, ImageKernels::Levels{0.2, 1.0, 0.8, 0.0, 1.0}, same, same, same);
+            break;
+        }
+        case 3: ok = ImageKernels::binarize(image, 128, 0xFF000000u, 0xFFFFFFFFu); break;
+        case 4: ok = ImageKernels::hsl(image, 120, 0, 0); break;
+        }
+        QVERIFY(ok);
+        QCOMPARE(at(image, 2, 1), out);
+    }
+
+    // A white dot: the centre keeps w0^2 of it (sigma 1: w0 = 0.39905, 255 * w0^2 = 40.6).
+    void gaussianOfADot()
+    {
+        QImage image = filled(21, 21, qRgb(0, 0, 0)).convertToFormat(QImage::Format_RGB32);
+        image.setPixel(10, 10, qRgb(255, 255, 255));
+        QVERIFY(ImageKernels::gaussianBlur(image, 1.0));
+        QVERIFY(std::abs(qRed(at(image, 10, 10)) - 41) <= 1);
+        // Symmetric, and nothing past three sigma.
+        QCOMPARE(at(image, 9, 10), at(image, 11, 10));
+        QCOMPARE(at(image, 10, 8), at(image, 8, 10));
+        QCOMPARE(qRed(at(image, 14, 10)), 0);
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+    }
+
+    void blursKeepAFlatPicture_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("gaussian") << 0;
+        QTest::newRow("box") << 1;
+        QTest::newRow("three boxes") << 2;
+    }
+
+    void blursKeepAFlatPicture()
+    {
+        QFETCH(int, kind);
+        QImage image = filled(37, 19, qRgba(100, 150, 200, 255));
+        const bool ok = kind == 0 ? ImageKernels::gaussianBlur(image, 4.0)
+                                  : ImageKernels::boxBlur(image, 5, kind == 1 ? 1 : 3);
+        QVERIFY(ok);
+        QCOMPARE(image.format(), QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y), qRgba(100, 150, 200, 255));
+    }
+
+    // Radius 1 spreads a 255 over three pixels: 85 each.
+    void boxOfARow()
+    {
+        QImage image = row({qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0)});
+        QVERIFY(ImageKernels::boxBlur(image, 1));
+        const int expected[] = {0, 85, 85, 85, 0};
+        for (int x = 0; x < 5; ++x)
+            QCOMPARE(qRed(image.pixel(x, 0)), expected[x]);
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<QVector<int>>("order");
+        QTest::newRow("right by one") << 1 << QVector<int>{2, 0, 1};
+        QTest::newRow("left by one") << -1 << QVector<int>{1, 2, 0};
+        QTest::newRow("a whole turn") << 3 << QVector<int>{0, 1, 2};
+        QTest::newRow("many turns") << -3001 << QVector<int>{1, 2, 0};
+    }
+
+    void geometry()
+    {
+        QFETCH(int, dx);
+        QFETCH(QVector<int>, order);
+        const QVector<QRgb> pixels{qRgb(1, 0, 0), qRgb(2, 0, 0), qRgb(3, 0, 0)};
+        QImage image = row(pixels);
+        QVERIFY(ImageKernels::roll(image, dx, 0));
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(image.pixel(x, 0), pixels.at(order.at(x)));
+    }
+
+    void mosaicTakesTheMean()
+    {
+        QImage image = row({qRgb(0, 0, 0), qRgb(100, 0, 0), qRgb(10, 0, 0), qRgb(20, 0, 0), qRgb(7, 0, 0)});
+        QVERIFY(ImageKernels::mosaic(image, 2, 1));
+        const int expected[] = {50, 50, 15, 15, 7};
+        for (int x = 0; x < 5; ++x)
+            QCOMPARE(qRed(image.pixel(x, 0)), expected[x]);
+        QVERIFY(!ImageKernels::mosaic(image, 0, 1));
+    }
+
+    void outOfRangeParametersChangeNothing_data()
+    {
+        QTest::addColumn<int>("kernel");
+        QTest::newRow("sigma NaN") << 0;
+        QTest::newRow("sigma huge") << 1;
+        QTest::newRow("sigma negative") << 2;
+        QTest::newRow("radius 10^9") << 3;
+        QTest::newRow("mosaic of 0") << 4;
+        QTest::newRow("levels inverted") << 5;
+        QTest::newRow("unsharp amount NaN") << 6;
+    }
+
+    void outOfRangeParametersChangeNothing()
+    {
+        QFETCH(int, kernel);
+        QImage image = photoLike(9, 7);
+        const QImage before = image;
+        const ImageKernels::Levels same;
+        bool ok = true;
+        switch (kernel) {
+        case 0: ok = ImageKernels::gaussianBlur(image, std::nan("")); break;
+        case 1: ok = ImageKernels::gaussianBlur(image, 1e9); break;
+        case 2: ok = ImageKernels::gaussianBlur(image, -2); break;
+        case 3: ok = ImageKernels::boxBlur(image, 1000000000); break;
+        case 4: ok = ImageKernels::mosaic(image, 0, 0); break;
+        case 5: ok = ImageKernels::levels(image, ImageKernels::Levels{0.8, 1.0, 0.2, 0.0, 1.0}, same, same, same); break;
+        case 6: ok = ImageKernels::unsharpMask(image, 1.0, std::nan(""), 0); break;
+        }
+        QVERIFY(!ok);
+        QCOMPARE(image, before);
+    }
+
+    // Every row once, whatever the workers; percentages rise to 100 on the calling thread.
+    void rowBands()
+    {
+        std::vector<int> seen(1003, 0);
+        QMutex lock;
+        QVector<int> percents;
+        ImageKernels::Control control;
+        const Qt::HANDLE caller = QThread::currentThreadId();
+        bool reportedElsewhere = false;
+        control.progress = [&](int percent) {
+            reportedElsewhere |= QThread::currentThreadId() != caller;
+            percents.append(percent);
+        };
+        std::atomic<bool> bandTooLong{false};
+        QVERIFY(ImageKernels::forRows(1003, control, [&](int first, int last) {
+            if (last - first > 16)
+                bandTooLong.store(true);
+            QMutexLocker locker(&lock);
+            for (int y = first; y < last; ++y)
+                ++seen[size_t(y)];
+        }));
+        QVERIFY(!bandTooLong.load());
+        QVERIFY(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+        QVERIFY(!reportedElsewhere);
+        QVERIFY(!percents.isEmpty());
+        QCOMPARE(percents.last(), 100);
+        QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    }
+
+    void stopFlagStopsAndChangesNothing()
+    {
+        std::atomic<bool> stop{false};
+        ImageKernels::Control control;
+        control.stop = &stop;
+        QImage image = photoLike(64, 200);
+        const QImage before = image;
+        int bands = 0;
+        // Stopped from inside: the bands not yet taken are never started.
+        control.workers = 0; // one thread: the count of bands started is exact
+        QVERIFY(!ImageKernels::forRows(200, control, [&](int, int) {
+            ++bands;
+            stop.store(true);
+        }, 0, 100));
+        QCOMPARE(bands, 1);
+        control.workers = -1;
+        QVERIFY(!ImageKernels::gaussianBlur(image, 3.0, control));
+        QCOMPARE(image, before);
+        stop.store(false);
+        QVERIFY(ImageKernels::gaussianBlur(image, 3.0, control));
+        QVERIFY(image != before);
+    }
+
+    // ImageMagick computes negate and roll exactly, and its blur within one level.
+    void matchesImageMagick_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kernel");
+        QTest::addColumn<int>("largest");
+        QTest::newRow("negate") << QStringList{QStringLiteral("-negate")} << 0 << 0;
+        QTest::newRow("roll") << QStringList{QStringLiteral("-roll"), QStringLiteral("+5-3")} << 1 << 0;
+        QTest::newRow("blur sigma 2") << QStringList{QStringLiteral("-blur"), QStringLiteral("0x2")} << 2 << 2;
+    }
+
+    void matchesImageMagick()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kernel);
+        QFETCH(int, largest);
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        if (convert.isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        QTemporaryDir dir;
+        const QImage picture = photoLike(61, 47);
+        const QString in = dir.filePath(QStringLiteral("in.png"));
+        const QString out = dir.filePath(QStringLiteral("out.png"));
+        QVERIFY(picture.save(in));
+        QProcess process;
+        process.start(convert, QStringList{in} + arguments + QStringList{QStringLiteral("PNG24:") + out});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QImage theirs = QImage(out).convertToFormat(QImage::Format_RGB32);
+        QImage ours = picture;
+        QVERIFY(kernel == 0 ? ImageKernels::invert(ours)
+                            : kernel == 1 ? ImageKernels::roll(ours, 5, -3) : ImageKernels::gaussianBlur(ours, 2.0));
+        ours = ours.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(ours.size(), theirs.size());
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y);
+                const QRgb b = theirs.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= largest, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
+    }
+};
+
+VMC_TEST_CLASS(TestImageKernels)
+#include "tst_framework_imagekernels.moc"

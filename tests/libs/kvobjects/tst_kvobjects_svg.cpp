@@ -1,0 +1,590 @@
+#include "TestMain.h"
+
+#include "ObjectTestKind.h"
+
+#include "framework/IDocument.h"
+#include "framework/IKvPage.h"
+#include "framework/ObjectTypes.h"
+#include "framework/UndoRedo.h"
+#include "kvobjects/SvgObjects.h"
+#include "kvobjects/kvobjects.h"
+
+#include <svgobj/SvgDocument.h>
+#include <svgobj/SvgNode.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QGraphicsSceneMouseEvent>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class SvgFixture : public fwtest::FrameworkFixture
+{
+public:
+    SvgFixture()
+    {
+        callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) -> CKVRootObject * {
+            return type == OT_SVG ? createObject_kvsvgobj(0, int(kind), isNew) : nullptr;
+        };
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
+            return type == OT_SVG ? createObject_kvsvgobj(0, int(kind), false) : nullptr;
+        };
+        IDocument *document = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(document);
+        page = document->getPage(0);
+    }
+    IKvPage *page = nullptr;
+};
+
+const QByteArray kTwoRects = "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 200 100'>"
+                             "<rect id='a' x='10' y='10' width='50' height='40' fill='#ff0000'/>"
+                             "<rect id='b' x='100' y='20' width='60' height='60' fill='#0000ff' stroke='#000000'/>"
+                             "</svg>";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+CKVSvgObj *loaded(IKvPage *page, const QString &spec, const QPointF &at = QPointF(0, 0))
+{
+    auto *obj = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, true));
+    if (!obj || !obj->loadFromFile(spec) || (page && !page->addObject(obj, at, false, false))) {
+        if (obj)
+            obj->Release();
+        return nullptr;
+    }
+    return obj;
+}
+
+template<typename... T>
+QByteArray streamOf(const T &...values)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    (out << ... << values);
+    return bytes;
+}
+
+bool setAttribute(CKVRootObject *obj, int id, const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    return obj->SetAttribute(id, in, true);
+}
+
+void mouse(CKVSvgObj *obj, QEvent::Type type, const QPointF &itemPos, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setButton(Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    event.setPos(itemPos);
+    event.setScenePos(obj->mapToScene(itemPos));
+    event.setModifiers(modifiers);
+    if (type == QEvent::GraphicsSceneMousePress)
+        obj->mousePressEvent(&event);
+    else if (type == QEvent::GraphicsSceneMouseMove)
+        obj->mouseMoveEvent(&event);
+    else
+        obj->mouseReleaseEvent(&event);
+}
+
+QByteArray recordOf(CKVRootObject *obj)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    obj->save(out);
+    return bytes;
+}
+
+} // namespace
+
+class TestKvSvgObject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNames_data();
+    void fileNames();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void recordIsStable();
+    void jsonRoundTrip();
+    void exportIsStandardSvg();
+    void outlineQuery();
+    void attributesAndSteps_data();
+    void attributesAndSteps();
+    void elementDragIsOneStep();
+    void shapesAreDrawn_data();
+    void shapesAreDrawn();
+    void penPathSessionIsOneStep();
+    void convertToPathIsOneStep();
+    void geometryAttributes();
+    void largeDrawingFollowsItsChanges();
+};
+
+void TestKvSvgObject::fileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("svg");
+    QTest::addColumn<QString>("suffix");   // appended to the path
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QString>("fromType");
+    QTest::newRow("plain path") << "a.svg" << kTwoRects << "" << QSizeF(200, 100) << "";
+    QTest::newRow("comma in the name") << "a,b,1,2.svg" << kTwoRects << "" << QSizeF(200, 100) << "";
+    QTest::newRow("comma in the name with page size") << "a,b.svg" << kTwoRects << ",800,600,open" << QSizeF(200, 100)
+                                                      << "open";
+    QTest::newRow("fitted into the page") << "big.svg" << kTwoRects << ",100,100," << QSizeF(100, 50) << "";
+    QTest::newRow("millimetres at 96 dpi")
+        << "mm.svg" << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='25.4mm' height='12.7mm'/>") << ""
+        << QSizeF(96, 48) << "";
+    QTest::newRow("no size: the viewBox")
+        << "vb.svg" << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 20'/>") << "" << QSizeF(30, 20)
+        << "";
+}
+
+void TestKvSvgObject::fileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, svg);
+    QFETCH(QString, suffix);
+    QFETCH(QSizeF, size);
+    QFETCH(QString, fromType);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, name, svg);
+    QVERIFY(!path.isEmpty());
+    CKVSvgObj *obj = loaded(fixture.page, path + suffix);
+    QVERIFY(obj);
+    QCOMPARE(obj->getSize().width(), size.width());
+    QCOMPARE(obj->getSize().height(), size.height());
+    QCOMPARE(obj->getOtherParams(QStringLiteral("fromType")).toString(), fromType);
+    QCOMPARE(fixture.sink.log.count(QStringLiteral("elementNotice")), 0);
+}
+
+void TestKvSvgObject::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("missing") << "" << QByteArray();
+    QTest::newRow("compressed by name") << "a.svgz" << kTwoRects;
+    QTest::newRow("compressed content") << "gz.svg" << QByteArray("\x1f\x8b\x08\x00rest", 8);
+    QTest::newRow("not svg") << "html.svg" << QByteArray("<html><body/></html>");
+    // Past 32 MiB (written sparse below): refused before it is read.
+    QTest::newRow("33 MiB") << "huge.svg" << QByteArray("grow");
+    QTest::newRow("malformed") << "broken.svg" << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><rect");
+    QTest::newRow("entity expansion")
+        << "laughs.svg"
+        << QByteArray("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                      "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'><!ENTITY d '&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;'>"
+                      "<!ENTITY e '&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;'>]><svg xmlns='http://www.w3.org/2000/svg'><text>&e;&e;&e;</text></svg>");
+}
+
+void TestKvSvgObject::refusedFilesChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    const QString path = name.isEmpty() ? dir.filePath(QStringLiteral("none.svg")) : writeFile(dir, name, bytes);
+    if (bytes == "grow") {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::ReadWrite));
+        QVERIFY(huge.write("<svg xmlns='http://www.w3.org/2000/svg'>") > 0);
+        QVERIFY(huge.resize(qint64(33) << 20));
+    }
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("good.svg"), kTwoRects));
+    QVERIFY(obj);
+    const QByteArray before = recordOf(obj);
+    fixture.sink.log.clear();
+    QVERIFY(!obj->loadFromFile(path));
+    QCOMPARE(recordOf(obj), before);
+    // The object says why (notice 3); the window shows the message.
+    QCOMPARE(fixture.sink.log.last(QStringLiteral("elementNotice")).value(0).toInt(), 3);
+}
+
+void TestKvSvgObject::recordIsStable()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(5, 7));
+    QVERIFY(obj);
+    const QByteArray first = recordOf(obj);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    {
+        QDataStream in(first);
+        QVERIFY(copy->load(in));
+    }
+    QCOMPARE(recordOf(copy), first);
+    QCOMPARE(copy->getSize(), obj->getSize());
+    QVERIFY(copy->svgDocument()->namedNode(QStringLiteral("b")));
+    // A record cut short is refused and leaves the object as it was.
+    auto *cut = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QDataStream shortIn(first.left(first.size() - 20));
+    QVERIFY(!cut->load(shortIn));
+    // A drawing whose stated length runs past the record is refused before anything is allocated.
+    QByteArray lying = first;
+    const int magic = lying.indexOf(QByteArray("\x5A\x53\x56\x47", 4));
+    QVERIFY(magic >= 4);
+    lying.replace(magic - 4, 4, QByteArray("\x7f\xff\xff\xf0", 4));
+    auto *liar = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QDataStream lyingIn(lying);
+    QVERIFY(!liar->load(lyingIn));
+    liar->Release();
+    copy->Release();
+    cut->Release();
+}
+
+void TestKvSvgObject::jsonRoundTrip()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(5, 7));
+    QVERIFY(obj);
+    QJsonObject json;
+    QVERIFY(obj->saveJson(json));
+    QCOMPARE(json.value(QStringLiteral("SvgType")).toInt(), 0);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(copy->loadJson(json));
+    QCOMPARE(copy->svgDocument()->toSvg(SvgWriteMode::Record), obj->svgDocument()->toSvg(SvgWriteMode::Record));
+    // A drawing that does not parse is refused.
+    QJsonObject broken = json;
+    broken.insert(QStringLiteral("SvgBase"), QJsonObject{{QStringLiteral("version"), 1}, {QStringLiteral("svg"), QStringLiteral("<svg")}});
+    auto *other = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(!other->loadJson(broken));
+    copy->Release();
+    other->Release();
+}
+
+void TestKvSvgObject::exportIsStandardSvg()
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    const QString out = dir.filePath(QStringLiteral("out, exported.svg"));
+    QVERIFY(setAttribute(obj, ATTR_EXPORT_SVG, streamOf(out)));
+    QVERIFY(QFileInfo(out).size() > 0);
+    // An export does not count as a change.
+    QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+    // A folder that cannot be written answers false.
+    QVERIFY(!setAttribute(obj, ATTR_EXPORT_SVG, streamOf(dir.filePath(QStringLiteral("no/such/folder/x.svg")))));
+    if (xmllint.isEmpty())
+        QSKIP("xmllint is not installed");
+    QProcess lint;
+    lint.start(xmllint, {QStringLiteral("--noout"), out});
+    QVERIFY(lint.waitForFinished(30000));
+    QCOMPARE(lint.exitCode(), 0);
+    QVERIFY2(lint.readAllStandardError().isEmpty(), "xmllint reported problems");
+}
+
+void TestKvSvgObject::outlineQuery()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(100, 50));
+    QVERIFY(obj);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream io(&buffer);
+    io << obj->getObjectKey();
+    QVERIFY(kvsvgobj_GetDefaultSpecialProperty(26, io));
+    buffer.seek(0);
+    QList<QPointF> points;
+    io >> points;
+    QVERIFY(!points.isEmpty());
+    // The two rectangles on the page: (110, 60) to (260, 130).
+    const QRectF bounds = QPolygonF(points.toVector()).boundingRect();
+    QCOMPARE(bounds, QRectF(110, 60, 150, 70));
+
+    // Other ids and unknown keys write nothing.
+    QByteArray other;
+    QBuffer otherBuffer(&other);
+    otherBuffer.open(QIODevice::ReadWrite);
+    QDataStream otherIo(&otherBuffer);
+    otherIo << QStringLiteral("12345678");
+    const QByteArray unchanged = other;
+    QVERIFY(!kvsvgobj_GetDefaultSpecialProperty(26, otherIo));
+    QVERIFY(!kvsvgobj_GetDefaultSpecialProperty(27, otherIo));
+    QCOMPARE(other, unchanged);
+}
+
+void TestKvSvgObject::attributesAndSteps_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("attribute");   // of element "b" afterwards
+    QTest::addColumn<QString>("value");
+    QTest::newRow("stroke colour") << int(ATTR_ELEMENT) << QVariantMap{{"stroke_color", "#ff00ff00"}} << 1 << "stroke"
+                                   << "#00ff00";
+    QTest::newRow("preview is no step")
+        << int(ATTR_ELEMENT) << QVariantMap{{"stroke_width", 5}, {"action", "preview"}} << 0 << "stroke-width" << "5";
+    QTest::newRow("fill only") << int(ATTR_ELEMENT_FILL)
+                               << QVariantMap{{"fillParams", QVariantMap{{"mFillIndex", 1}, {"fill_color", "#ffffff00"}}}} << 1
+                               << "fill" << "#ffff00";
+    QTest::newRow("no fill") << int(ATTR_ELEMENT) << QVariantMap{{"fillParams", QVariantMap{{"mFillIndex", 0}}}} << 1
+                             << "fill" << "none";
+    QTest::newRow("dash style") << int(ATTR_ELEMENT) << QVariantMap{{"stroke_width", 2}, {"stroke_style", 1}} << 1
+                                << "stroke-dasharray" << "8,6";
+    QTest::newRow("unknown keys are kept") << int(ATTR_ELEMENT) << QVariantMap{{"mine", 3}} << 1 << "kv:extra"
+                                           << "{\"mine\":3}";
+    QTest::newRow("moved on the page") << int(ATTR_ELEMENT) << QVariantMap{{"posX", 110}, {"posY", 20}} << 1 << "x"
+                                       << "110";
+}
+
+void TestKvSvgObject::attributesAndSteps()
+{
+    QFETCH(int, id);
+    QFETCH(QVariantMap, map);
+    QFETCH(int, steps);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    fixture.page->selectObject(obj);
+    QVERIFY(obj->selectElementAt(QPointF(130, 50)));
+    QCOMPARE(obj->selectedElement()->id(), QStringLiteral("b"));
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int before = undo->count();
+    map.insert(QStringLiteral("record_type"), id);
+    QVERIFY(setAttribute(obj, id, streamOf(map)));
+    QCOMPARE(undo->count(), before + steps);
+    QCOMPARE(obj->svgDocument()->namedNode(QStringLiteral("b"))->attribute(attribute), value);
+    if (steps) {
+        undo->undo();
+        QVERIFY(obj->svgDocument()->namedNode(QStringLiteral("b"))->attribute(attribute) != value);
+    }
+}
+
+void TestKvSvgObject::elementDragIsOneStep()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    obj->setSelected(true);
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int before = undo->count();
+    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(20, 20));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(25, 22));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(30, 25));
+    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(30, 25));
+    QZoSvgNode *a = obj->svgDocument()->namedNode(QStringLiteral("a"));
+    QCOMPARE(a->bounds(), QRectF(20, 15, 50, 40));
+    QCOMPARE(undo->count(), before + 1);
+    QCOMPARE(obj->getPos(), QPointF(0, 0));   // the element moved, not the object
+    undo->undo();
+    QCOMPARE(obj->svgDocument()->namedNode(QStringLiteral("a"))->bounds(), QRectF(10, 10, 50, 40));
+    // Copy and paste: one step, the copy 10 px off.
+    QVERIFY(obj->selectElementAt(QPointF(20, 20)));
+    QVERIFY(setAttribute(obj, ATTR_EDIT_COMMAND, streamOf(qint32(4))));
+    QVERIFY(setAttribute(obj, ATTR_EDIT_COMMAND, streamOf(qint32(15))));
+    QCOMPARE(obj->selectedElement()->bounds(), QRectF(20, 20, 50, 40));
+    QVERIFY(obj->selectedElement()->id() != QLatin1String("a"));
+    QVERIFY(setAttribute(obj, ATTR_EDIT_COMMAND, streamOf(qint32(43))));
+    QVERIFY(!obj->selectedElement());
+}
+
+void TestKvSvgObject::shapesAreDrawn_data()
+{
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<QRectF>("bounds");
+    QTest::newRow("rectangle") << 0 << QRectF(0, 0, 100, 60);
+    QTest::newRow("oval") << 3 << QRectF(0, 0, 100, 60);
+    QTest::newRow("star") << 13 << QRectF(50 - 50 * 0.9510565, 0, 100 * 0.9510565, 30 + 30 * 0.8090170);
+    QTest::newRow("two-way arrow") << 15 << QRectF(0, 0, 100, 60);
+    QTest::newRow("out of range is a rectangle") << 40 << QRectF(0, 0, 100, 60);
+}
+
+void TestKvSvgObject::shapesAreDrawn()
+{
+    QFETCH(int, shapeType);
+    QFETCH(QRectF, bounds);
+    SvgFixture fixture;
+    auto *obj = dynamic_cast<CKVSvgObj *>(createObject_shape(0, OT_SVG_SHAPE, shapeType, true));
+    QVERIFY(obj);
+    QCOMPARE(obj->GetSubType(), int(OT_SVG_SHAPE));
+    QVERIFY(fixture.page->addObject(obj, QPointF(40, 30), false, false));
+    fixture.sink.log.clear();
+    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(0, 0));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(60, 40));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(100, 60));
+    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 60));
+    QVERIFY(obj->isCreateFinished());
+    QCOMPARE(obj->getPos(), QPointF(40, 30));
+    QCOMPARE(obj->getSize(), QSizeF(100, 60));
+    QZoSvgNode *element = obj->selectedElement();
+    QVERIFY(element);
+    const QRectF got = element->bounds();
+    QVERIFY2(qAbs(got.x() - bounds.x()) < 1e-3 && qAbs(got.y() - bounds.y()) < 1e-3
+                 && qAbs(got.width() - bounds.width()) < 1e-3 && qAbs(got.height() - bounds.height()) < 1e-3,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+    QCOMPARE(obj->activeAction(), 1);
+    QCOMPARE(fixture.sink.log.count(QStringLiteral("shapeCreated")), 1);
+    QCOMPARE(fixture.sink.log.last(QStringLiteral("elementNotice")).value(0).toInt(), 0);
+    const QVariantMap notice = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+    QCOMPARE(notice.value(QStringLiteral("shapeType")).toInt(), shapeType > 16 ? 0 : shapeType);
+    // A new size in the element map redraws the shape in a box of that size.
+    if (shapeType == 0) {
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"width", 50}, {"height", 30}})));
+        QCOMPARE(obj->selectedElement()->bounds(), QRectF(0, 0, 50, 30));
+    }
+    // A parameter of the element map regenerates the shape.
+    if (shapeType == 13) {
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"angulars", 6}})));
+        QCOMPARE(obj->selectedElement()->bounds().top(), 0.0);
+        QVERIFY(obj->selectedElement()->attribute(QStringLiteral("kv:angulars")) == QLatin1String("6"));
+    }
+}
+
+void TestKvSvgObject::penPathSessionIsOneStep()
+{
+    SvgFixture fixture;
+    auto *obj = dynamic_cast<CKVSvgObj *>(createObject_bezierpen(0, OT_BEZIER_PEN, true));
+    QVERIFY(obj);
+    QVERIFY(fixture.page->addObject(obj, QPointF(10, 10), false, false));
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int before = undo->count();
+    // The first press makes the canvas page-sized at the origin: document = page coordinates.
+    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(0, 0));
+    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(0, 0));
+    QCOMPARE(obj->activeAction(), 4);
+    QCOMPARE(obj->getPos(), QPointF(0, 0));
+    for (const QPointF &p : {QPointF(50, 10), QPointF(50, 40)}) {
+        mouse(obj, QEvent::GraphicsSceneMousePress, p);
+        mouse(obj, QEvent::GraphicsSceneMouseRelease, p);
+    }
+    QVERIFY(setAttribute(obj, ATTR_EDIT_COMMAND, streamOf(qint32(Qt::Key_Return))));
+    QCOMPARE(obj->activeAction(), 0);
+    QCOMPARE(undo->count(), before + 1);
+    const QList<QZoSvgNode *> paths = obj->svgDocument()->find([](const QZoSvgNode *n) { return n->kind() == QZoSvgNode::Path; });
+    QCOMPARE(paths.size(), 1);
+    QCOMPARE(paths.first()->attribute(QStringLiteral("d")), QStringLiteral("M10,10 L50,10 L50,40"));
+    // The canvas fits the path (half the stroke and a pixel around it), at the same scale.
+    const double margin = paths.first()->strokeWidth() / 2 + 1;
+    QCOMPARE(obj->getPos(), QPointF(10 - margin, 10 - margin));
+    QCOMPARE(obj->getSize(), QSizeF(40 + 2 * margin, 30 + 2 * margin));
+
+    // Node editing: the middle anchor moves down 10; one more step.
+    QVERIFY(setAttribute(obj, ATTR_ACTIVE_ACTION, streamOf(qint32(2))));
+    const QPointF anchor = obj->mapFromScene(QPointF(50, 10));
+    obj->penPress(anchor);
+    obj->penMove(anchor + QPointF(0, 5));
+    obj->penMove(anchor + QPointF(0, 10));
+    obj->penRelease();
+    QVERIFY(setAttribute(obj, ATTR_ACTIVE_ACTION, streamOf(qint32(0))));
+    QCOMPARE(paths.first()->attribute(QStringLiteral("d")), QStringLiteral("M10,10 L50,20 L50,40"));
+    QCOMPARE(undo->count(), before + 2);
+    undo->undo();
+    QCOMPARE(obj->svgDocument()->find([](const QZoSvgNode *n) { return n->kind() == QZoSvgNode::Path; })
+                 .first()->attribute(QStringLiteral("d")),
+             QStringLiteral("M10,10 L50,10 L50,40"));
+}
+
+void TestKvSvgObject::convertToPathIsOneStep()
+{
+    SvgFixture fixture;
+    auto *obj = dynamic_cast<CKVSvgObj *>(createObject_shape(0, OT_SVG_SHAPE, 10, true));
+    QVERIFY(fixture.page->addObject(obj, QPointF(0, 0), false, false));
+    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(0, 0));
+    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(100, 60));
+    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 60));
+    const QString d = obj->selectedElement()->attribute(QStringLiteral("d"));
+    const int before = CUndoRedo::GetInstance()->count();
+    QVERIFY(setAttribute(obj, ATTR_CONVERT_TO_PATH, QByteArray()));
+    QCOMPARE(CUndoRedo::GetInstance()->count(), before + 1);
+    QCOMPARE(obj->GetSubType(), int(OT_BEZIER_PEN));
+    QZoSvgNode *path = obj->svgDocument()->find([](const QZoSvgNode *n) { return n->kind() == QZoSvgNode::Path; }).first();
+    QVERIFY(!path->hasAttribute(QStringLiteral("kv:shape")));
+    QCOMPARE(path->attribute(QStringLiteral("d")), d);
+    CUndoRedo::GetInstance()->undo();
+    QCOMPARE(obj->GetSubType(), int(OT_SVG_SHAPE));
+}
+
+void TestKvSvgObject::geometryAttributes()
+{
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects), QPointF(100, 50));
+    QVERIFY(obj);
+    // 20010: centre, size and angle of what is drawn.
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        QVERIFY(obj->GetAttribute(ATTR_SVG_GEOMETRY_QUERY, out));
+    }
+    QDataStream in(bytes);
+    QPointF centre;
+    QSizeF size;
+    double angle = -1;
+    in >> centre >> size >> angle;
+    QCOMPARE(centre, QPointF(185, 95));
+    QCOMPARE(size, QSizeF(150, 70));
+    QCOMPARE(angle, 0.0);
+    // 20008 places the object; 20006 centres it on the first or second point.
+    QVERIFY(setAttribute(obj, ATTR_SVG_POSITION, streamOf(QPointF(10, 20))));
+    QCOMPARE(obj->getPos(), QPointF(10, 20));
+    QVERIFY(setAttribute(obj, ATTR_SVG_GEOMETRY, streamOf(true, QSizeF(200, 100), QPointF(0, 0), QPointF(300, 300))));
+    QCOMPARE(obj->getPos(), QPointF(200, 250));
+    QVERIFY(!setAttribute(obj, ATTR_SVG_POSITION, streamOf(QPointF(qInf(), 0))));
+    QCOMPARE(obj->getPos(), QPointF(200, 250));
+    // 7: the origin and whether an element is selected.
+    QVERIFY(setAttribute(obj, ATTR_ORIGIN, streamOf(QVariantMap{{"fromType", "local"}, {"objName", "x"}})));
+    QByteArray origin;
+    {
+        QDataStream out(&origin, QIODevice::WriteOnly);
+        QVERIFY(obj->GetAttribute(ATTR_ORIGIN, out));
+    }
+    QDataStream originIn(origin);
+    QString fromType;
+    bool selected = true;
+    originIn >> fromType >> selected;
+    QCOMPARE(fromType, QStringLiteral("local"));
+    QVERIFY(!selected);
+}
+
+void TestKvSvgObject::largeDrawingFollowsItsChanges()
+{
+    // 600 cells: drawn from a kept picture, which a change of the drawing renews.
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200' viewBox='0 0 300 200'>";
+    for (int i = 0; i < 600; ++i)
+        svg += QStringLiteral("<rect id='c%1' x='%2' y='%3' width='10' height='10' fill='#00aa00'/>")
+                   .arg(i)
+                   .arg((i % 30) * 10)
+                   .arg((i / 30) * 10)
+                   .toUtf8();
+    svg += "</svg>";
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("grid.svg"), svg));
+    QVERIFY(obj);
+    const auto pixelAt = [&](const QPoint &p) {
+        QImage image(300, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        obj->OnQPainterDraw(&painter);
+        painter.end();
+        return QColor(image.pixel(p));
+    };
+    QCOMPARE(pixelAt(QPoint(5, 5)), QColor(0, 0xaa, 0));
+    obj->svgDocument()->namedNode(QStringLiteral("c0"))->setFill(QBrush(QColor(Qt::red)));
+    QCOMPARE(pixelAt(QPoint(5, 5)), QColor(Qt::red));
+    QCOMPARE(pixelAt(QPoint(15, 5)), QColor(0, 0xaa, 0));
+}
+
+VMC_TEST_CLASS(TestKvSvgObject)
+#include "tst_kvobjects_svg.moc"

@@ -1,0 +1,188 @@
+#include "TestMain.h"
+
+#include "SvgTestSupport.h"
+
+#include <QtCore/QDirIterator>
+#include <QtTest>
+
+namespace {
+
+constexpr double kAllowedShare = 0.01;
+
+QStringList corpusSample(const QString &folder, int wanted)
+{
+    QStringList all;
+    QDirIterator it(folder, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all.append(it.next());
+    all.sort();
+    QStringList out;
+    if (all.isEmpty())
+        return out;
+    const int step = std::max(1, int(all.size() / wanted));
+    for (int i = 0; i < all.size() && out.size() < wanted; i += step)
+        out.append(all[i]);
+    return out;
+}
+
+const char *kIconFolder = "/usr/share/icons/Adwaita/scalable";
+const char *kFlagFolder = "/usr/share/iso-flags-svg";
+
+} // namespace
+
+class TestSvgRender : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addFixtureRows()
+    {
+        QTest::addColumn<QString>("path");
+        // Why the toolkit renderer is no judge of this file (empty: it is one).
+        QTest::addColumn<QString>("toolkitGap");
+        const QMap<QString, QString> gaps = {
+            {QStringLiteral("aspect-none.svg"), QStringLiteral("keeps the aspect ratio it is asked to, not the file's")},
+            {QStringLiteral("clip.svg"), QStringLiteral("clip paths are not drawn")},
+            {QStringLiteral("symbol.svg"), QStringLiteral("symbol elements are not found")},
+            {QStringLiteral("nested.svg"), QStringLiteral("nested viewports are not placed")},
+            {QStringLiteral("units.svg"), QStringLiteral("absolute units and percentages differ")}};
+        const QStringList files = QDir(svgtest::dataPath(QStringLiteral("render"))).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+        for (const QString &f : files)
+            QTest::newRow(qPrintable(f)) << svgtest::dataPath(QStringLiteral("render/") + f) << gaps.value(f);
+        for (const QString &f : corpusSample(QLatin1String(kIconFolder), 40))
+            QTest::newRow(qPrintable(QStringLiteral("icon ") + QFileInfo(f).fileName())) << f << QString();
+        for (const QString &f : corpusSample(QLatin1String(kFlagFolder), 30))
+            QTest::newRow(qPrintable(QStringLiteral("flag ") + QFileInfo(f).fileName())) << f << QString();
+    }
+
+    // Passes when ours is within the allowance of at least one peer; lists files the
+    // peers disagree on (or that only the missing peer could judge) instead of failing.
+    void judge(const QString &path, const QString &toolkitGap, const QByteArray &svg, const QImage &ours)
+    {
+        const QImage toolkit = svgtest::renderToolkit(svg);
+        const QImage commandLine = svgtest::renderCommandLine(svg);
+        const double offToolkit = svgtest::offShare(ours, toolkit);
+        const double offCommandLine = commandLine.isNull() ? 1 : svgtest::offShare(ours, commandLine);
+        if (offToolkit <= kAllowedShare || offCommandLine <= kAllowedShare)
+            return;
+        if (!commandLine.isNull() && svgtest::offShare(toolkit, commandLine) > kAllowedShare) {
+            qInfo("peers disagree on %s (ours off %.1f%% / %.1f%%)", qPrintable(path), offToolkit * 100,
+                  offCommandLine * 100);
+            return;
+        }
+        if (commandLine.isNull() && !toolkitGap.isEmpty()) {
+            qInfo("not judged without rsvg-convert (librsvg2-bin): %s, toolkit renderer: %s", qPrintable(path),
+                  qPrintable(toolkitGap));
+            return;
+        }
+        ours.save(QDir::temp().filePath(QFileInfo(path).completeBaseName() + QStringLiteral("-ours.png")));
+        QFAIL(qPrintable(QStringLiteral("%1: %2% of pixels off from the toolkit renderer, %3% from rsvg-convert")
+                             .arg(path).arg(offToolkit * 100, 0, 'f', 1).arg(offCommandLine * 100, 0, 'f', 1)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!svgtest::haveCommand("rsvg-convert"))
+            qInfo("rsvg-convert (librsvg2-bin) is not installed: drawings are compared with the toolkit renderer only");
+        if (!QDir(QLatin1String(kFlagFolder)).exists())
+            qInfo("iso-flags-svg is not installed: no flags in the sample");
+    }
+
+    void matchesPeers_data() { addFixtureRows(); }
+
+    void matchesPeers()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, toolkitGap);
+        const QByteArray svg = svgtest::readFile(path);
+        QVERIFY(!svg.isEmpty());
+        QZoSvgTinyDocument doc;
+        QVERIFY2(doc.load(svg), qPrintable(doc.lastLoadReport().error));
+        judge(path, toolkitGap, svg, svgtest::renderOurs(svg));
+    }
+
+    void exportReadsAlike_data() { addFixtureRows(); }
+
+    void exportReadsAlike()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, toolkitGap);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgtest::readFile(path)));
+        const QByteArray exported = doc.toSvg(SvgWriteMode::Export);
+        // Our reader draws the export as it drew the source.
+        const QImage source = svgtest::renderOurs(svgtest::readFile(path));
+        QVERIFY(svgtest::offShare(svgtest::renderOurs(exported), source) <= 0.001);
+        QVERIFY(QSvgRenderer(exported).isValid());
+        if (svgtest::haveCommand("xmllint")) {
+            QProcess lint;
+            lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+            QVERIFY(lint.waitForStarted(30000));
+            lint.write(exported);
+            lint.closeWriteChannel();
+            QVERIFY(lint.waitForFinished(60000));
+            QVERIFY2(lint.exitCode() == 0 && lint.readAllStandardError().isEmpty(), qPrintable(QString::fromUtf8(exported.left(400))));
+        }
+        const QImage commandLine = svgtest::renderCommandLine(exported);
+        if (!commandLine.isNull() && svgtest::offShare(commandLine, source) > kAllowedShare) {
+            // Only a failure when the source itself reads alike there.
+            const QImage original = svgtest::renderCommandLine(svgtest::readFile(path));
+            QVERIFY2(svgtest::offShare(original, source) > kAllowedShare, qPrintable(path));
+        }
+    }
+
+    void recordIsByteStable_data() { addFixtureRows(); }
+
+    void recordIsByteStable()
+    {
+        QFETCH(QString, path);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgtest::readFile(path)));
+        const QByteArray first = doc.toSvg(SvgWriteMode::Record);
+        QZoSvgTinyDocument again;
+        QVERIFY(again.load(first));
+        QCOMPARE(again.toSvg(SvgWriteMode::Record), first);
+        QVERIFY(svgtest::offShare(svgtest::renderOurs(first), svgtest::renderOurs(svgtest::readFile(path))) <= 0.001);
+    }
+
+    void stretchAndClip()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#f00'/></svg>"));
+        QImage img = svgtest::white(40);
+        {
+            QPainter p(&img);
+            SvgRenderOptions options;
+            options.aspect = SvgRenderOptions::Stretch;
+            doc.render(&p, QRectF(0, 0, 40, 20), options);
+        }
+        QCOMPARE(img.pixelColor(39, 19), QColor(Qt::red));
+        QCOMPARE(img.pixelColor(20, 30), QColor(Qt::white));
+        img = svgtest::white(40);
+        {
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 40, 40));
+        }
+        // The document's own aspect: centred, white above and below.
+        QCOMPARE(img.pixelColor(20, 5), QColor(Qt::white));
+        QCOMPARE(img.pixelColor(20, 20), QColor(Qt::red));
+    }
+
+    void controlPointsHidden()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect id='control_1' width='10' height='10' fill='#00f'/></svg>"));
+        QImage img = svgtest::white(10);
+        {
+            QPainter p(&img);
+            SvgRenderOptions options;
+            options.hideControlPoints = true;
+            doc.render(&p, QRectF(0, 0, 10, 10), options);
+        }
+        QCOMPARE(img.pixelColor(5, 5), QColor(Qt::white));
+    }
+};
+
+VMC_TEST_CLASS(TestSvgRender)
+#include "tst_svgrender.moc"

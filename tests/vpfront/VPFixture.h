@@ -1,0 +1,134 @@
+#pragma once
+
+// A framework with one document and page (the real undo stack), test shapes
+// to select, a program controller, and a window that records what the
+// controller reports.
+
+#include "ObjectTestKind.h"
+
+#include "util/IKVMainWindow.h"
+#include "vpfront/KVVPController.h"
+#include "vpfront/VPDocumentNotices.h"
+#include "vpfront/VPProgramJson.h"
+
+#include "framework/framework.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace vptest {
+
+// Test JSON is written with single quotes.
+inline QString j(const QString &singleQuoted)
+{
+    QString text = singleQuoted;
+    text.replace(QLatin1Char('\''), QLatin1Char('"'));
+    return text;
+}
+
+// A value of test JSON, as a variant (an object becomes a map, an array a list).
+inline QVariant v(const QString &singleQuoted)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(("[" + j(singleQuoted) + "]").toUtf8());
+    if (!doc.isArray())
+        qFatal("bad test JSON: %s", qPrintable(singleQuoted));
+    return doc.array().at(0).toVariant();
+}
+
+inline QVariantList records(const QString &singleQuotedArray)
+{
+    return v(singleQuotedArray).toList();
+}
+
+// Test JSON in the compact sorted form the program texts use.
+inline QString program(const QString &singleQuoted)
+{
+    return vpjson::compact(QJsonDocument::fromJson(j(singleQuoted).toUtf8()).object());
+}
+
+class RecordingWindow : public IKVMainWindow
+{
+public:
+    QWidget widget;
+    QStringList calls;
+    CKVRootObject *selected = nullptr;
+
+    QWidget *windowWidget() override { return &widget; }
+    void closeDialog(const QString &, const QVariantMap &) override {}
+    void onImageProcessResult(int, int, const QString &, const QString &) override {}
+    void onImageUserProcessResult(int, int, const QJsonObject &) override {}
+    int layerMaskType() const override { return -1; }
+    bool isPerspectiveWarp() const override { return false; }
+    bool isWarpMode() const override { return false; }
+    void setDelEnabled(bool) override {}
+    bool isProgressDialogVisible() const override { return false; }
+    void vpProgramStarted() override { calls << QStringLiteral("started"); }
+    void vpProgramStopped() override { calls << QStringLiteral("stopped"); }
+    void setCurrentModify(bool modified) override
+    {
+        calls << (modified ? QStringLiteral("modified") : QStringLiteral("unmodified"));
+    }
+    CKVRootObject *getSelectedObject() override { return selected; }
+};
+
+// The document notices the controller sent, as "kind:arg,arg,...".
+class NoticeLog
+{
+public:
+    NoticeLog()
+    {
+        vpnotices::setListener([this](const QString &kind, const QVariantList &arguments) {
+            QStringList parts;
+            for (const QVariant &argument : arguments)
+                parts << (argument.type() == QVariant::Bool ? (argument.toBool() ? "true" : "false")
+                                                            : argument.toString());
+            notices << kind + ":" + parts.join(',');
+        });
+    }
+    ~NoticeLog() { vpnotices::setListener({}); }
+    QStringList notices;
+};
+
+class Fixture
+{
+public:
+    Fixture()
+    {
+        GetFramework()->setEnabled(true);
+        doc = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(doc);
+        page = doc->getCurrentPage();
+        vp.setMainWindow(&window);
+        vp.stopVPProgram(false); // binds the document, as the window does
+    }
+
+    fwtest::TestShapeObject *addShape(const QString &name = QString(), const QPointF &at = QPointF(10, 10))
+    {
+        auto *obj = new fwtest::TestShapeObject;
+        page->addObject(obj, at, false, false);
+        if (!name.isEmpty())
+            obj->setOtherParams(QStringLiteral("object_name"), name);
+        return obj;
+    }
+    void select(CKVRootObject *obj)
+    {
+        page->clearSelection();
+        if (obj)
+            page->selectObject(obj);
+        window.selected = obj;
+    }
+    QString pageProgram() { return vpjson::programOf(page); }
+
+    fwtest::FrameworkFixture framework;
+    IDocument *doc = nullptr;
+    IKvPage *page = nullptr;
+    RecordingWindow window;
+    CKVVPController vp;
+};
+
+} // namespace vptest
