@@ -26,7 +26,8 @@ Flow {
     }
 
     Repeater {
-        model: pens.penModel
+        // The buttons exist while the panel shows.
+        model: pens.visible ? pens.penModel : null
 
         T.Button {
             id: pen

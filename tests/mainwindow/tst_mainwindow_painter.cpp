@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QImageWriter>
 #include <QSignalSpy>
@@ -523,6 +525,39 @@ private slots:
         // The icon is a picture of the skin.
         const QString file = vmctest::binDir() + QStringLiteral("/skin/common/left_icon/") + icon;
         QVERIFY2(!QImage(file).isNull(), qPrintable(file));
+    }
+
+    // The adjust-brush panel shows one button per pen while the adjust pen is
+    // the tool; a click checks that pen only.
+    void adjustBrushPanel()
+    {
+        m_window->initPenToolModels();
+        m_window->setPageIndex(1);
+        QQuickItem *root = m_window->mainView()->rootObject();
+        QVERIFY(root);
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = root->findChild<QQuickItem *>(QStringLiteral("adjustBrushPanel"))));
+        QVERIFY(!panel->isVisible());
+        m_tools->setToolType(CZoToolController::ADJUSTPEN);
+        const auto buttons = [panel] {
+            QStringList names;
+            for (QQuickItem *item : panel->childItems()) {
+                if (item->objectName().startsWith(QLatin1String("adjustPen_")))
+                    names.append(item->objectName().mid(10));
+            }
+            return names;
+        };
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_COMPARE(buttons().size(), 9);
+        QVERIFY(buttons().contains(QStringLiteral("sharp_filter")));
+        QVERIFY(QMetaObject::invokeMethod(panel, "choose", Q_ARG(QVariant, 2)));
+        const QVariantList rows = m_window->adjustPenModelList();
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows.at(i).toMap().value(QStringLiteral("btnChecked")).toBool(), i == 2);
+        QCOMPARE(m_window->getCacheParam(QStringLiteral("bright")).value(QStringLiteral("pen_type")).toString(),
+                 QStringLiteral("bright"));
+        m_tools->setToolType(CZoToolController::SELECT);
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     // The brush-size cursor: size x zoom, 18 when it would not fit the view,
