@@ -205,6 +205,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     if (d->root->m_kind != QZoSvgNode::Root)
         d->root->m_kind = QZoSvgNode::Root;
     d->options = options;
+    d->imageCache.clear();
     d->ids.clear();
     d->reindex();
     d->touch();

@@ -4,6 +4,7 @@
 #include "svgobj/SvgNode.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QImage>
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@ class QZoSvgTinyDocumentPrivate
 {
 public:
     explicit QZoSvgTinyDocumentPrivate(QZoSvgTinyDocument *q) : q(q) {}
+    static QZoSvgTinyDocumentPrivate *of(const QZoSvgTinyDocument *doc) { return doc->d; }
 
     QZoSvgNode *make(QZoSvgNode::Kind kind, const QString &tag);
     static QZoSvgNode::Kind kindOf(const QString &tag, bool top);
@@ -41,6 +43,8 @@ public:
     quint64 revision = 1;
     SvgLoadOptions options;
     SvgLoadReport report;
+    // Decoded data: pictures by their href text (which shares the attribute's data).
+    QHash<QString, QImage> imageCache;
 };
 
 #include <QtGui/QFont>

@@ -443,8 +443,20 @@ QPainterPath clipPathFor(const Ctx &ctx, const QString &id, const QRectF &bbox)
 
 void drawImageNode(Ctx &ctx, const QZoSvgNode *node)
 {
+    const QString href = hrefOf(node);
+    QHash<QString, QImage> &cache = QZoSvgTinyDocumentPrivate::of(ctx.doc)->imageCache;
     QImage img;
-    if (!decodeDataImage(hrefOf(node), img) || img.isNull())
+    auto known = cache.constFind(href);
+    if (known != cache.constEnd()) {
+        img = known.value();
+    } else {
+        if (!decodeDataImage(href, img))
+            img = QImage();
+        if (cache.size() >= 64)
+            cache.clear();
+        cache.insert(href, img);
+    }
+    if (img.isNull())
         return;
     const double x = node->numAttribute(QStringLiteral("x")), y = node->numAttribute(QStringLiteral("y"));
     const double w = node->numAttribute(QStringLiteral("width"), img.width());
