@@ -455,6 +455,23 @@ private slots:
         QVERIFY(!doc.removeNode(nullptr));
     }
 
+    void insertKeepsDepthLimit()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("")));
+        QZoSvgNode *parent = doc.root();
+        int depth = 1;
+        for (; depth < QZoSvgTinyDocument::kMaxDepth; ++depth) {
+            QZoSvgNode *g = doc.createNode(QStringLiteral("g"));
+            QVERIFY(doc.insertNode(parent, g));
+            parent = g;
+        }
+        QVERIFY(!doc.insertNode(parent, doc.createNode(QStringLiteral("g"))));
+        // What was built still writes and reads back.
+        QZoSvgTinyDocument back;
+        QVERIFY(back.load(doc.toSvg(SvgWriteMode::Record)));
+    }
+
     void addAfterOriginGone()
     {
         QZoSvgTinyDocument doc;

@@ -370,6 +370,18 @@ bool QZoSvgTinyDocument::insertNode(QZoSvgNode *parent, QZoSvgNode *node, int in
     if (!parent || !node || node->m_doc != d || parent->m_doc != d || !node->isValid() || !parent->isValid()
         || node->m_attached || !parent->m_attached || node == d->root || node->m_parent)
         return false;
+    // The tree stays within the depth every reader of it allows.
+    int depth = 0;
+    for (const QZoSvgNode *p = parent; p; p = p->m_parent)
+        ++depth;
+    std::function<int(const QZoSvgNode *)> height = [&](const QZoSvgNode *n) {
+        int h = 0;
+        for (const QZoSvgNode *c : n->m_children)
+            h = std::max(h, height(c));
+        return h + 1;
+    };
+    if (depth + height(node) > kMaxDepth)
+        return false;
     if (index < 0 || index > parent->m_children.size())
         index = parent->m_children.size();
     parent->m_children.insert(index, node);

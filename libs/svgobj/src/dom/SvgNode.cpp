@@ -18,6 +18,7 @@ struct QZoSvgNode::BoundsWork
     // like drawing is.
     int budget = QZoSvgTinyDocument::kMaxNodes;
     QHash<const QZoSvgNode *, QPolygonF> useBoxes;
+    int depth = 0;
 };
 
 namespace {
@@ -737,8 +738,14 @@ QRectF QZoSvgNode::bounds() const
 
 QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
 {
-    if (m_kind == Tombstone || --work.budget < 0)
+    if (m_kind == Tombstone || --work.budget < 0 || work.depth >= 2 * QZoSvgTinyDocument::kMaxDepth)
         return QRectF();
+    struct DepthGuard
+    {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(work.depth);
     if (m_kind == Root || m_kind == Group || (m_kind == Other && m_tag == QLatin1String("a"))) {
         QRectF box;
         bool any = false;

@@ -46,6 +46,7 @@ struct Ctx
     QVector<const QZoSvgNode *> useStack;
     double inheritedOpacity = 1;
     int layers = 0;
+    int depth = 0;
 };
 
 class Declarations
@@ -655,8 +656,15 @@ void renderUse(Ctx &ctx, const QZoSvgNode *use, const Style &style, const QTrans
 
 void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, const QTransform &parentT)
 {
-    if (++ctx.visited > QZoSvgTinyDocument::kMaxNodes)
+    // use elements nest documents inside documents: the stack stays bounded too.
+    if (++ctx.visited > QZoSvgTinyDocument::kMaxNodes || ctx.depth >= 2 * QZoSvgTinyDocument::kMaxDepth)
         return;
+    struct DepthGuard
+    {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(ctx.depth);
     const QZoSvgNode::Kind kind = node->kind();
     if (kind == QZoSvgNode::Defs || kind == QZoSvgNode::Other || kind == QZoSvgNode::Tombstone)
         return;
