@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -152,14 +153,10 @@ double commandLine(const QString &file, int runs)
     }, runs);
 }
 
-// Resident memory in bytes (Linux).
-qint64 residentBytes()
+// Heap bytes in use (glibc): freed parser buffers do not count, unlike resident memory.
+qint64 heapInUse()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+    return qint64(mallinfo2().uordblks);
 }
 
 QString ratio(double a, double b)
@@ -202,13 +199,16 @@ int main(int argc, char **argv)
         QFile f(cases.first().file);
         f.open(QIODevice::ReadOnly);
         const QByteArray svg = f.readAll();
-        const qint64 before = residentBytes();
+        const qint64 before = heapInUse();
         auto *doc = new QZoSvgTinyDocument;
         doc->load(svg);
-        const qint64 after = residentBytes();
-        const int nodes = doc->find({}).size();
-        out << "memory of the generated document: " << (after - before) / std::max(1, nodes) << " bytes a node over "
-            << nodes << " nodes (goal <= 300 beyond path data)\n";
+        const qint64 after = heapInUse();
+        const QList<QZoSvgNode *> nodes = doc->find({});
+        qint64 pathBytes = 0;
+        for (const QZoSvgNode *n : nodes)
+            pathBytes += n->attribute(QStringLiteral("d")).capacity() * 2 + n->attribute(QStringLiteral("points")).capacity() * 2;
+        out << "memory of the generated document (heap in use): " << (after - before - pathBytes) / std::max(1, int(nodes.size()))
+            << " bytes a node beyond " << pathBytes << " bytes of path data, " << nodes.size() << " nodes (goal <= 300)\n";
         delete doc;
     }
     {

@@ -122,8 +122,8 @@ void setAttachedTree(QZoSvgNode *node, bool attached, QVector<QZoSvgNode *> &all
 QZoSvgTinyDocument::QZoSvgTinyDocument() : d(new QZoSvgTinyDocumentPrivate(this))
 {
     d->root = d->make(QZoSvgNode::Root, QStringLiteral("svg"));
-    d->root->m_attrs.append(SvgAttribute{QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"), 0, false});
-    d->root->m_attrs.append(SvgAttribute{QStringLiteral("viewBox"), QStringLiteral("0 0 0 0"), 0, false});
+    d->root->m_attrs.append(SvgAttribute{QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg")});
+    d->root->m_attrs.append(SvgAttribute{QStringLiteral("viewBox"), QStringLiteral("0 0 0 0")});
     d->root->m_attached = true;
 }
 
@@ -185,9 +185,8 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             target->m_text = n->m_text;
             target->m_tail = n->m_tail;
             target->m_origin = nullptr;
-            target->m_pathRevision = 0;
+            target->m_pathValid = false;
             target->m_pathCache = QPainterPath();
-            ++target->m_revision;
             replaced.append(n);
         }
         target->m_parent = parent;
@@ -390,7 +389,7 @@ bool QZoSvgTinyDocument::insertNode(QZoSvgNode *parent, QZoSvgNode *node, int in
     setAttachedTree(node, true, all);
     for (QZoSvgNode *n : all) {
         n->m_attached = true;
-        n->m_pathRevision = 0;
+        n->m_pathValid = false;
     }
     d->indexSubtree(node);
     d->touch();

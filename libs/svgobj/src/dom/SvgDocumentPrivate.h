@@ -41,6 +41,8 @@ public:
     QZoSvgNode *root = nullptr;
     QHash<QString, QZoSvgNode *> ids;
     quint64 revision = 1;
+    // Bumped when the root's viewBox or size changes: percentages resolve anew.
+    quint32 geometryEpoch = 0;
     SvgLoadOptions options;
     SvgLoadReport report;
     // Decoded data: pictures by their href text (which shares the attribute's data).

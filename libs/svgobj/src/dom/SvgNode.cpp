@@ -288,9 +288,10 @@ int QZoSvgNode::attributeIndex(const QString &name) const
 
 void QZoSvgNode::changed(bool geometry)
 {
-    ++m_revision;
+    if (m_kind == Root)
+        ++m_doc->geometryEpoch;
     if (geometry) {
-        m_pathRevision = 0;
+        m_pathValid = false;
         m_pathCache = QPainterPath();
     }
     m_doc->touch();
@@ -382,12 +383,12 @@ void QZoSvgNode::setAttribute(const QString &name, const QString &value)
     }
     const int i = attributeIndex(name);
     if (i >= 0) {
-        if (m_attrs[i].value == value && !m_attrs[i].exact)
+        if (m_attrs[i].value == value && !m_attrs[i].exact())
             return;
         m_attrs[i].value = value;
-        m_attrs[i].exact = false;
+        m_attrs[i].number = qQNaN();
     } else {
-        m_attrs.append(SvgAttribute{name, value, 0, false});
+        m_attrs.append(SvgAttribute{name, value});
     }
     if (name == kId && m_attached) {
         for (auto it = m_doc->ids.begin(); it != m_doc->ids.end();) {
@@ -411,7 +412,6 @@ void QZoSvgNode::setNumAttribute(const QString &name, double value)
     const int i = attributeIndex(name);
     if (i >= 0) {
         m_attrs[i].number = value;
-        m_attrs[i].exact = true;
     }
 }
 
@@ -427,7 +427,7 @@ double QZoSvgNode::numAttribute(const QString &name, double defaultValue) const
     const int i = attributeIndex(name);
     if (i < 0)
         return defaultValue;
-    if (m_attrs[i].exact)
+    if (m_attrs[i].exact())
         return m_attrs[i].number;
     double out = 0;
     if (!svgstyle::parseLength(m_attrs[i].value, svgdom::percentBaseFor(this, name), out))
@@ -601,7 +601,7 @@ QPainterPath QZoSvgNode::path() const
 {
     if (m_kind == Tombstone)
         return QPainterPath();
-    if (m_pathRevision == m_revision)
+    if (m_pathValid && m_pathEpoch == m_doc->geometryEpoch)
         return m_pathCache;
     QPainterPath p;
     auto len = [this](const char *name, double fallback = 0, bool *ok = nullptr) {
@@ -612,7 +612,7 @@ QPainterPath QZoSvgNode::path() const
                 *ok = false;
             return fallback;
         }
-        if (m_attrs[i].exact) {
+        if (m_attrs[i].exact()) {
             if (ok)
                 *ok = true;
             return m_attrs[i].number;
@@ -698,7 +698,8 @@ QPainterPath QZoSvgNode::path() const
     else
         p.setFillRule(Qt::WindingFill);
     m_pathCache = p;
-    m_pathRevision = m_revision;
+    m_pathValid = true;
+    m_pathEpoch = m_doc->geometryEpoch;
     return p;
 }
 

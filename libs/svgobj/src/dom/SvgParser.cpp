@@ -263,7 +263,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                     ++report.skipped;
                     continue;
                 }
-                node->m_attrs.append(SvgAttribute{attrName, a.value().toString(), 0, false});
+                // Short values (numbers, colours, keywords) repeat as often as names do.
+                const QStringRef value = a.value();
+                node->m_attrs.append(SvgAttribute{attrName, value.size() <= 12 ? intern(value) : value.toString()});
             }
             const bool known = node->kind() != QZoSvgNode::Other || name == QLatin1String("stop")
                                || name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")
