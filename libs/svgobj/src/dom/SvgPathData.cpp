@@ -119,6 +119,11 @@ void arcToCubics(QPainterPath &path, const QPointF &from, double rx, double ry, 
     };
     const double theta1 = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double delta = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+    // Radii so small that their squares vanish leave no ellipse to follow: a line, as for zero.
+    if (!std::isfinite(theta1) || !std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        path.lineTo(to);
+        return;
+    }
     if (!sweep && delta > 0)
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)
