@@ -370,6 +370,13 @@ private slots:
         QCOMPARE(apparatus.namedNode(QStringLiteral("g"))->attribute(QStringLiteral("x")), QStringLiteral("11"));
         r->translate(0, 3);
         QVERIFY2(near(r->bounds(), QRectF(14, 22, 4, 10)), qPrintable(rectText(r->bounds())));
+        // A turned group that also has a transform moves in its parent's terms too.
+        QZoSvgTinyDocument both;
+        QVERIFY(both.load(svgOf("<g id='g' x='10' y='20' rotate_angle='30' rotate_x='5' rotate_y='5' transform='scale(2)'><rect id='r' width='10' height='4'/></g>"), options));
+        QZoSvgNode *turned = both.namedNode(QStringLiteral("r"));
+        const QRectF before = turned->bounds();
+        both.namedNode(QStringLiteral("g"))->translate(3, -1);
+        QVERIFY2(near(turned->bounds(), before.translated(3, -1), 1e-9), qPrintable(rectText(turned->bounds())));
         // Exported as a standard transform, drawn alike by our reader.
         const QByteArray exported = apparatus.toSvg(SvgWriteMode::Export);
         QZoSvgTinyDocument back;
