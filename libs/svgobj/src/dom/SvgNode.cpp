@@ -775,6 +775,20 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
             return QRectF(corner, QSizeF(0, 0));
         }
     }
+    if (m_kind == Circle || m_kind == Ellipse) {
+        // Exact: the cubics that draw an ellipse bulge a little past it once turned.
+        const QPainterPath local = path();
+        if (local.isEmpty())
+            return QRectF();
+        const QRectF box = local.boundingRect();
+        const double rx = box.width() / 2, ry = box.height() / 2;
+        const QTransform t = documentTransform();
+        const QPointF c = t.map(box.center());
+        const double hx = std::hypot(t.m11() * rx, t.m21() * ry);
+        const double hy = std::hypot(t.m12() * rx, t.m22() * ry);
+        if (t.isAffine())
+            return QRectF(c.x() - hx, c.y() - hy, 2 * hx, 2 * hy);
+    }
     if (m_kind == Line) {
         // boundingRect of a degenerate path is fine; keep exact end points.
         const QTransform t = documentTransform();

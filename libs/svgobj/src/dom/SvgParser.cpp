@@ -297,6 +297,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
             if (target.size() + text.size() > kMaxText) {
                 ++report.skipped;
                 target += text.left(std::max(0, kMaxText - target.size()));
+            } else if (target.isEmpty() && text.size() <= 64 && xml.isWhitespace()) {
+                // Indentation between elements repeats throughout a file: shared, like names.
+                target = intern(text);
             } else {
                 target += text;
             }

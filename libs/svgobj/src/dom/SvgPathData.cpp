@@ -128,7 +128,9 @@ void arcToCubics(QPainterPath &path, const QPointF &from, double rx, double ry, 
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)
         delta += 2 * M_PI;
-    const int pieces = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
+    // Pieces of at most 22.5 degrees keep the cubics within about 1e-7 of the radius,
+    // so bounds taken from them match the true arc's.
+    const int pieces = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 8) - 1e-9)));
     const double step = delta / pieces;
     const double t = 4.0 / 3.0 * std::tan(step / 4);
     auto point = [&](double a, double ex, double ey) {
