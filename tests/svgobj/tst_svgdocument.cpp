@@ -726,6 +726,14 @@ private slots:
         doc.namedNode(QStringLiteral("x"));
         const QByteArray record = doc.toSvg(SvgWriteMode::Record);
         QVERIFY(record.contains("<!-- inside -->"));
+        // Comments keep their text as written, and stay well-formed.
+        QZoSvgTinyDocument comments;
+        QVERIFY(comments.load(svgOf("<!-- a &lt; b & c --><rect/>")));
+        const QByteArray withComment = comments.toSvg(SvgWriteMode::Record);
+        QVERIFY(withComment.contains("<!-- a &lt; b & c -->"));
+        QZoSvgTinyDocument reread;
+        QVERIFY(reread.load(withComment));
+        QCOMPARE(reread.toSvg(SvgWriteMode::Record), withComment);
         QVERIFY(record.contains("foo:note=\"x\""));
         QVERIFY(record.contains("<foo:thing a=\"1\"/>"));
         QVERIFY(record.contains("Title &amp; more"));
