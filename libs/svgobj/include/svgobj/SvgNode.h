@@ -33,7 +33,7 @@ struct SvgAttribute
 class SVGOBJ_EXPORT QZoSvgNode
 {
 public:
-    enum Kind {
+    enum Kind : quint8 {
         Root, Group, Rect, Circle, Ellipse, Line, Polyline, Polygon, Path, Text, Image, Use, Defs,
         Other, Tombstone
     };
@@ -113,17 +113,16 @@ private:
 
     QZoSvgTinyDocumentPrivate *m_doc;
     QZoSvgNode *m_parent = nullptr;
-    QZoSvgNode *m_origin = nullptr;
     QVector<QZoSvgNode *> m_children;
     QVector<SvgAttribute> m_attrs;
     QString m_tag;
     QString m_text;
     QString m_tail;
-    Kind m_kind;
-    bool m_attached = false;
     // Geometry cache, dropped by every change of the node; percentages also
     // follow the root's viewBox (the document's geometry epoch).
-    mutable bool m_pathValid = false;
-    mutable quint32 m_pathEpoch = 0;
     mutable QPainterPath m_pathCache;
+    mutable quint32 m_pathEpoch = 0;
+    Kind m_kind;
+    bool m_attached = false;
+    mutable bool m_pathValid = false;
 };

@@ -11,8 +11,30 @@
 
 QZoSvgNode *QZoSvgTinyDocumentPrivate::make(QZoSvgNode::Kind kind, const QString &tag)
 {
-    arena.emplace_back(new QZoSvgNode(this, kind, tag));
-    return arena.back().get();
+    return new (arena.slot()) QZoSvgNode(this, kind, tag);
+}
+
+void *QZoSvgTinyDocumentPrivate::Arena::slot()
+{
+    if (m_count == m_blocks.size() * kBlock)
+        m_blocks.emplace_back(new unsigned char[kBlock * sizeof(QZoSvgNode)]);
+    void *place = m_blocks[m_count / kBlock].get() + (m_count % kBlock) * sizeof(QZoSvgNode);
+    ++m_count;
+    return place;
+}
+
+QZoSvgNode *QZoSvgTinyDocumentPrivate::Arena::at(size_t i) const
+{
+    return reinterpret_cast<QZoSvgNode *>(m_blocks[i / kBlock].get() + (i % kBlock) * sizeof(QZoSvgNode));
+}
+
+void QZoSvgTinyDocumentPrivate::Arena::truncate(size_t n)
+{
+    while (m_count > n) {
+        --m_count;
+        at(m_count)->~QZoSvgNode();
+    }
+    m_blocks.resize((m_count + kBlock - 1) / kBlock);
 }
 
 QZoSvgNode::Kind QZoSvgTinyDocumentPrivate::kindOf(const QString &tag, bool top)
@@ -139,7 +161,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     QZoSvgNode *fresh = QZoSvgTinyDocumentPrivate::parseTree(d, svg, report);
     d->report = report;
     if (!fresh) {
-        d->arena.resize(before);
+        d->arena.truncate(before);
         return false;
     }
     // Old attached nodes by id (first holder) so that the same element keeps its identity.
@@ -184,7 +206,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             target->m_attrs = n->m_attrs;
             target->m_text = n->m_text;
             target->m_tail = n->m_tail;
-            target->m_origin = nullptr;
+            d->cloneOrigins.remove(target);
             target->m_pathValid = false;
             target->m_pathCache = QPainterPath();
             replaced.append(n);
@@ -339,7 +361,7 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
 QZoSvgTinyDocument *QZoSvgTinyDocument::clone() const
 {
     auto *copy = new QZoSvgTinyDocument;
-    copy->d->arena.clear();
+    copy->d->arena.truncate(0);
     copy->d->root = d->cloneTree(d->root, copy->d);
     QVector<QZoSvgNode *> all;
     setAttachedTree(copy->d->root, true, all);
@@ -406,7 +428,7 @@ bool QZoSvgTinyDocument::addNode(QZoSvgNode *node, const QString &id)
             removeNode(holder);
         node->setAttribute(QStringLiteral("id"), id);
     }
-    QZoSvgNode *origin = node->m_origin;
+    QZoSvgNode *origin = d->cloneOrigins.take(node);
     QZoSvgNode *parent = d->root;
     int index = -1;
     if (origin && origin->isValid() && origin->m_attached && origin->m_parent) {
@@ -494,7 +516,7 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::importFragment(const QByteArray &svg)
     const size_t before = d->arena.size();
     QZoSvgNode *top = QZoSvgTinyDocumentPrivate::parseTree(d, svg, report);
     if (!top) {
-        d->arena.resize(before);
+        d->arena.truncate(before);
         return {};
     }
     QList<QZoSvgNode *> out;

@@ -307,7 +307,7 @@ void QZoSvgNode::bury()
     m_tag = QString();
     m_pathCache = QPainterPath();
     m_parent = nullptr;
-    m_origin = nullptr;
+    m_doc->cloneOrigins.remove(this);
     m_attached = false;
 }
 
@@ -922,7 +922,7 @@ QZoSvgNode *QZoSvgNode::clone() const
     if (m_kind == Tombstone || m_kind == Root)
         return nullptr;
     QZoSvgNode *copy = m_doc->cloneTree(this, m_doc);
-    copy->m_origin = const_cast<QZoSvgNode *>(this);
+    m_doc->cloneOrigins.insert(copy, const_cast<QZoSvgNode *>(this));
     return copy;
 }
 
