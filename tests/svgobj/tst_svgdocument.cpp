@@ -479,6 +479,19 @@ private slots:
         QVERIFY(back.load(doc.toSvg(SvgWriteMode::Record)));
     }
 
+    void insertCountsElementsOnly()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<!-- a --><rect id='a'/><!-- b --><rect id='b'/>")));
+        QZoSvgNode *n = doc.createNode(QStringLiteral("circle"));
+        QVERIFY(doc.insertNode(doc.root(), n, 1));
+        QCOMPARE(doc.root()->children().indexOf(n), 1);
+        QCOMPARE(doc.root()->children().indexOf(doc.namedNode(QStringLiteral("b"))), 2);
+        QZoSvgNode *copy = doc.namedNode(QStringLiteral("b"))->clone();
+        QVERIFY(doc.addNode(copy, QStringLiteral("c")));
+        QCOMPARE(doc.root()->children().indexOf(copy), 3);
+    }
+
     void addAfterOriginGone()
     {
         QZoSvgTinyDocument doc;

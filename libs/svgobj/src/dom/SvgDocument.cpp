@@ -403,9 +403,20 @@ bool QZoSvgTinyDocument::insertNode(QZoSvgNode *parent, QZoSvgNode *node, int in
     };
     if (depth + height(node) > kMaxDepth)
         return false;
-    if (index < 0 || index > parent->m_children.size())
-        index = parent->m_children.size();
-    parent->m_children.insert(index, node);
+    // index counts elements (children()), not the comments kept between them.
+    int raw = parent->m_children.size();
+    if (index >= 0) {
+        int elements = 0;
+        for (int i = 0; i < parent->m_children.size(); ++i) {
+            if (parent->m_children[i]->m_tag.startsWith(QLatin1Char('#')))
+                continue;
+            if (elements++ == index) {
+                raw = i;
+                break;
+            }
+        }
+    }
+    parent->m_children.insert(raw, node);
     node->m_parent = parent;
     QVector<QZoSvgNode *> all;
     setAttachedTree(node, true, all);
@@ -433,7 +444,7 @@ bool QZoSvgTinyDocument::addNode(QZoSvgNode *node, const QString &id)
     int index = -1;
     if (origin && origin->isValid() && origin->m_attached && origin->m_parent) {
         parent = origin->m_parent;
-        index = parent->m_children.indexOf(origin) + 1;
+        index = parent->children().indexOf(origin) + 1;
     }
     if (!insertNode(parent, node, index))
         return false;
