@@ -19,6 +19,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <malloc.h>
 #include <functional>
 
 namespace {
@@ -70,6 +71,24 @@ QByteArray generated(int elements)
         }
     }
     svg += "</svg>\n";
+    return svg;
+}
+
+// A ruler-like apparatus drawing: 253 marks with numbers in groups, two drag handles.
+QByteArray scale()
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 600 200'><g id='body' x='0' y='0'>"
+                     "<rect width='600' height='200' fill='#f4e4b0' stroke='#000'/>";
+    for (int i = 0; i < 253; ++i) {
+        const double x = 20 + i * 2.2;
+        const int len = i % 10 == 0 ? 30 : i % 5 == 0 ? 20 : 12;
+        svg += "<line x1='" + QByteArray::number(x) + "' y1='0' x2='" + QByteArray::number(x) + "' y2='" + QByteArray::number(len)
+               + "' stroke='#000' stroke-width='0.5'/>";
+        if (i % 10 == 0)
+            svg += "<text x='" + QByteArray::number(x) + "' y='45' font-size='10' text-anchor='middle'>" + QByteArray::number(i / 10) + "</text>";
+    }
+    svg += "</g><circle id='control_1' cx='20' cy='100' r='6' x_from='0' x_to='600'/>"
+           "<circle id='control_2' cx='580' cy='100' r='6' x_from='0' x_to='600'/></svg>";
     return svg;
 }
 
@@ -134,14 +153,10 @@ double commandLine(const QString &file, int runs)
     }, runs);
 }
 
-// Resident memory in bytes (Linux).
-qint64 residentBytes()
+// Heap bytes in use (glibc): freed parser buffers do not count, unlike resident memory.
+qint64 heapInUse()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+    return qint64(mallinfo2().uordblks);
 }
 
 QString ratio(double a, double b)
@@ -184,14 +199,35 @@ int main(int argc, char **argv)
         QFile f(cases.first().file);
         f.open(QIODevice::ReadOnly);
         const QByteArray svg = f.readAll();
-        const qint64 before = residentBytes();
+        const qint64 before = heapInUse();
         auto *doc = new QZoSvgTinyDocument;
         doc->load(svg);
-        const qint64 after = residentBytes();
-        const int nodes = doc->find({}).size();
-        out << "memory of the generated document: " << (after - before) / std::max(1, nodes) << " bytes a node over "
-            << nodes << " nodes (goal <= 300 beyond path data)\n";
+        const qint64 after = heapInUse();
+        const QList<QZoSvgNode *> nodes = doc->find({});
+        qint64 pathBytes = 0;
+        for (const QZoSvgNode *n : nodes)
+            pathBytes += n->attribute(QStringLiteral("d")).capacity() * 2 + n->attribute(QStringLiteral("points")).capacity() * 2;
+        out << "memory of the generated document (heap in use): " << (after - before - pathBytes) / std::max(1, int(nodes.size()))
+            << " bytes a node beyond " << pathBytes << " bytes of path data, " << nodes.size() << " nodes (goal <= 300)\n";
         delete doc;
+    }
+    {
+        QZoSvgTinyDocument doc;
+        SvgLoadOptions options;
+        options.apparatusAttributes = true;
+        doc.load(scale(), options);
+        QByteArray record;
+        const double save = timeMs([&] { record = doc.toSvg(SvgWriteMode::Record); }, std::max(runs, 20));
+        const double load = timeMs([&] { doc.load(record, options); }, std::max(runs, 20));
+        QImage img(600, 200, QImage::Format_ARGB32_Premultiplied);
+        const double cycle = timeMs([&] {
+            doc.namedNode(QStringLiteral("body"))->translate(0.5, 0);
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 600, 200));
+        }, std::max(runs, 20));
+        out << "253-mark scale: record save " << QString::number(save, 'f', 3) << " ms, load " << QString::number(load, 'f', 3)
+            << " ms (goal <= 1 ms each); move a group and draw 600 x 200 " << QString::number(cycle, 'f', 2)
+            << " ms (the apparatus drag cycle's drawing part; goal of the whole cycle <= 3 ms)\n";
     }
     out << "times in ms (median of " << runs << "): ours load/render, toolkit load/render, rsvg-convert load+render\n";
     QVector<double> loadRatios, renderRatios, cliRatios;

@@ -21,9 +21,17 @@ QJsonObject golden(QString *why)
     const QString file = svgtest::dataPath(QStringLiteral("bounds-golden.json"));
     if (QFile::exists(file))
         return readJson(file);
-    QProcess probe;
-    probe.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import svgelements")});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+    // The package installs for the system's interpreter, which another one on PATH may hide.
+    QString python;
+    for (const QString &candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess probe;
+        probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import svgelements")});
+        if (probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+            python = candidate;
+            break;
+        }
+    }
+    if (python.isEmpty()) {
         *why = QStringLiteral("no bounds-golden.json and python3-svgelements is not installed "
                               "(install it and run tools/svg-oracle.py)");
         return {};
@@ -31,7 +39,7 @@ QJsonObject golden(QString *why)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("golden.json"));
     QProcess oracle;
-    oracle.start(QStringLiteral("python3"), {QStringLiteral(SVGDOM_SOURCE_DIR "/tools/svg-oracle.py"), QStringLiteral("--out"), out});
+    oracle.start(python, {QStringLiteral(SVGDOM_SOURCE_DIR "/tools/svg-oracle.py"), QStringLiteral("--out"), out});
     if (!oracle.waitForFinished(120000) || oracle.exitCode() != 0) {
         *why = QStringLiteral("tools/svg-oracle.py failed: ") + QString::fromLocal8Bit(oracle.readAllStandardError());
         return {};

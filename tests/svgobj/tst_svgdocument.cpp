@@ -370,6 +370,13 @@ private slots:
         QCOMPARE(apparatus.namedNode(QStringLiteral("g"))->attribute(QStringLiteral("x")), QStringLiteral("11"));
         r->translate(0, 3);
         QVERIFY2(near(r->bounds(), QRectF(14, 22, 4, 10)), qPrintable(rectText(r->bounds())));
+        // A turned group that also has a transform moves in its parent's terms too.
+        QZoSvgTinyDocument both;
+        QVERIFY(both.load(svgOf("<g id='g' x='10' y='20' rotate_angle='30' rotate_x='5' rotate_y='5' transform='scale(2)'><rect id='r' width='10' height='4'/></g>"), options));
+        QZoSvgNode *turned = both.namedNode(QStringLiteral("r"));
+        const QRectF before = turned->bounds();
+        both.namedNode(QStringLiteral("g"))->translate(3, -1);
+        QVERIFY2(near(turned->bounds(), before.translated(3, -1), 1e-9), qPrintable(rectText(turned->bounds())));
         // Exported as a standard transform, drawn alike by our reader.
         const QByteArray exported = apparatus.toSvg(SvgWriteMode::Export);
         QZoSvgTinyDocument back;
@@ -453,6 +460,36 @@ private slots:
         QVERIFY(!doc.namedNode(QStringLiteral("a")));
         QVERIFY(!doc.removeNode(doc.root()));
         QVERIFY(!doc.removeNode(nullptr));
+    }
+
+    void insertKeepsDepthLimit()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("")));
+        QZoSvgNode *parent = doc.root();
+        int depth = 1;
+        for (; depth < QZoSvgTinyDocument::kMaxDepth; ++depth) {
+            QZoSvgNode *g = doc.createNode(QStringLiteral("g"));
+            QVERIFY(doc.insertNode(parent, g));
+            parent = g;
+        }
+        QVERIFY(!doc.insertNode(parent, doc.createNode(QStringLiteral("g"))));
+        // What was built still writes and reads back.
+        QZoSvgTinyDocument back;
+        QVERIFY(back.load(doc.toSvg(SvgWriteMode::Record)));
+    }
+
+    void insertCountsElementsOnly()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<!-- a --><rect id='a'/><!-- b --><rect id='b'/>")));
+        QZoSvgNode *n = doc.createNode(QStringLiteral("circle"));
+        QVERIFY(doc.insertNode(doc.root(), n, 1));
+        QCOMPARE(doc.root()->children().indexOf(n), 1);
+        QCOMPARE(doc.root()->children().indexOf(doc.namedNode(QStringLiteral("b"))), 2);
+        QZoSvgNode *copy = doc.namedNode(QStringLiteral("b"))->clone();
+        QVERIFY(doc.addNode(copy, QStringLiteral("c")));
+        QCOMPARE(doc.root()->children().indexOf(copy), 3);
     }
 
     void addAfterOriginGone()
@@ -702,6 +739,14 @@ private slots:
         doc.namedNode(QStringLiteral("x"));
         const QByteArray record = doc.toSvg(SvgWriteMode::Record);
         QVERIFY(record.contains("<!-- inside -->"));
+        // Comments keep their text as written, and stay well-formed.
+        QZoSvgTinyDocument comments;
+        QVERIFY(comments.load(svgOf("<!-- a &lt; b & c --><rect/>")));
+        const QByteArray withComment = comments.toSvg(SvgWriteMode::Record);
+        QVERIFY(withComment.contains("<!-- a &lt; b & c -->"));
+        QZoSvgTinyDocument reread;
+        QVERIFY(reread.load(withComment));
+        QCOMPARE(reread.toSvg(SvgWriteMode::Record), withComment);
         QVERIFY(record.contains("foo:note=\"x\""));
         QVERIFY(record.contains("<foo:thing a=\"1\"/>"));
         QVERIFY(record.contains("Title &amp; more"));

@@ -85,6 +85,7 @@ private slots:
         QTest::newRow("half circle arc other sweep") << "M0 0 A10 10 0 0 0 20 0" << QRectF(0, 0, 20, 10) << QPointF(20, 0);
         QTest::newRow("radii too small are scaled up") << "M0 0 A1 1 0 0 1 20 0" << QRectF(0, -10, 20, 10) << QPointF(20, 0);
         QTest::newRow("zero radius draws a line") << "M0 0 A0 5 0 0 1 20 10" << QRectF(0, 0, 20, 10) << QPointF(20, 10);
+        QTest::newRow("vanishing radius draws a line") << "M0 0 A10 1e-313 0 0 1 20 10" << QRectF(0, 0, 20, 10) << QPointF(20, 10);
         QTest::newRow("large arc") << "M0 10 A10 10 0 1 1 10 0" << QRectF(-10, -10, 20, 20) << QPointF(10, 0);
         QTest::newRow("smooth cubic mirrors") << "M0 0 C0 10 10 10 10 0 S20 -10 20 0" << QRectF(0, -7.5, 20, 15) << QPointF(20, 0);
         QTest::newRow("smooth quadratic mirrors") << "M0 0 Q5 10 10 0 T20 0" << QRectF(0, -5, 20, 10) << QPointF(20, 0);

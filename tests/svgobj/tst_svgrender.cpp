@@ -3,6 +3,7 @@
 #include "SvgTestSupport.h"
 
 #include <QtCore/QDirIterator>
+#include <QtGui/QPicture>
 #include <QtTest>
 
 namespace {
@@ -167,6 +168,39 @@ private slots:
         // The document's own aspect: centred, white above and below.
         QCOMPARE(img.pixelColor(20, 5), QColor(Qt::white));
         QCOMPARE(img.pixelColor(20, 20), QColor(Qt::red));
+    }
+
+    void anyPainter_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("shapes") << "shapes.svg";
+        QTest::newRow("gradients") << "linear-user.svg";
+        QTest::newRow("group opacity") << "opacity.svg";
+        QTest::newRow("clip") << "clip.svg";
+    }
+
+    void anyPainter()
+    {
+        // A recording painter (no pixels to compose layers on) plays back like direct drawing.
+        QFETCH(QString, file);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgtest::readFile(svgtest::dataPath(QStringLiteral("render/") + file))));
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            doc.render(&p, QRectF(0, 0, 128, 128));
+        }
+        QImage played = svgtest::white(128);
+        {
+            QPainter p(&played);
+            picture.play(&p);
+        }
+        QImage direct = svgtest::white(128);
+        {
+            QPainter p(&direct);
+            doc.render(&p, QRectF(0, 0, 128, 128));
+        }
+        QVERIFY(svgtest::offShare(played, direct) <= 0.01);
     }
 
     void controlPointsHidden()

@@ -115,5 +115,6 @@ public:
 
 private:
     friend class QZoSvgNode;
+    friend class QZoSvgTinyDocumentPrivate;
     QZoSvgTinyDocumentPrivate *d;
 };

@@ -3,6 +3,7 @@
 #include "svgobj_export.h"
 
 #include <QtCore/QPointF>
+#include <QtCore/QtNumeric>
 #include <QtGui/QPolygonF>
 #include <QtCore/QRectF>
 #include <QtCore/QString>
@@ -17,13 +18,13 @@ class QZoSvgTinyDocument;
 class QZoSvgTinyDocumentPrivate;
 
 // One attribute as the file or the caller gave it. A number set through
-// setNumAttribute keeps its exact double beside the text.
+// setNumAttribute keeps its exact double beside the text (NaN: none kept).
 struct SvgAttribute
 {
     QString name;
     QString value;
-    double number = 0;
-    bool exact = false;
+    double number = qQNaN();
+    bool exact() const { return !qIsNaN(number); }
 };
 
 // An element of a document. The document owns every node it ever made; a node
@@ -32,7 +33,7 @@ struct SvgAttribute
 class SVGOBJ_EXPORT QZoSvgNode
 {
 public:
-    enum Kind {
+    enum Kind : quint8 {
         Root, Group, Rect, Circle, Ellipse, Line, Polyline, Polygon, Path, Text, Image, Use, Defs,
         Other, Tombstone
     };
@@ -112,16 +113,16 @@ private:
 
     QZoSvgTinyDocumentPrivate *m_doc;
     QZoSvgNode *m_parent = nullptr;
-    QZoSvgNode *m_origin = nullptr;
     QVector<QZoSvgNode *> m_children;
     QVector<SvgAttribute> m_attrs;
     QString m_tag;
     QString m_text;
     QString m_tail;
+    // Geometry cache, dropped by every change of the node; percentages also
+    // follow the root's viewBox (the document's geometry epoch).
+    mutable QPainterPath m_pathCache;
+    mutable quint32 m_pathEpoch = 0;
     Kind m_kind;
     bool m_attached = false;
-    // Geometry cache, valid while m_pathRevision equals the node's change count.
-    mutable QPainterPath m_pathCache;
-    mutable quint64 m_pathRevision = 0;
-    quint64 m_revision = 1;
+    mutable bool m_pathValid = false;
 };

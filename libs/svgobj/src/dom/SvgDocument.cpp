@@ -11,8 +11,30 @@
 
 QZoSvgNode *QZoSvgTinyDocumentPrivate::make(QZoSvgNode::Kind kind, const QString &tag)
 {
-    arena.emplace_back(new QZoSvgNode(this, kind, tag));
-    return arena.back().get();
+    return new (arena.slot()) QZoSvgNode(this, kind, tag);
+}
+
+void *QZoSvgTinyDocumentPrivate::Arena::slot()
+{
+    if (m_count == m_blocks.size() * kBlock)
+        m_blocks.emplace_back(new unsigned char[kBlock * sizeof(QZoSvgNode)]);
+    void *place = m_blocks[m_count / kBlock].get() + (m_count % kBlock) * sizeof(QZoSvgNode);
+    ++m_count;
+    return place;
+}
+
+QZoSvgNode *QZoSvgTinyDocumentPrivate::Arena::at(size_t i) const
+{
+    return reinterpret_cast<QZoSvgNode *>(m_blocks[i / kBlock].get() + (i % kBlock) * sizeof(QZoSvgNode));
+}
+
+void QZoSvgTinyDocumentPrivate::Arena::truncate(size_t n)
+{
+    while (m_count > n) {
+        --m_count;
+        at(m_count)->~QZoSvgNode();
+    }
+    m_blocks.resize((m_count + kBlock - 1) / kBlock);
 }
 
 QZoSvgNode::Kind QZoSvgTinyDocumentPrivate::kindOf(const QString &tag, bool top)
@@ -122,8 +144,8 @@ void setAttachedTree(QZoSvgNode *node, bool attached, QVector<QZoSvgNode *> &all
 QZoSvgTinyDocument::QZoSvgTinyDocument() : d(new QZoSvgTinyDocumentPrivate(this))
 {
     d->root = d->make(QZoSvgNode::Root, QStringLiteral("svg"));
-    d->root->m_attrs.append(SvgAttribute{QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg"), 0, false});
-    d->root->m_attrs.append(SvgAttribute{QStringLiteral("viewBox"), QStringLiteral("0 0 0 0"), 0, false});
+    d->root->m_attrs.append(SvgAttribute{QStringLiteral("xmlns"), QStringLiteral("http://www.w3.org/2000/svg")});
+    d->root->m_attrs.append(SvgAttribute{QStringLiteral("viewBox"), QStringLiteral("0 0 0 0")});
     d->root->m_attached = true;
 }
 
@@ -139,7 +161,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     QZoSvgNode *fresh = QZoSvgTinyDocumentPrivate::parseTree(d, svg, report);
     d->report = report;
     if (!fresh) {
-        d->arena.resize(before);
+        d->arena.truncate(before);
         return false;
     }
     // Old attached nodes by id (first holder) so that the same element keeps its identity.
@@ -184,10 +206,9 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             target->m_attrs = n->m_attrs;
             target->m_text = n->m_text;
             target->m_tail = n->m_tail;
-            target->m_origin = nullptr;
-            target->m_pathRevision = 0;
+            d->cloneOrigins.remove(target);
+            target->m_pathValid = false;
             target->m_pathCache = QPainterPath();
-            ++target->m_revision;
             replaced.append(n);
         }
         target->m_parent = parent;
@@ -205,6 +226,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     if (d->root->m_kind != QZoSvgNode::Root)
         d->root->m_kind = QZoSvgNode::Root;
     d->options = options;
+    d->imageCache.clear();
     d->ids.clear();
     d->reindex();
     d->touch();
@@ -339,7 +361,7 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
 QZoSvgTinyDocument *QZoSvgTinyDocument::clone() const
 {
     auto *copy = new QZoSvgTinyDocument;
-    copy->d->arena.clear();
+    copy->d->arena.truncate(0);
     copy->d->root = d->cloneTree(d->root, copy->d);
     QVector<QZoSvgNode *> all;
     setAttachedTree(copy->d->root, true, all);
@@ -369,15 +391,38 @@ bool QZoSvgTinyDocument::insertNode(QZoSvgNode *parent, QZoSvgNode *node, int in
     if (!parent || !node || node->m_doc != d || parent->m_doc != d || !node->isValid() || !parent->isValid()
         || node->m_attached || !parent->m_attached || node == d->root || node->m_parent)
         return false;
-    if (index < 0 || index > parent->m_children.size())
-        index = parent->m_children.size();
-    parent->m_children.insert(index, node);
+    // The tree stays within the depth every reader of it allows.
+    int depth = 0;
+    for (const QZoSvgNode *p = parent; p; p = p->m_parent)
+        ++depth;
+    std::function<int(const QZoSvgNode *)> height = [&](const QZoSvgNode *n) {
+        int h = 0;
+        for (const QZoSvgNode *c : n->m_children)
+            h = std::max(h, height(c));
+        return h + 1;
+    };
+    if (depth + height(node) > kMaxDepth)
+        return false;
+    // index counts elements (children()), not the comments kept between them.
+    int raw = parent->m_children.size();
+    if (index >= 0) {
+        int elements = 0;
+        for (int i = 0; i < parent->m_children.size(); ++i) {
+            if (parent->m_children[i]->m_tag.startsWith(QLatin1Char('#')))
+                continue;
+            if (elements++ == index) {
+                raw = i;
+                break;
+            }
+        }
+    }
+    parent->m_children.insert(raw, node);
     node->m_parent = parent;
     QVector<QZoSvgNode *> all;
     setAttachedTree(node, true, all);
     for (QZoSvgNode *n : all) {
         n->m_attached = true;
-        n->m_pathRevision = 0;
+        n->m_pathValid = false;
     }
     d->indexSubtree(node);
     d->touch();
@@ -394,12 +439,12 @@ bool QZoSvgTinyDocument::addNode(QZoSvgNode *node, const QString &id)
             removeNode(holder);
         node->setAttribute(QStringLiteral("id"), id);
     }
-    QZoSvgNode *origin = node->m_origin;
+    QZoSvgNode *origin = d->cloneOrigins.take(node);
     QZoSvgNode *parent = d->root;
     int index = -1;
     if (origin && origin->isValid() && origin->m_attached && origin->m_parent) {
         parent = origin->m_parent;
-        index = parent->m_children.indexOf(origin) + 1;
+        index = parent->children().indexOf(origin) + 1;
     }
     if (!insertNode(parent, node, index))
         return false;
@@ -482,7 +527,7 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::importFragment(const QByteArray &svg)
     const size_t before = d->arena.size();
     QZoSvgNode *top = QZoSvgTinyDocumentPrivate::parseTree(d, svg, report);
     if (!top) {
-        d->arena.resize(before);
+        d->arena.truncate(before);
         return {};
     }
     QList<QZoSvgNode *> out;

@@ -4,6 +4,7 @@
 #include "svgobj/SvgNode.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QImage>
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@ class QZoSvgTinyDocumentPrivate
 {
 public:
     explicit QZoSvgTinyDocumentPrivate(QZoSvgTinyDocument *q) : q(q) {}
+    static QZoSvgTinyDocumentPrivate *of(const QZoSvgTinyDocument *doc) { return doc->d; }
 
     QZoSvgNode *make(QZoSvgNode::Kind kind, const QString &tag);
     static QZoSvgNode::Kind kindOf(const QString &tag, bool top);
@@ -35,12 +37,34 @@ public:
                           const QStringList &declaredPrefixes, int *counter = nullptr);
 
     QZoSvgTinyDocument *q;
-    std::vector<std::unique_ptr<QZoSvgNode>> arena;
+    // Every node the document ever made, in blocks (no allocation per node).
+    class Arena
+    {
+    public:
+        ~Arena() { truncate(0); }
+        size_t size() const { return m_count; }
+        void *slot();
+        // Destroys the nodes made after the first n.
+        void truncate(size_t n);
+
+    private:
+        static constexpr size_t kBlock = 256;
+        QZoSvgNode *at(size_t i) const;
+        std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+        size_t m_count = 0;
+    };
+    Arena arena;
     QZoSvgNode *root = nullptr;
     QHash<QString, QZoSvgNode *> ids;
     quint64 revision = 1;
+    // Bumped when the root's viewBox or size changes: percentages resolve anew.
+    quint32 geometryEpoch = 0;
     SvgLoadOptions options;
     SvgLoadReport report;
+    // Decoded data: pictures by their href text (which shares the attribute's data).
+    QHash<QString, QImage> imageCache;
+    // Where each detached clone came from (addNode places it after its origin).
+    QHash<const QZoSvgNode *, QZoSvgNode *> cloneOrigins;
 };
 
 #include <QtGui/QFont>

@@ -18,6 +18,7 @@ struct QZoSvgNode::BoundsWork
     // like drawing is.
     int budget = QZoSvgTinyDocument::kMaxNodes;
     QHash<const QZoSvgNode *, QPolygonF> useBoxes;
+    int depth = 0;
 };
 
 namespace {
@@ -287,9 +288,10 @@ int QZoSvgNode::attributeIndex(const QString &name) const
 
 void QZoSvgNode::changed(bool geometry)
 {
-    ++m_revision;
+    if (m_kind == Root)
+        ++m_doc->geometryEpoch;
     if (geometry) {
-        m_pathRevision = 0;
+        m_pathValid = false;
         m_pathCache = QPainterPath();
     }
     m_doc->touch();
@@ -305,7 +307,7 @@ void QZoSvgNode::bury()
     m_tag = QString();
     m_pathCache = QPainterPath();
     m_parent = nullptr;
-    m_origin = nullptr;
+    m_doc->cloneOrigins.remove(this);
     m_attached = false;
 }
 
@@ -381,12 +383,12 @@ void QZoSvgNode::setAttribute(const QString &name, const QString &value)
     }
     const int i = attributeIndex(name);
     if (i >= 0) {
-        if (m_attrs[i].value == value && !m_attrs[i].exact)
+        if (m_attrs[i].value == value && !m_attrs[i].exact())
             return;
         m_attrs[i].value = value;
-        m_attrs[i].exact = false;
+        m_attrs[i].number = qQNaN();
     } else {
-        m_attrs.append(SvgAttribute{name, value, 0, false});
+        m_attrs.append(SvgAttribute{name, value});
     }
     if (name == kId && m_attached) {
         for (auto it = m_doc->ids.begin(); it != m_doc->ids.end();) {
@@ -410,7 +412,6 @@ void QZoSvgNode::setNumAttribute(const QString &name, double value)
     const int i = attributeIndex(name);
     if (i >= 0) {
         m_attrs[i].number = value;
-        m_attrs[i].exact = true;
     }
 }
 
@@ -426,7 +427,7 @@ double QZoSvgNode::numAttribute(const QString &name, double defaultValue) const
     const int i = attributeIndex(name);
     if (i < 0)
         return defaultValue;
-    if (m_attrs[i].exact)
+    if (m_attrs[i].exact())
         return m_attrs[i].number;
     double out = 0;
     if (!svgstyle::parseLength(m_attrs[i].value, svgdom::percentBaseFor(this, name), out))
@@ -600,7 +601,7 @@ QPainterPath QZoSvgNode::path() const
 {
     if (m_kind == Tombstone)
         return QPainterPath();
-    if (m_pathRevision == m_revision)
+    if (m_pathValid && m_pathEpoch == m_doc->geometryEpoch)
         return m_pathCache;
     QPainterPath p;
     auto len = [this](const char *name, double fallback = 0, bool *ok = nullptr) {
@@ -611,7 +612,7 @@ QPainterPath QZoSvgNode::path() const
                 *ok = false;
             return fallback;
         }
-        if (m_attrs[i].exact) {
+        if (m_attrs[i].exact()) {
             if (ok)
                 *ok = true;
             return m_attrs[i].number;
@@ -697,7 +698,8 @@ QPainterPath QZoSvgNode::path() const
     else
         p.setFillRule(Qt::WindingFill);
     m_pathCache = p;
-    m_pathRevision = m_revision;
+    m_pathValid = true;
+    m_pathEpoch = m_doc->geometryEpoch;
     return p;
 }
 
@@ -737,8 +739,14 @@ QRectF QZoSvgNode::bounds() const
 
 QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
 {
-    if (m_kind == Tombstone || --work.budget < 0)
+    if (m_kind == Tombstone || --work.budget < 0 || work.depth >= 2 * QZoSvgTinyDocument::kMaxDepth)
         return QRectF();
+    struct DepthGuard
+    {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(work.depth);
     if (m_kind == Root || m_kind == Group || (m_kind == Other && m_tag == QLatin1String("a"))) {
         QRectF box;
         bool any = false;
@@ -766,6 +774,20 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
                 QPointF(numAttribute(QStringLiteral("x")), numAttribute(QStringLiteral("y"))));
             return QRectF(corner, QSizeF(0, 0));
         }
+    }
+    if (m_kind == Circle || m_kind == Ellipse) {
+        // Exact: the cubics that draw an ellipse bulge a little past it once turned.
+        const QPainterPath local = path();
+        if (local.isEmpty())
+            return QRectF();
+        const QRectF box = local.boundingRect();
+        const double rx = box.width() / 2, ry = box.height() / 2;
+        const QTransform t = documentTransform();
+        const QPointF c = t.map(box.center());
+        const double hx = std::hypot(t.m11() * rx, t.m21() * ry);
+        const double hy = std::hypot(t.m12() * rx, t.m22() * ry);
+        if (t.isAffine())
+            return QRectF(c.x() - hx, c.y() - hy, 2 * hx, 2 * hy);
     }
     if (m_kind == Line) {
         // boundingRect of a degenerate path is fine; keep exact end points.
@@ -900,7 +922,7 @@ QZoSvgNode *QZoSvgNode::clone() const
     if (m_kind == Tombstone || m_kind == Root)
         return nullptr;
     QZoSvgNode *copy = m_doc->cloneTree(this, m_doc);
-    copy->m_origin = const_cast<QZoSvgNode *>(this);
+    m_doc->cloneOrigins.insert(copy, const_cast<QZoSvgNode *>(this));
     return copy;
 }
 

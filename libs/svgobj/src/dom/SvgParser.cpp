@@ -263,7 +263,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                     ++report.skipped;
                     continue;
                 }
-                node->m_attrs.append(SvgAttribute{attrName, a.value().toString(), 0, false});
+                // Short values (numbers, colours, keywords) repeat as often as names do.
+                const QStringRef value = a.value();
+                node->m_attrs.append(SvgAttribute{attrName, value.size() <= 12 ? intern(value) : value.toString()});
             }
             const bool known = node->kind() != QZoSvgNode::Other || name == QLatin1String("stop")
                                || name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")
@@ -295,6 +297,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
             if (target.size() + text.size() > kMaxText) {
                 ++report.skipped;
                 target += text.left(std::max(0, kMaxText - target.size()));
+            } else if (target.isEmpty() && text.size() <= 64 && xml.isWhitespace()) {
+                // Indentation between elements repeats throughout a file: shared, like names.
+                target = intern(text);
             } else {
                 target += text;
             }

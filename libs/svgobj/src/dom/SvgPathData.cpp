@@ -119,11 +119,18 @@ void arcToCubics(QPainterPath &path, const QPointF &from, double rx, double ry, 
     };
     const double theta1 = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double delta = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+    // Radii so small that their squares vanish leave no ellipse to follow: a line, as for zero.
+    if (!std::isfinite(theta1) || !std::isfinite(delta) || !std::isfinite(cx) || !std::isfinite(cy)) {
+        path.lineTo(to);
+        return;
+    }
     if (!sweep && delta > 0)
         delta -= 2 * M_PI;
     else if (sweep && delta < 0)
         delta += 2 * M_PI;
-    const int pieces = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 2) - 1e-9)));
+    // Pieces of at most 22.5 degrees keep the cubics within about 1e-7 of the radius,
+    // so bounds taken from them match the true arc's.
+    const int pieces = std::max(1, int(std::ceil(std::fabs(delta) / (M_PI / 8) - 1e-9)));
     const double step = delta / pieces;
     const double t = 4.0 / 3.0 * std::tan(step / 4);
     auto point = [&](double a, double ex, double ey) {

@@ -209,11 +209,13 @@ void QZoSvgTinyDocumentPrivate::writeNode(QString &out, const QZoSvgNode *node, 
     if (node->m_tag == QLatin1String("#comment")) {
         if (!exportMode) {
             out += QLatin1String("<!--");
+            // Comment text is written as it reads (no entities), only kept well-formed.
             QString body = node->m_text;
-            body.replace(QLatin1String("--"), QLatin1String("- -"));
+            while (body.contains(QLatin1String("--")))
+                body.replace(QLatin1String("--"), QLatin1String("- -"));
             if (body.endsWith(QLatin1Char('-')))
                 body += QLatin1Char(' ');
-            escapeInto(out, body, false);
+            out += body;
             out += QLatin1String("-->");
         }
         escapeInto(out, node->m_tail, false);

@@ -46,6 +46,7 @@ struct Ctx
     QVector<const QZoSvgNode *> useStack;
     double inheritedOpacity = 1;
     int layers = 0;
+    int depth = 0;
 };
 
 class Declarations
@@ -443,8 +444,20 @@ QPainterPath clipPathFor(const Ctx &ctx, const QString &id, const QRectF &bbox)
 
 void drawImageNode(Ctx &ctx, const QZoSvgNode *node)
 {
+    const QString href = hrefOf(node);
+    QHash<QString, QImage> &cache = QZoSvgTinyDocumentPrivate::of(ctx.doc)->imageCache;
     QImage img;
-    if (!decodeDataImage(hrefOf(node), img) || img.isNull())
+    auto known = cache.constFind(href);
+    if (known != cache.constEnd()) {
+        img = known.value();
+    } else {
+        if (!decodeDataImage(href, img))
+            img = QImage();
+        if (cache.size() >= 64)
+            cache.clear();
+        cache.insert(href, img);
+    }
+    if (img.isNull())
         return;
     const double x = node->numAttribute(QStringLiteral("x")), y = node->numAttribute(QStringLiteral("y"));
     const double w = node->numAttribute(QStringLiteral("width"), img.width());
@@ -599,16 +612,30 @@ void drawLeaf(Ctx &ctx, const QZoSvgNode *node, const Style &s, const QTransform
         return;
     path.setFillRule(s.fillRule);
     const QRectF bbox = path.boundingRect();
-    if (node->kind() != QZoSvgNode::Line) {
-        QBrush brush;
-        if (paintBrush(ctx, s.fill, s, s.fillOpacity * opacity, bbox, brush))
-            ctx.p->fillPath(path, brush);
-    }
+    QBrush brush;
+    const bool filled = node->kind() != QZoSvgNode::Line && paintBrush(ctx, s.fill, s, s.fillOpacity * opacity, bbox, brush);
     QPen pen;
-    if (makePen(ctx, s, node, path, bbox, opacity, pen)) {
-        strokeAligned(ctx.p, node, path, pen);
-        drawMarkers(node, ctx.p, path, pen);
+    const bool stroked = makePen(ctx, s, node, path, bbox, opacity, pen);
+    const bool plainStroke = stroked && !node->hasAttribute(QStringLiteral("kv:stroke-align"));
+    // One call for fill and stroke lets the raster engine take its fast paths.
+    ctx.p->setPen(plainStroke ? pen : QPen(Qt::NoPen));
+    ctx.p->setBrush(filled ? brush : QBrush(Qt::NoBrush));
+    if (filled || plainStroke) {
+        // The engine's own primitives are much faster than a general path.
+        const QZoSvgNode::Kind kind = node->kind();
+        if (kind == QZoSvgNode::Rect && path.elementCount() == 5)
+            ctx.p->drawRect(bbox);
+        else if (kind == QZoSvgNode::Circle || kind == QZoSvgNode::Ellipse)
+            ctx.p->drawEllipse(bbox);
+        else if (kind == QZoSvgNode::Line && path.elementCount() == 2)
+            ctx.p->drawLine(QPointF(path.elementAt(0)), QPointF(path.elementAt(1)));
+        else
+            ctx.p->drawPath(path);
     }
+    if (stroked && !plainStroke)
+        strokeAligned(ctx.p, node, path, pen);
+    if (stroked)
+        drawMarkers(node, ctx.p, path, pen);
 }
 
 void renderUse(Ctx &ctx, const QZoSvgNode *use, const Style &style, const QTransform &t)
@@ -643,8 +670,15 @@ void renderUse(Ctx &ctx, const QZoSvgNode *use, const Style &style, const QTrans
 
 void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, const QTransform &parentT)
 {
-    if (++ctx.visited > QZoSvgTinyDocument::kMaxNodes)
+    // use elements nest documents inside documents: the stack stays bounded too.
+    if (++ctx.visited > QZoSvgTinyDocument::kMaxNodes || ctx.depth >= 2 * QZoSvgTinyDocument::kMaxDepth)
         return;
+    struct DepthGuard
+    {
+        int &depth;
+        explicit DepthGuard(int &d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(ctx.depth);
     const QZoSvgNode::Kind kind = node->kind();
     if (kind == QZoSvgNode::Defs || kind == QZoSvgNode::Other || kind == QZoSvgNode::Tombstone)
         return;
