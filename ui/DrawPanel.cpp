@@ -86,12 +86,17 @@ void CDrawPanel::invalidate()
 
 void CDrawPanel::setSelectedObject(CKVRootObject *obj)
 {
-    m_selected = obj;
+    m_selectedKey = obj ? obj->getObjectKey() : QString();
 }
 
 CKVRootObject *CDrawPanel::selectedObject() const
 {
-    return m_selected;
+    if (m_selectedKey.isEmpty())
+        return nullptr;
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    IKvPage *page = document ? document->getCurrentPage() : nullptr;
+    return page ? page->findObjectByKey(m_selectedKey) : nullptr;
 }
 
 void CDrawPanel::setCursorPos(const QPoint *globalPos)
@@ -223,9 +228,10 @@ QPoint CDrawPanel::paintBandAndLabel(QPainter *painter)
     QGraphicsView *view = m_window->currentDrawView();
     if (IKvPage *page = shownPage(view)) {
         origin = view->mapFromScene(QPointF(page->getRect().topLeft().toPoint()));
-        QGraphicsItem *item = m_selected ? m_selected->GetGraphicsItemPtr() : nullptr;
+        CKVRootObject *selected = page->findObjectByKey(m_selectedKey);
+        QGraphicsItem *item = selected ? selected->GetGraphicsItemPtr() : nullptr;
         if (item) {
-            const QPolygonF scenePoly = item->mapToScene(m_selected->getClientRect());
+            const QPolygonF scenePoly = item->mapToScene(selected->getClientRect());
             const QRect r = view->mapFromScene(scenePoly).boundingRect();
             const QColor band(53, 53, 53);
             painter->fillRect(QRect(r.left() + m_rulerX, 0, r.width(), m_rulerY), band);

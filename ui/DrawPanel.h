@@ -75,6 +75,7 @@ private:
     bool m_verticalDrag = false;
     bool m_guideCreated = false;
     int m_guideIndex = -1;
-    CKVRootObject *m_selected = nullptr;
+    // By key: the object may leave the page between a selection and a repaint.
+    QString m_selectedKey;
     IKVMainWindow *m_window = nullptr;
 };

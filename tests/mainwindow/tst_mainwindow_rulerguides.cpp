@@ -215,6 +215,15 @@ private slots:
         // Without a selection no band (a stray antialiased label pixel aside).
         rulers.setSelectedObject(nullptr);
         QVERIFY(bandPixels(rulers.render(), 0, 1200, true, row) < 4);
+
+        // The object deleted and released while the rulers still name it:
+        // they paint without it.
+        rulers.setSelectedObject(obj);
+        IKvPage *page = m_window->getCurrentPage();
+        QVERIFY(page->removeObject(obj, false));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(rulers.selectedObject(), nullptr);
+        QVERIFY(bandPixels(rulers.render(), 0, 1200, true, row) < 4);
     }
 
     // The colour panels' eyedropper: one overlay at a time over the canvas
