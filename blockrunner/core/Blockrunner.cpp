@@ -8,6 +8,7 @@
 #include "blockrunner/core/BlockClock.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include "blockrunner/core/VPChatDialogWidget.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 
@@ -66,6 +67,19 @@ CBlockrunner::~CBlockrunner()
     m_mapBlocks.clear();
     qDeleteAll(m_deadBlocks);
     m_deadBlocks.clear();
+}
+
+void CBlockrunner::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
+}
+
+void CBlockrunner::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid method stands for a disconnection of everything.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
 }
 
 void CBlockrunner::init()

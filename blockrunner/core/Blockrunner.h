@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
+#include "blockrunner/core/ProgramValueStore.h"
 
 #include <QColor>
 #include <QHash>
@@ -219,6 +220,24 @@ public:
     bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
     void detectBumpEdge(bool &touched, bool bounce);
     QVariant getVariable(const QString &name);
+    // A variable as a block meets it on every run: found on first use, and
+    // found again once the value store has settled (names, displays and
+    // programs may have changed since).
+    struct VariableRef
+    {
+        quint64 epoch = 0;
+        QString name;
+        CProgramValueStore::Variable *variable = nullptr; // where writes go
+        CKVRootObject *display = nullptr;                 // what reads show
+        bool forWrite = false;
+    };
+    // getVariable, through `ref`.
+    QVariant readVariable(VariableRef &ref, const QString &name);
+    // The set and change commands, through `ref`.
+    void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value);
+    // Whether anything besides the engine itself receives its commands (a
+    // block then hands its command over as a map even where a shorter road exists).
+    bool commandsWatched() const { return m_nCommandReceivers > 1; }
     QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
     int getSoundVolume();
     void setSoundVolume(int volume);
@@ -271,7 +290,15 @@ public slots:
     void onVPFinishChanged(const QString &name, bool finished);
     void onPlayingChanged(const QString &guid, bool playing);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
+    int m_nCommandReceivers = 0;
+    // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
+    // "PARENTOBJGUID" and the name as "VALUE".
+    QVariantMap variableScope(const QString &name) const;
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);

@@ -286,17 +286,34 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
 
 QVariant CBlockrunner::getVariable(const QString &name)
 {
+    VariableRef ref;
+    return readVariable(ref, name);
+}
+
+QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
+{
     if (!m_pPage)
         return QVariant();
-    const QString owner = m_bPageEngine ? m_pPage->getGuid()
-                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-    const QString cloneParent =
-        m_bPageEngine || !m_pRootObject
-            ? QString()
-            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    CKVRootObject *display = m_pPage->findDisplayObject(0, name, m_bPageEngine, owner, cloneParent);
+    CProgramValueStore &store = CProgramValueStore::instance();
+    if (ref.epoch != store.epoch() || ref.forWrite || ref.name != name) {
+        const QString owner = m_bPageEngine ? m_pPage->getGuid()
+                                            : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
+        const QString cloneParent =
+            m_bPageEngine || !m_pRootObject
+                ? QString()
+                : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+        ref.display = m_pPage->findDisplayObject(0, name, m_bPageEngine, owner, cloneParent);
+        ref.variable = nullptr;
+        ref.forWrite = false;
+        ref.name = name;
+        ref.epoch = store.epoch();
+    }
+    if (ref.display) {
+        if (CProgramValueStore::Variable *shown = store.writerOf(ref.display))
+            return QVariant(shown->valueText());
+    }
     QString value;
-    if (!display || !plainGet(display, kVariableValue, value)) {
+    if (!ref.display || !plainGet(ref.display, kVariableValue, value)) {
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }

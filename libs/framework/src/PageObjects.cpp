@@ -329,6 +329,7 @@ bool CPage::addPlaced(CKVRootObject *obj, const Placement &placement, bool undo,
 
 bool CPage::addObject(CKVRootObject *obj, const QPointF &topLeft, bool undo, bool select)
 {
+    SettleProgramValues(); // a new display may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene() || item->parentItem())
         return false; // already lies somewhere: left where it is
@@ -453,6 +454,7 @@ bool CPage::removeObject(CKVRootObject *obj, bool undo)
 
 bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
 {
+    SettleProgramValues();
     QList<CKVRootObject *> list;
     bool allFound = true;
     for (CKVRootObject *obj : objs) {

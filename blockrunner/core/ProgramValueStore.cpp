@@ -1,0 +1,164 @@
+#include "blockrunner/core/ProgramValueStore.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/IDocument.h"
+#include "framework/KVRootObject.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kVariableValue = 5003;
+
+QString shownValue(CKVRootObject *display)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        display->GetSpecialProperty(kVariableValue, out);
+    }
+    QDataStream in(bytes);
+    QString value;
+    in >> value;
+    return value;
+}
+
+// Whether `n` is shown as a whole number with all its digits.
+bool isWhole(double n)
+{
+    return n - n == 0 && n == std::floor(n) && std::fabs(n) < 1e15;
+}
+
+void settleAll()
+{
+    CProgramValueStore::instance().settle();
+}
+
+} // namespace
+
+const QString &CProgramValueStore::Variable::valueText()
+{
+    if (!hasText) {
+        text = QString::number(qint64(number));
+        hasText = true;
+    }
+    return text;
+}
+
+CProgramValueStore &CProgramValueStore::instance()
+{
+    // Never destroyed: the framework may ask it to settle until the process ends.
+    static CProgramValueStore *store = new CProgramValueStore;
+    return *store;
+}
+
+CProgramValueStore::CProgramValueStore()
+{
+    RegisterProgramValueSettler(&settleAll);
+}
+
+CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope)
+{
+    if (!document)
+        return nullptr;
+    // Reading a display from here must not settle what is being resolved.
+    const bool busy = m_busy;
+    m_busy = true;
+    const QString key = document->programVariableKey(scope);
+    Variable *found = m_byKey.value(Key(document, key));
+    if (!found) {
+        auto made = std::make_unique<Variable>();
+        made->document = document;
+        made->key = key;
+        made->display = document->programVariableDisplay(scope);
+        if (!document->keptProgramVariable(key, made->text) && made->display) {
+            Variable *shown = writerOf(made->display);
+            made->text = shown ? shown->valueText() : shownValue(made->display);
+        }
+        found = made.get();
+        m_byKey.insert(Key(document, key), found);
+        m_variables.push_back(std::move(made));
+    }
+    m_busy = busy;
+    return found;
+}
+
+void CProgramValueStore::set(Variable *variable, const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double && isWhole(value.toDouble())) {
+        variable->number = double(qint64(value.toDouble())); // -0 shows as 0
+        variable->whole = true;
+        variable->hasText = false;
+    } else {
+        variable->text = ProgramVariableAfterSet(value);
+        variable->whole = false;
+        variable->hasText = true;
+    }
+    written(variable);
+}
+
+void CProgramValueStore::change(Variable *variable, const QVariant &by)
+{
+    const double sum = variable->whole && by.userType() == QMetaType::Double
+                           ? variable->number + by.toDouble()
+                           : std::nan("");
+    if (isWhole(sum)) {
+        variable->number = double(qint64(sum));
+        variable->hasText = false;
+    } else {
+        variable->text = ProgramVariableAfterChange(variable->valueText(), by);
+        variable->whole = false;
+        variable->hasText = true;
+    }
+    written(variable);
+}
+
+void CProgramValueStore::written(Variable *variable)
+{
+    variable->order = ++m_order;
+    if (!variable->pending) {
+        variable->pending = true;
+        if (variable->display)
+            m_writers.insert(variable->display, variable);
+    } else if (variable->display) {
+        Variable *&writer = m_writers[variable->display];
+        writer = variable;
+    }
+    if (m_queued)
+        return;
+    // Handed over once the engines give the thread back.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_queued = true;
+        QMetaObject::invokeMethod(app, [this] {
+            m_queued = false;
+            settle();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void CProgramValueStore::settle()
+{
+    if (m_busy || m_variables.empty())
+        return;
+    m_busy = true;
+    std::vector<Variable *> pending;
+    for (const std::unique_ptr<Variable> &variable : m_variables) {
+        if (variable->pending)
+            pending.push_back(variable.get());
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const Variable *a, const Variable *b) { return a->order < b->order; });
+    // Forgotten before they are handed over: a display's writes may ask again.
+    std::vector<std::unique_ptr<Variable>> variables;
+    variables.swap(m_variables);
+    m_byKey.clear();
+    m_writers.clear();
+    ++m_epoch;
+    for (Variable *variable : pending)
+        variable->document->storeProgramVariable(variable->key, variable->display, variable->valueText());
+    m_busy = false;
+}
