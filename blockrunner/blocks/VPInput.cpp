@@ -84,10 +84,19 @@ void CVPInput::useLiteral()
     text = literalText;
     value = kind == Number ? QVariant(literalNumber) : QVariant(literalText);
     flag = false;
+    if (kind == Number) {
+        literalValueNumber = literalNumber;
+    } else if (literalValueText.constData() != literalText.constData() ||
+               literalValueText.size() != literalText.size()) {
+        literalValueNumber = value.toDouble();
+        literalValueText = literalText; // held, so the same characters mean the same text
+    }
+    fromLiteral = true;
 }
 
 void CVPInput::takeAnswer(const QVariant &answer)
 {
+    fromLiteral = false;
     switch (kind) {
     case Number:
         if (read == Untested) {
@@ -103,7 +112,8 @@ void CVPInput::takeAnswer(const QVariant &answer)
         value = flag;
         break;
     default:
-        text = BlockValue::text(answer);
+        if (textOfAnswer)
+            text = BlockValue::text(answer);
         value = answer;
         break;
     }

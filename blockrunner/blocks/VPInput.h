@@ -41,6 +41,8 @@ struct CVPInput
     void takeAnswer(const QVariant &answer);
 
     bool hasReporter() const { return !reporter.isEmpty(); }
+    // value.toDouble(), without reading the literal's text again on every run.
+    double valueNumber() const { return fromLiteral ? literalValueNumber : value.toDouble(); }
 
     QString name;
     Kind kind = Text;
@@ -55,4 +57,9 @@ struct CVPInput
     QString text;
     QVariant value;
     bool flag = false; // a boolean input's value
+    bool fromLiteral = true;
+    // Whether `text` follows an answer (a block that reads only `value` clears it).
+    bool textOfAnswer = true;
+    double literalValueNumber = 0; // the literal value's toDouble()
+    QString literalValueText;      // the literal it was read from
 };

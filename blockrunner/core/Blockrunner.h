@@ -234,7 +234,9 @@ public:
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);
     // The set and change commands, through `ref`.
-    void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value);
+    // `number` is value.toDouble(), read once where the caller can.
+    void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
+                       double number);
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
     bool commandsWatched() const { return m_nCommandReceivers > 1; }

@@ -60,7 +60,7 @@ QVariantMap CBlockrunner::variableScope(const QString &name) const
 }
 
 void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool change,
-                                 const QVariant &value)
+                                 const QVariant &value, double number)
 {
     IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
     if (!doc)
@@ -76,7 +76,7 @@ void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool cha
     if (!ref.variable)
         return;
     if (change)
-        store.change(ref.variable, value);
+        store.change(ref.variable, value, number);
     else
         store.set(ref.variable, value);
 }
@@ -296,7 +296,8 @@ void CBlockrunner::runDataCommand(const QString &name, const QVariantMap &comman
     if (name == QLatin1String("data_setvariableto") || name == QLatin1String("data_changevariableby")) {
         VariableRef ref;
         writeVariable(ref, command.value(QStringLiteral("VALUE")).toString(),
-                      name == QLatin1String("data_changevariableby"), command.value(QStringLiteral("NUM")));
+                      name == QLatin1String("data_changevariableby"), command.value(QStringLiteral("NUM")),
+                      command.value(QStringLiteral("NUM")).toDouble());
         return;
     }
     if (isList) {

@@ -1,5 +1,7 @@
 #include "blockrunner/core/ProgramValueStore.h"
 
+#include "blockrunner/blocks/BlockValue.h"
+
 #include "framework/BlockEngine.h"
 #include "framework/IDocument.h"
 #include "framework/KVRootObject.h"
@@ -45,6 +47,7 @@ const QString &CProgramValueStore::Variable::valueText()
     if (!hasText) {
         text = QString::number(qint64(number));
         hasText = true;
+        BlockValue::rememberNumberText(text, number);
     }
     return text;
 }
@@ -101,12 +104,15 @@ void CProgramValueStore::set(Variable *variable, const QVariant &value)
     written(variable);
 }
 
-void CProgramValueStore::change(Variable *variable, const QVariant &by)
+void CProgramValueStore::change(Variable *variable, const QVariant &by, double byNumber)
 {
-    const double sum = variable->whole && by.userType() == QMetaType::Double
-                           ? variable->number + by.toDouble()
-                           : std::nan("");
+    // The old value reads as its number, or as 0 when it reads as none.
+    bool read = true;
+    const double old = variable->whole ? variable->number
+                                       : BlockValue::textToDouble(variable->text, &read);
+    const double sum = (read ? old : 0) + byNumber;
     if (isWhole(sum)) {
+        variable->whole = true;
         variable->number = double(qint64(sum));
         variable->hasText = false;
     } else {

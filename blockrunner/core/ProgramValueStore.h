@@ -57,7 +57,8 @@ public:
     }
     // A set or change, as the document's variable command does it.
     void set(Variable *variable, const QVariant &value);
-    void change(Variable *variable, const QVariant &by);
+    // `byNumber` is by.toDouble().
+    void change(Variable *variable, const QVariant &by, double byNumber);
     // Hands every pending value over and forgets all variables.
     void settle();
 

@@ -9,6 +9,7 @@ CVPDataChangeVariableBy::CVPDataChangeVariableBy(CBlockrunner *engine, QObject *
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_variable, &m_value});
+    m_value.textOfAnswer = false; // only its value is read
 }
 
 void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -23,7 +24,7 @@ void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVari
         send(QStringLiteral("data_changevariableby"),
              {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
     else
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value);
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value, m_value.valueNumber());
     done = true;
     yield = false;
     hasValue = false;

@@ -9,6 +9,7 @@ CVPDataSetVariableTo::CVPDataSetVariableTo(CBlockrunner *engine, QObject *parent
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_variable, &m_value});
+    m_value.textOfAnswer = false; // only its value is read
 }
 
 void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -23,7 +24,7 @@ void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant
         send(QStringLiteral("data_setvariableto"),
              {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
     else
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, false, m_value.value);
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, false, m_value.value, 0);
     done = true;
     yield = false;
     hasValue = false;
