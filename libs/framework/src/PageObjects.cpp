@@ -203,6 +203,7 @@ bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index
 
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
+    SettleProgramValues(); // a display that comes may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
         return;
@@ -226,6 +227,7 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 
 void CPage::detachObject(CKVRootObject *obj)
 {
+    SettleProgramValues(); // a display may leave with a variable's value
     QGraphicsItem *item = itemOf(obj);
     if (!item || !isOnPage(obj))
         return;
@@ -329,7 +331,6 @@ bool CPage::addPlaced(CKVRootObject *obj, const Placement &placement, bool undo,
 
 bool CPage::addObject(CKVRootObject *obj, const QPointF &topLeft, bool undo, bool select)
 {
-    SettleProgramValues(); // a new display may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene() || item->parentItem())
         return false; // already lies somewhere: left where it is
@@ -454,7 +455,6 @@ bool CPage::removeObject(CKVRootObject *obj, bool undo)
 
 bool CPage::removeObjects(const QList<CKVRootObject *> &objs, bool undo)
 {
-    SettleProgramValues();
     QList<CKVRootObject *> list;
     bool allFound = true;
     for (CKVRootObject *obj : objs) {
