@@ -53,6 +53,7 @@ CVPInput CVPInput::fieldInput(const QString &name, Place place)
 
 void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
 {
+    reporterTable = 0; // the reporter may change
     const QVariantMap &source = place == InFields ? fields : inputs;
     const auto it = source.constFind(name);
     if (it == source.constEnd())
@@ -80,6 +81,11 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
 
 void CVPInput::useLiteral()
 {
+    // Nothing has changed since the literal was last taken: the same characters
+    // (held by `text`) and the same number.
+    if (fromLiteral && text.constData() == literalText.constData() &&
+        text.size() == literalText.size() && number == literalNumber)
+        return;
     number = literalNumber;
     text = literalText;
     value = kind == Number ? QVariant(literalNumber) : QVariant(literalText);

@@ -71,6 +71,9 @@ public:
     void parseJsonString(const QString &text);
     void reinitBlocks();
     CVPBaseBlock *getBlock(const QString &guid) const;
+    // Moves on whenever the block table changes: a block found while it is
+    // unchanged is still the block of that GUID.
+    quint64 blockTable() const { return m_nTableChanges; }
     QString generateGUID() const;
     QString getGUIDByName(const QString &name, bool isList);
     QMap<QString, QString> getBroadcast() const { return m_mapBroadcast; }

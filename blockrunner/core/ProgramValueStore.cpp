@@ -29,6 +29,21 @@ QString shownValue(CKVRootObject *display)
     return value;
 }
 
+// QString::number of a whole number, made in one step.
+QString wholeText(qint64 n)
+{
+    QChar digits[24];
+    int at = 24;
+    quint64 rest = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        digits[--at] = QChar(ushort('0' + rest % 10));
+        rest /= 10;
+    } while (rest);
+    if (n < 0)
+        digits[--at] = QLatin1Char('-');
+    return QString(digits + at, 24 - at);
+}
+
 // Whether `n` is shown as a whole number with all its digits.
 bool isWhole(double n)
 {
@@ -45,7 +60,7 @@ void settleAll()
 const QString &CProgramValueStore::Variable::valueText()
 {
     if (!hasText) {
-        text = QString::number(qint64(number));
+        text = wholeText(qint64(number));
         hasText = true;
         BlockValue::rememberNumberText(text, number);
     }

@@ -106,7 +106,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             continue;
         bool rDone = false, rYield = false, rHasValue = false;
         QVariant rValue;
-        if (!runSubBlock(operand->input.reporter, rDone, rYield, rHasValue, rValue, trackGuid))
+        if (!runReporter(operand->input, rDone, rYield, rHasValue, rValue, trackGuid))
             continue; // no such block: the literal stays
         if (!rDone) {
             done = false;
