@@ -9,15 +9,16 @@
 
 namespace {
 
-// Texts made from numbers, held so that their characters stay theirs.
+// Texts made from numbers, held so that their characters stay theirs. Engines
+// run on the GUI thread only.
 struct KnownText
 {
     QString text;
     double number = 0;
 };
 constexpr int kKnownTexts = 8;
-thread_local KnownText t_known[kKnownTexts];
-thread_local int t_nextKnown = 0;
+KnownText t_known[kKnownTexts];
+int t_nextKnown = 0;
 
 } // namespace
 

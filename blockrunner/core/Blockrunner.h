@@ -233,6 +233,9 @@ public:
         CProgramValueStore::Variable *variable = nullptr; // where writes go
         CKVRootObject *display = nullptr;                 // what reads show
         bool forWrite = false;
+        // The display's writer in the store, as of writersVersion.
+        CProgramValueStore::Variable *writer = nullptr;
+        quint64 writersVersion = 0;
     };
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);

@@ -307,10 +307,15 @@ QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
         ref.forWrite = false;
         ref.name = name;
         ref.epoch = store.epoch();
+        ref.writersVersion = store.writersVersion() - 1;
     }
     if (ref.display) {
-        if (CProgramValueStore::Variable *shown = store.writerOf(ref.display))
-            return QVariant(shown->valueText());
+        if (ref.writersVersion != store.writersVersion()) {
+            ref.writer = store.writerOf(ref.display);
+            ref.writersVersion = store.writersVersion();
+        }
+        if (ref.writer)
+            return QVariant(ref.writer->valueText());
     }
     QString value;
     if (!ref.display || !plainGet(ref.display, kVariableValue, value)) {

@@ -141,13 +141,14 @@ void CProgramValueStore::change(Variable *variable, const QVariant &by, double b
 void CProgramValueStore::written(Variable *variable)
 {
     variable->order = ++m_order;
-    if (!variable->pending) {
-        variable->pending = true;
-        if (variable->display)
-            m_writers.insert(variable->display, variable);
-    } else if (variable->display) {
+    variable->pending = true;
+    if (variable->display && !variable->showing) {
         Variable *&writer = m_writers[variable->display];
+        if (writer)
+            writer->showing = false;
         writer = variable;
+        variable->showing = true;
+        ++m_writersVersion;
     }
     if (m_queued)
         return;

@@ -39,6 +39,7 @@ public:
         bool hasText = true;
         bool pending = false;
         quint64 order = 0; // of the last write, so shared displays end with the latest
+        bool showing = false; // the last writer of its display
 
         const QString &valueText();
     };
@@ -46,6 +47,8 @@ public:
     static CProgramValueStore &instance();
 
     quint64 epoch() const { return m_epoch; }
+    // Moves on whenever a display gets another writer.
+    quint64 writersVersion() const { return m_writersVersion; }
     // The variable `scope` names (as the document's variable command takes
     // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now.
     Variable *variable(IDocument *document, const QVariantMap &scope);
@@ -72,6 +75,7 @@ private:
     QHash<CKVRootObject *, Variable *> m_writers;
     quint64 m_epoch = 1;
     quint64 m_order = 0;
+    quint64 m_writersVersion = 0;
     bool m_busy = false;
     bool m_queued = false;
 };

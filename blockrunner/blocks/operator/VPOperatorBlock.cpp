@@ -116,7 +116,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
         }
         if (rHasValue) {
             operand->answered = true;
-            operand->answer = rValue;
+            operand->answer.swap(rValue);
         }
     }
     return true;
