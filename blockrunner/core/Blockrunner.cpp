@@ -69,17 +69,28 @@ CBlockrunner::~CBlockrunner()
     m_deadBlocks.clear();
 }
 
+// Both may be called while the toolkit holds its connection lock: they only
+// note that the receivers are to be counted again.
 void CBlockrunner::connectNotify(const QMetaMethod &signal)
 {
     if (signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
-        m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
+        m_bCountReceivers = true;
 }
 
 void CBlockrunner::disconnectNotify(const QMetaMethod &signal)
 {
     // An invalid method stands for a disconnection of everything.
     if (!signal.isValid() || signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        m_bCountReceivers = true;
+}
+
+bool CBlockrunner::commandsWatched() const
+{
+    if (m_bCountReceivers) {
         m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
+        m_bCountReceivers = false;
+    }
+    return m_nCommandReceivers > 1;
 }
 
 void CBlockrunner::init()

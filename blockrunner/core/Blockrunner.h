@@ -245,7 +245,7 @@ public:
                        double number);
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
-    bool commandsWatched() const { return m_nCommandReceivers > 1; }
+    bool commandsWatched() const;
     QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
     int getSoundVolume();
     void setSoundVolume(int volume);
@@ -303,7 +303,8 @@ protected:
     void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
-    int m_nCommandReceivers = 0;
+    mutable int m_nCommandReceivers = 0;
+    mutable bool m_bCountReceivers = true;
     // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
     // "PARENTOBJGUID" and the name as "VALUE".
     QVariantMap variableScope(const QString &name) const;
