@@ -288,7 +288,8 @@ CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
     if (guid.isEmpty())
         return nullptr;
     const auto address = reinterpret_cast<quintptr>(guid.constData());
-    BlockLookup &slot = m_blockLookup[(address / sizeof(void *)) % kLookupSlots];
+    // Text is allocated in 16-byte steps: the low bits say nothing.
+    BlockLookup &slot = m_blockLookup[((address >> 4) ^ (address >> 10)) % kLookupSlots];
     if (slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
         slot.guid.size() == guid.size())
         return slot.block;

@@ -237,6 +237,12 @@ public:
         CProgramValueStore::Variable *writer = nullptr;
         quint64 writersVersion = 0;
     };
+    // Whether `ref` was found for `name` (the same characters or an equal text).
+    static bool sameName(const VariableRef &ref, const QString &name)
+    {
+        return (ref.name.constData() == name.constData() && ref.name.size() == name.size()) ||
+               ref.name == name;
+    }
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);
     // The set and change commands, through `ref`.

@@ -66,7 +66,7 @@ void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool cha
     if (!doc)
         return;
     CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || !ref.forWrite || ref.name != name) {
+    if (ref.epoch != store.epoch() || !ref.forWrite || !sameName(ref, name)) {
         ref.variable = store.variable(doc, variableScope(name));
         ref.display = nullptr;
         ref.forWrite = true;

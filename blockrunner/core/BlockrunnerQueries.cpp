@@ -295,7 +295,7 @@ QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
     if (!m_pPage)
         return QVariant();
     CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || ref.forWrite || ref.name != name) {
+    if (ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
         const QString owner = m_bPageEngine ? m_pPage->getGuid()
                                             : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
         const QString cloneParent =

@@ -35,10 +35,17 @@ QString wholeText(qint64 n)
     QChar digits[24];
     int at = 24;
     quint64 rest = n < 0 ? 0 - quint64(n) : quint64(n);
-    do {
+    while (rest >= 100) {
+        const unsigned pair = unsigned(rest % 100);
+        rest /= 100;
+        digits[--at] = QChar(ushort('0' + pair % 10));
+        digits[--at] = QChar(ushort('0' + pair / 10));
+    }
+    if (rest >= 10)
         digits[--at] = QChar(ushort('0' + rest % 10));
+    if (rest >= 10)
         rest /= 10;
-    } while (rest);
+    digits[--at] = QChar(ushort('0' + rest));
     if (n < 0)
         digits[--at] = QLatin1Char('-');
     return QString(digits + at, 24 - at);

@@ -99,6 +99,10 @@ private slots:
         QTest::newRow("change to a fraction") << QStringList{"set:0.1", "change:0.2"} << "0.3";
         QTest::newRow("change past whole digits") << QStringList{"set:999999999999999", "change:1"} << "1e+15";
         QTest::newRow("change nan") << QStringList{"set:'nan'", "change:1"} << "NaN";
+        QTest::newRow("change to three digits") << QStringList{"set:99", "change:1"} << "100";
+        QTest::newRow("change to minus ten") << QStringList{"set:-9", "change:-1"} << "-10";
+        QTest::newRow("change to fifteen digits") << QStringList{"set:999999999999998", "change:1"}
+                                                  << "999999999999999";
         QTest::newRow("many changes") << QStringList{"set:0", "change:1", "change:2", "change:-4"} << "-1";
     }
     void sameAsTheDocument()
