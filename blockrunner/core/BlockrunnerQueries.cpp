@@ -318,7 +318,7 @@ QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
             return QVariant(ref.writer->valueText());
     }
     QString value;
-    if (!ref.display || !plainGet(ref.display, kVariableValue, value)) {
+    if (!ref.display || !store.shownText(ref.display, value)) {
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }

@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kVariableValue = 5003;
 
-QString shownValue(CKVRootObject *display)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        display->GetSpecialProperty(kVariableValue, out);
-    }
-    QDataStream in(bytes);
-    QString value;
-    in >> value;
-    return value;
-}
-
 // QString::number of a whole number, made in one step.
 QString wholeText(qint64 n)
 {
@@ -102,7 +89,10 @@ CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, 
         made->display = document->programVariableDisplay(scope);
         if (!document->keptProgramVariable(key, made->text) && made->display) {
             Variable *shown = writerOf(made->display);
-            made->text = shown ? shown->valueText() : shownValue(made->display);
+            if (shown)
+                made->text = shown->valueText();
+            else
+                shownText(made->display, made->text);
         }
         found = made.get();
         m_byKey.insert(Key(document, key), found);
@@ -169,9 +159,32 @@ void CProgramValueStore::written(Variable *variable)
     }
 }
 
+bool CProgramValueStore::shownText(CKVRootObject *display, QString &text)
+{
+    const bool busy = m_busy;
+    m_busy = true; // reading changes nothing
+    QByteArray bytes;
+    bool read = false;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        read = display->GetSpecialProperty(kVariableValue, out);
+    }
+    m_busy = busy;
+    if (!read)
+        return false;
+    QDataStream in(bytes);
+    in >> text;
+    return in.status() == QDataStream::Ok;
+}
+
 void CProgramValueStore::settle()
 {
-    if (m_busy || m_variables.empty())
+    if (m_busy)
+        return;
+    // Whatever asks may change which displays and keys variables have: every
+    // reference found before is found again.
+    ++m_epoch;
+    if (m_variables.empty())
         return;
     m_busy = true;
     std::vector<Variable *> pending;
@@ -186,7 +199,6 @@ void CProgramValueStore::settle()
     variables.swap(m_variables);
     m_byKey.clear();
     m_writers.clear();
-    ++m_epoch;
     for (Variable *variable : pending)
         variable->document->storeProgramVariable(variable->key, variable->display, variable->valueText());
     m_busy = false;

@@ -62,8 +62,11 @@ public:
     void set(Variable *variable, const QVariant &value);
     // `byNumber` is by.toDouble().
     void change(Variable *variable, const QVariant &by, double byNumber);
-    // Hands every pending value over and forgets all variables.
+    // Hands every pending value over, forgets all variables and moves the
+    // epoch on.
     void settle();
+    // The value `display` shows, read without settling.
+    bool shownText(CKVRootObject *display, QString &text);
 
 private:
     CProgramValueStore();

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include <QDataStream>
+#include <QPointer>
 #include <QtTest>
 
 namespace librarytest {
@@ -197,6 +198,27 @@ private slots:
         m_engine->process();
         QCOMPARE(m_engine->getVariable("score"), QVariant(QString("6")));
         QCOMPARE(shown(again), QString("6"));
+    }
+
+    // A reporter that read a display lets it go once the display leaves the page.
+    void removedDisplayIsLetGo()
+    {
+        m_engine->parseJsonString(programText("[{'id':'b','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}]"));
+        auto read = [this] {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_engine->getBlock("b")->run(done, yield, hasValue, value, QStringLiteral("track"));
+            return value;
+        };
+        QCOMPARE(read(), QVariant(QString("12")));
+        QPointer<QObject> gone(dynamic_cast<QObject *>(m_score));
+        QVERIFY(gone);
+        QVERIFY(f->page.page->removeObject(m_score, false));
+        QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 5000);
+        QVERIFY(!read().isValid());
+        CKVRootObject *again = addDisplay("score", false, f->owner->getObjectGUID());
+        QVERIFY(enginetest::putProperty(again, 5003, QString("3")));
+        QCOMPARE(read(), QVariant(QString("3")));
     }
 
     // Saving a display mid-run writes the value of the last tick.
