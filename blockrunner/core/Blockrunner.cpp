@@ -287,16 +287,25 @@ CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
 {
     if (guid.isEmpty())
         return nullptr;
-    const auto address = reinterpret_cast<quintptr>(guid.constData());
-    // Text is allocated in 16-byte steps: the low bits say nothing.
-    BlockLookup &slot = m_blockLookup[((address >> 4) ^ (address >> 10)) % kLookupSlots];
-    if (slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
-        slot.guid.size() == guid.size())
-        return slot.block;
+    const auto address = quint64(reinterpret_cast<quintptr>(guid.constData()));
+    // Slots come in pairs, so that two texts whose addresses meet keep their
+    // answers both; the newer answer stands first.
+    const int first = int((address * 0x9E3779B97F4A7C15ull) >> 58) & ~1;
+    auto holds = [&](const BlockLookup &slot) {
+        return slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
+               slot.guid.size() == guid.size();
+    };
+    BlockLookup &newer = m_blockLookup[first];
+    if (holds(newer))
+        return newer.block;
+    BlockLookup &older = m_blockLookup[first + 1];
+    if (holds(older))
+        return older.block;
     CVPBaseBlock *block = m_mapBlocks.value(guid);
-    slot.guid = guid;
-    slot.block = block;
-    slot.table = m_nTableChanges;
+    std::swap(newer, older);
+    newer.guid = guid;
+    newer.block = block;
+    newer.table = m_nTableChanges;
     return block;
 }
 
