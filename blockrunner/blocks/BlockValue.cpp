@@ -7,6 +7,42 @@
 #include <cstdlib>
 #include <cmath>
 
+namespace {
+
+// Texts made from numbers, held so that their characters stay theirs. Engines
+// run on the GUI thread only.
+struct KnownText
+{
+    QString text;
+    double number = 0;
+};
+constexpr int kKnownTexts = 8;
+KnownText t_known[kKnownTexts];
+int t_nextKnown = 0;
+
+} // namespace
+
+double BlockValue::textToDouble(const QString &text, bool *ok)
+{
+    const QChar *data = text.constData();
+    for (const KnownText &known : t_known) {
+        if (known.text.constData() == data && known.text.size() == text.size() && !text.isEmpty()) {
+            if (ok)
+                *ok = true;
+            return known.number;
+        }
+    }
+    return text.toDouble(ok);
+}
+
+void BlockValue::rememberNumberText(const QString &text, double number)
+{
+    KnownText &slot = t_known[t_nextKnown];
+    t_nextKnown = (t_nextKnown + 1) % kKnownTexts;
+    slot.text = text;
+    slot.number = number;
+}
+
 QString BlockValue::text(const QVariant &value)
 {
     return value.toString();

@@ -12,6 +12,13 @@ namespace BlockValue {
 // The value's text, as blocks show and compare it.
 QString text(const QVariant &value);
 
+// text.toDouble(ok), answered at once for a text lately made from a number
+// with rememberNumberText (engines make texts of whole numbers and read them
+// back on the next block).
+double textToDouble(const QString &text, bool *ok = nullptr);
+// Remembers that `text`, made from `number`, reads back as it.
+void rememberNumberText(const QString &text, double number);
+
 // The number `value` reads as; *ok tells whether it read as one (0 when not).
 double toNumber(const QVariant &value, bool *ok = nullptr);
 // Replaces `number` only when `value` reads as a number (the tested read).

@@ -253,3 +253,21 @@ bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, boo
         return false;
     return m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
 }
+
+bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue,
+                               QVariant &value, const QString &trackGuid)
+{
+    done = false;
+    yield = false;
+    hasValue = false;
+    value = QVariant();
+    if (!m_pEngine)
+        return false;
+    if (input.reporterTable != m_pEngine->blockTable()) {
+        input.reporterBlock = m_pEngine->getBlock(input.reporter);
+        input.reporterTable = m_pEngine->blockTable();
+    }
+    if (!input.reporterBlock)
+        return false;
+    return m_pEngine->runNested(input.reporterBlock, done, yield, hasValue, value, trackGuid);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "blockrunner/blocks/VPInput.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -61,6 +63,9 @@ protected:
     // guard. false when no block answers (missing, or nesting too deep).
     bool runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,
                      QVariant &value, const QString &trackGuid);
+    // runSubBlock of the input's reporter, found once while the block table stays.
+    bool runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue, QVariant &value,
+                     const QString &trackGuid);
 
     QString m_strGUID;
     QString m_strOpcode;

@@ -53,6 +53,7 @@ CVPInput CVPInput::fieldInput(const QString &name, Place place)
 
 void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
 {
+    reporterTable = 0; // the reporter may change
     const QVariantMap &source = place == InFields ? fields : inputs;
     const auto it = source.constFind(name);
     if (it == source.constEnd())
@@ -80,14 +81,28 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
 
 void CVPInput::useLiteral()
 {
+    // Nothing has changed since the literal was last taken: the same characters
+    // (held by `text`) and the same number.
+    if (fromLiteral && text.constData() == literalText.constData() &&
+        text.size() == literalText.size() && number == literalNumber)
+        return;
     number = literalNumber;
     text = literalText;
     value = kind == Number ? QVariant(literalNumber) : QVariant(literalText);
     flag = false;
+    if (kind == Number) {
+        literalValueNumber = literalNumber;
+    } else if (literalValueText.constData() != literalText.constData() ||
+               literalValueText.size() != literalText.size()) {
+        literalValueNumber = value.toDouble();
+        literalValueText = literalText; // held, so the same characters mean the same text
+    }
+    fromLiteral = true;
 }
 
 void CVPInput::takeAnswer(const QVariant &answer)
 {
+    fromLiteral = false;
     switch (kind) {
     case Number:
         if (read == Untested) {
@@ -103,7 +118,8 @@ void CVPInput::takeAnswer(const QVariant &answer)
         value = flag;
         break;
     default:
-        text = BlockValue::text(answer);
+        if (textOfAnswer)
+            text = BlockValue::text(answer);
         value = answer;
         break;
     }

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class CVPBaseBlock;
+
 // One input of a library block: the literal the program gives (as a number and
 // as the text written, or as text only) and the id of the reporter block
 // plugged into it. The literal is fixed by parse(); number, text and value hold
@@ -41,6 +43,11 @@ struct CVPInput
     void takeAnswer(const QVariant &answer);
 
     bool hasReporter() const { return !reporter.isEmpty(); }
+    // The reporter's block as last found, and the engine's block table it was found in.
+    CVPBaseBlock *reporterBlock = nullptr;
+    quint64 reporterTable = 0;
+    // value.toDouble(), without reading the literal's text again on every run.
+    double valueNumber() const { return fromLiteral ? literalValueNumber : value.toDouble(); }
 
     QString name;
     Kind kind = Text;
@@ -55,4 +62,10 @@ struct CVPInput
     QString text;
     QVariant value;
     bool flag = false; // a boolean input's value
+    // Whether number, text, value and flag hold the literal (nothing taken since).
+    bool fromLiteral = false;
+    // Whether `text` follows an answer (a block that reads only `value` clears it).
+    bool textOfAnswer = true;
+    double literalValueNumber = 0; // the literal value's toDouble()
+    QString literalValueText;      // the literal it was read from
 };

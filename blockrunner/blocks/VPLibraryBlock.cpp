@@ -44,7 +44,7 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
         return true;
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
-    if (!runSubBlock(input.reporter, rDone, rYield, rHasValue, rValue, trackGuid))
+    if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid))
         return true; // no such block: the literal stays
     if (!rDone) {
         done = false;

@@ -8,6 +8,7 @@
 #include "blockrunner/core/BlockClock.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include "blockrunner/core/VPChatDialogWidget.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 
@@ -66,6 +67,30 @@ CBlockrunner::~CBlockrunner()
     m_mapBlocks.clear();
     qDeleteAll(m_deadBlocks);
     m_deadBlocks.clear();
+}
+
+// Both may be called while the toolkit holds its connection lock: they only
+// note that the receivers are to be counted again.
+void CBlockrunner::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        m_bCountReceivers = true;
+}
+
+void CBlockrunner::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid method stands for a disconnection of everything.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&CBlockrunner::sendCommand))
+        m_bCountReceivers = true;
+}
+
+bool CBlockrunner::commandsWatched() const
+{
+    if (m_bCountReceivers) {
+        m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
+        m_bCountReceivers = false;
+    }
+    return m_nCommandReceivers > 1;
 }
 
 void CBlockrunner::init()
@@ -262,15 +287,25 @@ CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
 {
     if (guid.isEmpty())
         return nullptr;
-    const auto address = reinterpret_cast<quintptr>(guid.constData());
-    BlockLookup &slot = m_blockLookup[(address / sizeof(void *)) % kLookupSlots];
-    if (slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
-        slot.guid.size() == guid.size())
-        return slot.block;
+    const auto address = quint64(reinterpret_cast<quintptr>(guid.constData()));
+    // Slots come in pairs, so that two texts whose addresses meet keep their
+    // answers both; the newer answer stands first.
+    const int first = int((address * 0x9E3779B97F4A7C15ull) >> 58) & ~1;
+    auto holds = [&](const BlockLookup &slot) {
+        return slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
+               slot.guid.size() == guid.size();
+    };
+    BlockLookup &newer = m_blockLookup[first];
+    if (holds(newer))
+        return newer.block;
+    BlockLookup &older = m_blockLookup[first + 1];
+    if (holds(older))
+        return older.block;
     CVPBaseBlock *block = m_mapBlocks.value(guid);
-    slot.guid = guid;
-    slot.block = block;
-    slot.table = m_nTableChanges;
+    std::swap(newer, older);
+    newer.guid = guid;
+    newer.block = block;
+    newer.table = m_nTableChanges;
     return block;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
+#include "blockrunner/core/ProgramValueStore.h"
 
 #include <QColor>
 #include <QHash>
@@ -70,6 +71,9 @@ public:
     void parseJsonString(const QString &text);
     void reinitBlocks();
     CVPBaseBlock *getBlock(const QString &guid) const;
+    // Moves on whenever the block table changes: a block found while it is
+    // unchanged is still the block of that GUID.
+    quint64 blockTable() const { return m_nTableChanges; }
     QString generateGUID() const;
     QString getGUIDByName(const QString &name, bool isList);
     QMap<QString, QString> getBroadcast() const { return m_mapBroadcast; }
@@ -219,6 +223,35 @@ public:
     bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
     void detectBumpEdge(bool &touched, bool bounce);
     QVariant getVariable(const QString &name);
+    // A variable as a block meets it on every run: found on first use, and
+    // found again once the value store has settled (names, displays and
+    // programs may have changed since).
+    struct VariableRef
+    {
+        quint64 epoch = 0;
+        QString name;
+        CProgramValueStore::Variable *variable = nullptr; // where writes go
+        CKVRootObject *display = nullptr;                 // what reads show
+        bool forWrite = false;
+        // The display's writer in the store, as of writersVersion.
+        CProgramValueStore::Variable *writer = nullptr;
+        quint64 writersVersion = 0;
+    };
+    // Whether `ref` was found for `name` (the same characters or an equal text).
+    static bool sameName(const VariableRef &ref, const QString &name)
+    {
+        return (ref.name.constData() == name.constData() && ref.name.size() == name.size()) ||
+               ref.name == name;
+    }
+    // getVariable, through `ref`.
+    QVariant readVariable(VariableRef &ref, const QString &name);
+    // The set and change commands, through `ref`.
+    // `number` is value.toDouble(), read once where the caller can.
+    void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
+                       double number);
+    // Whether anything besides the engine itself receives its commands (a
+    // block then hands its command over as a map even where a shorter road exists).
+    bool commandsWatched() const;
     QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
     int getSoundVolume();
     void setSoundVolume(int volume);
@@ -271,7 +304,16 @@ public slots:
     void onVPFinishChanged(const QString &name, bool finished);
     void onPlayingChanged(const QString &guid, bool playing);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
+    mutable int m_nCommandReceivers = 0;
+    mutable bool m_bCountReceivers = true;
+    // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
+    // "PARENTOBJGUID" and the name as "VALUE".
+    QVariantMap variableScope(const QString &name) const;
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);

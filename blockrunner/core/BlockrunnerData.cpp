@@ -45,6 +45,42 @@ int truncatedInt(double value)
 
 } // namespace
 
+QVariantMap CBlockrunner::variableScope(const QString &name) const
+{
+    const QString owner = m_bPageEngine ? (m_pPage ? m_pPage->getGuid() : QString())
+                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
+    const QString parent =
+        m_bPageEngine || !m_pRootObject
+            ? QString()
+            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+    return {{QStringLiteral("VALUE"), name},
+            {QStringLiteral("BEPAGE"), m_bPageEngine},
+            {QStringLiteral("OBJGUID"), owner},
+            {QStringLiteral("PARENTOBJGUID"), parent}};
+}
+
+void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool change,
+                                 const QVariant &value, double number)
+{
+    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
+    if (!doc)
+        return;
+    CProgramValueStore &store = CProgramValueStore::instance();
+    if (ref.epoch != store.epoch() || !ref.forWrite || !sameName(ref, name)) {
+        ref.variable = store.variable(doc, variableScope(name));
+        ref.display = nullptr;
+        ref.forWrite = true;
+        ref.name = name;
+        ref.epoch = store.epoch();
+    }
+    if (!ref.variable)
+        return;
+    if (change)
+        store.change(ref.variable, value, number);
+    else
+        store.set(ref.variable, value);
+}
+
 bool CBlockrunner::runCloneOrPenCommand(const QString &name, const QVariantMap &command)
 {
     CKVRootObject *object = m_pRootObject;
@@ -257,18 +293,21 @@ void CBlockrunner::runDataCommand(const QString &name, const QVariantMap &comman
         m_bPageEngine || !m_pRootObject
             ? QString()
             : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    if (isList || name == QLatin1String("data_setvariableto") ||
-        name == QLatin1String("data_changevariableby")) {
+    if (name == QLatin1String("data_setvariableto") || name == QLatin1String("data_changevariableby")) {
+        VariableRef ref;
+        writeVariable(ref, command.value(QStringLiteral("VALUE")).toString(),
+                      name == QLatin1String("data_changevariableby"), command.value(QStringLiteral("NUM")),
+                      command.value(QStringLiteral("NUM")).toDouble());
+        return;
+    }
+    if (isList) {
         if (!doc)
             return;
         QVariantMap copy = command;
         copy.insert(QStringLiteral("BEPAGE"), m_bPageEngine);
         copy.insert(QStringLiteral("OBJGUID"), owner);
         copy.insert(QStringLiteral("PARENTOBJGUID"), parent);
-        if (isList)
-            doc->listCommand(copy);
-        else
-            doc->variableCommand(copy);
+        doc->listCommand(copy);
         return;
     }
     if (name == QLatin1String("data_showvariable") || name == QLatin1String("data_hidevariable")) {

@@ -286,17 +286,39 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
 
 QVariant CBlockrunner::getVariable(const QString &name)
 {
+    VariableRef ref;
+    return readVariable(ref, name);
+}
+
+QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
+{
     if (!m_pPage)
         return QVariant();
-    const QString owner = m_bPageEngine ? m_pPage->getGuid()
-                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-    const QString cloneParent =
-        m_bPageEngine || !m_pRootObject
-            ? QString()
-            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    CKVRootObject *display = m_pPage->findDisplayObject(0, name, m_bPageEngine, owner, cloneParent);
+    CProgramValueStore &store = CProgramValueStore::instance();
+    if (ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
+        const QString owner = m_bPageEngine ? m_pPage->getGuid()
+                                            : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
+        const QString cloneParent =
+            m_bPageEngine || !m_pRootObject
+                ? QString()
+                : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+        ref.display = m_pPage->findDisplayObject(0, name, m_bPageEngine, owner, cloneParent);
+        ref.variable = nullptr;
+        ref.forWrite = false;
+        ref.name = name;
+        ref.epoch = store.epoch();
+        ref.writersVersion = store.writersVersion() - 1;
+    }
+    if (ref.display) {
+        if (ref.writersVersion != store.writersVersion()) {
+            ref.writer = store.writerOf(ref.display);
+            ref.writersVersion = store.writersVersion();
+        }
+        if (ref.writer)
+            return QVariant(ref.writer->valueText());
+    }
     QString value;
-    if (!display || !plainGet(display, kVariableValue, value)) {
+    if (!ref.display || !store.shownText(ref.display, value)) {
         qDebug() << "not found!!!!!!!!";
         return QVariant();
     }

@@ -9,6 +9,7 @@ CVPDataChangeVariableBy::CVPDataChangeVariableBy(CBlockrunner *engine, QObject *
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_variable, &m_value});
+    m_value.textOfAnswer = false; // only its value is read
 }
 
 void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -18,8 +19,12 @@ void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVari
         return;
     if (!evaluate(m_value, done, yield, hasValue, trackGuid))
         return;
-    send(QStringLiteral("data_changevariableby"),
-         {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
+    // Watched commands go out as maps; else the value goes straight to the engine's store.
+    if (!m_pEngine || m_pEngine->commandsWatched())
+        send(QStringLiteral("data_changevariableby"),
+             {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
+    else
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value, m_value.valueNumber());
     done = true;
     yield = false;
     hasValue = false;

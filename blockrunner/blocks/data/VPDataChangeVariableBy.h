@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/core/Blockrunner.h"
 
 // The block "data_changevariableby": adds VALUE to the variable; the document
 // does the addition.
@@ -19,4 +20,5 @@ public:
 private:
     CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
     CVPInput m_value = CVPInput::textInput(QStringLiteral("VALUE"));
+    CBlockrunner::VariableRef m_ref;
 };

@@ -9,6 +9,7 @@ CVPDataSetVariableTo::CVPDataSetVariableTo(CBlockrunner *engine, QObject *parent
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_variable, &m_value});
+    m_value.textOfAnswer = false; // only its value is read
 }
 
 void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -18,8 +19,12 @@ void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant
         return;
     if (!evaluate(m_value, done, yield, hasValue, trackGuid))
         return;
-    send(QStringLiteral("data_setvariableto"),
-         {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
+    // Watched commands go out as maps; else the value goes straight to the engine's store.
+    if (!m_pEngine || m_pEngine->commandsWatched())
+        send(QStringLiteral("data_setvariableto"),
+             {{QStringLiteral("VALUE"), m_variable.literalText}, {QStringLiteral("NUM"), m_value.value}});
+    else
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, false, m_value.value, 0);
     done = true;
     yield = false;
     hasValue = false;

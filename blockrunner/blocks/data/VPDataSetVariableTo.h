@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/core/Blockrunner.h"
 
 // The block "data_setvariableto": sets the variable to VALUE. The value goes to the
 // document as it came: the literal as text, a reporter's value with its own type.
@@ -19,4 +20,5 @@ public:
 private:
     CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
     CVPInput m_value = CVPInput::textInput(QStringLiteral("VALUE"));
+    CBlockrunner::VariableRef m_ref;
 };

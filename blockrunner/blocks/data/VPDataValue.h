@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/core/Blockrunner.h"
 
 // The reporter "data_value": the variable's value as text, or an invalid value
 // when the engine's scope has no variable of that name. The field may hold a
@@ -19,4 +20,5 @@ public:
 
 private:
     CVPInput m_variable = CVPInput::menuInput(QStringLiteral("VARIABLE"));
+    CBlockrunner::VariableRef m_ref;
 };

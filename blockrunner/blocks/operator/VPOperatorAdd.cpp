@@ -16,8 +16,8 @@ void CVPOperatorAdd::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
     bool ok1 = false, ok2 = false;
-    const double a = m_num1.text().toDouble(&ok1);
-    const double b = m_num2.text().toDouble(&ok2);
+    const double a = m_num1.numeric(ok1);
+    const double b = m_num2.numeric(ok2);
     QVariant result;
     if (std::isnan(a))
         result = a;

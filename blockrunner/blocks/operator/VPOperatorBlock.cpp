@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
+#include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPOperatorBlock::Operand::Operand(const QString &name, Read how)
@@ -10,7 +11,31 @@ CVPOperatorBlock::Operand::Operand(const QString &name, Read how)
 
 double CVPOperatorBlock::Operand::number() const
 {
-    return answered ? answer.toDouble() : input.literalText.toDouble();
+    if (!answered)
+        return literalNumber;
+    if (answer.userType() == QMetaType::QString)
+        return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()));
+    return answer.toDouble();
+}
+
+double CVPOperatorBlock::Operand::numeric(bool &ok) const
+{
+    if (!answered) {
+        ok = literalIsNumber;
+        return literalNumber;
+    }
+    switch (answer.userType()) {
+    case QMetaType::Double: {
+        // A number's text reads back as the same number; -0 is written "0".
+        ok = true;
+        const double d = answer.toDouble();
+        return d == 0 ? 0.0 : d;
+    }
+    case QMetaType::QString:
+        return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()), &ok);
+    default:
+        return text().toDouble(&ok);
+    }
 }
 
 QString CVPOperatorBlock::Operand::text() const
@@ -67,6 +92,7 @@ void CVPOperatorBlock::parseJsonObject(QJsonObject &block)
             break;
         }
         in.useLiteral();
+        operand->literalNumber = in.literalText.toDouble(&operand->literalIsNumber);
     }
 }
 
@@ -80,7 +106,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             continue;
         bool rDone = false, rYield = false, rHasValue = false;
         QVariant rValue;
-        if (!runSubBlock(operand->input.reporter, rDone, rYield, rHasValue, rValue, trackGuid))
+        if (!runReporter(operand->input, rDone, rYield, rHasValue, rValue, trackGuid))
             continue; // no such block: the literal stays
         if (!rDone) {
             done = false;
@@ -90,7 +116,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
         }
         if (rHasValue) {
             operand->answered = true;
-            operand->answer = rValue;
+            operand->answer.swap(rValue);
         }
     }
     return true;

@@ -31,6 +31,9 @@ protected:
         Operand(const QString &name, Read how);
 
         double number() const;
+        // text().toDouble(&ok), without the trip through text where the
+        // answer is a number or the literal.
+        double numeric(bool &ok) const;
         QString text() const;
         int integer() const;
         bool truth() const;
@@ -38,6 +41,8 @@ protected:
         CVPInput input;
         Read read = AsText;
         int literalInteger = 0;
+        double literalNumber = 0; // literalText.toDouble()
+        bool literalIsNumber = false;
         bool answered = false;
         QVariant answer;
     };

@@ -1,6 +1,7 @@
 // CBaseObject: construction, identity, tree and state, parameters and properties.
 
 #include "framework/BaseObject.h"
+#include "framework/BlockEngine.h"
 
 #include "BaseObject_p.h"
 #include "Page.h"
@@ -134,6 +135,7 @@ QGraphicsItem *CBaseObject::GetGraphicsItemPtr()
 
 void CBaseObject::Release()
 {
+    SettleProgramValues();
     delete this;
 }
 
@@ -423,6 +425,8 @@ QVariant CBaseObject::getOtherParams(const QString &key)
 
 void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
+    if (key.startsWith(QLatin1String("vp")))
+        SettleProgramValues(); // the names, owners and programs that place variables
     m_otherParams.insert(key, value);
     if (key == QLatin1String("vpjson"))
         programChanged(this);
@@ -430,6 +434,12 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 
 void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
 {
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("vp"))) {
+            SettleProgramValues();
+            break;
+        }
+    }
     // Layer-style keys do not re-render yet.
     applyUndoable(this, undo, UndoText::Property, [&] {
         for (auto it = params.cbegin(); it != params.cend(); ++it)

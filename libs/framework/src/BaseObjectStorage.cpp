@@ -5,6 +5,7 @@
 // are kept and written back.
 
 #include "framework/BaseObject.h"
+#include "framework/BlockEngine.h"
 
 #include "BaseObjectState.h"
 #include "BaseObject_p.h"
@@ -225,6 +226,7 @@ void CBaseObject::applyBaseState(const BaseState &state, QGraphicsItem *item)
     m_bFlip = state.flip;
     m_pen = state.pen;
     m_fillProp = state.fill;
+    SettleProgramValues();
     m_otherParams = state.other;
     setVPRotateType(state.vpRotateType);
     setVPRotateDegree(state.vpRotateDegree);

@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<IBlockEngineDriver *> g_driver{nullptr};
+void (*g_settler)() = nullptr;
 
 } // namespace
 
@@ -16,4 +17,15 @@ void RegisterBlockEngineDriver(IBlockEngineDriver *driver)
 IBlockEngineDriver *GetBlockEngineDriver()
 {
     return g_driver.load();
+}
+
+void RegisterProgramValueSettler(void (*settler)())
+{
+    g_settler = settler;
+}
+
+void SettleProgramValues()
+{
+    if (g_settler)
+        g_settler();
 }

@@ -8,6 +8,7 @@
 #include "ObjectTransfer.h"
 #include "Page.h"
 
+#include "framework/BlockEngine.h"
 #include "framework/GuideManager.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/KVRootObject.h"
@@ -94,6 +95,7 @@ CDocument::CDocument(int kind, const QString &key) : d(std::make_unique<CDocumen
 
 CDocument::~CDocument()
 {
+    SettleProgramValues();
     // Pages first: their stacks may hold guide steps, which keep the guides'
     // data alive by themselves. Newest first: Qt's lists of scenes and stacks
     // then find each one at their end.
@@ -481,6 +483,8 @@ QVariant CDocument::getProperty(const QString &key)
 
 void CDocument::setProperty(const QString &key, const QVariant &value)
 {
+    if (key == QLatin1String("vpjson"))
+        SettleProgramValues();
     if (value.isValid())
         d->properties.insert(key, value);
     else

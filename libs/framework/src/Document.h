@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/BlockEngine.h"
 #include "framework/IDocument.h"
 
 #include <memory>
@@ -125,6 +126,11 @@ public:
     void doCommand(const QVariantMap &command) override;
     void variableCommand(const QVariantMap &command) override;
     void listCommand(const QVariantMap &command) override;
+    QString programVariableKey(const QVariantMap &command) override;
+    CKVRootObject *programVariableDisplay(const QVariantMap &command) override;
+    bool keptProgramVariable(const QString &key, QString &value) override;
+    void storeProgramVariable(const QString &key, CKVRootObject *display,
+                              const QString &value) override;
     void stopAllSounds() override;
     void variableAdded(const QString &name, int icon, const QString &def, const QString &value,
                        bool isPage, const QString &ownerGuid) override;
@@ -145,8 +151,16 @@ public:
     void showEnd() override;
 
     // Values of programs' variables and lists while programs run, by scope and id.
-    QString programVariable(const QString &key) const { return m_programValues.value(key); }
-    QStringList programList(const QString &key) const { return m_programLists.value(key); }
+    QString programVariable(const QString &key) const
+    {
+        SettleProgramValues();
+        return m_programValues.value(key);
+    }
+    QStringList programList(const QString &key) const
+    {
+        SettleProgramValues();
+        return m_programLists.value(key);
+    }
 
 private:
     void setProgramRunning(bool running);

@@ -326,39 +326,68 @@ QString CDocument::programKey(const QVariantMap &command, const QString &name, b
     return (isPage ? QStringLiteral("page:") : owner + QLatin1Char(':')) + id;
 }
 
-void CDocument::variableCommand(const QVariantMap &command)
+QString ProgramVariableAfterSet(const QVariant &num)
 {
-    const QString name = command.value(QStringLiteral("command")).toString();
-    const bool set = name == QLatin1String("data_setvariableto");
-    if (!set && name != QLatin1String("data_changevariableby"))
-        return;
-    const QString variable = command.value(QStringLiteral("VALUE")).toString();
-    const QString key = programKey(command, variable, false);
-    CKVRootObject *display = programDisplay(0, command, variable);
-    QString value;
-    if (m_programValues.contains(key))
-        value = m_programValues.value(key);
-    else if (display)
-        value = readValue<QString>(display, 5003);
-    const QVariant num = command.value(QStringLiteral("NUM"));
-    if (set) {
-        // A whole number is shown with all its digits: 1000001000000, not 1.000001e+12.
-        const double whole = num.toDouble();
-        const bool asWhole = num.userType() == QMetaType::Double && whole == std::floor(whole) &&
-                             std::fabs(whole) < 1e15;
-        value = boundedValue(asWhole ? numberText(whole) : num.toString());
-    } else {
-        bool ok = false;
-        const double old = value.toDouble(&ok);
-        value = numberText((ok ? old : 0) + num.toDouble());
-    }
+    // A whole number is shown with all its digits: 1000001000000, not 1.000001e+12.
+    const double whole = num.toDouble();
+    const bool asWhole = num.userType() == QMetaType::Double && whole == std::floor(whole) &&
+                         std::fabs(whole) < 1e15;
+    return boundedValue(asWhole ? numberText(whole) : num.toString());
+}
+
+QString ProgramVariableAfterChange(const QString &old, const QVariant &by)
+{
+    bool ok = false;
+    const double was = old.toDouble(&ok);
+    return numberText((ok ? was : 0) + by.toDouble());
+}
+
+QString CDocument::programVariableKey(const QVariantMap &command)
+{
+    return programKey(command, command.value(QStringLiteral("VALUE")).toString(), false);
+}
+
+CKVRootObject *CDocument::programVariableDisplay(const QVariantMap &command)
+{
+    return programDisplay(0, command, command.value(QStringLiteral("VALUE")).toString());
+}
+
+bool CDocument::keptProgramVariable(const QString &key, QString &value)
+{
+    const auto kept = m_programValues.constFind(key);
+    if (kept == m_programValues.constEnd())
+        return false;
+    value = kept.value();
+    return true;
+}
+
+void CDocument::storeProgramVariable(const QString &key, CKVRootObject *display, const QString &value)
+{
     m_programValues.insert(key, value);
     if (display)
         sendValue(display, 5003, value);
 }
 
+void CDocument::variableCommand(const QVariantMap &command)
+{
+    SettleProgramValues();
+    const QString name = command.value(QStringLiteral("command")).toString();
+    const bool set = name == QLatin1String("data_setvariableto");
+    if (!set && name != QLatin1String("data_changevariableby"))
+        return;
+    const QString key = programVariableKey(command);
+    CKVRootObject *display = programVariableDisplay(command);
+    QString value;
+    if (!keptProgramVariable(key, value) && display)
+        value = readValue<QString>(display, 5003);
+    const QVariant num = command.value(QStringLiteral("NUM"));
+    value = set ? ProgramVariableAfterSet(num) : ProgramVariableAfterChange(value, num);
+    storeProgramVariable(key, display, value);
+}
+
 void CDocument::listCommand(const QVariantMap &command)
 {
+    SettleProgramValues();
     const QString name = command.value(QStringLiteral("command")).toString();
     const QString listName = command.value(QStringLiteral("LIST")).toString();
     CKVRootObject *display = programDisplay(1, command, listName);

@@ -73,6 +73,7 @@ CPage::CPage(CDocument *document, const QSizeF &size) : d(std::make_unique<CPage
 
 CPage::~CPage()
 {
+    SettleProgramValues();
     d->closing = true;
     dropAllEngines();
     QObject::disconnect(d->selectionConnection);
@@ -176,6 +177,8 @@ QVariantMap CPage::namedProperties() const
 
 void CPage::setNamedProperty(const QString &key, const QVariant &value)
 {
+    if (key == QLatin1String("vpjson"))
+        SettleProgramValues();
     if (value.isValid())
         d->namedProperties.insert(key, value);
     else

@@ -203,6 +203,7 @@ bool CPage::appendPlaced(CKVRootObject *obj, CKVRootObject *container, int index
 
 void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 {
+    SettleProgramValues(); // a display that comes may take a variable's name
     QGraphicsItem *item = itemOf(obj);
     if (!item || item->scene())
         return;
@@ -226,6 +227,7 @@ void CPage::placeObject(CKVRootObject *obj, const Placement &placement)
 
 void CPage::detachObject(CKVRootObject *obj)
 {
+    SettleProgramValues(); // a display may leave with a variable's value
     QGraphicsItem *item = itemOf(obj);
     if (!item || !isOnPage(obj))
         return;

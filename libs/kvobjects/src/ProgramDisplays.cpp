@@ -5,6 +5,7 @@
 
 #include "kvobjects/KvObjectRegistry.h"
 
+#include <framework/BlockEngine.h>
 #include <framework/BoundedStream.h>
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
@@ -414,13 +415,17 @@ CVPParameterDisplay::CVPParameterDisplay(int kind, bool isNew)
     relayout();
 }
 
+// A running program may hold a newer value than the one shown: every read and
+// write of the value lets it hand that value over first.
 QVariantMap CVPParameterDisplay::values() const
 {
+    SettleProgramValues();
     return {{QStringLiteral("value"), m_strValue}};
 }
 
 void CVPParameterDisplay::setValues(const QVariantMap &values)
 {
+    SettleProgramValues();
     const QVariant value = values.value(QStringLiteral("value"));
     m_strValue = value.userType() == QMetaType::QString ? bounded(value.toString()) : QString();
 }
@@ -432,6 +437,7 @@ void CVPParameterDisplay::relayout()
 
 void CVPParameterDisplay::OnQPainterDraw(QPainter *painter)
 {
+    SettleProgramValues();
     if (painter && !m_objRect.isEmpty())
         drawLabelled(painter, m_objRect, getOtherParams(QStringLiteral("vp_name")).toString(),
                      m_strValue);
@@ -439,8 +445,10 @@ void CVPParameterDisplay::OnQPainterDraw(QPainter *painter)
 
 bool CVPParameterDisplay::GetSpecialProperty(int id, QDataStream &stream)
 {
-    if (id == kPropValue)
+    if (id == kPropValue) {
+        SettleProgramValues();
         return answer(stream, m_strValue);
+    }
     return CVPDisplayObject::GetSpecialProperty(id, stream);
 }
 
@@ -451,6 +459,7 @@ bool CVPParameterDisplay::SetSpecialProperty(int id, QDataStream &stream, bool f
     QString value;
     if (!BoundedStream::readString(stream, value))
         return false;
+    SettleProgramValues();
     m_strValue = bounded(value);
     update();
     return true;

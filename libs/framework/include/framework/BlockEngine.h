@@ -58,6 +58,19 @@ FRAMEWORK_EXPORT void RegisterBlockEngineDriver(IBlockEngineDriver *driver);
 // The registered driver, or null: program operations then do nothing.
 FRAMEWORK_EXPORT IBlockEngineDriver *GetBlockEngineDriver();
 
+// The block engine may hold values of programs' variables that it has not yet
+// handed to the document and the displays (it hands them over in batches).
+// Whatever reads or changes a document's variable values, their displays, or
+// what decides which display and key a variable has (a display's name, owner
+// or scope, a program text, objects coming and going), settles them first.
+// The engine registers its settler; null clears it. GUI thread only.
+FRAMEWORK_EXPORT void RegisterProgramValueSettler(void (*settler)());
+FRAMEWORK_EXPORT void SettleProgramValues();
+// The text a variable holds once a program sets it to `value`, or changes the
+// text `old` by `by` (a whole number keeps all its digits).
+FRAMEWORK_EXPORT QString ProgramVariableAfterSet(const QVariant &value);
+FRAMEWORK_EXPORT QString ProgramVariableAfterChange(const QString &old, const QVariant &by);
+
 class CKVPageScenePrivate;
 
 // The scene of one page. Block engines connect to its signals by their

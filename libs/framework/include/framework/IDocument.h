@@ -144,6 +144,17 @@ public:
     virtual void doCommand(const QVariantMap &command) = 0;
     virtual void variableCommand(const QVariantMap &command) = 0;
     virtual void listCommand(const QVariantMap &command) = 0;
+    // The steps of variableCommand, for an engine that keeps values itself and
+    // hands them over later. `command` names the variable and its scope as
+    // variableCommand's does ("VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID").
+    // The key the value is kept under, and the display that shows it (or null).
+    virtual QString programVariableKey(const QVariantMap &command) = 0;
+    virtual CKVRootObject *programVariableDisplay(const QVariantMap &command) = 0;
+    // The value kept under `key`; false when none is kept.
+    virtual bool keptProgramVariable(const QString &key, QString &value) = 0;
+    // Keeps `value` under `key` and shows it on `display` (may be null).
+    virtual void storeProgramVariable(const QString &key, CKVRootObject *display,
+                                      const QString &value) = 0;
     virtual void stopAllSounds() = 0;
     virtual void variableAdded(const QString &name, int icon, const QString &def,
                                const QString &value, bool isPage, const QString &ownerGuid) = 0;

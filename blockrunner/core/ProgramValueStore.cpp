@@ -1,0 +1,205 @@
+#include "blockrunner/core/ProgramValueStore.h"
+
+#include "blockrunner/blocks/BlockValue.h"
+
+#include "framework/BlockEngine.h"
+#include "framework/IDocument.h"
+#include "framework/KVRootObject.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kVariableValue = 5003;
+
+// QString::number of a whole number, made in one step.
+QString wholeText(qint64 n)
+{
+    QChar digits[24];
+    int at = 24;
+    quint64 rest = n < 0 ? 0 - quint64(n) : quint64(n);
+    while (rest >= 100) {
+        const unsigned pair = unsigned(rest % 100);
+        rest /= 100;
+        digits[--at] = QChar(ushort('0' + pair % 10));
+        digits[--at] = QChar(ushort('0' + pair / 10));
+    }
+    if (rest >= 10)
+        digits[--at] = QChar(ushort('0' + rest % 10));
+    if (rest >= 10)
+        rest /= 10;
+    digits[--at] = QChar(ushort('0' + rest));
+    if (n < 0)
+        digits[--at] = QLatin1Char('-');
+    return QString(digits + at, 24 - at);
+}
+
+// Whether `n` is shown as a whole number with all its digits.
+bool isWhole(double n)
+{
+    return n - n == 0 && n == std::floor(n) && std::fabs(n) < 1e15;
+}
+
+void settleAll()
+{
+    CProgramValueStore::instance().settle();
+}
+
+} // namespace
+
+const QString &CProgramValueStore::Variable::valueText()
+{
+    if (!hasText) {
+        text = wholeText(qint64(number));
+        hasText = true;
+        BlockValue::rememberNumberText(text, number);
+    }
+    return text;
+}
+
+CProgramValueStore &CProgramValueStore::instance()
+{
+    // Never destroyed: the framework may ask it to settle until the process ends.
+    static CProgramValueStore *store = new CProgramValueStore;
+    return *store;
+}
+
+CProgramValueStore::CProgramValueStore()
+{
+    RegisterProgramValueSettler(&settleAll);
+}
+
+CProgramValueStore::Variable *CProgramValueStore::variable(IDocument *document, const QVariantMap &scope)
+{
+    if (!document)
+        return nullptr;
+    // Reading a display from here must not settle what is being resolved.
+    const bool busy = m_busy;
+    m_busy = true;
+    const QString key = document->programVariableKey(scope);
+    Variable *found = m_byKey.value(Key(document, key));
+    if (!found) {
+        auto made = std::make_unique<Variable>();
+        made->document = document;
+        made->key = key;
+        made->display = document->programVariableDisplay(scope);
+        if (!document->keptProgramVariable(key, made->text) && made->display) {
+            Variable *shown = writerOf(made->display);
+            if (shown)
+                made->text = shown->valueText();
+            else
+                shownText(made->display, made->text);
+        }
+        found = made.get();
+        m_byKey.insert(Key(document, key), found);
+        m_variables.push_back(std::move(made));
+    }
+    m_busy = busy;
+    return found;
+}
+
+void CProgramValueStore::set(Variable *variable, const QVariant &value)
+{
+    if (value.userType() == QMetaType::Double && isWhole(value.toDouble())) {
+        variable->number = double(qint64(value.toDouble())); // -0 shows as 0
+        variable->whole = true;
+        variable->hasText = false;
+    } else {
+        variable->text = ProgramVariableAfterSet(value);
+        variable->whole = false;
+        variable->hasText = true;
+    }
+    written(variable);
+}
+
+void CProgramValueStore::change(Variable *variable, const QVariant &by, double byNumber)
+{
+    // The old value reads as its number, or as 0 when it reads as none.
+    bool read = true;
+    const double old = variable->whole ? variable->number
+                                       : BlockValue::textToDouble(variable->text, &read);
+    const double sum = (read ? old : 0) + byNumber;
+    if (isWhole(sum)) {
+        variable->whole = true;
+        variable->number = double(qint64(sum));
+        variable->hasText = false;
+    } else {
+        variable->text = ProgramVariableAfterChange(variable->valueText(), by);
+        variable->whole = false;
+        variable->hasText = true;
+    }
+    written(variable);
+}
+
+void CProgramValueStore::written(Variable *variable)
+{
+    variable->order = ++m_order;
+    variable->pending = true;
+    if (variable->display && !variable->showing) {
+        Variable *&writer = m_writers[variable->display];
+        if (writer)
+            writer->showing = false;
+        writer = variable;
+        variable->showing = true;
+        ++m_writersVersion;
+    }
+    if (m_queued)
+        return;
+    // Handed over once the engines give the thread back.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_queued = true;
+        QMetaObject::invokeMethod(app, [this] {
+            m_queued = false;
+            settle();
+        }, Qt::QueuedConnection);
+    }
+}
+
+bool CProgramValueStore::shownText(CKVRootObject *display, QString &text)
+{
+    const bool busy = m_busy;
+    m_busy = true; // reading changes nothing
+    QByteArray bytes;
+    bool read = false;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        read = display->GetSpecialProperty(kVariableValue, out);
+    }
+    m_busy = busy;
+    if (!read)
+        return false;
+    QDataStream in(bytes);
+    in >> text;
+    return in.status() == QDataStream::Ok;
+}
+
+void CProgramValueStore::settle()
+{
+    if (m_busy)
+        return;
+    // Whatever asks may change which displays and keys variables have: every
+    // reference found before is found again.
+    ++m_epoch;
+    if (m_variables.empty())
+        return;
+    m_busy = true;
+    std::vector<Variable *> pending;
+    for (const std::unique_ptr<Variable> &variable : m_variables) {
+        if (variable->pending)
+            pending.push_back(variable.get());
+    }
+    std::sort(pending.begin(), pending.end(),
+              [](const Variable *a, const Variable *b) { return a->order < b->order; });
+    // Forgotten before they are handed over: a display's writes may ask again.
+    std::vector<std::unique_ptr<Variable>> variables;
+    variables.swap(m_variables);
+    m_byKey.clear();
+    m_writers.clear();
+    for (Variable *variable : pending)
+        variable->document->storeProgramVariable(variable->key, variable->display, variable->valueText());
+    m_busy = false;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class CKVRootObject;
+class IDocument;
+
+// The values engines give variables while they run, kept here and handed to
+// the document (its kept values and the displays) in one batch: when the
+// event loop next runs, and whenever anything outside the engines reads or
+// changes a variable's value, its display, or what places a variable (the
+// framework asks through SettleProgramValues). Each handed value is the one
+// the document's own variable command would have made, so the document ends
+// the same as if every set and change had gone to it. GUI thread only.
+//
+// A variable is found by its document and key; its display is the one the
+// document shows it on. Resolved variables stay valid until the next settle,
+// which hands everything over, forgets every variable and moves the epoch on:
+// holders of a Variable pointer compare the epoch before they use it.
+class CProgramValueStore
+{
+public:
+    struct Variable
+    {
+        IDocument *document = nullptr;
+        QString key;
+        CKVRootObject *display = nullptr;
+        // The value: its text, or a whole number (|n| < 1e15) whose text is
+        // made when asked for.
+        QString text;
+        double number = 0;
+        bool whole = false;
+        bool hasText = true;
+        bool pending = false;
+        quint64 order = 0; // of the last write, so shared displays end with the latest
+        bool showing = false; // the last writer of its display
+
+        const QString &valueText();
+    };
+
+    static CProgramValueStore &instance();
+
+    quint64 epoch() const { return m_epoch; }
+    // Moves on whenever a display gets another writer.
+    quint64 writersVersion() const { return m_writersVersion; }
+    // The variable `scope` names (as the document's variable command takes
+    // it: "VALUE", "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now.
+    Variable *variable(IDocument *document, const QVariantMap &scope);
+    // The variable whose value `display` shows now, when an engine wrote it
+    // since the last settle; else null (the display holds its value itself).
+    Variable *writerOf(CKVRootObject *display) const
+    {
+        return m_writers.isEmpty() ? nullptr : m_writers.value(display);
+    }
+    // A set or change, as the document's variable command does it.
+    void set(Variable *variable, const QVariant &value);
+    // `byNumber` is by.toDouble().
+    void change(Variable *variable, const QVariant &by, double byNumber);
+    // Hands every pending value over, forgets all variables and moves the
+    // epoch on.
+    void settle();
+    // The value `display` shows, read without settling.
+    bool shownText(CKVRootObject *display, QString &text);
+
+private:
+    CProgramValueStore();
+    void written(Variable *variable);
+
+    using Key = QPair<IDocument *, QString>;
+    std::vector<std::unique_ptr<Variable>> m_variables;
+    QHash<Key, Variable *> m_byKey;
+    QHash<CKVRootObject *, Variable *> m_writers;
+    quint64 m_epoch = 1;
+    quint64 m_order = 0;
+    quint64 m_writersVersion = 0;
+    bool m_busy = false;
+    bool m_queued = false;
+};

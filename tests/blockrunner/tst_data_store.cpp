@@ -1,0 +1,276 @@
+#include "Document.h"
+#include "LibraryHarness.h"
+#include "TestMain.h"
+
+#include <QDataStream>
+#include <QPointer>
+#include <QtTest>
+
+namespace librarytest {
+
+// The variable blocks keep their values in the engines' store and hand them
+// to the document in batches: whatever reads the document's values or the
+// displays meanwhile sees what the blocks left, exactly as if each set and
+// change had gone to the document at once. The owner object has the variable
+// "score" (12), shown by its display; the page has its own "score" (12).
+class TestDataStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OwnerPage> f;
+    CBlockrunner *m_engine = nullptr;
+    CKVRootObject *m_score = nullptr;
+    CKVRootObject *m_pageScore = nullptr;
+    QString m_program;
+
+    CDocument *document() { return dynamic_cast<CDocument *>(f->page.doc); }
+    QString ownerKey(CKVRootObject *owner) { return owner->getObjectGUID() + QStringLiteral(":VID"); }
+    static QString shown(CKVRootObject *display) { return enginetest::getProperty<QString>(display, 5003); }
+
+    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner)
+    {
+        CKVRootObject *obj = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+        obj->setOtherParams(QStringLiteral("vp_name"), name);
+        obj->setOtherParams(QStringLiteral("vp_scope_page"), isPage);
+        obj->setOtherParams(QStringLiteral("vp_owner"), owner);
+        f->page.page->addObject(obj, QPointF(0, 0), false, false);
+        return obj;
+    }
+
+    // One run of block `id` without anyone watching the engine's commands.
+    static void run(CBlockrunner *engine, const QString &id)
+    {
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        CVPBaseBlock *block = engine->getBlock(id);
+        QVERIFY(block);
+        block->run(done, yield, hasValue, value, QStringLiteral("track"));
+        QVERIFY(done);
+    }
+
+    // A green flag, set score to 0, then a repeat of `times` around change score by 1.
+    static QString countingScript(int times)
+    {
+        return programText(QStringLiteral(
+                               "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'set'},"
+                               "{'id':'set','opcode':'data_setvariableto','parent':'hat','next':'loop',"
+                               "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':{'value':'0'}}},"
+                               "{'id':'loop','opcode':'control_repeat','parent':'set',"
+                               "'inputs':{'TIMES':{'value':'%1'},'SUBSTACK':{'extern':'inc'}}},"
+                               "{'id':'inc','opcode':'data_changevariableby','parent':'loop',"
+                               "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':{'value':'1'}}}]")
+                               .arg(times));
+    }
+
+private slots:
+    void init()
+    {
+        probe::install();
+        f = std::make_unique<OwnerPage>();
+        m_engine = f->engineFor("shape");
+        m_program = "{\"blocks\":[],\"variables\":[{\"name\":\"score\",\"id\":\"VID\"}]}";
+        f->owner->setOtherParams("vpjson", m_program);
+        m_score = addDisplay("score", false, f->owner->getObjectGUID());
+        QVERIFY(enginetest::putProperty(m_score, 5003, QString("12")));
+        m_pageScore = addDisplay("score", true, f->page.page->getGuid());
+        QVERIFY(enginetest::putProperty(m_pageScore, 5003, QString("12")));
+    }
+    void cleanup()
+    {
+        f.reset();
+        probe::uninstall();
+    }
+
+    // Each row is a run of blocks on the owner's "score"; the same commands
+    // handed to the document one by one change the page's "score" alike.
+    void sameAsTheDocument_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "set:<json value>" or "change:<json value>"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("set literal text") << QStringList{"set:'5'"} << "5";
+        QTest::newRow("set whole number") << QStringList{"set:1000001000000"} << "1000001000000";
+        QTest::newRow("set fraction") << QStringList{"set:0.30000000000000004"} << "0.30000000000000004";
+        QTest::newRow("set huge number") << QStringList{"set:1e300"} << "1e+300";
+        QTest::newRow("set minus zero") << QStringList{"set:-0.0"} << "0";
+        QTest::newRow("change from the display") << QStringList{"change:'1.5'"} << "13.5";
+        QTest::newRow("change by a word") << QStringList{"change:'abc'"} << "12";
+        QTest::newRow("change a word") << QStringList{"set:'abc'", "change:2"} << "2";
+        QTest::newRow("change padded text") << QStringList{"set:' 7 '", "change:1"} << "8";
+        QTest::newRow("change to a fraction") << QStringList{"set:0.1", "change:0.2"} << "0.3";
+        QTest::newRow("change past whole digits") << QStringList{"set:999999999999999", "change:1"} << "1e+15";
+        QTest::newRow("change nan") << QStringList{"set:'nan'", "change:1"} << "NaN";
+        QTest::newRow("change to three digits") << QStringList{"set:99", "change:1"} << "100";
+        QTest::newRow("change to minus ten") << QStringList{"set:-9", "change:-1"} << "-10";
+        QTest::newRow("change to fifteen digits") << QStringList{"set:999999999999998", "change:1"}
+                                                  << "999999999999999";
+        QTest::newRow("many changes") << QStringList{"set:0", "change:1", "change:2", "change:-4"} << "-1";
+    }
+    void sameAsTheDocument()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        QStringList blocks;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QString kind = steps.at(i).section(':', 0, 0);
+            const QString literal = steps.at(i).section(':', 1);
+            blocks << QStringLiteral("{'id':'b%1','opcode':'%2','fields':{'VARIABLE':{'value':'score'}},"
+                                     "'inputs':{'VALUE':{'value':'0','extern':'r%1'}}},"
+                                     "{'id':'r%1','opcode':'probe_value','fields':{'VALUE':{'value':%3}}}")
+                          .arg(i)
+                          .arg(kind == "set" ? "data_setvariableto" : "data_changevariableby", literal);
+        }
+        m_engine->parseJsonString(programText("[" + blocks.join(',') + "]"));
+        for (int i = 0; i < steps.size(); ++i)
+            run(m_engine, QStringLiteral("b%1").arg(i));
+        // The engine reads its own value before anything hands it over.
+        QCOMPARE(m_engine->getVariable("score"), QVariant(expected));
+
+        for (const QString &step : qAsConst(steps)) {
+            const QVariant value = json(step.section(':', 1)).toVariant();
+            document()->variableCommand({{"command", step.startsWith("set") ? "data_setvariableto"
+                                                                              : "data_changevariableby"},
+                                         {"VALUE", "score"},
+                                         {"NUM", value},
+                                         {"BEPAGE", true},
+                                         {"OBJGUID", f->page.page->getGuid()}});
+        }
+        QCOMPARE(shown(m_pageScore), expected);
+        QCOMPARE(shown(m_score), expected);
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), expected);
+    }
+
+    // A display read between ticks shows the value of the last tick; the kept
+    // value follows too, and handing over does not disturb the run.
+    void readsBetweenTicks()
+    {
+        m_engine->parseJsonString(countingScript(4));
+        m_engine->startTrigger();
+        for (int tick = 1; tick <= 4; ++tick) {
+            m_engine->process();
+            QCOMPARE(m_engine->getVariable("score"), QVariant(QString::number(tick)));
+            QCOMPARE(shown(m_score), QString::number(tick));
+            QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString::number(tick));
+        }
+        m_engine->process();
+        QVERIFY(!m_engine->hasScriptUnderWay());
+        QCOMPARE(shown(m_score), QString("4"));
+    }
+
+    // Once the event loop runs, the values are handed over without a read.
+    void handedOverByTheEventLoop()
+    {
+        m_engine->parseJsonString(countingScript(3));
+        m_engine->startTrigger();
+        m_engine->process();
+        m_engine->process();
+        const QString key = ownerKey(f->owner);
+        QString kept;
+        QTRY_VERIFY_WITH_TIMEOUT(document()->keptProgramVariable(key, kept) && kept == QString("2"), 5000);
+        QCOMPARE(shown(m_score), QString("2"));
+    }
+
+    // Renaming or removing the display mid-run: the display keeps what it
+    // showed, the document keeps counting under the variable's key, and a
+    // display named again shows the count from there on.
+    void renameAndRemoveWhileRunning()
+    {
+        m_engine->parseJsonString(countingScript(6));
+        m_engine->startTrigger();
+        m_engine->process();
+        m_engine->process();
+        m_score->setOtherParams("vp_name", "points");
+        QCOMPARE(shown(m_score), QString("2"));
+        m_engine->process();
+        QCOMPARE(shown(m_score), QString("2"));
+        QVERIFY(!m_engine->getVariable("score").isValid());
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("3"));
+        m_score->setOtherParams("vp_name", "score");
+        m_engine->process();
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("4")));
+        QCOMPARE(shown(m_score), QString("4"));
+
+        QVERIFY(f->page.page->removeObject(m_score, false));
+        m_engine->process();
+        QVERIFY(!m_engine->getVariable("score").isValid());
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("5"));
+        CKVRootObject *again = addDisplay("score", false, f->owner->getObjectGUID());
+        m_engine->process();
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("6")));
+        QCOMPARE(shown(again), QString("6"));
+    }
+
+    // A reporter that read a display lets it go once the display leaves the page.
+    void removedDisplayIsLetGo()
+    {
+        m_engine->parseJsonString(programText("[{'id':'b','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}]"));
+        auto read = [this] {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_engine->getBlock("b")->run(done, yield, hasValue, value, QStringLiteral("track"));
+            return value;
+        };
+        QCOMPARE(read(), QVariant(QString("12")));
+        QPointer<QObject> gone(dynamic_cast<QObject *>(m_score));
+        QVERIFY(gone);
+        QVERIFY(f->page.page->removeObject(m_score, false));
+        QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 5000);
+        QVERIFY(!read().isValid());
+        CKVRootObject *again = addDisplay("score", false, f->owner->getObjectGUID());
+        QVERIFY(enginetest::putProperty(again, 5003, QString("3")));
+        QCOMPARE(read(), QVariant(QString("3")));
+    }
+
+    // Saving a display mid-run writes the value of the last tick.
+    void saveDuringRun()
+    {
+        m_engine->parseJsonString(countingScript(5));
+        m_engine->startTrigger();
+        m_engine->process();
+        m_engine->process();
+        m_engine->process();
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(m_score->save(out));
+        }
+        CKVRootObject *copy = GetFramework()->createObject(OT_VP_VARIABLE, -1, false, nullptr);
+        QDataStream in(bytes);
+        QVERIFY(copy->load(in));
+        QCOMPARE(shown(copy), QString("3"));
+        copy->Release();
+    }
+
+    // A clone keeps its own value under its own key but shows it on its
+    // original's display, which both write: a clone's first change starts
+    // from what the display shows.
+    void cloneSharesTheDisplay()
+    {
+        auto *clone = new fwtest::TestShapeObject;
+        f->page.page->addObject(clone, QPointF(200, 100), false, false);
+        clone->setOtherParams("vpcloneparent", f->owner->getObjectGUID());
+        clone->setOtherParams("vpjson", m_program);
+        CBlockrunner *cloneEngine = f->page.objectEngine(clone);
+        const QString blocks = "[{'id':'set','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'5'}}},"
+                               "{'id':'inc','opcode':'data_changevariableby','fields':{'VARIABLE':{'value':'score'}},"
+                               "'inputs':{'VALUE':{'value':'1'}}}]";
+        m_engine->parseJsonString(programText(blocks));
+        cloneEngine->parseJsonString(programText(blocks));
+        run(m_engine, "set");
+        run(cloneEngine, "inc");
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("6")));
+        run(m_engine, "inc");
+        run(cloneEngine, "inc");
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString("7")));
+        QCOMPARE(cloneEngine->getVariable("score"), QVariant(QString("7")));
+        QCOMPARE(shown(m_score), QString("7"));
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("6"));
+        QCOMPARE(document()->programVariable(ownerKey(clone)), QString("7"));
+    }
+};
+
+VMC_TEST_CLASS(TestDataStore)
+} // namespace librarytest
+
+#include "tst_data_store.moc"
