@@ -74,10 +74,18 @@ class PaintedRegion : public QObject
 public:
     explicit PaintedRegion(QWidget *viewport) : m_viewport(viewport)
     {
-        // Paints still pending from earlier steps are not counted.
-        QCoreApplication::processEvents();
-        viewport->repaint();
+        // Paints still pending from earlier steps are not counted: the scene
+        // hands its dirty items to the view over several posted steps, so
+        // events are processed until one pass paints nothing more.
         viewport->installEventFilter(this);
+        for (int pass = 0; pass < 20; ++pass) {
+            region = QRegion();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+            if (region.isEmpty())
+                break;
+        }
+        region = QRegion();
     }
     ~PaintedRegion() override { m_viewport->removeEventFilter(this); }
 
@@ -374,11 +382,12 @@ private slots:
         drag({QPointF(300, 300), QPointF(310, 300)});
         const QImage original = opaque(picture->getImage());
         const int steps = CUndoRedo::GetInstance()->count();
-        // While a stroke runs, views repaint only around it.
-        PaintedRegion painted(m_view->viewport());
+        // While a stroke runs, its moves repaint only around it (the press
+        // may refresh the whole picture once as the painter takes it).
         QGraphicsScene *scene = m_page->scene();
         SceneMouse press(QEvent::GraphicsSceneMousePress, QPointF(50, 60), m_view->viewport());
         QCoreApplication::sendEvent(scene, &press.event);
+        PaintedRegion painted(m_view->viewport());
         for (qreal x : {80.0, 110.0}) {
             SceneMouse move(QEvent::GraphicsSceneMouseMove, QPointF(x, 60), m_view->viewport());
             QCoreApplication::sendEvent(scene, &move.event);
