@@ -8,6 +8,7 @@
 #include <cmath>
 #include <QHash>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -24,8 +25,9 @@ public:
         const QStringList pairs = id.mid(query + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts);
         for (const QString &pair : pairs) {
             const int eq = pair.indexOf(QLatin1Char('='));
+            // QML writes characters such as "#" percent-encoded.
             if (eq > 0)
-                m_values.insert(pair.left(eq), pair.mid(eq + 1));
+                m_values.insert(pair.left(eq), QUrl::fromPercentEncoding(pair.mid(eq + 1).toUtf8()));
         }
     }
 

@@ -20,4 +20,25 @@ UiPanel {
               ? Tr.s("IDS_RIGHT_PANEL_SELECTED", "%1 objects selected").arg(panel.selected)
               : Tr.s("IDS_RIGHT_PANEL_NOTHING", "Select an object to see its settings.")
     }
+
+    // The effect and filter lists of the selected picture.
+    RowLayout {
+        y: Theme.h(48)
+        spacing: Theme.gapM
+        visible: panel.selected > 0
+        UiButton {
+            objectName: "openEffectList"
+            text: Tr.s("IDS_EFFECT_TITLE", "Effects")
+            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectEffectPanel.qml", "", false,
+                                                                         Theme.w(200), Theme.h(120),
+                                                                         Theme.w(520), Theme.h(560), true)
+        }
+        UiButton {
+            objectName: "openFilterList"
+            text: Tr.s("IDS_FILTER_TITLE", "Filters")
+            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectFilterPanel.qml", "", false,
+                                                                         Theme.w(200), Theme.h(120),
+                                                                         Theme.w(520), Theme.h(480), true)
+        }
+    }
 }

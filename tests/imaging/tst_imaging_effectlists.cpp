@@ -25,7 +25,8 @@ private slots:
             << "effect?effectid=Image_Effect_ripple&wavelen=30&wavefreq=15&wavepeak=20&mode=0&random=7" << true
             << true << 202 << thumb
             << QByteArray("0000000d" "000000000000001e" "000000000000000f" "0000000000000014" "00000000");
-        QTest::newRow("blur e-1-1") << "effect?effectid=Image_Effect_blur&color=#fff580&depth=50&shape=0" << true
+        QTest::newRow("blur e-1-1, colour percent-encoded")
+            << "effect?effectid=Image_Effect_blur&color=%23fff580&depth=50&shape=0" << true
                                     << true << 202 << thumb
                                     << QByteArray("00000003" "00000000ff80f5ff" "00000032" "00000000");
         QTest::newRow("blur, colour effects off")
