@@ -89,7 +89,8 @@ void CKVMainWindow::closeEffectDialog(const QString &action, const QString &qmlN
 {
     if (action != QLatin1String("confirm") && action != QLatin1String("cancel"))
         return;
-    if (qmlName != QLatin1String(kFrostedGlassPage))
+    // An empty name closes nothing (the host would read it as every page).
+    if (!qmlName.isEmpty() && qmlName != QLatin1String(kFrostedGlassPage))
         closeDialog(qmlName, QVariantMap());
     QCoreApplication::processEvents();
 }

@@ -18,6 +18,8 @@
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 
+#include <QPointer>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -232,6 +234,29 @@ private slots:
         }
         const int head = 4 + 4 + effectId.size() * 2 + 4 + action.size() * 2;
         QCOMPARE(bytes.mid(head).toHex(), paramsHex);
+    }
+
+    // A member without a dialog to close leaves the open pages alone; one
+    // with a name closes that page.
+    void closingTheEffectDialog_data()
+    {
+        QTest::addColumn<QString>("closeName");
+        QTest::addColumn<bool>("stillOpen");
+        QTest::newRow("no name") << "" << true;
+        QTest::newRow("its own page") << "KvObjectFilterPanel.qml" << false;
+        QTest::newRow("frosted glass closes itself") << "KvObjectFrostedGlass.qml" << true;
+    }
+
+    void closingTheEffectDialog()
+    {
+        QFETCH(QString, closeName);
+        QFETCH(bool, stillOpen);
+        const QString page = QStringLiteral("KvObjectFilterPanel.qml");
+        m_window->showDialog(page, QString(), false, 0, 0, 400, 300);
+        m_window->closeEffectDialog(QStringLiteral("confirm"), closeName);
+        QPointer<QQuickWidget> view = m_window->dialogView(page);
+        QCOMPARE(view && view->isVisible(), stillOpen);
+        m_window->closeDialog(page);
     }
 
     void hslAdjustWithoutRatesSendsNothing()
