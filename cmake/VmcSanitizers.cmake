@@ -16,9 +16,11 @@ set(VMC_ASAN_TARGETS
 # framework and kvobjects decode and encode pictures on threads of their own
 # (std::thread), which the tool follows; test_kvobjects drives them, and the
 # picture effects' previews on worker threads and their row bands.
+# test_imaging drives the effect worker thread and the puzzle picture thread.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects
-  test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread)
+  test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread
+  test_imaging)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel

@@ -209,7 +209,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->services.objectManager = new CObjectManager(this);
     d->services.psdPluginManager = new CPsdPluginManager(this);
     initShapeTypeAttributes();
-    d->services.imageEffectWorker = new CImageEffectWorker(this);
+    setUpImageEffectWorker();
     createPortraitEditTipsView();
     CZoBuryingPointController::GetInstance();
 
@@ -251,6 +251,7 @@ CKVMainWindow::~CKVMainWindow()
     s.documentTimer.stop();
     if (s.brushController)
         s.brushController->shutdown();
+    deleteAndClear(s.imageEffectWorker);
     deleteAndClear(s.imageWorker);
     // The last write of the user record.
     if (s.userRecordWriter)

@@ -47,6 +47,7 @@ class QSizeF;
 class WatermarkImageProvider;
 class COpenPdfController;
 class CAdvanceRawReader;
+class CImageEffectWorker;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -268,6 +269,90 @@ public:
     // The puzzle's big-image scalings stay registered until they finish.
     void addPendingScaling(const QString &sourceId, std::function<void()> cancel);
     void removePendingScaling(const QString &sourceId);
+
+    // ---- image adjustments and effects (KVMainWindowImageEffects.cpp) ----
+    // Each doImage... member writes one image-effect command and hands it to
+    // the image-effect worker (or, the direct ones, applies it at once) for the
+    // first selected object of the current page. Nothing happens without a
+    // framework object. closeQmlName: the dialog to close on "confirm" and
+    // "cancel" before the effect is committed.
+    Q_INVOKABLE void doImageGrey();
+    Q_INVOKABLE void doImageColorBalana(int RedOffset, int GreenOffset, int BlueOffset,
+                                        const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageBrightnessAndContrast(int iBrightness, double dContrast, const QString &action,
+                                                  const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageBlur(const QString &color, int iDepth, int iSharpSeq, const QString &action,
+                                 const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageOtherFilter(int nPara);
+    Q_INVOKABLE void doImageFilter();
+    Q_INVOKABLE void doImageSharp();
+    Q_INVOKABLE void doImageEffect(const QString &strEffectId, int iPara, const QString &action = QString(),
+                                   const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageEffectForSpreadImage(int iPara, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRippleImage(qlonglong lPhase, qlonglong lCycle, qlonglong lSwing, int nMode = 0,
+                                                 const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForSpiralImage(double mAngle, const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRotate3DImage(double dAngle, qlonglong lThick, bool bHori,
+                                                   const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForRollImage(int x_offset, int y_offset,
+                                               const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForMosaicImage(int nXDegree, int nYDegree,
+                                                 const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForWind(int iWindPower, int iWindDirection,
+                                          const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageEffectForShake(int iXOffset, int iYOffset,
+                                           const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageUSMsharpen(int radius, double amount, int threshold, const QString &action = QString());
+    Q_INVOKABLE void doImageMoresharpen(int percent, const QString &action = QString());
+    Q_INVOKABLE void doImageEdgesharpen(double radius, const QString &action = QString());
+    Q_INVOKABLE void doImageHSL(const QString &color, int iMode, int iRate,
+                                const QString &action = QStringLiteral("confirm"));
+    Q_INVOKABLE void doImageHSLAdjust(const QVariantList &hMinLeft, const QVariantList &hMaxLeft,
+                                      const QVariantList &hMinRight, const QVariantList &hMaxRight,
+                                      const QVariantList &hRate, const QVariantList &sRate, const QVariantList &lRate,
+                                      bool colorize, const QString &action, const QString &closeQmlName = QString());
+    Q_INVOKABLE void doImageColorBalance(int cyan_midtones, int magenta_midtones, int yellow_midtones,
+                                         int cyan_shadows, int magenta_shadows, int yellow_shadows,
+                                         int cyan_highlights, int magenta_highlights, int yellow_highlights,
+                                         bool preserve_luminosity, const QString &action = QStringLiteral("confirm"),
+                                         const QString &closeQmlName = QString());
+    // "confirm" and "cancel" close the dialog qmlName (the frosted-glass page
+    // closes itself) and let the event loop run once.
+    void closeEffectDialog(const QString &action, const QString &qmlName);
+    // The worker's entry for controllers that write their own commands.
+    void passImageEffect(const QByteArray &command, const QString &action, bool lazy);
+    bool applySpecialProperty(CKVRootObject *target, int propertyId, QByteArray &bytes, bool flag, bool confirm);
+    CImageEffectWorker *imageEffectWorker() const;
+    // Makes the effect worker over the window's image worker thread.
+    void setUpImageEffectWorker();
+    // Set while a confirming effect apply runs: its progress shows the busy page.
+    void setEffectConfirm(bool on);
+    bool isEffectConfirm() const;
+    // The thumbnail of an "effect?effectid=..." address for the selected picture.
+    void processThumbImage(QImage *out, const QString &id);
+    // Blend-mode combo boxes: the 13 entries, the stored name of an entry and
+    // the entry of a stored name.
+    Q_INVOKABLE QVariantList getMixMode(bool isMixedOption = false);
+    Q_INVOKABLE QString getblendmodeText(int index, bool isMixedOption = false);
+    Q_INVOKABLE int getblendmodeIndex(const QString &blendName, bool isMixedOption = false);
+    // Framework progress: type 0 start, 1 progress, 2 end.
+    int notifyProgressChanged(int param, int percent, int type);
+    int progressNotice(int param, int percent, int type) override;
+    static void emitImageProcessProgress(CKVMainWindow *window, int percent);
+    static bool imageLoadProgressCallback(CKVMainWindow *window, int percent);
+    // Temporary files of the puzzle (any thread); removed when the puzzle closes.
+    Q_INVOKABLE void insertImageTmpFile(const QString &path);
+    // Prepares a puzzle cell's picture on a thread; the result comes with
+    // simpleImageProcessEnd. False when the job could not start.
+    Q_INVOKABLE bool scaleBigImageForPuzzle(const QString &sourceId, const QString &path);
+signals:
+    void simpleImageProcessEnd(const QString &filePath, const QString &processType, const QString &sourceId);
+    void upDateMixMode();
+public slots:
+    void slotImageProcessProgress(int percent);
+
+public:
+    // ---- end of image adjustments and effects ----
 
     // ---- property records (KVMainWindowRecords.cpp) ----
     QVariantMap docInfo() const;

@@ -2,6 +2,7 @@
 // (list model, switching) and closing them with the unsaved question.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/ImageEffectWorker.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
@@ -799,8 +800,12 @@ int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
     }
 
     for (IKvPage *page : document->pages()) {
-        for (CKVRootObject *obj : page->getAllObjects())
+        for (CKVRootObject *obj : page->getAllObjects()) {
             d->notice.keyRegistry.remove(obj->getObjectKey());
+            // No effect preview may reach a picture of the closing document.
+            if (d->services.imageEffectWorker)
+                d->services.imageEffectWorker->forgetObject(obj);
+        }
         if (d->layerList->currentPage() == page)
             d->layerList->setCurrentPage(nullptr);
     }

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QQuickWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -111,8 +112,13 @@ QImage CKVMainWindow::answerImage(const QString &id)
         QImageReader reader(&buffer, "PNG");
         return readImageFrom(reader);
     }
-    if (id.startsWith(QLatin1String("effect")) || id.startsWith(QLatin1String("biestamp")))
-        return QImage(); // Filter thumbnails and art-pen stamps come with their features.
+    if (id.startsWith(QLatin1String("effect"))) {
+        QImage thumbnail;
+        processThumbImage(&thumbnail, id);
+        return thumbnail;
+    }
+    if (id.startsWith(QLatin1String("biestamp")))
+        return QImage(); // Art-pen stamps come with their feature.
     if (id.startsWith(QLatin1String("pststamp")))
         return stampPackagePreview(toLocalPath(text("url")));
     if (id.startsWith(QLatin1String("masksetup"))) {

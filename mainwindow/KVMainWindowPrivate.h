@@ -484,6 +484,17 @@ struct MainWindowShellState
     int batchSelectedCount = 0;
 };
 
+// The image adjustments and effects: the confirm flag of the effect worker,
+// the progress the framework reported and the puzzle's picture jobs.
+struct MainWindowEffectState
+{
+    bool effectConfirm = false;
+    int maxReportedPercent = 0;
+    int lastLabelPercent = -1;
+    QAtomicInt lastLoadPercent{-1};
+    QVariantList mixModes;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -504,6 +515,7 @@ public:
     MainWindowInsertState insert;
     MainWindowShellState shell;
     MainWindowProgramState programs;
+    MainWindowEffectState effects;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

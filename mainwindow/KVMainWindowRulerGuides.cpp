@@ -71,14 +71,6 @@ bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &i
     return false;
 }
 
-void CKVMainWindow::doImageCurve(const QVector<QByteArray> &tables, const QString &action,
-                                 const QString &closeQmlName)
-{
-    Q_UNUSED(tables)
-    Q_UNUSED(closeQmlName)
-    writeLog(QStringLiteral("doImageCurve(%1): not available yet").arg(action));
-}
-
 int CKVMainWindow::getDocColorSpace() const
 {
     IFramework *framework = d->services.framework;

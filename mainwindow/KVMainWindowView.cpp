@@ -358,6 +358,9 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         view = initial;
         view->setDocument(document);
         view->initScrollBars();
+        // The first document takes the start view: the effect names must be
+        // known for it as for every later view.
+        initImageEffectMap();
         view->setStyleSheet(kCanvasStyleSheet);
     } else {
         if (CKVGraphicsView *current = d->services.currentView)

@@ -34,4 +34,25 @@ UiPanel {
             visible: panel.tools !== null && panel.tools.toolType === 11
         }
     }
+
+    // The effect and filter lists of the selected picture.
+    RowLayout {
+        y: Theme.h(48)
+        spacing: Theme.gapM
+        visible: panel.selected > 0
+        UiButton {
+            objectName: "openEffectList"
+            text: Tr.s("IDS_EFFECT_TITLE", "Effects")
+            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectEffectPanel.qml", "", false,
+                                                                         Theme.w(200), Theme.h(120),
+                                                                         Theme.w(520), Theme.h(560), true)
+        }
+        UiButton {
+            objectName: "openFilterList"
+            text: Tr.s("IDS_FILTER_TITLE", "Filters")
+            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectFilterPanel.qml", "", false,
+                                                                         Theme.w(200), Theme.h(120),
+                                                                         Theme.w(520), Theme.h(480), true)
+        }
+    }
 }
