@@ -324,9 +324,9 @@ void CKVMainWindowToolHost::doColorSuckerTool(const QString &opkey)
     m_window->doColorSuckerTool(opkey);
 }
 
-void CKVMainWindowToolHost::doCutSlice(bool)
+void CKVMainWindowToolHost::doCutSlice(bool start)
 {
-    logUnavailable("doCutSlice");
+    m_window->doCutSlice(start);
 }
 
 void CKVMainWindowToolHost::resetMouseState()
