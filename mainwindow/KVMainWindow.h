@@ -380,6 +380,14 @@ public:
     // Keeps the auto-select setting while a perspective warp runs.
     Q_INVOKABLE void saveBeforePerspectiveWarp();
     int perspectiveStep() const;
+    // The target checks of the warp-like tools: one selected object (warn:
+    // say why not), and a picture, or what can become one.
+    bool checkWarpSelection(bool warn);
+    bool checkWarpImageObject(bool warn);
+    Q_INVOKABLE bool checkAdjustPen();
+    // Emits hasGuideChanged when hasGuide differs from what QML was last told
+    // (after guide edits, undo and redo, and document switches).
+    void syncHasGuide();
 signals:
     void resetPerspectiveBtn();
     void notifyShowSliceChanged(bool show);

@@ -86,12 +86,10 @@ int CKVMainWindow::addGuideByNumbers(int direction, int unit, const QString &tex
         writeLog(QStringLiteral("new guide: unit %1 has no size to measure against").arg(unit));
         return -1;
     }
-    const bool before = hasGuide();
     const int id = guides->addGuide({{QStringLiteral("direction"), direction},
                                      {QStringLiteral("position"), pixels},
                                      {QStringLiteral("unit"), unit}});
-    if (hasGuide() != before)
-        emit hasGuideChanged();
+    syncHasGuide();
     return id;
 }
 
@@ -152,8 +150,10 @@ void CKVMainWindow::clearGuides()
     IGuideManager *guides = guideManagerOf(d->services.framework);
     if (!guides)
         return;
+    const bool had = d->canvas.hasGuideKnown;
     guides->removeGuide(-1);
-    // QML asks again whether there are guides, whether or not there were any.
-    if (!hasGuide())
+    syncHasGuide();
+    // QML asks again whether there are guides, even when there were none.
+    if (!had && !hasGuide())
         emit hasGuideChanged();
 }

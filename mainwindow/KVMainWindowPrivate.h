@@ -337,6 +337,8 @@ struct MainWindowCanvasState
     bool perspectiveInProgress = false;
     bool autoSelectKept = false;
     QString autoSelectBeforePerspective;
+    // What hasGuideChanged last told QML.
+    bool hasGuideKnown = false;
 };
 
 // Open documents and the open, load and close roads. GUI thread, except the

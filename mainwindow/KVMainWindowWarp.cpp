@@ -7,14 +7,18 @@
 
 #include "canvas/KVGraphicsView.h"
 #include "util/KVAppSetting.h"
+#include "ui/KVMsgBox.h"
 #include "util/KVLog.h"
 
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QBuffer>
 #include <QDataStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -155,4 +159,111 @@ void CKVMainWindow::doPerspectiveWarp(int nStep)
                               c.perspectiveInProgress ? QStringLiteral("show") : QStringLiteral("close"));
     if (view)
         view->setAcceptDrops(!c.perspectiveInProgress);
+}
+
+namespace {
+
+bool carriesNoWarp(CKVRootObject *obj)
+{
+    CObjectData *data = obj ? obj->getObjectData() : nullptr;
+    return data && data->noWarp != 0;
+}
+
+void flattenChildren(CKVRootObject *group, QList<CKVRootObject *> &out, int depth = 0)
+{
+    if (!group || depth > 64)
+        return;
+    for (CKVRootObject *child : group->getChildObjects(2)) {
+        if (!child)
+            continue;
+        if (child->GetType() == OT_GROUP)
+            flattenChildren(child, out, depth + 1);
+        else
+            out.append(child);
+    }
+}
+
+} // namespace
+
+bool CKVMainWindow::checkWarpSelection(bool warn)
+{
+    IFramework *framework = d->services.framework;
+    if (!framework)
+        return true;
+    IKvPage *page = getCurrentPage();
+    if (!page)
+        return false;
+    const QList<CKVRootObject *> selected = page->getSelectedObjects();
+    const QString info = trText("IDS_MSGBOX_INFO_TITLE", "info");
+    if (selected.isEmpty()) {
+        if (warn)
+            showMsgBox(info, trText("IDS_MSGINFO_SELECTOBJECT_WARNING", "Please select an object first."), CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+        return false;
+    }
+    if (selected.size() >= 2) {
+        if (warn)
+            showMsgBox(info, trText("IDS_MSGINFO_SELECTMULTIOBJECT_WARNING", "Please select only one object."), CKVMsgBox::ButtonConfirm,
+                       CKVMsgBox::IconAlert);
+        return false;
+    }
+    CKVRootObject *obj = selected.first();
+    if (warn && obj && obj->GetType() == OT_IMAGE && carriesNoWarp(obj)) {
+        showMsgBox(trText("IDS_SETUP_MSG_TITLE", "Message"), trText("IDS_WARP_TOOLTIP3", "can't warp"),
+                   CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+        return false;
+    }
+    return true;
+}
+
+bool CKVMainWindow::checkWarpImageObject(bool warn)
+{
+    CKVRootObject *obj = getSelectedObject();
+    const QString info = trText("IDS_MSGBOX_INFO_TITLE", "info");
+    if (!obj) {
+        if (warn)
+            showMsgBox(info, trText("IDS_MSGINFO_SELECTOBJECT_WARNING", "Please select an object first."), CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+        return false;
+    }
+    if (obj->isMaskObject()) {
+        showMsgBox(info, trText("IDS_MSGINFO_MASKOBJECT_WARNING", "A mask cannot be warped."), CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+        return false;
+    }
+    if (obj->GetType() == OT_IMAGE)
+        return true;
+    if (obj->GetType() == OT_GROUP) {
+        QList<CKVRootObject *> children;
+        flattenChildren(obj, children);
+        if (!children.isEmpty() && std::all_of(children.cbegin(), children.cend(), carriesNoWarp)) {
+            showMsgBox(trText("IDS_SETUP_MSG_TITLE", "Message"), trText("IDS_WARP_TOOLTIP3", "can't warp"),
+                       CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
+            return false;
+        }
+    }
+    const int answer = showMsgBox(info, trText("IDS_MSGINFO_SELECTIMAGEOBJECT_WARNING", "This is not a picture. Convert it to a picture?"), CKVMsgBox::ButtonYesNo,
+                                  CKVMsgBox::IconQuestion);
+    if (answer != CKVMsgBox::ResultYes)
+        return false;
+    // Rasterising comes with the object operations; until then nothing is converted.
+    if (metaObject()->indexOfMethod("doMenuproConvertToImage(bool)") < 0) {
+        writeLog(QStringLiteral("checkWarpImageObject: converting to a picture is not available yet"));
+        return false;
+    }
+    bool converted = false;
+    QMetaObject::invokeMethod(this, "doMenuproConvertToImage", Qt::DirectConnection, Q_ARG(bool, true));
+    converted = getSelectedObject() && getSelectedObject()->GetType() == OT_IMAGE;
+    return converted;
+}
+
+bool CKVMainWindow::checkAdjustPen()
+{
+    return checkWarpSelection(true) && checkWarpImageObject(true);
+}
+
+void CKVMainWindow::syncHasGuide()
+{
+    const bool now = hasGuide();
+    if (now == d->canvas.hasGuideKnown)
+        return;
+    d->canvas.hasGuideKnown = now;
+    emit hasGuideChanged();
 }

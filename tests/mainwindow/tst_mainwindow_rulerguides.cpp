@@ -311,6 +311,21 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
+    // Undo and redo of a guide keep hasGuide and its signal in step.
+    void undoKeepsHasGuideInStep()
+    {
+        makeDocument();
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        QVERIFY(m_window->addRulerGuide(1, 120, 1) >= 0);
+        QCOMPARE(changed.count(), 1);
+        m_window->undo();
+        QVERIFY(!m_window->hasGuide());
+        QTRY_COMPARE(changed.count(), 2);
+        m_window->redo();
+        QVERIFY(m_window->hasGuide());
+        QTRY_COMPARE(changed.count(), 3);
+    }
+
     // The selected object's extent is shaded on both rulers, and only there.
     void selectionBand()
     {

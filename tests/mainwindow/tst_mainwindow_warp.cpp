@@ -5,6 +5,8 @@
 #include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
 #include "slicing/ZoSliceObj.h"
+#include "ui/KVMsgBox.h"
+#include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
@@ -16,6 +18,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -135,7 +138,7 @@ private slots:
     {
         m_window->setDocInfo({{QStringLiteral("docName"), QStringLiteral("Empty")}});
         m_window->doNewDocument(QString(), 0, 0, 400, 300);
-        m_window->getCurrentPage()->selectObject(nullptr);
+        m_window->getCurrentPage()->clearSelection();
         m_window->setCurrentObject(nullptr);
         QSignalSpy reset(m_window, &CKVMainWindow::resetPerspectiveBtn);
         m_window->doPerspectiveWarp(1);
@@ -152,6 +155,69 @@ private slots:
         dragOnPicture(picture, QPointF(0, 0), QPointF(120, 80));
         QCOMPARE(picture->perspectiveCorners().at(0), QPointF(0, 0));
         m_window->doPerspectiveWarp(0);
+    }
+
+    // The warp tools' target checks: one object, and a picture that may be warped.
+    void adjustPenChecks_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("noWarp");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("boxKey");
+        QTest::addColumn<QString>("boxText");
+        QTest::newRow("nothing selected") << 0 << false << false << "IDS_MSGINFO_SELECTOBJECT_WARNING"
+                                          << "Please select an object first.";
+        QTest::newRow("two selected") << 2 << false << false << "IDS_MSGINFO_SELECTMULTIOBJECT_WARNING"
+                                      << "Please select only one object.";
+        QTest::newRow("picture that may not be warped") << 1 << true << false << "IDS_WARP_TOOLTIP3" << "can't warp";
+        QTest::newRow("picture") << 1 << false << true << "" << "";
+    }
+
+    void adjustPenChecks()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, noWarp);
+        QFETCH(bool, accepted);
+        QFETCH(QString, boxKey);
+        QFETCH(QString, boxText);
+        CImageObject *picture = openPicture();
+        QVERIFY(picture);
+        IKvPage *page = m_window->getCurrentPage();
+        picture->getObjectData()->noWarp = noWarp ? 1 : 0;
+        if (selected == 0) {
+            page->clearSelection();
+        } else if (selected == 2) {
+            QImage other(40, 30, QImage::Format_ARGB32);
+            other.fill(Qt::blue);
+            CKVRootObject *second = m_framework->createImageObject(OT_IMAGE, other, -1, true);
+            QVERIFY(m_window->addImageObject(second, true, QStringLiteral("image"), 72, QStringLiteral("b.png"), QString()));
+            page->selectObject(picture);
+            page->selectObject(second, true);
+            QCOMPARE(page->getSelectedObjects().size(), 2);
+        }
+        QStringList boxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&boxes]() {
+            auto *box = qobject_cast<CKVMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QStringList texts;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts << label->text();
+            boxes << texts.join(QLatin1Char('|'));
+            box->reject();
+        });
+        closer.start(10);
+        const bool answer = m_window->checkAdjustPen();
+        closer.stop();
+        QVERIFY2(answer == accepted, qPrintable(boxes.join(QLatin1Char('/'))));
+        if (boxKey.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        const QString text = CKVTranslator::GetInstance()->getString(boxKey, boxText);
+        QVERIFY2(boxes.first().contains(text.left(20)), qPrintable(boxes.first()));
     }
 
     // The slice tool's start gives each page one slice object, fitted to the page.
