@@ -367,6 +367,10 @@ public:
     Q_INVOKABLE void lockGuides();
     Q_INVOKABLE void unlockGuides();
     Q_INVOKABLE void clearGuides();
+    // The shortcuts: show all guides when all are hidden, else hide them all;
+    // the same for locking.
+    void toggleGuidesHidden();
+    void toggleGuidesLocked();
 
     // ---- slices (KVMainWindowSlices.cpp) ----
     // Gives the current page its one slice object, fitted to the page and

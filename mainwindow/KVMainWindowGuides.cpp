@@ -157,3 +157,15 @@ void CKVMainWindow::clearGuides()
     if (!had && !hasGuide())
         emit hasGuideChanged();
 }
+
+void CKVMainWindow::toggleGuidesHidden()
+{
+    if (IGuideManager *guides = guideManagerOf(d->services.framework))
+        guides->setGuideHidden(-1, !guides->getGuideState(2));
+}
+
+void CKVMainWindow::toggleGuidesLocked()
+{
+    if (IGuideManager *guides = guideManagerOf(d->services.framework))
+        guides->setGuideLocked(-1, !guides->getGuideState(1));
+}

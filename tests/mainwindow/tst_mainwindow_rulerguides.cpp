@@ -302,6 +302,15 @@ private slots:
         QVERIFY(guides->getGuideState(1));
         m_window->unlockGuides();
         QVERIFY(!guides->getGuideState(1));
+        // The shortcuts switch between the two.
+        m_window->toggleGuidesHidden();
+        QVERIFY(guides->getGuideState(2));
+        m_window->toggleGuidesHidden();
+        QVERIFY(!guides->getGuideState(2));
+        m_window->toggleGuidesLocked();
+        QVERIFY(guides->getGuideState(1));
+        m_window->toggleGuidesLocked();
+        QVERIFY(!guides->getGuideState(1));
         QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
         m_window->clearGuides();
         QCOMPARE(guides->count(), 0);
