@@ -335,6 +335,10 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
             doPerspectiveWarp(0);
         else if (key == Qt::Key_Return || key == Qt::Key_Enter)
             doPerspectiveWarp(3);
+        else if (event->matches(QKeySequence::Undo))
+            undo();
+        else if (event->matches(QKeySequence::Redo))
+            redo();
         return true;
     }
 
