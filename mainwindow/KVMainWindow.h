@@ -389,6 +389,9 @@ public:
     bool checkWarpSelection(bool warn);
     bool checkWarpImageObject(bool warn);
     Q_INVOKABLE bool checkAdjustPen();
+    // Puts the selected picture into pixel editing, or (bActive false, no
+    // brush painting) tells the page that nothing is being edited.
+    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
     // Emits hasGuideChanged when hasGuide differs from what QML was last told
     // (after guide edits, undo and redo, and document switches).
     void syncHasGuide();

@@ -267,3 +267,21 @@ void CKVMainWindow::syncHasGuide()
     d->canvas.hasGuideKnown = now;
     emit hasGuideChanged();
 }
+
+void CKVMainWindow::doActivateImageEditing(bool bActive)
+{
+    CKVRootObject *obj = getSelectedObject();
+    if (!obj || obj->GetType() != OT_IMAGE)
+        return;
+    if (bActive) {
+        QByteArray none;
+        QDataStream in(&none, QIODevice::ReadOnly);
+        obj->SetSpecialProperty(101, in, false);
+        return;
+    }
+    CKVGraphicsView *view = getCurrentDrawView();
+    if (view && view->getActivePainter())
+        return;
+    if (IKvPage *page = getCurrentPage())
+        page->setEditingObject(nullptr, true);
+}

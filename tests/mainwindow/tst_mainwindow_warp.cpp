@@ -220,6 +220,20 @@ private slots:
         QVERIFY2(boxes.first().contains(text.left(20)), qPrintable(boxes.first()));
     }
 
+    // Leaving pixel editing tells the page that nothing is edited.
+    void leaveImageEditing()
+    {
+        CImageObject *picture = openPicture();
+        QVERIFY(picture);
+        IKvPage *page = m_window->getCurrentPage();
+        page->setEditingObject(picture, true);
+        QCOMPARE(page->getEditingObject(), static_cast<CKVRootObject *>(picture));
+        m_window->doActivateImageEditing(true);
+        QCOMPARE(page->getEditingObject(), static_cast<CKVRootObject *>(picture));
+        m_window->doActivateImageEditing(false);
+        QVERIFY(!page->getEditingObject());
+    }
+
     // The slice tool's start gives each page one slice object, fitted to the page.
     void oneSliceObjectAPage()
     {
