@@ -8,6 +8,7 @@
 #include "ui/KVMsgBox.h"
 #include "util/KVTranslator.h"
 
+#include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -45,6 +46,27 @@ void dragOnPicture(CImageObject *picture, const QPointF &from, const QPointF &to
     send(QEvent::GraphicsSceneMouseMove, toItem.map(to), Qt::NoButton);
     send(QEvent::GraphicsSceneMouseRelease, toItem.map(to), Qt::LeftButton);
 }
+
+// An object that remembers which transform handles were switched off.
+class HandleRecorder : public CBaseObject
+{
+public:
+    void setHandlesDisable(int action, bool disable) override
+    {
+        disabled[action] = disable;
+        CBaseObject::setHandlesDisable(action, disable);
+    }
+    QList<int> enabledAmong20To27() const
+    {
+        QList<int> enabled;
+        for (int handle = 20; handle <= 27; ++handle) {
+            if (!disabled.value(handle, false))
+                enabled << handle;
+        }
+        return enabled;
+    }
+    QMap<int, bool> disabled;
+};
 
 } // namespace
 
@@ -218,6 +240,28 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         const QString text = CKVTranslator::GetInstance()->getString(boxKey, boxText);
         QVERIFY2(boxes.first().contains(text.left(20)), qPrintable(boxes.first()));
+    }
+
+    // Each stretch mode leaves its own handles; handle 2 always goes.
+    void stretchModes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<int>>("enabled");
+        QTest::newRow("deform") << "deform" << QList<int>{20, 21, 23, 26};
+        QTest::newRow("free stretch") << "free_stretch" << QList<int>{20, 21, 22, 23, 24, 25, 26, 27};
+        QTest::newRow("horizontal stretch") << "horizontal_stretch" << QList<int>{22, 27};
+        QTest::newRow("vertical stretch") << "vertical_stretch" << QList<int>{24, 25};
+        QTest::newRow("unknown mode") << "twist" << QList<int>{20, 21, 22, 23, 24, 25, 26, 27};
+    }
+
+    void stretchModes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QList<int>, enabled);
+        HandleRecorder obj;
+        m_window->applyStretchMode(&obj, mode);
+        QCOMPARE(obj.disabled.value(2), true);
+        QCOMPARE(obj.enabledAmong20To27(), enabled);
     }
 
     // Leaving pixel editing tells the page that nothing is edited.
