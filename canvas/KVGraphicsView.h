@@ -21,7 +21,9 @@ class QAction;
 class QGestureEvent;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QScrollBar;
+class QTimer;
 class QTouchEvent;
 
 // The canvas view of one document. It shows the document's current page at the
@@ -129,6 +131,15 @@ public:
     void syncPainterCanvas();
     // The engine lets go of the view, which gets a plain viewport; answers the engine.
     IKvControllerApi *releasePainterViewport();
+    // ---- decorations over the canvas (KVGraphicsViewDecorations.cpp) ----
+    // The key hint of the perspective warp: "Esc" beside the Enter text of the
+    // step type (1 edit, 2 confirm, 3 transform mode; other types keep the text).
+    void showPerspectiveHint(bool show, int type);
+    QLabel *escapeHintLabel() const { return m_escHint; }
+    QLabel *enterHintLabel() const { return m_enterHint; }
+    // The "saved" button over the portrait panel, shown for three seconds.
+    void showSaveButton();
+    QWidget *saveButton() const;
     KvCanvasHandle *painterCanvasHandle() const { return m_canvasHandle; }
     void saveCursor() { m_savedCursor = viewport()->cursor(); }
     void restoreCursor() { viewport()->setCursor(m_savedCursor); }
@@ -156,6 +167,8 @@ public slots:
     void slot_triggered(QAction *action);
     // A scroll bar moved (the large real-time AI preview would follow it).
     void onScrollBarValue(int value);
+    // The save button's three seconds are over.
+    void onSaveTimeout();
     // The selection menu's entries.
     void ctyCopy();
     void ctyMergeReplication();
@@ -186,6 +199,7 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Tablet, touch and native gesture events: true when the painter engine
@@ -239,4 +253,9 @@ private:
     QScrollBar *m_vBar = nullptr;
     QLabel *m_positionLabel = nullptr;
     QLabel *m_documentLabel = nullptr;
+    QLabel *m_escHint = nullptr;
+    QLabel *m_enterHint = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QTimer *m_saveTimer = nullptr;
+    void placeDecorations();
 };

@@ -438,6 +438,53 @@ public:
     int addRulerGuide(int direction, int position, int unit) override;
     void moveRulerGuide(int id, QMouseEvent *event) override;
     void releaseRulerGuide(int id) override;
+    // ---- guides by numbers and the guides submenu (KVMainWindowGuides.cpp) ----
+    // The new-guide dialog, then a guide at the position typed in its unit.
+    Q_INVOKABLE void createGuideByDialog();
+    // A guide from the dialog's fields: unit 0 millimetres (at the document's
+    // resolution), 1 pixels, 2 percent of the page; -1 when refused.
+    int addGuideByNumbers(int direction, int unit, const QString &text);
+    // The position in pixels of a guide given in unit; false when the page
+    // gives nothing to measure against (no resolution, no size).
+    bool guidePixelPosition(int direction, int unit, int position, int &pixels) const;
+    Q_INVOKABLE void hideGuides();
+    Q_INVOKABLE void showGuides();
+    Q_INVOKABLE void lockGuides();
+    Q_INVOKABLE void unlockGuides();
+    Q_INVOKABLE void clearGuides();
+    // The shortcuts: show all guides when all are hidden, else hide them all;
+    // the same for locking.
+    void toggleGuidesHidden();
+    void toggleGuidesLocked();
+
+    // ---- slices (KVMainWindowSlices.cpp) ----
+    // Gives the current page its one slice object, fitted to the page and
+    // shown, and starts the slicing cursor; answers the page (null without one).
+    Q_INVOKABLE IKvPage *doCutSlice(bool bUpdateUI = true);
+
+    // ---- stretch modes and the perspective warp (KVMainWindowWarp.cpp) ----
+    // Handles 20 to 27 of obj for a stretch mode ("deform", "free_stretch",
+    // "horizontal_stretch", "vertical_stretch"); handle 2 always goes.
+    void applyStretchMode(CKVRootObject *obj, const QString &mode);
+    // Keeps the auto-select setting while a perspective warp runs.
+    Q_INVOKABLE void saveBeforePerspectiveWarp();
+    int perspectiveStep() const;
+    // The target checks of the warp-like tools: one selected object (warn:
+    // say why not), and a picture, or what can become one.
+    bool checkWarpSelection(bool warn);
+    bool checkWarpImageObject(bool warn);
+    Q_INVOKABLE bool checkAdjustPen();
+    // Puts the selected picture into pixel editing, or (bActive false, no
+    // brush painting) tells the page that nothing is being edited.
+    Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    // Emits hasGuideChanged when hasGuide differs from what QML was last told
+    // (after guide edits, undo and redo, and document switches).
+    void syncHasGuide();
+signals:
+    void resetPerspectiveBtn();
+    void notifyShowSliceChanged(bool show);
+    void notifyShowAutoSliceChanged(bool show);
+public:
     QGraphicsView *currentDrawView() const override;
     bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override;
     void doImageCurve(const QVector<QByteArray> &tables, const QString &action,

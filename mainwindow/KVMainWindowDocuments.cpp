@@ -622,6 +622,7 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
     programDocumentChanged();
     CKVRootObject *selected = getSelectedObject();
     setCurrentObject(selected);
+    syncHasGuide();
     const int count = documentCount();
     emit documentCountChanged(count);
     updateDocumentListModel();

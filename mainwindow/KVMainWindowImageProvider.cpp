@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFileInfo>
+#include <QQuickWidget>
 #include <QImageReader>
 #include <QPainter>
 #include <QQuickWidget>

@@ -335,6 +335,10 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
             doPerspectiveWarp(0);
         else if (key == Qt::Key_Return || key == Qt::Key_Enter)
             doPerspectiveWarp(3);
+        else if (event->matches(QKeySequence::Undo))
+            undo();
+        else if (event->matches(QKeySequence::Redo))
+            redo();
         return true;
     }
 
@@ -455,10 +459,6 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     IKvPage *page = getCurrentPage();
     CZoToolController *tools = toolController();
-    const auto guidesNotAvailable = [] {
-        writeLog(QStringLiteral("guide shortcuts: guides are not available yet"));
-    };
-
     switch (function) {
     case FUNC_ZOOM_PAGE_FULL:
         if (editor)
@@ -497,10 +497,16 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         break;
     }
     case FUNC_REMOVE_GUIDE:
+        if (editor && document)
+            clearGuides();
+        break;
     case FUNC_HIDE_GUIDE:
+        if (editor && document)
+            toggleGuidesHidden();
+        break;
     case FUNC_LOCK_GUIDE:
         if (document)
-            guidesNotAvailable();
+            toggleGuidesLocked();
         break;
     case FUNC_CREATE_GUIDE:
         runWindowCommand("createGuideByDialog()");

@@ -60,11 +60,6 @@ void CKVMainWindow::fitPageInView()
         view->resetMatrix(page, scale, scale);
 }
 
-void CKVMainWindow::doPerspectiveWarp(int nStep)
-{
-    logUnavailable("doPerspectiveWarp", QStringLiteral("perspective warp (step %1)").arg(nStep));
-}
-
 void CKVMainWindow::refreshSoundUndoRedoStatus()
 {
     logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));

@@ -331,6 +331,14 @@ struct MainWindowCanvasState
     bool spacePressed = false;
     bool spaceMoveState = false;
     QMap<QString, int> imageEffectMap;
+    // The perspective warp of the current picture: its last step, whether it
+    // runs (steps 1 and 2), and the auto-select setting from before it began.
+    int perspectiveStep = 0;
+    bool perspectiveInProgress = false;
+    bool autoSelectKept = false;
+    QString autoSelectBeforePerspective;
+    // What hasGuideChanged last told QML.
+    bool hasGuideKnown = false;
 };
 
 // Open documents and the open, load and close roads. GUI thread, except the

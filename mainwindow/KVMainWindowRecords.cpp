@@ -510,11 +510,6 @@ QString CKVMainWindow::oemString() const
     return QString();
 }
 
-bool CKVMainWindow::isPerspectiveWarp() const
-{
-    return false;
-}
-
 bool CKVMainWindow::hasGuide() const
 {
     IFramework *framework = d->services.framework;

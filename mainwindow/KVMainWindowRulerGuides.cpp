@@ -29,12 +29,10 @@ int CKVMainWindow::addRulerGuide(int direction, int position, int unit)
     IGuideManager *guides = currentGuideManager(d->services.framework);
     if (!guides)
         return -1;
-    const bool before = hasGuide();
     const int id = guides->addGuide({{QStringLiteral("direction"), direction},
                                      {QStringLiteral("position"), position},
                                      {QStringLiteral("unit"), unit}});
-    if (hasGuide() != before)
-        emit hasGuideChanged();
+    syncHasGuide();
     return id;
 }
 
@@ -51,10 +49,8 @@ void CKVMainWindow::releaseRulerGuide(int id)
     // -1 would take every guide with it; a ruler drag only ever holds one.
     if (!guides || id < 0)
         return;
-    const bool before = hasGuide();
     guides->removeGuide(id);
-    if (hasGuide() != before)
-        emit hasGuideChanged();
+    syncHasGuide();
 }
 
 QGraphicsView *CKVMainWindow::currentDrawView() const

@@ -244,9 +244,9 @@ CKVMainWindowToolHost::~CKVMainWindowToolHost()
         controller->setToolHost(nullptr);
 }
 
-void CKVMainWindowToolHost::doActivateImageEditing(bool)
+void CKVMainWindowToolHost::doActivateImageEditing(bool activate)
 {
-    // Image editing handles come with the pixel tools; nothing is active to end.
+    m_window->doActivateImageEditing(activate);
 }
 
 void CKVMainWindowToolHost::notifyCurrentToolChanged(const QString &toolName)
@@ -324,9 +324,9 @@ void CKVMainWindowToolHost::doColorSuckerTool(const QString &opkey)
     m_window->doColorSuckerTool(opkey);
 }
 
-void CKVMainWindowToolHost::doCutSlice(bool)
+void CKVMainWindowToolHost::doCutSlice(bool start)
 {
-    logUnavailable("doCutSlice");
+    m_window->doCutSlice(start);
 }
 
 void CKVMainWindowToolHost::resetMouseState()

@@ -134,6 +134,7 @@ void CKVMainWindow::updateHistoryListModel()
 void CKVMainWindow::undoStackChanged(int type, int index, int count)
 {
     onUndoStackChanged(type, index, count);
+    syncHasGuide();
 }
 
 void CKVMainWindow::onUndoStackChanged(int type, int index, int count)

@@ -541,7 +541,6 @@ private slots:
         QTest::addColumn<QString>("data"); // "step" unsigned 2, "rows" two row maps, "row" one map
 
         QTest::newRow("301 pen cursor") << int(NC_PEN_CURSOR) << 0 << "";
-        QTest::newRow("303 perspective step") << int(NC_PERSPECTIVE_STEP) << 0 << "step";
         QTest::newRow("303 without a step") << int(NC_PERSPECTIVE_STEP) << 0 << "";
         QTest::newRow("305 sound undo state") << int(NC_SOUND_UNDO_STATE) << 0 << "";
         QTest::newRow("306 selection cancelled") << int(NC_SELECTION_CANCELLED) << 0 << "";

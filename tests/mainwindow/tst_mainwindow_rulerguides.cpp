@@ -6,13 +6,18 @@
 #include "mainwindow/KVMainWindow.h"
 #include "ui/ColorPicker.h"
 #include "ui/DrawPanel.h"
+#include "ui/KVCreateGuideDlg.h"
 
 #include <framework/GuideManager.h>
 #include <framework/IDocument.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -186,6 +191,148 @@ private slots:
         rulers.release(start);
         QCOMPARE(document->getGuideManager()->count(), 0);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // A guide typed in the dialog's units lands at its pixel position;
+    // refused text and units without a measure lay nothing.
+    void guideByNumbers_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("10 mm at 300 dpi") << 0 << 0 << "10" << 300 << 118;
+        QTest::newRow("254 mm at 300 dpi") << 1 << 0 << "254" << 300 << 3000;
+        QTest::newRow("25 mm at 72 dpi") << 0 << 0 << "25" << 72 << 71;
+        QTest::newRow("pixels as typed") << 1 << 1 << "250" << 72 << 250;
+        QTest::newRow("half the width") << 1 << 2 << "50" << 72 << 400;
+        QTest::newRow("a third of the height") << 0 << 2 << "33" << 72 << 198;
+        QTest::newRow("millimetres without a resolution") << 0 << 0 << "10" << 0 << -1;
+        QTest::newRow("over six characters") << 0 << 1 << "0000012" << 72 << -1;
+        QTest::newRow("above the range") << 0 << 1 << "100000" << 72 << -1;
+        QTest::newRow("below the range") << 0 << 1 << "-100000" << 72 << -1;
+        QTest::newRow("not a number") << 0 << 1 << "12px" << 72 << -1;
+        QTest::newRow("empty") << 0 << 1 << "" << 72 << -1;
+    }
+
+    void guideByNumbers()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, unit);
+        QFETCH(QString, text);
+        QFETCH(int, dpi);
+        QFETCH(int, expected);
+        IDocument *document = makeDocument();
+        document->setSize(QSizeF(800, 600));
+        QVariantMap info = m_window->docInfo();
+        info.insert(QStringLiteral("docRatio"), dpi);
+        m_window->setDocInfo(info);
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+
+        const int id = m_window->addGuideByNumbers(direction, unit, text);
+        QVariantList guides;
+        document->getGuideManager()->listGuides(guides);
+        if (expected < 0) {
+            QCOMPARE(id, -1);
+            QVERIFY(guides.isEmpty());
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QVERIFY(id >= 0);
+        QCOMPARE(guides.size(), 1);
+        const QVariantMap guide = guides.first().toMap();
+        QCOMPARE(guide.value(QStringLiteral("direction")).toInt(), direction);
+        QCOMPARE(guide.value(QStringLiteral("position")).toInt(), expected);
+        QCOMPARE(guide.value(QStringLiteral("unit")).toInt(), unit);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(m_window->hasGuide());
+    }
+
+    // The dialog run as the user does: Confirm lays the guide, Cancel nothing.
+    void guideDialog_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirm") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void guideDialog()
+    {
+        QFETCH(bool, confirm);
+        IDocument *document = makeDocument();
+        QVariantMap info = m_window->docInfo();
+        info.insert(QStringLiteral("docRatio"), 300);
+        m_window->setDocInfo(info);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&]() {
+            auto *dialog = qobject_cast<CKVCreateGuideDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            dialog->verticalButton()->setChecked(true);
+            dialog->unitBox()->setCurrentIndex(CKVCreateGuideDlg::UnitMillimetre);
+            dialog->positionEdit()->setText(QStringLiteral("10"));
+            (confirm ? dialog->confirmButton() : dialog->cancelButton())->click();
+        });
+        m_window->createGuideByDialog();
+        QVERIFY(seen);
+        QVariantList guides;
+        document->getGuideManager()->listGuides(guides);
+        QCOMPARE(guides.size(), confirm ? 1 : 0);
+        if (confirm) {
+            QCOMPARE(guides.first().toMap().value(QStringLiteral("direction")).toInt(), 1);
+            QCOMPARE(guides.first().toMap().value(QStringLiteral("position")).toInt(), 118);
+        }
+        QVERIFY(m_window->isShortcutEnabled());
+    }
+
+    // The submenu's commands act on every guide; clearing tells QML again.
+    void guidesSubmenu()
+    {
+        IDocument *document = makeDocument();
+        IGuideManager *guides = document->getGuideManager();
+        QVERIFY(m_window->addRulerGuide(0, 100, 1) >= 0);
+        QVERIFY(m_window->addRulerGuide(1, 200, 1) >= 0);
+        m_window->hideGuides();
+        QVERIFY(guides->getGuideState(2));
+        m_window->showGuides();
+        QVERIFY(!guides->getGuideState(2));
+        m_window->lockGuides();
+        QVERIFY(guides->getGuideState(1));
+        m_window->unlockGuides();
+        QVERIFY(!guides->getGuideState(1));
+        // The shortcuts switch between the two.
+        m_window->toggleGuidesHidden();
+        QVERIFY(guides->getGuideState(2));
+        m_window->toggleGuidesHidden();
+        QVERIFY(!guides->getGuideState(2));
+        m_window->toggleGuidesLocked();
+        QVERIFY(guides->getGuideState(1));
+        m_window->toggleGuidesLocked();
+        QVERIFY(!guides->getGuideState(1));
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        m_window->clearGuides();
+        QCOMPARE(guides->count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!m_window->hasGuide());
+        m_window->clearGuides();
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // Undo and redo of a guide keep hasGuide and its signal in step.
+    void undoKeepsHasGuideInStep()
+    {
+        makeDocument();
+        QSignalSpy changed(m_window, &CKVMainWindow::hasGuideChanged);
+        QVERIFY(m_window->addRulerGuide(1, 120, 1) >= 0);
+        QCOMPARE(changed.count(), 1);
+        m_window->undo();
+        QVERIFY(!m_window->hasGuide());
+        QTRY_COMPARE(changed.count(), 2);
+        m_window->redo();
+        QVERIFY(m_window->hasGuide());
+        QTRY_COMPARE(changed.count(), 3);
     }
 
     // The selected object's extent is shaded on both rulers, and only there.

@@ -197,6 +197,8 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
         painter->restore();
         return;
     }
+    if (drawPerspectiveWarp(painter))
+        return;
     // A previewed effect is shown in place of the pixels.
     const QImage &shown = d->effects.shownPreview.isNull() ? d->current : d->effects.shownPreview;
     if (shown.isNull())
@@ -213,6 +215,8 @@ bool CImageObject::GetSpecialProperty(int id, QDataStream &stream)
         stream << true;
         return stream.status() == QDataStream::Ok;
     }
+    if (id == SP_IMAGE_PERSPECTIVE_UNDO_REDO || id == SP_IMAGE_PERSPECTIVE_CAN_ADVANCE)
+        return getPerspectiveProperty(id, stream);
     return CBaseObject::GetSpecialProperty(id, stream);
 }
 

@@ -96,6 +96,8 @@ bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
         return setImageEffectProperty(stream);
     if (id >= SP_IMAGE_PAINTER_ATTACH && id <= SP_IMAGE_PAINTER_TRY)
         return setPainterProperty(id);
+    if (id == SP_IMAGE_PERSPECTIVE_STEP || id == SP_IMAGE_PERSPECTIVE_UNDO_REDO)
+        return setPerspectiveProperty(id, stream);
     return CBaseObject::SetSpecialProperty(id, stream, flag);
 }
 
@@ -123,6 +125,9 @@ QVariant CImageObject::execCommand(const QString &name, const QVariantList &args
 
 bool CImageObject::applyImageEffect(const QByteArray &command)
 {
+    QString perspectiveAction;
+    if (isPerspectiveEndCommand(command, perspectiveAction))
+        return PictureEffects::onGuiThread() && endPerspectiveWarp(perspectiveAction);
     ImageEffect effect;
     if (!ImageEffectDecoder::decodeFull(command, effect))
         return false;

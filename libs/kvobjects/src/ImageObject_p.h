@@ -3,6 +3,7 @@
 #include "kvobjects/ImageObject.h"
 
 #include "ImageObjectEffects.h"
+#include "ImageObjectWarp.h"
 
 #include <framework/DocumentPictures.h>
 
@@ -66,6 +67,7 @@ struct CImageObject::Private final : IPictureReceiver
     QPointer<CDocumentPictures> pictures; // where this object waits for pixels
     QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
     ImageEffectState effects;
+    PerspectiveWarpState perspective;
 
     // Painting: the part of the item a view asks for (null: all of it), and
     // whether the object is going away (a stroke then leaves no undo step).

@@ -6,6 +6,8 @@
 #include <kvpainter/IKvPaintTarget.h>
 #include <qimageex/QImageEx.h>
 
+#include <QPolygonF>
+
 #include <memory>
 
 struct ImageEffect;
@@ -84,6 +86,19 @@ public:
     // Writes tiles of pixels into the current pixels (undo and redo of a stroke).
     void writePaintedTiles(const QVector<KvTileBackup> &tiles);
 
+    // Perspective warp: special property 224 [int32 1 or 2] starts it or
+    // changes its stage; 227 sets [bool] redo (true) or undo (false) of one
+    // corner move and gets [bool canUndo, bool canRedo]; 228 gets [bool] the
+    // corners can be applied. Image-effect command 111 ends it ("confirm"
+    // applies the corners as one undo step, "cancel" drops them). While it
+    // runs, drags on the corner handles move the corners.
+    bool isPerspectiveWarpRunning() const;
+    // Where the picture's corners go, in picture pixels (empty when no warp runs).
+    QPolygonF perspectiveCorners() const;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+
 private:
     friend class ImageEffectStep;
     // Special property 202: the rest of the stream is one image-effect command (full form).
@@ -100,6 +115,15 @@ private:
     void stopImageEffects();
     // Special properties 1101 to 1104 of the brush engine.
     bool setPainterProperty(int id);
+    // The perspective warp (ImageObjectWarp.cpp).
+    bool setPerspectiveProperty(int id, QDataStream &stream);
+    bool getPerspectiveProperty(int id, QDataStream &stream);
+    static bool isPerspectiveEndCommand(const QByteArray &command, QString &action);
+    bool endPerspectiveWarp(const QString &action);
+    bool drawPerspectiveWarp(QPainter *painter);
+    int perspectiveCornerAt(const QPointF &itemPos);
+    // True when the warp took the event.
+    bool perspectiveMouse(QGraphicsSceneMouseEvent *event);
 
     // Returns once pixels still being decoded are here (or known damaged).
     void needPixels();
