@@ -103,6 +103,7 @@ private:
     // Element maps.
     QVariantMap elementMap(QZoSvgNode *node) const;
     bool applyElementMap(QZoSvgNode *node, const QVariantMap &map);
+    bool applyElementBox(QZoSvgNode *node, const QVariantMap &map);
     bool editElements(const QVariantMap &map, int recordType);
     void noticeElement(bool undo);
     void elementNotice(int type, const QVariantMap &map) const;

@@ -910,6 +910,12 @@ void QZoSvgNode::translate(const QPointF &delta)
         CSvgPathData::parse(attribute(QStringLiteral("d")), data);
         data.translate(delta.x(), delta.y());
         setAttribute(QStringLiteral("d"), data.toString());
+        // A parametric shape's box travels with its outline, so regenerating it later keeps its place.
+        const QStringList box = attribute(QStringLiteral("kv:box")).split(QLatin1Char(','));
+        if (box.size() == 4)
+            setAttribute(QStringLiteral("kv:box"), svgnum::format(box.at(0).toDouble() + delta.x()) + QLatin1Char(',')
+                                                       + svgnum::format(box.at(1).toDouble() + delta.y()) + QLatin1Char(',')
+                                                       + box.at(2) + QLatin1Char(',') + box.at(3));
         break;
     }
     default:
