@@ -23,7 +23,11 @@
 #include <QDataStream>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
+#include <QUrl>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -190,6 +194,68 @@ bool boxNumber(const QVariantMap &map, const char *key, double fallback, double 
     return true;
 }
 
+// --- picture fills -----------------------------------------------------------------------------------
+
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+constexpr int kMaxPictureSide = 8192;
+
+// The picture named by a fill map as a data: URL: the file is read once, its bytes
+// embedded as they are when the format is one every reader draws (PNG, JPEG, GIF),
+// otherwise decoded within the limits and written as PNG. Empty when refused.
+QString pictureDataUrl(const QVariant &image)
+{
+    QByteArray bytes;
+    QImage decoded;
+    if (image.userType() == QMetaType::QImage) {
+        decoded = image.value<QImage>();
+    } else {
+        QString path = image.toString();
+        if (path.startsWith(QLatin1String("file:")))
+            path = QUrl(path).toLocalFile();
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isFile() || info.size() > kMaxPictureBytes)
+            return QString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        bytes = file.read(kMaxPictureBytes + 1);
+        if (bytes.size() > kMaxPictureBytes)
+            return QString();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format();
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+            return QString();
+        if (format == "png" || format == "jpeg" || format == "gif") {
+            const char *type = format == "png" ? "image/png" : format == "jpeg" ? "image/jpeg" : "image/gif";
+            return QStringLiteral("data:") + QLatin1String(type) + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
+        }
+        if (!reader.read(&decoded))
+            return QString();
+    }
+    if (decoded.isNull() || decoded.width() > kMaxPictureSide || decoded.height() > kMaxPictureSide)
+        return QString();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!decoded.save(&out, "PNG") || png.size() > kMaxPictureBytes)
+        return QString();
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The picture pattern an element's fill points at, if it is one of ours.
+QZoSvgNode *picturePatternOf(const QZoSvgNode *node)
+{
+    const QString fill = node->attribute(QStringLiteral("fill")).trimmed();
+    if (!fill.startsWith(QLatin1String("url(#")) || !fill.endsWith(QLatin1Char(')')))
+        return nullptr;
+    QZoSvgNode *pattern = node->document()->namedNode(fill.mid(5, fill.size() - 6));
+    return pattern && pattern->tagName() == QLatin1String("pattern") && pattern->hasAttribute(QStringLiteral("kv:picture"))
+               ? pattern : nullptr;
+}
+
 } // namespace
 
 // --- element maps ------------------------------------------------------------------------------------
@@ -212,9 +278,13 @@ QVariantMap CKVSvgObj::elementMap(QZoSvgNode *node) const
                node->hasAttribute(QStringLiteral("kv:stroke-align")) ? node->attribute(QStringLiteral("kv:stroke-align")).toInt() : 1);
     map.insert(QStringLiteral("stroke_startPoint"), node->attribute(QStringLiteral("kv:marker-start")).toInt());
     map.insert(QStringLiteral("stroke_endPoint"), node->attribute(QStringLiteral("kv:marker-end")).toInt());
-    const QBrush fill = node->fill();
+    // A picture fill is known by its pattern: its picture is not decoded for a notice.
+    const QBrush fill = picturePatternOf(node) ? QBrush(Qt::NoBrush) : node->fill();
     QVariantMap fillParams;
-    fillParams.insert(QStringLiteral("mFillIndex"), fill.style() == Qt::NoBrush ? 0 : fill.gradient() ? 2 : 1);
+    if (const QZoSvgNode *picture = picturePatternOf(node))
+        fillParams.insert(QStringLiteral("mFillIndex"), picture->attribute(QStringLiteral("kv:picture")).toInt() == 4 ? 4 : 3);
+    else
+        fillParams.insert(QStringLiteral("mFillIndex"), fill.style() == Qt::NoBrush ? 0 : fill.gradient() ? 2 : 1);
     fillParams.insert(QStringLiteral("fill_color"), fill.color().name(QColor::HexArgb));
     map.insert(QStringLiteral("fillParams"), fillParams);
     // The element's box on the page.
@@ -324,6 +394,9 @@ bool CKVSvgObj::applyElementMap(QZoSvgNode *node, const QVariantMap &map)
             prop.setData(CPageBgProp::FillGradient, fill);
             node->setFill(prop.createBrushByProp(false, node->path().boundingRect()));
             changed = true;
+        } else if (index == 3 || index == 4) {
+            changed = setPictureFill(node, index, fill.value(QStringLiteral("image"), fill.value(QStringLiteral("path"))))
+                      || changed;
         }
     }
     // Shape parameters regenerate the shape.
@@ -470,6 +543,62 @@ bool CKVSvgObj::applyElementBox(QZoSvgNode *node, const QVariantMap &map)
         node->removeAttribute(QStringLiteral("transform"));
     else
         node->setAttribute(QStringLiteral("transform"), text);
+    return true;
+}
+
+// A picture fill: the picture stretched over the element's box, embedded in a pattern
+// of the document's defs. A picture pattern the element held before and no other
+// element shares goes.
+bool CKVSvgObj::setPictureFill(QZoSvgNode *node, int index, const QVariant &image)
+{
+    QZoSvgTinyDocument *doc = svgDocument();
+    const QString url = pictureDataUrl(image);
+    if (!doc || url.isEmpty())
+        return false;
+    QZoSvgNode *old = picturePatternOf(node);
+    QZoSvgNode *defs = nullptr;
+    for (QZoSvgNode *child : doc->root()->children()) {
+        if (child->tagName() == QLatin1String("defs")) {
+            defs = child;
+            break;
+        }
+    }
+    if (!defs) {
+        defs = doc->createNode(QStringLiteral("defs"));
+        if (!doc->insertNode(doc->root(), defs, 0))
+            return false;
+    }
+    QZoSvgNode *pattern = doc->createNode(QStringLiteral("pattern"));
+    const QString id = doc->uniqueId(QStringLiteral("kvpicture"));
+    pattern->setAttribute(QStringLiteral("id"), id);
+    pattern->setAttribute(QStringLiteral("patternUnits"), QStringLiteral("objectBoundingBox"));
+    pattern->setAttribute(QStringLiteral("patternContentUnits"), QStringLiteral("objectBoundingBox"));
+    pattern->setAttribute(QStringLiteral("width"), QStringLiteral("1"));
+    pattern->setAttribute(QStringLiteral("height"), QStringLiteral("1"));
+    pattern->setAttribute(QStringLiteral("kv:picture"), QString::number(index));
+    QZoSvgNode *picture = doc->createNode(QStringLiteral("image"));
+    picture->setAttribute(QStringLiteral("width"), QStringLiteral("1"));
+    picture->setAttribute(QStringLiteral("height"), QStringLiteral("1"));
+    picture->setAttribute(QStringLiteral("preserveAspectRatio"), QStringLiteral("none"));
+    picture->setAttribute(QStringLiteral("xlink:href"), url);
+    // Nodes attach under attached parents only: the pattern first, then its picture.
+    if (!doc->insertNode(defs, pattern))
+        return false;
+    if (!doc->insertNode(pattern, picture)) {
+        doc->removeNode(pattern);
+        return false;
+    }
+    // The colour setter clears a fill set in the style attribute; the pattern replaces it.
+    node->setFill(QBrush(Qt::black));
+    node->setAttribute(QStringLiteral("fill"), QStringLiteral("url(#") + id + QLatin1Char(')'));
+    if (old) {
+        const QString oldFill = QStringLiteral("url(#") + old->id() + QLatin1Char(')');
+        const QList<QZoSvgNode *> users = doc->find([&oldFill](const QZoSvgNode *n) {
+            return n->attribute(QStringLiteral("fill")).trimmed() == oldFill;
+        });
+        if (users.isEmpty())
+            doc->removeNode(old);
+    }
     return true;
 }
 

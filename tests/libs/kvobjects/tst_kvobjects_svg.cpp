@@ -131,6 +131,8 @@ private slots:
     void geometryAttributes();
     void elementBoxAndTurn_data();
     void elementBoxAndTurn();
+    void pictureFill_data();
+    void pictureFill();
     void largeDrawingFollowsItsChanges();
 };
 
@@ -671,6 +673,135 @@ void TestKvSvgObject::elementBoxAndTurn()
     undo->undo();
     QCOMPARE(obj->svgDocument()->namedNode(id)->bounds(), before);
     QVERIFY(!obj->svgDocument()->namedNode(id)->hasAttribute(QStringLiteral("kv:angle")));
+}
+
+namespace {
+
+// A picture whose halves are red and blue, with noise enough that its PNG is large.
+QImage twoHalves(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 28);
+            image.setPixel(x, y, x < side / 2 ? qRgb(220 + n, 30 + n, 30) : qRgb(30, 30 + n, 220 + n));
+        }
+    }
+    return image;
+}
+
+QImage rendered(CKVSvgObj *obj)
+{
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    obj->svgDocument()->render(&painter, QRectF(0, 0, 200, 100));
+    return image;
+}
+
+} // namespace
+
+void TestKvSvgObject::pictureFill_data()
+{
+    QTest::addColumn<QString>("file");     // written by the test; "" names no file
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QString>("mediaType");
+    QTest::newRow("png, embedded as it is") << "p.png" << 3 << true << "data:image/png;base64,";
+    QTest::newRow("jpeg from the picture library") << "p.jpg" << 4 << true << "data:image/jpeg;base64,";
+    QTest::newRow("bmp, written as png") << "p.bmp" << 3 << true << "data:image/png;base64,";
+    QTest::newRow("no such file") << "" << 3 << false << "";
+    QTest::newRow("past 16 MiB") << "big.png" << 3 << false << "";
+    QTest::newRow("header past 8192 px") << "huge.png" << 3 << false << "";
+}
+
+void TestKvSvgObject::pictureFill()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(bool, applied);
+    QFETCH(QString, mediaType);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("missing.png"));
+    if (file == QLatin1String("big.png")) {
+        QFile big(dir.filePath(file));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(16 * 1024 * 1024 + 1));
+        path = big.fileName();
+    } else if (file == QLatin1String("huge.png")) {
+        path = writeFile(dir, file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33));
+    } else if (!file.isEmpty()) {
+        path = dir.filePath(file);
+        QVERIFY(twoHalves(300).save(path, nullptr, 100));
+    }
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    fixture.page->selectObject(obj);
+    QVERIFY(obj->selectElementAt(QPointF(130, 50)));
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int steps = undo->count();
+    const QByteArray before = recordOf(obj);
+    const QVariantMap map{{"fillParams", QVariantMap{{"mFillIndex", index}, {"image", path}}}};
+    setAttribute(obj, ATTR_ELEMENT_FILL, streamOf(map));
+    if (!applied) {
+        QCOMPARE(undo->count(), steps);
+        QCOMPARE(recordOf(obj), before);
+        return;
+    }
+    QCOMPARE(undo->count(), steps + 1);
+    QZoSvgNode *b = obj->svgDocument()->namedNode(QStringLiteral("b"));
+    QVERIFY2(b->attribute(QStringLiteral("fill")).startsWith(QLatin1String("url(#")), qPrintable(QString::fromUtf8(obj->svgDocument()->toSvg(SvgWriteMode::Record).left(600))));
+    QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+    const QVariantMap notice = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+    QCOMPARE(notice.value("fillParams").toMap().value("mFillIndex").toInt(), index);
+    // Stretched over the element: its left half red, its right half blue.
+    const QImage image = rendered(obj);
+    QVERIFY2(qRed(image.pixel(110, 50)) > 180 && qBlue(image.pixel(110, 50)) < 80, qPrintable(image.pixelColor(110, 50).name()));
+    QVERIFY2(qBlue(image.pixel(150, 50)) > 180 && qRed(image.pixel(150, 50)) < 80, qPrintable(image.pixelColor(150, 50).name()));
+    // The record keeps it byte for byte; the file is not read again.
+    const QByteArray record = recordOf(obj);
+    QVERIFY(record.contains(mediaType.toLatin1()));
+    QVERIFY(QFile::remove(path));
+    QDataStream in(record);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(copy && copy->load(in));
+    QCOMPARE(recordOf(copy), record);
+    QCOMPARE(rendered(copy), image);
+    copy->Release();
+    // The export is standard SVG that another reader draws alike.
+    const QString out = dir.filePath(QStringLiteral("out.svg"));
+    QVERIFY(setAttribute(obj, ATTR_EXPORT_SVG, streamOf(out)));
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        QProcess lint;
+        lint.start(xmllint, {QStringLiteral("--noout"), out});
+        QVERIFY(lint.waitForFinished(60000));
+        QCOMPARE(lint.exitCode(), 0);
+    }
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (!rsvg.isEmpty()) {
+        const QString png = dir.filePath(QStringLiteral("out.png"));
+        QProcess convert;
+        convert.start(rsvg, {QStringLiteral("-w"), QStringLiteral("200"), QStringLiteral("-h"), QStringLiteral("100"),
+                             QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, out});
+        QVERIFY(convert.waitForFinished(60000));
+        QCOMPARE(convert.exitCode(), 0);
+        const QImage peer(png);
+        for (const QPoint &at : {QPoint(110, 50), QPoint(150, 50), QPoint(30, 30)}) {
+            const QColor a = peer.pixelColor(at), o = image.pixelColor(at);
+            QVERIFY2(std::abs(a.red() - o.red()) < 48 && std::abs(a.blue() - o.blue()) < 48,
+                     qPrintable(a.name() + QLatin1Char(' ') + o.name()));
+        }
+    }
+    // A second picture replaces the first pattern; one undo brings the colour back.
+    QVERIFY(twoHalves(40).save(path));
+    QVERIFY(setAttribute(obj, ATTR_ELEMENT_FILL, streamOf(map)));
+    QCOMPARE(obj->svgDocument()->find([](const QZoSvgNode *n) { return n->tagName() == QLatin1String("pattern"); }).size(), 1);
+    undo->undo();
+    undo->undo();
+    QCOMPARE(recordOf(obj), before);
 }
 
 void TestKvSvgObject::largeDrawingFollowsItsChanges()
