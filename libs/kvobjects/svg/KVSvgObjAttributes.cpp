@@ -710,8 +710,14 @@ bool CKVSvgObj::setAllAttributes(const QVariantMap &attributes, bool final)
             QDataStream in(attributes.value(QStringLiteral("fill_data")).toByteArray());
             if (prop.load(in)) {
                 prop.m_bPageBackground = false;
-                if (prop.fillType() == CPageBgProp::FillNone || !prop.isFillEnable())
+                const int type = prop.fillType();
+                const bool picture = type == CPageBgProp::FillLocalPicture || type == CPageBgProp::FillOnlinePicture
+                                     || type == CPageBgProp::FillPixmap;
+                if (type == CPageBgProp::FillNone || !prop.isFillEnable())
                     node->setFill(QBrush(Qt::NoBrush));
+                else if (picture)
+                    // Pictures fill the element's box, as they do everywhere else.
+                    setPictureFill(node, type == CPageBgProp::FillOnlinePicture ? 4 : 3, prop.image());
                 else
                     node->setFill(prop.createBrushByProp(false, node->path().boundingRect()));
                 applied = true;
