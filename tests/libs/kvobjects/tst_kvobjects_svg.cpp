@@ -668,6 +668,14 @@ void TestKvSvgObject::elementBoxAndTurn()
         QVERIFY(near(moved.value("posX").toDouble(), box.x() + 5));
         QVERIFY(near(moved.value("width").toDouble(), box.width()));
         QCOMPARE(moved.value("angle").toDouble(), angle);
+        // A drag moves the element as it stands; the turn and the box come along.
+        obj->svgDocument()->namedNode(id)->translate(QPointF(0, 7));
+        QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+        const QVariantMap dragged = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+        QVERIFY(near(dragged.value("posX").toDouble(), box.x() + 5));
+        QVERIFY(near(dragged.value("posY").toDouble(), box.y() + 7));
+        QVERIFY(near(dragged.value("height").toDouble(), box.height()));
+        QCOMPARE(dragged.value("angle").toDouble(), angle);
         undo->undo();
     }
     undo->undo();
