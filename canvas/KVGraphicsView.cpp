@@ -418,10 +418,11 @@ void CKVGraphicsView::updateInfoLabel(CKVRootObject *obj, const QVariantMap &doc
                     QDataStream in(bytes);
                     QVariantMap geometry;
                     in >> geometry;
-                    centre = QPointF(geometry.value(QStringLiteral("posX")).toReal(),
-                                     geometry.value(QStringLiteral("posY")).toReal());
                     size = QSizeF(geometry.value(QStringLiteral("width")).toReal(),
                                   geometry.value(QStringLiteral("height")).toReal());
+                    // posX/posY name the box's top-left corner; the label shows centres.
+                    centre = QPointF(geometry.value(QStringLiteral("posX")).toReal() + size.width() / 2,
+                                     geometry.value(QStringLiteral("posY")).toReal() + size.height() / 2);
                     angle = geometry.value(QStringLiteral("angle")).toReal();
                 }
             }

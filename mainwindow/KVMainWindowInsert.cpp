@@ -10,6 +10,7 @@
 #include "canvas/commands/OtherParamCommand.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "util/LocalPath.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/PlatformAPI.h"
@@ -258,6 +259,11 @@ void CKVMainWindow::insertPictureFile(const QString &path, const QString &kind)
     IFramework *framework = d->services.framework;
     if (!framework)
         return;
+    // A drawing stays a drawing: it joins the page as an SVG object, fitted to the page.
+    if (QFileInfo(::toLocalPath(path)).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        doLoadSvg(path, QStringLiteral("local"), kind);
+        return;
+    }
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, path, -1, true);
     IKvPage *page = getCurrentPage();
     const QSize picture = obj && page ? pictureSizeOf(obj) : QSize();

@@ -109,11 +109,18 @@ private slots:
         QTest::addColumn<QByteArray>("svg");
         QTest::addColumn<bool>("asUrl");
         QTest::addColumn<bool>("placed");
-        QTest::newRow("insert") << "inserted.svg" << squareSvg(120, 80) << false << true;
-        QTest::newRow("file URL") << "inserted url.svg" << squareSvg(120, 80) << true << true;
-        QTest::newRow("comma in the path") << "x,1,2.svg" << squareSvg(120, 80) << false << true;
-        QTest::newRow("failed load places nothing") << "bad.svg" << QByteArray("not svg at all") << false << false;
-        QTest::newRow("other suffix is ignored") << "plain.txt" << squareSvg(120, 80) << false << false;
+        QTest::addColumn<bool>("pictureRoad");   // through the window's picture insert
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("insert") << "inserted.svg" << squareSvg(120, 80) << false << true << false << QSizeF(120, 80);
+        QTest::newRow("file URL") << "inserted url.svg" << squareSvg(120, 80) << true << true << false << QSizeF(120, 80);
+        QTest::newRow("comma in the path") << "x,1,2.svg" << squareSvg(120, 80) << false << true << false << QSizeF(120, 80);
+        QTest::newRow("failed load places nothing")
+            << "bad.svg" << QByteArray("not svg at all") << false << false << false << QSizeF();
+        QTest::newRow("other suffix is ignored") << "plain.txt" << squareSvg(120, 80) << false << false << false << QSizeF();
+        QTest::newRow("picture insert keeps a drawing a drawing")
+            << "picture.svg" << squareSvg(120, 80) << false << true << true << QSizeF(120, 80);
+        QTest::newRow("picture insert fits a large drawing to the page")
+            << "large.svg" << squareSvg(800, 600) << false << true << true << QSizeF(400, 300);
     }
 
     void insertedIntoDocument()
@@ -122,19 +129,24 @@ private slots:
         QFETCH(QByteArray, svg);
         QFETCH(bool, asUrl);
         QFETCH(bool, placed);
+        QFETCH(bool, pictureRoad);
+        QFETCH(QSizeF, size);
         const QString base = m_folder.write(QStringLiteral("base.svg"), squareSvg(400, 400));
         QCOMPARE(m_window->openDocumentImpl(base, false, false, 0, QString()), 1);
         IKvPage *page = m_window->documentAt(0)->getCurrentPage();
         const int before = svgObjectsOf(page).size();
         const QString path = m_folder.write(name, svg);
-        m_window->doLoadSvg(asUrl ? QUrl::fromLocalFile(path).toString() : path, QStringLiteral("local"));
+        if (pictureRoad)
+            m_window->insertPictureFile(path, QStringLiteral("image"));
+        else
+            m_window->doLoadSvg(asUrl ? QUrl::fromLocalFile(path).toString() : path, QStringLiteral("local"));
         const QList<CKVRootObject *> svgs = svgObjectsOf(page);
         QCOMPARE(svgs.size(), before + (placed ? 1 : 0));
         if (!placed)
             return;
         CKVRootObject *obj = svgs.last();
         QCOMPARE(obj->getObjName(), path);
-        QCOMPARE(obj->getSize(), QSizeF(120, 80));
+        QCOMPARE(obj->getSize(), size);
         QCOMPARE(obj->getOtherParams(QStringLiteral("fromType")).toString(), QStringLiteral("local"));
     }
 

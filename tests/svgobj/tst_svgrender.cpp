@@ -46,7 +46,9 @@ private:
             {QStringLiteral("clip.svg"), QStringLiteral("clip paths are not drawn")},
             {QStringLiteral("symbol.svg"), QStringLiteral("symbol elements are not found")},
             {QStringLiteral("nested.svg"), QStringLiteral("nested viewports are not placed")},
-            {QStringLiteral("units.svg"), QStringLiteral("absolute units and percentages differ")}};
+            {QStringLiteral("units.svg"), QStringLiteral("absolute units and percentages differ")},
+            {QStringLiteral("pattern-picture.svg"), QStringLiteral("pattern fills are not drawn")},
+            {QStringLiteral("pattern-tiles.svg"), QStringLiteral("pattern fills are not drawn")}};
         const QStringList files = QDir(svgtest::dataPath(QStringLiteral("render"))).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
         for (const QString &f : files)
             QTest::newRow(qPrintable(f)) << svgtest::dataPath(QStringLiteral("render/") + f) << gaps.value(f);
@@ -64,7 +66,8 @@ private:
         const QImage commandLine = svgtest::renderCommandLine(svg);
         const double offToolkit = svgtest::offShare(ours, toolkit);
         const double offCommandLine = commandLine.isNull() ? 1 : svgtest::offShare(ours, commandLine);
-        if (offToolkit <= kAllowedShare || offCommandLine <= kAllowedShare)
+        // Where the toolkit renderer has a gap, agreeing with it proves nothing.
+        if ((offToolkit <= kAllowedShare && toolkitGap.isEmpty()) || offCommandLine <= kAllowedShare)
             return;
         if (!commandLine.isNull() && svgtest::offShare(toolkit, commandLine) > kAllowedShare) {
             qInfo("peers disagree on %s (ours off %.1f%% / %.1f%%)", qPrintable(path), offToolkit * 100,
@@ -145,6 +148,49 @@ private slots:
         QVERIFY(again.load(first));
         QCOMPARE(again.toSvg(SvgWriteMode::Record), first);
         QVERIFY(svgtest::offShare(svgtest::renderOurs(first), svgtest::renderOurs(svgtest::readFile(path))) <= 0.001);
+    }
+
+    void patternFills_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QColor>("colour");
+        const QByteArray picture = svgtest::readFile(svgtest::dataPath(QStringLiteral("render/pattern-picture.svg")));
+        QTest::newRow("picture, top left") << picture << QPoint(40, 40) << QColor(220, 40, 40);
+        QTest::newRow("picture, bottom right") << picture << QPoint(120, 120) << QColor(240, 200, 40);
+        const QByteArray tiles = svgtest::readFile(svgtest::dataPath(QStringLiteral("render/pattern-tiles.svg")));
+        QTest::newRow("tile, square") << tiles << QPoint(12, 12) << QColor(0x30, 0x60, 0xc0);
+        QTest::newRow("tile, dot") << tiles << QPoint(32, 32) << QColor(0xe0, 0x40, 0x20);
+        QTest::newRow("tile, gap") << tiles << QPoint(32, 12) << QColor(Qt::white);
+        // A pattern drawing itself, directly or through another, draws nothing and ends.
+        const QByteArray cycle = "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256'>"
+                                 "<pattern id='a' patternUnits='userSpaceOnUse' width='10' height='10'>"
+                                 "<rect width='5' height='5' fill='url(#b)'/></pattern>"
+                                 "<pattern id='b' patternUnits='userSpaceOnUse' width='10' height='10'>"
+                                 "<rect width='5' height='5' fill='url(#a)'/></pattern>"
+                                 "<pattern id='c' href='#c'/>"
+                                 "<rect width='100' height='100' fill='url(#a)'/>"
+                                 "<rect x='100' width='100' height='100' fill='url(#c) #00ff00'/></svg>";
+        QTest::newRow("cycle") << cycle << QPoint(7, 7) << QColor(Qt::white);
+        QTest::newRow("cycle refused, fallback") << cycle << QPoint(150, 50) << QColor(0, 255, 0);
+        // Past the picture limits: 100 000 px a side in the header, never decoded.
+        QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
+        const QByteArray big = "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256'>"
+                               "<pattern id='p' width='1' height='1' patternContentUnits='objectBoundingBox'>"
+                               "<image width='1' height='1' href='data:image/png;base64," + huge.toBase64() + "'/></pattern>"
+                               "<rect width='100' height='100' fill='url(#p)'/></svg>";
+        QTest::newRow("picture past the limits") << big << QPoint(50, 50) << QColor(Qt::white);
+    }
+
+    void patternFills()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QPoint, at);
+        QFETCH(QColor, colour);
+        const QColor got = svgtest::renderOurs(svg).pixelColor(at);
+        QVERIFY2(std::abs(got.red() - colour.red()) <= 8 && std::abs(got.green() - colour.green()) <= 8
+                     && std::abs(got.blue() - colour.blue()) <= 8,
+                 qPrintable(got.name()));
     }
 
     void stretchAndClip()

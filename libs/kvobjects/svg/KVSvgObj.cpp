@@ -290,7 +290,12 @@ void CKVSvgObj::OnQPainterDraw(QPainter *painter)
         dashed.setStyle(Qt::DashLine);
         painter->setPen(dashed);
         painter->setBrush(Qt::NoBrush);
+        // The drawing is clipped to the object: so is the outline, which would otherwise
+        // leave traces outside the area the view repaints.
+        painter->save();
+        painter->setClipRect(m_objRect, Qt::IntersectClip);
         painter->drawPath(toItem.map(node->shape()));
+        painter->restore();
     }
     if ((m_action == 2 || m_action == 4) && m_editedPath && m_editedPath->isValid()) {
         const QTransform toItemFromLocal = localToDoc(m_editedPath) * toItem;

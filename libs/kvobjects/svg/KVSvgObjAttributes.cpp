@@ -23,9 +23,14 @@
 #include <QDataStream>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLocale>
+#include <QUrl>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,6 +70,192 @@ const QStringList &knownKeys()
     return keys;
 }
 
+// --- element box and turn ---------------------------------------------------------------------------
+//
+// An element turned through the element map carries its angle in kv:angle and the
+// pivot, in the coordinates its own transform maps from, in kv:pivot; its transform
+// is then "base · turn about the pivot". Moving the element later composes with the
+// transform and the pivot follows, so the untouched base is always recoverable.
+
+constexpr double kBoxLimit = 1e9;
+
+double turnOf(const QZoSvgNode *node)
+{
+    const double angle = node->attribute(QStringLiteral("kv:angle")).toDouble();
+    return std::isfinite(angle) ? angle : 0;
+}
+
+QPointF pivotOf(const QZoSvgNode *node)
+{
+    const QStringList parts = node->attribute(QStringLiteral("kv:pivot")).split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return QPointF();
+    return QPointF(parts.at(0).toDouble(), parts.at(1).toDouble());
+}
+
+QTransform turnAbout(const QPointF &pivot, double angle)
+{
+    QTransform t;
+    t.translate(pivot.x(), pivot.y());
+    t.rotate(angle);
+    t.translate(-pivot.x(), -pivot.y());
+    return t;
+}
+
+// A turn about a point of the element's parent, made in document coordinates, so a
+// stretched parent does not skew it; as a transform in the parent's coordinates.
+QTransform turnInDocument(const QZoSvgNode *node, const QPointF &pivot, double angle)
+{
+    const QZoSvgNode *parent = node->parentNode();
+    const QTransform toDocument = parent ? parent->documentTransform() : QTransform();
+    bool invertible = false;
+    const QTransform back = toDocument.inverted(&invertible);
+    if (!invertible)
+        return turnAbout(pivot, angle);
+    return toDocument * turnAbout(toDocument.map(pivot), angle) * back;
+}
+
+// Whether a turn in document coordinates is the same turn in the parent's.
+bool conformalParent(const QZoSvgNode *node)
+{
+    const QZoSvgNode *parent = node->parentNode();
+    const QTransform t = parent ? parent->documentTransform() : QTransform();
+    return t.type() <= QTransform::TxTranslate || (t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0);
+}
+
+QString matrixText(const QTransform &t)
+{
+    if (t.isIdentity())
+        return QString();
+    if (t.type() == QTransform::TxTranslate)
+        return QStringLiteral("translate(") + svgNumberText(t.dx()) + QLatin1Char(',') + svgNumberText(t.dy())
+               + QLatin1Char(')');
+    QStringList parts;
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        parts << svgNumberText(v);
+    return QStringLiteral("matrix(") + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// The element's own transform attribute as a matrix, and what its local transform adds
+// around it (a use element's x/y, a nested viewport).
+struct ElementTransform
+{
+    QTransform own;
+    bool valid = false;
+};
+
+ElementTransform ownTransform(QZoSvgNode *node)
+{
+    ElementTransform out;
+    const QTransform local = node->localTransform();
+    QTransform prefix = local;
+    if (node->hasAttribute(QStringLiteral("transform"))) {
+        const QString saved = node->attribute(QStringLiteral("transform"));
+        node->setAttribute(QStringLiteral("transform"), QString());
+        prefix = node->localTransform();
+        node->setAttribute(QStringLiteral("transform"), saved);
+    }
+    bool invertible = false;
+    const QTransform back = prefix.inverted(&invertible);
+    if (!invertible)
+        return out;
+    out.own = back * local;
+    out.valid = true;
+    return out;
+}
+
+// The element's box on the page with its turn taken off.
+QRectF unturnedBox(QZoSvgNode *node, const QTransform &toScene)
+{
+    const double angle = turnOf(node);
+    if (angle == 0)
+        return toScene.mapRect(node->bounds());
+    const ElementTransform own = ownTransform(node);
+    if (!own.valid)
+        return toScene.mapRect(node->bounds());
+    const QTransform base = own.own * turnInDocument(node, own.own.map(pivotOf(node)), -angle);
+    const QString saved = node->attribute(QStringLiteral("transform"));
+    node->setAttribute(QStringLiteral("transform"), matrixText(base));
+    const QRectF box = toScene.mapRect(node->bounds());
+    node->setAttribute(QStringLiteral("transform"), saved);
+    return box;
+}
+
+bool boxNumber(const QVariantMap &map, const char *key, double fallback, double &out)
+{
+    out = fallback;
+    if (!map.contains(QLatin1String(key)))
+        return true;
+    bool ok = false;
+    const double v = map.value(QLatin1String(key)).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::abs(v) > kBoxLimit)
+        return false;
+    out = v;
+    return true;
+}
+
+// --- picture fills -----------------------------------------------------------------------------------
+
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+constexpr int kMaxPictureSide = 8192;
+
+// The picture named by a fill map as a data: URL: the file is read once, its bytes
+// embedded as they are when the format is one every reader draws (PNG, JPEG, GIF),
+// otherwise decoded within the limits and written as PNG. Empty when refused.
+QString pictureDataUrl(const QVariant &image)
+{
+    QByteArray bytes;
+    QImage decoded;
+    if (image.userType() == QMetaType::QImage) {
+        decoded = image.value<QImage>();
+    } else {
+        QString path = image.toString();
+        if (path.startsWith(QLatin1String("file:")))
+            path = QUrl(path).toLocalFile();
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isFile() || info.size() > kMaxPictureBytes)
+            return QString();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        bytes = file.read(kMaxPictureBytes + 1);
+        if (bytes.size() > kMaxPictureBytes)
+            return QString();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format();
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+            return QString();
+        if (format == "png" || format == "jpeg" || format == "gif") {
+            const char *type = format == "png" ? "image/png" : format == "jpeg" ? "image/jpeg" : "image/gif";
+            return QStringLiteral("data:") + QLatin1String(type) + QStringLiteral(";base64,") + QString::fromLatin1(bytes.toBase64());
+        }
+        if (!reader.read(&decoded))
+            return QString();
+    }
+    if (decoded.isNull() || decoded.width() > kMaxPictureSide || decoded.height() > kMaxPictureSide)
+        return QString();
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!decoded.save(&out, "PNG") || png.size() > kMaxPictureBytes)
+        return QString();
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The picture pattern an element's fill points at, if it is one of ours.
+QZoSvgNode *picturePatternOf(const QZoSvgNode *node)
+{
+    const QString fill = node->attribute(QStringLiteral("fill")).trimmed();
+    if (!fill.startsWith(QLatin1String("url(#")) || !fill.endsWith(QLatin1Char(')')))
+        return nullptr;
+    QZoSvgNode *pattern = node->document()->namedNode(fill.mid(5, fill.size() - 6));
+    return pattern && pattern->tagName() == QLatin1String("pattern") && pattern->hasAttribute(QStringLiteral("kv:picture"))
+               ? pattern : nullptr;
+}
+
 } // namespace
 
 // --- element maps ------------------------------------------------------------------------------------
@@ -87,18 +278,22 @@ QVariantMap CKVSvgObj::elementMap(QZoSvgNode *node) const
                node->hasAttribute(QStringLiteral("kv:stroke-align")) ? node->attribute(QStringLiteral("kv:stroke-align")).toInt() : 1);
     map.insert(QStringLiteral("stroke_startPoint"), node->attribute(QStringLiteral("kv:marker-start")).toInt());
     map.insert(QStringLiteral("stroke_endPoint"), node->attribute(QStringLiteral("kv:marker-end")).toInt());
-    const QBrush fill = node->fill();
+    // A picture fill is known by its pattern: its picture is not decoded for a notice.
+    const QBrush fill = picturePatternOf(node) ? QBrush(Qt::NoBrush) : node->fill();
     QVariantMap fillParams;
-    fillParams.insert(QStringLiteral("mFillIndex"), fill.style() == Qt::NoBrush ? 0 : fill.gradient() ? 2 : 1);
+    if (const QZoSvgNode *picture = picturePatternOf(node))
+        fillParams.insert(QStringLiteral("mFillIndex"), picture->attribute(QStringLiteral("kv:picture")).toInt() == 4 ? 4 : 3);
+    else
+        fillParams.insert(QStringLiteral("mFillIndex"), fill.style() == Qt::NoBrush ? 0 : fill.gradient() ? 2 : 1);
     fillParams.insert(QStringLiteral("fill_color"), fill.color().name(QColor::HexArgb));
     map.insert(QStringLiteral("fillParams"), fillParams);
     // The element's box on the page.
-    const QRectF box = (docToItemTransform() * sceneTransform()).mapRect(node->bounds());
+    const QRectF box = unturnedBox(node, docToItemTransform() * sceneTransform());
     map.insert(QStringLiteral("posX"), box.x());
     map.insert(QStringLiteral("posY"), box.y());
     map.insert(QStringLiteral("width"), box.width());
     map.insert(QStringLiteral("height"), box.height());
-    map.insert(QStringLiteral("angle"), node->attribute(QStringLiteral("kv:angle")).toDouble());
+    map.insert(QStringLiteral("angle"), turnOf(node));
     const bool shape = node->hasAttribute(QStringLiteral("kv:shape"));
     const int type = shape ? node->attribute(QStringLiteral("kv:shape")).toInt() : -1;
     map.insert(QStringLiteral("shapeType"), type);
@@ -199,6 +394,9 @@ bool CKVSvgObj::applyElementMap(QZoSvgNode *node, const QVariantMap &map)
             prop.setData(CPageBgProp::FillGradient, fill);
             node->setFill(prop.createBrushByProp(false, node->path().boundingRect()));
             changed = true;
+        } else if (index == 3 || index == 4) {
+            changed = setPictureFill(node, index, fill.value(QStringLiteral("image"), fill.value(QStringLiteral("path"))))
+                      || changed;
         }
     }
     // Shape parameters regenerate the shape.
@@ -226,46 +424,12 @@ bool CKVSvgObj::applyElementMap(QZoSvgNode *node, const QVariantMap &map)
         node->setAttribute(QStringLiteral("value"), map.value(QStringLiteral("text")).toString().left(65536));
         changed = true;
     }
-    // The element's place on the page.
-    if (map.contains(QStringLiteral("posX")) || map.contains(QStringLiteral("posY"))) {
-        const QTransform toScene = docToItemTransform() * sceneTransform();
-        const QRectF box = toScene.mapRect(node->bounds());
-        const QPointF wanted(map.value(QStringLiteral("posX"), box.x()).toDouble(),
-                             map.value(QStringLiteral("posY"), box.y()).toDouble());
-        bool invertible = false;
-        const QTransform back = toScene.inverted(&invertible);
-        if (invertible && std::isfinite(wanted.x()) && std::isfinite(wanted.y()) && wanted != box.topLeft()) {
-            const QZoSvgNode *parent = node->parentNode();
-            bool ok = false;
-            const QTransform toParent = (parent ? parent->documentTransform() : QTransform()).inverted(&ok);
-            const QPointF a = back.map(box.topLeft()), b = back.map(wanted);
-            node->translate(ok ? toParent.map(b) - toParent.map(a) : b - a);
-            changed = true;
-        }
-    }
-    // A shape takes a new size in its own box, its top-left corner kept.
-    if ((map.contains(QStringLiteral("width")) || map.contains(QStringLiteral("height")))
-        && node->hasAttribute(QStringLiteral("kv:shape"))) {
-        const QStringList box = node->attribute(QStringLiteral("kv:box")).split(QLatin1Char(','));
-        const QTransform toScene = docToItemTransform() * sceneTransform();
-        const QRectF onPage = toScene.mapRect(node->bounds());
-        const double w = map.value(QStringLiteral("width"), onPage.width()).toDouble();
-        const double h = map.value(QStringLiteral("height"), onPage.height()).toDouble();
-        if (box.size() == 4 && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0 && w <= 1e6 && h <= 1e6
-            && onPage.width() > 0 && onPage.height() > 0 && (w != onPage.width() || h != onPage.height())) {
-            // The page size of the shape's box scales like the shape's bounds.
-            const double bw = box.at(2).toDouble() * w / onPage.width();
-            const double bh = box.at(3).toDouble() * h / onPage.height();
-            node->setAttribute(QStringLiteral("kv:box"),
-                               box.at(0) + QLatin1Char(',') + box.at(1) + QLatin1Char(',') + svgNumberText(bw)
-                                   + QLatin1Char(',') + svgNumberText(bh));
-            reshape = true;
-        }
-    }
     if (reshape) {
         regenerateShape(node);
+        reshape = false;
         changed = true;
     }
+    changed = applyElementBox(node, map) || changed;
     // What is not an element property is kept and echoed back.
     QVariantMap extra =
         QJsonDocument::fromJson(node->attribute(QStringLiteral("kv:extra")).toUtf8()).object().toVariantMap();
@@ -283,6 +447,159 @@ bool CKVSvgObj::applyElementMap(QZoSvgNode *node, const QVariantMap &map)
         changed = true;
     }
     return changed;
+}
+
+// "posX", "posY", "width", "height" and "angle": the element's box on the page with
+// its turn taken off, and the turn about the box's centre. A pure move of an unturned
+// element shifts its geometry; everything else is written as a transform.
+bool CKVSvgObj::applyElementBox(QZoSvgNode *node, const QVariantMap &map)
+{
+    static const char *const keys[] = {"posX", "posY", "width", "height", "angle"};
+    if (std::none_of(std::begin(keys), std::end(keys), [&](const char *k) { return map.contains(QLatin1String(k)); }))
+        return false;
+    const QTransform toScene = docToItemTransform() * sceneTransform();
+    const double angle0 = turnOf(node);
+    QRectF box0 = unturnedBox(node, toScene);
+    double x = 0, y = 0, w = 0, h = 0, angle = 0;
+    if (!boxNumber(map, "posX", box0.x(), x) || !boxNumber(map, "posY", box0.y(), y)
+        || !boxNumber(map, "width", box0.width(), w) || !boxNumber(map, "height", box0.height(), h)
+        || !boxNumber(map, "angle", angle0, angle) || w < 0 || h < 0)
+        return false;
+    bool changed = false;
+    const bool shape = node->hasAttribute(QStringLiteral("kv:shape"));
+    const bool resized = w != box0.width() || h != box0.height();
+    // A shape takes a new size in its own box, so its parameters keep their meaning.
+    if (shape && resized && w > 0 && h > 0 && box0.width() > 0 && box0.height() > 0) {
+        const QStringList kvBox = node->attribute(QStringLiteral("kv:box")).split(QLatin1Char(','));
+        if (kvBox.size() == 4) {
+            const double bw = kvBox.at(2).toDouble() * w / box0.width();
+            const double bh = kvBox.at(3).toDouble() * h / box0.height();
+            node->setAttribute(QStringLiteral("kv:box"), kvBox.at(0) + QLatin1Char(',') + kvBox.at(1) + QLatin1Char(',')
+                                                             + svgNumberText(bw) + QLatin1Char(',') + svgNumberText(bh));
+            regenerateShape(node);
+            box0 = unturnedBox(node, toScene);
+            changed = true;
+        }
+    }
+    const bool scale = !shape && resized;
+    const bool moved = x != box0.x() || y != box0.y();
+    if (!scale && angle == angle0 && angle0 == 0) {
+        if (!moved)
+            return changed;
+        // Unturned and same size: the geometry itself moves, its numbers stay plain.
+        bool invertible = false;
+        const QTransform back = toScene.inverted(&invertible);
+        if (!invertible)
+            return changed;
+        const QZoSvgNode *parent = node->parentNode();
+        bool ok = false;
+        const QTransform toParent = (parent ? parent->documentTransform() : QTransform()).inverted(&ok);
+        const QPointF a = back.map(box0.topLeft()), b = back.map(QPointF(x, y));
+        node->translate(ok ? toParent.map(b) - toParent.map(a) : b - a);
+        return true;
+    }
+    if (!scale && !moved && angle == angle0)
+        return changed;
+    const ElementTransform own = ownTransform(node);
+    const QZoSvgNode *parent = node->parentNode();
+    const QTransform parentToPage = (parent ? parent->documentTransform() : QTransform()) * toScene;
+    bool invertible = false;
+    const QTransform pageToParent = parentToPage.inverted(&invertible);
+    if (!own.valid || !invertible)
+        return changed;
+    QTransform base = own.own;
+    if (angle0 != 0)
+        base = base * turnInDocument(node, own.own.map(pivotOf(node)), -angle0);
+    // The box change on the page, carried into the parent's coordinates.
+    const double sx = scale && box0.width() > 0 ? w / box0.width() : 1;
+    const double sy = scale && box0.height() > 0 ? h / box0.height() : 1;
+    const QTransform onPage = QTransform::fromTranslate(-box0.x(), -box0.y()) * QTransform::fromScale(sx, sy)
+                              * QTransform::fromTranslate(x, y);
+    base = base * parentToPage * onPage * pageToParent;
+    const QRectF box(x, y, box0.width() * sx, box0.height() * sy);
+    QString text = matrixText(base);
+    if (angle != 0) {
+        bool baseInvertible = false;
+        const QTransform baseBack = base.inverted(&baseInvertible);
+        if (!baseInvertible)
+            return changed;
+        const QPointF pivot = pageToParent.map(box.center());
+        if (conformalParent(node)) {
+            // The turn written as such, its angle exact.
+            const QString turn = QStringLiteral("rotate(") + svgNumberText(angle) + QLatin1Char(',')
+                                 + svgNumberText(pivot.x()) + QLatin1Char(',') + svgNumberText(pivot.y()) + QLatin1Char(')');
+            text = text.isEmpty() ? turn : turn + QLatin1Char(' ') + text;
+        } else {
+            text = matrixText(base * turnInDocument(node, pivot, angle));
+        }
+        const QPointF local = baseBack.map(pivot);
+        node->setAttribute(QStringLiteral("kv:angle"), svgNumberText(angle));
+        node->setAttribute(QStringLiteral("kv:pivot"), svgNumberText(local.x()) + QLatin1Char(',') + svgNumberText(local.y()));
+    } else {
+        node->removeAttribute(QStringLiteral("kv:angle"));
+        node->removeAttribute(QStringLiteral("kv:pivot"));
+    }
+    if (text.isEmpty())
+        node->removeAttribute(QStringLiteral("transform"));
+    else
+        node->setAttribute(QStringLiteral("transform"), text);
+    return true;
+}
+
+// A picture fill: the picture stretched over the element's box, embedded in a pattern
+// of the document's defs. A picture pattern the element held before and no other
+// element shares goes.
+bool CKVSvgObj::setPictureFill(QZoSvgNode *node, int index, const QVariant &image)
+{
+    QZoSvgTinyDocument *doc = svgDocument();
+    const QString url = pictureDataUrl(image);
+    if (!doc || url.isEmpty())
+        return false;
+    QZoSvgNode *old = picturePatternOf(node);
+    QZoSvgNode *defs = nullptr;
+    for (QZoSvgNode *child : doc->root()->children()) {
+        if (child->tagName() == QLatin1String("defs")) {
+            defs = child;
+            break;
+        }
+    }
+    if (!defs) {
+        defs = doc->createNode(QStringLiteral("defs"));
+        if (!doc->insertNode(doc->root(), defs, 0))
+            return false;
+    }
+    QZoSvgNode *pattern = doc->createNode(QStringLiteral("pattern"));
+    const QString id = doc->uniqueId(QStringLiteral("kvpicture"));
+    pattern->setAttribute(QStringLiteral("id"), id);
+    pattern->setAttribute(QStringLiteral("patternUnits"), QStringLiteral("objectBoundingBox"));
+    pattern->setAttribute(QStringLiteral("patternContentUnits"), QStringLiteral("objectBoundingBox"));
+    pattern->setAttribute(QStringLiteral("width"), QStringLiteral("1"));
+    pattern->setAttribute(QStringLiteral("height"), QStringLiteral("1"));
+    pattern->setAttribute(QStringLiteral("kv:picture"), QString::number(index));
+    QZoSvgNode *picture = doc->createNode(QStringLiteral("image"));
+    picture->setAttribute(QStringLiteral("width"), QStringLiteral("1"));
+    picture->setAttribute(QStringLiteral("height"), QStringLiteral("1"));
+    picture->setAttribute(QStringLiteral("preserveAspectRatio"), QStringLiteral("none"));
+    picture->setAttribute(QStringLiteral("xlink:href"), url);
+    // Nodes attach under attached parents only: the pattern first, then its picture.
+    if (!doc->insertNode(defs, pattern))
+        return false;
+    if (!doc->insertNode(pattern, picture)) {
+        doc->removeNode(pattern);
+        return false;
+    }
+    // The colour setter clears a fill set in the style attribute; the pattern replaces it.
+    node->setFill(QBrush(Qt::black));
+    node->setAttribute(QStringLiteral("fill"), QStringLiteral("url(#") + id + QLatin1Char(')'));
+    if (old) {
+        const QString oldFill = QStringLiteral("url(#") + old->id() + QLatin1Char(')');
+        const QList<QZoSvgNode *> users = doc->find([&oldFill](const QZoSvgNode *n) {
+            return n->attribute(QStringLiteral("fill")).trimmed() == oldFill;
+        });
+        if (users.isEmpty())
+            doc->removeNode(old);
+    }
+    return true;
 }
 
 bool CKVSvgObj::editElements(const QVariantMap &map, int recordType)
@@ -393,8 +710,14 @@ bool CKVSvgObj::setAllAttributes(const QVariantMap &attributes, bool final)
             QDataStream in(attributes.value(QStringLiteral("fill_data")).toByteArray());
             if (prop.load(in)) {
                 prop.m_bPageBackground = false;
-                if (prop.fillType() == CPageBgProp::FillNone || !prop.isFillEnable())
+                const int type = prop.fillType();
+                const bool picture = type == CPageBgProp::FillLocalPicture || type == CPageBgProp::FillOnlinePicture
+                                     || type == CPageBgProp::FillPixmap;
+                if (type == CPageBgProp::FillNone || !prop.isFillEnable())
                     node->setFill(QBrush(Qt::NoBrush));
+                else if (picture)
+                    // Pictures fill the element's box, as they do everywhere else.
+                    setPictureFill(node, type == CPageBgProp::FillOnlinePicture ? 4 : 3, prop.image());
                 else
                     node->setFill(prop.createBrushByProp(false, node->path().boundingRect()));
                 applied = true;
@@ -423,6 +746,18 @@ bool CKVSvgObj::GetAttribute(int id, QDataStream &stream)
         stream << getOtherParams(QStringLiteral("fromType")).toString()
                << bool(selectedElement() || (m_nodes && m_nodes->hasSelection()));
         return true;
+    case ATTR_GEOMETRY_MAP:
+        // The selected element's box on the page, its turn taken off, as the element map has it.
+        if (QZoSvgNode *node = selectedElement()) {
+            const QRectF box = unturnedBox(node, docToItemTransform() * sceneTransform());
+            stream << QVariantMap{{QStringLiteral("posX"), box.x()},
+                                  {QStringLiteral("posY"), box.y()},
+                                  {QStringLiteral("width"), box.width()},
+                                  {QStringLiteral("height"), box.height()},
+                                  {QStringLiteral("angle"), turnOf(node)}};
+            return stream.status() == QDataStream::Ok;
+        }
+        break;
     case ATTR_SVG_GEOMETRY_QUERY: {
         const QPainterPath outline = sceneOutline();
         QRectF box = outline.isEmpty() ? sceneTransform().mapRect(m_objRect) : outline.boundingRect();

@@ -129,6 +129,10 @@ private slots:
     void penPathSessionIsOneStep();
     void convertToPathIsOneStep();
     void geometryAttributes();
+    void elementBoxAndTurn_data();
+    void elementBoxAndTurn();
+    void pictureFill_data();
+    void pictureFill();
     void largeDrawingFollowsItsChanges();
 };
 
@@ -442,6 +446,10 @@ void TestKvSvgObject::shapesAreDrawn()
     if (shapeType == 0) {
         QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"width", 50}, {"height", 30}})));
         QCOMPARE(obj->selectedElement()->bounds(), QRectF(0, 0, 50, 30));
+        // Moved, then given round corners: the shape is redrawn where it now is.
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"posX", obj->getPos().x() + 20}})));
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"leftTop", 5}})));
+        QCOMPARE(obj->selectedElement()->bounds(), QRectF(20, 0, 50, 30));
     }
     // A parameter of the element map regenerates the shape.
     if (shapeType == 13) {
@@ -555,6 +563,253 @@ void TestKvSvgObject::geometryAttributes()
     originIn >> fromType >> selected;
     QCOMPARE(fromType, QStringLiteral("local"));
     QVERIFY(!selected);
+}
+
+namespace {
+
+const QByteArray kKinds = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' "
+                          "height='100' viewBox='0 0 200 100'>"
+                          "<rect id='a' x='10' y='10' width='40' height='20' fill='red'/>"
+                          "<g transform='scale(2,1)' fill='blue'><rect id='g' x='50' y='10' width='30' height='20'/></g>"
+                          "<path id='p' d='M10 60 H50 V90 H10 Z'/>"
+                          "<circle id='c' cx='80' cy='70' r='10'/>"
+                          "<use id='u' xlink:href='#a' x='130' y='50'/>"
+                          "</svg>";
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 1e-6;
+}
+
+} // namespace
+
+void TestKvSvgObject::elementBoxAndTurn_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QPointF>("pick");    // in the object, which sits at (100, 50) on the page
+    QTest::addColumn<QVariantMap>("map");
+    QTest::addColumn<QRectF>("box");      // read back, page coordinates, turn taken off
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QSizeF>("drawn");    // the bounds of what is drawn, in the document
+    QTest::newRow("rect turned") << "a" << QPointF(20, 20) << QVariantMap{{"angle", 90}} << QRectF(110, 60, 40, 20)
+                                 << 90.0 << QSizeF(20, 40);
+    QTest::newRow("rect resized") << "a" << QPointF(20, 20) << QVariantMap{{"width", 80}, {"height", 10}}
+                                  << QRectF(110, 60, 80, 10) << 0.0 << QSizeF(80, 10);
+    QTest::newRow("inside a scaled group: moved, sized and turned")
+        << "g" << QPointF(120, 20) << QVariantMap{{"posX", 150}, {"posY", 55}, {"width", 30}, {"height", 30}, {"angle", 90}}
+        << QRectF(150, 55, 30, 30) << 90.0 << QSizeF(30, 30);
+    QTest::newRow("path resized and turned") << "p" << QPointF(20, 70)
+                                             << QVariantMap{{"width", 20}, {"height", 60}, {"angle", -90}}
+                                             << QRectF(110, 110, 20, 60) << -90.0 << QSizeF(60, 20);
+    QTest::newRow("circle stretched") << "c" << QPointF(80, 70) << QVariantMap{{"width", 40}}
+                                      << QRectF(170, 110, 40, 20) << 0.0 << QSizeF(40, 20);
+    QTest::newRow("use turned") << "u" << QPointF(150, 70) << QVariantMap{{"angle", 90}} << QRectF(240, 110, 40, 20)
+                                << 90.0 << QSizeF(20, 40);
+}
+
+void TestKvSvgObject::elementBoxAndTurn()
+{
+    QFETCH(QString, id);
+    QFETCH(QPointF, pick);
+    QFETCH(QVariantMap, map);
+    QFETCH(QRectF, box);
+    QFETCH(double, angle);
+    QFETCH(QSizeF, drawn);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("k.svg"), kKinds), QPointF(100, 50));
+    QVERIFY(obj);
+    fixture.page->selectObject(obj);
+    QVERIFY(obj->selectElementAt(pick));
+    QZoSvgNode *node = obj->selectedElement();
+    QCOMPARE(node->id(), id);
+    const QRectF before = node->bounds();
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int steps = undo->count();
+    QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(map)));
+    QCOMPARE(undo->count(), steps + 1);
+    QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+    const QVariantMap notice = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+    const QRectF got(notice.value("posX").toDouble(), notice.value("posY").toDouble(), notice.value("width").toDouble(),
+                     notice.value("height").toDouble());
+    QVERIFY2(near(got.x(), box.x()) && near(got.y(), box.y()) && near(got.width(), box.width())
+                 && near(got.height(), box.height()),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+    QCOMPARE(notice.value("angle").toDouble(), angle);
+    // The geometry query the position label reads says the same.
+    QByteArray geometryBytes;
+    {
+        QDataStream out(&geometryBytes, QIODevice::WriteOnly);
+        QVERIFY(obj->GetAttribute(ATTR_GEOMETRY_MAP, out));
+    }
+    QDataStream geometryIn(geometryBytes);
+    QVariantMap geometry;
+    geometryIn >> geometry;
+    for (const char *key : {"posX", "posY", "width", "height", "angle"})
+        QCOMPARE(geometry.value(key).toDouble(), notice.value(key).toDouble());
+    // What is drawn is turned about the box's centre.
+    node = obj->svgDocument()->namedNode(id);
+    const QRectF now = node->bounds();
+    QVERIFY2(near(now.width(), drawn.width()) && near(now.height(), drawn.height()),
+             qPrintable(QStringLiteral("%1 %2").arg(now.width()).arg(now.height())));
+    const QPointF centre = now.center() + QPointF(100, 50);
+    QVERIFY(near(centre.x(), box.center().x()) && near(centre.y(), box.center().y()));
+    // The record keeps it, a move afterwards keeps the turn, one undo brings it all back.
+    const QByteArray record = recordOf(obj);
+    QDataStream in(record);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(copy && copy->load(in));
+    QCOMPARE(recordOf(copy), record);
+    copy->Release();
+    if (angle != 0) {
+        QVERIFY(setAttribute(obj, ATTR_ELEMENT, streamOf(QVariantMap{{"posX", box.x() + 5}})));
+        QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+        const QVariantMap moved = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+        QVERIFY(near(moved.value("posX").toDouble(), box.x() + 5));
+        QVERIFY(near(moved.value("width").toDouble(), box.width()));
+        QCOMPARE(moved.value("angle").toDouble(), angle);
+        // A drag moves the element as it stands; the turn and the box come along.
+        obj->svgDocument()->namedNode(id)->translate(QPointF(0, 7));
+        QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+        const QVariantMap dragged = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+        QVERIFY(near(dragged.value("posX").toDouble(), box.x() + 5));
+        QVERIFY(near(dragged.value("posY").toDouble(), box.y() + 7));
+        QVERIFY(near(dragged.value("height").toDouble(), box.height()));
+        QCOMPARE(dragged.value("angle").toDouble(), angle);
+        undo->undo();
+    }
+    undo->undo();
+    QCOMPARE(obj->svgDocument()->namedNode(id)->bounds(), before);
+    QVERIFY(!obj->svgDocument()->namedNode(id)->hasAttribute(QStringLiteral("kv:angle")));
+}
+
+namespace {
+
+// A picture whose halves are red and blue, with noise enough that its PNG is large.
+QImage twoHalves(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int n = int(seed >> 28);
+            image.setPixel(x, y, x < side / 2 ? qRgb(220 + n, 30 + n, 30) : qRgb(30, 30 + n, 220 + n));
+        }
+    }
+    return image;
+}
+
+QImage rendered(CKVSvgObj *obj)
+{
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    obj->svgDocument()->render(&painter, QRectF(0, 0, 200, 100));
+    return image;
+}
+
+} // namespace
+
+void TestKvSvgObject::pictureFill_data()
+{
+    QTest::addColumn<QString>("file");     // written by the test; "" names no file
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QString>("mediaType");
+    QTest::newRow("png, embedded as it is") << "p.png" << 3 << true << "data:image/png;base64,";
+    QTest::newRow("jpeg from the picture library") << "p.jpg" << 4 << true << "data:image/jpeg;base64,";
+    QTest::newRow("bmp, written as png") << "p.bmp" << 3 << true << "data:image/png;base64,";
+    QTest::newRow("no such file") << "" << 3 << false << "";
+    QTest::newRow("past 16 MiB") << "big.png" << 3 << false << "";
+    QTest::newRow("header past 8192 px") << "huge.png" << 3 << false << "";
+}
+
+void TestKvSvgObject::pictureFill()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QFETCH(bool, applied);
+    QFETCH(QString, mediaType);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("missing.png"));
+    if (file == QLatin1String("big.png")) {
+        QFile big(dir.filePath(file));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(16 * 1024 * 1024 + 1));
+        path = big.fileName();
+    } else if (file == QLatin1String("huge.png")) {
+        path = writeFile(dir, file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33));
+    } else if (!file.isEmpty()) {
+        path = dir.filePath(file);
+        QVERIFY(twoHalves(300).save(path, nullptr, 100));
+    }
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    fixture.page->selectObject(obj);
+    QVERIFY(obj->selectElementAt(QPointF(130, 50)));
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    const int steps = undo->count();
+    const QByteArray before = recordOf(obj);
+    const QVariantMap map{{"fillParams", QVariantMap{{"mFillIndex", index}, {"image", path}}}};
+    setAttribute(obj, ATTR_ELEMENT_FILL, streamOf(map));
+    if (!applied) {
+        QCOMPARE(undo->count(), steps);
+        QCOMPARE(recordOf(obj), before);
+        return;
+    }
+    QCOMPARE(undo->count(), steps + 1);
+    QZoSvgNode *b = obj->svgDocument()->namedNode(QStringLiteral("b"));
+    QVERIFY2(b->attribute(QStringLiteral("fill")).startsWith(QLatin1String("url(#")), qPrintable(QString::fromUtf8(obj->svgDocument()->toSvg(SvgWriteMode::Record).left(600))));
+    QVERIFY(setAttribute(obj, ATTR_RENDER_BEGIN, QByteArray()));
+    const QVariantMap notice = fixture.sink.log.last(QStringLiteral("elementNotice")).value(1).toMap();
+    QCOMPARE(notice.value("fillParams").toMap().value("mFillIndex").toInt(), index);
+    // Stretched over the element: its left half red, its right half blue.
+    const QImage image = rendered(obj);
+    QVERIFY2(qRed(image.pixel(110, 50)) > 180 && qBlue(image.pixel(110, 50)) < 80, qPrintable(image.pixelColor(110, 50).name()));
+    QVERIFY2(qBlue(image.pixel(150, 50)) > 180 && qRed(image.pixel(150, 50)) < 80, qPrintable(image.pixelColor(150, 50).name()));
+    // The record keeps it byte for byte; the file is not read again.
+    const QByteArray record = recordOf(obj);
+    QVERIFY(record.contains(mediaType.toLatin1()));
+    QVERIFY(QFile::remove(path));
+    QDataStream in(record);
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QVERIFY(copy && copy->load(in));
+    QCOMPARE(recordOf(copy), record);
+    QCOMPARE(rendered(copy), image);
+    copy->Release();
+    // The export is standard SVG that another reader draws alike.
+    const QString out = dir.filePath(QStringLiteral("out.svg"));
+    QVERIFY(setAttribute(obj, ATTR_EXPORT_SVG, streamOf(out)));
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        QProcess lint;
+        lint.start(xmllint, {QStringLiteral("--noout"), out});
+        QVERIFY(lint.waitForFinished(60000));
+        QCOMPARE(lint.exitCode(), 0);
+    }
+    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (!rsvg.isEmpty()) {
+        const QString png = dir.filePath(QStringLiteral("out.png"));
+        QProcess convert;
+        convert.start(rsvg, {QStringLiteral("-w"), QStringLiteral("200"), QStringLiteral("-h"), QStringLiteral("100"),
+                             QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, out});
+        QVERIFY(convert.waitForFinished(60000));
+        QCOMPARE(convert.exitCode(), 0);
+        const QImage peer(png);
+        for (const QPoint &at : {QPoint(110, 50), QPoint(150, 50), QPoint(30, 30)}) {
+            const QColor a = peer.pixelColor(at), o = image.pixelColor(at);
+            QVERIFY2(std::abs(a.red() - o.red()) < 48 && std::abs(a.blue() - o.blue()) < 48,
+                     qPrintable(a.name() + QLatin1Char(' ') + o.name()));
+        }
+    }
+    // A second picture replaces the first pattern; one undo brings the colour back.
+    QVERIFY(twoHalves(40).save(path));
+    QVERIFY(setAttribute(obj, ATTR_ELEMENT_FILL, streamOf(map)));
+    QCOMPARE(obj->svgDocument()->find([](const QZoSvgNode *n) { return n->tagName() == QLatin1String("pattern"); }).size(), 1);
+    undo->undo();
+    undo->undo();
+    QCOMPARE(recordOf(obj), before);
 }
 
 void TestKvSvgObject::largeDrawingFollowsItsChanges()

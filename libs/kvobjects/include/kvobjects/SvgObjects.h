@@ -103,6 +103,8 @@ private:
     // Element maps.
     QVariantMap elementMap(QZoSvgNode *node) const;
     bool applyElementMap(QZoSvgNode *node, const QVariantMap &map);
+    bool applyElementBox(QZoSvgNode *node, const QVariantMap &map);
+    bool setPictureFill(QZoSvgNode *node, int index, const QVariant &image);
     bool editElements(const QVariantMap &map, int recordType);
     void noticeElement(bool undo);
     void elementNotice(int type, const QVariantMap &map) const;

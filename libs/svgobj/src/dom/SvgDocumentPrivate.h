@@ -71,6 +71,10 @@ public:
 
 namespace svgdom {
 
+constexpr int kMaxDataImageBytes = 16 * 1024 * 1024;
+constexpr int kMaxDataImageSide = 8192;
+bool decodeDataImage(const QString &href, QImage &out);
+
 // The node's own value of a style property: its style attribute over its
 // presentation attribute; "" when it sets none.
 QString ownProperty(const QZoSvgNode *node, const QString &name);

@@ -5,6 +5,7 @@
 #include "svgobj/SvgPathData.h"
 
 #include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGradient>
 #include <QtGui/QImage>
@@ -910,6 +911,12 @@ void QZoSvgNode::translate(const QPointF &delta)
         CSvgPathData::parse(attribute(QStringLiteral("d")), data);
         data.translate(delta.x(), delta.y());
         setAttribute(QStringLiteral("d"), data.toString());
+        // A parametric shape's box travels with its outline, so regenerating it later keeps its place.
+        const QStringList box = attribute(QStringLiteral("kv:box")).split(QLatin1Char(','));
+        if (box.size() == 4)
+            setAttribute(QStringLiteral("kv:box"), svgnum::format(box.at(0).toDouble() + delta.x()) + QLatin1Char(',')
+                                                       + svgnum::format(box.at(1).toDouble() + delta.y()) + QLatin1Char(',')
+                                                       + box.at(2) + QLatin1Char(',') + box.at(3));
         break;
     }
     default:
@@ -1100,13 +1107,20 @@ QBrush QZoSvgNode::fill() const
                 const QString href = c->attribute(QStringLiteral("xlink:href")).isEmpty()
                                          ? c->attribute(QStringLiteral("href"))
                                          : c->attribute(QStringLiteral("xlink:href"));
-                const int comma = href.indexOf(QLatin1Char(','));
-                if (href.startsWith(QLatin1String("data:")) && comma > 0) {
-                    QImage img;
-                    img.loadFromData(QByteArray::fromBase64(href.mid(comma + 1).toLatin1()));
-                    if (!img.isNull())
-                        return QBrush(img);
+                // Decoded within the picture limits, once per document and picture.
+                QImage img;
+                auto known = m_doc->imageCache.constFind(href);
+                if (known != m_doc->imageCache.constEnd()) {
+                    img = known.value();
+                } else {
+                    if (!svgdom::decodeDataImage(href, img))
+                        img = QImage();
+                    if (m_doc->imageCache.size() >= 64)
+                        m_doc->imageCache.clear();
+                    m_doc->imageCache.insert(href, img);
                 }
+                if (!img.isNull())
+                    return QBrush(img);
             }
         }
         if (paint.hasFallback && !paint.fallbackNone)
@@ -1191,3 +1205,41 @@ bool QZoSvgNode::switchC() const
 {
     return m_kind != Tombstone && attribute(QStringLiteral("switch_c")).trimmed() != QLatin1String("0");
 }
+
+namespace svgdom {
+
+// A data: picture (PNG, JPEG, GIF in base64), its size checked before it is decoded;
+// files and the network are never read.
+bool decodeDataImage(const QString &href, QImage &out)
+{
+    const QString t = href.trimmed();
+    if (!t.startsWith(QLatin1String("data:")))
+        return false; // files and the network are never read
+    const int comma = t.indexOf(QLatin1Char(','));
+    if (comma < 0 || comma > 200)
+        return false;
+    const QString header = t.mid(5, comma - 5).toLower();
+    if (!header.endsWith(QLatin1String(";base64")))
+        return false;
+    if (!header.startsWith(QLatin1String("image/png")) && !header.startsWith(QLatin1String("image/jpeg"))
+        && !header.startsWith(QLatin1String("image/jpg")) && !header.startsWith(QLatin1String("image/gif")))
+        return false;
+    if (t.size() - comma > kMaxDataImageBytes * 4 / 3 + 16)
+        return false;
+    QByteArray bytes = QByteArray::fromBase64(t.mid(comma + 1).toLatin1());
+    if (bytes.size() > kMaxDataImageBytes)
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif")
+        return false;
+    // The header's size is checked before anything is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxDataImageSide || size.height() > kMaxDataImageSide || size.isEmpty())
+        return false;
+    return reader.read(&out);
+}
+
+} // namespace svgdom

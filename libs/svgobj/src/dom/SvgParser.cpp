@@ -12,6 +12,8 @@ namespace {
 constexpr int kMaxPathAttribute = 4 * 1024 * 1024;
 constexpr int kMaxAttribute = 64 * 1024;
 constexpr int kMaxText = 64 * 1024;
+// An embedded picture: 16 MiB of image data in base64 and its media type.
+constexpr int kMaxHrefAttribute = 16 * 1024 * 1024 / 3 * 4 + 256;
 constexpr int kMaxCssRules = 2000;
 
 // One simple selector of the supported CSS subset: type or "*", then classes and ids.
@@ -258,7 +260,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                     continue;
                 }
                 const int limit = (attrName == QLatin1String("d") || attrName == QLatin1String("points"))
-                                      ? kMaxPathAttribute : kMaxAttribute;
+                                      ? kMaxPathAttribute
+                                      : (attrName == QLatin1String("href") || attrName == QLatin1String("xlink:href"))
+                                            ? kMaxHrefAttribute : kMaxAttribute;
                 if (a.value().size() > limit) {
                     ++report.skipped;
                     continue;

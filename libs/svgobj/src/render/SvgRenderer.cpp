@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kMaxChain = 16;
 constexpr double kMaxDashes = 1e5;
-constexpr int kMaxImageSide = 8192;
-constexpr int kMaxImageBytes = 16 * 1024 * 1024;
 
 struct Style
 {
@@ -42,8 +40,9 @@ struct Ctx
     QTransform base;       // document → painter world
     QTransform deviceBase; // document → device pixels (layers)
     SvgRenderOptions options;
-    int visited = 0;
+    mutable int visited = 0; // pattern tiles drawn while choosing a brush count too
     QVector<const QZoSvgNode *> useStack;
+    QVector<const QZoSvgNode *> patternStack;
     double inheritedOpacity = 1;
     int layers = 0;
     int depth = 0;
@@ -275,69 +274,104 @@ bool makeGradientBrush(const Ctx &ctx, const QString &id, const QRectF &bbox, do
 
 bool decodeDataImage(const QString &href, QImage &out)
 {
-    const QString t = href.trimmed();
-    if (!t.startsWith(QLatin1String("data:")))
-        return false; // files and the network are never read
-    const int comma = t.indexOf(QLatin1Char(','));
-    if (comma < 0 || comma > 200)
-        return false;
-    const QString header = t.mid(5, comma - 5).toLower();
-    if (!header.endsWith(QLatin1String(";base64")))
-        return false;
-    if (!header.startsWith(QLatin1String("image/png")) && !header.startsWith(QLatin1String("image/jpeg"))
-        && !header.startsWith(QLatin1String("image/jpg")) && !header.startsWith(QLatin1String("image/gif")))
-        return false;
-    if (t.size() - comma > kMaxImageBytes * 4 / 3 + 16)
-        return false;
-    QByteArray bytes = QByteArray::fromBase64(t.mid(comma + 1).toLatin1());
-    if (bytes.size() > kMaxImageBytes)
-        return false;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif")
-        return false;
-    // The header's size is checked before anything is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide || size.isEmpty())
-        return false;
-    return reader.read(&out);
+    return svgdom::decodeDataImage(href, out);
 }
 
-bool makePatternBrush(const Ctx &ctx, const QString &id, double opacity, QBrush &out)
+void renderChildren(Ctx &ctx, const QZoSvgNode *node, const Style &style, const QTransform &t);
+
+// A pattern fill: the tile's content drawn once into a picture at the resolution the
+// painter needs (at most 4096 px a side), repeated by the brush.
+bool makePatternBrush(const Ctx &ctx, const QString &id, const QRectF &bbox, double opacity, QBrush &out)
 {
-    const QZoSvgNode *pattern = ctx.doc->namedNode(id);
-    if (!pattern || pattern->tagName() != QLatin1String("pattern"))
-        return false;
-    // Only picture fills: a pattern holding one data: image.
-    for (const QZoSvgNode *c : pattern->children()) {
-        if (c->kind() != QZoSvgNode::Image)
-            continue;
-        QImage img;
-        if (!decodeDataImage(hrefOf(c), img))
-            return false;
-        const double w = pattern->numAttribute(QStringLiteral("width"), img.width());
-        const double h = pattern->numAttribute(QStringLiteral("height"), img.height());
-        if (w <= 0 || h <= 0)
-            return false;
-        if (opacity < 1) {
-            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            QPainter ip(&img);
-            ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            ip.fillRect(img.rect(), QColor(0, 0, 0, int(opacity * 255)));
-        }
-        QBrush brush(img);
-        QTransform t = QTransform::fromScale(w / img.width(), h / img.height());
-        t.translate(0, 0);
-        QTransform pt;
-        svgstyle::parseTransform(pattern->attribute(QStringLiteral("patternTransform")), pt);
-        brush.setTransform(t * QTransform::fromTranslate(pattern->numAttribute(QStringLiteral("x")),
-                                                         pattern->numAttribute(QStringLiteral("y"))) * pt);
-        out = brush;
-        return true;
+    QVector<const QZoSvgNode *> chain;
+    for (const QZoSvgNode *n = ctx.doc->namedNode(id); n && n->tagName() == QLatin1String("pattern");) {
+        if (chain.contains(n) || chain.size() >= kMaxChain)
+            return false; // cycles and overlong chains are refused
+        chain.append(n);
+        const QString next = svgstyle::localReference(hrefOf(n));
+        n = next.isEmpty() ? nullptr : ctx.doc->namedNode(next);
     }
-    return false;
+    // A pattern drawn inside its own tile would never end.
+    if (chain.isEmpty() || ctx.patternStack.size() >= 4 || ctx.patternStack.contains(chain.first()))
+        return false;
+    auto get = [&chain](const char *name) {
+        for (const QZoSvgNode *n : chain) {
+            if (n->hasAttribute(QLatin1String(name)))
+                return n->attribute(QLatin1String(name)).trimmed();
+        }
+        return QString();
+    };
+    const QZoSvgNode *content = nullptr;
+    for (const QZoSvgNode *n : chain) {
+        if (!n->children().isEmpty()) {
+            content = n;
+            break;
+        }
+    }
+    if (!content)
+        return false;
+    const QRectF vb = ctx.doc->viewBox();
+    const bool bboxUnits = get("patternUnits") != QLatin1String("userSpaceOnUse");
+    double x = gradientCoord(get("x"), bboxUnits, 0, vb.width());
+    double y = gradientCoord(get("y"), bboxUnits, 0, vb.height());
+    double w = gradientCoord(get("width"), bboxUnits, 0, vb.width());
+    double h = gradientCoord(get("height"), bboxUnits, 0, vb.height());
+    if (bboxUnits) {
+        x = bbox.x() + x * bbox.width();
+        y = bbox.y() + y * bbox.height();
+        w *= bbox.width();
+        h *= bbox.height();
+    }
+    if (!(w > 0 && h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return false;
+    QTransform patternTransform;
+    svgstyle::parseTransform(get("patternTransform"), patternTransform);
+    // Content coordinates → tile coordinates (origin at the tile's corner).
+    QTransform contentT;
+    QVector<double> box;
+    if (svgstyle::parseNumberList(get("viewBox"), box) && box.size() == 4 && box[2] > 0 && box[3] > 0) {
+        const double s = std::min(w / box[2], h / box[3]);
+        contentT = QTransform::fromTranslate(-box[0], -box[1]) * QTransform::fromScale(s, s)
+                   * QTransform::fromTranslate((w - box[2] * s) / 2, (h - box[3] * s) / 2);
+    } else if (get("patternContentUnits") == QLatin1String("objectBoundingBox")) {
+        contentT = QTransform::fromScale(bbox.width(), bbox.height());
+    }
+    // The tile's size in device pixels.
+    const QTransform device = patternTransform * ctx.p->deviceTransform();
+    const double sx = std::hypot(device.m11(), device.m12()), sy = std::hypot(device.m21(), device.m22());
+    const int pw = int(std::ceil(std::clamp(w * sx, 1.0, 4096.0)));
+    const int ph = int(std::ceil(std::clamp(h * sy, 1.0, 4096.0)));
+    QImage tile(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull())
+        return false;
+    tile.fill(Qt::transparent);
+    {
+        QPainter tp(&tile);
+        tp.setRenderHint(QPainter::Antialiasing, true);
+        tp.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        Ctx sub = ctx;
+        sub.p = &tp;
+        sub.base = QTransform::fromScale(pw / w, ph / h);
+        sub.deviceBase = sub.base;
+        sub.inheritedOpacity = 1;
+        sub.patternStack.append(chain.first());
+        Style initial;
+        initial.fill.kind = svgstyle::Paint::Color;
+        initial.fill.color = Qt::black;
+        initial.stroke.kind = svgstyle::Paint::None;
+        const Style style = computeStyle(initial, content, Declarations(content));
+        renderChildren(sub, content, style, contentT);
+        ctx.visited = sub.visited;
+    }
+    if (opacity < 1) {
+        QPainter ip(&tile);
+        ip.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        ip.fillRect(tile.rect(), QColor(0, 0, 0, int(std::lround(clamp01(opacity) * 255))));
+    }
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromScale(w / pw, h / ph) * QTransform::fromTranslate(x, y) * patternTransform);
+    out = brush;
+    return true;
 }
 
 bool paintBrush(const Ctx &ctx, const svgstyle::Paint &paint, const Style &s, double opacity, const QRectF &bbox,
@@ -357,7 +391,7 @@ bool paintBrush(const Ctx &ctx, const svgstyle::Paint &paint, const Style &s, do
         return true;
     }
     case svgstyle::Paint::Url:
-        if (makeGradientBrush(ctx, paint.url, bbox, opacity, out) || makePatternBrush(ctx, paint.url, opacity, out))
+        if (makeGradientBrush(ctx, paint.url, bbox, opacity, out) || makePatternBrush(ctx, paint.url, bbox, opacity, out))
             return true;
         if (paint.hasFallback && !paint.fallbackNone) {
             QColor c = paint.color;
