@@ -206,6 +206,11 @@ bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
     return true;
 }
 
+bool CVPBaseBlock::wholeAnswer(double &number)
+{
+    return false;
+}
+
 bool CVPBaseBlock::isDisabled()
 {
     return m_bDisabled;
@@ -261,13 +266,17 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     yield = false;
     hasValue = false;
     value = QVariant();
+    CVPBaseBlock *block = reporterOf(input);
+    return block && m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
+}
+
+CVPBaseBlock *CVPBaseBlock::reporterOf(CVPInput &input)
+{
     if (!m_pEngine)
-        return false;
+        return nullptr;
     if (input.reporterTable != m_pEngine->blockTable()) {
         input.reporterBlock = m_pEngine->getBlock(input.reporter);
         input.reporterTable = m_pEngine->blockTable();
     }
-    if (!input.reporterBlock)
-        return false;
-    return m_pEngine->runNested(input.reporterBlock, done, yield, hasValue, value, trackGuid);
+    return input.reporterBlock;
 }

@@ -39,6 +39,10 @@ public:
     // Completes a disabled or unavailable block without effect; true = the
     // caller's run returns at once.
     virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
+    // A reporter whose run would at once be done with a whole number, a value
+    // whose text is that number's digits, may answer it here instead, without
+    // a run and without changing anything. false: run it.
+    virtual bool wholeAnswer(double &number);
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -66,6 +70,8 @@ protected:
     // runSubBlock of the input's reporter, found once while the block table stays.
     bool runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid);
+    // The input's reporter block, found once while the block table stays (null: none).
+    CVPBaseBlock *reporterOf(CVPInput &input);
 
     QString m_strGUID;
     QString m_strOpcode;

@@ -245,6 +245,18 @@ public:
     }
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);
+    // Whether the variable holds a whole number written by an engine, and
+    // which: readVariable gives its text then. Nothing else is read.
+    bool readWholeVariable(VariableRef &ref, const QString &name, double &number);
+    // Spends one run of the present turn on a reporter answered in place (see
+    // CVPBaseBlock::wholeAnswer): false where runNested would refuse the run.
+    bool takeQuickRun()
+    {
+        if (m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0)
+            return false;
+        --m_nRunBudget;
+        return true;
+    }
     // The set and change commands, through `ref`.
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
@@ -314,6 +326,8 @@ private:
     // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
     // "PARENTOBJGUID" and the name as "VALUE".
     QVariantMap variableScope(const QString &name) const;
+    // Finds `ref` again for a read when the store has settled or the name changed.
+    void findForRead(VariableRef &ref, const QString &name);
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);

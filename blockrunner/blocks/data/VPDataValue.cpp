@@ -21,6 +21,14 @@ void CVPDataValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
     value = m_pEngine ? m_pEngine->readVariable(m_ref, m_variable.text) : QVariant();
 }
 
+bool CVPDataValue::wholeAnswer(double &number)
+{
+    if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine)
+        return false;
+    m_variable.useLiteral();
+    return m_pEngine->readWholeVariable(m_ref, m_variable.text, number);
+}
+
 QString CVPDataValue::code(const QString &language)
 {
     return pythonExpression(language, QStringLiteral("(%1)"),

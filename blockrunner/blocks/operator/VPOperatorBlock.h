@@ -45,6 +45,9 @@ protected:
         bool literalIsNumber = false;
         bool answered = false;
         QVariant answer;
+        // The reporter answered a whole number in place (`answer` stays empty).
+        bool whole = false;
+        double wholeNumber = 0;
     };
 
     void operands(std::initializer_list<Operand *> list);
