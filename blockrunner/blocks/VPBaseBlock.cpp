@@ -51,6 +51,7 @@ CVPBaseBlock::~CVPBaseBlock() = default;
 
 void CVPBaseBlock::parseJsonObject(QJsonObject &block)
 {
+    m_nNextTable = 0; // the next block may change
     if (block.contains(QLatin1String("id")))
         m_strGUID = text(block, "id");
     if (block.contains(QLatin1String("opcode")))
@@ -204,6 +205,17 @@ bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
     yield = false;
     hasValue = false;
     return true;
+}
+
+CVPBaseBlock *CVPBaseBlock::nextBlock()
+{
+    if (!m_pEngine)
+        return nullptr;
+    if (m_nNextTable != m_pEngine->blockTable()) {
+        m_pNextBlock = m_pEngine->getBlock(m_strNextGUID);
+        m_nNextTable = m_pEngine->blockTable();
+    }
+    return m_pNextBlock;
 }
 
 bool CVPBaseBlock::wholeAnswer(double &number)

@@ -53,6 +53,9 @@ public:
     QString guid() const { return m_strGUID; }
     QString opcode() const { return m_strOpcode; }
     QString nextGuid() const { return m_strNextGUID; }
+    // The block nextGuid() names, found once while the engine's block table
+    // stays (null: none).
+    CVPBaseBlock *nextBlock();
     QString parentGuid() const { return m_strParentGUID; }
     bool isTopLevel() const { return m_bTopLevel; }
     QVariantMap triggerParams() const { return m_mapTriggerParams; }
@@ -94,4 +97,8 @@ protected:
     QString m_strNote;
     bool m_bDisabled = false;
     bool m_bUnavailable = false;
+
+private:
+    CVPBaseBlock *m_pNextBlock = nullptr;
+    quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };

@@ -94,7 +94,16 @@ public:
     bool isClone() const { return m_bClone; }
     void process();
     bool scriptTrigger() const { return m_bScriptTrigger; }
-    bool checkTrackIfFinish(const QString &hatGuid) const;
+    bool checkTrackIfFinish(const QString &hatGuid) const
+    {
+        // A block's run asks for its own track again and again, by the same string.
+        const CRunningTrack *track =
+            m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
+                    m_strFoundHat.size() == hatGuid.size()
+                ? m_pFoundTrack
+                : findTrack(hatGuid);
+        return track ? track->finished : true;
+    }
     void setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value);
     void setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
     void resetRunningBlock();
