@@ -218,7 +218,7 @@ CVPBaseBlock *CVPBaseBlock::nextBlock()
     return m_pNextBlock;
 }
 
-bool CVPBaseBlock::wholeAnswer(double &number)
+bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
 {
     return false;
 }

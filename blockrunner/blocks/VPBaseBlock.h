@@ -39,10 +39,13 @@ public:
     // Completes a disabled or unavailable block without effect; true = the
     // caller's run returns at once.
     virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
-    // A reporter whose run would at once be done with a whole number, a value
-    // whose text is that number's digits, may answer it here instead, without
-    // a run and without changing anything. false: run it.
-    virtual bool wholeAnswer(double &number);
+    // A reporter whose run would at once be done with a number, changing
+    // nothing, may answer it here instead of a run: `whole` when the value is
+    // a whole number whose text is its digits (a variable's), else the value
+    // is the number itself. It stands `depth` levels below the present run;
+    // `runs` counts the runs so answered (the caller spends them once the
+    // answer stands). false: run it.
+    virtual bool quickNumber(double &number, bool &whole, int depth, int &runs);
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();

@@ -22,6 +22,8 @@
 #include <QVariantMap>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 class CKVRootObject;
 class CVPBaseBlock;
 class CVPChatDialogWidget;
@@ -257,15 +259,16 @@ public:
     // Whether the variable holds a whole number written by an engine, and
     // which: readVariable gives its text then. Nothing else is read.
     bool readWholeVariable(VariableRef &ref, const QString &name, double &number);
-    // Spends one run of the present turn on a reporter answered in place (see
-    // CVPBaseBlock::wholeAnswer): false where runNested would refuse the run.
-    bool takeQuickRun()
+    // Whether runNested would run `block` `depth` levels below the present
+    // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
+    bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
     {
-        if (m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0)
-            return false;
-        --m_nRunBudget;
-        return true;
+        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 &&
+               std::find(m_runningBlocks.cbegin(), m_runningBlocks.cend(), block) ==
+                   m_runningBlocks.cend();
     }
+    // Spends the runs of reporters answered in place.
+    void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
     // The set and change commands, through `ref`.
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,

@@ -121,13 +121,12 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             continue;
         if (CVPBaseBlock *reporter = reporterOf(operand->input)) {
             double number = 0;
-            if (reporter->wholeAnswer(number)) {
-                if (m_pEngine->takeQuickRun()) {
-                    operand->answered = true;
-                    operand->whole = true;
-                    operand->wholeNumber = number;
-                }
-                continue; // else refused, as a run would be: the literal stays
+            bool whole = false;
+            int runs = 0;
+            if (reporter->quickNumber(number, whole, 0, runs)) {
+                m_pEngine->spendQuickRuns(runs);
+                takeNumber(*operand, number, whole);
+                continue;
             }
         }
         bool rDone = false, rYield = false, rHasValue = false;
@@ -145,6 +144,48 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             operand->answer.swap(rValue);
         }
     }
+    return true;
+}
+
+void CVPOperatorBlock::takeNumber(Operand &operand, double number, bool whole)
+{
+    operand.answered = true;
+    operand.whole = whole;
+    if (whole)
+        operand.wholeNumber = number;
+    else
+        operand.answer = number;
+}
+
+bool CVPOperatorBlock::compute(double &result) const
+{
+    return false;
+}
+
+bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+{
+    if (m_bDisabled || m_bUnavailable || !m_pEngine || !m_pEngine->quickRunAllowed(this, depth, runs))
+        return false;
+    ++runs; // this block's run comes before its reporters'
+    // The operands as evaluateOperands takes them, every reporter answering in place.
+    for (Operand *operand : qAsConst(m_operands)) {
+        operand->answered = false;
+        operand->whole = false;
+        operand->answer = QVariant();
+        if (!operand->input.hasReporter())
+            continue;
+        CVPBaseBlock *reporter = reporterOf(operand->input);
+        if (!reporter)
+            continue; // no such block: the literal stays
+        double value = 0;
+        bool valueWhole = false;
+        if (!reporter->quickNumber(value, valueWhole, depth + 1, runs))
+            return false;
+        takeNumber(*operand, value, valueWhole);
+    }
+    if (!compute(number))
+        return false;
+    whole = false;
     return true;
 }
 

@@ -13,6 +13,11 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
+
+protected:
+    bool compute(double &result) const override;
+
+public:
     void toScratch(QJsonObject &blocks) override;
 
 private:
