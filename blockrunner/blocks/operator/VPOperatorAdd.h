@@ -18,6 +18,7 @@ public:
 protected:
     // false where one operand reads as no number: the answer is then text.
     bool compute(double &result) const override;
+    bool computes() const override { return true; }
 
 public:
     void toScratch(QJsonObject &blocks) override;

@@ -164,7 +164,8 @@ bool CVPOperatorBlock::compute(double &result) const
 
 bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
 {
-    if (m_bDisabled || m_bUnavailable || !m_pEngine || !m_pEngine->quickRunAllowed(this, depth, runs))
+    if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
+        !m_pEngine->quickRunAllowed(this, depth, runs))
         return false;
     ++runs; // this block's run comes before its reporters'
     // The operands as evaluateOperands takes them, every reporter answering in place.

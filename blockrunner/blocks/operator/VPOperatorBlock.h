@@ -62,8 +62,11 @@ protected:
     static void answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QVariant &result);
     // The block's answer from its evaluated operands, where that answer is a
-    // number (the operators of arithmetic); false where it is not.
+    // number (the operators of arithmetic); false where it is not. Blocks
+    // that never answer so keep the default, and quickNumber then asks no
+    // operand.
     virtual bool compute(double &result) const;
+    virtual bool computes() const { return false; }
 
     // Program text of an operand: its reporter's text when that is not empty,
     // else its literal; quoted or as it stands.

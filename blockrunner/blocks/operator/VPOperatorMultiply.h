@@ -16,6 +16,7 @@ public:
 
 protected:
     bool compute(double &result) const override;
+    bool computes() const override { return true; }
 
 public:
     void toScratch(QJsonObject &blocks) override;
