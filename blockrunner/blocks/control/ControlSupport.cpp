@@ -123,12 +123,11 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
         }
         if (subDone) {
             current = block->nextGuid();
-            if (current.isEmpty() && endOfPass(subYield, done, yield))
+            const bool passEnded = current.isEmpty();
+            if (passEnded && endOfPass(subYield, done, yield))
                 return;
-            // After the pass's last block `current` is the start again.
-            CVPBaseBlock *next = current.isEmpty() || current.constData() == start.constData()
-                                     ? engine->getBlock(current)
-                                     : block->nextBlock();
+            // After the pass's last block the loop names its first one again.
+            CVPBaseBlock *next = passEnded ? engine->getBlock(current) : block->nextBlock();
             const bool atStart = (current.constData() == start.constData() &&
                                   current.size() == start.size()) ||
                                  current == start;
