@@ -3,7 +3,7 @@
 // exported as a Scratch 3 project, and tools/scratch/run.js plays that project
 // in turbo mode. Prints both run times and how many times faster ours is.
 //
-//   bench_blockrunner [program.vpjson ... | --arithmetic]
+//   bench_blockrunner [program.vpjson ... | --arithmetic [loops]]
 //
 // Without files it runs its own four programs: a green flag with a repeat of
 // 1,000,000 around four ifs with empty conditions, a repeat of 10,000 around a
@@ -11,7 +11,8 @@
 // on an otherwise empty page; 100 picture objects each running a repeat of
 // 1,000 around move, turn and if on edge bounce; and the arithmetic loop (set i
 // and s to 0, repeat 1,000,000 around change i by 1 and set s to s + i x 2),
-// whose end value of s both sides print.
+// whose end value of s both sides print. `loops` replaces the arithmetic
+// loop's 1,000,000 (a shorter run for a profiler).
 
 #include "Page.h"
 
@@ -28,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -137,7 +139,7 @@ QString repeatOfMoves()
 
 // Green flag, set i to 0, set s to 0, repeat 1,000,000 around change i by 1 and
 // set s to s + i x 2: s ends at 1,000,001,000,000 on both sides.
-QString arithmeticLoop()
+QString arithmeticLoop(int loops = 1000000)
 {
     const QJsonObject i{{"VARIABLE", QJsonObject{{"value", "i"}}}};
     const QJsonObject s{{"VARIABLE", QJsonObject{{"value", "s"}}}};
@@ -151,7 +153,7 @@ QString arithmeticLoop()
                  block("seti", "data_setvariableto", "hat", "sets", {{"VALUE", value("0")}}, i),
                  block("sets", "data_setvariableto", "seti", "loop", {{"VALUE", value("0")}}, s),
                  block("loop", "control_repeat", "sets", QString(),
-                       {{"TIMES", value("1000000")}, {"SUBSTACK", QJsonObject{{"extern", "inc"}}}}),
+                       {{"TIMES", value(QString::number(loops))}, {"SUBSTACK", QJsonObject{{"extern", "inc"}}}}),
                  block("inc", "data_changevariableby", "loop", "sum", {{"VALUE", value("1")}}, i),
                  block("sum", "data_setvariableto", "inc", QString(), {{"VALUE", value("0", "add")}}, s),
                  block("add", "operator_add", "sum", QString(),
@@ -380,7 +382,17 @@ int main(int argc, char **argv)
     QList<QPair<QString, QString>> programs;
     QStringList args = app.arguments().mid(1);
     // --arithmetic: the arithmetic loop alone.
-    const bool arithmeticOnly = args == QStringList{QStringLiteral("--arithmetic")};
+    const bool arithmeticOnly = !args.isEmpty() && args.first() == QStringLiteral("--arithmetic") &&
+                                args.size() <= 2;
+    int loops = 1000000;
+    if (arithmeticOnly && args.size() == 2) {
+        bool ok = false;
+        loops = args.at(1).toInt(&ok);
+        if (!ok || loops < 1) {
+            std::fprintf(stderr, "the loop count must be a whole number above 0\n");
+            return 2;
+        }
+    }
     if (arithmeticOnly)
         args.clear();
     for (const QString &path : args) {
@@ -413,7 +425,9 @@ int main(int argc, char **argv)
         !bench(fw, "program-3 (100 objects x repeat 1,000 x move, turn, bounce)", repeatOfMoves(),
                folder.filePath(QStringLiteral("program-3.sb3")), 100))
         status = 1;
-    if (args.isEmpty() && !bench(fw, "program-4 (repeat 1,000,000 x change i, set s to s + i x 2)", arithmeticLoop(),
+    if (args.isEmpty() && !bench(fw, QStringLiteral("program-4 (repeat %1 x change i, set s to s + i x 2)")
+                                         .arg(QLocale(QLocale::English).toString(loops)),
+                                 arithmeticLoop(loops),
                       folder.filePath(QStringLiteral("program-4.sb3")), 1, QStringLiteral("s")))
         status = 1;
     fw->setObjectCallback(nullptr);

@@ -51,6 +51,7 @@ CVPBaseBlock::~CVPBaseBlock() = default;
 
 void CVPBaseBlock::parseJsonObject(QJsonObject &block)
 {
+    m_nNextTable = 0; // the next block may change
     if (block.contains(QLatin1String("id")))
         m_strGUID = text(block, "id");
     if (block.contains(QLatin1String("opcode")))
@@ -206,6 +207,22 @@ bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
     return true;
 }
 
+CVPBaseBlock *CVPBaseBlock::nextBlock()
+{
+    if (!m_pEngine)
+        return nullptr;
+    if (m_nNextTable != m_pEngine->blockTable()) {
+        m_pNextBlock = m_pEngine->getBlock(m_strNextGUID);
+        m_nNextTable = m_pEngine->blockTable();
+    }
+    return m_pNextBlock;
+}
+
+bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+{
+    return false;
+}
+
 bool CVPBaseBlock::isDisabled()
 {
     return m_bDisabled;
@@ -261,13 +278,17 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     yield = false;
     hasValue = false;
     value = QVariant();
+    CVPBaseBlock *block = reporterOf(input);
+    return block && m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
+}
+
+CVPBaseBlock *CVPBaseBlock::reporterOf(CVPInput &input)
+{
     if (!m_pEngine)
-        return false;
+        return nullptr;
     if (input.reporterTable != m_pEngine->blockTable()) {
         input.reporterBlock = m_pEngine->getBlock(input.reporter);
         input.reporterTable = m_pEngine->blockTable();
     }
-    if (!input.reporterBlock)
-        return false;
-    return m_pEngine->runNested(input.reporterBlock, done, yield, hasValue, value, trackGuid);
+    return input.reporterBlock;
 }

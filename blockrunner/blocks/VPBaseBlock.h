@@ -39,6 +39,13 @@ public:
     // Completes a disabled or unavailable block without effect; true = the
     // caller's run returns at once.
     virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
+    // A reporter whose run would at once be done with a number, changing
+    // nothing, may answer it here instead of a run: `whole` when the value is
+    // a whole number whose text is its digits (a variable's), else the value
+    // is the number itself. It stands `depth` levels below the present run;
+    // `runs` counts the runs so answered (the caller spends them once the
+    // answer stands). false: run it.
+    virtual bool quickNumber(double &number, bool &whole, int depth, int &runs);
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -49,6 +56,9 @@ public:
     QString guid() const { return m_strGUID; }
     QString opcode() const { return m_strOpcode; }
     QString nextGuid() const { return m_strNextGUID; }
+    // The block nextGuid() names, found once while the engine's block table
+    // stays (null: none).
+    CVPBaseBlock *nextBlock();
     QString parentGuid() const { return m_strParentGUID; }
     bool isTopLevel() const { return m_bTopLevel; }
     QVariantMap triggerParams() const { return m_mapTriggerParams; }
@@ -66,6 +76,8 @@ protected:
     // runSubBlock of the input's reporter, found once while the block table stays.
     bool runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid);
+    // The input's reporter block, found once while the block table stays (null: none).
+    CVPBaseBlock *reporterOf(CVPInput &input);
 
     QString m_strGUID;
     QString m_strOpcode;
@@ -88,4 +100,8 @@ protected:
     QString m_strNote;
     bool m_bDisabled = false;
     bool m_bUnavailable = false;
+
+private:
+    CVPBaseBlock *m_pNextBlock = nullptr;
+    quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };

@@ -42,6 +42,18 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     input.useLiteral();
     if (!input.hasReporter())
         return true;
+    // A number answered in place is taken as the run's value would be (a
+    // variable's whole number is text to an input: it runs).
+    if (CVPBaseBlock *reporter = reporterOf(input)) {
+        double number = 0;
+        bool whole = false;
+        int runs = 0;
+        if (reporter->quickNumber(number, whole, 0, runs) && !whole) {
+            m_pEngine->spendQuickRuns(runs);
+            input.takeAnswer(number);
+            return true;
+        }
+    }
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
     if (!runReporter(input, rDone, rYield, rHasValue, rValue, trackGuid))

@@ -22,6 +22,8 @@
 #include <QVariantMap>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 class CKVRootObject;
 class CVPBaseBlock;
 class CVPChatDialogWidget;
@@ -94,7 +96,16 @@ public:
     bool isClone() const { return m_bClone; }
     void process();
     bool scriptTrigger() const { return m_bScriptTrigger; }
-    bool checkTrackIfFinish(const QString &hatGuid) const;
+    bool checkTrackIfFinish(const QString &hatGuid) const
+    {
+        // A block's run asks for its own track again and again, by the same string.
+        const CRunningTrack *track =
+            m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
+                    m_strFoundHat.size() == hatGuid.size()
+                ? m_pFoundTrack
+                : findTrack(hatGuid);
+        return track ? track->finished : true;
+    }
     void setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value);
     void setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
     void resetRunningBlock();
@@ -245,6 +256,19 @@ public:
     }
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);
+    // Whether the variable holds a whole number written by an engine, and
+    // which: readVariable gives its text then. Nothing else is read.
+    bool readWholeVariable(VariableRef &ref, const QString &name, double &number);
+    // Whether runNested would run `block` `depth` levels below the present
+    // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
+    bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
+    {
+        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 &&
+               std::find(m_runningBlocks.cbegin(), m_runningBlocks.cend(), block) ==
+                   m_runningBlocks.cend();
+    }
+    // Spends the runs of reporters answered in place.
+    void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
     // The set and change commands, through `ref`.
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
@@ -314,6 +338,8 @@ private:
     // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
     // "PARENTOBJGUID" and the name as "VALUE".
     QVariantMap variableScope(const QString &name) const;
+    // Finds `ref` again for a read when the store has settled or the name changed.
+    void findForRead(VariableRef &ref, const QString &name);
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);

@@ -290,10 +290,8 @@ QVariant CBlockrunner::getVariable(const QString &name)
     return readVariable(ref, name);
 }
 
-QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
+void CBlockrunner::findForRead(VariableRef &ref, const QString &name)
 {
-    if (!m_pPage)
-        return QVariant();
     CProgramValueStore &store = CProgramValueStore::instance();
     if (ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
         const QString owner = m_bPageEngine ? m_pPage->getGuid()
@@ -309,14 +307,31 @@ QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
         ref.epoch = store.epoch();
         ref.writersVersion = store.writersVersion() - 1;
     }
-    if (ref.display) {
-        if (ref.writersVersion != store.writersVersion()) {
-            ref.writer = store.writerOf(ref.display);
-            ref.writersVersion = store.writersVersion();
-        }
-        if (ref.writer)
-            return QVariant(ref.writer->valueText());
+    if (ref.display && ref.writersVersion != store.writersVersion()) {
+        ref.writer = store.writerOf(ref.display);
+        ref.writersVersion = store.writersVersion();
     }
+}
+
+bool CBlockrunner::readWholeVariable(VariableRef &ref, const QString &name, double &number)
+{
+    if (!m_pPage)
+        return false;
+    findForRead(ref, name);
+    if (!ref.display || !ref.writer || !ref.writer->whole)
+        return false;
+    number = ref.writer->number;
+    return true;
+}
+
+QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
+{
+    if (!m_pPage)
+        return QVariant();
+    CProgramValueStore &store = CProgramValueStore::instance();
+    findForRead(ref, name);
+    if (ref.display && ref.writer)
+        return QVariant(ref.writer->valueText());
     QString value;
     if (!ref.display || !store.shownText(ref.display, value)) {
         qDebug() << "not found!!!!!!!!";

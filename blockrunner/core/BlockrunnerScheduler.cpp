@@ -212,12 +212,6 @@ CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
     return found;
 }
 
-bool CBlockrunner::checkTrackIfFinish(const QString &hatGuid) const
-{
-    const CRunningTrack *track = findTrack(hatGuid);
-    return track ? track->finished : true;
-}
-
 void CBlockrunner::armTrack(CRunningTrack &track)
 {
     track.finished = false;

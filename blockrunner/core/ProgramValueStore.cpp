@@ -51,6 +51,11 @@ void settleAll()
 
 } // namespace
 
+QString CProgramValueStore::wholeNumberText(qint64 n)
+{
+    return wholeText(n);
+}
+
 const QString &CProgramValueStore::Variable::valueText()
 {
     if (!hasText) {

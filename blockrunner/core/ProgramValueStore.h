@@ -45,6 +45,8 @@ public:
     };
 
     static CProgramValueStore &instance();
+    // The text of a whole number, as QString::number writes it.
+    static QString wholeNumberText(qint64 n);
 
     quint64 epoch() const { return m_epoch; }
     // Moves on whenever a display gets another writer.

@@ -87,6 +87,15 @@ private slots:
         QTest::newRow("repeat 3, body yields, fourth tick")
             << script("r", {repeat("r", "3", "d"), block("d", "probe_yield")}) << 4
             << QStringList{"d", "d", "d", "a"};
+        // A pass cut by a yield goes on in the next tick from where it stood,
+        // and the next pass starts again from the body's first block.
+        QTest::newRow("repeat 2, passes cut by a yield")
+            << script("r", {repeat("r", "2", "y"), block("y", "probe_yield", "d"), block("d", "probe_done")})
+            << 3 << QStringList{"y", "d", "y", "d", "a"};
+        QTest::newRow("forever, passes cut by a yield")
+            << script("f", {wrap("f", "control_forever", "y"), block("y", "probe_yield", "d"),
+                            block("d", "probe_done")})
+            << 3 << QStringList{"y", "d", "y", "d", "y"};
         QTest::newRow("repeat 0") << script("r", {repeat("r", "0", "d"), block("d", "probe_done")})
                                   << 1 << QStringList{"a"};
         QTest::newRow("repeat -2") << script("r", {repeat("r", "-2", "d"), block("d", "probe_done")})

@@ -140,6 +140,61 @@ private slots:
         QCOMPARE(document()->programVariable(ownerKey(f->owner)), expected);
     }
 
+    // An operator reading a variable the engine wrote a whole number to
+    // answers as it does when the variable holds the same digits as text.
+    void operatorsReadWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("number");   // written as a sum's number, then as its text
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<QString>("slot");     // the input that reads the variable
+        QTest::addColumn<QString>("other");    // "NAME:literal" or empty
+        QTest::addColumn<QString>("expected"); // the answer's text
+        QTest::newRow("join past six digits") << "100000000000000" << "operator_join" << "STRING1"
+                                              << "STRING2:!" << "100000000000000!";
+        QTest::newRow("length of a million") << "1000000" << "operator_length" << "STRING" << "" << "7";
+        QTest::newRow("letter of a negative") << "-45" << "operator_letter_of" << "STRING" << "LETTER:2" << "4";
+        QTest::newRow("letter index past int") << "3000000000" << "operator_letter_of" << "LETTER"
+                                               << "STRING:abc" << "";
+        QTest::newRow("equals exponent text") << "1000000" << "operator_equals" << "OPERAND1" << "OPERAND2:1e6"
+                                              << "true";
+        QTest::newRow("mod of ten digits") << "10000000000" << "operator_mod" << "NUM1" << "NUM2:7" << "4";
+        QTest::newRow("not of zero") << "0" << "operator_not" << "OPERAND" << "" << "true";
+        QTest::newRow("add a word") << "12" << "operator_add" << "NUM1" << "NUM2:abc" << "12abc";
+    }
+    void operatorsReadWholeNumbers()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, opcode);
+        QFETCH(QString, slot);
+        QFETCH(QString, other);
+        QFETCH(QString, expected);
+        QString inputs = QStringLiteral("'%1':{'value':'','extern':'v'}").arg(slot);
+        if (!other.isEmpty())
+            inputs += QStringLiteral(",'%1':{'value':'%2'}").arg(other.section(':', 0, 0), other.section(':', 1));
+        m_engine->parseJsonString(programText(
+            QStringLiteral("[{'id':'whole','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                           "'inputs':{'VALUE':{'value':'0','extern':'n'}}},"
+                           "{'id':'n','opcode':'operator_add','inputs':{'NUM1':{'value':'%1'},'NUM2':{'value':'0'}}},"
+                           "{'id':'text','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                           "'inputs':{'VALUE':{'value':'0','extern':'t'}}},"
+                           "{'id':'t','opcode':'probe_value','fields':{'VALUE':{'value':'%1'}}},"
+                           "{'id':'op','opcode':'%2','inputs':{%3}},"
+                           "{'id':'v','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}]")
+                .arg(number, opcode, inputs)));
+        auto answer = [this] {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_engine->getBlock("op")->run(done, yield, hasValue, value, QStringLiteral("track"));
+            return hasValue ? value.toString() : QStringLiteral("(none)");
+        };
+        run(m_engine, "whole");
+        const QString fromNumber = answer();
+        run(m_engine, "text");
+        QCOMPARE(m_engine->getVariable("score"), QVariant(number));
+        QCOMPARE(answer(), expected);
+        QCOMPARE(fromNumber, expected);
+    }
+
     // A display read between ticks shows the value of the last tick; the kept
     // value follows too, and handing over does not disturb the run.
     void readsBetweenTicks()

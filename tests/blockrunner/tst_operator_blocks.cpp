@@ -198,6 +198,32 @@ private slots:
         row("letter -1", oprTwo("operator_letter_of", "'abc'", "-1", "STRING", "LETTER"), QString());
         row("letter text 1.5", oprTwo("operator_letter_of", "'abc'", "'1.5'", "STRING", "LETTER"), QString());
         row("letter reporter 1.6", oprBlock("operator_letter_of", oprLit("STRING", "'abc'") + ",'LETTER':{'value':3,'extern':'r'}", oprProbe("r", "1.6")), QString("b"));
+        // Chains of operators: each reporter answers what its run would. "b"
+        // runs outside the engine's runs, so it may run once more as a reporter.
+        const QString sub = ",{'id':'n','opcode':'operator_subtract','inputs':{'NUM1':{'value':'10'},'NUM2':{'value':'4'}}}";
+        row("operator chain", oprBlock("operator_add", "'NUM1':{'value':'0','extern':'m'}," + oprLit("NUM2", "'1'"),
+                                       ",{'id':'m','opcode':'operator_multiply','inputs':{'NUM1':{'value':'0','extern':'n'},"
+                                       "'NUM2':{'value':'3'}}}" + sub), 19.0);
+        row("reporter is itself", oprBlock("operator_add", oprLit("NUM1", "'3'") + ",'NUM2':{'value':'4','extern':'b'}"), 10.0);
+        row("cycle of two", oprBlock("operator_add", "'NUM1':{'value':'1','extern':'m'}," + oprLit("NUM2", "'1'"),
+                                     ",{'id':'m','opcode':'operator_multiply','inputs':{'NUM1':{'value':'5','extern':'b'},"
+                                     "'NUM2':{'value':'2'}}}"), 5.0);
+        row("disabled in a chain", oprBlock("operator_add", "'NUM1':{'value':'5','extern':'d'}," + oprLit("NUM2", "'1'"),
+                                            ",{'id':'d','opcode':'operator_multiply','disabled':true,"
+                                            "'inputs':{'NUM1':{'value':'2'},'NUM2':{'value':'3'}}}"), 6.0);
+        row("text in a chain", oprBlock("operator_multiply", "'NUM1':{'value':'1','extern':'a'}," + oprLit("NUM2", "'2'"),
+                                        ",{'id':'a','opcode':'operator_add','inputs':{'NUM1':{'value':'x'},'NUM2':{'value':'1'}}}"),
+            0.0);
+        // Seventy adds of 1, each reading the next: the runs past the nesting
+        // limit are refused and their inputs keep the literal 0.
+        QString chain;
+        for (int i = 1; i < 70; ++i)
+            chain += QStringLiteral(",{'id':'a%1','opcode':'operator_add','inputs':{'NUM1':{'value':'0'%2},'NUM2':{'value':'1'}}}")
+                         .arg(i)
+                         .arg(i + 1 < 70 ? QStringLiteral(",'extern':'a%1'").arg(i + 1) : QString());
+        row("chain past the nesting limit",
+            oprBlock("operator_add", "'NUM1':{'value':'0','extern':'a1'}," + oprLit("NUM2", "'1'"), chain),
+            double(CBlockrunner::kMaxNesting + 1));
     }
     void values()
     {

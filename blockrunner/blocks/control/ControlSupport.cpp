@@ -96,15 +96,17 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
                              const std::function<void()> &onMissing, bool &done, bool &yield)
 {
     const QString start = current;
-    SeenBlocks seen(engine->getBlock(start));
+    CVPBaseBlock *const startBlock = engine->getBlock(start);
+    SeenBlocks seen(startBlock);
     TurnClock clock;
+    // The block `current` names: its predecessor's next block after the first.
+    CVPBaseBlock *block = startBlock;
     for (;;) {
         if (engine->checkTrackIfFinish(trackGuid)) {
             done = true;
             yield = true;
             return;
         }
-        CVPBaseBlock *block = engine->getBlock(current);
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
         if (!block ||
@@ -121,10 +123,15 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
         }
         if (subDone) {
             current = block->nextGuid();
-            if (current.isEmpty() && endOfPass(subYield, done, yield))
+            const bool passEnded = current.isEmpty();
+            if (passEnded && endOfPass(subYield, done, yield))
                 return;
-            CVPBaseBlock *next = engine->getBlock(current);
-            if (subYield || current == start || seen.contains(next) ||
+            // After the pass's last block the loop names its first one again.
+            CVPBaseBlock *next = passEnded ? engine->getBlock(current) : block->nextBlock();
+            const bool atStart = (current.constData() == start.constData() &&
+                                  current.size() == start.size()) ||
+                                 current == start;
+            if (subYield || atStart || seen.contains(next) ||
                 clock.spent(CBlockrunner::turnMs())) {
                 done = false;
                 yield = true;
@@ -132,6 +139,7 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             }
             if (next)
                 seen.insert(next);
+            block = next;
             continue;
         }
         if (subYield || current == start || clock.spent(CBlockrunner::turnMs())) {
@@ -139,5 +147,6 @@ void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QStri
             yield = true;
             return;
         }
+        block = engine->getBlock(current); // the program may have changed meanwhile
     }
 }

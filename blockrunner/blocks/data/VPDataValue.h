@@ -15,6 +15,7 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 

@@ -15,10 +15,18 @@ void CVPOperatorAdd::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
         return;
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
+    double sum = 0;
+    if (compute(sum))
+        answer(done, yield, hasValue, value, sum);
+    else
+        answer(done, yield, hasValue, value, QString(m_num1.text() + m_num2.text()));
+}
+
+bool CVPOperatorAdd::compute(double &result) const
+{
     bool ok1 = false, ok2 = false;
     const double a = m_num1.numeric(ok1);
     const double b = m_num2.numeric(ok2);
-    QVariant result;
     if (std::isnan(a))
         result = a;
     else if (std::isnan(b))
@@ -26,8 +34,8 @@ void CVPOperatorAdd::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
     else if (ok1 && ok2)
         result = a + b;
     else
-        result = QString(m_num1.text() + m_num2.text());
-    answer(done, yield, hasValue, value, result);
+        return false;
+    return true;
 }
 
 QString CVPOperatorAdd::code(const QString &language)

@@ -14,6 +14,13 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
+
+protected:
+    // false where one operand reads as no number: the answer is then text.
+    bool compute(double &result) const override;
+    bool computes() const override { return true; }
+
+public:
     void toScratch(QJsonObject &blocks) override;
 
 private:

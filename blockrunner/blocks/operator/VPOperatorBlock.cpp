@@ -3,6 +3,8 @@
 #include "blockrunner/blocks/BlockValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
+#include <climits>
+
 CVPOperatorBlock::Operand::Operand(const QString &name, Read how)
     : input(how == AsBoolean ? CVPInput::booleanInput(name) : CVPInput::textInput(name))
     , read(how)
@@ -13,6 +15,8 @@ double CVPOperatorBlock::Operand::number() const
 {
     if (!answered)
         return literalNumber;
+    if (whole)
+        return wholeNumber;
     if (answer.userType() == QMetaType::QString)
         return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()));
     return answer.toDouble();
@@ -23,6 +27,10 @@ double CVPOperatorBlock::Operand::numeric(bool &ok) const
     if (!answered) {
         ok = literalIsNumber;
         return literalNumber;
+    }
+    if (whole) {
+        ok = true;
+        return wholeNumber;
     }
     switch (answer.userType()) {
     case QMetaType::Double: {
@@ -40,16 +48,22 @@ double CVPOperatorBlock::Operand::numeric(bool &ok) const
 
 QString CVPOperatorBlock::Operand::text() const
 {
+    if (answered && whole)
+        return CProgramValueStore::wholeNumberText(qint64(wholeNumber));
     return answered ? answer.toString() : input.literalText;
 }
 
 int CVPOperatorBlock::Operand::integer() const
 {
+    if (answered && whole) // as its text reads: 0 beyond the int range
+        return wholeNumber >= INT_MIN && wholeNumber <= INT_MAX ? int(wholeNumber) : 0;
     return answered ? answer.toInt() : literalInteger;
 }
 
 bool CVPOperatorBlock::Operand::truth() const
 {
+    if (answered && whole)
+        return wholeNumber != 0;
     return answered && answer.toBool();
 }
 
@@ -101,9 +115,20 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
 {
     for (Operand *operand : qAsConst(m_operands)) {
         operand->answered = false;
+        operand->whole = false;
         operand->answer = QVariant();
         if (!operand->input.hasReporter())
             continue;
+        if (CVPBaseBlock *reporter = reporterOf(operand->input)) {
+            double number = 0;
+            bool whole = false;
+            int runs = 0;
+            if (reporter->quickNumber(number, whole, 0, runs)) {
+                m_pEngine->spendQuickRuns(runs);
+                takeNumber(*operand, number, whole);
+                continue;
+            }
+        }
         bool rDone = false, rYield = false, rHasValue = false;
         QVariant rValue;
         if (!runReporter(operand->input, rDone, rYield, rHasValue, rValue, trackGuid))
@@ -119,6 +144,49 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             operand->answer.swap(rValue);
         }
     }
+    return true;
+}
+
+void CVPOperatorBlock::takeNumber(Operand &operand, double number, bool whole)
+{
+    operand.answered = true;
+    operand.whole = whole;
+    if (whole)
+        operand.wholeNumber = number;
+    else
+        operand.answer = number;
+}
+
+bool CVPOperatorBlock::compute(double &result) const
+{
+    return false;
+}
+
+bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+{
+    if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
+        !m_pEngine->quickRunAllowed(this, depth, runs))
+        return false;
+    ++runs; // this block's run comes before its reporters'
+    // The operands as evaluateOperands takes them, every reporter answering in place.
+    for (Operand *operand : qAsConst(m_operands)) {
+        operand->answered = false;
+        operand->whole = false;
+        operand->answer = QVariant();
+        if (!operand->input.hasReporter())
+            continue;
+        CVPBaseBlock *reporter = reporterOf(operand->input);
+        if (!reporter)
+            continue; // no such block: the literal stays
+        double value = 0;
+        bool valueWhole = false;
+        if (!reporter->quickNumber(value, valueWhole, depth + 1, runs))
+            return false;
+        takeNumber(*operand, value, valueWhole);
+    }
+    if (!compute(number))
+        return false;
+    whole = false;
     return true;
 }
 

@@ -16,6 +16,7 @@ public:
     CVPOperatorBlock(CBlockrunner *engine, QObject *parent);
 
     void parseJsonObject(QJsonObject &block) override;
+    bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
 
 protected:
     enum Read {
@@ -45,6 +46,9 @@ protected:
         bool literalIsNumber = false;
         bool answered = false;
         QVariant answer;
+        // The reporter answered a whole number in place (`answer` stays empty).
+        bool whole = false;
+        double wholeNumber = 0;
     };
 
     void operands(std::initializer_list<Operand *> list);
@@ -53,8 +57,16 @@ protected:
     // the evaluation: done is false, yield and hasValue are the reporter's, and
     // the answer is false.
     bool evaluateOperands(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // A number answered in place becomes the operand's answer.
+    static void takeNumber(Operand &operand, double number, bool whole);
     static void answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QVariant &result);
+    // The block's answer from its evaluated operands, where that answer is a
+    // number (the operators of arithmetic); false where it is not. Blocks
+    // that never answer so keep the default, and quickNumber then asks no
+    // operand.
+    virtual bool compute(double &result) const;
+    virtual bool computes() const { return false; }
 
     // Program text of an operand: its reporter's text when that is not empty,
     // else its literal; quoted or as it stands.

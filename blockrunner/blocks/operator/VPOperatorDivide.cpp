@@ -13,7 +13,15 @@ void CVPOperatorDivide::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         return;
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
-    answer(done, yield, hasValue, value, m_num1.number() / m_num2.number());
+    double result = 0;
+    compute(result);
+    answer(done, yield, hasValue, value, result);
+}
+
+bool CVPOperatorDivide::compute(double &result) const
+{
+    result = m_num1.number() / m_num2.number();
+    return true;
 }
 
 QString CVPOperatorDivide::code(const QString &language)

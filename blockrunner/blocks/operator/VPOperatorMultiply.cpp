@@ -13,7 +13,15 @@ void CVPOperatorMultiply::run(bool &done, bool &yield, bool &hasValue, QVariant 
         return;
     if (!evaluateOperands(done, yield, hasValue, trackGuid))
         return;
-    answer(done, yield, hasValue, value, m_num1.number() * m_num2.number());
+    double result = 0;
+    compute(result);
+    answer(done, yield, hasValue, value, result);
+}
+
+bool CVPOperatorMultiply::compute(double &result) const
+{
+    result = m_num1.number() * m_num2.number();
+    return true;
 }
 
 QString CVPOperatorMultiply::code(const QString &language)

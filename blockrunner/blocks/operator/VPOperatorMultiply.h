@@ -13,6 +13,12 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     QString code(const QString &language) override;
+
+protected:
+    bool compute(double &result) const override;
+    bool computes() const override { return true; }
+
+public:
     void toScratch(QJsonObject &blocks) override;
 
 private:
