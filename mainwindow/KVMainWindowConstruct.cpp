@@ -549,7 +549,7 @@ void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, Q
 void CKVMainWindow::onDoSelectionShapeChanged(const QString &shape, const QString &, const QString &,
                                               const QString &)
 {
-    notAvailable(QStringLiteral("selection shape ") + shape);
+    setSelectionShape(shape);
 }
 
 void CKVMainWindow::textLayerOption()

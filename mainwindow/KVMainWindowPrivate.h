@@ -504,6 +504,11 @@ public:
     MainWindowInsertState insert;
     MainWindowShellState shell;
     MainWindowProgramState programs;
+    // Pixel selections (KVMainWindowImageSelect.cpp).
+    QVariantMap lastImageSelectParams;
+    QVariantMap imageSelectStore;          // tool key -> its parameter map
+    QVariantMap savedPainterBrushParams;
+    QString lastSelectionShapeKey;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

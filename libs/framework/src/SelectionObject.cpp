@@ -512,12 +512,18 @@ bool CSelectionObject::SetSpecialProperty(int id, QDataStream &stream, bool flag
     QVariantMap params;
     if (!BoundedStream::readVariantMap(stream, params) || stream.status() != QDataStream::Ok)
         return false;
-    return applyParams(params);
+    if (!applyParams(params))
+        return false;
+    m_lastParams = params;
+    return true;
 }
 
 bool CSelectionObject::GetSpecialProperty(int id, QDataStream &stream)
 {
-    return CBaseObject::GetSpecialProperty(id, stream);
+    if (id != kSpToolParams)
+        return CBaseObject::GetSpecialProperty(id, stream);
+    stream << m_lastParams;
+    return stream.status() == QDataStream::Ok;
 }
 
 bool CSelectionObject::setActionProperty(int id, const QVariant &value, int flag)

@@ -65,6 +65,7 @@ public:
     QImage getImageByName(const QString &name, void *out = nullptr, int outSize = 0) override;
 
     // Applies a tool-parameter map; false when it holds something unusable.
+    // Reading special property 203 answers the last map taken.
     bool applyParams(const QVariantMap &params);
 
 private:
@@ -81,7 +82,8 @@ private:
     QString m_mode = QStringLiteral("new");
     int m_tolerance = 32;
     QColor m_fillColour = Qt::black;
-    QImage m_beforeRotation;       // the region kept across a canvas rotation
+    QImage m_beforeRotation;
+    QVariantMap m_lastParams;      // the last tool parameters taken (read back as 203)       // the region kept across a canvas rotation
 
     // The shape being drawn (scene coordinates).
     QPolygonF m_drawing;
