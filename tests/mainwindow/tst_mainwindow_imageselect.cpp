@@ -12,6 +12,8 @@
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QQuickWidget>
 #include <QSignalSpy>
 #include <QTimer>
@@ -259,6 +261,25 @@ private slots:
         QCOMPARE(panels.value(0).value(0).toString(), QStringLiteral("paintbucket"));
         QTRY_COMPARE_WITH_TIMEOUT(m_selection->getActionProperty(230).toString(), QStringLiteral("bucket"), 5000);
         QCOMPARE(m_window->colorToCMYK(0, 0, 0, 1).rgba(), QColor(Qt::black).rgba());
+    }
+
+    void dragOnTheCanvasSelects()
+    {
+        CKVGraphicsView *view = m_window->currentGraphicsView();
+        QVERIFY(view);
+        view->resize(600, 400);
+        view->show();
+        m_window->doInsertSelection(QStringLiteral("rect"), false, QString(), false);
+        QCOMPARE(m_framework->getOperationCode(), 302);
+        const QPoint from = view->mapFromScene(m_page->getRect().topLeft() + QPointF(10, 10));
+        const QPoint to = view->mapFromScene(m_page->getRect().topLeft() + QPointF(60, 40));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(m_page->getSelectionRect().width() > 40);
+        QVERIFY(m_page->getSelectionRect().height() > 20);
     }
 
     void phantomAttributesMerge()

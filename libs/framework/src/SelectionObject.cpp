@@ -106,6 +106,44 @@ QPainterPath outlineOf(const QImage &mask)
     return path;
 }
 
+// The outline of a dragged shape key inside its box (page coordinates). Keys of
+// the shape pop-up without their own outline take the box.
+QPainterPath boxedShape(const QString &key, QRectF box)
+{
+    QPainterPath path;
+    if (key == QLatin1String("square") || key == QLatin1String("circular")) {
+        const qreal side = qMin(box.width(), box.height());
+        box.setSize(QSizeF(side, side));
+    }
+    if (key == QLatin1String("ellipse") || key == QLatin1String("circular")) {
+        path.addEllipse(box);
+    } else if (key == QLatin1String("diamond")) {
+        path.addPolygon(QPolygonF({QPointF(box.center().x(), box.top()), QPointF(box.right(), box.center().y()),
+                                   QPointF(box.center().x(), box.bottom()), QPointF(box.left(), box.center().y())}));
+    } else if (key == QLatin1String("star")) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal angle = -M_PI / 2 + i * M_PI / 5;
+            const qreal r = i % 2 == 0 ? 0.5 : 0.2;
+            star << QPointF(box.center().x() + r * box.width() * std::cos(angle),
+                            box.center().y() + r * box.height() * std::sin(angle));
+        }
+        path.addPolygon(star);
+    } else if (key == QLatin1String("semicircle")) {
+        path.moveTo(box.left(), box.bottom());
+        path.arcTo(QRectF(box.left(), box.top(), box.width(), 2 * box.height()), 180, -180);
+    } else {
+        path.addRect(box);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+bool isFreehand(const QString &key)
+{
+    return key == QLatin1String("lasso") || key == QLatin1String("magnetic");
+}
+
 } // namespace
 
 CSelectionObject::CSelectionObject(CPage *page)
@@ -192,13 +230,10 @@ bool CSelectionObject::selectRect(const QRectF &sceneRect, bool ellipse)
     const QSize size = pageSize();
     if (size.isEmpty())
         return false;
-    QPainterPath path;
     const QRectF local = r.translated(-QRectF(m_page->getRect()).topLeft());
-    if (ellipse)
-        path.addEllipse(local);
-    else
-        path.addRect(local);
-    combine(rasterise(size, path));
+    const QString key = ellipse ? QStringLiteral("ellipse")
+                                : (m_shape == QLatin1String("rect") ? QStringLiteral("rectangle") : m_shape);
+    combine(rasterise(size, boxedShape(key, local)));
     return true;
 }
 
@@ -341,15 +376,10 @@ void CSelectionObject::OnQPainterDraw(QPainter *painter)
     if (m_drawing.size() >= 2) {
         QPolygonF local = m_drawing.translated(-QRectF(m_page->getRect()).topLeft());
         QPainterPath shown;
-        if (m_shape == QLatin1String("rect") || m_shape == QLatin1String("ellipse")) {
-            const QRectF r = QRectF(local.first(), local.last()).normalized();
-            if (m_shape == QLatin1String("ellipse"))
-                shown.addEllipse(r);
-            else
-                shown.addRect(r);
-        } else {
+        if (isFreehand(m_shape) || m_shape == QLatin1String("polygon"))
             shown.addPolygon(local);
-        }
+        else
+            shown = boxedShape(m_shape, QRectF(local.first(), local.last()).normalized());
         painter->setPen(white);
         painter->drawPath(shown);
         painter->setPen(black);
@@ -368,7 +398,7 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
     case QEvent::GraphicsSceneMousePress:
         if (event->button() != Qt::LeftButton)
             return false;
-        if (m_shape == QLatin1String("magic"))
+        if (m_shape == QLatin1String("magic") || m_shape == QLatin1String("color_range"))
             return selectSimilar(at) || true;
         if (m_shape == QLatin1String("bucket"))
             return bucketFill(at) || true;
@@ -396,7 +426,7 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
     case QEvent::GraphicsSceneMouseMove:
         if (!m_dragging)
             return false;
-        if (m_shape == QLatin1String("lasso"))
+        if (isFreehand(m_shape))
             m_drawing.append(at);
         else
             m_drawing.last() = at;
@@ -407,9 +437,9 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
             return polygon;
         m_dragging = false;
         const QPolygonF drawn = std::exchange(m_drawing, QPolygonF());
-        if (m_shape == QLatin1String("lasso")) {
+        if (isFreehand(m_shape)) {
             selectPolygon(drawn);
-        } else if (m_shape == QLatin1String("ellipse") || m_shape == QLatin1String("rect")) {
+        } else {
             const QRectF r(drawn.first(), drawn.last());
             // A click without a drag drops the selection.
             if (!selectRect(r, m_shape == QLatin1String("ellipse")) && m_mode == QLatin1String("new"))
