@@ -1753,4 +1753,39 @@ private:
     void refreshCursorAfterZoom(IFramework *framework);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
+    // ---- pixel selections, image-selection parameters and the bucket
+    // (KVMainWindowImageSelect.cpp) ----
+public:
+    // Merges update's entries (maps by tool key) into the image-select store.
+    void mergeImageSelectParams(const QVariantMap &update);
+    QVariantMap imageSelectParams() const;
+    QVariantMap lastImageSelectParams() const;
+    // Hands params to a page object as its tool parameters.
+    void applyToolParams(CKVRootObject *object, const QVariantMap &params);
+    // Applies the stored selection parameters again (the selection tool came back).
+    void reapplySelectionParams();
+    Q_INVOKABLE void invertCanvasSelection();
+    Q_INVOKABLE QString getSelectionSubType();
+    Q_INVOKABLE void setParamForPhantomSelect(const QVariantMap &params);
+    Q_INVOKABLE bool showEmptySelection();
+    Q_INVOKABLE void showMoreSelection(const QString &tooltype);
+    // -1 usable, 0 no selection, 1 not one image selected, 2 the image misses the
+    // selection, 3 the image is too large, 4 the selection is too small.
+    Q_INVOKABLE int checkImageSelectionState(const QString &strLabel);
+    Q_INVOKABLE void doInsertSelection(const QString &shapekey, bool generate_polygon, const QString &shapetype,
+                                       bool offSignal);
+    Q_INVOKABLE void setSelectionShape(const QString &shapekey);
+    Q_INVOKABLE bool doPaintBucket();
+    Q_INVOKABLE QColor colorToCMYK(double c, double m, double y, double k);
+    // Later features; each logs and answers failure.
+    bool selectCustomMask();
+    bool copySelectionImage(bool toNewObject);
+    bool doMenuproConvertToImage(bool convert);
+    bool applyRetouchBrushParams(const QVariantMap &params, const QString &penType);
+signals:
+    void notifySelectionOperateChanged();
+    void notifySelectionClicked(const QString &shapekey);
+    void notifySelectToolTypeClicked(const QString &shapetype, const QString &shapekey);
+    void notifyObjectSelected(bool imageSelected);
+    // ---- end of the pixel selections ----
 };

@@ -546,10 +546,11 @@ void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, Q
     notAvailable(QStringLiteral("download result ") + strTag);
 }
 
-void CKVMainWindow::onDoSelectionShapeChanged(const QString &shape, const QString &, const QString &,
+void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &shapeKey,
                                               const QString &)
 {
-    notAvailable(QStringLiteral("selection shape ") + shape);
+    // The pop-up sends its tool type, the text key, the shape key and the icon.
+    setSelectionShape(shapeKey);
 }
 
 void CKVMainWindow::textLayerOption()

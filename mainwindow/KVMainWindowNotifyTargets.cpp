@@ -65,13 +65,6 @@ void CKVMainWindow::refreshSoundUndoRedoStatus()
     logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));
 }
 
-bool CKVMainWindow::setParamForImageSelect(const QVariantMap &params)
-{
-    logUnavailable("setParamForImageSelect",
-                   QStringLiteral("image selection (action \"%1\")").arg(params.value(QStringLiteral("action")).toString()));
-    return false;
-}
-
 void CKVMainWindow::updateChannelModelData(const QVariantList &rows, bool)
 {
     logUnavailable("updateChannelModelData", QStringLiteral("the channel list (%1 rows)").arg(rows.size()));

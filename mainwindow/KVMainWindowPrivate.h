@@ -524,6 +524,11 @@ public:
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
+    // Pixel selections (KVMainWindowImageSelect.cpp).
+    QVariantMap lastImageSelectParams;
+    QVariantMap imageSelectStore;          // tool key -> its parameter map
+    QVariantMap savedPainterBrushParams;
+    QString lastSelectionShapeKey;
 };
 
 // Publishes the AI painting's style models and the real-time task scheduler

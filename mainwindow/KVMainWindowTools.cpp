@@ -289,14 +289,15 @@ bool CKVMainWindowToolHost::doSelectLiquefyTool()
     return m_window->doSelectLiquefyTool();
 }
 
-void CKVMainWindowToolHost::doInsertSelection(const QString &shapekey, bool, const QString &shapeType, bool)
+void CKVMainWindowToolHost::doInsertSelection(const QString &shapekey, bool generatePolygon, const QString &shapeType,
+                                              bool offSignal)
 {
-    writeLog(QStringLiteral("doInsertSelection: the %1 tool (%2) is not available yet").arg(shapeType, shapekey));
+    m_window->doInsertSelection(shapekey, generatePolygon, shapeType, offSignal);
 }
 
 void CKVMainWindowToolHost::doPaintBucket()
 {
-    logUnavailable("doPaintBucket");
+    m_window->doPaintBucket();
 }
 
 void CKVMainWindowToolHost::doInsertTextV2()

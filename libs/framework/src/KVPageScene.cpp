@@ -147,7 +147,7 @@ void CKVPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (framework && framework->routePainterInput(d->page, event))
         return;
     if (CPage *page = d->ownPage()) {
-        if (page->createAtPress(event))
+        if (page->routeSelectionInput(event) || page->createAtPress(event))
             return;
     }
     QGraphicsScene::mousePressEvent(event);
@@ -165,6 +165,10 @@ void CKVPageScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
     if (framework && framework->routePainterInput(d->page, event))
         return;
+    if (CPage *page = d->ownPage()) {
+        if (page->routeSelectionInput(event))
+            return;
+    }
     QGraphicsScene::mouseMoveEvent(event);
 }
 
@@ -174,7 +178,9 @@ void CKVPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     const bool enabled = !framework || framework->isEnabled();
     if (programsListen())
         emit mouseEventForVP(ENGINE_MOUSE_RELEASE, event->buttons(), event->scenePos());
-    if (enabled && !(framework && framework->routePainterInput(d->page, event)))
+    CPage *own = d->ownPage();
+    if (enabled && !(framework && framework->routePainterInput(d->page, event))
+        && !(own && own->routeSelectionInput(event)))
         QGraphicsScene::mouseReleaseEvent(event);
     else
         event->ignore();
@@ -196,6 +202,10 @@ void CKVPageScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     if (programsListen())
         emit mouseEventForVP(ENGINE_MOUSE_DOUBLE_CLICK, event->buttons(), event->scenePos());
+    if (CPage *page = d->ownPage()) {
+        if (page->routeSelectionInput(event))
+            return;
+    }
     QGraphicsScene::mouseDoubleClickEvent(event);
 }
 

@@ -97,6 +97,7 @@ CPage::~CPage()
         cutter->Release();
     if (CKVRootObject *slice = std::exchange(d->slice, nullptr))
         slice->Release();
+    dropSelectionObject();
     delete std::exchange(d->scene, nullptr);
 }
 

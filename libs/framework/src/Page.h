@@ -128,6 +128,9 @@ public:
     bool createAtPress(QGraphicsSceneMouseEvent *event);
     // The release that ends a creation drag: lets the object go.
     void endCreationDrag();
+    // Pointer input for the selection tool's shapes; true when the selection object took it.
+    bool routeSelectionInput(QGraphicsSceneMouseEvent *event);
+    void dropSelectionObject();
     // The object being created by a press, or null.
     CKVRootObject *creatingObject();
 

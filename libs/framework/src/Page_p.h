@@ -38,6 +38,8 @@ inline QGraphicsItem *itemOf(CKVRootObject *obj)
 }
 
 // State of a CPage, shared by the files that implement it.
+class CSelectionObject;
+
 class CPagePrivate
 {
 public:
@@ -48,6 +50,10 @@ public:
     QMetaObject::Connection selectionConnection;
     QMetaObject::Connection stackConnection;
     ILayerSelectionSaver *selectionSaver = nullptr;
+    CSelectionObject *selectionObject = nullptr; // owned; made when the selection tool first runs
+    bool highlightOn = false;
+    int highlightMode = 0;
+    QColor highlightColour;
 
     QRectF rect;
     QPointF centre;
