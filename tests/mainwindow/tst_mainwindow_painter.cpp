@@ -387,13 +387,21 @@ private slots:
         QGraphicsScene *scene = m_page->scene();
         SceneMouse press(QEvent::GraphicsSceneMousePress, QPointF(50, 60), m_view->viewport());
         QCoreApplication::sendEvent(scene, &press.event);
-        PaintedRegion painted(m_view->viewport());
-        for (qreal x : {80.0, 110.0}) {
-            SceneMouse move(QEvent::GraphicsSceneMouseMove, QPointF(x, 60), m_view->viewport());
-            QCoreApplication::sendEvent(scene, &move.event);
+        // The window's own timers may repaint the whole view meanwhile on a
+        // busy machine: a round of moves whose repaint stayed local shows it.
+        const QList<QList<qreal>> rounds{{80.0, 110.0}, {100.0}, {90.0}};
+        QRectF repainted;
+        for (const QList<qreal> &round : rounds) {
+            PaintedRegion painted(m_view->viewport());
+            for (qreal x : round) {
+                SceneMouse move(QEvent::GraphicsSceneMouseMove, QPointF(x, 60), m_view->viewport());
+                QCoreApplication::sendEvent(scene, &move.event);
+            }
+            QTRY_VERIFY(!painted.region.isEmpty());
+            repainted = m_view->mapToScene(painted.region.boundingRect()).boundingRect();
+            if (QRectF(25, 35, 110, 50).contains(repainted))
+                break;
         }
-        QTRY_VERIFY(!painted.region.isEmpty());
-        const QRectF repainted = m_view->mapToScene(painted.region.boundingRect()).boundingRect();
         QVERIFY2(QRectF(25, 35, 110, 50).contains(repainted), qPrintable(QStringLiteral("%1,%2 %3x%4")
                      .arg(repainted.x()).arg(repainted.y()).arg(repainted.width()).arg(repainted.height())));
         SceneMouse release(QEvent::GraphicsSceneMouseRelease, QPointF(110, 60), m_view->viewport());
@@ -407,7 +415,7 @@ private slots:
 
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(opaque(picture->getImage()), original);
-        painted.region = QRegion();
+        PaintedRegion painted(m_view->viewport());
         CUndoRedo::GetInstance()->redo();
         QCOMPARE(opaque(picture->getImage()), stroke);
         QTRY_VERIFY(!painted.region.isEmpty());

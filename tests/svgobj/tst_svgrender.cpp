@@ -174,7 +174,7 @@ private slots:
         QTest::newRow("cycle") << cycle << QPoint(7, 7) << QColor(Qt::white);
         QTest::newRow("cycle refused, fallback") << cycle << QPoint(150, 50) << QColor(0, 255, 0);
         // Past the picture limits: 100 000 px a side in the header, never decoded.
-        QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33);
+        QByteArray huge("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0" "\0\0\0\0", 33);
         const QByteArray big = "<svg xmlns='http://www.w3.org/2000/svg' width='256' height='256'>"
                                "<pattern id='p' width='1' height='1' patternContentUnits='objectBoundingBox'>"
                                "<image width='1' height='1' href='data:image/png;base64," + huge.toBase64() + "'/></pattern>"

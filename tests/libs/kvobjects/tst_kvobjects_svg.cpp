@@ -739,7 +739,7 @@ void TestKvSvgObject::pictureFill()
         QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(16 * 1024 * 1024 + 1));
         path = big.fileName();
     } else if (file == QLatin1String("huge.png")) {
-        path = writeFile(dir, file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 33));
+        path = writeFile(dir, file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0" "\0\0\0\0", 33));
     } else if (!file.isEmpty()) {
         path = dir.filePath(file);
         QVERIFY(twoHalves(300).save(path, nullptr, 100));
