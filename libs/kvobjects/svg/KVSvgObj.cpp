@@ -668,8 +668,7 @@ void CKVSvgObj::beginSession(int action)
         *m_bezier = bezierOf(path);
         m_penTool = std::make_unique<CSvgPenTool>(m_bezier.get());
         m_nodes = std::make_unique<CSvgNodeEditor>(m_bezier.get());
-        m_fineSteps = QStringList{path->attribute(QStringLiteral("d"))};
-        m_fineIndex = 0;
+        m_fineSteps.start(path->attribute(QStringLiteral("d")));
     }
     m_action = action;
     m_decorations = true;
@@ -686,24 +685,17 @@ void CKVSvgObj::syncEditedPath()
 
 void CKVSvgObj::recordFineStep()
 {
-    const QString now = m_bezier->toPathData();
-    if (m_fineIndex >= 0 && m_fineIndex < m_fineSteps.size() && m_fineSteps.at(m_fineIndex) == now)
-        return;
-    while (m_fineSteps.size() > m_fineIndex + 1)
-        m_fineSteps.removeLast();
-    m_fineSteps.append(now);
-    m_fineIndex = m_fineSteps.size() - 1;
+    m_fineSteps.record(m_bezier->toPathData());
 }
 
 bool CKVSvgObj::sessionStep(bool redo)
 {
     if (m_action != 2 && m_action != 4)
         return false;
-    const int target = redo ? m_fineIndex + 1 : m_fineIndex - 1;
-    if (target < 0 || target >= m_fineSteps.size())
+    QString data;
+    if (!m_fineSteps.step(redo, &data))
         return false;
-    m_fineIndex = target;
-    *m_bezier = SvgBezierPath::fromPathData(m_fineSteps.at(target));
+    *m_bezier = SvgBezierPath::fromPathData(data);
     m_penTool = std::make_unique<CSvgPenTool>(m_bezier.get());
     m_nodes = std::make_unique<CSvgNodeEditor>(m_bezier.get());
     syncEditedPath();
@@ -801,7 +793,6 @@ void CKVSvgObj::endSession(bool drop)
     CSvgSnapshotCmd::pushIfChanged(this, m_sessionBefore, QString::fromLatin1(kEditPathText));
     m_sessionBefore.clear();
     m_fineSteps.clear();
-    m_fineIndex = -1;
     notify(203, 1);
     // A pen path left without a drawing asks its page to take it away.
     if (m_nSubType == OT_BEZIER_PEN && drawableElements().isEmpty()) {

@@ -437,8 +437,7 @@ void CVectorShapeObject::beginSession(int action)
 {
     if (m_action != 2 && m_action != 4) {
         m_sessionBefore = CSvgSnapshotCmd::recordOf(this);
-        m_fineSteps = {m_bezier->toPathData()};
-        m_fineIndex = 0;
+        m_fineSteps.start(m_bezier->toPathData());
     }
     m_action = action;
     if (!m_penTool)
@@ -451,24 +450,17 @@ void CVectorShapeObject::beginSession(int action)
 
 void CVectorShapeObject::recordFineStep()
 {
-    const QString now = m_bezier->toPathData();
-    if (m_fineIndex >= 0 && m_fineIndex < m_fineSteps.size() && m_fineSteps.at(m_fineIndex) == now)
-        return;
-    while (m_fineSteps.size() > m_fineIndex + 1)
-        m_fineSteps.removeLast();
-    m_fineSteps.append(now);
-    m_fineIndex = m_fineSteps.size() - 1;
+    m_fineSteps.record(m_bezier->toPathData());
 }
 
 bool CVectorShapeObject::sessionUndo(bool redo)
 {
     if (m_action != 2 && m_action != 4)
         return false;
-    const int target = redo ? m_fineIndex + 1 : m_fineIndex - 1;
-    if (target < 0 || target >= m_fineSteps.size())
+    QString data;
+    if (!m_fineSteps.step(redo, &data))
         return false;
-    m_fineIndex = target;
-    *m_bezier = SvgBezierPath::fromPathData(m_fineSteps.at(target));
+    *m_bezier = SvgBezierPath::fromPathData(data);
     m_penTool = std::make_unique<CSvgPenTool>(m_bezier.get());
     m_nodes = std::make_unique<CSvgNodeEditor>(m_bezier.get());
     rebuildFromBezier();
@@ -511,7 +503,6 @@ void CVectorShapeObject::endSession(bool drop)
     CSvgSnapshotCmd::pushIfChanged(this, m_sessionBefore, QString::fromLatin1(kVectorEditPathText));
     m_sessionBefore.clear();
     m_fineSteps.clear();
-    m_fineIndex = -1;
     if (IFrameworkNotify *notify = sink())
         notify->notify(313, 0, static_cast<CKVRootObject *>(this), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvobjects/KvObjectsGlobal.h"
+#include "kvobjects/SvgPathSteps.h"
 
 #include <svgobj/SVGObj.h>
 
@@ -142,8 +143,7 @@ private:
     std::unique_ptr<CSvgNodeEditor> m_nodes;
     QZoSvgNode *m_editedPath = nullptr;
     QByteArray m_sessionBefore;
-    QStringList m_fineSteps;
-    int m_fineIndex = -1;
+    CSvgPathSteps m_fineSteps;
     bool m_penPressPending = false;
 
     // Element map previews.

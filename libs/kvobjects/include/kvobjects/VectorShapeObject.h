@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvobjects/KvObjectsGlobal.h"
+#include "kvobjects/SvgPathSteps.h"
 
 #include <framework/BaseObject.h>
 
@@ -95,6 +96,5 @@ private:
     // Drawing (4) and node editing (2) sessions.
     int m_action = 0;
     QByteArray m_sessionBefore;
-    QList<QString> m_fineSteps;   // path data after each fine step
-    int m_fineIndex = -1;
+    CSvgPathSteps m_fineSteps;
 };
