@@ -46,8 +46,11 @@ void CImageWorker::setCommand(CKVRootObject *target, const QByteArray &command)
 
 void CImageWorker::waitFinished()
 {
-    if (isRunning())
-        wait();
+    wait();
+    // The loop's last step is taken under the lock: taking it here orders that
+    // step before whatever the caller does next, also when the thread had
+    // already ended and there was nothing to wait for.
+    QMutexLocker lock(&m_lock);
 }
 
 void CImageWorker::forgetObject(CKVRootObject *target)
