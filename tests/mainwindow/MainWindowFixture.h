@@ -4,6 +4,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/KVQmlTypes.h"
+#include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -121,6 +123,28 @@ inline QTimer *whenModalShown(std::function<void(QWidget *)> then)
     });
     timer->start();
     return timer;
+}
+
+// Real input through the X server, as a user gives it.
+inline bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Opens a 480 x 360 picture of one colour, written to `path`, and shows it on
+// the edit page of a shown and active window.
+inline bool openPictureInActiveWindow(CKVMainWindow *window, const QString &path, const QColor &fill)
+{
+    QImage picture(480, 360, QImage::Format_RGB32);
+    picture.fill(fill);
+    if (!picture.save(path) || window->openDocumentImpl(path, false, false, 0, QString()) != 1)
+        return false;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->setPageIndex(1);
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); });
 }
 
 } // namespace mwtest

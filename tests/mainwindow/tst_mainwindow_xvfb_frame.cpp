@@ -14,12 +14,6 @@
 
 namespace {
 
-// Real input through the X server, as a user gives it.
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 QString number(int value)
 {
     return QString::number(value);
@@ -71,14 +65,14 @@ private slots:
         CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
         tools->setToolType(CZoToolController::SELECT);
         QSignalSpy chosen(m_window, &CKVMainWindow::notifyChooseLeftFunc);
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("t")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("t")}));
         QTRY_VERIFY(!chosen.isEmpty());
         QCOMPARE(chosen.first().at(0).toString(), QStringLiteral("text"));
 
         // Ctrl+= zooms in through the shortcut table.
         m_window->changeViewZoom(9, false);
         const float before = m_window->lastZoomRate();
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+equal")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+equal")}));
         QTRY_VERIFY(m_window->lastZoomRate() > before);
     }
 
@@ -90,7 +84,7 @@ private slots:
         view->activateWindow();
         view->setFocus();
         QTRY_VERIFY(view->hasFocus());
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY(!m_window->dialogContainer(mwtest::kMessagePage));
     }
 
@@ -99,12 +93,12 @@ private slots:
         const QPoint start = m_window->pos();
         // In the top band, clear of the home hotspot and the edge margin.
         const QPoint grab = m_window->mapToGlobal(QPoint(m_window->width() / 2, 8));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), number(grab.x()), number(grab.y())}));
-        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), number(grab.x() + 30), number(grab.y() + 20)}));
-        QVERIFY(xdotool({QStringLiteral("mousemove"), number(grab.x() + 60), number(grab.y() + 40)}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), number(grab.x()), number(grab.y())}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), number(grab.x() + 30), number(grab.y() + 20)}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), number(grab.x() + 60), number(grab.y() + 40)}));
         QTRY_COMPARE(m_window->pos(), start + QPoint(60, 40));
-        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QVERIFY(!m_window->getIsBeMaximized());
     }
 

@@ -18,16 +18,6 @@
 #include <QProcess>
 #include <QtTest>
 
-namespace {
-
-// Real input through the X server, as a user gives it.
-bool runXdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-} // namespace
-
 class TestMainWindowXvfbPainter : public QObject
 {
     Q_OBJECT
@@ -43,16 +33,7 @@ private slots:
         m_window = new CKVMainWindow;
         qApp->installEventFilter(m_window);
         QVERIFY(m_folder.isValid());
-        QImage picture(480, 360, QImage::Format_RGB32);
-        picture.fill(QColor(240, 240, 240));
-        const QString path = m_folder.file(QStringLiteral("a.png"));
-        QVERIFY(picture.save(path));
-        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->setPageIndex(1);
-        m_window->activateWindow();
-        QTRY_VERIFY(m_window->isActiveWindow());
+        QVERIFY(mwtest::openPictureInActiveWindow(m_window, m_folder.file(QStringLiteral("a.png")), QColor(240, 240, 240)));
     }
 
     void cleanupTestCase()
@@ -93,7 +74,7 @@ private slots:
             steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
         }
         steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(runXdotool(steps));
+        QVERIFY(mwtest::xdotool(steps));
 
         const QPoint middle = ((from + to) / 2 - area.topLeft()).toPoint();
         QTRY_COMPARE_WITH_TIMEOUT(picture->getImage().pixelColor(middle).red(), 200, 5000);

@@ -20,11 +20,6 @@
 
 namespace {
 
-bool runWarpXdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
 // What the screen shows, for a person to look at (VMC_SCREENSHOT_DIR keeps it).
 void warpScreenshot(const QString &name)
 {
@@ -54,16 +49,7 @@ private slots:
         m_window = new CKVMainWindow;
         qApp->installEventFilter(m_window);
         QVERIFY(m_folder.isValid());
-        QImage picture(480, 360, QImage::Format_RGB32);
-        picture.fill(QColor(60, 90, 200));
-        const QString path = m_folder.file(QStringLiteral("a.png"));
-        QVERIFY(picture.save(path));
-        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->setPageIndex(1);
-        m_window->activateWindow();
-        QTRY_VERIFY(m_window->isActiveWindow());
+        QVERIFY(mwtest::openPictureInActiveWindow(m_window, m_folder.file(QStringLiteral("a.png")), QColor(60, 90, 200)));
     }
 
     void cleanupTestCase()
@@ -138,16 +124,16 @@ private slots:
                 steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
             }
             steps << QStringLiteral("mouseup") << QStringLiteral("1");
-            return runWarpXdotool(steps);
+            return mwtest::xdotool(steps);
         };
         QVERIFY(drag(QPointF(1, 1), QPointF(100, 60)));
         QTRY_VERIFY(picture->perspectiveCorners().value(0).x() > 50);
         QVERIFY(drag(QPointF(479, 1), QPointF(400, 40)));
         QTRY_VERIFY(picture->perspectiveCorners().value(1).x() < 430);
         warpScreenshot(QStringLiteral("velmoracode-perspective.png"));
-        QVERIFY(runWarpXdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
         QTRY_VERIFY(picture->perspectiveCorners().value(1).x() > 470);
-        QVERIFY(runWarpXdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QTRY_VERIFY(!m_window->isPerspectiveWarp());
         QCOMPARE(picture->getImage().pixelColor(3, 3).alpha(), 0);
         QCOMPARE(picture->getImage().pixelColor(476, 3).alpha(), 255);
