@@ -692,12 +692,8 @@ bool CKVSvgObj::sessionStep(bool redo)
 {
     if (m_action != 2 && m_action != 4)
         return false;
-    QString data;
-    if (!m_fineSteps.step(redo, &data))
+    if (!restoreSessionStep(m_fineSteps, redo, *m_bezier, m_penTool, m_nodes))
         return false;
-    *m_bezier = SvgBezierPath::fromPathData(data);
-    m_penTool = std::make_unique<CSvgPenTool>(m_bezier.get());
-    m_nodes = std::make_unique<CSvgNodeEditor>(m_bezier.get());
     syncEditedPath();
     return true;
 }

@@ -2,7 +2,11 @@
 
 #include "SvgPenTool.h"
 
+#include <kvobjects/SvgPathSteps.h>
+
 #include <QSet>
+
+#include <memory>
 
 // The node editor's gestures on a Bezier path, in the path's coordinates: a
 // press on an anchor selects and drags it with its handles, a press on a handle
@@ -44,3 +48,18 @@ private:
     Hit m_drag;
     QPointF m_last;
 };
+
+// Takes a pen or node-editing session one step back (or forward): the path
+// becomes that step's, with a fresh pen and node editor on it. False at
+// either end of the session's steps, nothing changed.
+inline bool restoreSessionStep(CSvgPathSteps &steps, bool redo, SvgBezierPath &path,
+                               std::unique_ptr<CSvgPenTool> &pen, std::unique_ptr<CSvgNodeEditor> &nodes)
+{
+    QString data;
+    if (!steps.step(redo, &data))
+        return false;
+    path = SvgBezierPath::fromPathData(data);
+    pen = std::make_unique<CSvgPenTool>(&path);
+    nodes = std::make_unique<CSvgNodeEditor>(&path);
+    return true;
+}
