@@ -130,6 +130,8 @@ public:
     void endCreationDrag();
     // Pointer input for the selection tool's shapes; true when the selection object took it.
     bool routeSelectionInput(QGraphicsSceneMouseEvent *event);
+    // Arrow keys for the selection tool's region; true when it took the key.
+    bool routeSelectionKey(QKeyEvent *event, bool press);
     void dropSelectionObject();
     // The object being created by a press, or null.
     CKVRootObject *creatingObject();

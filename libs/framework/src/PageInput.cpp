@@ -142,6 +142,8 @@ CKVRootObject *CPage::creatingObject()
 
 bool CPage::keyNudgePress(QKeyEvent *event, bool b)
 {
+    if (routeSelectionKey(event, true))
+        return true;
     if (!event || !isArrowKey(event->key()) || d->selection.isEmpty())
         return false;
     const qreal step = event->modifiers() & Qt::ShiftModifier ? kNudgeShiftStep : kNudgeStep;
@@ -168,6 +170,8 @@ bool CPage::keyNudgePress(QKeyEvent *event, bool b)
 
 bool CPage::keyNudgeRelease(QKeyEvent *event, bool b)
 {
+    if (routeSelectionKey(event, false))
+        return true;
     if (!event || !isArrowKey(event->key()))
         return false;
     if (event->isAutoRepeat() || d->nudgeStart.isEmpty())

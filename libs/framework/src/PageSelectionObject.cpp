@@ -61,6 +61,15 @@ bool CPage::routeSelectionInput(QGraphicsSceneMouseEvent *event)
     return d->selectionObject->handleMouse(event);
 }
 
+bool CPage::routeSelectionKey(QKeyEvent *event, bool press)
+{
+    IFramework *framework = GetFramework();
+    if (!d->selectionObject || !framework || !framework->isEnabled()
+        || framework->getOperationCode() != OP_SELECTION)
+        return false;
+    return d->selectionObject->handleKey(event, press);
+}
+
 void CPage::dropSelectionObject()
 {
     delete std::exchange(d->selectionObject, nullptr);

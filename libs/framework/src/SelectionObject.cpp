@@ -26,6 +26,10 @@ constexpr int kApRememberRegion = 242;
 constexpr int kApSaveRestoreRegion = 249;
 constexpr int kApInvert = 251;
 constexpr double kCloseDistance = 6.0;
+constexpr double kDragThreshold = 1.0;
+constexpr char kRegionText[] = "IDS_TOOL_SELECTION";
+constexpr char kInvertText[] = "IDS_SELECT_INVERSE";
+constexpr char kCancelText[] = "IDS_CANCEL_ALL";
 constexpr int kAntsDash = 4;
 
 bool finitePoint(const QPointF &p)
@@ -73,13 +77,14 @@ QRect maskBounds(const QImage &mask)
 }
 
 // The boundary between selected and unselected pixels as line segments
-// (pixel edges), joined along rows and columns.
+// (pixel edges), joined along rows and columns. A soft edge counts from half
+// selected on.
 QPainterPath outlineOf(const QImage &mask)
 {
     QPainterPath path;
     const int w = mask.width();
     const int h = mask.height();
-    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask.constScanLine(y)[x] != 0; };
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask.constScanLine(y)[x] >= 128; };
     std::vector<int> openSince(size_t(w) + 1, -1);
     for (int y = 0; y <= h; ++y) {
         int runStart = -1;
@@ -129,6 +134,28 @@ QPainterPath boxedShape(const QString &key, QRectF box)
                             box.center().y() + r * box.height() * std::sin(angle));
         }
         path.addPolygon(star);
+    } else if (key == QLatin1String("heart")) {
+        const qreal l = box.left(), t = box.top(), w = box.width(), h = box.height();
+        const QPointF notch(l + w / 2, t + h * 0.3);
+        path.moveTo(notch);
+        path.cubicTo(l + w * 0.5, t, l, t, l, t + h * 0.3);
+        path.cubicTo(l, t + h * 0.6, l + w * 0.5, t + h * 0.8, l + w * 0.5, t + h);
+        path.cubicTo(l + w * 0.5, t + h * 0.8, l + w, t + h * 0.6, l + w, t + h * 0.3);
+        path.cubicTo(l + w, t, l + w * 0.5, t, notch.x(), notch.y());
+    } else if (key == QLatin1String("face")) {
+        // A round face whose eyes and smile are left out of the region.
+        const qreal l = box.left(), t = box.top(), w = box.width(), h = box.height();
+        path.setFillRule(Qt::OddEvenFill);
+        path.addEllipse(box);
+        path.addEllipse(QRectF(l + w * 0.28, t + h * 0.25, w * 0.12, h * 0.18));
+        path.addEllipse(QRectF(l + w * 0.60, t + h * 0.25, w * 0.12, h * 0.18));
+        QPainterPath smile;
+        smile.moveTo(l + w * 0.25, t + h * 0.58);
+        smile.quadTo(l + w * 0.5, t + h * 0.92, l + w * 0.75, t + h * 0.58);
+        smile.quadTo(l + w * 0.5, t + h * 0.76, l + w * 0.25, t + h * 0.58);
+        smile.closeSubpath();
+        path.addPath(smile);
+        return path;
     } else if (key == QLatin1String("semicircle")) {
         path.moveTo(box.left(), box.bottom());
         path.arcTo(QRectF(box.left(), box.top(), box.width(), 2 * box.height()), 180, -180);
@@ -187,25 +214,28 @@ void CSelectionObject::combine(const QImage &region)
     const QSize size = pageSize();
     if (region.size() != size || region.format() != QImage::Format_Grayscale8)
         return;
+    QImage result;
     if (m_mode == QLatin1String("new") || m_mask.isNull()) {
         if (m_mode == QLatin1String("subtract") || m_mode == QLatin1String("intersect"))
             return; // nothing to take from
-        m_mask = region;
+        result = region;
     } else {
+        // Soft regions combine by their values: the larger, the remainder, the smaller.
+        result = m_mask.copy();
         for (int y = 0; y < size.height(); ++y) {
-            uchar *row = m_mask.scanLine(y);
+            uchar *row = result.scanLine(y);
             const uchar *in = region.constScanLine(y);
             for (int x = 0; x < size.width(); ++x) {
                 if (m_mode == QLatin1String("add"))
-                    row[x] = row[x] | in[x];
+                    row[x] = qMax(row[x], in[x]);
                 else if (m_mode == QLatin1String("subtract"))
-                    row[x] = in[x] ? 0 : row[x];
+                    row[x] = qMin<uchar>(row[x], uchar(255 - in[x]));
                 else if (m_mode == QLatin1String("intersect"))
-                    row[x] = in[x] ? row[x] : 0;
+                    row[x] = qMin(row[x], in[x]);
             }
         }
     }
-    regionChanged();
+    commitRegion(result, kRegionText);
 }
 
 bool CSelectionObject::selectPolygon(const QPolygonF &scenePoints)
@@ -278,26 +308,11 @@ bool CSelectionObject::bucketFill(const QPointF &scenePos)
     // The selection, carried into the picture's pixels.
     QImage limit;
     if (hasRegion()) {
-        QImage alpha(image->size(), QImage::Format_ARGB32_Premultiplied);
-        alpha.fill(Qt::transparent);
-        {
-            QImage shown(m_mask.size(), QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < m_mask.height(); ++y) {
-                const uchar *in = m_mask.constScanLine(y);
-                QRgb *out = reinterpret_cast<QRgb *>(shown.scanLine(y));
-                for (int x = 0; x < m_mask.width(); ++x)
-                    out[x] = in[x] ? qRgba(255, 255, 255, 255) : 0;
-            }
-            QPainter p(&alpha);
-            p.setTransform(sceneToImage);
-            p.drawImage(QRectF(m_page->getRect()).topLeft(), shown);
-        }
-        limit = QImage(image->size(), QImage::Format_Grayscale8);
-        for (int y = 0; y < image->height(); ++y) {
-            const QRgb *in = reinterpret_cast<const QRgb *>(alpha.constScanLine(y));
-            uchar *out = limit.scanLine(y);
-            for (int x = 0; x < image->width(); ++x)
-                out[x] = qAlpha(in[x]) >= 128 ? 255 : 0;
+        limit = maskInPicture(target);
+        for (int y = 0; y < limit.height(); ++y) {
+            uchar *row = limit.scanLine(y);
+            for (int x = 0; x < limit.width(); ++x)
+                row[x] = row[x] >= 128 ? 255 : 0;
         }
     }
 
@@ -317,19 +332,20 @@ void CSelectionObject::invert()
     const QSize size = pageSize();
     if (size.isEmpty())
         return;
+    QImage result;
     if (m_mask.isNull()) {
-        m_mask = QImage(size, QImage::Format_Grayscale8);
-        m_mask.fill(255);
+        result = QImage(size, QImage::Format_Grayscale8);
+        result.fill(255);
     } else {
-        m_mask.invertPixels();
+        result = m_mask.copy();
+        result.invertPixels();
     }
-    regionChanged();
+    commitRegion(result, kInvertText);
 }
 
 void CSelectionObject::clearRegion()
 {
-    m_mask = QImage();
-    regionChanged();
+    commitRegion(QImage(), kCancelText);
 }
 
 void CSelectionObject::regionChanged()
@@ -412,6 +428,14 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
             update();
             return true;
         }
+        // A press inside the region moves it (Ctrl: with its pixels); after
+        // the "move" action a press anywhere does.
+        if (hasRegion() && (m_moveAction || m_mode == QLatin1String("new"))) {
+            const QPoint p = toPage(at);
+            const bool inside = m_mask.rect().contains(p) && m_mask.constScanLine(p.y())[p.x()] >= 128;
+            if ((inside || m_moveAction) && beginMove(at, event->modifiers() & Qt::ControlModifier))
+                return true;
+        }
         m_drawing = QPolygonF(QVector<QPointF>{at, at});
         m_dragging = true;
         return true;
@@ -424,6 +448,10 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
         }
         return false;
     case QEvent::GraphicsSceneMouseMove:
+        if (m_move.active && !m_move.byKeys) {
+            updateMove(at);
+            return true;
+        }
         if (!m_dragging)
             return false;
         if (isFreehand(m_shape))
@@ -433,12 +461,25 @@ bool CSelectionObject::handleMouse(QGraphicsSceneMouseEvent *event)
         update();
         return true;
     case QEvent::GraphicsSceneMouseRelease: {
+        if (m_move.active && !m_move.byKeys) {
+            const bool moved = QLineF(m_move.startScene, at).length() >= kDragThreshold || !m_move.offset.isNull();
+            if (moved) {
+                updateMove(at);
+                endMove();
+            } else {
+                endMove();
+                // A click inside without a drag drops the selection, as outside.
+                if (m_mode == QLatin1String("new") && !m_moveAction)
+                    clearRegion();
+            }
+            return true;
+        }
         if (!m_dragging)
             return polygon;
         m_dragging = false;
         const QPolygonF drawn = std::exchange(m_drawing, QPolygonF());
         if (isFreehand(m_shape)) {
-            selectPolygon(drawn);
+            selectPolygon(m_shape == QLatin1String("magnetic") ? snapToEdges(drawn) : drawn);
         } else {
             const QRectF r(drawn.first(), drawn.last());
             // A click without a drag drops the selection.
@@ -512,6 +553,15 @@ bool CSelectionObject::applyParams(const QVariantMap &params)
         if (!params.value(QStringLiteral("fill_color")).value<QColor>().isValid())
             return false;
     }
+    const QString action = params.value(QStringLiteral("action")).toString();
+    int radius = 0;
+    if (action == QLatin1String("inflate_selection") || action == QLatin1String("feather_selection")) {
+        bool ok = false;
+        radius = params.value(QStringLiteral("radius")).toInt(&ok);
+        const int lowest = action == QLatin1String("inflate_selection") ? -kMaxRadius : 1;
+        if (!ok || radius < lowest || radius > kMaxRadius || !hasRegion())
+            return false;
+    }
     if (params.contains(QStringLiteral("tolerance")))
         m_tolerance = params.value(QStringLiteral("tolerance")).toInt();
     if (params.contains(QStringLiteral("fill_color")))
@@ -523,14 +573,25 @@ bool CSelectionObject::applyParams(const QVariantMap &params)
             m_drawing.clear();
         }
     }
-    const QString action = params.value(QStringLiteral("action")).toString();
     if (params.contains(QStringLiteral("mode")) && action != QLatin1String("cancel"))
         takeMode(params.value(QStringLiteral("mode")));
+    if (params.contains(QStringLiteral("shape")) || !action.isEmpty())
+        m_moveAction = action == QLatin1String("move");
     if (action == QLatin1String("cancel")) {
         m_drawing.clear();
         clearRegion();
     } else if (action == QLatin1String("reverse") || action == QLatin1String("selection_invert")) {
         invert();
+    } else if (action == QLatin1String("inflate_selection")) {
+        return inflate(radius);
+    } else if (action == QLatin1String("feather_selection")) {
+        return feather(radius);
+    } else if (action == QLatin1String("canvs_crop")) {
+        return cropCanvas();
+    } else if (action == QLatin1String("delete")) {
+        return deletePixels();
+    } else if (action == QLatin1String("duplicate")) {
+        return duplicatePixels() != nullptr;
     }
     return true;
 }
@@ -565,6 +626,7 @@ bool CSelectionObject::setActionProperty(int id, const QVariant &value, int flag
             return false;
         m_shape = shape;
         m_drawing.clear();
+        m_moveAction = false;
         update();
         return true;
     }
@@ -593,8 +655,7 @@ bool CSelectionObject::setActionProperty(int id, QDataStream *stream, int flag)
     if (!restored.isNull()
         && (restored.size() != pageSize() || restored.format() != QImage::Format_Grayscale8))
         return false;
-    m_mask = restored;
-    regionChanged();
+    restoreRegion(restored);
     return true;
 }
 
