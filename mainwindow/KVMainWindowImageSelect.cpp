@@ -157,6 +157,15 @@ bool CKVMainWindow::setParamForImageSelect(const QVariantMap &params)
     }
 
     if (selected && selected->GetType() == OT_IMAGE) {
+        // Deleting and duplicating work on the picture's pixels under the
+        // page's selection, which the selection object holds.
+        IKvPage *page = getCurrentPage();
+        CKVRootObject *selection = page ? page->getSelectionObject() : nullptr;
+        if (selection && page->hasSelectionRegion()
+            && (action == QLatin1String("delete") || action == QLatin1String("duplicate"))) {
+            applyToolParams(selection, params);
+            return true;
+        }
         applyToolParams(selected, params);
         return true;
     }

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
@@ -11,8 +12,11 @@
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 
+#include <kvpainter/IKvPaintTarget.h>
+
 #include <QDataStream>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QMouseEvent>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -252,6 +256,36 @@ private slots:
         }
         QVERIFY(m_selection->SetSpecialProperty(203, bytes, false));
         QCOMPARE(m_window->checkImageSelectionState(QStringLiteral("AIIntelligentMatting")), 4);
+    }
+
+    void deleteAndDuplicateWorkOnTheSelectedPixels()
+    {
+        // The program's object factory makes the pictures.
+        CKvCallback factory;
+        m_framework->setObjectCallback(&factory);
+        const auto detach = qScopeGuard([this] { m_framework->setObjectCallback(nullptr); });
+        QImage pixels(20, 20, QImage::Format_ARGB32);
+        pixels.fill(Qt::blue);
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, m_page);
+        QVERIFY(picture);
+        QVERIFY(m_page->addObject(picture, m_page->getRect().topLeft(), false, true));
+        QCOMPARE(m_window->getSelectedObject(), picture);
+        const QPointF o = m_page->getRect().topLeft();
+        const QVariantList points{o, o + QPointF(10, 0), o + QPointF(10, 10), o + QPointF(0, 10)};
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << QVariantMap{{"type", "create_selection"}, {"points", points}};
+        }
+        QVERIFY(m_selection->SetSpecialProperty(203, bytes, false));
+        const int layers = m_page->getAllObjects(true).size();
+        QVERIFY(m_window->setParamForImageSelect({{"type", "select"}, {"action", "duplicate"}}));
+        QCOMPARE(m_page->getAllObjects(true).size(), layers + 1);
+        m_page->selectObject(picture);
+        QVERIFY(m_window->setParamForImageSelect({{"type", "select"}, {"action", "delete"}}));
+        const QImage *now = dynamic_cast<IKvPaintTarget *>(picture)->paintTargetImage();
+        QCOMPARE(qAlpha(now->pixel(5, 5)), 0);
+        QCOMPARE(QColor(now->pixel(15, 15)), QColor(Qt::blue));
     }
 
     void bucketPicksItsShapeLater()
