@@ -365,6 +365,8 @@ void CPage::getFeedbackState(bool &resizing, bool &rotating, bool &moving, CKVRo
 
 CKVRootObject *CPage::getHandleSubstitute()
 {
-    // No active mask or selection object takes the handle lookup yet.
+    if (CKVRootObject *selection = selectionHandleObject())
+        return selection;
+    // No active mask takes the handle lookup yet.
     return nullptr;
 }

@@ -132,6 +132,8 @@ public:
     bool routeSelectionInput(QGraphicsSceneMouseEvent *event);
     // Arrow keys for the selection tool's region; true when it took the key.
     bool routeSelectionKey(QKeyEvent *event, bool press);
+    // The selection object while the selection tool is current and it holds a region.
+    CKVRootObject *selectionHandleObject();
     void dropSelectionObject();
     // The object being created by a press, or null.
     CKVRootObject *creatingObject();

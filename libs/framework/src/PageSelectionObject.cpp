@@ -70,6 +70,15 @@ bool CPage::routeSelectionKey(QKeyEvent *event, bool press)
     return d->selectionObject->handleKey(event, press);
 }
 
+CKVRootObject *CPage::selectionHandleObject()
+{
+    IFramework *framework = GetFramework();
+    if (!d->selectionObject || !d->selectionObject->hasRegion() || !framework
+        || framework->getOperationCode() != OP_SELECTION)
+        return nullptr;
+    return d->selectionObject;
+}
+
 void CPage::dropSelectionObject()
 {
     delete std::exchange(d->selectionObject, nullptr);

@@ -94,6 +94,9 @@ public:
     // event was taken.
     bool handleMouse(QGraphicsSceneMouseEvent *event);
 
+    // 40 over the region when a press there would move it, 41 when Ctrl is
+    // held and its pixels would move along; else 0.
+    int HitTestHandle(const QPointF &itemPos) override;
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void OnQPainterDraw(QPainter *painter) override;

@@ -15,6 +15,7 @@
 #include "kvpainter/IKvPaintTarget.h"
 
 #include <QGraphicsObject>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -28,6 +29,8 @@ namespace {
 constexpr char kRegionOpText[] = "IDS_TOOL_SELECTION";
 constexpr char kMoveText[] = "IDS_ITEM_MOVE";
 constexpr char kCropText[] = "IDS_CANVAS_CUTTING";
+constexpr int kHandleMoveRegion = 40;
+constexpr int kHandleMovePixels = 41;
 constexpr int kKeyStep = 1;
 constexpr int kKeyShiftStep = 10;
 constexpr int kSnapRadius = 6;        // page pixels searched around the pointer's path
@@ -422,6 +425,20 @@ bool CSelectionObject::feather(int radius)
 }
 
 // --- moving ------------------------------------------------------------------------------
+
+int CSelectionObject::HitTestHandle(const QPointF &itemPos)
+{
+    if (m_mask.isNull() || !m_page || !(m_moveAction || m_mode == QLatin1String("new"))
+        || m_shape == QLatin1String("magic") || m_shape == QLatin1String("color_range")
+        || m_shape == QLatin1String("bucket") || m_shape == QLatin1String("polygon"))
+        return 0;
+    const QPointF scene = mapToScene(itemPos);
+    const QPoint p = toPage(scene);
+    const bool inside = m_mask.rect().contains(p) && m_mask.constScanLine(p.y())[p.x()] >= 128;
+    if (!inside && !m_moveAction)
+        return 0;
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier ? kHandleMovePixels : kHandleMoveRegion;
+}
 
 bool CSelectionObject::beginMove(const QPointF &scenePos, bool pixels)
 {

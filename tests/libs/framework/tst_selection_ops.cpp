@@ -394,6 +394,10 @@ private slots:
         CKVRootObject *picture = addPicture();
         const QImage before = pixelsOf(picture);
         QVERIFY(selection->selectRect(QRectF(origin() + QPointF(5, 5), QSizeF(5, 5)), false));
+        // Over the region the handle lookup answers the region move.
+        QCOMPARE(page->getHandleSubstitute(), static_cast<CKVRootObject *>(selection));
+        QCOMPARE(selection->HitTestHandle(selection->mapFromScene(origin() + QPointF(6.5, 6.5))), 40);
+        QCOMPARE(selection->HitTestHandle(selection->mapFromScene(origin() + QPointF(12.5, 6.5))), 0);
         mouse(QEvent::GraphicsSceneMousePress, origin() + QPointF(6.5, 6.5));
         mouse(QEvent::GraphicsSceneMouseMove, origin() + QPointF(6.5, 9.5));
         mouse(QEvent::GraphicsSceneMouseRelease, origin() + QPointF(6.5, 9.5));
