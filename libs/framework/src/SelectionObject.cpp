@@ -562,6 +562,9 @@ bool CSelectionObject::applyParams(const QVariantMap &params)
         if (!ok || radius < lowest || radius > kMaxRadius || !hasRegion())
             return false;
     }
+    // A move under way ends before anything else happens to the region.
+    if (!action.isEmpty() || params.contains(QStringLiteral("shape")))
+        endMove();
     if (params.contains(QStringLiteral("tolerance")))
         m_tolerance = params.value(QStringLiteral("tolerance")).toInt();
     if (params.contains(QStringLiteral("fill_color")))

@@ -129,6 +129,15 @@ private:
     bool m_first = true;
 };
 
+IKvPaintTarget *pictureTarget(CKVRootObject *obj)
+{
+    auto *target = dynamic_cast<IKvPaintTarget *>(obj);
+    return target && target->paintTargetImage() && !target->paintTargetImage()->isNull()
+                   && target->paintTargetItem()
+               ? target
+               : nullptr;
+}
+
 // Exact squared Euclidean distances along one line (lower envelope of
 // parabolas): f holds 0 at feature pixels and a large value elsewhere.
 void distanceLine(const std::vector<double> &f, std::vector<double> &d, std::vector<int> &v, std::vector<double> &z)
@@ -263,6 +272,16 @@ void writeBack(QImage &target, const QImage &composed)
 
 void CSelectionObject::restoreRegion(const QImage &mask)
 {
+    // An undo or redo in the middle of a move: the move is given up first.
+    if (m_move.active) {
+        const Move move = std::exchange(m_move, Move());
+        IKvPaintTarget *target
+            = move.pixels ? pictureTarget(m_page ? m_page->findObjectByKey(move.pictureKey) : nullptr) : nullptr;
+        if (target) {
+            writeBack(*target->paintTargetImage(), move.pictureBefore.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            target->paintTargetChanged(target->paintTargetImage()->rect());
+        }
+    }
     if (!mask.isNull() && (mask.size() != pageSize() || mask.format() != QImage::Format_Grayscale8))
         m_mask = QImage();
     else
@@ -285,19 +304,6 @@ void CSelectionObject::commitRegion(const QImage &mask, const char *textKey)
 }
 
 // --- the active picture --------------------------------------------------------------
-
-namespace {
-
-IKvPaintTarget *pictureTarget(CKVRootObject *obj)
-{
-    auto *target = dynamic_cast<IKvPaintTarget *>(obj);
-    return target && target->paintTargetImage() && !target->paintTargetImage()->isNull()
-                   && target->paintTargetItem()
-               ? target
-               : nullptr;
-}
-
-} // namespace
 
 CKVRootObject *CSelectionObject::activePicture() const
 {
@@ -362,33 +368,44 @@ bool CSelectionObject::inflate(int radius)
         return false;
     if (radius == 0)
         return true;
-    const int w = m_mask.width();
-    const int h = m_mask.height();
+    // Only the pixels the change can reach are measured.
+    const QRect work = radius > 0 ? m_bounds.adjusted(-radius, -radius, radius, radius) & m_mask.rect() : m_bounds;
+    const int w = work.width();
+    const int h = work.height();
     QImage result(m_mask.size(), QImage::Format_Grayscale8);
+    result.fill(0);
     const double limit = double(radius) * radius;
     if (radius > 0) {
         // Every pixel within the radius of a selected one joins.
         std::vector<char> feature(size_t(w) * size_t(h));
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            const uchar *row = m_mask.constScanLine(work.top() + y) + work.left();
             for (int x = 0; x < w; ++x)
-                feature[size_t(y) * size_t(w) + size_t(x)] = m_mask.constScanLine(y)[x] >= 128;
+                feature[size_t(y) * size_t(w) + size_t(x)] = row[x] >= 128;
+        }
         const std::vector<double> dist = squaredDistances(feature, w, h);
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            uchar *out = result.scanLine(work.top() + y) + work.left();
             for (int x = 0; x < w; ++x)
-                result.scanLine(y)[x] = dist[size_t(y) * size_t(w) + size_t(x)] <= limit ? 255 : 0;
+                out[x] = dist[size_t(y) * size_t(w) + size_t(x)] <= limit ? 255 : 0;
+        }
     } else {
         // A pixel stays when it lies further than the radius from every
         // unselected pixel; beyond the page counts as unselected.
         const int pw = w + 2;
         const int ph = h + 2;
         std::vector<char> feature(size_t(pw) * size_t(ph), 1);
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            const uchar *row = m_mask.constScanLine(work.top() + y) + work.left();
             for (int x = 0; x < w; ++x)
-                feature[size_t(y + 1) * size_t(pw) + size_t(x + 1)] = m_mask.constScanLine(y)[x] < 128;
+                feature[size_t(y + 1) * size_t(pw) + size_t(x + 1)] = row[x] < 128;
+        }
         const std::vector<double> dist = squaredDistances(feature, pw, ph);
-        for (int y = 0; y < h; ++y)
+        for (int y = 0; y < h; ++y) {
+            uchar *out = result.scanLine(work.top() + y) + work.left();
             for (int x = 0; x < w; ++x)
-                result.scanLine(y)[x] = dist[size_t(y + 1) * size_t(pw) + size_t(x + 1)] > limit ? 255 : 0;
+                out[x] = dist[size_t(y + 1) * size_t(pw) + size_t(x + 1)] > limit ? 255 : 0;
+        }
     }
     commitRegion(result, kRegionOpText);
     return true;
@@ -398,8 +415,11 @@ bool CSelectionObject::feather(int radius)
 {
     if (m_mask.isNull() || radius <= 0 || radius > kMaxRadius)
         return false;
-    const int w = m_mask.width();
-    const int h = m_mask.height();
+    // The blur reaches the radius around the region; edge pixels of the page
+    // repeat beyond it.
+    const QRect work = m_bounds.adjusted(-radius, -radius, radius, radius) & m_mask.rect();
+    const int w = work.width();
+    const int h = work.height();
     // A Gaussian whose taps reach the radius (two standard deviations).
     const float sigma = float(radius) / 2.0f;
     std::vector<float> kernel(size_t(2 * radius + 1));
@@ -411,15 +431,20 @@ bool CSelectionObject::feather(int radius)
     for (float &weight : kernel)
         weight /= total;
     std::vector<float> a(size_t(w) * size_t(h)), b(a.size());
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = m_mask.constScanLine(work.top() + y) + work.left();
         for (int x = 0; x < w; ++x)
-            a[size_t(y) * size_t(w) + size_t(x)] = m_mask.constScanLine(y)[x];
+            a[size_t(y) * size_t(w) + size_t(x)] = row[x];
+    }
     blurPass(a, b, w, h, kernel, true);
     blurPass(b, a, w, h, kernel, false);
     QImage result(m_mask.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)
+    result.fill(0);
+    for (int y = 0; y < h; ++y) {
+        uchar *out = result.scanLine(work.top() + y) + work.left();
         for (int x = 0; x < w; ++x)
-            result.scanLine(y)[x] = uchar(std::clamp(std::lround(a[size_t(y) * size_t(w) + size_t(x)]), 0L, 255L));
+            out[x] = uchar(std::clamp(std::lround(a[size_t(y) * size_t(w) + size_t(x)]), 0L, 255L));
+    }
     commitRegion(result, kRegionOpText);
     return true;
 }

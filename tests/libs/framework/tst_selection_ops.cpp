@@ -389,6 +389,28 @@ private slots:
         QCOMPARE(page->getSelectionRect(), QRect(15, 5, 5, 5));
     }
 
+    void undoDuringADragGivesUpTheMove()
+    {
+        CKVRootObject *picture = addPicture();
+        const QImage before = pixelsOf(picture);
+        QVERIFY(selection->selectRect(QRectF(origin() + QPointF(5, 5), QSizeF(5, 5)), false));
+        const int steps = undo->count();
+        mouse(QEvent::GraphicsSceneMousePress, origin() + QPointF(7.5, 7.5), Qt::ControlModifier);
+        mouse(QEvent::GraphicsSceneMouseMove, origin() + QPointF(17.5, 7.5), Qt::ControlModifier);
+        QVERIFY(pixelsOf(picture) != before);
+        undo->undo(); // takes back the rectangle
+        QCOMPARE(pixelsOf(picture), before);
+        QVERIFY(!page->hasSelectionRegion());
+        QVERIFY(!selection->handleMouse(nullptr));
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setScenePos(origin() + QPointF(17.5, 7.5));
+        release.setButton(Qt::LeftButton);
+        selection->handleMouse(&release);
+        QCOMPARE(undo->count(), steps);
+        QCOMPARE(undo->index(), steps - 1);
+        QCOMPARE(pixelsOf(picture), before);
+    }
+
     void dragInsideMovesTheRegionAlone()
     {
         CKVRootObject *picture = addPicture();
