@@ -157,6 +157,7 @@ private:
         QImage startMask;
         QString pictureKey;
         QImage pictureBefore;      // the picture's pixels when the move began
+        QImage pictureMask;        // the region in the picture's pixels
         QImage pictureBase;        // with the selected pixels taken out
         QImage floating;           // the selected pixels alone
         QTransform pageToPicture;  // page pixel offsets -> picture pixel offsets

@@ -87,13 +87,12 @@ private:
 class CSelectionCropCommand : public CWbUndoCmd
 {
 public:
-    CSelectionCropCommand(CPage *page, CSelectionObject *selection, QVariantMap params, QImage before, QImage after)
+    CSelectionCropCommand(CPage *page, QVariantMap params, QImage before, QImage after)
         : m_page(page)
         , m_params(std::move(params))
         , m_before(std::move(before))
         , m_after(std::move(after))
     {
-        m_selectionKey = selection->getObjectKey();
         setText(QString::fromLatin1(kCropText));
     }
     void undo() override
@@ -125,7 +124,6 @@ private:
     QVariantMap m_params;
     QImage m_before;
     QImage m_after;
-    QString m_selectionKey;
     bool m_first = true;
 };
 
@@ -252,18 +250,44 @@ QImage shiftedMask(const QImage &mask, const QPoint &delta)
     return out;
 }
 
-// Writes composed premultiplied pixels back in the picture's own format.
-void writeBack(QImage &target, const QImage &composed)
+// Writes pixels into the picture in its own format: where touched is not
+// null, only the pixels it marks; the others take before's (a copy of the
+// picture in its format), so pixels the change did not reach keep their exact
+// values.
+void writePixels(QImage &target, const QImage &pixels, const QImage &before = QImage(),
+                 const QImage &touched = QImage())
 {
-    if (target.format() == QImage::Format_Grayscale8) {
-        const QImage grey = composed.convertToFormat(QImage::Format_Grayscale8);
-        for (int y = 0; y < target.height(); ++y)
-            std::copy_n(grey.constScanLine(y), target.width(), target.scanLine(y));
+    const QImage same = pixels.format() == target.format() ? pixels : pixels.convertToFormat(target.format());
+    const int bytes = target.depth() / 8;
+    if (same.size() != target.size() || bytes <= 0)
         return;
+    for (int y = 0; y < target.height(); ++y) {
+        uchar *out = target.scanLine(y);
+        const uchar *in = same.constScanLine(y);
+        if (touched.isNull()) {
+            std::copy_n(in, size_t(target.width()) * size_t(bytes), out);
+            continue;
+        }
+        const uchar *mark = touched.constScanLine(y);
+        const uchar *kept = before.constScanLine(y);
+        for (int x = 0; x < target.width(); ++x) {
+            const uchar *from = mark[x] ? in : kept;
+            std::copy_n(from + x * bytes, bytes, out + x * bytes);
+        }
     }
-    const QImage same = composed.convertToFormat(target.format());
-    for (int y = 0; y < target.height(); ++y)
-        std::copy_n(same.constScanLine(y), target.bytesPerLine(), target.scanLine(y));
+}
+
+// The alpha of an image of a mask's values, as a Grayscale8 mask.
+QImage alphaMask(const QImage &premultiplied)
+{
+    QImage mask(premultiplied.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < mask.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        uchar *out = mask.scanLine(y);
+        for (int x = 0; x < mask.width(); ++x)
+            out[x] = uchar(qAlpha(in[x]));
+    }
+    return mask;
 }
 
 } // namespace
@@ -278,7 +302,7 @@ void CSelectionObject::restoreRegion(const QImage &mask)
         IKvPaintTarget *target
             = move.pixels ? pictureTarget(m_page ? m_page->findObjectByKey(move.pictureKey) : nullptr) : nullptr;
         if (target) {
-            writeBack(*target->paintTargetImage(), move.pictureBefore.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            writePixels(*target->paintTargetImage(), move.pictureBefore);
             target->paintTargetChanged(target->paintTargetImage()->rect());
         }
     }
@@ -488,6 +512,7 @@ bool CSelectionObject::beginMove(const QPointF &scenePos, bool pixels)
     m_move.pixels = true;
     m_move.pictureKey = picture->getObjectKey();
     m_move.pictureBefore = target->paintTargetImage()->copy();
+    m_move.pictureMask = mask;
     m_move.pictureBase = scaledByMask(m_move.pictureBefore, mask, false);
     m_move.floating = scaledByMask(m_move.pictureBefore, mask, true);
     m_move.pageToPicture = QTransform(sceneToImage.m11(), sceneToImage.m12(), sceneToImage.m21(),
@@ -507,12 +532,25 @@ void CSelectionObject::showMoveOffset(const QPoint &delta)
     IKvPaintTarget *target = pictureTarget(m_page ? m_page->findObjectByKey(m_move.pictureKey) : nullptr);
     if (!target)
         return;
+    const QPointF shift = m_move.pageToPicture.map(QPointF(delta));
     QImage composed = m_move.pictureBase;
+    QImage reached(composed.size(), QImage::Format_ARGB32_Premultiplied);
+    reached.fill(Qt::transparent);
     {
         QPainter p(&composed);
-        p.drawImage(m_move.pageToPicture.map(QPointF(delta)), m_move.floating);
+        p.drawImage(shift, m_move.floating);
+        // Where the pixels were and where they are now.
+        QPainter marks(&reached);
+        marks.drawImage(shift, m_move.floating);
     }
-    writeBack(*target->paintTargetImage(), composed);
+    QImage touched = alphaMask(reached);
+    for (int y = 0; y < touched.height(); ++y) {
+        uchar *row = touched.scanLine(y);
+        const uchar *was = m_move.pictureMask.constScanLine(y);
+        for (int x = 0; x < touched.width(); ++x)
+            row[x] = row[x] | was[x];
+    }
+    writePixels(*target->paintTargetImage(), composed, m_move.pictureBefore, touched);
     target->paintTargetChanged(target->paintTargetImage()->rect());
 }
 
@@ -626,7 +664,7 @@ bool CSelectionObject::cropCanvas()
         return false;
     }
     const QImage afterMask = beforeMask.copy(bounds);
-    m_page->pushCommand(new CSelectionCropCommand(m_page, this, params, beforeMask, afterMask), false);
+    m_page->pushCommand(new CSelectionCropCommand(m_page, params, beforeMask, afterMask), false);
     return true;
 }
 
@@ -650,7 +688,8 @@ bool CSelectionObject::deletePixels()
                 row[x] = uchar(row[x] * (255 - m[x]) / 255);
         }
     } else {
-        writeBack(*image, scaledByMask(*image, mask, false));
+        const QImage before = image->copy();
+        writePixels(*image, scaledByMask(before, mask, false), before, mask);
     }
     target->paintTargetChanged(image->rect());
     target->paintTargetStrokeDone(std::move(record));

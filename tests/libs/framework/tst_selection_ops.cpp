@@ -105,6 +105,8 @@ private:
     {
         QImage picture(30, 30, QImage::Format_ARGB32);
         picture.fill(Qt::white);
+        // A faint pixel far from every region: its exact value must survive.
+        picture.setPixel(28, 28, qRgba(201, 77, 13, 100));
         for (int y = 5; y < 10; ++y)
             for (int x = 5; x < 10; ++x)
                 picture.setPixel(x, y, qRgb(255, 0, 0));
@@ -380,6 +382,7 @@ private slots:
         QCOMPARE(qAlpha(moved.pixel(7, 7)), 0); // the hole left behind
         QCOMPARE(QColor(moved.pixel(12, 7)), QColor(Qt::white));
         QCOMPARE(QColor(moved.pixel(20, 7)), QColor(Qt::white));
+        QCOMPARE(moved.pixel(28, 28), before.pixel(28, 28));
 
         undo->undo();
         QCOMPARE(pixelsOf(picture), before);
