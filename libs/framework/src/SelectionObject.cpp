@@ -248,7 +248,11 @@ bool CSelectionObject::selectPolygon(const QPolygonF &scenePoints)
     QPainterPath path;
     path.addPolygon(scenePoints.translated(-QRectF(m_page->getRect()).topLeft()));
     path.closeSubpath();
-    combine(rasterise(size, path));
+    // A shape that holds no pixel of the page is refused.
+    const QImage region = rasterise(size, path);
+    if (maskBounds(region).isEmpty())
+        return false;
+    combine(region);
     return true;
 }
 
@@ -263,7 +267,10 @@ bool CSelectionObject::selectRect(const QRectF &sceneRect, bool ellipse)
     const QRectF local = r.translated(-QRectF(m_page->getRect()).topLeft());
     const QString key = ellipse ? QStringLiteral("ellipse")
                                 : (m_shape == QLatin1String("rect") ? QStringLiteral("rectangle") : m_shape);
-    combine(rasterise(size, boxedShape(key, local)));
+    const QImage region = rasterise(size, boxedShape(key, local));
+    if (maskBounds(region).isEmpty())
+        return false;
+    combine(region);
     return true;
 }
 

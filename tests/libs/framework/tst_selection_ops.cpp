@@ -304,6 +304,13 @@ private slots:
         // A region that meets no picture.
         QTest::newRow("delete off the picture") << QVariantMap{{"type", "select"}, {"action", "delete"}} << true;
         QTest::newRow("duplicate off the picture") << QVariantMap{{"type", "select"}, {"action", "duplicate"}} << true;
+        // Shapes that hold no pixel of the page.
+        const QVariantList offPage{QPointF(-50, -50), QPointF(-10, -50), QPointF(-10, -10)};
+        QTest::newRow("polygon off the page") << QVariantMap{{"type", "create_selection"}, {"points", offPage}} << true;
+        QTest::newRow("polygon off, no region") << QVariantMap{{"type", "create_selection"}, {"points", offPage}} << false;
+        const QVariantList sliver{QPointF(1, 1.1), QPointF(30, 1.2), QPointF(1, 1.3)};
+        QTest::newRow("polygon between pixel centres") << QVariantMap{{"type", "create_selection"}, {"points", sliver}}
+                                                       << true;
         // The window does not crop: the page keeps its size, nothing is recorded.
         QTest::newRow("crop nobody does") << QVariantMap{{"type", "select"}, {"action", "canvs_crop"}} << true;
     }
@@ -321,6 +328,12 @@ private slots:
         const int steps = undo->count();
         const int objects = page->getAllObjects().size();
         const QSizeF size = page->getRect().size();
+        if (change.value("type") == QLatin1String("create_selection")) {
+            QVariantList shifted;
+            for (const QVariant &p : change.value("points").toList())
+                shifted << p.toPointF() + origin();
+            change.insert("points", shifted);
+        }
         QVERIFY(!params(change));
         QCOMPARE(mask(), before);
         QCOMPARE(undo->count(), steps);
