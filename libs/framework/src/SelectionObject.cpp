@@ -682,7 +682,21 @@ QImage CSelectionObject::getImageByName(const QString &name, void *out, int outS
         if (!out || outSize < int(sizeof(QRect)))
             return QImage();
         *static_cast<QRect *>(out) = m_bounds;
-        return m_mask;
+        if (m_bounds.isEmpty() || !m_page)
+            return QImage();
+        // The page's pixels under the region, as they are shown, cut to its
+        // bounds; a soft edge fades them.
+        const QRectF area = QRectF(m_bounds).translated(QRectF(m_page->getRect()).topLeft());
+        QImage pixels = QImage(m_page->render(area, Qt::white, 0)).convertToFormat(QImage::Format_ARGB32);
+        if (pixels.size() != m_bounds.size())
+            return QImage();
+        for (int y = 0; y < pixels.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(pixels.scanLine(y));
+            const uchar *m = m_mask.constScanLine(m_bounds.top() + y) + m_bounds.left();
+            for (int x = 0; x < pixels.width(); ++x)
+                row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), qAlpha(row[x]) * m[x] / 255);
+        }
+        return pixels;
     }
     return CBaseObject::getImageByName(name, out, outSize);
 }

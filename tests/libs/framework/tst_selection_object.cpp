@@ -363,6 +363,10 @@ private slots:
 
     void regionSurvivesSaveAndRestore()
     {
+        QImage red(6, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QVERIFY(page->addObject(GetFramework()->createImageObject(OT_IMAGE, red, -1, true, page), origin(), false,
+                                false));
         QVERIFY(selection->selectRect(QRectF(origin() + QPointF(3, 4), QSizeF(5, 6)), false));
         QByteArray kept;
         {
@@ -374,8 +378,14 @@ private slots:
         QVERIFY(selection->setActionProperty(249, &in, 0));
         QCOMPARE(page->getSelectionRect(), QRect(3, 4, 5, 6));
         QRect reported;
-        selection->getImageByName(QStringLiteral("selection_boundingRect"), &reported, int(sizeof(QRect)));
+        const QImage shown
+            = selection->getImageByName(QStringLiteral("selection_boundingRect"), &reported, int(sizeof(QRect)));
         QCOMPARE(reported, QRect(3, 4, 5, 6));
+        QCOMPARE(shown.size(), QSize(5, 6));
+        // The page as shown under the region: the picture, then the page.
+        QCOMPARE(QColor(shown.pixel(2, 2)), QColor(Qt::red));
+        QCOMPARE(qAlpha(shown.pixel(4, 2)), 255);
+        QVERIFY(QColor(shown.pixel(4, 2)) != QColor(Qt::red));
     }
 };
 
