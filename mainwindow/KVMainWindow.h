@@ -477,6 +477,15 @@ public:
     // Puts the selected picture into pixel editing, or (bActive false, no
     // brush painting) tells the page that nothing is being edited.
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    // ---- costume panel and AI results (KVMainWindowAnimated.cpp) ----
+    // Gives a canvas view's costume panel its engine set-up, context and images.
+    void preparePortraitPanel(QQuickWidget *panel);
+    // Groups the layers an AI task produced (not for a shortcut without
+    // layers); an open free warp is left first.
+    void doCreateAIGCGroup(int count, bool bShortcut);
+    // An AI entry of the canvas selection menu; false (the user is told) when
+    // the AI actions cannot run.
+    bool performCanvasAIAction(const QString &action);
     // Emits hasGuideChanged when hasGuide differs from what QML was last told
     // (after guide edits, undo and redo, and document switches).
     void syncHasGuide();
