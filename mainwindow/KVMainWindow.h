@@ -474,6 +474,8 @@ public:
     bool checkWarpSelection(bool warn);
     bool checkWarpImageObject(bool warn);
     Q_INVOKABLE bool checkAdjustPen();
+    // The paint bucket's checks: the same, but only the picture check speaks.
+    Q_INVOKABLE bool checkPaintBucket();
     // Puts the selected picture into pixel editing, or (bActive false, no
     // brush painting) tells the page that nothing is being edited.
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);

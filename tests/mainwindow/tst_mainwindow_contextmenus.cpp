@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // A page object of a given kind.
@@ -266,6 +268,21 @@ private slots:
         watch.stop();
         QCOMPARE(opened, !entries.isEmpty());
         QCOMPARE(shown, entries);
+    }
+
+    // The three AI entries of the selection menu say "AI" once.
+    void aiEntriesSayAIOnce()
+    {
+        std::unique_ptr<QMenu> menu(m_view->buildSelectionMenu());
+        QVERIFY(menu);
+        int ai = 0;
+        for (QAction *action : menu->actions()) {
+            if (!action->text().startsWith(QLatin1String("AI ")))
+                continue;
+            ++ai;
+            QVERIFY2(!action->text().mid(3).startsWith(QLatin1String("AI ")), qPrintable(action->text()));
+        }
+        QCOMPARE(ai, 3);
     }
 };
 
