@@ -1,18 +1,15 @@
-// The canvas's costume panel, the grouping of AI results and the AI entries of
-// the canvas selection menu.
+// The canvas's costume panel and the grouping of AI results.
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/CommandInvoke.h"
 
-#include "ai/AIGCController.h"
 #include "app/KVAppInstance.h"
 #include "imaging/KvWarpUIControl.h"
 #include "document/LayerListController.h"
 #include "ui/ImageProvider.h"
 #include "util/KVAppSetting.h"
-#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "vpfront/KVAnimatedController.h"
 
@@ -51,18 +48,4 @@ void CKVMainWindow::doCreateAIGCGroup(int count, bool bShortcut)
         warp->closeWarp(false, true);
     }
     invokeCommandIfPresent(d->layerList, "doCreateAIGCGroup(int,bool)", Q_ARG(int, count), Q_ARG(bool, bShortcut));
-}
-
-bool CKVMainWindow::performCanvasAIAction(const QString &action)
-{
-    CAIGCController *ai = CKVAppInstance::GetInstance()->getAIGCController();
-    if (ai && ai->metaObject()->indexOfMethod("doPerformAIActions(QString)") >= 0)
-        return QMetaObject::invokeMethod(ai, "doPerformAIActions", Qt::DirectConnection, Q_ARG(QString, action));
-    // The user chose an entry: say plainly that nothing was sent.
-    writeLog(QStringLiteral("canvas menu: the AI action %1 cannot run in this version").arg(action));
-    showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
-                trText("IDS_AI_ACTION_UNAVAILABLE",
-                       "This AI function cannot run in this version: nothing was sent and the picture is unchanged."),
-                QStringLiteral("OK"), QStringLiteral("WARNING"));
-    return false;
 }

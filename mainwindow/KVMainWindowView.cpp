@@ -388,8 +388,7 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         connect(view, &CKVGraphicsView::eventMouseRelease, this, &CKVMainWindow::onViewMouseReleased);
         connect(view, &CKVGraphicsView::scrollValueChanged, this, &CKVMainWindow::onViewScrolled);
         connect(view, &CKVGraphicsView::menuCommand, this, &CKVMainWindow::runCanvasMenuCommand);
-        connect(view, &CKVGraphicsView::selectionActionRequested, this,
-                [this](const QVariantMap &params) { setParamForImageSelect(params); });
+        connect(view, &CKVGraphicsView::selectionActionRequested, this, &CKVMainWindow::applyCanvasSelectionAction);
         connect(view, &CKVGraphicsView::aiActionRequested, this, &CKVMainWindow::performCanvasAIAction);
         connect(view, &CKVGraphicsView::portraitPanelCreated, this, &CKVMainWindow::preparePortraitPanel);
     }

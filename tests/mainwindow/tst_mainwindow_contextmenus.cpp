@@ -5,6 +5,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/KVMsgBox.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -12,6 +13,8 @@
 #include <framework/ObjectTypes.h>
 
 #include <QApplication>
+#include <QDataStream>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -268,6 +271,64 @@ private slots:
         watch.stop();
         QCOMPARE(opened, !entries.isEmpty());
         QCOMPARE(shown, entries);
+    }
+
+    // Content-aware fill wants one picture under a selection; otherwise a
+    // warning says what is missing and nothing reaches the image selection.
+    void contentAwareFillChecks_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("no selection") << "none" << "No selection currently exists.";
+        QTest::newRow("selection, two objects") << "two" << "requires an image object to be selected";
+        QTest::newRow("selection beside the picture") << "beside" << "The current selection is empty.";
+        QTest::newRow("selection over the picture") << "over" << "";
+    }
+
+    void contentAwareFillChecks()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, warning);
+        // What reached the image selection last, before the selection is made.
+        m_window->setParamForImageSelect({{"type", "select"}, {"action", "cancel"}});
+        CKVRootObject *picture = add(OT_IMAGE);
+        QVERIFY(picture);
+        m_page->onSelectionToolWithoutSelection();
+        CKVRootObject *selection = m_page->getSelectionObject();
+        QVERIFY(selection);
+        if (state == QLatin1String("two")) {
+            QVERIFY(add(OT_IMAGE));
+            m_page->selectAll();
+        } else {
+            m_page->selectObject(picture);
+        }
+        if (state == QLatin1String("beside")) {
+            const QPointF o = m_page->getRect().topLeft() + QPointF(150, 150);
+            const QVariantList points{o, o + QPointF(30, 0), o + QPointF(30, 30), o + QPointF(0, 30)};
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out << QVariantMap{{"type", "create_selection"}, {"points", points}};
+            }
+            QVERIFY(selection->SetSpecialProperty(203, bytes, false));
+        } else if (state != QLatin1String("none")) {
+            m_window->invertCanvasSelection();
+        }
+        QString shown;
+        QTimer *watch = mwtest::whenModalShown([&](QWidget *box) {
+            QStringList texts;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts.append(label->text());
+            shown = texts.join(QLatin1Char('\n'));
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
+        const bool applied = m_window->applyCanvasSelectionAction({{"type", "select"}, {"action", "inpaint"}});
+        if (shown.isEmpty())
+            delete watch;
+        QCOMPARE(applied, warning.isEmpty());
+        QVERIFY2(warning.isEmpty() ? shown.isEmpty() : shown.contains(warning), qPrintable(shown));
+        QCOMPARE(m_window->lastImageSelectParams().value("action").toString(),
+                 warning.isEmpty() ? QStringLiteral("inpaint") : QStringLiteral("cancel"));
     }
 
     // The three AI entries of the selection menu say "AI" once.
