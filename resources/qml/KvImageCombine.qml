@@ -30,6 +30,26 @@ Item {
         function onModelReset() { page.documentCount = page.documents.length() }
     }
 
+    // The tool numbers of the names the window's keys choose.
+    readonly property var keyTools: ({ "select": 0, "selection": 1, "lasso": 2, "polygon": 3, "bucket": 4,
+                                       "text": 6, "deform": 13, "eraser": 14, "graffiti": 15, "bezier": 16,
+                                       "cut_slice": 23 })
+
+    function chooseTool(tool, key) {
+        if (!page.mainWindow)
+            return
+        // The eraser needs something to erase first, the bucket one picture to pour into.
+        if (tool === 14 && !page.mainWindow.checkPaintErase())
+            return
+        if (tool === 4 && !page.mainWindow.checkPaintBucket())
+            return
+        page.toolKey = key
+        if (key.length > 0 && page.toolController)
+            page.toolController.setToolType(tool, { "shapekey": key }, true)
+        else
+            page.mainWindow.setAction(tool)
+    }
+
     Connections {
         target: page.toolController
         function onToolTypeChanged() {
@@ -40,6 +60,11 @@ Item {
 
     Connections {
         target: page.mainWindow
+        function onNotifyChooseLeftFunc(funcName) {
+            if (page.keyTools[funcName] !== undefined)
+                page.chooseTool(page.keyTools[funcName], "")
+        }
+        function onNotifyDoStrawTool() { page.chooseTool(21, "") }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             page.canUndo = canUndo
             page.canRedo = canRedo
@@ -202,20 +227,7 @@ Item {
                     { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
                     { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
                 ]
-                onToolRequested: {
-                    if (!page.mainWindow)
-                        return
-                    // The eraser needs something to erase first, the bucket one picture to pour into.
-                    if (tool === 14 && !page.mainWindow.checkPaintErase())
-                        return
-                    if (tool === 4 && !page.mainWindow.checkPaintBucket())
-                        return
-                    page.toolKey = key
-                    if (key.length > 0 && page.toolController)
-                        page.toolController.setToolType(tool, { "shapekey": key }, true)
-                    else
-                        page.mainWindow.setAction(tool)
-                }
+                onToolRequested: page.chooseTool(tool, key)
             }
 
             KvLeftObjectLayerListAndHistory {

@@ -188,6 +188,46 @@ private slots:
         QCOMPARE(picked.last().at(1).value<QColor>().rgb(), kDisc.rgb());
     }
 
+    // A tool's key chooses it as its button would; the bucket only with a picture to pour into.
+    void keysChooseTheTools_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("pictureSelected");
+        QTest::addColumn<int>("tool");
+        QTest::newRow("bucket") << "g" << true << int(CZoToolController::BUCKETPEN);
+        QTest::newRow("bucket without a picture") << "g" << false << int(CZoToolController::MOVE);
+        QTest::newRow("eyedropper") << "i" << true << int(CZoToolController::STRAWTOOL);
+        QTest::newRow("transform") << "ctrl+t" << true << int(CZoToolController::DEFORM);
+    }
+
+    void keysChooseTheTools()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, pictureSelected);
+        QFETCH(int, tool);
+        IKvPage *page = m_window->getCurrentPage();
+        page->clearSelection();
+        if (pictureSelected) {
+            page->selectObject(m_picture);
+            m_window->setCurrentObject(m_picture);
+        }
+        m_window->setAction(CZoToolController::MOVE);
+        QCOMPARE(m_tools->getToolType(), int(CZoToolController::MOVE));
+        m_window->currentGraphicsView()->setFocus();
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), key}));
+        if (tool == int(CZoToolController::MOVE)) {
+            // Nothing to wait for but the key itself: the window has handled it once
+            // a later key has gone through.
+            QSignalSpy straw(m_window, &CKVMainWindow::notifyDoStrawTool);
+            QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("i")}));
+            QTRY_COMPARE(straw.count(), 1);
+            QTRY_COMPARE(m_tools->getToolType(), int(CZoToolController::STRAWTOOL));
+            QCOMPARE(m_tools->getToolTypeOld(), int(CZoToolController::MOVE));
+            return;
+        }
+        QTRY_COMPARE(m_tools->getToolType(), tool);
+    }
+
     // The transform tool offers the perspective warp; apply and cancel end it.
     void perspectiveFromTheToolBar_data()
     {
