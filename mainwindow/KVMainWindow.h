@@ -512,6 +512,9 @@ public:
     // The eyedropper overlay of the colour panels over the canvas view, for the
     // operation key opkey (at most one at a time).
     Q_INVOKABLE void doColorSucker(const QString &opkey);
+    // Leaves the canvas eyedropper for the tool used before it (KVMainWindowEyedropper.cpp);
+    // with b, or with another tool current, only remembers the current tool.
+    Q_INVOKABLE void backStrawTool(bool b = false);
 public slots:
     // The overlay's pick: relayed to QML as syncSuckerColor.
     void notifyColorPicker(const QString &opkey, const QColor &c);
