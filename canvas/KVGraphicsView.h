@@ -22,6 +22,7 @@ class QGestureEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QQuickWidget;
 class QScrollBar;
 class QTimer;
 class QTouchEvent;
@@ -140,6 +141,12 @@ public:
     // The "saved" button over the portrait panel, shown for three seconds.
     void showSaveButton();
     QWidget *saveButton() const;
+    // The costume panel along the bottom, built on the first show (the window
+    // gives it its context through portraitPanelCreated before it loads).
+    void setPortraitPanelVisible(bool show);
+    // Hides and releases the costume panel when there is one.
+    void closePortraitPanel();
+    QQuickWidget *portraitPanel() const;
     KvCanvasHandle *painterCanvasHandle() const { return m_canvasHandle; }
     void saveCursor() { m_savedCursor = viewport()->cursor(); }
     void restoreCursor() { viewport()->setCursor(m_savedCursor); }
@@ -161,6 +168,8 @@ signals:
     void menuCommand(const QString &command);
     void selectionActionRequested(const QVariantMap &params);
     void aiActionRequested(const QString &action);
+    // The costume panel exists but has no page yet: its context is to be filled.
+    void portraitPanelCreated(QQuickWidget *panel);
 
 public slots:
     // A context-menu action was chosen: the next press is an ordinary one.
@@ -257,5 +266,6 @@ private:
     QLabel *m_enterHint = nullptr;
     QPushButton *m_saveButton = nullptr;
     QTimer *m_saveTimer = nullptr;
+    QPointer<QQuickWidget> m_portraitPanel;
     void placeDecorations();
 };

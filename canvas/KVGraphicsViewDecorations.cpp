@@ -1,5 +1,5 @@
-// Widgets the canvas view lays over itself: the perspective warp's key hint
-// and the button that tells the portrait was saved.
+// Widgets the canvas view lays over itself: the perspective warp's key hint,
+// the costume panel and the button that tells the portrait was saved.
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/PortraitSaveBtn.h"
@@ -8,6 +8,7 @@
 #include "util/KVTranslator.h"
 
 #include <QLabel>
+#include <QQuickWidget>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -88,6 +89,40 @@ void CKVGraphicsView::onSaveTimeout()
         m_saveButton->hide();
 }
 
+QQuickWidget *CKVGraphicsView::portraitPanel() const
+{
+    return m_portraitPanel;
+}
+
+void CKVGraphicsView::setPortraitPanelVisible(bool show)
+{
+    if (!m_portraitPanel) {
+        if (!show)
+            return;
+        auto *panel = new QQuickWidget(this);
+        m_portraitPanel = panel;
+        panel->setAttribute(Qt::WA_TranslucentBackground);
+        panel->setAttribute(Qt::WA_AcceptTouchEvents);
+        panel->setClearColor(Qt::transparent);
+        panel->setResizeMode(QQuickWidget::SizeRootObjectToView);
+        emit portraitPanelCreated(panel);
+        panel->setSource(QUrl(QStringLiteral("qrc:///qml/KvAnimatedPortraitPanel.qml")));
+        placeDecorations();
+    }
+    m_portraitPanel->setVisible(show);
+    if (show)
+        m_portraitPanel->raise();
+}
+
+void CKVGraphicsView::closePortraitPanel()
+{
+    if (!m_portraitPanel)
+        return;
+    m_portraitPanel->hide();
+    m_portraitPanel->deleteLater();
+    m_portraitPanel = nullptr;
+}
+
 void CKVGraphicsView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
@@ -99,6 +134,9 @@ void CKVGraphicsView::placeDecorations()
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const double w = setting->getObjectWidthRatio();
     const double h = setting->getObjectHeightRatio();
+    if (m_portraitPanel)
+        m_portraitPanel->setGeometry(int(w * 27), height() - int(h * 131) - int(h * 27), width() - int(w * 54),
+                                     int(h * 131));
     if (m_saveButton)
         m_saveButton->move((width() - m_saveButton->width()) / 2, height() - int(h * 108) - m_saveButton->height());
     if (m_escHint) {

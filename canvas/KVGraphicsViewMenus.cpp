@@ -35,6 +35,14 @@ QString menuText(const char *key, const char *defaultText = "")
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
 }
 
+// The AI entries carry "AI " in front of their text, once: an untranslated
+// default already starts with it.
+QString aiMenuText(const char *key, const char *defaultText)
+{
+    const QString text = menuText(key, defaultText);
+    return text.startsWith(QLatin1String("AI ")) ? text : QStringLiteral("AI ") + text;
+}
+
 } // namespace
 
 QString CKVGraphicsView::contextMenuStyleSheet(bool objectMenu, bool guidesMenu)
@@ -108,11 +116,11 @@ QMenu *CKVGraphicsView::buildSelectionMenu()
     }
     menu->addAction(menuText("IDS_LABEL_CONTENT_RECOGNITION_PADDING", "Content-aware fill"), this,
                     &CKVGraphicsView::ctyContentRecognitionPadding);
-    menu->addAction(QStringLiteral("AI ") + menuText("IDS_IMAGE_DRAW_CLEAN", "AI intelligent erasure"), this,
+    menu->addAction(aiMenuText("IDS_IMAGE_DRAW_CLEAN", "AI intelligent erasure"), this,
                     &CKVGraphicsView::ctyAIIntelligentErasure);
-    menu->addAction(QStringLiteral("AI ") + menuText("IDS_AI_SMART_REPLACEMENT", "AI Smart replacement"), this,
+    menu->addAction(aiMenuText("IDS_AI_SMART_REPLACEMENT", "AI Smart replacement"), this,
                     &CKVGraphicsView::ctyAISmartReplacement);
-    menu->addAction(QStringLiteral("AI ") + menuText("IDS_LABEL_SMART_CUTOUT", "AI intelligent matting"), this,
+    menu->addAction(aiMenuText("IDS_LABEL_SMART_CUTOUT", "AI intelligent matting"), this,
                     &CKVGraphicsView::ctyAIIntelligentMatting);
     menu->addSeparator();
     menu->addAction(menuText("IDS_SELECT_TAILORING", "Image clipping"), this, &CKVGraphicsView::ctyImageClipping);

@@ -474,9 +474,25 @@ public:
     bool checkWarpSelection(bool warn);
     bool checkWarpImageObject(bool warn);
     Q_INVOKABLE bool checkAdjustPen();
+    // The paint bucket's checks: the same, but only the picture check speaks.
+    Q_INVOKABLE bool checkPaintBucket();
     // Puts the selected picture into pixel editing, or (bActive false, no
     // brush painting) tells the page that nothing is being edited.
     Q_INVOKABLE void doActivateImageEditing(bool bActive = true);
+    // ---- the canvas context menus' entries (KVMainWindowCanvasMenus.cpp) ----
+    // A selection entry's parameters for the image selection; content-aware
+    // fill first checks for one picture under a selection (a warning and
+    // false when it is missing).
+    bool applyCanvasSelectionAction(const QVariantMap &params);
+    // An AI entry of the canvas selection menu; false (the user is told) when
+    // the AI actions cannot run.
+    bool performCanvasAIAction(const QString &action);
+    // ---- costume panel and AI results (KVMainWindowAnimated.cpp) ----
+    // Gives a canvas view's costume panel its engine set-up, context and images.
+    void preparePortraitPanel(QQuickWidget *panel);
+    // Groups the layers an AI task produced (not for a shortcut without
+    // layers); an open free warp is left first.
+    void doCreateAIGCGroup(int count, bool bShortcut);
     // Emits hasGuideChanged when hasGuide differs from what QML was last told
     // (after guide edits, undo and redo, and document switches).
     void syncHasGuide();
@@ -496,6 +512,9 @@ public:
     // The eyedropper overlay of the colour panels over the canvas view, for the
     // operation key opkey (at most one at a time).
     Q_INVOKABLE void doColorSucker(const QString &opkey);
+    // Leaves the canvas eyedropper for the tool used before it (KVMainWindowEyedropper.cpp);
+    // with b, or with another tool current, only remembers the current tool.
+    Q_INVOKABLE void backStrawTool(bool b = false);
 public slots:
     // The overlay's pick: relayed to QML as syncSuckerColor.
     void notifyColorPicker(const QString &opkey, const QColor &c);

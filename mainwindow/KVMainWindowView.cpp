@@ -388,11 +388,9 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         connect(view, &CKVGraphicsView::eventMouseRelease, this, &CKVMainWindow::onViewMouseReleased);
         connect(view, &CKVGraphicsView::scrollValueChanged, this, &CKVMainWindow::onViewScrolled);
         connect(view, &CKVGraphicsView::menuCommand, this, &CKVMainWindow::runCanvasMenuCommand);
-        connect(view, &CKVGraphicsView::selectionActionRequested, this,
-                [this](const QVariantMap &params) { setParamForImageSelect(params); });
-        connect(view, &CKVGraphicsView::aiActionRequested, this, [](const QString &action) {
-            writeLog(QStringLiteral("canvas menu: the AI action %1 is not available yet").arg(action));
-        });
+        connect(view, &CKVGraphicsView::selectionActionRequested, this, &CKVMainWindow::applyCanvasSelectionAction);
+        connect(view, &CKVGraphicsView::aiActionRequested, this, &CKVMainWindow::performCanvasAIAction);
+        connect(view, &CKVGraphicsView::portraitPanelCreated, this, &CKVMainWindow::preparePortraitPanel);
     }
     if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
         previous->finishActivePainter();

@@ -259,6 +259,11 @@ bool CKVMainWindow::checkAdjustPen()
     return checkWarpSelection(true) && checkWarpImageObject(true);
 }
 
+bool CKVMainWindow::checkPaintBucket()
+{
+    return checkWarpSelection(false) && checkWarpImageObject(false);
+}
+
 void CKVMainWindow::syncHasGuide()
 {
     const bool now = hasGuide();

@@ -18,6 +18,10 @@ Item {
     property bool canUndo: false
     property bool canRedo: false
     property string zoomText: "100%"
+    readonly property int toolType: toolController ? toolController.toolType : 0
+    readonly property bool perspectiveRunning: mainWindow ? mainWindow.isPerspectiveWarp : false
+    // The variant of the current tool chosen on the tool bar ("magic" for the wand).
+    property string toolKey: ""
 
     Connections {
         target: page.documents
@@ -26,8 +30,41 @@ Item {
         function onModelReset() { page.documentCount = page.documents.length() }
     }
 
+    // The tool numbers of the names the window's keys choose.
+    readonly property var keyTools: ({ "select": 0, "selection": 1, "lasso": 2, "polygon": 3, "bucket": 4,
+                                       "text": 6, "deform": 13, "eraser": 14, "graffiti": 15, "bezier": 16,
+                                       "cut_slice": 23 })
+
+    function chooseTool(tool, key) {
+        if (!page.mainWindow)
+            return
+        // The eraser needs something to erase first, the bucket one picture to pour into.
+        if (tool === 14 && !page.mainWindow.checkPaintErase())
+            return
+        if (tool === 4 && !page.mainWindow.checkPaintBucket())
+            return
+        page.toolKey = key
+        if (key.length > 0 && page.toolController)
+            page.toolController.setToolType(tool, { "shapekey": key }, true)
+        else
+            page.mainWindow.setAction(tool)
+    }
+
+    Connections {
+        target: page.toolController
+        function onToolTypeChanged() {
+            var params = page.toolController.getToolParams()
+            page.toolKey = params && params.shapekey === "magic" ? "magic" : ""
+        }
+    }
+
     Connections {
         target: page.mainWindow
+        function onNotifyChooseLeftFunc(funcName) {
+            if (page.keyTools[funcName] !== undefined)
+                page.chooseTool(page.keyTools[funcName], "")
+        }
+        function onNotifyDoStrawTool() { page.chooseTool(21, "") }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             page.canUndo = canUndo
             page.canRedo = canRedo
@@ -106,6 +143,45 @@ Item {
                     toolTipText: Tr.s("IDS_INSERT_TEXT_TIP", "Insert a text box")
                     onClicked: if (page.mainWindow) page.mainWindow.doInsertText()
                 }
+                // The transform tool's perspective warp: start it on the selected
+                // picture, then apply or cancel (Return and Escape do the same).
+                UiButton {
+                    objectName: "perspectiveButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    visible: page.toolType === 13 && !page.perspectiveRunning
+                    text: Tr.s("IDS_OBJECT_PHOTO_TRANSFORM_PERSPECTIVE", "Perspective")
+                    toolTipText: Tr.s("IDS_OBJECT_PHOTO_TRANSFORM_PERSPECTIVE_TIP", "Drag the corners of the picture")
+                    onClicked: {
+                        if (page.mainWindow && page.mainWindow.checkAdjustPen())
+                            page.mainWindow.doPerspectiveWarp(1)
+                    }
+                }
+                UiButton {
+                    objectName: "perspectiveApplyButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    visible: page.perspectiveRunning
+                    text: Tr.s("IDS_OBJECT_PHOTO_TRANSFORM_APPLY", "Apply")
+                    onClicked: if (page.mainWindow) page.mainWindow.doPerspectiveWarp(3)
+                }
+                UiButton {
+                    objectName: "perspectiveCancelButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    visible: page.perspectiveRunning
+                    text: Tr.s("IDS_CANCEL", "Cancel")
+                    onClicked: if (page.mainWindow) page.mainWindow.doPerspectiveWarp(0)
+                }
                 QQC.ComboBox {
                     id: zoomBox
                     objectName: "zoomBox"
@@ -134,28 +210,24 @@ Item {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Theme.wf(48)
                 currentTool: page.toolController ? page.toolController.toolType : 0
+                currentKey: page.toolKey
                 tools: [
                     { tool: 0, text: "\u2196", label: Tr.s("IDS_TOOL_SELECT", "Select") },
                     { tool: 10, text: "\u270B", label: Tr.s("IDS_TOOL_MOVE", "Hand") },
                     { tool: 1, text: "\u25A1", label: Tr.s("IDS_TOOL_SELECTION", "Selection") },
                     { tool: 2, text: "\u2312", label: Tr.s("IDS_TOOL_LASSO", "Lasso") },
+                    { tool: 1, key: "magic", text: "\u2736", label: Tr.s("IDS_TOOL_MAGIC_WAND", "Magic wand") },
                     { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
                     { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
                     { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
                     { tool: 14, text: "\u232B", label: Tr.s("IDS_TOOL_ERASER", "Eraser") },
+                    { tool: 4, text: "\u25BC", label: Tr.s("IDS_TOOL_PAINT_BUCKET", "Paint bucket") },
                     { tool: 11, text: "\u2740", label: Tr.s("IDS_TOOL_ADJUSTPEN", "Adjust brush") },
                     { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
                     { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
                     { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
                 ]
-                onToolRequested: {
-                    if (!page.mainWindow)
-                        return
-                    // The eraser needs something to erase first.
-                    if (tool === 14 && !page.mainWindow.checkPaintErase())
-                        return
-                    page.mainWindow.setAction(tool)
-                }
+                onToolRequested: page.chooseTool(tool, key)
             }
 
             KvLeftObjectLayerListAndHistory {

@@ -179,24 +179,32 @@ private slots:
         m_window->doPerspectiveWarp(0);
     }
 
-    // The warp tools' target checks: one object, and a picture that may be warped.
+    // The warp tools' target checks: one object, and a picture that may be
+    // warped. The paint bucket asks the same without the selection messages.
     void adjustPenChecks_data()
     {
+        QTest::addColumn<bool>("bucket");
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("noWarp");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("boxKey");
         QTest::addColumn<QString>("boxText");
-        QTest::newRow("nothing selected") << 0 << false << false << "IDS_MSGINFO_SELECTOBJECT_WARNING"
+        QTest::newRow("nothing selected") << false << 0 << false << false << "IDS_MSGINFO_SELECTOBJECT_WARNING"
                                           << "Please select an object first.";
-        QTest::newRow("two selected") << 2 << false << false << "IDS_MSGINFO_SELECTMULTIOBJECT_WARNING"
+        QTest::newRow("two selected") << false << 2 << false << false << "IDS_MSGINFO_SELECTMULTIOBJECT_WARNING"
                                       << "Please select only one object.";
-        QTest::newRow("picture that may not be warped") << 1 << true << false << "IDS_WARP_TOOLTIP3" << "can't warp";
-        QTest::newRow("picture") << 1 << false << true << "" << "";
+        QTest::newRow("picture that may not be warped")
+            << false << 1 << true << false << "IDS_WARP_TOOLTIP3" << "can't warp";
+        QTest::newRow("picture") << false << 1 << false << true << "" << "";
+        QTest::newRow("bucket, nothing selected") << true << 0 << false << false << "" << "";
+        QTest::newRow("bucket, two selected") << true << 2 << false << false << "" << "";
+        QTest::newRow("bucket, picture that may not be warped") << true << 1 << true << true << "" << "";
+        QTest::newRow("bucket, picture") << true << 1 << false << true << "" << "";
     }
 
     void adjustPenChecks()
     {
+        QFETCH(bool, bucket);
         QFETCH(int, selected);
         QFETCH(bool, noWarp);
         QFETCH(bool, accepted);
@@ -230,7 +238,7 @@ private slots:
             box->reject();
         });
         closer.start(10);
-        const bool answer = m_window->checkAdjustPen();
+        const bool answer = bucket ? m_window->checkPaintBucket() : m_window->checkAdjustPen();
         closer.stop();
         QVERIFY2(answer == accepted, qPrintable(boxes.join(QLatin1Char('/'))));
         if (boxKey.isEmpty()) {

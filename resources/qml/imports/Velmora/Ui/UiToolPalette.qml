@@ -1,15 +1,17 @@
 import QtQuick 2.15
 import QtQuick.Templates 2.15 as T
 
-// A vertical strip of tool buttons. tools: a list of {tool, label, text};
-// the button of currentTool is shown pressed; a press asks for its tool.
+// A vertical strip of tool buttons. tools: a list of {tool, label, text} with
+// an optional key for several buttons of one tool (its variants); the button
+// of currentTool and currentKey is shown pressed; a press asks for its tool.
 Rectangle {
     id: palette_
 
     property var tools: []
     property int currentTool: 0
+    property string currentKey: ""
 
-    signal toolRequested(int tool)
+    signal toolRequested(int tool, string key)
 
     color: Theme.colors.darkBg
     implicitWidth: Theme.wf(48)
@@ -25,8 +27,10 @@ Rectangle {
 
             T.Button {
                 id: button
-                objectName: "tool_" + modelData.tool
+                readonly property string key: modelData.key !== undefined ? modelData.key : ""
+                objectName: "tool_" + (key.length > 0 ? key : modelData.tool)
                 readonly property bool current: palette_.currentTool === modelData.tool
+                                                && palette_.currentKey === key
 
                 width: Theme.wf(40)
                 height: Theme.wf(40)
@@ -34,7 +38,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 text: modelData.text
                 Accessible.name: modelData.label
-                onClicked: palette_.toolRequested(modelData.tool)
+                onClicked: palette_.toolRequested(modelData.tool, key)
 
                 background: Rectangle {
                     radius: Theme.radius

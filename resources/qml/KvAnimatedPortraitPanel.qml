@@ -1,0 +1,96 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import QtQuick.Templates 2.15 as T
+import Velmora.Ui 1.0
+
+// The costume strip along the bottom of the canvas: the costumes of the
+// animated picture being edited, with play, new costume and export. A command
+// the costume editor does not offer leaves its button disabled.
+T.Control {
+    id: panel
+
+    readonly property var controller: typeof animatedController !== "undefined" ? animatedController : null
+    readonly property var costumes: controller && controller.portraitListModel !== undefined
+                                    ? controller.portraitListModel : null
+
+    function offers(name) {
+        return panel.controller !== null && typeof panel.controller[name] === "function"
+    }
+
+    palette.window: Theme.colors.mainBg
+    palette.windowText: Theme.colors.mainText
+    palette.button: Theme.colors.btnDefaultNormal
+    palette.buttonText: Theme.colors.btnDefaultText
+    palette.midlight: Theme.colors.newBtnLightHover
+    palette.highlight: Theme.colors.layerselectedBg
+    padding: Theme.gapS
+
+    background: Rectangle {
+        color: Theme.colors.darkBg
+        opacity: 0.95
+        radius: Theme.radius
+    }
+
+    contentItem: RowLayout {
+        spacing: Theme.gapS
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+                objectName: "portraitList"
+                anchors.fill: parent
+                orientation: ListView.Horizontal
+                clip: true
+                spacing: Theme.gapS
+                model: panel.costumes ? panel.costumes : 0
+                delegate: Rectangle {
+                    width: list.height
+                    height: list.height
+                    radius: Theme.radius
+                    color: Theme.colors.moreDarkBg
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: Theme.px(2)
+                        asynchronous: true
+                        cache: false
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize.width: width
+                        sourceSize.height: height
+                        source: "image://CodeImg/animatedportrait?portraitId=" + index
+                    }
+                }
+            }
+
+            UiLabel {
+                anchors.centerIn: parent
+                visible: list.count === 0
+                role: "caption"
+                text: Tr.s("IDS_PORTRAIT_EMPTY", "No costumes to show.")
+            }
+        }
+        UiButton {
+            objectName: "portraitPlayButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_EXPORT_GIF_PLAY", "Play")
+            enabled: panel.offers("portraitPlay")
+            onClicked: panel.controller.portraitPlay()
+        }
+        UiButton {
+            objectName: "portraitNewButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_VP_PORTRAIT_CREATE", "New costume")
+            enabled: panel.offers("newAnimatedPortrait")
+            onClicked: panel.controller.newAnimatedPortrait()
+        }
+        UiButton {
+            objectName: "portraitExportButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_EXPORT", "Export")
+            enabled: panel.offers("exportAnimatedPortrait")
+            onClicked: panel.controller.exportAnimatedPortrait()
+        }
+    }
+}
