@@ -21,7 +21,8 @@ GridView {
     signal entryClicked(string entryId)
 
     cellWidth: Theme.w(112)
-    cellHeight: Theme.h(112) + Theme.gapL
+    // Picture, gaps and one line of its name.
+    cellHeight: Theme.h(96) + 3 * Theme.gapS + Math.ceil(Theme.fontBody * 1.5)
     clip: true
     model: entries
     keyNavigationEnabled: true
@@ -42,12 +43,12 @@ GridView {
             width: Theme.w(96)
             height: Theme.h(96)
             color: "transparent"
-            border.width: grid.currentIndex === index ? 2 : 1
+            border.width: grid.currentIndex === index ? Theme.px(2) : Theme.px(1)
             border.color: grid.currentIndex === index ? Theme.colors.primaryBd : Theme.colors.mainBd
 
             Image {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: Theme.px(2)
                 asynchronous: true
                 cache: false
                 fillMode: Image.PreserveAspectFit
@@ -63,6 +64,7 @@ GridView {
             width: parent.width - Theme.gapS
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
+            elidesOnPurpose: true
             text: modelData[1]
         }
         MouseArea {

@@ -19,19 +19,21 @@ T.CheckBox {
     indicator: Rectangle {
         x: 0
         y: (control.height - height) / 2
-        implicitWidth: Theme.w(24)
-        implicitHeight: Theme.w(24)
+        implicitWidth: Math.max(Theme.w(24), Theme.fontBody)
+        implicitHeight: implicitWidth
         radius: Theme.px(3)
         color: control.checked ? Theme.colors.btnPrimaryNormal : control.palette.base
         border.width: control.visualFocus ? Theme.focusWidth : Theme.px(1)
         border.color: control.visualFocus ? Theme.colors.primaryBd : control.palette.mid
 
-        UiLabel {
+        // The mark: a square when checked, a bar when partly checked.
+        Rectangle {
             anchors.centerIn: parent
             visible: control.checkState !== Qt.Unchecked
-            text: control.checkState === Qt.PartiallyChecked ? "\u2013" : "\u2713"
+            width: parent.width / 2
+            height: control.checkState === Qt.PartiallyChecked ? Math.max(Theme.px(2), parent.height / 6) : width
+            radius: Theme.px(1)
             color: Theme.colors.btnPrimaryText
-            font.bold: true
         }
     }
 

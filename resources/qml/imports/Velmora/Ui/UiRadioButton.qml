@@ -19,8 +19,8 @@ T.RadioButton {
     indicator: Rectangle {
         x: 0
         y: (control.height - height) / 2
-        implicitWidth: Theme.w(24)
-        implicitHeight: Theme.w(24)
+        implicitWidth: Math.max(Theme.w(24), Theme.fontBody)
+        implicitHeight: implicitWidth
         radius: width / 2
         color: control.palette.base
         border.width: control.visualFocus ? Theme.focusWidth : Theme.px(1)

@@ -19,8 +19,8 @@ T.Switch {
     indicator: Rectangle {
         x: 0
         y: (control.height - height) / 2
-        implicitWidth: Theme.w(44)
-        implicitHeight: Theme.w(24)
+        implicitWidth: implicitHeight * 11 / 6
+        implicitHeight: Math.max(Theme.w(24), Theme.fontBody)
         radius: height / 2
         color: control.checked ? Theme.colors.btnPrimaryNormal : control.palette.mid
         border.width: control.visualFocus ? Theme.focusWidth : 0

@@ -58,7 +58,8 @@ RowLayout {
         text: root.label
         Layout.preferredWidth: Math.min(implicitWidth, root.labelWidth)
         Layout.minimumWidth: Math.min(implicitWidth, root.labelWidth)
-        wrapMode: Text.Wrap
+        // Long words break too: a label never pushes the slider out.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         elide: Text.ElideNone
     }
     UiSlider {
