@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -159,8 +158,10 @@ private slots:
         m_window = new CKVMainWindow;
         m_window->resize(1280, 800);
         m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->activateWindow();
         QApplication::setActiveWindow(m_window);
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(m_window->isActiveWindow());
     }
 
     void cleanupTestCase()
@@ -223,7 +224,7 @@ private:
 
         // Cards take their height once their layout has settled.
         // Pictures for people (VELMORA_QML_SHOTS=<folder>): the page, and the
-        // whole screen where there is one.
+        // window with the page over it.
         const QString shots = qEnvironmentVariable("VELMORA_QML_SHOTS");
         if (!shots.isEmpty()) {
             QCoreApplication::processEvents();
@@ -231,8 +232,7 @@ private:
                                  + QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
             QDir().mkpath(shots);
             QVERIFY(view->grabFramebuffer().save(stem + QStringLiteral(".png")));
-            if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                QGuiApplication::primaryScreen()->grabWindow(0).save(stem + QStringLiteral("-screen.png"));
+            QVERIFY(m_window->grab().save(stem + QStringLiteral("-window.png")));
         }
         QStringList faults;
         const bool settled = QTest::qWaitFor([&] {

@@ -125,13 +125,24 @@ T.SpinBox {
 
     Accessible.name: label
 
-    implicitWidth: labelSpace + Math.max(Theme.w(140), textField.implicitWidth + up.indicator.width
-                                         + down.indicator.width + Theme.gapS * 2)
+    // Room for the longest value of the range, so typing never widens the box.
+    implicitWidth: labelSpace + Math.max(Theme.w(140), Math.max(textField.implicitWidth, widest.advanceWidth)
+                                         + up.indicator.width + down.indicator.width + Theme.gapS * 2)
     implicitHeight: Math.max(Theme.target, textField.implicitHeight + topPadding + bottomPadding)
     leftPadding: labelSpace + down.indicator.width + Theme.gapS
     rightPadding: up.indicator.width + Theme.gapS
     topPadding: Theme.px(4)
     bottomPadding: Theme.px(4)
+
+    TextMetrics {
+        id: widest
+        font: textField.font
+        text: {
+            var low = control.textFromValue(control.from, control.locale)
+            var high = control.textFromValue(control.to, control.locale)
+            return low.length > high.length ? low : high
+        }
+    }
 
     UiLabel {
         id: labelItem

@@ -56,8 +56,9 @@ RowLayout {
     UiLabel {
         visible: root.label !== ""
         text: root.label
-        Layout.preferredWidth: Math.min(implicitWidth, root.labelWidth)
-        Layout.minimumWidth: Math.min(implicitWidth, root.labelWidth)
+        // One width for every row of a dialog, so the sliders line up.
+        Layout.preferredWidth: root.labelWidth
+        Layout.minimumWidth: root.labelWidth
         // Long words break too: a label never pushes the slider out.
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         elide: Text.ElideNone
@@ -84,7 +85,8 @@ RowLayout {
     }
     UiSpinBox {
         id: spin
-        Layout.preferredWidth: implicitWidth
+        // A common width for the usual ranges, so the rows of a dialog line up.
+        Layout.preferredWidth: Math.max(implicitWidth, Theme.target * 2 + Theme.w(80))
         Accessible.name: root.label
         realFrom: root.from
         realTo: root.to
