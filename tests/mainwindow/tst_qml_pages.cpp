@@ -183,6 +183,10 @@ private slots:
         QTest::addColumn<bool>("modal");
         QTest::addColumn<bool>("hasCancel");
         QTest::newRow("eps options") << "KvOpenEPSOption.qml" << "" << true << true;
+        QTest::newRow("jpeg options") << "KvJPGOptionDlg.qml" << "filePath=/tmp/a.jpg" << true << true;
+        QTest::newRow("new picture") << "KvNewImage.qml" << "" << true << true;
+        QTest::newRow("messages") << "KvMessage.qml" << "" << false << true;
+        QTest::newRow("pdf pages") << "KvPdfFileOpenDialog.qml" << "file=/tmp/a.pdf" << true << true;
         QTest::newRow("raw options") << "KvRawImageOpen.qml" << "" << true << true;
         QTest::newRow("busy page") << "KvProgressBar.qml" << "" << false << false;
         QTest::newRow("effect settings, blur") << "KvObjectSetting.qml" << "effectid=e-1-3" << false << true;
