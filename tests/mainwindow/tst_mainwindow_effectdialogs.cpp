@@ -90,9 +90,9 @@ class TestMainWindowEffectDialogs : public QObject
 {
     Q_OBJECT
 
-    QQuickWidget *open(const QString &name)
+    QQuickWidget *open(const QString &name, const QString &pageData = QString())
     {
-        m_window->showDialog(name, QString(), false, 0, 0, 1200, 800);
+        m_window->showDialog(name, pageData, false, 0, 0, 1200, 800);
         QQuickWidget *view = m_window->dialogView(name);
         return view && view->status() == QQuickWidget::Ready ? view : nullptr;
     }
@@ -270,6 +270,40 @@ private slots:
         QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
         QCOMPARE(m_window->waitDialogResult(page), QStringLiteral("cancel"));
         QCOMPARE(m_picture->commands().size(), 2);
+    }
+
+    // The yellow washes of the filter list set their strength on the parameter
+    // page; Cancel drops the preview as every entry of that page does.
+    void washStrengthOnTheParameterPage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("lastId");
+        QTest::addColumn<QString>("lastAction");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << "hsl_adjust" << "confirm";
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "Image_Effect_blurmore" << "cancel";
+    }
+
+    void washStrengthOnTheParameterPage()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, lastId);
+        QFETCH(QString, lastAction);
+        const QString page = QStringLiteral("KvObjectSetting.qml");
+        QQuickWidget *view = open(page, QStringLiteral("effectid=f-2-7"));
+        QVERIFY(view);
+        QVERIFY(moveToEnd(view, QStringLiteral("setting0")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_picture->commands().size(), 1, 10000);
+        const Command preview = read(m_picture->commands().first());
+        QCOMPARE(int(preview.code), 26);
+        QCOMPARE(preview.action, QStringLiteral("preview"));
+        // The yellow as colour64, mode 1, strength at its maximum.
+        QCOMPARE(preview.paramsHex, QByteArray("00000000ff80f5ff" "00000001" "00000064"));
+        QTimer::singleShot(0, m_window, [view, key] { mwtest::pressKey(view, Qt::Key(key)); });
+        QCOMPARE(m_window->waitDialogResult(page), lastAction);
+        waitForWorker();
+        const Command last = read(m_picture->commands().last());
+        QCOMPARE(last.id, lastId);
+        QCOMPARE(last.action, lastAction);
     }
 
 private:

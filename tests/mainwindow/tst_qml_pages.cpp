@@ -192,6 +192,7 @@ private slots:
         QTest::newRow("effect settings, blur") << "KvObjectSetting.qml" << "effectid=e-1-3" << false << true;
         QTest::newRow("effect settings, ripple") << "KvObjectSetting.qml" << "effectid=e-2-4" << false << true;
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
+        QTest::newRow("effect settings, yellow wash") << "KvObjectSetting.qml" << "effectid=f-2-7" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
         QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
