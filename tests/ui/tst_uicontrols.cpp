@@ -139,6 +139,34 @@ private slots:
         QCOMPARE(input->property("text").toString(), box->property("displayText").toString());
     }
 
+    // Numbers are read and shown in the box's locale.
+    void spinBoxFollowsTheLocale()
+    {
+        QQuickItem *box = make("UiSpinBox { locale: Qt.locale(\"de_DE\"); realFrom: 0; realTo: 100; decimals: 1; "
+                               "realValue: 2.5 }");
+        QVERIFY(box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("2,5"));
+        focus(box);
+        auto *input = box->property("contentItem").value<QQuickItem *>();
+        input->setProperty("text", QStringLiteral("12,5"));
+        key(Qt::Key_Return);
+        QCOMPARE(box->property("realValue").toDouble(), 12.5);
+    }
+
+    // Moves in quick succession ask for one preview, once they rest.
+    void dialogPreviewWaitsForRest()
+    {
+        QQuickItem *dialog = make("UiDialog { pageName: \"KvTest.qml\"; width: 400; height: 300 }");
+        QVERIFY(dialog);
+        QSignalSpy preview(dialog, SIGNAL(preview()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(QMetaObject::invokeMethod(dialog, "requestPreview"));
+        QVERIFY(preview.isEmpty());
+        QTRY_COMPARE(preview.count(), 1);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "requestPreview"));
+        QTRY_COMPARE(preview.count(), 2);
+    }
+
     // A value the page sets is clamped too, and reported to nobody.
     void spinBoxClampsPageValue()
     {
