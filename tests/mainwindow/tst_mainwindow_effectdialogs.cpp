@@ -272,6 +272,28 @@ private slots:
         QCOMPARE(m_picture->commands().size(), 2);
     }
 
+    // A number typed into a row's box and Enter: the number is taken, then OK.
+    void typedValueThenEnter()
+    {
+        const QString page = QStringLiteral("KvObjectPhotoBrightness.qml");
+        QQuickWidget *view = open(page);
+        QVERIFY(view);
+        QQuickItem *row = findItem(view->rootObject(), QStringLiteral("contrast"));
+        auto *box = row ? row->property("spinBox").value<QQuickItem *>() : nullptr;
+        QVERIFY(box);
+        view->setFocus(Qt::OtherFocusReason);
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->quickWindow()->activeFocusItem());
+        auto *input = box->property("contentItem").value<QQuickItem *>();
+        // More than the range allows: the box keeps its maximum.
+        input->setProperty("text", QStringLiteral("250"));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(page), QStringLiteral("confirm"));
+        const Command last = read(m_picture->commands().last());
+        QCOMPARE(last.action, QStringLiteral("confirm"));
+        QCOMPARE(last.paramsHex, QByteArray("00000000" "4059000000000000"));
+    }
+
     // The yellow washes of the filter list set their strength on the parameter
     // page; Cancel drops the preview as every entry of that page does.
     void washStrengthOnTheParameterPage_data()
