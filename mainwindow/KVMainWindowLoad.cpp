@@ -8,6 +8,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
+#include "imaging/effects/ImageProcessTask.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
@@ -257,7 +258,7 @@ bool CKVMainWindow::loadImageWithProgress(const QString &fileName, bool bInsert,
     auto result = std::make_shared<DecodeResult>();
     QEventLoop loop;
     connect(this, &CKVMainWindow::notifyImageProcessFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QThreadPool::globalInstance()->start([this, result, fileName]() {
+    QThreadPool::globalInstance()->start(new ImageProcessTask([this, result, fileName]() {
         if (std::function<void()> hook = decodeHook())
             hook();
         if (isLoadingGoesOn()) {
@@ -271,7 +272,7 @@ bool CKVMainWindow::loadImageWithProgress(const QString &fileName, bool bInsert,
         }
         emit notifyImageProcessProgress(100);
         emit notifyImageProcessFinished();
-    });
+    }));
     loop.exec();
     if (isProgressDialogVisible())
         closeDialog(QStringLiteral("KvProgressDialog.qml"));

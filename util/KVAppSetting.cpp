@@ -611,12 +611,17 @@ bool CKVAppSetting::getAvailableGeometry(int &width, int &height)
 void CKVAppSetting::OnDeskTopResize(QRect geometry)
 {
     qDebug() << "OnDeskTopResize " << geometry;
-    const QSize oldSize = d->metrics.screen;
     int width = 0;
     int height = 0;
     getAvailableGeometry(width, height);
-    d->metrics.screen = QSize(width, height);
-    d->metrics.fontRatio = double(width) / CKVAppSettingMetrics::kDesignWidth;
+    useScreenSize(QSize(width, height));
+}
+
+void CKVAppSetting::useScreenSize(const QSize &size)
+{
+    const QSize oldSize = d->metrics.screen;
+    d->metrics.screen = size;
+    d->metrics.fontRatio = double(size.width()) / CKVAppSettingMetrics::kDesignWidth;
     rebuildFontSizes();
     emit desktopSizeChanged(d->metrics.screen, oldSize);
     emit heightRatioChanged();

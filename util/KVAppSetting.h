@@ -375,6 +375,9 @@ public:
 
 public slots:
     void OnDeskTopResize(QRect geometry);
+    // Sizes, ratios and fonts as on a desktop of that size, until the next
+    // desktop change (page checks at the smallest supported screen).
+    void useScreenSize(const QSize &size);
     void OnLogicalDotsPerInchChanged(double dpi);
 
 signals:

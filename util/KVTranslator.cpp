@@ -97,8 +97,21 @@ QString CKVTranslator::translate(const QString &key) const
 
 QString CKVTranslator::getString(const QString &key, const QString &defaultText)
 {
-    const QString text = translate(key);
-    return text.isEmpty() ? defaultText : text;
+    const QString translated = translate(key);
+    const QString text = translated.isEmpty() ? defaultText : translated;
+    if (!m_pseudo || text.isEmpty())
+        return text;
+    // Lengthened with its own letters: no new break opportunities, like a long compound word.
+    const int extra = (text.size() * 4 + 9) / 10;
+    QString longer = text;
+    while (longer.size() < text.size() + extra)
+        longer += text.left(text.size() + extra - longer.size());
+    return QStringLiteral("\u27e6") + longer + QStringLiteral("\u27e7");
+}
+
+void CKVTranslator::setPseudoTranslation(bool on)
+{
+    m_pseudo = on;
 }
 
 QString CKVTranslator::getString(const QString &key)

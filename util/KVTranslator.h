@@ -32,6 +32,9 @@ public:
     Q_INVOKABLE int GetOSLanguage() const;
     Q_INVOKABLE int GetLanguageCount() const;
     Q_INVOKABLE void ReloadTranslator();
+    // Every text comes back 40 % longer inside "⟦ ⟧", so layouts that would
+    // clip a longer language show it (page checks).
+    void setPseudoTranslation(bool on);
 
     // The translated name of a known Chinese font family; others come back unchanged.
     QString GetFontDisplayName(const QString &family) const;
@@ -49,4 +52,5 @@ private:
     QString m_languageFolder;
     int m_languageIndex = 0;
     QStringList m_languages;
+    bool m_pseudo = false;
 };

@@ -20,8 +20,10 @@ GridView {
 
     signal entryClicked(string entryId)
 
-    cellWidth: Theme.w(112)
-    cellHeight: Theme.h(112) + Theme.gapL
+    // Wide enough for a short name in the type of the day.
+    cellWidth: Math.max(Theme.w(112), Theme.fontBody * 6)
+    // Picture, gaps and one line of its name.
+    cellHeight: Theme.w(96) + 3 * Theme.gapS + Math.ceil(Theme.fontBody * 1.5)
     clip: true
     model: entries
     keyNavigationEnabled: true
@@ -40,19 +42,19 @@ GridView {
             anchors.horizontalCenter: parent.horizontalCenter
             y: Theme.gapS
             width: Theme.w(96)
-            height: Theme.h(96)
+            height: Theme.w(96)
             color: "transparent"
-            border.width: grid.currentIndex === index ? 2 : 1
+            border.width: grid.currentIndex === index ? Theme.px(2) : Theme.px(1)
             border.color: grid.currentIndex === index ? Theme.colors.primaryBd : Theme.colors.mainBd
 
             Image {
                 anchors.fill: parent
-                anchors.margins: 2
+                anchors.margins: Theme.px(2)
                 asynchronous: true
                 cache: false
                 fillMode: Image.PreserveAspectFit
                 sourceSize.width: Theme.w(96)
-                sourceSize.height: Theme.h(96)
+                sourceSize.height: Theme.w(96)
                 source: grid.hasPicture
                         ? "image://CodeImg/effect?effectid=" + modelData[2] + "&random=" + grid.reloadKey : ""
             }
@@ -63,6 +65,7 @@ GridView {
             width: parent.width - Theme.gapS
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
+            elidesOnPurpose: true
             text: modelData[1]
         }
         MouseArea {

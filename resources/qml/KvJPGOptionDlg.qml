@@ -91,6 +91,7 @@ UiDialog {
             QQC.Slider {
                 id: qualitySlider
                 objectName: "qualitySlider"
+                Accessible.name: Tr.s("IDS_JPEG_QUALITY", "Quality")
                 Layout.fillWidth: true
                 from: 1
                 to: 12
@@ -106,6 +107,7 @@ UiDialog {
         QQC.ComboBox {
             id: encoding
             objectName: "encodingBox"
+            Accessible.name: Tr.s("IDS_JPEG_FORMAT", "Format")
             Layout.fillWidth: true
             model: [Tr.s("IDS_JPEG_BASELINE", "Baseline (standard)"),
                     Tr.s("IDS_JPEG_BASELINE_OPTIMIZED", "Baseline optimized"),

@@ -74,6 +74,7 @@ UiDialog {
         QQC.TextField {
             id: nameField
             objectName: "nameField"
+            Accessible.name: Tr.s("IDS_DOCUMENT_TITLE", "Title")
             Layout.fillWidth: true
             placeholderText: Tr.s("IDS_USER_NULL_IMAGENAME", "unnamed")
         }
@@ -82,6 +83,7 @@ UiDialog {
         QQC.ComboBox {
             id: unit
             objectName: "unitBox"
+            Accessible.name: Tr.s("IDS_DOCUMENT_UNIT", "Unit")
             Layout.fillWidth: true
             model: [Tr.s("IDS_UNIT_PIXEL", "Pixels"), Tr.s("IDS_UNIT_INCH", "Inches"),
                     Tr.s("IDS_UNIT_MM", "Millimetres"), Tr.s("IDS_UNIT_CM", "Centimetres"),
@@ -92,6 +94,7 @@ UiDialog {
         QQC.TextField {
             id: widthField
             objectName: "widthField"
+            Accessible.name: Tr.s("IDS_DOCUMENT_WIDTH", "Width")
             Layout.fillWidth: true
             text: dialog.host ? String(dialog.host.docInfo.docWidth) : "1280"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -101,6 +104,7 @@ UiDialog {
         QQC.TextField {
             id: heightField
             objectName: "heightField"
+            Accessible.name: Tr.s("IDS_DOCUMENT_HEIGHT", "Height")
             Layout.fillWidth: true
             text: dialog.host ? String(dialog.host.docInfo.docHeight) : "720"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -112,12 +116,14 @@ UiDialog {
             QQC.TextField {
                 id: ratioField
                 objectName: "ratioField"
+                Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
                 Layout.fillWidth: true
                 text: dialog.host ? String(dialog.host.docInfo.docRatio) : "300"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
             }
             QQC.ComboBox {
                 id: ratioUnit
+                Accessible.name: Tr.s("IDS_DOCUMENT_RESOLUTION", "Resolution")
                 model: [Tr.s("IDS_UNIT_PPI", "Pixels/inch"), Tr.s("IDS_UNIT_PPMM", "Pixels/mm")]
             }
         }
@@ -126,6 +132,7 @@ UiDialog {
         QQC.ComboBox {
             id: background
             objectName: "backgroundBox"
+            Accessible.name: Tr.s("IDS_DOCUMENT_BACKGROUND", "Background")
             Layout.fillWidth: true
             model: [Tr.s("IDS_BACKGROUND_WHITE", "White"), Tr.s("IDS_BACKGROUND_TRANSPARENT", "Transparent")]
         }
@@ -134,6 +141,7 @@ UiDialog {
         QQC.ComboBox {
             id: colourMode
             objectName: "colourModeBox"
+            Accessible.name: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode")
             Layout.fillWidth: true
             model: ["RGB", "CMYK"]
         }

@@ -27,6 +27,10 @@ UiDialog {
         list.push(["f-2-3", Tr.s("IDS_FILTER_NEGATIVE", "Negative"), "Image_Effect_negative&param=0"])
         list.push(["f-2-4", Tr.s("IDS_FILTER_RELIEF", "Relief"), "Image_Effect_3DGray&param=0"])
         list.push(["f-2-5", Tr.s("IDS_FILTER_CLASSIC", "Classic"), "Image_Effect_filter_filter&param=4"])
+        var washes = [Tr.s("IDS_FILTER_WASH_HUE", "Yellow hue"), Tr.s("IDS_FILTER_WASH_COLOUR", "Yellow wash"),
+                      Tr.s("IDS_FILTER_WASH_LIGHT", "Yellow light")]
+        for (var m = 0; m < 3; ++m)
+            list.push(["f-2-" + (m + 6), washes[m], "Image_Effect_HSL&color=%23fff580&mode=" + m + "&rate=50"])
         list.push(["f-2-9", Tr.s("IDS_FILTER_SOLARIZE", "Solarize"), "Image_Effect_Solarize&param=600"])
         return list
     }
@@ -47,7 +51,7 @@ UiDialog {
             host.doImageEffect("Image_Effect_3DGray", 0)
         } else if (entryId === "f-2-5") {
             host.doImageEffect("Image_Effect_filter_filter", 4)
-        } else if (entryId === "f-2-9") {
+        } else if (entryId === "f-2-9" || (n >= 6 && n <= 8 && entryId.indexOf("f-2-") === 0)) {
             host.showDialog("KvObjectSetting.qml", "effectid=" + entryId, false,
                             Theme.w(40), Theme.h(120), Theme.w(460), Theme.h(300), true)
         }

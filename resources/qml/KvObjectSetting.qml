@@ -40,9 +40,12 @@ UiDialog {
         "f-1": [[Tr.s("IDS_COLOR_RED", "Red"), -100, 100, 0],
                 [Tr.s("IDS_COLOR_GREEN", "Green"), -100, 100, 0],
                 [Tr.s("IDS_COLOR_BLUE", "Blue"), -100, 100, 0]],
-        "f-2": [[Tr.s("IDS_EFFECT_LEVEL", "Level"), 0, 1000, 600]]
+        "f-2": [[Tr.s("IDS_EFFECT_LEVEL", "Level"), 0, 1000, 600]],
+        "hsl": [[Tr.s("IDS_EFFECT_RATE", "Strength"), 0, 100, 50]]
     })
-    readonly property var sliders: kinds[group] !== undefined ? kinds[group] : kinds["e-1"]
+    // The yellow washes f-2-6 … f-2-8 share their group with Solarize.
+    readonly property string kind: group === "f-2" && digit >= 6 && digit <= 8 ? "hsl" : group
+    readonly property var sliders: kinds[kind] !== undefined ? kinds[kind] : kinds["e-1"]
     property var values: []
 
     function valueAt(i) { return values.length > i ? values[i] : sliders[i][3] }
@@ -50,7 +53,7 @@ UiDialog {
     function send(action) {
         if (!host)
             return
-        switch (group) {
+        switch (kind) {
         case "e-2":
             host.doImageEffectForRippleImage(valueAt(0), valueAt(1), valueAt(2), (digit - 1) % 3, action)
             break
@@ -75,6 +78,9 @@ UiDialog {
         case "f-2":
             host.doImageEffect("Image_Effect_Solarize", valueAt(0), action)
             break
+        case "hsl":
+            host.doImageHSL("#fff580", digit - 6, valueAt(0), action)
+            break
         default:
             host.doImageBlur("#fff580", valueAt(0), Math.max(0, digit - 1), action)
             break
@@ -90,8 +96,9 @@ UiDialog {
             host.doImageEffect("Image_Effect_blurmore", 0, "cancel")
         reject()
     }
+    onPreview: send("preview")
     onPageDataArrived: values = []
-    initialFocusItem: repeater.count > 0 ? repeater.itemAt(0) : null
+    initialFocusItem: repeater.count > 0 ? repeater.itemAt(0).slider : null
 
     ColumnLayout {
         anchors.fill: parent
@@ -100,20 +107,21 @@ UiDialog {
         Repeater {
             id: repeater
             model: dialog.sliders
-            delegate: UiSlider {
+            delegate: UiValueSlider {
                 objectName: "setting" + index
                 Layout.fillWidth: true
                 label: modelData[0]
                 from: modelData[1]
                 to: modelData[2]
                 value: modelData[3]
-                onMoved: {
+                resetValue: modelData[3]
+                onMoved: function(v) {
                     var next = dialog.values.slice()
                     for (var i = next.length; i < dialog.sliders.length; ++i)
                         next.push(dialog.sliders[i][3])
-                    next[index] = Math.round(value)
+                    next[index] = Math.round(v)
                     dialog.values = next
-                    dialog.send("preview")
+                    dialog.requestPreview()
                 }
             }
         }

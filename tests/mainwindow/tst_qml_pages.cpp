@@ -1,13 +1,18 @@
 // Every fixed dialog page through the real dialog host: it loads without a
 // warning, each control the keyboard reaches has a name and Tab reaches it,
-// and Escape cancels the pages that have a Cancel.
+// nothing sticks out of its parent, no text is cut or spills over, and Escape
+// cancels the pages that have a Cancel. All pages again on the smallest
+// supported screen with larger type and texts 40 % longer.
 
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -44,6 +49,101 @@ void collectFocusable(QQuickItem *item, QList<QQuickItem *> &out)
         collectFocusable(child, out);
 }
 
+QString describe(QQuickItem *item)
+{
+    QString text = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty())
+        text += QLatin1Char(' ') + item->objectName();
+    const QVariant label = item->property("text");
+    if (label.isValid() && !label.toString().isEmpty())
+        text += QStringLiteral(" \"") + label.toString() + QLatin1Char('"');
+    return text;
+}
+
+bool drawn(QQuickItem *item)
+{
+    return item->isVisible() && item->opacity() > 0.0 && item->width() > 0.0 && item->height() > 0.0;
+}
+
+// Texts must fit their boxes: cut only where the page lets them elide, never
+// wider or taller than the box.
+void checkText(QQuickItem *item, QStringList &faults)
+{
+    if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+        return;
+    const qreal slack = 1.0;
+    if (item->property("truncated").toBool() && !item->property("elidesOnPurpose").toBool())
+        faults << QStringLiteral("cut text: ") + describe(item);
+    if (item->property("contentWidth").toReal() > item->width() + slack)
+        faults << QStringLiteral("text wider than its box: ") + describe(item);
+    if (item->property("contentHeight").toReal() > item->height() + slack)
+        faults << QStringLiteral("text taller than its box: ") + describe(item);
+}
+
+// Children stay inside their parents (scrolled content and clipped parents
+// excepted), and the items a layout places do not overlap.
+void checkLayout(QQuickItem *item, QStringList &faults)
+{
+    if (!item->isVisible() || item->opacity() <= 0.0)
+        return;
+    checkText(item, faults);
+    QQuickItem *parent = item->parentItem();
+    if (parent && drawn(item) && drawn(parent) && !parent->clip() && !parent->inherits("QQuickFlickable")) {
+        const QRectF box = item->mapRectToItem(parent, QRectF(0, 0, item->width(), item->height()));
+        if (!QRectF(0, 0, parent->width(), parent->height()).adjusted(-1, -1, 1, 1).contains(box))
+            faults << QStringLiteral("outside its parent: ") + describe(item) + QStringLiteral(" in ") + describe(parent);
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    if (QByteArray(item->metaObject()->className()).contains("Layout")) {
+        for (int i = 0; i < children.size(); ++i) {
+            for (int j = i + 1; j < children.size(); ++j) {
+                if (!drawn(children.at(i)) || !drawn(children.at(j)))
+                    continue;
+                const QRectF overlap = QRectF(children.at(i)->position(), children.at(i)->size())
+                                           .intersected(QRectF(children.at(j)->position(), children.at(j)->size()));
+                if (overlap.width() > 1.0 && overlap.height() > 1.0)
+                    faults << QStringLiteral("overlapping: ") + describe(children.at(i)) + QStringLiteral(" and ")
+                                  + describe(children.at(j));
+            }
+        }
+    }
+    for (QQuickItem *child : children)
+        checkLayout(child, faults);
+}
+
+// The smallest supported screen, type four steps larger and texts 40 % longer,
+// for as long as it lives.
+class SmallScreen
+{
+public:
+    SmallScreen(CKVMainWindow *window)
+        : m_window(window)
+        , m_size(window->size())
+    {
+        CKVAppSetting *store = CKVAppSetting::GetInstance();
+        m_screen = QSize(store->getScreenWidth(), store->getScreenHeight());
+        m_plus = store->getFontPlusSize();
+        store->useScreenSize(QSize(1024, 768));
+        store->setFontPlusSize(m_plus + 4);
+        CKVTranslator::GetInstance()->setPseudoTranslation(true);
+        m_window->resize(1024, 768);
+    }
+    ~SmallScreen()
+    {
+        CKVTranslator::GetInstance()->setPseudoTranslation(false);
+        CKVAppSetting *store = CKVAppSetting::GetInstance();
+        store->setFontPlusSize(m_plus);
+        store->useScreenSize(m_screen);
+        m_window->resize(m_size);
+    }
+
+private:
+    CKVMainWindow *m_window;
+    QSize m_size;
+    QSize m_screen;
+    int m_plus = 0;
+};
+
 } // namespace
 
 class TestQmlPages : public QObject
@@ -58,8 +158,10 @@ private slots:
         m_window = new CKVMainWindow;
         m_window->resize(1280, 800);
         m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->activateWindow();
         QApplication::setActiveWindow(m_window);
-        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QTRY_VERIFY(m_window->isActiveWindow());
     }
 
     void cleanupTestCase()
@@ -81,26 +183,69 @@ private slots:
         QTest::addColumn<bool>("modal");
         QTest::addColumn<bool>("hasCancel");
         QTest::newRow("eps options") << "KvOpenEPSOption.qml" << "" << true << true;
+        QTest::newRow("jpeg options") << "KvJPGOptionDlg.qml" << "filePath=/tmp/a.jpg" << true << true;
+        QTest::newRow("new picture") << "KvNewImage.qml" << "" << true << true;
+        QTest::newRow("messages") << "KvMessage.qml" << "" << false << true;
+        QTest::newRow("pdf pages") << "KvPdfFileOpenDialog.qml" << "file=/tmp/a.pdf" << true << true;
         QTest::newRow("raw options") << "KvRawImageOpen.qml" << "" << true << true;
         QTest::newRow("busy page") << "KvProgressBar.qml" << "" << false << false;
         QTest::newRow("effect settings, blur") << "KvObjectSetting.qml" << "effectid=e-1-3" << false << true;
         QTest::newRow("effect settings, ripple") << "KvObjectSetting.qml" << "effectid=e-2-4" << false << true;
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
+        QTest::newRow("effect settings, yellow wash") << "KvObjectSetting.qml" << "effectid=f-2-7" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
+        QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
+        QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
+        QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
+        QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
     }
 
-    void page()
+    void page() { checkPage(QRect(100, 100, 560, 600)); }
+
+    void smallScreenPage_data() { page_data(); }
+
+    // Over the whole 1024 × 768 window, as the dialogs open in the program.
+    void smallScreenPage()
+    {
+        SmallScreen small(m_window);
+        QCOMPARE(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_NONE"), QStringLiteral("Depth")),
+                 QStringLiteral("\u27e6DepthDe\u27e7"));
+        checkPage(QRect(0, 0, 1024, 768));
+    }
+
+private:
+    void checkPage(const QRect &place)
     {
         QFETCH(QString, name);
         QFETCH(QString, pageData);
         QFETCH(bool, modal);
         QFETCH(bool, hasCancel);
         mwtest::QmlMessageCatcher catcher;
-        m_window->showDialog(name, pageData, modal, 100, 100, 560, 600);
+        m_window->showDialog(name, pageData, modal, place.x(), place.y(), place.width(), place.height());
         QQuickWidget *view = m_window->dialogView(name);
         QVERIFY(view);
         QCOMPARE(view->status(), QQuickWidget::Ready);
+
+        // Cards take their height once their layout has settled.
+        // Pictures for people (VELMORA_QML_SHOTS=<folder>): the page, and the
+        // window with the page over it.
+        const QString shots = qEnvironmentVariable("VELMORA_QML_SHOTS");
+        if (!shots.isEmpty()) {
+            QCoreApplication::processEvents();
+            const QString stem = shots + QLatin1Char('/') + QString::fromLatin1(QTest::currentTestFunction())
+                                 + QLatin1Char('-') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+            QDir().mkpath(shots);
+            QVERIFY(view->grabFramebuffer().save(stem + QStringLiteral(".png")));
+            QVERIFY(m_window->grab().save(stem + QStringLiteral("-window.png")));
+        }
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] {
+            faults.clear();
+            checkLayout(view->rootObject(), faults);
+            return faults.isEmpty();
+        }, 3000);
+        QVERIFY2(settled && faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 
         QList<QQuickItem *> focusable;
         collectFocusable(view->rootObject(), focusable);
@@ -129,10 +274,15 @@ private slots:
         QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
         if (hasCancel)
             QCOMPARE(m_window->waitDialogResult(name), QStringLiteral("cancel"));
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        // Only what this page and its library say (the main view behind may reload).
+        QStringList said;
+        for (const QString &message : catcher.messages()) {
+            if (message.contains(name) || message.contains(QLatin1String("/qml/imports/")))
+                said << message;
+        }
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     }
 
-private:
     CKVMainWindow *m_window = nullptr;
 };
 

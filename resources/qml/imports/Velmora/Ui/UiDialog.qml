@@ -37,10 +37,22 @@ FocusScope {
     readonly property bool overWindow: width > Theme.w(cardWidth) + Theme.gapL
                                        || height > Theme.h(cardHeight) + Theme.gapL
 
+    // What the card's content asks for, taken once the layout has settled:
+    // read in the card's own height binding it would feed back on itself.
+    property real neededHeight: 0
+    property real neededWidth: 0
+    function measure() {
+        neededWidth = column.implicitWidth
+        neededHeight = column.implicitHeight
+    }
+
     signal pageDataArrived()
     signal confirmRequested()
     signal cancelRequested()
     signal dismissed()
+    // Live preview: controls call requestPreview() as they move; preview()
+    // follows once they have rested for a moment.
+    signal preview()
 
     function param(key) { return PageData.value(pageData, key) }
     function callerPart() { return PageData.callerPart(pageData) }
@@ -75,6 +87,7 @@ FocusScope {
         if (dismissCancels)
             requestCancel()
     }
+    function requestPreview() { previewTimer.restart() }
     function takeFocus() {
         if (initialFocusItem)
             initialFocusItem.forceActiveFocus()
@@ -113,6 +126,13 @@ FocusScope {
     }
 
     Component.onCompleted: takeFocus()
+    Component.onDestruction: previewTimer.stop()
+
+    Timer {
+        id: previewTimer
+        interval: 100
+        onTriggered: root.preview()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -124,10 +144,12 @@ FocusScope {
 
     T.Control {
         id: card
-        width: root.overWindow ? Theme.w(root.cardWidth) : root.width
+        width: root.overWindow ? Math.min(root.width, Math.max(Theme.w(root.cardWidth),
+                                                               root.neededWidth + 2 * Theme.pad))
+                               : root.width
         // Text decides when it needs more than the design height.
         height: root.overWindow ? Math.min(root.height, Math.max(Theme.h(root.cardHeight),
-                                                                 column.implicitHeight + 2 * Theme.pad))
+                                                                 root.neededHeight + 2 * Theme.pad))
                                 : root.height
         x: root.overWindow ? Math.round((root.width - width) / 2) : 0
         y: root.overWindow ? Math.round((root.height - height) / 2) : 0
@@ -155,6 +177,9 @@ FocusScope {
             anchors.fill: parent
             anchors.margins: Theme.pad
             spacing: Theme.gapM
+            onImplicitHeightChanged: Qt.callLater(root.measure)
+            onImplicitWidthChanged: Qt.callLater(root.measure)
+            Component.onCompleted: root.measure()
 
             RowLayout {
                 Layout.fillWidth: true
@@ -164,6 +189,9 @@ FocusScope {
                     Layout.fillWidth: true
                     role: "title"
                     text: root.title
+                    // A long title takes a second line rather than losing its end.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    elide: Text.ElideNone
 
                     MouseArea {
                         property point pressAt
@@ -200,6 +228,19 @@ FocusScope {
                 id: body
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // Content fills the body; the body asks for the content's own height.
+                Layout.minimumHeight: {
+                    var most = 0
+                    for (var i = 0; i < children.length; ++i)
+                        most = Math.max(most, children[i].implicitHeight)
+                    return most
+                }
+                Layout.minimumWidth: {
+                    var most = 0
+                    for (var i = 0; i < children.length; ++i)
+                        most = Math.max(most, children[i].implicitWidth)
+                    return most
+                }
             }
 
             RowLayout {

@@ -5,6 +5,9 @@ import QtQuick.Templates 2.15 as T
 // "caption", "title" or "heading".
 T.Label {
     property string role: "body"
+    // Set where a cut text is acceptable (fixed-size tiles); the page checks
+    // fail any other label whose text does not fit.
+    property bool elidesOnPurpose: false
 
     textFormat: Text.PlainText
     elide: Text.ElideRight
