@@ -282,7 +282,7 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     return block && m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
 }
 
-CVPBaseBlock *CVPBaseBlock::reporterOf(CVPInput &input)
+CVPBaseBlock *CVPBaseBlock::findReporter(CVPInput &input)
 {
     if (!m_pEngine)
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPInput.h"
+#include "blockrunner/core/Blockrunner.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class CBlockrunner;
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
@@ -53,9 +53,9 @@ public:
     void toScratchAsPlaceholder(QJsonObject &blocks);
     static QString variantToColorName(const QVariant &value);
 
-    QString guid() const { return m_strGUID; }
-    QString opcode() const { return m_strOpcode; }
-    QString nextGuid() const { return m_strNextGUID; }
+    const QString &guid() const { return m_strGUID; }
+    const QString &opcode() const { return m_strOpcode; }
+    const QString &nextGuid() const { return m_strNextGUID; }
     // The block nextGuid() names, found once while the engine's block table
     // stays (null: none).
     CVPBaseBlock *nextBlock();
@@ -77,7 +77,13 @@ protected:
     bool runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid);
     // The input's reporter block, found once while the block table stays (null: none).
-    CVPBaseBlock *reporterOf(CVPInput &input);
+    CVPBaseBlock *reporterOf(CVPInput &input)
+    {
+        if (m_pEngine && input.reporterTable == m_pEngine->blockTable())
+            return input.reporterBlock;
+        return findReporter(input);
+    }
+    CVPBaseBlock *findReporter(CVPInput &input);
 
     QString m_strGUID;
     QString m_strOpcode;

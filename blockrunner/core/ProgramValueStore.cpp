@@ -66,10 +66,12 @@ const QString &CProgramValueStore::Variable::valueText()
     return text;
 }
 
-CProgramValueStore &CProgramValueStore::instance()
+CProgramValueStore *CProgramValueStore::s_instance = nullptr;
+
+CProgramValueStore &CProgramValueStore::make()
 {
-    // Never destroyed: the framework may ask it to settle until the process ends.
     static CProgramValueStore *store = new CProgramValueStore;
+    s_instance = store;
     return *store;
 }
 
@@ -118,6 +120,18 @@ void CProgramValueStore::set(Variable *variable, const QVariant &value)
         variable->whole = false;
         variable->hasText = true;
     }
+    written(variable);
+}
+
+void CProgramValueStore::setNumber(Variable *variable, double number)
+{
+    if (!isWhole(number)) {
+        set(variable, QVariant(number));
+        return;
+    }
+    variable->number = double(qint64(number)); // -0 shows as 0
+    variable->whole = true;
+    variable->hasText = false;
     written(variable);
 }
 

@@ -91,58 +91,94 @@ void ControlSupport::reportMissing(const char *prefix, const QString &guid)
     qDebug().noquote() << QString::fromLatin1(prefix) + guid;
 }
 
-void ControlSupport::runPass(CBlockrunner *engine, QString &current, const QString &trackGuid,
+void ControlSupport::runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
+                             const QString &first, CVPBaseBlock *firstBlock,
+                             const QString &trackGuid,
                              const std::function<bool(bool, bool &, bool &)> &endOfPass,
                              const std::function<void()> &onMissing, bool &done, bool &yield)
 {
-    const QString start = current;
-    CVPBaseBlock *const startBlock = engine->getBlock(start);
+    const quint64 table = engine->blockTable();
+    // The block of a GUID, the loop's first one without a search.
+    auto find = [&](const QString &guid) {
+        if (engine->blockTable() == table && guid.constData() == first.constData() &&
+            guid.size() == first.size())
+            return firstBlock;
+        return engine->getBlock(guid);
+    };
+    CVPBaseBlock *const startBlock = find(current);
     SeenBlocks seen(startBlock);
     TurnClock clock;
     // The block `current` names: its predecessor's next block after the first.
     CVPBaseBlock *block = startBlock;
+    // The text `current` stands for while the pass runs, written back where
+    // the pass leaves it (or a block's run looks at the loop again).
+    const QString *at = &current;
+    auto writeBack = [&] {
+        if (at != &current) {
+            CBlockrunner::assignText(current, *at);
+            at = &current;
+        }
+    };
+    // Whether `next` (named by *at) is where the pass began.
+    auto isStart = [&](CVPBaseBlock *next) {
+        if (engine->blockTable() == table)
+            return next == startBlock; // one block per GUID
+        return CBlockrunner::sameText(*at, startBlock->guid());
+    };
     for (;;) {
         if (engine->checkTrackIfFinish(trackGuid)) {
+            writeBack();
             done = true;
             yield = true;
             return;
         }
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
+        const quint64 resetsBefore = resets;
         if (!block ||
             !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            writeBack();
             onMissing();
             done = true;
             yield = false;
             return;
         }
+        if (resets != resetsBefore)
+            at = &current; // the loop was reset meanwhile: its own text stands
         if (engine->checkTrackIfFinish(trackGuid)) {
+            writeBack();
             done = true;
             yield = true;
             return;
         }
         if (subDone) {
-            current = block->nextGuid();
-            const bool passEnded = current.isEmpty();
-            if (passEnded && endOfPass(subYield, done, yield))
-                return;
-            // After the pass's last block the loop names its first one again.
-            CVPBaseBlock *next = passEnded ? engine->getBlock(current) : block->nextBlock();
-            const bool atStart = (current.constData() == start.constData() &&
-                                  current.size() == start.size()) ||
-                                 current == start;
-            if (subYield || atStart || seen.contains(next) ||
+            const QString &next = block->nextGuid();
+            CVPBaseBlock *nextBlock;
+            if (next.isEmpty()) {
+                // endOfPass names the next pass's first block in `current`.
+                at = &current;
+                if (endOfPass(subYield, done, yield))
+                    return;
+                nextBlock = find(current);
+            } else {
+                at = &next;
+                nextBlock = block->nextBlock();
+            }
+            if (subYield || isStart(nextBlock) || seen.contains(nextBlock) ||
                 clock.spent(CBlockrunner::turnMs())) {
+                writeBack();
                 done = false;
                 yield = true;
                 return;
             }
-            if (next)
-                seen.insert(next);
-            block = next;
+            if (nextBlock)
+                seen.insert(nextBlock);
+            block = nextBlock;
             continue;
         }
-        if (subYield || current == start || clock.spent(CBlockrunner::turnMs())) {
+        writeBack();
+        if (subYield || CBlockrunner::sameText(current, startBlock->guid()) ||
+            clock.spent(CBlockrunner::turnMs())) {
             done = false;
             yield = true;
             return;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class CBlockrunner;
+class CVPBaseBlock;
 
 // Walks along a nested script shared by the wrapping blocks. Each walk stops at
 // an empty GUID, at a GUID that names no block, at a block it met before (a
@@ -23,8 +24,11 @@ void exportBlock(CBlockrunner *engine, const QString &guid, QJsonObject &blocks)
 // `endOfPass(subYield, done, yield)` is called when the body's last block is
 // done; it sets `current` for the next pass (through its capture) or answers and
 // returns true. A sub-block that names no block ends the loop (done, no yield)
-// after `onMissing`.
-void runPass(CBlockrunner *engine, QString &current, const QString &trackGuid,
+// after `onMissing`. `resets` counts the loop's resets: a reset during a
+// sub-block's run sets `current` itself. `firstBlock` is the block `first`
+// names, found by the caller in the engine's present block table.
+void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
+             const QString &first, CVPBaseBlock *firstBlock, const QString &trackGuid,
              const std::function<bool(bool, bool &, bool &)> &endOfPass,
              const std::function<void()> &onMissing, bool &done, bool &yield);
 // The debug line of a sub-block that names no block.

@@ -17,11 +17,21 @@ void CVPWrapBlock::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
     readExtern(QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+    m_nSubTable = 0; // the first block may change
 }
 
 bool CVPWrapBlock::usesTimer()
 {
     return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
+}
+
+CVPBaseBlock *CVPWrapBlock::subBlock()
+{
+    if (m_nSubTable != m_pEngine->blockTable()) {
+        m_pSubBlock = m_pEngine->getBlock(m_strSubTrackGUID);
+        m_nSubTable = m_pEngine->blockTable();
+    }
+    return m_pSubBlock;
 }
 
 void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
@@ -103,7 +113,8 @@ void CVPWrapBlock::runLoopPass(const QString &trackGuid,
                                const std::function<void()> &onMissing, bool &done, bool &yield)
 {
     ControlSupport::runPass(
-        m_pEngine, m_strCurrentSubTrackGUID, trackGuid, endOfPass,
+        m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, subBlock(), trackGuid,
+        endOfPass,
         [this, &onMissing] {
             const QByteArray prefix =
                 QByteArray(metaObject()->className()) +

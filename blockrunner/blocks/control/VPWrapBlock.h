@@ -56,6 +56,14 @@ protected:
 
     QString m_strSubTrackGUID;
     QString m_strCurrentSubTrackGUID;
+    // The block m_strSubTrackGUID names, found once while the block table stays.
+    CVPBaseBlock *subBlock();
     // Set once the block has taken its inputs on entry, until it is left.
     bool m_bEntered = false;
+    // Counts the resets of a looping block (see ControlSupport::runPass).
+    quint64 m_nResets = 0;
+
+private:
+    CVPBaseBlock *m_pSubBlock = nullptr;
+    quint64 m_nSubTable = 0;
 };
