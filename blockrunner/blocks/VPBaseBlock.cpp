@@ -197,16 +197,6 @@ void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
         m_pEngine->exportBlock(m_strNextGUID, blocks);
 }
 
-bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
-{
-    if (!m_bDisabled && !m_bUnavailable)
-        return false;
-    done = true;
-    yield = false;
-    hasValue = false;
-    return true;
-}
-
 CVPBaseBlock *CVPBaseBlock::nextBlock()
 {
     if (!m_pEngine)

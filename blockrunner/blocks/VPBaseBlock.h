@@ -38,7 +38,15 @@ public:
     virtual void placeholder(QJsonObject &blocks);
     // Completes a disabled or unavailable block without effect; true = the
     // caller's run returns at once.
-    virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
+    bool skipIfInactive(bool &done, bool &yield, bool &hasValue)
+    {
+        if (!m_bDisabled && !m_bUnavailable)
+            return false;
+        done = true;
+        yield = false;
+        hasValue = false;
+        return true;
+    }
     // A reporter whose run would at once be done with a number, changing
     // nothing, may answer it here instead of a run: `whole` when the value is
     // a whole number whose text is its digits (a variable's), else the value

@@ -154,10 +154,8 @@ void CProgramValueStore::change(Variable *variable, const QVariant &by, double b
     written(variable);
 }
 
-void CProgramValueStore::written(Variable *variable)
+void CProgramValueStore::writtenFurther(Variable *variable)
 {
-    variable->order = ++m_order;
-    variable->pending = true;
     if (variable->display && !variable->showing) {
         Variable *&writer = m_writers[variable->display];
         if (writer)

@@ -80,7 +80,15 @@ private:
     CProgramValueStore();
     static CProgramValueStore &make();
     static CProgramValueStore *s_instance;
-    void written(Variable *variable);
+    void written(Variable *variable)
+    {
+        variable->order = ++m_order;
+        variable->pending = true;
+        if ((variable->display && !variable->showing) || !m_queued)
+            writtenFurther(variable);
+    }
+    // The display's new writer and the hand-over to come.
+    void writtenFurther(Variable *variable);
 
     using Key = QPair<IDocument *, QString>;
     std::vector<std::unique_ptr<Variable>> m_variables;
