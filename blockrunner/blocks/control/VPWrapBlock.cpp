@@ -108,21 +108,11 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
     yield = subYield;
 }
 
-void CVPWrapBlock::runLoopPass(const QString &trackGuid,
-                               const std::function<bool(bool, bool &, bool &)> &endOfPass,
-                               const std::function<void()> &onMissing, bool &done, bool &yield)
+void CVPWrapBlock::reportMissingSub()
 {
-    ControlSupport::runPass(
-        m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, subBlock(), trackGuid,
-        endOfPass,
-        [this, &onMissing] {
-            const QByteArray prefix =
-                QByteArray(metaObject()->className()) +
-                " fatal error, block not found !!!!! m_strCurrentSubTrackGUID=";
-            ControlSupport::reportMissing(prefix.constData(), m_strCurrentSubTrackGUID);
-            onMissing();
-        },
-        done, yield);
+    const QByteArray prefix = QByteArray(metaObject()->className()) +
+                              " fatal error, block not found !!!!! m_strCurrentSubTrackGUID=";
+    ControlSupport::reportMissing(prefix.constData(), m_strCurrentSubTrackGUID);
 }
 
 void CVPWrapBlock::insertExtern(QJsonObject &inputs, const QString &name, const QString &guid)
