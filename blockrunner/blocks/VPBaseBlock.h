@@ -54,6 +54,9 @@ public:
     // `runs` counts the runs so answered (the caller spends them once the
     // answer stands). false: run it.
     virtual bool quickNumber(double &number, bool &whole, int depth, int &runs);
+    // Whether the block is a variable reporter (CVPDataValue), whose
+    // quickNumber an operator asks without a virtual call.
+    bool isVariableReporter() const { return m_bVariableReporter; }
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -114,8 +117,23 @@ protected:
     QString m_strNote;
     bool m_bDisabled = false;
     bool m_bUnavailable = false;
+    bool m_bVariableReporter = false;
 
 private:
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
+
+bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                             QVariant &value, const QString &trackGuid)
+{
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
+        return false;
+    --m_nRunBudget;
+    ++m_nRunDepth;
+    m_runningBlocks.append(block);
+    block->run(done, yield, hasValue, value, trackGuid);
+    m_runningBlocks.removeLast();
+    --m_nRunDepth;
+    return true;
+}

@@ -133,9 +133,8 @@ public:
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
     // past the limit answers no run: false, so the caller treats the block as
     // missing instead of recursing through a cyclic program without end.
-    // The block's run (out of line: the block's class is not known here).
-    static void runBlockOnce(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                             QVariant &value, const QString &trackGuid);
+    // Defined with the block class (VPBaseBlock.h), so that a block's run of
+    // its sub-blocks costs no call of its own.
     inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                           QVariant &value, const QString &trackGuid);
 
@@ -555,18 +554,3 @@ private:
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
 };
-
-// Defined here so that a block's run of its sub-blocks costs no call of its own.
-bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                             QVariant &value, const QString &trackGuid)
-{
-    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
-        return false;
-    --m_nRunBudget;
-    ++m_nRunDepth;
-    m_runningBlocks.append(block);
-    runBlockOnce(block, done, yield, hasValue, value, trackGuid);
-    m_runningBlocks.removeLast();
-    --m_nRunDepth;
-    return true;
-}

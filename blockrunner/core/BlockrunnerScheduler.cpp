@@ -50,12 +50,6 @@ bool CBlockrunner::isTimerActive() const
     return m_pTimer && m_pTimer->isActive();
 }
 
-void CBlockrunner::runBlockOnce(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                                QVariant &value, const QString &trackGuid)
-{
-    block->run(done, yield, hasValue, value, trackGuid);
-}
-
 CBlockrunner::WalkSession::WalkSession(CBlockrunner *engine)
     : m_pEngine(engine)
 {

@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include <climits>
@@ -154,7 +155,11 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
             continue; // no such block: the literal stays
         double value = 0;
         bool valueWhole = false;
-        if (!reporter->quickNumber(value, valueWhole, depth + 1, runs))
+        const bool answered =
+            reporter->isVariableReporter()
+                ? static_cast<CVPDataValue *>(reporter)->quickVariable(value, valueWhole, depth + 1, runs)
+                : reporter->quickNumber(value, valueWhole, depth + 1, runs);
+        if (!answered)
             return false;
         takeNumber(*operand, value, valueWhole);
     }
