@@ -41,7 +41,9 @@ QString wholeText(qint64 n)
 // Whether `n` is shown as a whole number with all its digits.
 bool isWhole(double n)
 {
-    return n - n == 0 && n == std::floor(n) && std::fabs(n) < 1e15;
+    // Below 1e15 (NaN and the infinities are not) a whole number survives
+    // the trip through a 64-bit integer, and nothing else does.
+    return std::fabs(n) < 1e15 && double(qint64(n)) == n;
 }
 
 void settleAll()

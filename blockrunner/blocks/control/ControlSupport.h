@@ -78,6 +78,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     CVPBaseBlock *const startBlock = find(current);
     SeenBlocks seen(startBlock);
     TurnClock clock;
+    QVariant subValue;
     // The block `current` names: its predecessor's next block after the first.
     CVPBaseBlock *block = startBlock;
     // The text `current` stands for while the pass runs, written back where
@@ -103,7 +104,8 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             return;
         }
         bool subDone = false, subYield = false, subHasValue = false;
-        QVariant subValue;
+        if (subValue.isValid())
+            subValue = QVariant(); // every sub-block's run starts from an empty value
         const quint64 resetsBefore = resets;
         if (!block ||
             !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
