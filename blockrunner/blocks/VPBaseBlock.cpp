@@ -197,16 +197,6 @@ void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
         m_pEngine->exportBlock(m_strNextGUID, blocks);
 }
 
-bool CVPBaseBlock::skipIfInactive(bool &done, bool &yield, bool &hasValue)
-{
-    if (!m_bDisabled && !m_bUnavailable)
-        return false;
-    done = true;
-    yield = false;
-    hasValue = false;
-    return true;
-}
-
 CVPBaseBlock *CVPBaseBlock::nextBlock()
 {
     if (!m_pEngine)
@@ -282,7 +272,7 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     return block && m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
 }
 
-CVPBaseBlock *CVPBaseBlock::reporterOf(CVPInput &input)
+CVPBaseBlock *CVPBaseBlock::findReporter(CVPInput &input)
 {
     if (!m_pEngine)
         return nullptr;

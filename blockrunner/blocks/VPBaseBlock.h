@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/VPInput.h"
+#include "blockrunner/core/Blockrunner.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <QVariant>
 #include <QVariantMap>
 
-class CBlockrunner;
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
@@ -38,7 +38,15 @@ public:
     virtual void placeholder(QJsonObject &blocks);
     // Completes a disabled or unavailable block without effect; true = the
     // caller's run returns at once.
-    virtual bool skipIfInactive(bool &done, bool &yield, bool &hasValue);
+    bool skipIfInactive(bool &done, bool &yield, bool &hasValue)
+    {
+        if (!m_bDisabled && !m_bUnavailable)
+            return false;
+        done = true;
+        yield = false;
+        hasValue = false;
+        return true;
+    }
     // A reporter whose run would at once be done with a number, changing
     // nothing, may answer it here instead of a run: `whole` when the value is
     // a whole number whose text is its digits (a variable's), else the value
@@ -46,6 +54,9 @@ public:
     // `runs` counts the runs so answered (the caller spends them once the
     // answer stands). false: run it.
     virtual bool quickNumber(double &number, bool &whole, int depth, int &runs);
+    // Whether the block is a variable reporter (CVPDataValue), whose
+    // quickNumber an operator asks without a virtual call.
+    bool isVariableReporter() const { return m_bVariableReporter; }
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -53,9 +64,9 @@ public:
     void toScratchAsPlaceholder(QJsonObject &blocks);
     static QString variantToColorName(const QVariant &value);
 
-    QString guid() const { return m_strGUID; }
-    QString opcode() const { return m_strOpcode; }
-    QString nextGuid() const { return m_strNextGUID; }
+    const QString &guid() const { return m_strGUID; }
+    const QString &opcode() const { return m_strOpcode; }
+    const QString &nextGuid() const { return m_strNextGUID; }
     // The block nextGuid() names, found once while the engine's block table
     // stays (null: none).
     CVPBaseBlock *nextBlock();
@@ -77,7 +88,13 @@ protected:
     bool runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid);
     // The input's reporter block, found once while the block table stays (null: none).
-    CVPBaseBlock *reporterOf(CVPInput &input);
+    CVPBaseBlock *reporterOf(CVPInput &input)
+    {
+        if (m_pEngine && input.reporterTable == m_pEngine->blockTable())
+            return input.reporterBlock;
+        return findReporter(input);
+    }
+    CVPBaseBlock *findReporter(CVPInput &input);
 
     QString m_strGUID;
     QString m_strOpcode;
@@ -100,8 +117,23 @@ protected:
     QString m_strNote;
     bool m_bDisabled = false;
     bool m_bUnavailable = false;
+    bool m_bVariableReporter = false;
 
 private:
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
+
+bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                             QVariant &value, const QString &trackGuid)
+{
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
+        return false;
+    --m_nRunBudget;
+    ++m_nRunDepth;
+    m_runningBlocks.append(block);
+    block->run(done, yield, hasValue, value, trackGuid);
+    m_runningBlocks.removeLast();
+    --m_nRunDepth;
+    return true;
+}

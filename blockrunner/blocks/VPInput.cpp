@@ -79,13 +79,8 @@ void CVPInput::parse(const QVariantMap &inputs, const QVariantMap &fields)
     useLiteral();
 }
 
-void CVPInput::useLiteral()
+void CVPInput::takeLiteral()
 {
-    // Nothing has changed since the literal was last taken: the same characters
-    // (held by `text`) and the same number.
-    if (fromLiteral && text.constData() == literalText.constData() &&
-        text.size() == literalText.size() && number == literalNumber)
-        return;
     number = literalNumber;
     text = literalText;
     value = kind == Number ? QVariant(literalNumber) : QVariant(literalText);

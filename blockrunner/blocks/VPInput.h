@@ -38,7 +38,16 @@ struct CVPInput
     // number leaves both the default number and the default text.
     void parse(const QVariantMap &inputs, const QVariantMap &fields);
     // Back to the literal before an evaluation.
-    void useLiteral();
+    void useLiteral()
+    {
+        // Nothing has changed since the literal was last taken: the same characters
+        // (held by `text`) and the same number.
+        if (fromLiteral && text.constData() == literalText.constData() &&
+            text.size() == literalText.size() && number == literalNumber)
+            return;
+        takeLiteral();
+    }
+    void takeLiteral();
     // A reporter answered `answer`: takes it as this input's value.
     void takeAnswer(const QVariant &answer);
 

@@ -69,6 +69,21 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
     return true;
 }
 
+bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
+{
+    if (!input.hasReporter())
+        return false;
+    CVPBaseBlock *reporter = reporterOf(input);
+    if (!reporter)
+        return false;
+    bool whole = false;
+    int runs = 0;
+    if (!reporter->quickNumber(number, whole, 0, runs) || whole)
+        return false;
+    m_pEngine->spendQuickRuns(runs);
+    return true;
+}
+
 bool CVPLibraryBlock::evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
                                bool &hasValue, const QString &trackGuid)
 {

@@ -47,6 +47,11 @@ protected:
     bool evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
                   bool &hasValue, const QString &trackGuid);
     bool evaluateAll(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // The number the input's reporter answers in place (see
+    // CVPBaseBlock::quickNumber), where evaluate would take just that number;
+    // the runs are then spent. The input itself is left as it was, so only a
+    // block that reads nothing else of it on this run may use this.
+    bool quickAnswer(CVPInput &input, double &number);
 
     // Hands a command to the engine, which carries it out before this returns.
     void send(const QString &command, const QVariantMap &keys = QVariantMap());

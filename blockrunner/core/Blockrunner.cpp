@@ -84,12 +84,10 @@ void CBlockrunner::disconnectNotify(const QMetaMethod &signal)
         m_bCountReceivers = true;
 }
 
-bool CBlockrunner::commandsWatched() const
+bool CBlockrunner::countCommandReceivers() const
 {
-    if (m_bCountReceivers) {
-        m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
-        m_bCountReceivers = false;
-    }
+    m_nCommandReceivers = receivers(SIGNAL(sendCommand(QVariantMap)));
+    m_bCountReceivers = false;
     return m_nCommandReceivers > 1;
 }
 
@@ -193,9 +191,12 @@ void CBlockrunner::releaseGraveyard()
 {
     if (m_nRunDepth > 0)
         return;
-    m_deadTracks.clear();
-    qDeleteAll(m_deadBlocks);
-    m_deadBlocks.clear();
+    if (!m_deadTracks.isEmpty())
+        m_deadTracks.clear();
+    if (!m_deadBlocks.isEmpty()) {
+        qDeleteAll(m_deadBlocks);
+        m_deadBlocks.clear();
+    }
 }
 
 void CBlockrunner::parseJsonString(const QString &text)
@@ -355,7 +356,8 @@ QList<CRunningTrack> CBlockrunner::tracks() const
 bool CBlockrunner::hasScriptUnderWay() const
 {
     for (const TrackPtr &track : m_listTracks) {
-        if (!track->finished && !track->currentGuid.isEmpty() && track->currentGuid != track->hatGuid)
+        if (!track->finished && !track->currentGuid.isEmpty() &&
+            !sameText(track->currentGuid, track->hatGuid))
             return true;
     }
     return false;

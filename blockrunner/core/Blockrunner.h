@@ -45,6 +45,12 @@ struct CRunningTrack
     bool manualRun = false;
     bool temporary = false;
     bool rearm = false;
+    // The block currentGuid named when the track's turn last ended, while
+    // the block table stays (the text is held, so the same characters mean
+    // the same GUID).
+    QString foundGuid;
+    CVPBaseBlock *foundBlock = nullptr;
+    quint64 foundTable = 0;
 };
 
 // The block engine of one programmed page or page object. The framework creates
@@ -112,11 +118,25 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_bRunning; }
     bool isTimerActive() const;
+    // Equal texts, asking first whether both hold the same characters (the
+    // GUIDs a run compares are mostly the very strings the blocks hold).
+    static bool sameText(const QString &a, const QString &b)
+    {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    }
+    // `to = from`, left alone when `to` already holds `from`'s characters.
+    static void assignText(QString &to, const QString &from)
+    {
+        if (to.constData() != from.constData() || to.size() != from.size())
+            to = from;
+    }
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
     // past the limit answers no run: false, so the caller treats the block as
     // missing instead of recursing through a cyclic program without end.
-    bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue, QVariant &value,
-                   const QString &trackGuid);
+    // Defined with the block class (VPBaseBlock.h), so that a block's run of
+    // its sub-blocks costs no call of its own.
+    inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                          QVariant &value, const QString &trackGuid);
 
     // Walks along nested scripts (timer use, program text, export). A walk is
     // everything done while at least one WalkSession lives; within it each block's
@@ -258,14 +278,33 @@ public:
     QVariant readVariable(VariableRef &ref, const QString &name);
     // Whether the variable holds a whole number written by an engine, and
     // which: readVariable gives its text then. Nothing else is read.
-    bool readWholeVariable(VariableRef &ref, const QString &name, double &number);
+    bool readWholeVariable(VariableRef &ref, const QString &name, double &number)
+    {
+        // Found before and nothing settled or moved since: the writer stands.
+        const CProgramValueStore &store = CProgramValueStore::instance();
+        if (m_pPage && ref.epoch == store.epoch() && !ref.forWrite &&
+            ref.writersVersion == store.writersVersion() && sameName(ref, name)) {
+            if (!ref.display || !ref.writer || !ref.writer->whole)
+                return false;
+            number = ref.writer->number;
+            return true;
+        }
+        return readWholeVariableFound(ref, name, number);
+    }
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
     bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
     {
-        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 &&
-               std::find(m_runningBlocks.cbegin(), m_runningBlocks.cend(), block) ==
-                   m_runningBlocks.cend();
+        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
+    }
+    // Whether the block's run is on the stack (seldom more than a few).
+    bool isRunning(const CVPBaseBlock *block) const
+    {
+        for (const CVPBaseBlock *running : m_runningBlocks) {
+            if (running == block)
+                return true;
+        }
+        return false;
     }
     // Spends the runs of reporters answered in place.
     void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
@@ -273,9 +312,14 @@ public:
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
                        double number);
+    // The set command with a number value.
+    void writeVariableNumber(VariableRef &ref, const QString &name, double number);
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
-    bool commandsWatched() const;
+    bool commandsWatched() const
+    {
+        return m_bCountReceivers ? countCommandReceivers() : m_nCommandReceivers > 1;
+    }
     QVariant getList(const QString &name, const QString &opcode, const QString &item, int index);
     int getSoundVolume();
     void setSoundVolume(int volume);
@@ -335,11 +379,23 @@ protected:
 private:
     mutable int m_nCommandReceivers = 0;
     mutable bool m_bCountReceivers = true;
+    bool countCommandReceivers() const;
     // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
     // "PARENTOBJGUID" and the name as "VALUE".
     QVariantMap variableScope(const QString &name) const;
     // Finds `ref` again for a read when the store has settled or the name changed.
     void findForRead(VariableRef &ref, const QString &name);
+    bool readWholeVariableFound(VariableRef &ref, const QString &name, double &number);
+    // Finds `ref` again for a write likewise; null without a document.
+    CProgramValueStore::Variable *findForWrite(VariableRef &ref, const QString &name)
+    {
+        if (ref.variable && ref.forWrite && ref.epoch == CProgramValueStore::instance().epoch() &&
+            sameName(ref, name) && hasDocument())
+            return ref.variable;
+        return findForWriteAgain(ref, name);
+    }
+    CProgramValueStore::Variable *findForWriteAgain(VariableRef &ref, const QString &name);
+    bool hasDocument() const;
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
@@ -385,7 +441,9 @@ private:
     void disconnectScene(IKvPage *page);
     int factoryCreate(QJsonObject &block);
     void checkRunning(bool &running, CRunningTrack &track);
-    void runBlock(const QString &blockGuid, QString &currentGuid, const QString &hatGuid);
+    // Runs the track's blocks from `currentGuid` on, until one yields, the
+    // script ends or the turn's time is spent; `currentGuid` follows.
+    void runBlock(CRunningTrack &track);
     void resetFlagsAferTimeSlice();
     void judgeBGAnimated();
     void containTimerThenShow();

@@ -59,12 +59,16 @@ QVariantMap CBlockrunner::variableScope(const QString &name) const
             {QStringLiteral("PARENTOBJGUID"), parent}};
 }
 
-void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool change,
-                                 const QVariant &value, double number)
+bool CBlockrunner::hasDocument() const
+{
+    return m_pPage && m_pPage->getDocument();
+}
+
+CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, const QString &name)
 {
     IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
     if (!doc)
-        return;
+        return nullptr;
     CProgramValueStore &store = CProgramValueStore::instance();
     if (ref.epoch != store.epoch() || !ref.forWrite || !sameName(ref, name)) {
         ref.variable = store.variable(doc, variableScope(name));
@@ -73,12 +77,25 @@ void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool cha
         ref.name = name;
         ref.epoch = store.epoch();
     }
-    if (!ref.variable)
+    return ref.variable;
+}
+
+void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool change,
+                                 const QVariant &value, double number)
+{
+    CProgramValueStore::Variable *variable = findForWrite(ref, name);
+    if (!variable)
         return;
     if (change)
-        store.change(ref.variable, value, number);
+        CProgramValueStore::instance().change(variable, value, number);
     else
-        store.set(ref.variable, value);
+        CProgramValueStore::instance().set(variable, value);
+}
+
+void CBlockrunner::writeVariableNumber(VariableRef &ref, const QString &name, double number)
+{
+    if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
+        CProgramValueStore::instance().setNumber(variable, number);
 }
 
 bool CBlockrunner::runCloneOrPenCommand(const QString &name, const QVariantMap &command)

@@ -313,7 +313,7 @@ void CBlockrunner::findForRead(VariableRef &ref, const QString &name)
     }
 }
 
-bool CBlockrunner::readWholeVariable(VariableRef &ref, const QString &name, double &number)
+bool CBlockrunner::readWholeVariableFound(VariableRef &ref, const QString &name, double &number)
 {
     if (!m_pPage)
         return false;

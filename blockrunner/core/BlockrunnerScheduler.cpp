@@ -50,21 +50,6 @@ bool CBlockrunner::isTimerActive() const
     return m_pTimer && m_pTimer->isActive();
 }
 
-bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                             QVariant &value, const QString &trackGuid)
-{
-    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 ||
-        std::find(m_runningBlocks.cbegin(), m_runningBlocks.cend(), block) != m_runningBlocks.cend())
-        return false;
-    --m_nRunBudget;
-    ++m_nRunDepth;
-    m_runningBlocks.append(block);
-    block->run(done, yield, hasValue, value, trackGuid);
-    m_runningBlocks.removeLast();
-    --m_nRunDepth;
-    return true;
-}
-
 CBlockrunner::WalkSession::WalkSession(CBlockrunner *engine)
     : m_pEngine(engine)
 {
@@ -231,7 +216,9 @@ void CBlockrunner::process()
 {
     ++m_nRunDepth;
     for (int i = 0; i < m_listTracks.size(); ++i) {
-        const TrackPtr track = m_listTracks.at(i); // kept alive for its turn
+        // A track dropped during its turn waits in the graveyard until the
+        // tick is over, so the pointer holds for the turn.
+        CRunningTrack *track = m_listTracks.at(i).data();
         bool running = false;
         checkRunning(running, *track);
     }
@@ -244,8 +231,9 @@ void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
 {
     running = false;
     m_nRunBudget = kRunBudget;
-    bool advance = !track.currentGuid.isEmpty() && track.currentGuid != track.hatGuid;
-    if (track.currentGuid == track.hatGuid) {
+    const bool atHat = sameText(track.currentGuid, track.hatGuid);
+    bool advance = !track.currentGuid.isEmpty() && !atHat;
+    if (atHat) {
         CVPBaseBlock *hat = getBlock(track.hatGuid);
         if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
             bool done = false, yield = false, hasValue = false;
@@ -263,8 +251,7 @@ void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
     }
     if (!advance)
         return;
-    const QString from = track.currentGuid;
-    runBlock(from, track.currentGuid, track.hatGuid);
+    runBlock(track);
 
     if (!track.finished && !track.currentGuid.isEmpty()) {
         running = true;
@@ -280,18 +267,29 @@ void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
     running = !track.finished;
 }
 
-void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
-                            const QString &hatGuid)
+void CBlockrunner::runBlock(CRunningTrack &track)
 {
-    if (blockGuid.isEmpty() || checkTrackIfFinish(hatGuid))
+    QString &currentGuid = track.currentGuid;
+    const QString &hatGuid = track.hatGuid;
+    if (currentGuid.isEmpty() || checkTrackIfFinish(hatGuid))
         return;
     // One turn is bounded as a whole: a block that keeps answering not done
     // without yield, or a chain that links back on itself, gives the thread back
     // after the turn's 10 ms and goes on in the next tick.
     TurnClock turn;
-    QString guid = blockGuid;
+    // Blocks are followed by their links; the track's GUID is written where
+    // it moves on (a block's run may change it, and the run's end decides).
+    CVPBaseBlock *block;
+    if (track.foundTable == m_nTableChanges && track.foundGuid.constData() == currentGuid.constData() &&
+        track.foundGuid.size() == currentGuid.size()) {
+        block = track.foundBlock;
+    } else {
+        block = getBlock(currentGuid);
+        track.foundGuid = currentGuid;
+        track.foundBlock = block;
+        track.foundTable = m_nTableChanges;
+    }
     for (;;) {
-        CVPBaseBlock *block = getBlock(guid);
         if (!block)
             return;
         bool done = false, yield = false, hasValue = false;
@@ -300,14 +298,15 @@ void CBlockrunner::runBlock(const QString &blockGuid, QString &currentGuid,
         if (checkTrackIfFinish(hatGuid))
             return;
         if (done) {
-            currentGuid = block->nextGuid();
+            assignText(currentGuid, block->nextGuid());
             if (yield || currentGuid.isEmpty())
                 return;
-            guid = currentGuid;
+            block = block->nextBlock();
         } else {
-            currentGuid = guid;
+            assignText(currentGuid, block->guid());
             if (yield)
                 return;
+            block = getBlock(currentGuid); // the program may have changed meanwhile
         }
         if (turn.spent(turnMs()))
             return;
@@ -483,6 +482,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     m_nRunBudget = kRunBudget;
     runNested(block, done, yield, gave, result, track->hatGuid);
     if (done) {
+        m_deadTracks.append(track); // a running turn may still hold it
         m_listTracks.removeAll(track);
         ++m_nTrackChanges;
         if (gave && !yield) {
@@ -538,6 +538,7 @@ void CBlockrunner::resetRunningBlock(const QString &hatGuid)
         track->finished = false;
         track->manualRun = false;
         if (track->temporary) {
+            m_deadTracks.append(track); // a running turn may still hold it
             m_listTracks.removeAt(i);
             ++m_nTrackChanges;
         } else {

@@ -41,7 +41,9 @@ QString wholeText(qint64 n)
 // Whether `n` is shown as a whole number with all its digits.
 bool isWhole(double n)
 {
-    return n - n == 0 && n == std::floor(n) && std::fabs(n) < 1e15;
+    // Below 1e15 (NaN and the infinities are not) a whole number survives
+    // the trip through a 64-bit integer, and nothing else does.
+    return std::fabs(n) < 1e15 && double(qint64(n)) == n;
 }
 
 void settleAll()
@@ -66,10 +68,12 @@ const QString &CProgramValueStore::Variable::valueText()
     return text;
 }
 
-CProgramValueStore &CProgramValueStore::instance()
+CProgramValueStore *CProgramValueStore::s_instance = nullptr;
+
+CProgramValueStore &CProgramValueStore::make()
 {
-    // Never destroyed: the framework may ask it to settle until the process ends.
     static CProgramValueStore *store = new CProgramValueStore;
+    s_instance = store;
     return *store;
 }
 
@@ -121,6 +125,18 @@ void CProgramValueStore::set(Variable *variable, const QVariant &value)
     written(variable);
 }
 
+void CProgramValueStore::setNumber(Variable *variable, double number)
+{
+    if (!isWhole(number)) {
+        set(variable, QVariant(number));
+        return;
+    }
+    variable->number = double(qint64(number)); // -0 shows as 0
+    variable->whole = true;
+    variable->hasText = false;
+    written(variable);
+}
+
 void CProgramValueStore::change(Variable *variable, const QVariant &by, double byNumber)
 {
     // The old value reads as its number, or as 0 when it reads as none.
@@ -140,10 +156,8 @@ void CProgramValueStore::change(Variable *variable, const QVariant &by, double b
     written(variable);
 }
 
-void CProgramValueStore::written(Variable *variable)
+void CProgramValueStore::writtenFurther(Variable *variable)
 {
-    variable->order = ++m_order;
-    variable->pending = true;
     if (variable->display && !variable->showing) {
         Variable *&writer = m_writers[variable->display];
         if (writer)

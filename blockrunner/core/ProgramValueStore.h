@@ -44,7 +44,11 @@ public:
         const QString &valueText();
     };
 
-    static CProgramValueStore &instance();
+    static CProgramValueStore &instance()
+    {
+        // Never destroyed: the framework may ask it to settle until the process ends.
+        return s_instance ? *s_instance : make();
+    }
     // The text of a whole number, as QString::number writes it.
     static QString wholeNumberText(qint64 n);
 
@@ -62,6 +66,8 @@ public:
     }
     // A set or change, as the document's variable command does it.
     void set(Variable *variable, const QVariant &value);
+    // set() of a variant holding `number`.
+    void setNumber(Variable *variable, double number);
     // `byNumber` is by.toDouble().
     void change(Variable *variable, const QVariant &by, double byNumber);
     // Hands every pending value over, forgets all variables and moves the
@@ -72,7 +78,17 @@ public:
 
 private:
     CProgramValueStore();
-    void written(Variable *variable);
+    static CProgramValueStore &make();
+    static CProgramValueStore *s_instance;
+    void written(Variable *variable)
+    {
+        variable->order = ++m_order;
+        variable->pending = true;
+        if ((variable->display && !variable->showing) || !m_queued)
+            writtenFurther(variable);
+    }
+    // The display's new writer and the hand-over to come.
+    void writtenFurther(Variable *variable);
 
     using Key = QPair<IDocument *, QString>;
     std::vector<std::unique_ptr<Variable>> m_variables;

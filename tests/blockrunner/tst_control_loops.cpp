@@ -195,6 +195,40 @@ private slots:
         QCOMPARE(probe::runs(), (QStringList{"d", "d", "d", "a"}));
     }
 
+    // A stop met inside a loop's body: "all" resets the loop, which starts
+    // from its first block when the script runs again; "this" leaves the
+    // loop where the pass stood, at the stop itself.
+    void stopInsideBody_data()
+    {
+        QTest::addColumn<QString>("loop");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("forever, stop all") << "control_forever" << "all" << QStringList{"d1", "d1"};
+        QTest::newRow("forever, stop this script") << "control_forever" << "this" << QStringList{"d1"};
+        QTest::newRow("repeat, stop all") << "control_repeat" << "all" << QStringList{"d1", "d1"};
+        QTest::newRow("repeat, stop this script") << "control_repeat" << "this" << QStringList{"d1"};
+    }
+
+    void stopInsideBody()
+    {
+        QFETCH(QString, loop);
+        QFETCH(QString, option);
+        QFETCH(QStringList, runs);
+        const QJsonObject wrapper =
+            loop == QLatin1String("control_repeat") ? repeat("l", "5", "d1") : wrap("l", loop, "d1");
+        const QString text =
+            script("l", {wrapper, block("d1", "probe_done", "s"),
+                         block("s", "control_stop", "d2", false, {}, {{"STOP_OPTION", field(option)}}),
+                         block("d2", "probe_done")});
+        CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
+        engine.parseJsonString(text);
+        engine.startTrigger();
+        engine.process();
+        engine.startTrigger();
+        engine.process();
+        QCOMPARE(probe::runs(), runs);
+    }
+
     void python_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/TurnClock.h"
+
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 
-#include <functional>
-
-class CBlockrunner;
+#include <algorithm>
 
 // Walks along a nested script shared by the wrapping blocks. Each walk stops at
 // an empty GUID, at a GUID that names no block, at a block it met before (a
@@ -18,16 +22,143 @@ QString chainCode(CBlockrunner *engine, const QString &first, const QString &lan
 bool chainUsesTimer(CBlockrunner *engine, const QString &first);
 // The block `guid` exports itself (and its script) unless already written.
 void exportBlock(CBlockrunner *engine, const QString &guid, QJsonObject &blocks);
+// The debug line of a sub-block that names no block.
+void reportMissing(const char *prefix, const QString &guid);
+
+// The blocks one pass has met: the first few in place (a pass seldom meets
+// more), the rest in a hash. A GUID names one block, so blocks stand for them.
+class SeenBlocks
+{
+public:
+    explicit SeenBlocks(CVPBaseBlock *first)
+    {
+        if (first)
+            m_few.append(first);
+    }
+    bool contains(CVPBaseBlock *block) const
+    {
+        return block && (std::find(m_few.cbegin(), m_few.cend(), block) != m_few.cend() ||
+                         (!m_many.isEmpty() && m_many.contains(block)));
+    }
+    void insert(CVPBaseBlock *block)
+    {
+        if (m_few.size() < kFew)
+            m_few.append(block);
+        else
+            m_many.insert(block);
+    }
+
+private:
+    static constexpr int kFew = 16;
+    QVarLengthArray<CVPBaseBlock *, kFew> m_few;
+    QSet<CVPBaseBlock *> m_many;
+};
+
 // One pass of a loop over its body, from `current`: runs sub-blocks until one
 // yields, the pass comes back to where it began, or the turn's 10 ms are spent.
 // `endOfPass(subYield, done, yield)` is called when the body's last block is
 // done; it sets `current` for the next pass (through its capture) or answers and
 // returns true. A sub-block that names no block ends the loop (done, no yield)
-// after `onMissing`.
-void runPass(CBlockrunner *engine, QString &current, const QString &trackGuid,
-             const std::function<bool(bool, bool &, bool &)> &endOfPass,
-             const std::function<void()> &onMissing, bool &done, bool &yield);
-// The debug line of a sub-block that names no block.
-void reportMissing(const char *prefix, const QString &guid);
+// after `onMissing`. `resets` counts the loop's resets: a reset during a
+// sub-block's run sets `current` itself. `firstBlock` is the block `first`
+// names, found by the caller in the engine's present block table.
+template <typename EndOfPass, typename OnMissing>
+void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
+             const QString &first, CVPBaseBlock *firstBlock, const QString &trackGuid,
+             const EndOfPass &endOfPass, const OnMissing &onMissing, bool &done, bool &yield)
+{
+    const quint64 table = engine->blockTable();
+    // The block of a GUID, the loop's first one without a search.
+    auto find = [&](const QString &guid) {
+        if (engine->blockTable() == table && guid.constData() == first.constData() &&
+            guid.size() == first.size())
+            return firstBlock;
+        return engine->getBlock(guid);
+    };
+    CVPBaseBlock *const startBlock = find(current);
+    SeenBlocks seen(startBlock);
+    TurnClock clock;
+    QVariant subValue;
+    // The block `current` names: its predecessor's next block after the first.
+    CVPBaseBlock *block = startBlock;
+    // The text `current` stands for while the pass runs, written back where
+    // the pass leaves it (or a block's run looks at the loop again).
+    const QString *at = &current;
+    auto writeBack = [&] {
+        if (at != &current) {
+            CBlockrunner::assignText(current, *at);
+            at = &current;
+        }
+    };
+    // Whether `next` (named by *at) is where the pass began.
+    auto isStart = [&](CVPBaseBlock *next) {
+        if (engine->blockTable() == table)
+            return next == startBlock; // one block per GUID
+        return CBlockrunner::sameText(*at, startBlock->guid());
+    };
+    for (;;) {
+        if (engine->checkTrackIfFinish(trackGuid)) {
+            writeBack();
+            done = true;
+            yield = true;
+            return;
+        }
+        bool subDone = false, subYield = false, subHasValue = false;
+        if (subValue.isValid())
+            subValue = QVariant(); // every sub-block's run starts from an empty value
+        const quint64 resetsBefore = resets;
+        if (!block ||
+            !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            writeBack();
+            onMissing();
+            done = true;
+            yield = false;
+            return;
+        }
+        if (resets != resetsBefore)
+            at = &current; // the loop was reset meanwhile: its own text stands
+        if (engine->checkTrackIfFinish(trackGuid)) {
+            writeBack();
+            done = true;
+            yield = true;
+            return;
+        }
+        if (subDone) {
+            const QString &next = block->nextGuid();
+            CVPBaseBlock *nextBlock;
+            if (next.isEmpty()) {
+                // endOfPass names the next pass's first block in `current`.
+                at = &current;
+                if (endOfPass(subYield, done, yield))
+                    return;
+                nextBlock = find(current);
+            } else {
+                at = &next;
+                nextBlock = block->nextBlock();
+            }
+            if (subYield || isStart(nextBlock) || seen.contains(nextBlock) ||
+                clock.spent(CBlockrunner::turnMs())) {
+                writeBack();
+                done = false;
+                yield = true;
+                return;
+            }
+            if (nextBlock)
+                seen.insert(nextBlock);
+            block = nextBlock;
+            continue;
+        }
+        writeBack();
+        if (subYield || CBlockrunner::sameText(current, startBlock->guid()) ||
+            clock.spent(CBlockrunner::turnMs())) {
+            done = false;
+            yield = true;
+            return;
+        }
+        block = engine->getBlock(current); // the program may have changed meanwhile
+    }
+}
+
+
 
 } // namespace ControlSupport

@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/core/Blockrunner.h"
 
 void CVPControlForever::parseJsonObject(QJsonObject &block)
 {
@@ -23,7 +24,7 @@ void CVPControlForever::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     runLoopPass(
         trackGuid,
         [this](bool, bool &, bool &) {
-            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
+            CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
             return false;
         },
         [this] { m_strCurrentSubTrackGUID = m_strSubTrackGUID; }, done, yield);
@@ -31,6 +32,7 @@ void CVPControlForever::run(bool &done, bool &yield, bool &hasValue, QVariant &v
 
 void CVPControlForever::reset()
 {
+    ++m_nResets;
     m_strCurrentSubTrackGUID = m_strSubTrackGUID;
 }
 

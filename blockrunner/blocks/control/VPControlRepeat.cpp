@@ -2,6 +2,7 @@
 
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/core/Blockrunner.h"
 
 #include <cmath>
 #include <limits>
@@ -87,12 +88,12 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
             if (m_nLoopCount >= m_nTimes) {
                 m_bEntered = false;
                 m_nLoopCount = 0;
-                m_strCurrentSubTrackGUID = m_strSubTrackGUID;
+                CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
                 d = true;
                 y = subYield;
                 return true;
             }
-            m_strCurrentSubTrackGUID = m_strSubTrackGUID;
+            CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
             return false;
         },
         [this] { reset(); }, done, yield);
@@ -100,6 +101,7 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
 
 void CVPControlRepeat::reset()
 {
+    ++m_nResets;
     m_bEntered = false;
     m_strCurrentSubTrackGUID = m_strSubTrackGUID;
 }

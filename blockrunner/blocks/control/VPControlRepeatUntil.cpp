@@ -58,6 +58,7 @@ void CVPControlRepeatUntil::run(bool &done, bool &yield, bool &hasValue, QVarian
 
 void CVPControlRepeatUntil::reset()
 {
+    ++m_nResets;
     m_strCurrentSubTrackGUID.clear();
 }
 

@@ -17,11 +17,21 @@ void CVPWrapBlock::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
     readExtern(QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
+    m_nSubTable = 0; // the first block may change
 }
 
 bool CVPWrapBlock::usesTimer()
 {
     return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
+}
+
+CVPBaseBlock *CVPWrapBlock::subBlock()
+{
+    if (m_nSubTable != m_pEngine->blockTable()) {
+        m_pSubBlock = m_pEngine->getBlock(m_strSubTrackGUID);
+        m_nSubTable = m_pEngine->blockTable();
+    }
+    return m_pSubBlock;
 }
 
 void CVPWrapBlock::readExtern(const QString &name, QString &guid) const
@@ -98,20 +108,11 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
     yield = subYield;
 }
 
-void CVPWrapBlock::runLoopPass(const QString &trackGuid,
-                               const std::function<bool(bool, bool &, bool &)> &endOfPass,
-                               const std::function<void()> &onMissing, bool &done, bool &yield)
+void CVPWrapBlock::reportMissingSub()
 {
-    ControlSupport::runPass(
-        m_pEngine, m_strCurrentSubTrackGUID, trackGuid, endOfPass,
-        [this, &onMissing] {
-            const QByteArray prefix =
-                QByteArray(metaObject()->className()) +
-                " fatal error, block not found !!!!! m_strCurrentSubTrackGUID=";
-            ControlSupport::reportMissing(prefix.constData(), m_strCurrentSubTrackGUID);
-            onMissing();
-        },
-        done, yield);
+    const QByteArray prefix = QByteArray(metaObject()->className()) +
+                              " fatal error, block not found !!!!! m_strCurrentSubTrackGUID=";
+    ControlSupport::reportMissing(prefix.constData(), m_strCurrentSubTrackGUID);
 }
 
 void CVPWrapBlock::insertExtern(QJsonObject &inputs, const QString &name, const QString &guid)

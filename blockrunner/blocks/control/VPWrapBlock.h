@@ -1,11 +1,11 @@
 #pragma once
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/control/ControlSupport.h"
 
 #include <QJsonObject>
 #include <QStringList>
 
-#include <functional>
 
 // A block that wraps a script of its own in SUBSTACK: the parts the wrapping
 // control blocks share (reading their inputs, asking a reporter, stepping
@@ -44,9 +44,21 @@ protected:
     // One pass of a loop over the script from the current sub-block; see
     // ControlSupport::runPass. A sub-block that names no block is reported
     // before `onMissing`.
-    void runLoopPass(const QString &trackGuid,
-                     const std::function<bool(bool, bool &, bool &)> &endOfPass,
-                     const std::function<void()> &onMissing, bool &done, bool &yield);
+    template <typename EndOfPass, typename OnMissing>
+    void runLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
+                     const OnMissing &onMissing, bool &done, bool &yield)
+    {
+        ControlSupport::runPass(
+            m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, subBlock(),
+            trackGuid, endOfPass,
+            [this, &onMissing] {
+                reportMissingSub();
+                onMissing();
+            },
+            done, yield);
+    }
+    // The debug line of a current sub-block that names no block.
+    void reportMissingSub();
     // Inserts input `name` naming block `guid`, unless `guid` is empty.
     static void insertExtern(QJsonObject &inputs, const QString &name, const QString &guid);
     // Writes this block as `opcode` with `inputs`, then the blocks of
@@ -56,6 +68,14 @@ protected:
 
     QString m_strSubTrackGUID;
     QString m_strCurrentSubTrackGUID;
+    // The block m_strSubTrackGUID names, found once while the block table stays.
+    CVPBaseBlock *subBlock();
     // Set once the block has taken its inputs on entry, until it is left.
     bool m_bEntered = false;
+    // Counts the resets of a looping block (see ControlSupport::runPass).
+    quint64 m_nResets = 0;
+
+private:
+    CVPBaseBlock *m_pSubBlock = nullptr;
+    quint64 m_nSubTable = 0;
 };

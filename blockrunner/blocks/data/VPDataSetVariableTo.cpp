@@ -17,6 +17,15 @@ void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
+    // A number answered in place goes straight to the store.
+    double number = 0;
+    if (m_pEngine && !m_pEngine->commandsWatched() && quickAnswer(m_value, number)) {
+        m_pEngine->writeVariableNumber(m_ref, m_variable.literalText, number);
+        done = true;
+        yield = false;
+        hasValue = false;
+        return;
+    }
     if (!evaluate(m_value, done, yield, hasValue, trackGuid))
         return;
     // Watched commands go out as maps; else the value goes straight to the engine's store.

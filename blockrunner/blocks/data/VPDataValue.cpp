@@ -6,6 +6,7 @@ CVPDataValue::CVPDataValue(CBlockrunner *engine, QObject *parent)
     : CVPLibraryBlock(engine, parent)
 {
     declare({&m_variable});
+    m_bVariableReporter = true;
 }
 
 void CVPDataValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -19,19 +20,6 @@ void CVPDataValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
     yield = false;
     hasValue = true;
     value = m_pEngine ? m_pEngine->readVariable(m_ref, m_variable.text) : QVariant();
-}
-
-bool CVPDataValue::quickNumber(double &number, bool &whole, int depth, int &runs)
-{
-    if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
-        !m_pEngine->quickRunAllowed(this, depth, runs))
-        return false;
-    m_variable.useLiteral();
-    if (!m_pEngine->readWholeVariable(m_ref, m_variable.text, number))
-        return false;
-    whole = true;
-    ++runs;
-    return true;
 }
 
 QString CVPDataValue::code(const QString &language)

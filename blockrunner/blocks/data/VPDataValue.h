@@ -15,7 +15,23 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
-    bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
+    bool quickNumber(double &number, bool &whole, int depth, int &runs) override
+    {
+        return quickVariable(number, whole, depth, runs);
+    }
+    // quickNumber, for callers that know the class.
+    bool quickVariable(double &number, bool &whole, int depth, int &runs)
+    {
+        if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
+            !m_pEngine->quickRunAllowed(this, depth, runs))
+            return false;
+        m_variable.useLiteral();
+        if (!m_pEngine->readWholeVariable(m_ref, m_variable.text, number))
+            return false;
+        whole = true;
+        ++runs;
+        return true;
+    }
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 

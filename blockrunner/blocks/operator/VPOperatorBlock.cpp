@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/operator/VPOperatorBlock.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/data/VPDataValue.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include <climits>
@@ -11,27 +12,15 @@ CVPOperatorBlock::Operand::Operand(const QString &name, Read how)
 {
 }
 
-double CVPOperatorBlock::Operand::number() const
+double CVPOperatorBlock::Operand::answerNumberOf() const
 {
-    if (!answered)
-        return literalNumber;
-    if (whole)
-        return wholeNumber;
     if (answer.userType() == QMetaType::QString)
         return BlockValue::textToDouble(*static_cast<const QString *>(answer.constData()));
     return answer.toDouble();
 }
 
-double CVPOperatorBlock::Operand::numeric(bool &ok) const
+double CVPOperatorBlock::Operand::answerNumericOf(bool &ok) const
 {
-    if (!answered) {
-        ok = literalIsNumber;
-        return literalNumber;
-    }
-    if (whole) {
-        ok = true;
-        return wholeNumber;
-    }
     switch (answer.userType()) {
     case QMetaType::Double: {
         // A number's text reads back as the same number; -0 is written "0".
@@ -50,21 +39,21 @@ QString CVPOperatorBlock::Operand::text() const
 {
     if (answered && whole)
         return CProgramValueStore::wholeNumberText(qint64(wholeNumber));
-    return answered ? answer.toString() : input.literalText;
+    return answered ? answerValue().toString() : input.literalText;
 }
 
 int CVPOperatorBlock::Operand::integer() const
 {
     if (answered && whole) // as its text reads: 0 beyond the int range
         return wholeNumber >= INT_MIN && wholeNumber <= INT_MAX ? int(wholeNumber) : 0;
-    return answered ? answer.toInt() : literalInteger;
+    return answered ? answerValue().toInt() : literalInteger;
 }
 
 bool CVPOperatorBlock::Operand::truth() const
 {
     if (answered && whole)
         return wholeNumber != 0;
-    return answered && answer.toBool();
+    return answered && answerValue().toBool();
 }
 
 CVPOperatorBlock::CVPOperatorBlock(CBlockrunner *engine, QObject *parent)
@@ -114,9 +103,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
                                         const QString &trackGuid)
 {
     for (Operand *operand : qAsConst(m_operands)) {
-        operand->answered = false;
-        operand->whole = false;
-        operand->answer = QVariant();
+        operand->clear();
         if (!operand->input.hasReporter())
             continue;
         if (CVPBaseBlock *reporter = reporterOf(operand->input)) {
@@ -147,16 +134,6 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
     return true;
 }
 
-void CVPOperatorBlock::takeNumber(Operand &operand, double number, bool whole)
-{
-    operand.answered = true;
-    operand.whole = whole;
-    if (whole)
-        operand.wholeNumber = number;
-    else
-        operand.answer = number;
-}
-
 bool CVPOperatorBlock::compute(double &result) const
 {
     return false;
@@ -170,9 +147,7 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
     ++runs; // this block's run comes before its reporters'
     // The operands as evaluateOperands takes them, every reporter answering in place.
     for (Operand *operand : qAsConst(m_operands)) {
-        operand->answered = false;
-        operand->whole = false;
-        operand->answer = QVariant();
+        operand->clear();
         if (!operand->input.hasReporter())
             continue;
         CVPBaseBlock *reporter = reporterOf(operand->input);
@@ -180,7 +155,11 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
             continue; // no such block: the literal stays
         double value = 0;
         bool valueWhole = false;
-        if (!reporter->quickNumber(value, valueWhole, depth + 1, runs))
+        const bool answered =
+            reporter->isVariableReporter()
+                ? static_cast<CVPDataValue *>(reporter)->quickVariable(value, valueWhole, depth + 1, runs)
+                : reporter->quickNumber(value, valueWhole, depth + 1, runs);
+        if (!answered)
             return false;
         takeNumber(*operand, value, valueWhole);
     }

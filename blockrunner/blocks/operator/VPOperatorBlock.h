@@ -31,10 +31,37 @@ protected:
     {
         Operand(const QString &name, Read how);
 
-        double number() const;
+        double number() const
+        {
+            if (!answered)
+                return literalNumber;
+            if (whole)
+                return wholeNumber;
+            if (isNumber)
+                return answerNumber;
+            return answerNumberOf();
+        }
         // text().toDouble(&ok), without the trip through text where the
         // answer is a number or the literal.
-        double numeric(bool &ok) const;
+        double numeric(bool &ok) const
+        {
+            if (!answered) {
+                ok = literalIsNumber;
+                return literalNumber;
+            }
+            if (whole) {
+                ok = true;
+                return wholeNumber;
+            }
+            if (isNumber) {
+                // A number's text reads back as the same number; -0 is written "0".
+                ok = true;
+                return answerNumber == 0 ? 0.0 : answerNumber;
+            }
+            return answerNumericOf(ok);
+        }
+        double answerNumberOf() const;
+        double answerNumericOf(bool &ok) const;
         QString text() const;
         int integer() const;
         bool truth() const;
@@ -49,6 +76,21 @@ protected:
         // The reporter answered a whole number in place (`answer` stays empty).
         bool whole = false;
         double wholeNumber = 0;
+        // The reporter answered a number in place: `answer` stays empty and
+        // the operand reads as a variant holding that number would.
+        bool isNumber = false;
+        double answerNumber = 0;
+        // Back to the literal.
+        void clear()
+        {
+            answered = false;
+            whole = false;
+            isNumber = false;
+            if (answer.isValid())
+                answer.clear();
+        }
+        // The answer as a variant (a number answered in place included).
+        QVariant answerValue() const { return isNumber ? QVariant(answerNumber) : answer; }
     };
 
     void operands(std::initializer_list<Operand *> list);
@@ -58,7 +100,16 @@ protected:
     // the answer is false.
     bool evaluateOperands(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
     // A number answered in place becomes the operand's answer.
-    static void takeNumber(Operand &operand, double number, bool whole);
+    static void takeNumber(Operand &operand, double number, bool whole)
+    {
+        operand.answered = true;
+        operand.whole = whole;
+        operand.isNumber = !whole;
+        if (whole)
+            operand.wholeNumber = number;
+        else
+            operand.answerNumber = number;
+    }
     static void answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
                        const QVariant &result);
     // The block's answer from its evaluated operands, where that answer is a
