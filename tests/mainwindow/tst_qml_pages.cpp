@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
+        QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
+                                          << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
     }
 
     void page()
