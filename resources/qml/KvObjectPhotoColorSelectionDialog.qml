@@ -81,28 +81,40 @@ UiDialog {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: Theme.gapM
+        spacing: Theme.h(4)
 
         RowLayout {
-            spacing: Theme.gapM
+            spacing: Theme.gapS
+            Layout.fillWidth: true
             Rectangle {
                 objectName: "colorPreview"
-                Layout.preferredWidth: Theme.w(48)
-                Layout.preferredHeight: Theme.h(48)
+                Layout.preferredWidth: Theme.w(32)
+                Layout.preferredHeight: Theme.h(32)
                 color: dialog.current
                 border.color: "#797979"
                 radius: Theme.w(4)
             }
+            QQC.TextField {
+                id: colorText
+                objectName: "colorText"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Theme.h(32)
+                selectByMouse: true
+                maximumLength: 32
+                Accessible.name: Tr.s("IDS_COLOR_VALUE", "Colour value")
+                onTextEdited: dialog.fromText(text)
+                color: dialog.textValid ? palette.text : "#e04040"
+            }
             Grid {
                 columns: 8
-                spacing: Theme.w(4)
+                spacing: Theme.w(2)
                 Repeater {
                     model: ["#ffffffff", "#ff000000", "#ffff0000", "#ffff8000", "#ffffff00", "#ff00c000",
                             "#ff00c0ff", "#ff0040ff", "#ff8000ff", "#ffff00ff", "#ff808080", "#ffc0c0c0",
                             "#ff804000", "#ff008080", "#ff000080", "#00000000"]
                     delegate: Rectangle {
-                        width: Theme.w(20)
-                        height: Theme.h(20)
+                        width: Theme.w(14)
+                        height: Theme.h(14)
                         color: modelData
                         border.color: "#797979"
                         Accessible.name: modelData
@@ -114,19 +126,10 @@ UiDialog {
                 }
             }
         }
-        UiSlider { id: red; label: Tr.s("IDS_COLOR_RED", "Red"); from: 0; to: 255; Layout.fillWidth: true; onMoved: dialog.fromSliders() }
-        UiSlider { id: green; label: Tr.s("IDS_COLOR_GREEN", "Green"); from: 0; to: 255; Layout.fillWidth: true; onMoved: dialog.fromSliders() }
-        UiSlider { id: blue; label: Tr.s("IDS_COLOR_BLUE", "Blue"); from: 0; to: 255; Layout.fillWidth: true; onMoved: dialog.fromSliders() }
-        UiSlider { id: alpha; label: Tr.s("IDS_COLOR_OPACITY", "Opacity"); from: 0; to: 255; Layout.fillWidth: true; onMoved: dialog.fromSliders() }
-        QQC.TextField {
-            id: colorText
-            objectName: "colorText"
-            Layout.fillWidth: true
-            selectByMouse: true
-            maximumLength: 32
-            Accessible.name: Tr.s("IDS_COLOR_VALUE", "Colour value")
-            onTextEdited: dialog.fromText(text)
-            color: dialog.textValid ? palette.text : "#e04040"
-        }
+        UiSlider { id: red; label: Tr.s("IDS_COLOR_RED", "Red"); from: 0; to: 255; Layout.fillWidth: true; Layout.maximumHeight: Theme.h(24); onMoved: dialog.fromSliders() }
+        UiSlider { id: green; label: Tr.s("IDS_COLOR_GREEN", "Green"); from: 0; to: 255; Layout.fillWidth: true; Layout.maximumHeight: Theme.h(24); onMoved: dialog.fromSliders() }
+        UiSlider { id: blue; label: Tr.s("IDS_COLOR_BLUE", "Blue"); from: 0; to: 255; Layout.fillWidth: true; Layout.maximumHeight: Theme.h(24); onMoved: dialog.fromSliders() }
+        UiSlider { id: alpha; label: Tr.s("IDS_COLOR_OPACITY", "Opacity"); from: 0; to: 255; Layout.fillWidth: true; Layout.maximumHeight: Theme.h(24); onMoved: dialog.fromSliders() }
+        Item { Layout.fillHeight: true }
     }
 }

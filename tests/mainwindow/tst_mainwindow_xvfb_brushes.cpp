@@ -20,6 +20,9 @@
 #include <QGraphicsItem>
 #include <QLineEdit>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 // A custom brush made as a user makes one: a picture file, the name typed in
@@ -146,6 +149,40 @@ private slots:
         if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}) == 0)
             qInfo("screenshot: %s", qPrintable(shot));
         tools->setToolType(CZoToolController::SELECT);
+    }
+
+    // A colour typed into the colour dialog reaches the panel that asked.
+    void colourTypedInTheDialog()
+    {
+        const QString name = QStringLiteral("KvObjectPhotoColorSelectionDialog.qml");
+        QSignalSpy synced(m_window, &CKVMainWindow::syncSuckerColor);
+        m_window->showColorSelectionDialogQml(QStringLiteral("pencolor"),
+                                              QStringLiteral("optype=color&opkey=pencolor&opColor=#ff00ff00"), false);
+        QQuickWidget *view = m_window->dialogView(name);
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QQuickItem *field = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("colorText"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->width() > 10);
+        const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+        const QPoint at = view->mapToGlobal(centre.toPoint());
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
+                                 QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("#FF0000C8")}));
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("#FF0000C8"));
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariableIsSet("VMC_SCREENSHOT_DIR")
+                                   ? QString::fromLocal8Bit(qgetenv("VMC_SCREENSHOT_DIR"))
+                                   : QDir::tempPath();
+        const QString shot = QDir(folder).filePath(QStringLiteral("velmoracode-colour-dialog.png"));
+        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}) == 0)
+            qInfo("screenshot: %s", qPrintable(shot));
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE(synced.count(), 1);
+        QCOMPARE(synced.at(0).at(1).value<QColor>(), QColor(0, 0, 200));
+        QTRY_VERIFY(!m_window->dialogView(name));
     }
 
 private:
