@@ -392,6 +392,27 @@ private slots:
         QVERIFY(!m_view->getActivePainter());
     }
 
+    // The notice a painter operation shows before the brush resources are there.
+    void resourceNotice()
+    {
+        m_window->showPainterResourceTip();
+        const QVariantMap box = m_window->getMessageboxParam();
+        QCOMPARE(box.value("type").toString(), QStringLiteral("warning"));
+        QCOMPARE(box.value("title").toString(), QStringLiteral("tip"));
+        QCOMPARE(box.value("text").toString(), QStringLiteral("loading resource"));
+        QVERIFY(!box.contains("cancel"));
+        m_window->closeDialog(QString());
+    }
+
+    void customBrushFileTypes()
+    {
+        const QString filter = CKVMainWindow::customPainterFileFilter();
+        QVERIFY2(filter.startsWith(QLatin1String("Image Files (*.jpg *.jpeg *.jfif")), qPrintable(filter));
+        QVERIFY(filter.contains(QLatin1String("*.epsf *.TIF *.CRW")));
+        QVERIFY(filter.contains(QLatin1String(";;RAW File(*.TIF *.CRW")));
+        QVERIFY(filter.endsWith(QLatin1String("*.ARQ *.CR3)")));
+    }
+
     void sizeCache()
     {
         m_window->addSizeCache("/x/a.png", QSize(3, 4));
