@@ -192,6 +192,9 @@ public slots:
     void ctyAISmartReplacement();
     void ctyAIIntelligentMatting();
     void applySelectionAction(const QString &action);
+    // Makes a custom brush of the picture file (the selection when the path is
+    // empty) after the naming dialog; true when one was made.
+    bool doShowCustomPainterDlg(const QString &imgpath);
 
 protected:
     bool event(QEvent *event) override;
@@ -209,6 +212,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Dropped picture files are inserted at the drop point.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Tablet, touch and native gesture events: true when the painter engine

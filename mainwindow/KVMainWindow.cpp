@@ -236,6 +236,8 @@ CKVMainWindow::~CKVMainWindow()
 {
     if (CBezierPanel::mainWindow() == this)
         CBezierPanel::setMainWindow(nullptr);
+    if (CCustomPainterController::host() == this)
+        CCustomPainterController::setHost(nullptr);
     MainWindowServices &s = d->services;
     for (auto &table : s.colorLevelTables)
         table.reset();
@@ -371,6 +373,8 @@ void CKVMainWindow::initCursorIcons()
 
 void CKVMainWindow::load_painter_resource_impl()
 {
+    // Custom brushes and canvas drops reach the window through this.
+    CCustomPainterController::setHost(this);
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const QString folder = painterFolder(setting);
     writeLog(QStringLiteral("load_painter_resource path=") + folder);

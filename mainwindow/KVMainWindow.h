@@ -3,6 +3,7 @@
 #include <framework/IFrameworkNotify.h>
 #include <kvpainter/IBrushPreviewCallback.h>
 
+#include "canvas/CustomPainterController.h"
 #include "util/IKVMainWindow.h"
 
 #include <QColor>
@@ -76,7 +77,8 @@ class CKVMainWindow : public QWidget,
                       public IFrameworkNotify,
                       public QQuickImageProvider,
                       public IBrushPreviewCallback,
-                      public IKVMainWindow
+                      public IKVMainWindow,
+                      public ICustomPainterHost
 {
     Q_OBJECT
 
@@ -1807,4 +1809,81 @@ signals:
     void notifySelectToolTypeClicked(const QString &shapetype, const QString &shapekey);
     void notifyObjectSelected(bool imageSelected);
     // ---- end of the pixel selections ----
+
+    // ---- pens and painter parameters (KVMainWindowPens.cpp) ----
+public:
+    // The pen parameter map ("type", "pen_width", "pen_color", "pen_style",
+    // "fill_color"), filled with defaults on first use.
+    Q_INVOKABLE QVariantMap getPenParameter();
+    // Chooses the pen by "type" and sets its colour ("pen_color", "pen_alpha")
+    // and width ("pen_width"); values that cannot be a colour or a width are
+    // refused and the pen keeps its own.
+    Q_INVOKABLE void setPenParameter(const QVariantMap &params);
+    Q_INVOKABLE QVariantMap getParamForPainter();
+    Q_INVOKABLE void setParamForPainter(const QString &key, const QVariant &value);
+    Q_INVOKABLE void setParamForPainter(const QVariantMap &params, const QString &action);
+    Q_INVOKABLE void setParamForPainter(const QVariantMap &params);
+    Q_INVOKABLE void resetBrush();
+    Q_INVOKABLE QVariantMap getPhantomParam();
+    Q_INVOKABLE QSize getSizeCache(const QString &filePath);
+    // The pen style's pen service kind, freehand brush mode and operation code.
+    void applyPenStyle(int style, bool setOperation);
+    void setPenColorParams(const QVariantMap &params, bool updateCursor);
+    void setPenOperation(int code);
+    void setFreepaintBrushMode(int selector);
+    void setPainterCursorSize();
+    void resetPainterBlend();
+    int penStyleIndex() const;
+    QColor currentPenColor() const;
+    int currentPenWidth() const;
+    QVariant painterRadiusValue() const;
+    QVariant toolSizeValue() const;
+    // The filter settings the blur and sharpen pens hand to the engine.
+    QVariantMap retouchFilterSettings(const QString &brush) const;
+    // ---- brush resources and custom brushes ----
+    void showPainterResourceTip();
+    Q_INVOKABLE void selectAddCustomPainter();
+    // The file types the custom brush file chooser offers.
+    static QString customPainterFileFilter();
+    Q_INVOKABLE void savePainter();
+    // The canvas menu's custom brush of the selection.
+    Q_INVOKABLE void doShowCustomPainterDlg();
+    // ICustomPainterHost
+    IBrushPreviewCallback *customPainterPreviewCallback() override;
+    void showPainterLoadingPrompt() override;
+    void notifyCustomPainterChanged() override;
+    void resetCustomPainterParams() override;
+    void showCustomPainterMessage(const QString &title, const QString &text) override;
+    void insertDroppedImage(const QString &path, const QPoint &viewPos) override;
+signals:
+    void painterParanmterChanged();
+
+    // ---- colours, colour dialog and gradient flags (KVMainWindowColors.cpp) ----
+public:
+    Q_INVOKABLE void getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType);
+    Q_INVOKABLE void getColorHsvValue(const QColor &rgb, const QString &QmlType);
+    Q_INVOKABLE void notifyColorChanged(const QString &colorType);
+    Q_INVOKABLE void notifyFillColorChanged();
+    Q_INVOKABLE void notifyPaintbrushSyncColorChanged(const QColor &color);
+    Q_INVOKABLE void notifySignSvgSetting(const QVariantMap &attribute);
+    Q_INVOKABLE void setPaintBucketColor(int fillType, const QVariantMap &params);
+    Q_INVOKABLE void showColorSelectionDialogQml(const QString &opkey, const QString &strParams,
+                                                 bool bLeftStrawTool);
+    Q_INVOKABLE void showColorSelectionDialogQml(const QString &opkey, const QString &strParams);
+    Q_INVOKABLE void setGradientInit(bool gradientInit);
+    Q_INVOKABLE bool getGradientInit() const;
+    Q_INVOKABLE void setGradientRecord(bool gradientRecord);
+    Q_INVOKABLE bool getGradientRecord() const;
+    // The colour recorded for key ("pencolor", "fillcolor", ...) with full
+    // alpha, or the text "red" when there is none.
+    QVariant getToolColor(const QString &key) const;
+    QColor pickedColor() const;
+    bool isLeftStrawTool() const;
+signals:
+    void notifyUpCmykValue(double c, double m, double y, double k, double nRatioC, const QString &QmlType);
+    void notifyUpHsvValue(double h, double s, double v, const QString &QmlType);
+    void notifyUpColor(const QString &colorType);
+    void fillColorChanged();
+    void paintbrushSyncColor(const QColor &color);
+    void updateSignSvgSetting(const QVariantMap &attribute);
 };

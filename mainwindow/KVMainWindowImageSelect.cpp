@@ -140,9 +140,10 @@ bool CKVMainWindow::setParamForImageSelect(const QVariantMap &params)
         const QString penType = params.value(QStringLiteral("pen_type")).toString();
         if (isRetouchBrush(penType)) {
             if (framework) {
+                // Kept where the brush reads them when it comes back.
                 if (framework->getGlobalParam(QStringLiteral("painter_brush_tools")) == QLatin1String("true")
                     && d->services.brushController)
-                    d->savedPainterBrushParams = d->services.brushController->getBrushParams();
+                    d->shell.savedBrushParams = d->services.brushController->getBrushParams();
                 framework->setGlobalParam(QStringLiteral("painter_use_brush"), QStringLiteral("true"));
                 framework->setGlobalParam(QStringLiteral("painter_brush_tools"), QStringLiteral("false"));
             }
@@ -435,8 +436,3 @@ bool CKVMainWindow::doMenuproConvertToImage(bool)
     return false;
 }
 
-bool CKVMainWindow::applyRetouchBrushParams(const QVariantMap &, const QString &penType)
-{
-    logLaterFeature("applyRetouchBrushParams", QStringLiteral("the retouch brush \"%1\"").arg(penType));
-    return false;
-}

@@ -24,6 +24,7 @@
 #include <framework/ObjectTypes.h>
 #include <kvpainter/IKvControllerApi.h>
 
+#include <QFileDialog>
 #include <QImage>
 #include <QtMath>
 
@@ -167,14 +168,6 @@ bool CKVMainWindow::checkPaintErase()
     return activeKvPainter(true);
 }
 
-QVariantMap CKVMainWindow::updateCacheParam(const QString &cacheKey, const QString &cacheSubKey,
-                                            const QVariant &cacheValue)
-{
-    CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
-    cache->updateCache(cacheKey, cacheSubKey, cacheValue);
-    return cache->getLoaclCache(cacheKey);
-}
-
 void CKVMainWindow::saveBrushParamsForPen()
 {
     IFramework *framework = d->services.framework;
@@ -301,10 +294,110 @@ void CKVMainWindow::onBrushPreview(const QImage &image, const QString &path)
 
 void CKVMainWindow::switchPainterItem(int catalogue, int index)
 {
-    // The brush catalogues and their panel come with the pens and brushes.
-    writeLog(QStringLiteral("switchPainterItem: choosing brush %1 of catalogue %2 is not available yet")
-                 .arg(index)
-                 .arg(catalogue));
+    setUserOperRecord({{QStringLiteral("painter"),
+                        QVariantMap{{QStringLiteral("catagory"), catalogue}, {QStringLiteral("item"), index}}}});
+    CKVAppSetting::GetInstance()->set_painter_current_param(
+        {{QStringLiteral("catalog"), catalogue}, {QStringLiteral("item"), index}}, false);
+    CZoToolController *tools = toolController();
+    if (tools && !tools->isToolType(CZoToolController::NEWGRAFFITI)) {
+        CKVRootObject *selected = getSelectedObject();
+        if (!selected || selected->GetType() != OT_IMAGE) {
+            if (IKvPage *page = getCurrentPage())
+                page->clearSelection();
+        }
+        if (tools->isToolType(CZoToolController::SIGN))
+            setActiveActionAllSvgShape(0);
+        tools->setToolType(CZoToolController::NEWGRAFFITI, QVariantMap(), true);
+        activeKvPainter(false);
+    }
+    emit eraseModeChanged();
+}
+
+// ---- brush resources and custom brushes ----
+
+void CKVMainWindow::showPainterResourceTip()
+{
+    setMessageAnswerHandler([](const QString &) {});
+    showQmlMessage(trText("IDS_MSGBOX_INFO_TITLE", "tip"), trText("IDS_PAINTER_LOAD_RESOURCE", "loading resource"),
+                   QStringLiteral("warning"), true);
+    writeLog(QStringLiteral("handleBrightBrush faild,resource not loaded!"));
+}
+
+void CKVMainWindow::showPainterLoadingPrompt()
+{
+    showPainterResourceTip();
+}
+
+QString CKVMainWindow::customPainterFileFilter()
+{
+    const QString raw = QStringLiteral(
+        "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 *.ERF *.SR2 *.KDC "
+        "*.MFW *.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.DXO *.ARQ *.CR3");
+    QString filter = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.gif "
+                                    "*.png *.psd *.psb *.webp *.eps *.epsi *.epsf %2)")
+                         .arg(trText("IDS_IMAGE_FILE", "Image Files"), 0, QLatin1Char(' '))
+                         .arg(raw, 0, QLatin1Char(' '));
+    getImageFileFilter(filter);
+    filter += QStringLiteral(";;%1(%2)")
+                  .arg(trText("IDS_RAW_FILE", "RAW File"), 0, QLatin1Char(' '))
+                  .arg(raw, 0, QLatin1Char(' '));
+    return filter;
+}
+
+void CKVMainWindow::selectAddCustomPainter()
+{
+    const QString path = QFileDialog::getOpenFileName(this, trText("IDS_FILE_OPEN", "Open"), getAppSaveDir(),
+                                                      customPainterFileFilter());
+    if (path.isEmpty())
+        return;
+    if (CKVGraphicsView *view = d->services.currentView)
+        view->doShowCustomPainterDlg(path);
+}
+
+void CKVMainWindow::doShowCustomPainterDlg()
+{
+    if (CKVGraphicsView *view = d->services.currentView)
+        view->doShowCustomPainterDlg(QString());
+}
+
+void CKVMainWindow::savePainter()
+{
+    CKVGraphicsView *view = d->services.currentView;
+    if (!view || !view->document() || !view->getActivePainter())
+        return;
+    IKvControllerApi *engine = d->services.brushController;
+    if (engine && engine->isBusy())
+        return;
+    if (view->getActivePainter())
+        view->finishActivePainter();
+    if (engine)
+        view->releasePainterViewport();
+}
+
+IBrushPreviewCallback *CKVMainWindow::customPainterPreviewCallback()
+{
+    return this;
+}
+
+void CKVMainWindow::notifyCustomPainterChanged()
+{
+    emit eraseModeChanged();
+}
+
+void CKVMainWindow::resetCustomPainterParams()
+{
+    resetPainterBlend();
+}
+
+void CKVMainWindow::showCustomPainterMessage(const QString &title, const QString &text)
+{
+    showMessage(title, text, QStringLiteral("OK"), QStringLiteral("INFO"));
+}
+
+void CKVMainWindow::insertDroppedImage(const QString &path, const QPoint &viewPos)
+{
+    setImgInsertPos(viewPos.x(), viewPos.y());
+    doLoadImage(path, QStringLiteral("image"), QString());
 }
 
 // ---- the brush-size cursor and the pen-size preview ----

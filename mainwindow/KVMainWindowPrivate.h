@@ -3,6 +3,7 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
+#include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <QAtomicInt>
@@ -524,10 +525,10 @@ public:
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
+    MainWindowPenState pens;
     // Pixel selections (KVMainWindowImageSelect.cpp).
     QVariantMap lastImageSelectParams;
     QVariantMap imageSelectStore;          // tool key -> its parameter map
-    QVariantMap savedPainterBrushParams;
     QString lastSelectionShapeKey;
 };
 

@@ -108,6 +108,7 @@ void CKVMainWindow::doColorSucker(const QString &opkey)
 
 void CKVMainWindow::notifyColorPicker(const QString &opkey, const QColor &c)
 {
+    d->pens.pickedColor = c;
     emit syncSuckerColor(opkey, c);
     if (QWidget *picker = colorPicker())
         disconnect(picker, SIGNAL(colorSelect(QString, QColor, bool)), this, nullptr);

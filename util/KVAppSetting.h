@@ -116,6 +116,7 @@ public:
     Q_INVOKABLE void rename_custom_painter(int idxPainter, QString strPainterName);
     // The custom brush controller calls this after each change of its brushes.
     void setup_custom_painter();
+    bool isPainterCatalogueBuilt() const;
     void get_custom_painter_index(int &catalogIndex, int &lastItemIndex);
     // The user's brushes ("painter/custom/" in the data folder), created when missing.
     QString getPainterCustomPath();

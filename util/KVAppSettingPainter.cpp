@@ -46,6 +46,11 @@ void CKVAppSetting::setup_custom_painter()
     d->painter.setup_custom_painter();
 }
 
+bool CKVAppSetting::isPainterCatalogueBuilt() const
+{
+    return d->painter.isBuilt();
+}
+
 void CKVAppSetting::get_custom_painter_index(int &catalogIndex, int &lastItemIndex)
 {
     d->painter.get_custom_painter_index(catalogIndex, lastItemIndex);

@@ -60,6 +60,8 @@ public:
     void rename_custom_painter(int index, const QString &name);
 
     QStringList brushCatalogs() const { return m_brushCatalogs; }
+    // The catalogue list has been built (by the first get_painter_param).
+    bool isBuilt() const { return !m_pending; }
 
     static void setCustomPainterFactory(CustomPainterFactory factory);
     // "1.2.2.Basic_1.kpp" gives "Basic_1".

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 // The application instance hands the brush catalogue its custom brush
-// controller, which keeps no brushes yet.
+// controller; without a catalogue file and a selection it lists no brush.
 class TestCustomPainterHook : public QObject
 {
     Q_OBJECT
@@ -23,8 +23,9 @@ private slots:
         QCOMPARE(catalogs.size(), 16);
         QCOMPARE(catalogs.last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("custom"));
         QVERIFY(store->get_painter_param(QStringLiteral("item"), QStringLiteral("custom"), false).isEmpty());
-        // The empty catalogue was asked for its first brush, which is not made.
-        QVERIFY(fixture.logText().contains(QLatin1String("custom brush \"addCustom\" not made")));
+        // The empty catalogue was asked for its first brush: nothing is
+        // selected, so none is made.
+        QVERIFY(fixture.logText().contains(QLatin1String("custom brush not made: no picture")));
         QCOMPARE(CCustomPainterController::customPainterSeq(), 0);
 
         int catalogIndex = -1, last = 5;
@@ -36,13 +37,16 @@ private slots:
         QVERIFY(store->get_painter_param(QStringLiteral("item"), QStringLiteral("custom"), false).isEmpty());
     }
 
-    void seamAnswersNothingDone()
+    void missingPictureMakesNoBrush()
     {
+        settingtest::InstanceFixture fixture;
+        fixture.start();
         CCustomPainterController controller;
         QVERIFY(controller.isEmpty());
         QVERIFY(!controller.isCustomCatalog());
         QVERIFY(controller.getCustomPainterItems().toMap().isEmpty());
-        QVERIFY(!controller.addCustomPainter(QStringLiteral("brush 1"), 1, QStringLiteral("/tmp/x.png")));
+        QVERIFY(!controller.addCustomPainter(QStringLiteral("brush 1"), 1, QStringLiteral("/nonexistent/x.png")));
+        QVERIFY(!QFileInfo::exists(controller.cataloguePath()));
         QCOMPARE(controller.getMaxCustomPainterNumber(), 0);
     }
 };
