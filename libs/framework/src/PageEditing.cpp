@@ -192,12 +192,22 @@ bool CPage::canMerge(const QList<CKVRootObject *> &objs)
 {
     if (objs.isEmpty())
         return false;
+    // Layers of this page, none locked (they go), something of them shown.
+    bool shown = false;
     for (CKVRootObject *obj : objs) {
-        if (!obj || obj->isMaskObject() || !isOnPage(obj) || obj->groupLocked())
+        if (!obj || obj->isMaskObject() || !isOnPage(obj) || obj->groupLocked() || !obj->canDo(CD_DELETE))
             return false;
+        // Displays of block programs belong to their programs.
+        const int type = obj->GetType();
+        if (type == OT_VP_LIST || type == OT_VP_VARIABLE || type == OT_VP_TIMER)
+            return false;
+        for (CKVRootObject *member : obj->getChildObjects(2)) {
+            if (member->isLocked())
+                return false;
+        }
+        shown = shown || obj->groupShowContent();
     }
-    // A single picture is one already.
-    return !(objs.size() == 1 && objs.first()->GetType() == OT_IMAGE);
+    return shown;
 }
 
 bool CPage::merge(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items,

@@ -138,9 +138,9 @@ private slots:
         QCOMPARE(page->undoStack()->count(), steps + 1);
         page->undoStack()->undo();
         QCOMPARE(page->getAllObjects().size(), 3);
-        // A single picture is merged already.
-        CKVRootObject *dummy = nullptr;
-        QVERIFY(!page->merge({merged}, {}, 0, false, dummy, true) || dummy == nullptr);
+        // Locked layers stay.
+        a->setLocked(true, false, false);
+        QVERIFY(!page->canMerge({a, b}));
     }
 
     void blankImageCoversThePage()
