@@ -1,5 +1,8 @@
 #include "GroupObject.h"
 
+#include "BaseObject_p.h"
+#include "framework/IFramework.h"
+
 #include "BlendModes.h"
 
 #include "framework/BoundedStream.h"
@@ -134,14 +137,62 @@ QString CGroupObject::getLocalDisplayInfo(const QString &key, ILocalize *localiz
 bool CGroupObject::canDo(int op)
 {
     switch (op) {
-    // Members keep their own geometry: a group is moved and turned, not stretched or mirrored.
+    // Members keep their own geometry: a group is moved, turned and mirrored, not stretched.
     case CD_RESIZE:
-    case CD_MIRROR:
-    case CD_FLIP:
         return false;
     default:
         return CBaseObject::canDo(op);
     }
+}
+
+void CGroupObject::setMirror(bool, bool undo)
+{
+    reflectMembers(true, undo);
+}
+
+void CGroupObject::setFlip(bool, bool undo)
+{
+    reflectMembers(false, undo);
+}
+
+void CGroupObject::reflectMembers(bool horizontal, bool undo)
+{
+    const QList<CKVRootObject *> members = getChildObjects(3);
+    if (members.isEmpty())
+        return;
+    const QPointF centre = getClientRect().center();
+    IFramework *framework = GetFramework();
+    const bool grouped = undo && framework;
+    if (grouped)
+        framework->beginUndoGroup(QString::fromLatin1(UndoText::Property));
+    for (CKVRootObject *member : members) {
+        auto *item = dynamic_cast<CBaseObject *>(member);
+        if (!item)
+            continue;
+        const QByteArray before = undo ? objectStateBytes(item) : QByteArray();
+        const QPointF inner = member->getClientRect().center();
+        const QPointF was = item->mapToParent(inner);
+        const QPointF goal = horizontal ? QPointF(2 * centre.x() - was.x(), was.y())
+                                        : QPointF(was.x(), 2 * centre.y() - was.y());
+        // A reflection turns the other way.
+        item->setRotation(-item->rotation());
+        item->moveBy(goal.x() - item->mapToParent(inner).x(), goal.y() - item->mapToParent(inner).y());
+        const bool nested = member->GetType() == OT_GROUP;
+        if (!nested) {
+            if (horizontal)
+                item->CBaseObject::setMirror(!item->isMirror(), false);
+            else
+                item->CBaseObject::setFlip(!item->isFlip(), false);
+        }
+        if (undo)
+            recordObjectChange(item, before, UndoText::Property);
+        if (nested)
+            horizontal ? member->setMirror(true, undo) : member->setFlip(true, undo);
+    }
+    if (grouped)
+        framework->endUndoGroup();
+    scheduleFit();
+    update();
 }
 
 bool CGroupObject::isEmpty()

@@ -29,6 +29,10 @@ public:
     void updateRectChanged() override;
     void setOtherParams(const QString &key, const QVariant &value) override;
     void setOtherParams(const QVariantMap &params, bool undo) override;
+    // A group mirrors and flips its members about its centre (each member is one
+    // record of the undo step); the group keeps no flag of its own.
+    void setMirror(bool mirror, bool undo) override;
+    void setFlip(bool flip, bool undo) override;
 
     // The blend mode the group composes its members with ("SourceOver" when unset).
     QString blendMode();
@@ -42,6 +46,7 @@ private:
     void scheduleFit();
     // Opacity and blend mode act on the members composed together.
     void applyComposition();
+    void reflectMembers(bool horizontal, bool undo);
 
     bool m_fitScheduled = false;
 };

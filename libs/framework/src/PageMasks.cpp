@@ -42,14 +42,15 @@ void CPage::unregisterMask(CKVRootObject *mask)
     if (!mask)
         return;
     const QString key = mask->getObjectKey();
+    // The edit ends while the mask can still be named.
+    if (d->maskEditKey == key)
+        endMaskEdit();
     if (d->byKey.value(key) == mask) {
         d->byKey.remove(key);
         d->addedSerial.remove(key);
     }
     if (d->byGuid.value(mask->getObjectGUID()) == mask)
         d->byGuid.remove(mask->getObjectGUID());
-    if (d->maskEditKey == key)
-        endMaskEdit();
 }
 
 CKVRootObject *CPage::createMask(CKVRootObject *body, const QString &kind)

@@ -143,6 +143,29 @@ private slots:
         QVERIFY(!page->canMerge({a, b}));
     }
 
+    void groupMirrorsItsMembersInOneStep()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = currentPage(fixture);
+        TestShapeObject *left = shapeAt(page, QPointF(0, 0));
+        TestShapeObject *right = shapeAt(page, QPointF(300, 100));
+        CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("g"));
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {left, right}, false, QString(), false));
+        QVERIFY(group->canDo(CD_MIRROR) && group->canDo(CD_FLIP));
+        const int steps = page->undoStack()->count();
+        GetFramework()->mirror(group);
+        QCOMPARE(left->sceneRect().topLeft(), QPointF(300, 0));
+        QCOMPARE(right->sceneRect().topLeft(), QPointF(0, 100));
+        QVERIFY(left->isMirror() && right->isMirror());
+        QCOMPARE(page->undoStack()->count(), steps + 1);
+        page->undoStack()->undo();
+        QCOMPARE(left->sceneRect().topLeft(), QPointF(0, 0));
+        QVERIFY(!left->isMirror());
+        GetFramework()->flip(group);
+        QCOMPARE(left->sceneRect().topLeft(), QPointF(0, 100));
+        QVERIFY(left->isFlip());
+    }
+
     void blankImageCoversThePage()
     {
         fwtest::FrameworkFixture fixture;
