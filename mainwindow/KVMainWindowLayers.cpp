@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDataStream>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -125,7 +126,13 @@ void CKVMainWindow::paste()
     IKvPage *page = getCurrentPage();
     if (!framework || !page)
         return;
-    const QPointF centre(page->getSize().width() / 2, page->getSize().height() / 2);
+    // The pasted objects' middle goes to the page's centre: the clipboard's
+    // picture of them spans exactly their bounds.
+    QPointF centre(page->getSize().width() / 2, page->getSize().height() / 2);
+    if (const QMimeData *data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage()) {
+        const QSize size = qvariant_cast<QImage>(data->imageData()).size();
+        centre -= QPointF(size.width() / 2.0, size.height() / 2.0);
+    }
     emit notifyCacheObjectListIndexs();
     updateDefaultLayerName(unsigned(UtilFunction::getNextLayerNumber()));
     QList<CKVRootObject *> pasted;
