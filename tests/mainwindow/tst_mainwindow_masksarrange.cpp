@@ -268,6 +268,14 @@ private slots:
         QCOMPARE(m_page->getAllObjects().size(), 1);
     }
 
+    void histogramPictureByObjectKey()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"), QSize(40, 30));
+        const QString id = QStringLiteral("objHistogram?objId=") + obj->getObjectKey();
+        QCOMPARE(m_window->requestImage(id, nullptr, QSize()).size(), QSize(340, 115));
+        QVERIFY(m_window->requestImage(QStringLiteral("objHistogram?objId=77777777"), nullptr, QSize()).isNull());
+    }
+
 private:
     CKVRootObject *addPicture(const QString &name, const QSize &size)
     {
