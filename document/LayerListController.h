@@ -139,6 +139,7 @@ public:
     Q_INVOKABLE void igoreSelectionChanged(bool bIgore);
     Q_INVOKABLE void doHideLayerByShortCut();
     Q_INVOKABLE int lastSelectedRow() const { return m_lastSelectedRow; }
+    Q_INVOKABLE int selectedLayerCount() const { return m_selected.size(); }
 
 public slots:
     void timerUpdateList();

@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
+        QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;
     }
 
     void page()
