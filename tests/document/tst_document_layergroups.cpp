@@ -435,12 +435,18 @@ private slots:
     {
         CKVRootObject *plain = tile(nullptr);
         CKVRootObject *styled = tile(nullptr);
-        styled->setOtherParams(QStringLiteral("layerStyleData"),
-                               QStringLiteral(R"({"dropShadows":[{"effect_type":10,"dropshadow_enable":true}]})"));
+        CKVRootObject *off = tile(nullptr);
+        styled->setOtherParams(QStringLiteral("layerStyleData"), QStringLiteral(R"({"dropShadow":[{"dropshadow_enable":true}]})"));
+        off->setOtherParams(QStringLiteral("layerStyleData"), QStringLiteral(R"({"dropShadow":[{"dropshadow_enable":false}]})"));
         CLayerController controller;
         QVERIFY(!controller.hasLayerStyle(plain));
         QVERIFY(!controller.hasLayerStyle(nullptr));
-        QCOMPARE(controller.hasLayerStyle(styled), m_controller->hasLayerStyle(styled));
+        QVERIFY(!controller.hasLayerStyle(off));
+        QVERIFY(controller.hasLayerStyle(styled));
+        QVERIFY(m_controller->hasLayerStyle(styled));
+        refresh();
+        const int styleRole = m_controller->getLayerListModel()->roleIds().value(QStringLiteral("obj_style")).toInt();
+        QVERIFY(m_controller->getLayerListModel()->data(m_controller->indexOfLayer(styled), styleRole).toBool());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
 
+#include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -20,6 +21,23 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
+
+namespace {
+
+// A layer that refuses to be copied.
+class NoCopyObject : public CBaseObject
+{
+public:
+    NoCopyObject()
+    {
+        setObjectType(OT_MATH_TOOL);
+        m_objRect = QRectF(0, 0, 20, 20);
+        updateAfterObjRectChanged(this, true);
+    }
+    bool canDo(int op) override { return op != CD_COPY && op != CD_CUT && CBaseObject::canDo(op); }
+};
+
+} // namespace
 
 // Masks, clip masks, stacking, alignment, rotation and the clipboard through the
 // window's own entry points.
@@ -245,14 +263,18 @@ private slots:
 
         // An object that may not be copied stops both copy and cut.
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-        obj->setLocked(true, false, false);
-        if (!obj->canDo(CD_COPY)) {
-            m_page->clearSelection();
-            m_page->selectObject(obj);
-            m_window->cut();
-            QVERIFY(m_page->getAllObjects().contains(obj));
-            QCOMPARE(m_window->getClipboardData(), QStringLiteral("kept"));
-        }
+        auto *fixed = new NoCopyObject;
+        m_page->addObject(fixed, QPointF(5, 5), false, false);
+        m_page->clearSelection();
+        m_page->selectObject(obj);
+        m_page->selectObject(fixed, true);
+        QTRY_COMPARE(m_layers->selectedLayers().size(), 2);
+        QVERIFY(!m_window->supportCopyObjs());
+        m_window->copy();
+        QCOMPARE(m_window->getClipboardData(), QStringLiteral("kept"));
+        m_window->cut();
+        QVERIFY(m_page->getAllObjects().contains(obj));
+        QVERIFY(m_page->getAllObjects().contains(fixed));
         m_window->copyToClipboard(QStringLiteral("text"));
         QCOMPARE(m_window->getClipboardData(), QStringLiteral("text"));
     }
