@@ -277,6 +277,10 @@ private slots:
         QVERIFY(m_page->getAllObjects().contains(fixed));
         m_window->copyToClipboard(QStringLiteral("text"));
         QCOMPARE(m_window->getClipboardData(), QStringLiteral("text"));
+        // Another program's clipboard pastes nothing.
+        const int layers = m_page->getAllObjects().size();
+        m_window->paste();
+        QCOMPARE(m_page->getAllObjects().size(), layers);
     }
 
     void cutDeletesOnlyWhatWasCopied()
