@@ -230,8 +230,12 @@ void CLayerListController::setCurrentPage(IKvPage *page)
 {
     const bool stale = m_page && !livePage();
     if (page != livePage() || stale) {
-        if (livePage())
+        if (livePage()) {
+            // Mask editing belongs to the page it started on.
+            if (livePage()->currentMaskEdit())
+                livePage()->endMaskEdit();
             livePage()->setLayerSelectionSaver(nullptr);
+        }
         if (page)
             page->setLayerSelectionSaver(this);
         m_selected.clear();

@@ -310,6 +310,14 @@ private slots:
         QVERIFY(!m_page->currentMaskEdit());
         m_controller->removeMask(row, 0);
         QVERIFY(!body->getMaskObject(MASK_PIXEL));
+        // Another page ends the editing of this one.
+        QVERIFY(m_page->createMask(body, QStringLiteral("blank")));
+        m_controller->enterMaskEditMode(row, 0);
+        QVERIFY(m_page->currentMaskEdit());
+        IKvPage *other = m_document->createPage();
+        QVERIFY(m_document->insertPage(1, other));
+        m_controller->setCurrentPage(other);
+        QVERIFY(!m_page->currentMaskEdit());
     }
 
     void clipMasks()
