@@ -166,6 +166,29 @@ private slots:
         QVERIFY(left->isFlip());
     }
 
+    void groupResizeScalesItsMembersInOneStep()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = currentPage(fixture);
+        TestShapeObject *left = shapeAt(page, QPointF(0, 0));
+        TestShapeObject *right = shapeAt(page, QPointF(100, 50));
+        CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("g"));
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {left, right}, false, QString(), false));
+        QCOMPARE(group->getSize(), QSizeF(200, 100));
+        const int steps = page->undoStack()->count();
+        // Twice the size about the page-centred middle of the group.
+        QVERIFY(page->scale(group, 3, 200));
+        QCOMPARE(left->sceneRect().size(), QSizeF(200, 100));
+        QCOMPARE(right->sceneRect().topLeft() - left->sceneRect().topLeft(), QPointF(200, 100));
+        QCOMPARE(group->getSize(), QSizeF(400, 200));
+        QCOMPARE(page->undoStack()->count(), steps + 1);
+        page->undoStack()->undo();
+        QCOMPARE(left->sceneRect(), QRectF(0, 0, 100, 50));
+        QCOMPARE(right->sceneRect(), QRectF(100, 50, 100, 50));
+        page->undoStack()->redo();
+        QCOMPARE(left->sceneRect().size(), QSizeF(200, 100));
+    }
+
     void blankImageCoversThePage()
     {
         fwtest::FrameworkFixture fixture;
