@@ -230,8 +230,12 @@ void CLayerListController::setCurrentPage(IKvPage *page)
 {
     const bool stale = m_page && !livePage();
     if (page != livePage() || stale) {
-        if (livePage())
+        if (livePage()) {
+            // Mask editing belongs to the page it started on.
+            if (livePage()->currentMaskEdit())
+                livePage()->endMaskEdit();
             livePage()->setLayerSelectionSaver(nullptr);
+        }
         if (page)
             page->setLayerSelectionSaver(this);
         m_selected.clear();
@@ -255,7 +259,7 @@ void CLayerListController::setCurrentPage(IKvPage *page)
                 appendSelected(obj);
             markSelectionChanged();
             if (!m_commandSelections.contains(page))
-                m_commandSelections.insert(page, CommandSelection());
+                m_commandSelections.insert(page, PageRecord());
             if (QUndoStack *stack = page->undoStack()) {
                 bool connected = false;
                 for (int i = m_connectedStacks.size() - 1; i >= 0; --i) {
@@ -586,30 +590,6 @@ void CLayerListController::nameUnnamedLayers(IKvPage *page)
     }
 }
 
-void CLayerListController::setLayerExpand(int index, bool bExpand)
-{
-    CKVRootObject *obj = m_layerModel->getLayerObject(index);
-    if (!obj || obj->GetType() != OT_GROUP)
-        return;
-    obj->setOtherParams(QStringLiteral("obj_expand"), bExpand);
-    m_noPositioning = true;
-    updateAllLayers();
-}
-
-bool CLayerListController::doCreateGroupObject(int selectedCount, bool bShortCut)
-{
-    writeLog(QStringLiteral("group layers (%1 selected, shortcut %2): not available yet")
-                 .arg(selectedCount)
-                 .arg(bShortCut ? 1 : 0));
-    return false;
-}
-
-bool CLayerListController::mergerSelectedObjects()
-{
-    writeLog(QStringLiteral("merge %1 layers: not available yet").arg(m_selected.size()));
-    return false;
-}
-
 // ---- notices -----------------------------------------------------------------------
 
 void CLayerListController::onObjectNotify(CKVRootObject *obj, int code, const QString &)
@@ -668,46 +648,6 @@ void CLayerListController::onLayerChanged(int)
 
 void CLayerListController::onLayerListChanged(int)
 {
-    updateAllLayers();
-}
-
-// ---- undo bracket ------------------------------------------------------------------
-
-void CLayerListController::setBeforeCmdList(bool clearSelection)
-{
-    if (!livePage())
-        return;
-    m_commandSelections[livePage()].before = m_selected;
-    if (clearSelection) {
-        livePage()->clearSelection();
-        m_selected.clear();
-        markSelectionChanged();
-        scheduleRefresh();
-    }
-}
-
-void CLayerListController::setAfterCmdList()
-{
-    if (livePage())
-        m_commandSelections[livePage()].after = m_selected;
-}
-
-void CLayerListController::setBeforeCmdList(IKvPage *page)
-{
-    if (page == livePage())
-        setBeforeCmdList(false);
-}
-
-void CLayerListController::setAfterCmdList(IKvPage *page)
-{
-    if (page == livePage())
-        setAfterCmdList();
-}
-
-void CLayerListController::undoIndexChanged(int idx)
-{
-    // A history move may remove or bring back layers.
-    m_lastUndoIndex = idx;
     updateAllLayers();
 }
 

@@ -3,7 +3,12 @@
 #include <framework/ILayerSelectionSaver.h>
 
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QMap>
+#include <QPointF>
+#include <QStringList>
+#include <QVariantMap>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +16,7 @@
 class CKVRootObject;
 class QColor;
 class QString;
+class QUndoCommand;
 class QUndoStack;
 class CLayerListModel;
 class IKVMainWindow;
@@ -23,10 +29,8 @@ class QWidget;
 // "layerSelectedModel") to the current page, keeps the panel's own list of
 // selected layers, turns clicks in the panel into page selections, visibility and
 // lock changes and renames, and refreshes the rows through one coalescing 100 ms
-// timer. Grouping, merging, masks, the layer menus and the restoring of the layer
-// selection on undo come with the layer groups and masks: until then
-// doCreateGroupObject and mergerSelectedObjects log and answer false, and the
-// selection before and after an undoable layer command is recorded only.
+// timer. It groups, folds, drops and merges layers, makes, moves and edits their
+// masks and clip masks, and puts the layer selection back on undo and redo.
 class CLayerListController : public QObject, public ILayerSelectionSaver
 {
     Q_OBJECT
@@ -79,7 +83,7 @@ public:
                                     bool select);
 
     // Bracket of an undoable command that changes layers: the layer selection
-    // before and after it (restored by undo and redo once layer undo is built).
+    // before and after it, put back by undo and redo.
     void setBeforeCmdList(bool clearSelection);
     void setAfterCmdList();
     void setBeforeCmdList(IKvPage *page) override;
@@ -95,10 +99,47 @@ public:
     Q_INVOKABLE void setLayerName(int nIndex, const QString &name);
     Q_INVOKABLE bool doCreateGroupObject(int selectedCount, bool bShortCut);
     Q_INVOKABLE bool mergerSelectedObjects();
+    // Groups (LayerListControllerGroups.cpp).
+    Q_INVOKABLE void doCreateAIGCGroup(int selectedCount, bool bShortCut);
+    Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
+    // Group levels of a subtree: 1 for a group plus the most of its member
+    // groups; 0 for a plain layer. The most over a list.
+    static int getGroupDepth(CKVRootObject *obj, int depth = 0);
+    static int getMaxGroupDepth(const QList<CKVRootObject *> &objects);
+    // How many groups enclose the object.
+    static int enclosingGroups(CKVRootObject *obj);
+    // Masks and clip masks (LayerListControllerMasks.cpp).
+    Q_INVOKABLE bool canSetToMask(int layerIndex);
+    Q_INVOKABLE void addMask(int srcIndex, int iMaskObjType, int targetIndex);
+    Q_INVOKABLE void doMoveoutObjMask(int srcIndex, int targetIndex, int curMouseIndex, bool bMove2Group);
+    Q_INVOKABLE void setMaskSelectState(int srcIndex, int state);
+    Q_INVOKABLE void setEnableMask(int srcIndex, int maskType, bool enableMask);
+    Q_INVOKABLE void removeMask(int srcIndex, int maskType);
+    Q_INVOKABLE bool maskInvert(int srcIndex, int maskType);
+    Q_INVOKABLE void setMaskInvertk(int srcIndex, int maskType, bool invert);
+    Q_INVOKABLE void applyMask(int srcIndex, int maskType);
+    Q_INVOKABLE void enterMaskEditMode(int srcIndex, int maskType);
+    Q_INVOKABLE void exitMaskEditMode(int srcIndex);
+    Q_INVOKABLE bool setObjClipMask(int index, bool bClipMask);
+    // The mask menu's row and kind, kept for its commands.
+    void setMaskMenuTarget(int row, int maskType);
+    Q_INVOKABLE void doMaskMenuRemove();
+    Q_INVOKABLE void doMaskMenuEdit();
+    Q_INVOKABLE void doMaskMenuReverse();
+    Q_INVOKABLE void doMaskMenuEnable();
+    Q_INVOKABLE void doMaskMenuApply();
+    // New layers (LayerListControllerNew.cpp).
+    Q_INVOKABLE void createBlankImage(QColor inputBgColor, bool bAddToUndo, bool selectObject);
+    int pasteObjects(IKvPage *page, const QPointF &position, QList<CKVRootObject *> &objects);
+    int getInsertTarget(int &position, CKVRootObject *&target);
+    QImage createHistogramImage(const QVariantMap &parameters);
+    // Whether the object's layer style has an effect in force.
+    Q_INVOKABLE bool hasLayerStyle(CKVRootObject *obj) const;
     Q_INVOKABLE void updateLayerSelectedModel(int curIndex = -1);
     Q_INVOKABLE void igoreSelectionChanged(bool bIgore);
     Q_INVOKABLE void doHideLayerByShortCut();
     Q_INVOKABLE int lastSelectedRow() const { return m_lastSelectedRow; }
+    Q_INVOKABLE int selectedLayerCount() const { return m_selected.size(); }
 
 public slots:
     void timerUpdateList();
@@ -106,13 +147,29 @@ public slots:
     void updateLastSelIndex(int nLastSelIndex);
 
 signals:
+    // The window starts or ends its mask edit display for the canvas.
+    void maskEditModeEntered();
     // The panel scrolls row idxModel into view.
     void notifyLayerPositioning(int idxModel);
     // The selected layers changed (after a refresh or a selection from the canvas).
     void selectedLayersChanged(const QList<CKVRootObject *> &selected);
 
+protected:
+    // Asks through the window's message box ("OK"/"YESNO", "INFO"/"QUESTION"):
+    // 0 Yes or OK, 1 No; -1 without a window.
+    virtual int askUser(const QString &title, const QString &text, const QString &buttons, const QString &icon);
+
 private:
     void scheduleRefresh();
+    // The nesting limit's message.
+    void showLevelLimit();
+    CKVRootObject *maskBody(CKVRootObject *obj) const;
+    QList<CKVRootObject *> selectedBodies() const;
+    // Forgets the records of commands the stack no longer holds.
+    void pruneCommandRecords(QUndoStack *stack);
+    void restoreSelection(const QStringList &keys, bool markOld);
+    void announceCommand(bool clearSelection);
+    void recordCommand();
     void markLayerForUpdate(CKVRootObject *obj);
     void markLayersForUpdate(const QList<CKVRootObject *> &objects);
     void setLastSelectedRow(int row);
@@ -141,12 +198,31 @@ private:
     bool m_updating = false;
     int m_lastSelectedRow = -1;
     int m_lastUndoIndex = -1;
-    // The layer selection around the last undoable layer command, per page.
-    struct CommandSelection
+    // The layer selection around each undoable layer command, per page. A
+    // command is known by a serial number given when it is recorded; its
+    // record remembers where it sat on the stack and what it was, so a command
+    // that was freed (and whose address a new one took) never matches. Layers
+    // are kept by key: a layer that is gone is skipped.
+    struct CommandRecord
     {
-        QList<CKVRootObject *> before;
-        QList<CKVRootObject *> after;
+        const QUndoCommand *command = nullptr;
+        int position = -1;
+        QString text;
+        int children = 0;
+        QStringList before;
+        QStringList after;
     };
-    QHash<IKvPage *, CommandSelection> m_commandSelections;
+    struct PageRecord
+    {
+        QStringList pendingBefore;
+        int pendingIndex = -1;
+        // Announced through the members: the page's own brackets inside are ignored.
+        bool outerOpen = false;
+        QMap<quint64, CommandRecord> commands;
+    };
+    QHash<IKvPage *, PageRecord> m_commandSelections;
+    quint64 m_nextCommandSerial = 0;
+    int m_maskMenuRow = -1;
+    int m_maskMenuType = 0;
     QList<QPointer<QUndoStack>> m_connectedStacks;
 };

@@ -3,6 +3,7 @@
 #include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 
+#include <framework/LayerStyleParams.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
@@ -60,6 +61,13 @@ bool maskEnabled(CKVRootObject *obj, int kind)
 {
     MaskItem *item = obj->getMaskItem(kind);
     return item && item->mask && item->enabled;
+}
+
+bool hasEnabledLayerStyle(CKVRootObject *obj)
+{
+    const QString text = obj->getOtherParams(QStringLiteral("layerStyleData")).toString();
+    CLSLayerStyleAllParams style;
+    return !text.isEmpty() && style.jsonToParams(text) && style.anyEffectEnabled();
 }
 
 } // namespace
@@ -553,8 +561,7 @@ QVariant CLayerListModel::data(const QModelIndex &modelIndex, int role) const
     case RoleParentShow:
         return ancestorFlag(obj, QStringLiteral("obj_show"), QStringLiteral("false"));
     case RoleStyle:
-        // Layer styles come with the layer style panel.
-        return false;
+        return hasEnabledLayerStyle(obj);
     case RoleClipMaskSource:
         return obj->getOtherParams().value(QStringLiteral("clipmasksource_enable")).toBool();
     case RoleClipMask:

@@ -20,6 +20,9 @@ public:
     Q_INVOKABLE bool isWarpMode() const { return false; }
     // Leaves free warp mode (applying or dropping the warp); never on yet.
     Q_INVOKABLE void closeWarp(bool bApply, bool bRefresh) {}
+    // The canvas is never panned in warp mode while there is none.
+    Q_INVOKABLE bool isSpaceMoving() const { return false; }
+    void checkAndCloseWarp(bool bApply, bool bRefresh) {}
     // Hook for framework notices of the warp panel; nothing to keep.
     void onFrameworkNotify(const QString &text);
     // Reports the warp undo stack's state (empty: neither undo nor redo).

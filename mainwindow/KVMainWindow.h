@@ -36,6 +36,7 @@ class CKVMainWindowPrivate;
 class CKVRootObject;
 class CKVSingleInstanceReceiver;
 class CLayerListController;
+class QGraphicsView;
 class CObjectListModel;
 class IDocument;
 class IFramework;
@@ -570,6 +571,58 @@ public:
     Q_INVOKABLE bool canMergeSelectObjects();
     Q_INVOKABLE bool lockSelectedObjects();
     Q_INVOKABLE int getGroupChildCounts(const QString &objId);
+    // Group levels (1 per group plus its deepest member group) and the most of a list.
+    int getGroupDepth(CKVRootObject *obj, int depth);
+    int getMaxGroupDepth(const QList<CKVRootObject *> &objects);
+
+    // ---- layer masks and clip masks (KVMainWindowMasks.cpp) ----
+    Q_INVOKABLE void addMask(int srcIndex, int iMaskObjType, int targetIndex);
+    Q_INVOKABLE void removeMask(int srcIndex, int maskType);
+    Q_INVOKABLE bool maskInvert(int srcIndex, int maskType);
+    Q_INVOKABLE void setEnableMask(int srcIndex, int maskType, bool enableMask);
+    Q_INVOKABLE void setMaskInvertk(int srcIndex, int maskType, bool invert);
+    Q_INVOKABLE void enterMaskEditMode(int srcIndex, int maskType);
+    Q_INVOKABLE void exitMaskEditMode(int srcIndex);
+    Q_INVOKABLE void setMaskSelectState(int srcIndex, int state);
+    Q_INVOKABLE void doMoveoutObjMask(int srcIndex, int targetIndex, int curMouseIndex, bool bMove2Group);
+    Q_INVOKABLE void doMoveObj2Group(int from, int to, int curMouseIndex, bool bMove2Group);
+    Q_INVOKABLE void applyMask(const QString &strObjId, int maskType);
+    Q_INVOKABLE void addMaskImage(CKVRootObject *pObj, const QString &filePath);
+    // Makes a pixel mask ("blank", "homomorphic", "ai_main_body", "ai_sky_seg") for the selected object.
+    Q_INVOKABLE void createMask(const QString &maskType, const QString &closeQmlName);
+    Q_INVOKABLE bool canSetToBeClipMask();
+    Q_INVOKABLE bool setObjToClipMask();
+    Q_INVOKABLE bool unsetObjToClipMask();
+    Q_INVOKABLE void setParamForEditMaskObject(const QVariantMap &param);
+    Q_INVOKABLE void upLayerMaskEditDisplayMode(int index);
+    Q_INVOKABLE bool isMaskPanel();
+    void setLayerMaskEditMode(QGraphicsView *view, bool on);
+    void doSplitTheSky();
+    // The pending online image-processing kind.
+    QString onlineProcessKind() const;
+
+    // ---- arrange, align and transform (KVMainWindowArrange.cpp) ----
+    Q_INVOKABLE void doMenuFormatLayertop();
+    Q_INVOKABLE void doMenuFormatLayerup();
+    Q_INVOKABLE void doMenuFormatLayerdown();
+    Q_INVOKABLE void doMenuFormatLayerbottom();
+    Q_INVOKABLE void alignObject(int aligneMode);
+    Q_INVOKABLE void alignMultiObjects(const QString &align);
+    Q_INVOKABLE void mirror();
+    Q_INVOKABLE void flip();
+    Q_INVOKABLE void rotate(int degree);
+    Q_INVOKABLE void setRotate(int degree);
+    Q_INVOKABLE void setRotateRelative(int degree);
+    Q_INVOKABLE void scaleObject(int scaleMode, int value);
+
+    // ---- clipboard (KVMainWindowLayers.cpp) ----
+    Q_INVOKABLE void copy();
+    Q_INVOKABLE void cut();
+    Q_INVOKABLE void paste();
+    Q_INVOKABLE void copyToClipboard(const QString &cpContent);
+    Q_INVOKABLE QString getClipboardData();
+    // Lets a vector edit object's point editor take a copy or a paste.
+    bool vectorEditCopyPaste(bool isCopy, CKVRootObject *obj);
 
     // ---- close and quit (KVMainWindowClose.cpp) ----
     // Asks about saving the framework's current document: QMessageBox::Yes, No or Cancel.
@@ -1539,6 +1592,7 @@ signals:
     void hideVPPanelChanged();
     void extendVPPanelChanged();
     void supportFillCanvasChanged();
+    void notifyUpLayerMaskEditDisplayMode(int modeIndex);
     void supportCopyObjsChanged();
     void oemStringChanged();
     void isPerspectiveWarpChanged();
@@ -1801,6 +1855,8 @@ public:
     // Later features; each logs and answers failure.
     bool selectCustomMask();
     bool copySelectionImage(bool toNewObject);
+    // The copy behind copy and cut; false when nothing reached the clipboard.
+    bool copyObjects();
     bool doMenuproConvertToImage(bool convert);
     bool applyRetouchBrushParams(const QVariantMap &params, const QString &penType);
 signals:

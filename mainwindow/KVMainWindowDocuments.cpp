@@ -659,6 +659,8 @@ void CKVMainWindow::switchDocument(int index)
         d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
         setWindowTitle(tabName);
     } else {
+        // The old page's mask editing ends with the switch.
+        d->layerList->exitMaskEditMode(-1);
         if (d->records.layerMaskType != -1) {
             d->records.layerMaskEditState = -1;
             emit layerMaskEditStateChanged();

@@ -5,6 +5,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
 #include "util/UtilFunction.h"
 
@@ -174,8 +175,9 @@ QImage CKVMainWindow::answerImage(const QString &id)
             return QImage();
         return QImage(image);
     }
-    if (id.startsWith(QLatin1String("rawreadhistogram")) || id.startsWith(QLatin1String("objHistogram"))
-        || id.startsWith(QLatin1String("animatedportrait")) || id.startsWith(QLatin1String("pdfView")))
+    if (id.startsWith(QLatin1String("objHistogram")))
+        return d->layerList->createHistogramImage(params);
+    if (id.startsWith(QLatin1String("rawreadhistogram")) || id.startsWith(QLatin1String("animatedportrait")) || id.startsWith(QLatin1String("pdfView")))
         return QImage(); // Histograms, costumes and PDF thumbnails come with their pages.
     if (id.startsWith(QLatin1String("SmartBeauty"))) {
         QString path = toLocalPath(text("url"));

@@ -424,12 +424,6 @@ bool CKVMainWindow::selectCustomMask()
     return false;
 }
 
-bool CKVMainWindow::copySelectionImage(bool)
-{
-    logLaterFeature("copySelectionImage", QStringLiteral("copying the selection into a new picture"));
-    return false;
-}
-
 bool CKVMainWindow::doMenuproConvertToImage(bool)
 {
     logLaterFeature("doMenuproConvertToImage", QStringLiteral("converting objects to a picture"));

@@ -77,6 +77,7 @@ struct MainWindowRecords
     bool isEnglishSystem = false;
     int layerMaskEditState = -1;
     int layerMaskType = -1;
+    QString onlineProcessKind;         // the pending online image-processing kind
 
     bool isEnableObjectMotion = true;
     bool isBeMaximized = true;

@@ -495,16 +495,6 @@ void CKVMainWindow::setExtendVPPanel(bool extend)
     d->programs.workAreaResized = true;
 }
 
-bool CKVMainWindow::supportFillCanvas() const
-{
-    return false;
-}
-
-bool CKVMainWindow::supportCopyObjs() const
-{
-    return false;
-}
-
 QString CKVMainWindow::oemString() const
 {
     return QString();

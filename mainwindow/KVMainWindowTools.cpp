@@ -38,6 +38,8 @@ void CKVMainWindow::initEditPage()
 {
     connect(d->layerList, &CLayerListController::selectedLayersChanged, this,
             [this](const QList<CKVRootObject *> &selected) { onSelectedObjectsChanged(selected); });
+    connect(d->layerList, &CLayerListController::maskEditModeEntered, this,
+            [this] { setLayerMaskEditMode(currentDrawView(), false); });
     d->canvas.toolHost = new CKVMainWindowToolHost(this);
     if (CZoToolController *controller = toolController())
         controller->setToolHost(d->canvas.toolHost);

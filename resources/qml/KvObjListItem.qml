@@ -4,9 +4,10 @@ import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 
 // One row of the layer panel: visibility, lock, fold arrow of a group, the
-// thumbnail and the name, indented by its group level. A click waits briefly
-// for a second one; Ctrl adds to the selection, Shift selects a range; a
-// double click on the name renames the layer.
+// thumbnail, the mask thumbnails and the name, indented by its group level. A
+// click waits briefly for a second one; Ctrl adds to the selection, Shift
+// selects a range; a double click on the name renames the layer. The row and
+// its mask thumbnails can be dragged (the layer list decides the drop).
 T.Control {
     id: row
 
@@ -21,6 +22,17 @@ T.Control {
     required property var obj_level
     required property var obj_expand
     required property var parentlocked
+    required property var obj_mask_pixel
+    required property var obj_mask_vector
+    required property var obj_mask_pixel_url
+    required property var obj_mask_vector_url
+    required property var obj_mask_pixel_selected
+    required property var obj_mask_vector_selected
+    required property var mask_pixel_enable
+    required property var mask_vector_enable
+    required property var obj_clipmask
+    // The layer list that takes drops; null outside one.
+    property var layerList: null
 
     objectName: "layerRow"
     readonly property var controller: typeof layerListController !== "undefined" ? layerListController : null
@@ -50,6 +62,10 @@ T.Control {
             controller.setLayerName(index, text)
     }
 
+    // A press that moved far enough turns into a drag of the row.
+    function dragDistance(a, b) { return Math.abs(a - b) > Theme.px(6) }
+    function listY(item, y) { return row.layerList ? item.mapToItem(row.layerList, 0, y).y : 0 }
+
     Timer {
         id: singleClick
         interval: 300
@@ -59,7 +75,7 @@ T.Control {
     // Clicks beside the buttons land on the row's background.
     background: Rectangle {
         color: row.obj_selected ? row.palette.highlight : hover.containsMouse ? row.palette.midlight : "transparent"
-        border.width: row.obj_selected ? Theme.px(1) : 0
+        border.width: row.obj_selected || (row.layerList && row.layerList.dropOntoRow === row.index) ? Theme.px(1) : 0
         border.color: Theme.colors.primaryBd
 
         MouseArea {
@@ -68,8 +84,25 @@ T.Control {
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             enabled: !row.maskEditing
+            property real pressY: 0
+            property bool dragging: false
+            onPressed: function(mouse) { pressY = mouse.y; dragging = false }
+            onPositionChanged: function(mouse) {
+                if (!pressed || !row.layerList || !(mouse.buttons & Qt.LeftButton))
+                    return
+                if (!dragging && row.dragDistance(mouse.y, pressY)) {
+                    dragging = true
+                    singleClick.stop()
+                }
+                if (dragging)
+                    row.layerList.showDrop(row.listY(hover, mouse.y))
+            }
+            onReleased: function(mouse) {
+                if (dragging && row.layerList)
+                    row.layerList.dropRow(row.index, row.listY(hover, mouse.y))
+            }
             onClicked: function(mouse) {
-                if (!row.controller)
+                if (!row.controller || dragging)
                     return
                 if (mouse.button === Qt.RightButton) {
                     if (!row.obj_selected)
@@ -149,6 +182,94 @@ T.Control {
             sourceSize.height: Theme.h(32)
             source: String(row.image_url)
             Accessible.ignored: true
+        }
+        Repeater {
+            model: [
+                { kind: 0, shown: !!row.obj_mask_pixel, url: String(row.obj_mask_pixel_url),
+                  selected: !!row.obj_mask_pixel_selected, enabled: !!row.mask_pixel_enable },
+                { kind: 1, shown: !!row.obj_mask_vector, url: String(row.obj_mask_vector_url),
+                  selected: !!row.obj_mask_vector_selected, enabled: !!row.mask_vector_enable }
+            ]
+            delegate: Rectangle {
+                id: maskThumb
+                required property var modelData
+                objectName: modelData.kind === 0 ? "pixelMaskThumb" : "vectorMaskThumb"
+                visible: modelData.shown
+                Layout.preferredWidth: Theme.w(32)
+                Layout.preferredHeight: Theme.h(32)
+                color: "transparent"
+                border.width: modelData.selected ? Theme.px(2) : 0
+                border.color: Theme.colors.primaryBd
+                opacity: modelData.enabled ? 1 : 0.4
+                Accessible.role: Accessible.Graphic
+                Accessible.name: modelData.kind === 0 ? Tr.s("IDS_LABEL_PIXEL_MASK", "Pixel mask")
+                                                      : Tr.s("IDS_LABEL_VECTOR_MASK", "Vector mask")
+
+                function choose() {
+                    if (!row.controller)
+                        return
+                    if (!row.obj_selected)
+                        row.controller.selectLayer(row.index, false)
+                    if (!modelData.selected)
+                        row.controller.setMaskSelectState(row.index, modelData.kind === 0 ? 2 : 4)
+                }
+
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: Theme.px(2)
+                    asynchronous: false
+                    fillMode: Image.PreserveAspectFit
+                    sourceSize.width: Theme.w(32)
+                    sourceSize.height: Theme.h(32)
+                    source: maskThumb.modelData.shown ? maskThumb.modelData.url : ""
+                }
+                Timer {
+                    id: maskClick
+                    interval: 300
+                    onTriggered: maskThumb.choose()
+                }
+                MouseArea {
+                    id: maskArea
+                    anchors.fill: parent
+                    enabled: !row.maskEditing
+                    property real pressY: 0
+                    property bool dragging: false
+                    onPressed: function(mouse) { pressY = mouse.y; dragging = false }
+                    onPositionChanged: function(mouse) {
+                        if (!pressed || !row.layerList)
+                            return
+                        if (!dragging && row.dragDistance(mouse.y, pressY)) {
+                            dragging = true
+                            maskClick.stop()
+                        }
+                        if (dragging)
+                            row.layerList.showDrop(row.listY(maskArea, mouse.y))
+                    }
+                    onReleased: function(mouse) {
+                        if (dragging && row.layerList)
+                            row.layerList.dropMask(row.index, maskThumb.modelData.kind, row.listY(maskArea, mouse.y))
+                    }
+                    onClicked: function(mouse) {
+                        if (dragging || !row.mainWindow)
+                            return
+                        const kind = maskThumb.modelData.kind
+                        if (mouse.modifiers & Qt.AltModifier) {
+                            if (maskThumb.modelData.enabled)
+                                row.mainWindow.enterMaskEditMode(row.index, kind)
+                        } else if (mouse.modifiers & Qt.ShiftModifier) {
+                            row.mainWindow.setEnableMask(row.index, kind, !maskThumb.modelData.enabled)
+                        } else {
+                            maskClick.restart()
+                        }
+                    }
+                    onDoubleClicked: {
+                        maskClick.stop()
+                        maskThumb.choose()
+                        if (row.mainWindow)
+                            row.mainWindow.enterMaskEditMode(row.index, maskThumb.modelData.kind)
+                    }
+                }
+            }
         }
         UiLabel {
             Layout.fillWidth: true

@@ -108,13 +108,13 @@ private slots:
         QTest::addColumn<Flags>("flags");
         //                                  comp   opac   clip   style  mask   merge  del    clipOn export
         QTest::newRow("nothing") << "" << Flags{false, false, false, false, false, false, false, false, false};
-        QTest::newRow("image") << "image" << Flags{true, true, false, true, true, false, true, false, false};
+        QTest::newRow("image") << "image" << Flags{true, true, false, true, true, false, true, false, true};
         QTest::newRow("locked image") << "locked" << Flags{false, false, false, false, false, false, false, false, false};
         QTest::newRow("hidden image") << "hidden" << Flags{false, false, false, true, false, false, true, false, false};
-        QTest::newRow("math tool") << "mathtool" << Flags{false, false, false, false, true, false, true, false, false};
+        QTest::newRow("math tool") << "mathtool" << Flags{false, false, false, false, true, false, true, false, true};
         QTest::newRow("clip mask") << "clip" << Flags{true, true, true, true, true, false, true, true, false};
         QTest::newRow("mask of a clip mask") << "mask" << Flags{false, false, true, false, false, false, true, true, false};
-        QTest::newRow("two images") << "image,image" << Flags{false, false, false, false, false, false, true, false, false};
+        QTest::newRow("two images") << "image,image" << Flags{false, false, false, false, false, true, true, false, true};
         QTest::newRow("image and locked") << "image,locked" << Flags{false, false, false, false, false, false, false, false, false};
         QTest::newRow("program list") << "vplist" << Flags{true, true, false, true, true, false, false, false, false};
         QTest::newRow("program timer among others") << "image,vptimer" << Flags{false, false, false, false, false, false, false, false, false};

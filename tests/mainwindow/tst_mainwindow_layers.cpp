@@ -321,17 +321,28 @@ private slots:
         QCOMPARE(m_layers->selectedLayers().size(), 3);
     }
 
-    void groupAndMergeAreNotDoneYet()
+    void groupUndoAndMergeThroughTheWindow()
     {
         CKVRootObject *a = addPicture(QStringLiteral("a"));
         CKVRootObject *b = addPicture(QStringLiteral("b"));
-        m_page->selectObject(a);
-        m_page->selectObject(b, true);
-        const int before = m_page->getAllObjects().size();
+        refreshNow();
+        m_layers->selectLayer(m_layers->indexOfLayer(a), false);
+        m_layers->selectLayer(m_layers->indexOfLayer(b), true);
         m_window->doCreateGroupObject(2, false);
-        QVERIFY(!m_window->mergerSelectedObjects());
-        QCOMPARE(m_page->getAllObjects().size(), before);
+        CKVRootObject *group = a->parentObject();
+        QVERIFY(group && b->parentObject() == group);
+        QCOMPARE(m_window->getGroupChildCounts(group->getObjectKey()), 2);
         QCOMPARE(m_window->getGroupChildCounts(QString()), 0);
+        refreshNow();
+        QCOMPARE(m_layers->selectedLayers(), QList<CKVRootObject *>{group});
+        // Undo brings back the panel's selection from before the step.
+        m_window->undo();
+        refreshNow();
+        QVERIFY(!a->parentObject());
+        QCOMPARE(m_layers->selectedLayers(), (QList<CKVRootObject *>{a, b}));
+        QVERIFY(m_window->mergerSelectedObjects());
+        QCOMPARE(m_page->getAllObjects().size(), 1);
+        QCOMPARE(m_page->getAllObjects().first()->GetType(), int(OT_IMAGE));
     }
 
     void panelListFollowsTheLayers()

@@ -201,6 +201,7 @@ private slots:
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
+        QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

@@ -63,6 +63,7 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
 
 CBaseObject::~CBaseObject()
 {
+    releaseObjectMasks(m_priv.get());
     qDeleteAll(m_pointList);
     delete m_pRegionShape;
 }
@@ -305,12 +306,6 @@ bool CBaseObject::isChannelObject()
 bool CBaseObject::isMaskObject()
 {
     return GetType() == OT_PIXEL_MASK || GetType() == OT_VECTOR_MASK;
-}
-
-CKVRootObject *CBaseObject::bodyObject()
-{
-    // Masks do not exist yet; a mask will answer its body.
-    return this;
 }
 
 bool CBaseObject::isClipMask()

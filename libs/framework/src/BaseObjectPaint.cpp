@@ -48,11 +48,46 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
             painter->scale(m_bMirror ? -1 : 1, m_bFlip ? -1 : 1);
             painter->translate(-centre);
         }
-        OnQPainterDraw(painter);
+        if (!paintMasked(painter))
+            OnQPainterDraw(painter);
         painter->restore();
     }
     endPaint();
     paint(this, painter, option, widget);
+}
+
+bool CBaseObject::paintMasked(QPainter *painter)
+{
+    const bool clipped = isClipMask();
+    if (!hasActiveMask(this) && !clipped)
+        return false;
+    const QRectF rect = m_objRect;
+    if (!rect.isValid())
+        return false;
+    // Drawn apart at the painter's scale, masked, then laid on the page.
+    const QTransform world = painter->worldTransform();
+    double scale = qMax(qSqrt(world.m11() * world.m11() + world.m12() * world.m12()),
+                        qSqrt(world.m21() * world.m21() + world.m22() * world.m22()));
+    if (!qIsFinite(scale) || scale <= 0)
+        scale = 1;
+    const double largest = qMax(rect.width(), rect.height()) * scale;
+    if (largest > 4096)
+        scale *= 4096 / largest;
+    const QSize size = (rect.size() * scale).toSize().expandedTo(QSize(1, 1));
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter off(&drawn);
+        off.setRenderHints(painter->renderHints());
+        off.scale(size.width() / rect.width(), size.height() / rect.height());
+        off.translate(-rect.topLeft());
+        OnQPainterDraw(&off);
+    }
+    applyMasks(this, drawn, rect);
+    if (clipped)
+        applyClipSource(this, drawn, rect);
+    painter->drawImage(rect, drawn);
+    return true;
 }
 
 void CBaseObject::OnQPainterDraw(QPainter *painter)
@@ -152,6 +187,8 @@ bool CBaseObject::getImageCache(QImage &out, const QRectF &rect, int flags, doub
     beginPaint();
     OnQPainterDraw(&painter);
     endPaint();
+    painter.end();
+    applyMasks(this, out, rect);
     return true;
 }
 

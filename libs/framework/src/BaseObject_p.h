@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/KVRootObject.h"
 #include "framework/ObjectTypes.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QGraphicsItem>
 #include <QList>
 #include <QLoggingCategory>
@@ -70,6 +72,7 @@ public:
     QSet<int> disabledHandles;
     int currentAction = CObjAction::ACT_NONE;
     int maskSelectState = MASK_SELECT_BODY;
+    MaskItem masks[2];         // pixel and vector mask records (BaseObjectMasks.cpp)
     int paintDepth = 0;        // beginPaint / endPaint nesting
 
     // Keys of a newer writer's base data, written back unchanged.
@@ -89,6 +92,16 @@ public:
     bool opacityPreview = false;
     QByteArray opacityBefore;  // record before the first preview step
 };
+
+// Masks (BaseObjectMasks.cpp): whether one is in force, and the drawn
+// content of `rect` (the object's coordinates) masked by them in place.
+bool hasActiveMask(CBaseObject *obj);
+void applyMasks(CBaseObject *obj, QImage &drawn, const QRectF &rect);
+// A body's masks go with it.
+void releaseObjectMasks(CBaseObjectPrivate *priv);
+// A clip mask drawn only where its clip source below it shows (PageMasks.cpp):
+// `drawn` covers `rect` of the object's coordinates.
+void applyClipSource(CBaseObject *obj, QImage &drawn, const QRectF &rect);
 
 // Next process-unique object id (thread-safe, never reused).
 qint64 nextObjectId();

@@ -1,5 +1,7 @@
 #include "framework/FramedRecord.h"
 
+#include "MaskObject.h"
+
 #include "BaseObject_p.h"
 #include "PlaceholderObject.h"
 #include "framework/BoundedStream.h"
@@ -90,6 +92,16 @@ CKVRootObject *makeObject(const FramedRecordHeader &header, const QByteArray &pa
             return nullptr;
         }
         return obj;
+    }
+    if (header.type == OT_PIXEL_MASK || header.type == OT_VECTOR_MASK) {
+        // A mask is made here and joins its body when the body takes it.
+        auto *mask = new CMaskObject(header.type == OT_PIXEL_MASK ? MASK_PIXEL : MASK_VECTOR);
+        if (!loadFromCopy(mask, payload)) {
+            reason = QStringLiteral("its payload did not load");
+            mask->Release();
+            return nullptr;
+        }
+        return mask;
     }
     if (isFrameworkInternalType(header.type) || header.type <= 0) {
         reason = QStringLiteral("no loader for this kind");

@@ -1,5 +1,9 @@
 #include "GroupObject.h"
 
+#include "BaseObject_p.h"
+#include "framework/IFramework.h"
+#include "framework/UndoRedo.h"
+
 #include "BlendModes.h"
 
 #include "framework/BoundedStream.h"
@@ -8,6 +12,7 @@
 
 #include <QDataStream>
 #include <QGraphicsEffect>
+#include <QGraphicsScene>
 #include <QPainter>
 #include <QTimer>
 #include <QtMath>
@@ -134,14 +139,139 @@ QString CGroupObject::getLocalDisplayInfo(const QString &key, ILocalize *localiz
 bool CGroupObject::canDo(int op)
 {
     switch (op) {
-    // Members keep their own geometry: a group is moved and turned, not stretched or mirrored.
-    case CD_RESIZE:
-    case CD_MIRROR:
-    case CD_FLIP:
-        return false;
     default:
         return CBaseObject::canDo(op);
     }
+}
+
+void CGroupObject::setMirror(bool, bool undo)
+{
+    reflectMembers(true, undo);
+}
+
+void CGroupObject::setFlip(bool, bool undo)
+{
+    reflectMembers(false, undo);
+}
+
+void CGroupObject::reflectMembers(bool horizontal, bool undo)
+{
+    const QList<CKVRootObject *> members = getChildObjects(3);
+    if (members.isEmpty())
+        return;
+    const QPointF centre = getClientRect().center();
+    IFramework *framework = GetFramework();
+    const bool grouped = undo && framework;
+    if (grouped)
+        framework->beginUndoGroup(QString::fromLatin1(UndoText::Property));
+    for (CKVRootObject *member : members) {
+        auto *item = dynamic_cast<CBaseObject *>(member);
+        if (!item)
+            continue;
+        const QByteArray before = undo ? objectStateBytes(item) : QByteArray();
+        const QPointF inner = member->getClientRect().center();
+        const QPointF was = item->mapToParent(inner);
+        const QPointF goal = horizontal ? QPointF(2 * centre.x() - was.x(), was.y())
+                                        : QPointF(was.x(), 2 * centre.y() - was.y());
+        // A reflection turns the other way.
+        item->setRotation(-item->rotation());
+        item->moveBy(goal.x() - item->mapToParent(inner).x(), goal.y() - item->mapToParent(inner).y());
+        const bool nested = member->GetType() == OT_GROUP;
+        if (!nested) {
+            if (horizontal)
+                item->CBaseObject::setMirror(!item->isMirror(), false);
+            else
+                item->CBaseObject::setFlip(!item->isFlip(), false);
+        }
+        if (undo)
+            recordObjectChange(item, before, UndoText::Property);
+        if (nested)
+            horizontal ? member->setMirror(true, undo) : member->setFlip(true, undo);
+    }
+    if (grouped)
+        framework->endUndoGroup();
+    scheduleFit();
+    update();
+}
+
+QList<QPair<QPointer<CBaseObject>, QByteArray>> CGroupObject::memberRecords()
+{
+    QList<QPair<QPointer<CBaseObject>, QByteArray>> records;
+    for (CKVRootObject *member : getChildObjects(2)) {
+        if (auto *item = dynamic_cast<CBaseObject *>(member))
+            records.append({item, objectStateBytes(item)});
+    }
+    return records;
+}
+
+void CGroupObject::scaleMembers(double sx, double sy, const QPointF &corner)
+{
+    for (CKVRootObject *member : getChildObjects(3)) {
+        auto *item = dynamic_cast<CBaseObject *>(member);
+        if (!item)
+            continue;
+        const QPointF inner = member->getClientRect().center();
+        const QPointF was = item->mapToParent(inner);
+        const QPointF goal = corner + QPointF((was.x() - corner.x()) * sx, (was.y() - corner.y()) * sy);
+        const QSizeF size = member->getSize();
+        member->setSize(QSizeF(size.width() * sx, size.height() * sy), false, false);
+        const QPointF now = item->mapToParent(member->getClientRect().center());
+        item->moveBy(goal.x() - now.x(), goal.y() - now.y());
+    }
+}
+
+void CGroupObject::setSize(const QSizeF &size, bool undo, bool notify)
+{
+    fitToMembers();
+    const QRectF old = m_objRect;
+    if (!qIsFinite(size.width()) || !qIsFinite(size.height()) || size.width() <= 0 || size.height() <= 0
+        || old.width() <= 0 || old.height() <= 0)
+        return;
+    const double sx = size.width() / old.width();
+    const double sy = size.height() / old.height();
+    const bool recording = undo && !CUndoRedo::GetInstance()->isUndoRedoRunning();
+    IFramework *framework = recording ? GetFramework() : nullptr;
+    QList<QPair<QPointer<CBaseObject>, QByteArray>> before;
+    QByteArray ownBefore;
+    if (recording) {
+        before = memberRecords();
+        ownBefore = objectStateBytes(this);
+    } else if (m_resizeBefore.isEmpty() && isActionResize()) {
+        // A handle drag: the step is recorded when it ends.
+        m_resizeBefore = memberRecords();
+    }
+    if (framework)
+        framework->beginUndoGroup(QString::fromLatin1(UndoText::Resize));
+    scaleMembers(sx, sy, old.topLeft());
+    CBaseObject::setSize(size, false, notify);
+    if (recording) {
+        recordObjectChange(this, ownBefore, UndoText::Resize);
+        for (const auto &entry : qAsConst(before)) {
+            if (entry.first)
+                recordObjectChange(entry.first, entry.second, UndoText::Resize);
+        }
+    }
+    if (framework)
+        framework->endUndoGroup();
+    scheduleFit();
+}
+
+void CGroupObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QList<QPair<QPointer<CBaseObject>, QByteArray>> before = std::exchange(m_resizeBefore, {});
+    if (before.isEmpty()) {
+        CBaseObject::mouseReleaseEvent(event);
+        return;
+    }
+    // The drag's own step (the group) and the members' records together.
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    undo->beginMacro(QString::fromLatin1(UndoText::Resize));
+    CBaseObject::mouseReleaseEvent(event);
+    for (const auto &entry : before) {
+        if (entry.first)
+            recordObjectChange(entry.first, entry.second, UndoText::Resize);
+    }
+    undo->endMacro();
 }
 
 bool CGroupObject::isEmpty()

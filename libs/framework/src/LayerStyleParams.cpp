@@ -2,6 +2,8 @@
 
 #include "ParamFields.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -316,6 +318,16 @@ bool CLSLayerStyleAllParams::jsonToParams(const QString &json)
     for (const char *key : own)
         extra.remove(QLatin1String(key));
     return valid;
+}
+
+bool CLSLayerStyleAllParams::anyEffectEnabled() const
+{
+    auto anyOf = [](const auto &list) {
+        return std::any_of(list.cbegin(), list.cend(), [](const auto &effect) { return effect.enable; });
+    };
+    return anyOf(strokes) || anyOf(innerShadows) || anyOf(colorOverlays) || anyOf(gradientOverlays)
+        || anyOf(dropShadows) || (hasBevel && bevel.enable) || (hasInnerGrow && innerGrow.enable)
+        || (hasSatin && satin.enable) || (hasPattern && pattern.enable) || (hasOuterGrow && outerGrow.enable);
 }
 
 QString CLSLayerStyleAllParams::paramsToJson() const

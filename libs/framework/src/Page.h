@@ -122,6 +122,14 @@ public:
     // command is bracketed by the layer selection saver.
     void pushCommand(QUndoCommand *cmd, bool changesLayers = true);
 
+    // --- masks (PageMasks.cpp) ---------------------------------------------------------
+    // A mask joins or leaves the page's tables with its body.
+    void registerMask(CKVRootObject *mask);
+    void unregisterMask(CKVRootObject *mask);
+    // The layer a clip mask is clipped by: the nearest one below it among its
+    // siblings that is no clip mask itself; null when there is none.
+    CKVRootObject *clipSourceOf(CKVRootObject *obj);
+
     // --- input from the scene -------------------------------------------------------
     // A left press under a creating tool: makes the tool's object at the press
     // point, adds it (one undo step) and hands it the press. true = handled.

@@ -92,6 +92,8 @@ public:
     bool cutterVisible = false;
     CKVRootObject *slice = nullptr;
     QString editingKey;
+    QString maskEditKey;               // the mask being edited, by key
+    QVariantMap maskEditParams;
 
     // Handle-drag feedback flags the window keeps while the framework reports feedback.
     bool feedbackResizing = false;

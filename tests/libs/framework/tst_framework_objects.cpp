@@ -530,7 +530,9 @@ private slots:
         QVERIFY(rect.isNull());
 
         QVERIFY(root->getMaskObject(MASK_PIXEL) == nullptr);
-        QVERIFY(root->getMaskItem(MASK_PIXEL) == nullptr);
+        // An object without masks has an empty record for each kind.
+        QVERIFY(root->getMaskItem(MASK_PIXEL) && !root->getMaskItem(MASK_PIXEL)->mask);
+        QVERIFY(root->getMaskItem(2) == nullptr);
         QVERIFY(!root->addMaskObject(nullptr, true, false));
         QVERIFY(!root->deleteMaskObject(MASK_PIXEL));
         QVERIFY(!root->removeMaskObject(MASK_VECTOR, false));

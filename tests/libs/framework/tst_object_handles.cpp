@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -344,6 +345,33 @@ private slots:
 
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(m_obj->sceneRect(), QRectF(100, 100, 100, 50));
+    }
+
+    void resizingAGroupByItsHandleIsOneStepWithItsMembers()
+    {
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(doc);
+        IKvPage *page = doc->getCurrentPage();
+        auto *first = new TestShapeObject;
+        auto *other = new TestShapeObject;
+        QVERIFY(page->addObject(first, QPointF(100, 100), false, false));
+        QVERIFY(page->addObject(other, QPointF(200, 150), false, false));
+        CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("g"));
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {first, other}, false, QString(), false));
+        auto *item = dynamic_cast<CBaseObject *>(group);
+        QVERIFY(item && group->canDo(CD_RESIZE));
+        item->setSelected(true);
+        const QRectF box = item->mapRectToScene(group->getClientRect());
+        QCOMPARE(box, QRectF(100, 100, 200, 100));
+        press(item, box.bottomRight());
+        QVERIFY(item->isActionResize());
+        moveTo(item, box.bottomRight(), box.bottomRight() + QPointF(200, 100));
+        release(item, box.bottomRight() + QPointF(200, 100), box.bottomRight());
+        QCOMPARE(first->sceneRect(), QRectF(100, 100, 200, 100));
+        QCOMPARE(other->sceneRect(), QRectF(300, 200, 200, 100));
+        page->undoStack()->undo();
+        QCOMPARE(first->sceneRect(), QRectF(100, 100, 100, 50));
+        QCOMPARE(other->sceneRect(), QRectF(200, 150, 100, 50));
     }
 
     void resizeKeepsTheAnchorOfARotatedObject()

@@ -72,7 +72,7 @@ void TestGroupObject::frameworkMakesGroups()
     QCOMPARE(group->GetGraphicsItemPtr()->type(), objectItemType(OT_GROUP));
     QVERIFY(group->isEmpty());
     QVERIFY(group->canDo(CD_UNGROUP));
-    QVERIFY(!group->canDo(CD_RESIZE));
+    QVERIFY(group->canDo(CD_RESIZE));
     group->Release();
     // The factory is not asked for the framework's own kind.
     QVERIFY(fixture.callback.log.calls().isEmpty());

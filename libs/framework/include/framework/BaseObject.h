@@ -295,6 +295,8 @@ protected:
     QString m_strObjName;
 
 private:
+    // Draws the content masked (its masks, its clip source) when it has any; false otherwise.
+    bool paintMasked(QPainter *painter);
     // The state base data and object JSON carry, read whole before any of it is applied.
     struct BaseState;
     void captureBaseState(BaseState &state, QGraphicsItem *item);

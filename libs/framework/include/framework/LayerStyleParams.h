@@ -225,6 +225,8 @@ public:
     // False, and a record without any effect, for text that is not a JSON object.
     bool jsonToParams(const QString &json);
     QString paramsToJson() const;
+    // Whether any effect of the style is in force.
+    bool anyEffectEnabled() const;
     // Copies the texture files the style refers to into `folder` and points the
     // style at the copies; false when a file could not be copied.
     bool saveImageForCopyPaste(const QString &folder);

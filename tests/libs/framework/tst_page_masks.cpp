@@ -1,0 +1,315 @@
+#include "ObjectTestKind.h"
+#include "TestFixtures.h"
+#include "TestMain.h"
+
+#include "framework/framework.h"
+#include "kvobjects/kvobjects.h"
+
+#include <QProcess>
+#include <QUndoStack>
+#include <QtTest>
+
+using fwtest::TestShapeObject;
+
+namespace {
+
+void makeKinds(fwtest::RecordingCallback &callback)
+{
+    callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *page) -> CKVRootObject * {
+        if (type == OT_IMAGE)
+            return createObject_image(0, int(kind), isNew, page);
+        return type == TestShapeObject::kType ? new TestShapeObject(int(kind)) : nullptr;
+    };
+    callback.streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+        if (type == OT_IMAGE)
+            return createObject_image(0, int(kind), false, page);
+        return type == TestShapeObject::kType ? new TestShapeObject(int(kind)) : nullptr;
+    };
+}
+
+CKVRootObject *addPicture(IKvPage *page, const QImage &picture, const QPointF &pos, bool undo = false)
+{
+    CKVRootObject *obj = GetFramework()->createImageObject(OT_IMAGE, picture, -1, true, page);
+    if (obj && !page->addObject(obj, pos, undo, false)) {
+        obj->Release();
+        return nullptr;
+    }
+    return obj;
+}
+
+QImage filled(const QSize &size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// A grey ramp from black on the left to white on the right.
+QImage ramp(const QSize &size)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int v = x * 255 / (size.width() - 1);
+            picture.setPixel(x, y, qRgb(v, v, v));
+        }
+    }
+    return picture;
+}
+
+// A new document, current so that undo groups gather its page's steps.
+IKvPage *currentPage()
+{
+    IDocument *doc = GetFramework()->newDocument(0, QString());
+    GetFramework()->setCurrentDocument(doc);
+    return doc->getCurrentPage();
+}
+
+int alphaAt(IKvPage *page, const QPoint &at)
+{
+    return qAlpha(page->renderImage(false, true).pixel(at));
+}
+
+} // namespace
+
+// Pixel and vector masks, clip masks and mask editing on a page.
+class PageMasksTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureDraggedOntoLayerBecomesItsMaskAndUndoes()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *body = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        QImage half = filled(QSize(40, 20), Qt::black);
+        QPainter(&half).fillRect(0, 0, 20, 20, Qt::white);
+        CKVRootObject *source = addPicture(page, half, QPointF(0, 0));
+        const int steps = page->undoStack()->count();
+
+        QVERIFY(body->addMaskObject(source, false, true));
+        CKVRootObject *mask = body->getMaskObject(MASK_PIXEL);
+        QVERIFY(mask && mask->isMaskObject());
+        QCOMPARE(mask->bodyObject(), body);
+        QCOMPARE(page->getAllObjects(), QList<CKVRootObject *>{body});
+        QCOMPARE(page->findObjectByKey(mask->getObjectKey()), mask);
+        // White shows the body, black hides it.
+        QCOMPARE(alphaAt(page, QPoint(5, 10)), 255);
+        QCOMPARE(alphaAt(page, QPoint(35, 10)), 0);
+        // One step: the layer comes back and the mask goes.
+        QCOMPARE(page->undoStack()->count(), steps + 1);
+        page->undoStack()->undo();
+        QVERIFY(!body->getMaskObject(MASK_PIXEL));
+        QCOMPARE(page->getAllObjects().size(), 2);
+        QCOMPARE(alphaAt(page, QPoint(35, 10)), 255);
+        page->undoStack()->redo();
+        QVERIFY(body->getMaskObject(MASK_PIXEL));
+        QCOMPARE(alphaAt(page, QPoint(35, 10)), 0);
+    }
+
+    void shapeBecomesVectorMaskAndMovesToAnotherLayer()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *first = addPicture(page, filled(QSize(100, 100), Qt::green), QPointF(0, 0));
+        CKVRootObject *second = addPicture(page, filled(QSize(100, 100), Qt::blue), QPointF(200, 0));
+        auto *shape = new TestShapeObject;
+        shape->setRect(QRectF(0, 0, 50, 100));
+        page->addObject(shape, QPointF(0, 0), false, false);
+        QVERIFY(first->addMaskObject(shape, false, true));
+        CKVRootObject *vector = first->getMaskObject(MASK_VECTOR);
+        QVERIFY(vector);
+        QCOMPARE(vector->GetType(), int(OT_VECTOR_MASK));
+        QCOMPARE(alphaAt(page, QPoint(25, 50)), 255);
+        QCOMPARE(alphaAt(page, QPoint(75, 50)), 0);
+        // A replace is needed once the kind is taken.
+        auto *other = new TestShapeObject;
+        page->addObject(other, QPointF(0, 0), false, false);
+        QVERIFY(!first->addMaskObject(other, false, true));
+
+        // Taken from the first layer and given to the second, as one step.
+        GetFramework()->beginUndoGroup(QStringLiteral("IDS_LABEL_ADD_MASK"));
+        QVERIFY(first->deleteMaskObject(MASK_VECTOR));
+        QVERIFY(second->addMaskObject(vector, true, true));
+        GetFramework()->endUndoGroup();
+        QVERIFY(!first->getMaskObject(MASK_VECTOR));
+        QCOMPARE(second->getMaskObject(MASK_VECTOR), vector);
+        QCOMPARE(alphaAt(page, QPoint(75, 50)), 255);
+        QCOMPARE(alphaAt(page, QPoint(275, 50)), 0);
+        page->undoStack()->undo();
+        QVERIFY(first->getMaskObject(MASK_VECTOR));
+        QVERIFY(!second->getMaskObject(MASK_VECTOR));
+    }
+
+    void enableInvertAndSelectState()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *body = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        QVERIFY(page->createMask(body, QStringLiteral("blank")));
+        QCOMPARE(alphaAt(page, QPoint(5, 5)), 255);
+        MaskItem *record = body->getMaskItem(MASK_PIXEL);
+        QVERIFY(record && record->enabled && !record->inverted);
+
+        body->setInvertMaskObject(MASK_PIXEL, true, true);
+        QVERIFY(record->inverted);
+        QCOMPARE(alphaAt(page, QPoint(5, 5)), 0);
+        body->invertMaskObject(MASK_PIXEL);
+        QVERIFY(!record->inverted);
+        body->setEnableMaskObject(MASK_PIXEL, false, true);
+        body->setInvertMaskObject(MASK_PIXEL, true, true);
+        // Out of force, an inverted mask hides nothing.
+        QCOMPARE(alphaAt(page, QPoint(5, 5)), 255);
+        page->undoStack()->undo();
+        page->undoStack()->undo();
+        QVERIFY(record->enabled);
+
+        const int rows = fixture.sink.log.count(QStringLiteral("notify"));
+        body->setMaskSelectState(MASK_SELECT_PIXEL_MASK, true);
+        QCOMPARE(body->maskSelectState(), int(MASK_SELECT_PIXEL_MASK));
+        QCOMPARE(fixture.sink.log.count(QStringLiteral("notify")), rows + 1);
+        QCOMPARE(fixture.sink.log.last(QStringLiteral("notify")).value(0).toInt(), int(NC_LAYER_ROW));
+
+        QVERIFY(body->removeMaskObject(MASK_PIXEL, false));
+        QVERIFY(!body->getMaskObject(MASK_PIXEL));
+        QCOMPARE(body->maskSelectState(), int(MASK_SELECT_BODY));
+        page->undoStack()->undo();
+        QVERIFY(body->getMaskObject(MASK_PIXEL));
+    }
+
+    void homomorphicMaskFollowsTheAlpha()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        QImage picture = filled(QSize(20, 10), Qt::transparent);
+        QPainter(&picture).fillRect(0, 0, 10, 10, Qt::red);
+        CKVRootObject *body = addPicture(page, picture, QPointF(0, 0));
+        QVERIFY(page->createMask(body, QStringLiteral("homomorphic")));
+        QVERIFY(!page->createMask(body, QStringLiteral("other")));
+        const QImage grey = body->getMaskObject(MASK_PIXEL)->getImage();
+        QCOMPARE(qGray(grey.pixel(5, 5)), 255);
+        QCOMPARE(qGray(grey.pixel(15, 5)), 0);
+    }
+
+    // Baking a grey mask into an opaque picture gives the alpha an outside tool gives.
+    void applyMaskMatchesCopyOpacity()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        vmctest::TempFolder folder;
+        const QImage picture = filled(QSize(64, 8), QColor(200, 100, 50));
+        const QImage grey = ramp(QSize(64, 8));
+        QVERIFY(picture.save(folder.file(QStringLiteral("p.png"))));
+        QVERIFY(grey.convertToFormat(QImage::Format_Grayscale8).save(folder.file(QStringLiteral("g.png"))));
+        const int code = QProcess::execute(QStringLiteral("convert"),
+                                           {folder.file(QStringLiteral("p.png")), folder.file(QStringLiteral("g.png")),
+                                            QStringLiteral("-alpha"), QStringLiteral("off"), QStringLiteral("-compose"),
+                                            QStringLiteral("CopyOpacity"), QStringLiteral("-composite"),
+                                            QStringLiteral("PNG32:") + folder.file(QStringLiteral("out.png"))});
+        QCOMPARE(code, 0);
+        const QImage expected = QImage(folder.file(QStringLiteral("out.png"))).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), picture.size());
+
+        CKVRootObject *body = addPicture(page, picture, QPointF(0, 0));
+        QVERIFY(page->addMaskImage(body, folder.file(QStringLiteral("g.png"))));
+        const int steps = page->undoStack()->count();
+        QVERIFY(body->maskToAlphaChannel(maskKindBit(MASK_PIXEL)));
+        QVERIFY(!body->getMaskObject(MASK_PIXEL));
+        const QImage baked = body->getImage().convertToFormat(QImage::Format_ARGB32);
+        for (int x = 0; x < 64; ++x)
+            QVERIFY2(qAbs(qAlpha(baked.pixel(x, 4)) - qAlpha(expected.pixel(x, 4))) <= 1, qPrintable(QString::number(x)));
+        // One step brings the mask and the opaque pixels back.
+        QCOMPARE(page->undoStack()->count(), steps + 1);
+        page->undoStack()->undo();
+        QVERIFY(body->getMaskObject(MASK_PIXEL));
+        QCOMPARE(qAlpha(body->getImage().pixel(0, 4)), 255);
+    }
+
+    void clipMaskDrawsOnlyOverItsSource()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *source = addPicture(page, filled(QSize(20, 20), Qt::red), QPointF(0, 0));
+        CKVRootObject *clipped = addPicture(page, filled(QSize(60, 20), Qt::blue), QPointF(0, 0));
+        QVERIFY(!page->canBeClipMask(source));
+        QVERIFY(page->canBeClipMask(clipped));
+        QVERIFY(page->makeClipMask(clipped, true));
+        QVERIFY(clipped->isClipMask());
+        QVERIFY(source->getOtherParams(QStringLiteral("clipmasksource_enable")).toBool());
+        QCOMPARE(page->clipMaskSet(source), QList<CKVRootObject *>{clipped});
+        const QImage render = page->renderImage(false, true);
+        QCOMPARE(QColor(render.pixel(10, 10)), QColor(Qt::blue));
+        QCOMPARE(qAlpha(render.pixel(40, 10)), 0);
+        QVERIFY(page->releaseClipMask(clipped));
+        QVERIFY(!clipped->isClipMask());
+        QVERIFY(!source->getOtherParams(QStringLiteral("clipmasksource_enable")).toBool());
+        QCOMPARE(qAlpha(page->renderImage(false, true).pixel(40, 10)), 255);
+        page->undoStack()->undo();
+        QVERIFY(clipped->isClipMask());
+    }
+
+    void masksAndClipFlagsSurviveSaveAndReopen()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *body = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        CKVRootObject *top = addPicture(page, filled(QSize(40, 20), Qt::blue), QPointF(0, 0));
+        QVERIFY(page->createMask(body, QStringLiteral("blank")));
+        body->setInvertMaskObject(MASK_PIXEL, true, false);
+        QVERIFY(page->makeClipMask(top, false));
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("masks.qwd"));
+        QCOMPARE(page->getDocument()->save(path), 1);
+
+        IDocument *reopened = GetFramework()->newDocument(0, QString());
+        int detail = -1;
+        QImageEx preview;
+        QVERIFY(reopened->load(path, true, false, detail, false, preview));
+        const QList<CKVRootObject *> objs = reopened->getCurrentPage()->getAllObjects();
+        QCOMPARE(objs.size(), 2);
+        CKVRootObject *mask = objs.at(0)->getMaskObject(MASK_PIXEL);
+        QVERIFY(mask);
+        QCOMPARE(mask->bodyObject(), objs.at(0));
+        QVERIFY(objs.at(0)->getMaskItem(MASK_PIXEL)->inverted);
+        QVERIFY(objs.at(1)->isClipMask());
+        QVERIFY(objs.at(0)->getOtherParams(QStringLiteral("clipmasksource_enable")).toBool());
+    }
+
+    void maskEditingNotifiesBeginAndEnd()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *body = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        CKVRootObject *mask = page->createMask(body, QStringLiteral("blank"));
+        QVERIFY(mask);
+        page->beginMaskEdit(body, 0); // not a mask: ignored
+        QVERIFY(!page->currentMaskEdit());
+        page->beginMaskEdit(mask, 0);
+        QCOMPARE(page->currentMaskEdit(), mask);
+        QCOMPARE(fixture.sink.log.last(QStringLiteral("notify")),
+                 (QVariantList{int(NC_MASK_EDIT), int(MASK_EDIT_BEGIN), int(MASK_SELECT_PIXEL_MASK)}));
+        page->editMaskParams({{QStringLiteral("mask_show_mode"), 1}});
+        page->endMaskEdit();
+        QVERIFY(!page->currentMaskEdit());
+        QCOMPARE(fixture.sink.log.last(QStringLiteral("notify")).value(1).toInt(), int(MASK_EDIT_END));
+        const int count = fixture.sink.log.count(QStringLiteral("notify"));
+        page->endMaskEdit();
+        QCOMPARE(fixture.sink.log.count(QStringLiteral("notify")), count);
+        // A removed mask ends its editing.
+        page->beginMaskEdit(mask, 0);
+        QVERIFY(body->removeMaskObject(MASK_PIXEL, false));
+        QVERIFY(!page->currentMaskEdit());
+    }
+};
+
+VMC_TEST_CLASS(PageMasksTest)
+#include "tst_page_masks.moc"
