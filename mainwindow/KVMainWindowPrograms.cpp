@@ -15,7 +15,15 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
+#include <QFileDialog>
 #include <QScrollBar>
+
+QString CKVMainWindow::chooseFileName(bool save, const QString &caption, const QString &folder,
+                                      const QString &filter)
+{
+    return save ? QFileDialog::getSaveFileName(nullptr, caption, folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+}
 
 void CKVMainWindow::vpProgramStarted()
 {
