@@ -141,6 +141,13 @@ public:
     Q_INVOKABLE bool supportPlaceholderTextColor() const { return true; }
     Q_INVOKABLE bool useTextQtRendering() const { return true; }
 
+    // ---- copy and paste ----
+    Q_INVOKABLE void copyBlocks();
+    Q_INVOKABLE void pasteBlocks();
+    Q_INVOKABLE void copyMoveBlocks(const QString &blockGuid, double x = 0, double y = 0);
+    // Marks the blocks the current owner cannot use and gives them its role id.
+    QString adaptProgramToOwner(const QString &programJson);
+
     // ---- variables and lists ----
     Q_INVOKABLE bool addVariable(const QVariantMap &info, bool isGlobal, bool isVar = true);
     Q_INVOKABLE bool deleteVariable(const QString &varName, bool isVar = true);
