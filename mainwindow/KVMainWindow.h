@@ -357,7 +357,7 @@ public:
     // ---- property records (KVMainWindowRecords.cpp) ----
     QVariantMap docInfo() const;
     void setDocInfo(const QVariantMap &info);
-    QString curDirectory() const;
+    QString curDirectory() const override;
     // Empty = the default pictures folder.
     Q_INVOKABLE void setCurDirectory(const QString &folder);
     QVariantMap colorInfo() const;

@@ -149,6 +149,7 @@ public:
         return 2;
     }
     virtual QString getAppSaveDir() { return QString(); }
+    virtual QString curDirectory() const { return QString(); }
     virtual QString chooseFileName(bool save, const QString &caption, const QString &folder,
                                    const QString &filter)
     {

@@ -18,6 +18,7 @@ class CKVRootObject;
 class IDocument;
 class IKVMainWindow;
 class IKvPage;
+class QDialog;
 class QQmlContext;
 class QWidget;
 
@@ -141,6 +142,16 @@ public:
     Q_INVOKABLE bool supportPlaceholderTextColor() const { return true; }
     Q_INVOKABLE bool useTextQtRendering() const { return true; }
 
+    // ---- program view and Scratch export ----
+    Q_INVOKABLE void viewProgram();
+    // The modal view of the owner's program text, not yet shown (null without a page).
+    QDialog *createProgramView(QWidget *parent);
+    // The program text of the window's selected object, else of the current page.
+    QString programText();
+    // Writes the current page as a Scratch 3 project; false (and a warning
+    // shown) when it could not be written.
+    bool exportProgramTo(const QString &path);
+
     // ---- copy and paste ----
     Q_INVOKABLE void copyBlocks();
     Q_INVOKABLE void pasteBlocks();
@@ -187,6 +198,10 @@ public:
     void undoRedoChanged() { objectSelectChanged(); }
     void storeScreenSize();
     void clearMediaMenus(const QStringList &soundGuids, const QStringList &videoGuids);
+
+public slots:
+    // Asks for a file and exports the current page to it.
+    void exportSB3();
 
 signals:
     void notifyMsgListChanged(QString msgName, QString srcBlockGuid);

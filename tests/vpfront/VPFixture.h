@@ -77,6 +77,21 @@ public:
     CKVRootObject *getSelectedObject() override { return selected; }
 };
 
+// A window that answers the file dialog and the message boxes from a script.
+class PromptWindow : public RecordingWindow
+{
+public:
+    QString file;
+    int answer = 0;
+    QStringList boxes;
+    int showMsgBox(const QString &, const QString &text, int buttons, int) override
+    {
+        boxes << QStringLiteral("%1:%2").arg(buttons).arg(text);
+        return answer;
+    }
+    QString chooseFileName(bool, const QString &, const QString &, const QString &) override { return file; }
+};
+
 // The notices the document passed on, as "kind:arg,arg,..." (a list as "a|b").
 class NoticeLog
 {

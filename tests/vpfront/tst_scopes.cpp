@@ -15,21 +15,6 @@ using vptest::program;
 
 namespace {
 
-// A window that answers the file dialog and the message boxes from a script.
-class PromptWindow : public vptest::RecordingWindow
-{
-public:
-    QString file;
-    int answer = 0;
-    QStringList boxes;
-    int showMsgBox(const QString &, const QString &text, int buttons, int) override
-    {
-        boxes << QStringLiteral("%1:%2").arg(buttons).arg(text);
-        return answer;
-    }
-    QString chooseFileName(bool, const QString &, const QString &, const QString &) override { return file; }
-};
-
 QJsonObject parsed(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -340,7 +325,7 @@ private slots:
     void listExport()
     {
         vptest::Fixture f;
-        PromptWindow window;
+        vptest::PromptWindow window;
         f.vp.setMainWindow(&window);
         QTemporaryDir dir;
         // Nothing to export asks for no file.
