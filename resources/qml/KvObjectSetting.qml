@@ -90,8 +90,9 @@ UiDialog {
             host.doImageEffect("Image_Effect_blurmore", 0, "cancel")
         reject()
     }
+    onPreview: send("preview")
     onPageDataArrived: values = []
-    initialFocusItem: repeater.count > 0 ? repeater.itemAt(0) : null
+    initialFocusItem: repeater.count > 0 ? repeater.itemAt(0).slider : null
 
     ColumnLayout {
         anchors.fill: parent
@@ -100,20 +101,21 @@ UiDialog {
         Repeater {
             id: repeater
             model: dialog.sliders
-            delegate: UiSlider {
+            delegate: UiValueSlider {
                 objectName: "setting" + index
                 Layout.fillWidth: true
                 label: modelData[0]
                 from: modelData[1]
                 to: modelData[2]
                 value: modelData[3]
-                onMoved: {
+                resetValue: modelData[3]
+                onMoved: function(v) {
                     var next = dialog.values.slice()
                     for (var i = next.length; i < dialog.sliders.length; ++i)
                         next.push(dialog.sliders[i][3])
-                    next[index] = Math.round(value)
+                    next[index] = Math.round(v)
                     dialog.values = next
-                    dialog.send("preview")
+                    dialog.requestPreview()
                 }
             }
         }

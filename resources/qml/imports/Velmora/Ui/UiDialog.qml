@@ -41,6 +41,9 @@ FocusScope {
     signal confirmRequested()
     signal cancelRequested()
     signal dismissed()
+    // Live preview: controls call requestPreview() as they move; preview()
+    // follows once they have rested for a moment.
+    signal preview()
 
     function param(key) { return PageData.value(pageData, key) }
     function callerPart() { return PageData.callerPart(pageData) }
@@ -75,6 +78,7 @@ FocusScope {
         if (dismissCancels)
             requestCancel()
     }
+    function requestPreview() { previewTimer.restart() }
     function takeFocus() {
         if (initialFocusItem)
             initialFocusItem.forceActiveFocus()
@@ -113,6 +117,13 @@ FocusScope {
     }
 
     Component.onCompleted: takeFocus()
+    Component.onDestruction: previewTimer.stop()
+
+    Timer {
+        id: previewTimer
+        interval: 100
+        onTriggered: root.preview()
+    }
 
     Rectangle {
         anchors.fill: parent
