@@ -88,6 +88,12 @@ private slots:
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
+        QTest::newRow("new variable") << "visualprogram/blocks/variable/CreateVariableDlg.qml"
+                                      << "isModify=0&isPage=0" << true << true;
+        QTest::newRow("new list") << "visualprogram/blocks/variable/CreateListDlg.qml" << "isModify=0&isPage=1"
+                                  << true << true;
+        QTest::newRow("new message") << "visualprogram/blocks/variable/CreateMsgDlg.qml" << "guid=" << true << true;
+        QTest::newRow("delete messages") << "visualprogram/blocks/event/DeleteMsgDlg.qml" << "" << true << true;
     }
 
     void page()

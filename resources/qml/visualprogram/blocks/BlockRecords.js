@@ -321,3 +321,55 @@ function stepScale(scale, up) {
 
 // Whether the green-flag hat is offered: on the first page only.
 function showsFlag(pageIndex) { return pageIndex === 1 }
+
+// Removes `id` with what sits in its mouths and slots; the block below it
+// takes its place. Answers {removed: ids, changed: ids}.
+function removeBlock(byId, id) {
+    var block = byId[id]
+    if (!block) return { removed: [], changed: [] }
+    var changed = []
+    var next = block.next
+    var parent = byId[block.parent]
+    if (parent) {
+        if (parent.next === id) {
+            parent.next = next || ""
+        } else {
+            for (var name in parent.inputs || {}) {
+                if (parent.inputs[name].extern === id) parent.inputs[name].extern = next || ""
+            }
+        }
+        changed.push(parent.id)
+    }
+    if (next && byId[next]) {
+        byId[next].parent = parent ? parent.id : ""
+        byId[next].topLevel = !parent
+        if (!parent) {
+            byId[next].x = block.x
+            byId[next].y = block.y
+        }
+        changed.push(next)
+    }
+    block.next = ""
+    var removed = carried(byId, id)
+    for (var i = 0; i < removed.length; ++i) delete byId[removed[i]]
+    return { removed: removed, changed: changed }
+}
+
+// The top block of the stack that holds `id`.
+function rootOf(byId, id) {
+    var seen = {}
+    while (byId[id] && byId[byId[id].parent] && !seen[id]) {
+        seen[id] = true
+        id = byId[id].parent
+    }
+    return id
+}
+
+// The colour of a block by its category. // colour data
+var categoryColours = { "motion": "#4C97FF", "looks": "#9966FF", "sound": "#CF63CF", "event": "#FFBF00",
+                        "control": "#FFAB19", "sensing": "#5CB1D6", "operator": "#59C059",
+                        "data": "#FF8C1A", "list": "#FF661A", "procedures": "#FF6680", "pen": "#0FBD8C" }
+function colourOf(opcode) {
+    var category = String(opcode).split("_")[0]
+    return categoryColours[category] || "#5CB1D6" // colour data
+}
