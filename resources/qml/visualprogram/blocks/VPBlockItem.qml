@@ -14,7 +14,7 @@ Item {
     // Its laid-out geometry {x, y, w, h, top, second, bottom}.
     property var geometry: ({})
     // The code area that carries out drags (see CodeTabContent).
-    property var area: null
+    property var host: null
     property bool inPalette: false
     property bool selected: false
     property bool highlighted: false
@@ -44,7 +44,7 @@ Item {
         embraceTopHeight: block.geometry.top !== undefined ? block.geometry.top : 0
         embraceBottomHeight: block.geometry.bottom !== undefined ? block.geometry.bottom : 0
         embraceSecondHeight: block.geometry.second !== undefined ? block.geometry.second : 0
-        bgColor: block.area ? block.area.colourOf(block.record.opcode) : Theme.colors.btnPrimaryNormal
+        bgColor: block.host ? block.host.colourOf(block.record.opcode) : Theme.colors.btnPrimaryNormal
         blockHighLight: block.highlighted || block.selected
         blockEnabled: !block.record.disabled
     }
@@ -72,25 +72,25 @@ Item {
             block.dragging = false
         }
         onPositionChanged: function(mouse) {
-            if (!block.area)
+            if (!block.host)
                 return
             var now = block.mapToItem(null, mouse.x, mouse.y)
             var dx = now.x - block.pressAt.x
             var dy = now.y - block.pressAt.y
             if (!block.dragging && Math.abs(dx) + Math.abs(dy) >= 2)
-                block.dragging = block.area.beginDrag(block, block.pressAt)
+                block.dragging = block.host.beginDrag(block, block.pressAt)
             if (block.dragging)
-                block.area.dragBy(dx, dy)
+                block.host.dragBy(dx, dy)
         }
         onReleased: {
-            if (!block.area)
+            if (!block.host)
                 return
             if (block.dragging)
-                block.area.endDrag()
+                block.host.endDrag()
             else if (!block.inPalette)
-                block.area.select(block.record.id)
+                block.host.select(block.record.id)
             block.dragging = false
         }
-        onDoubleClicked: if (block.area && !block.inPalette) block.area.runAlone(block.record.id)
+        onDoubleClicked: if (block.host && !block.inPalette) block.host.runAlone(block.record.id)
     }
 }

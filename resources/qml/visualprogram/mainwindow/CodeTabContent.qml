@@ -310,7 +310,7 @@ Item {
         }
         delegate: VPBlockItem {
             required property var modelData
-            area: area
+            host: area
             inPalette: true
             record: Records.newBlock(modelData.opcode, "", 0, 0)
             geometry: ({ x: Theme.gapS, y: 0, w: palette.width - 2 * Theme.gapS,
@@ -377,7 +377,7 @@ Item {
                 delegate: VPBlockItem {
                     required property string modelData
                     objectName: "block_" + modelData
-                    area: area
+                    host: area
                     record: area.byId[modelData] || ({})
                     geometry: area.placed(modelData)
                     selected: area.selectedId === modelData

@@ -1,0 +1,152 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "mainwindow/KVMainWindow.h"
+#include "vpfront/KVVPController.h"
+#include "vpfront/VPProgramJson.h"
+
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+
+QQuickItem *findItem(QQuickWidget *view, const char *name)
+{
+    return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool paletteHas(QQuickItem *area, const QString &opcode)
+{
+    for (const QVariant &row : area->property("paletteRows").toList())
+        if (row.toMap().value("opcode").toString() == opcode)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The block panel of the right panel, in the window's own view.
+class TestMainWindowProgramPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_instance = mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_window->resize(1600, 1000);
+        m_vp = m_instance->getVPController();
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setPageIndex(1);
+        m_view = m_window->mainView();
+        QVERIFY(m_view);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(m_view, "programTab"), 5000);
+        // The right panel shows the program tab, without a warning.
+        mwtest::QmlMessageCatcher catcher;
+        for (QQuickItem *up = findItem(m_view, "programTab"); up; up = up->parentItem()) {
+            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
+                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
+                break;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((m_area = findItem(m_view, "codeTabContent")), 5000);
+        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        m_vp->stopVPProgram(false);
+    }
+    void cleanupTestCase()
+    {
+        m_vp->stopProgram();
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void toolbarFollowsTheSelection()
+    {
+        m_vp->setSelectedBlock(QString());
+        QVERIFY(!findItem(m_view, "copyButton")->isEnabled());
+        QVERIFY(!findItem(m_view, "deleteButton")->isEnabled());
+        QVERIFY(findItem(m_view, "pasteButton")->isEnabled());
+        QVERIFY(findItem(m_view, "fullScreenButton")->isEnabled());
+        m_vp->setSelectedBlock(QStringLiteral("some-block"));
+        QVERIFY(findItem(m_view, "copyButton")->isEnabled());
+        QVERIFY(findItem(m_view, "deleteButton")->isEnabled());
+        m_vp->setSelectedBlock(QString());
+    }
+
+    void runningCoverTakesClicks()
+    {
+        QQuickItem *code = findItem(m_view, "codeArea");
+        QQuickItem *cover = findItem(m_view, "runningCover");
+        QVERIFY(code && cover);
+        const QPoint inCode = centreOf(code);
+        m_vp->startProgram();
+        QTRY_VERIFY(cover->isVisible());
+        m_vp->setSelectedBlock(QStringLiteral("kept"));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, inCode);
+        QCOMPARE(m_vp->selectedBlock(), QStringLiteral("kept"));
+        m_vp->stopProgram();
+        QTRY_VERIFY(!cover->isVisible());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, inCode);
+        QCOMPARE(m_vp->selectedBlock(), QString());
+    }
+
+    void zoomIsHeld_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("up past 2.0") << 25 << 2.0;
+        QTest::newRow("down past 0.5") << -25 << 0.5;
+    }
+    void zoomIsHeld()
+    {
+        QFETCH(int, steps);
+        QFETCH(double, zoom);
+        m_area->setProperty("zoom", 1.0);
+        const QPoint at = centreOf(findItem(m_view, "codeArea"));
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QWheelEvent wheel(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_view->quickWindow(), &wheel);
+        }
+        QCOMPARE(m_area->property("zoom").toDouble(), zoom);
+    }
+
+    void greenFlagOnlyOnTheFirstPage()
+    {
+        QTRY_VERIFY(paletteHas(m_area, "event_whenflagclicked"));
+        m_document->insertPage(1, m_document->createPage());
+        m_document->setCurrentPageIndex(1);
+        m_vp->switchPage();
+        QTRY_VERIFY(!paletteHas(m_area, "event_whenflagclicked"));
+        m_document->setCurrentPageIndex(0);
+        m_vp->switchPage();
+        QTRY_VERIFY(paletteHas(m_area, "event_whenflagclicked"));
+    }
+
+private:
+    CKVAppInstance *m_instance = nullptr;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    CKVVPController *m_vp = nullptr;
+    IDocument *m_document = nullptr;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_area = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowProgramPanel)
+#include "tst_mainwindow_programpanel.moc"
