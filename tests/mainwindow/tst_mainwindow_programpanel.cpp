@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -136,6 +137,65 @@ private slots:
         m_document->setCurrentPageIndex(0);
         m_vp->switchPage();
         QTRY_VERIFY(paletteHas(m_area, "event_whenflagclicked"));
+    }
+
+    // The variable dialog marks an empty or taken name and stays; a free name
+    // makes the variable and closes.
+    void variableDialogChecksTheName()
+    {
+        const QString name = QStringLiteral("visualprogram/blocks/variable/CreateVariableDlg.qml");
+        auto open = [&] {
+            m_window->showDialog(name, QStringLiteral("isModify=0&isPage=1"), false, 100, 100, 560, 520);
+            QQuickWidget *view = m_window->dialogView(name);
+            return view;
+        };
+        QQuickWidget *view = open();
+        QVERIFY(view);
+        QQuickItem *field = findItem(view, "nameField");
+        QVERIFY(field);
+        field->forceActiveFocus();
+        mwtest::pressKey(view, Qt::Key_Return);
+        QVERIFY(!field->property("errorText").toString().isEmpty());
+        QVERIFY(m_window->dialogView(name));
+        field->setProperty("text", QStringLiteral("score"));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(name), QStringLiteral("confirm"));
+        QVERIFY(m_vp->getVariables().contains(QStringLiteral("score")));
+
+        view = open();
+        field = findItem(view, "nameField");
+        field->setProperty("text", QStringLiteral("score"));
+        field->forceActiveFocus();
+        mwtest::pressKey(view, Qt::Key_Return);
+        QVERIFY(!field->property("errorText").toString().isEmpty());
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
+        QCOMPARE(m_window->waitDialogResult(name), QStringLiteral("cancel"));
+        QVERIFY(m_vp->deleteVariable(QStringLiteral("score")));
+    }
+
+    // The message dialogs add a message and delete it again.
+    void messageDialogs()
+    {
+        const QString create = QStringLiteral("visualprogram/blocks/variable/CreateMsgDlg.qml");
+        m_window->showDialog(create, QStringLiteral("guid="), false, 100, 100, 460, 300);
+        QQuickWidget *view = m_window->dialogView(create);
+        QVERIFY(view);
+        findItem(view, "nameField")->setProperty("text", QStringLiteral("  go  "));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(create), QStringLiteral("confirm"));
+        QVERIFY(m_vp->getMsg(false).contains(QStringLiteral("go")));
+
+        const QString remove = QStringLiteral("visualprogram/blocks/event/DeleteMsgDlg.qml");
+        m_window->showDialog(remove, QString(), false, 100, 100, 460, 420);
+        view = m_window->dialogView(remove);
+        QVERIFY(view);
+        QQuickItem *dialog = view->rootObject();
+        QCOMPARE(dialog->property("confirmEnabled").toBool(), false);
+        QMetaObject::invokeMethod(dialog, "tick", Q_ARG(QVariant, QStringLiteral("go")), Q_ARG(QVariant, true));
+        QVERIFY(dialog->property("confirmEnabled").toBool());
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(remove), QStringLiteral("confirm"));
+        QVERIFY(!m_vp->getMsg(false).contains(QStringLiteral("go")));
     }
 
 private:
