@@ -20,8 +20,16 @@ UiPanel {
         tabId = id
         if (id === "programObject")
             programLoaded = true
-        if (mainWindow)
-            mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
+        if (!mainWindow)
+            return
+        mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
+        // The canvas follows the panel's new width once the layout has it.
+        Qt.callLater(function() {
+            if (!panel.mainWindow)
+                return
+            panel.mainWindow.updateWorkArea()
+            panel.mainWindow.checkResizeWorkAreaForVPPanel()
+        })
     }
 
     Row {

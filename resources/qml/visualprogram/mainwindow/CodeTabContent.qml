@@ -310,6 +310,7 @@ Item {
         }
         delegate: VPBlockItem {
             required property var modelData
+            objectName: "palette_" + modelData.opcode
             host: area
             inPalette: true
             record: Records.newBlock(modelData.opcode, "", 0, 0)
