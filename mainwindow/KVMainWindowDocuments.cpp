@@ -19,6 +19,7 @@
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/UtilFunction.h"
+#include "vpfront/KVVPController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -421,6 +422,11 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         if (document && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
             document->setProperty(QLatin1String(DocumentKey::DocName),
                                   unpacked ? QFileInfo(info.absolutePath()).fileName() : info.fileName());
+    }
+    // The variables and lists its pages kept become the document's.
+    if (document && document->pageCount() > 0) {
+        if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
+            vp->loadDocument();
     }
     notifyDocumentChanged(true);
     // Opened from the home page, the document is shown at once, as a picture is.
