@@ -21,6 +21,20 @@ QQuickItem *findItem(QQuickWidget *view, const char *name)
     return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
 }
 
+// Through the item tree: views parent their delegates as items only.
+QQuickItem *findInTree(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findInTree(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -196,6 +210,29 @@ private slots:
         QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
         QCOMPARE(m_window->waitDialogResult(remove), QStringLiteral("confirm"));
         QVERIFY(!m_vp->getMsg(false).contains(QStringLiteral("go")));
+    }
+
+    // A broadcast block's menu lists the page's messages and stores a choice.
+    void messageMenuFollowsTheMessages()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString first = CKVVPController::defaultMsgName();
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"b1\",\"opcode\":\"event_broadcast\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"20\","
+                                                "\"y\":\"20\",\"fields\":{\"BROADCAST_OPTION\":{\"value\":\"\"}}}]}"));
+        m_vp->objectSelectChanged();
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu")));
+        QCOMPARE(menu->property("model").toStringList().mid(1), QStringList{first});
+        QVERIFY(m_vp->addMsg(QStringLiteral("go"), QStringLiteral("b1")));
+        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu"))
+                    && menu->property("model").toStringList().size() == 4);
+        QCOMPARE(menu->property("currentText").toString(), QStringLiteral("go"));
+        // Choosing the default message stores it on the block.
+        QMetaObject::invokeMethod(m_area, "chooseMessage", Q_ARG(QVariant, QStringLiteral("b1")), Q_ARG(QVariant, 2));
+        QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("\"value\":\"") + first + QLatin1Char('"')));
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
     }
 
 private:

@@ -22,6 +22,9 @@ Item {
     property bool dragging: false
 
     readonly property int shape: record.blockType !== undefined ? record.blockType : 0
+    // Broadcast and receive blocks choose a message from a menu.
+    readonly property bool hasMessage: !!(record.fields && record.fields.BROADCAST_OPTION)
+    readonly property var messages: hasMessage && host ? host.messageItems : []
 
     x: geometry.x !== undefined ? geometry.x : 0
     y: geometry.y !== undefined ? geometry.y : 0
@@ -92,5 +95,20 @@ Item {
             block.dragging = false
         }
         onDoubleClicked: if (block.host && !block.inPalette) block.host.runAlone(block.record.id)
+    }
+
+    UiComboBox {
+        id: messageMenu
+        objectName: "messageMenu"
+        visible: block.hasMessage && !block.inPalette && !!block.host
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.gapS
+        y: block.shape === 1 ? Theme.h(20) : 0
+        width: Theme.w(130)
+        height: block.height - y - Theme.h(6)
+        model: block.messages
+        currentIndex: block.hasMessage ? block.messages.indexOf(String(block.record.fields.BROADCAST_OPTION.value)) : -1
+        Accessible.name: Tr.s("IDS_VP_MESSAGE_MENU", "Message")
+        onActivated: function(index) { block.host.chooseMessage(block.record.id, index) }
     }
 }

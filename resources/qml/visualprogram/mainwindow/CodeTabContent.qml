@@ -29,7 +29,55 @@ Item {
     property string dragParent: ""
     property bool dragFromPalette: false
 
+    // The message menu of the broadcast and receive blocks, read again
+    // whenever the code area is loaded or the messages change.
+    property var messageItems: []
+
     function colourOf(opcode) { return Records.colourOf(opcode) }
+
+    // The message menu: "new message", the page's messages, "delete message"
+    // when there is more than one.
+    function messageMenu() {
+        if (!ctl)
+            return []
+        var names = ctl.getMsg(true)
+        var menu = [Tr.s("IDS_VP_NEW_MSG", "New message")].concat(names)
+        if (names.length > 1)
+            menu.push(Tr.s("IDS_VP_DELETE_MSG", "Delete message"))
+        return menu
+    }
+    // The messages changed: the asking block takes the new one, a block whose
+    // message is gone takes the first (the controller has stored both).
+    function followMessages(msgName, srcBlockGuid) {
+        var names = ctl ? ctl.getMsg(true) : []
+        for (var id in byId) {
+            var option = byId[id].fields ? byId[id].fields.BROADCAST_OPTION : undefined
+            if (!option)
+                continue
+            if (id === srcBlockGuid && msgName !== "")
+                option.value = msgName
+            else if (names.length > 0 && names.indexOf(String(option.value)) < 0)
+                option.value = names[0]
+        }
+        messageItems = messageMenu()
+        byId = byId
+    }
+    function chooseMessage(id, index) {
+        var record = byId[id]
+        if (!ctl || !win || !record)
+            return
+        var menu = messageItems
+        if (index === 0) {
+            win.doShowDialog("visualprogram/blocks/variable/CreateMsgDlg.qml", "guid=" + id, true, 0, 0, 0, 0, true)
+        } else if (index === menu.length - 1 && menu.length > 2 && ctl.getMsg(true).length > 1) {
+            if (ctl.getMsg(false).length > 0)
+                win.doShowDialog("visualprogram/blocks/event/DeleteMsgDlg.qml", "", true, 0, 0, 0, 0, true)
+        } else {
+            record.fields.BROADCAST_OPTION.value = menu[index]
+            store([id], [])
+        }
+        messageItems = messageMenu()
+    }
     function translate(key, fallback) { return Tr.s(key, fallback) }
     function metrics() { return Records.metrics(Theme.wr, Theme.hr, Theme.h(40), Theme.fontBody * 0.55) }
 
@@ -44,6 +92,7 @@ Item {
             ids = next
     }
     function load(texts) {
+        messageItems = messageMenu()
         byId = Records.parseRecords(texts)
         dragId = ""
         dragSet = ({})
@@ -201,6 +250,8 @@ Item {
             Records.attach(area.byId, area.dragId, guid, oriection)
         }
         function onNotifySelectedBlock() { area.deleteSelected() }
+        // The controller changed blocks' choices: show its programs again.
+        function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
     }
     Connections {
