@@ -99,6 +99,13 @@ void CKVMainWindow::connectDocuments()
         connect(pages, &CMultiPageController::pageCopied, this, [this](int index) {
             refreshPageRatios();
             gotoPage(index + 1);
+            // The copy (placed at `index`, before its original) starts
+            // without programs on itself or its objects.
+            IFramework *framework = d->services.framework;
+            IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+            IKvPage *copy = document ? document->getPage(index) : nullptr;
+            if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController(); vp && copy)
+                vp->addPageDefaultMsg(copy, true);
             emit notifyUpdatePageScene(-1);
         });
         connect(pages, &CMultiPageController::deletePageRequested, this, &CKVMainWindow::deletePage);

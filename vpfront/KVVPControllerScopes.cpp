@@ -517,26 +517,43 @@ void CKVVPController::deleteMsg(const QStringList &msgs)
     emit notifyMsgListChanged(QString(), QString());
 }
 
+namespace {
+
+// Gives the page's program the default message when it has none (direct
+// write, no undo). A program that does not parse is left alone.
+void ensureDefaultMsg(IKvPage *page, const QString &defaultName)
+{
+    const QString text = vpjson::programOf(page);
+    QJsonObject program;
+    if (!text.isEmpty() && !vpjson::parseStrict(text, program))
+        return;
+    QJsonArray broadcasts = program.value(QStringLiteral("broadcasts")).toArray();
+    for (const QJsonValue &message : qAsConst(broadcasts)) {
+        if (message.toObject().value(QStringLiteral("name")).toVariant().toString() == defaultName)
+            return;
+    }
+    broadcasts.append(QJsonObject{{QStringLiteral("name"), defaultName}});
+    program.insert(QStringLiteral("broadcasts"), broadcasts);
+    vpjson::setProgram(page, vpjson::compact(program));
+}
+
+} // namespace
+
+// The default message goes to the page given (a copied page need not be the
+// current one).
 void CKVVPController::addPageDefaultMsg(IKvPage *page, bool reset)
 {
     if (!page)
         return;
     const QString defaultName = defaultMsgName();
-    const QString text = vpjson::programOf(page);
-    if (!text.isEmpty()) {
-        if (!vpjson::parse(text).contains(QStringLiteral("broadcasts")))
-            addMsg(defaultName, QString());
-        if (reset) {
-            for (CKVRootObject *object : page->objects()) {
-                if (object)
-                    vpjson::setProgram(object, QString());
-            }
-            vpjson::setProgram(page, QString());
-            addMsg(defaultName, QString());
+    if (reset) {
+        for (CKVRootObject *object : page->objects()) {
+            if (object)
+                vpjson::setProgram(object, QString());
         }
-    } else {
-        addMsg(defaultName, QString());
+        vpjson::setProgram(page, QString());
     }
+    ensureDefaultMsg(page, defaultName);
     checkObjectLoaded(page->pageGUID());
     if (IDocument *document = currentDocument())
         emit notifySwitchPage(document->currentPageIndex() + 1);

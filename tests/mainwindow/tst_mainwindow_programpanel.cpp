@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
+#include "document/MultiPageController.h"
 #include "mainwindow/KVMainWindow.h"
 #include "vpfront/KVVPController.h"
 #include "vpfront/VPProgramJson.h"
@@ -233,6 +235,25 @@ private slots:
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("\"value\":\"") + first + QLatin1Char('"')));
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();
+    }
+
+    // A copied page starts without programs; its original keeps its own.
+    void copiedPageStartsEmpty()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString program = QStringLiteral("{\"blocks\":[{\"id\":\"h\",\"opcode\":\"event_whenflagclicked\"}],"
+                                               "\"broadcasts\":[{\"name\":\"go\"}]}");
+        vpjson::setProgram(page, program);
+        const int index = m_document->getCurrentPageIndex();
+        m_instance->getMultiPageController()->copyPage(index);
+        IKvPage *copy = m_document->getPage(index);
+        QVERIFY(copy != page);
+        QCOMPARE(vpjson::programOf(page), program);
+        QVERIFY(!vpjson::programOf(copy).contains(QStringLiteral("event_whenflagclicked")));
+        m_document->setCurrentPageIndex(index);
+        QCOMPARE(m_vp->getMsg(true), QStringList{CKVVPController::defaultMsgName()});
+        m_document->removePage(index);
+        vpjson::setProgram(page, QString());
     }
 
 private:
