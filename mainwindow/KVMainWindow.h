@@ -231,7 +231,7 @@ public:
     Q_INVOKABLE int showMessage(const QString &msgTitle, const QString &msgContent,
                                 const QString &strType = QStringLiteral("OK"),
                                 const QString &strIcon = QStringLiteral("INFO"));
-    int showMsgBox(const QString &title, const QString &text, int buttons, int icon);
+    int showMsgBox(const QString &title, const QString &text, int buttons, int icon) override;
     bool isMessageBoxShowing() const;
     // Shows the QML message page (types "info", "warning", "toast", "yes_no")
     // and returns at once; follow with waitDialogResult("KvMessageDialog.qml")
@@ -360,7 +360,7 @@ public:
     // ---- property records (KVMainWindowRecords.cpp) ----
     QVariantMap docInfo() const;
     void setDocInfo(const QVariantMap &info);
-    QString curDirectory() const;
+    QString curDirectory() const override;
     // Empty = the default pictures folder.
     Q_INVOKABLE void setCurDirectory(const QString &folder);
     QVariantMap colorInfo() const;
@@ -775,6 +775,9 @@ public:
     void vpProgramStarted() override;
     // Programs stopped: the scroll steps and the tool come back.
     void vpProgramStopped() override;
+    // A file to save or open, asked with the system's file dialog.
+    QString chooseFileName(bool save, const QString &caption, const QString &folder,
+                           const QString &filter) override;
     // A program edit was stored: the current document and its tab are marked.
     void setCurrentModify(bool modified) override;
     // The panel asks the running programs to stop (simStopProgramRunning) before its dialogs.
@@ -1149,7 +1152,7 @@ public:
     Q_INVOKABLE void doMenuSaveAsFile(bool isSave = false, bool isSingleLayer = false, bool saveTitle = true);
     Q_INVOKABLE QString getDefaultFileName();
     // The last save folder, ending with "/".
-    QString getAppSaveDir();
+    QString getAppSaveDir() override;
     void setAppSaveDir(const QString &filePath);
     // JPEG writer behind the options page; with bFileSizeOnly it only reports
     // the size the file would have (updateJpegFileSize, KiB), writing nothing.

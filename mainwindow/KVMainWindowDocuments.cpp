@@ -19,6 +19,7 @@
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
 #include "util/UtilFunction.h"
+#include "vpfront/KVVPController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -98,6 +99,13 @@ void CKVMainWindow::connectDocuments()
         connect(pages, &CMultiPageController::pageCopied, this, [this](int index) {
             refreshPageRatios();
             gotoPage(index + 1);
+            // The copy (placed at `index`, before its original) starts
+            // without programs on itself or its objects.
+            IFramework *framework = d->services.framework;
+            IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+            IKvPage *copy = document ? document->getPage(index) : nullptr;
+            if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController(); vp && copy)
+                vp->addPageDefaultMsg(copy, true);
             emit notifyUpdatePageScene(-1);
         });
         connect(pages, &CMultiPageController::deletePageRequested, this, &CKVMainWindow::deletePage);
@@ -421,6 +429,11 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
         if (document && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
             document->setProperty(QLatin1String(DocumentKey::DocName),
                                   unpacked ? QFileInfo(info.absolutePath()).fileName() : info.fileName());
+    }
+    // The variables and lists its pages kept become the document's.
+    if (document && document->pageCount() > 0) {
+        if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
+            vp->loadDocument();
     }
     notifyDocumentChanged(true);
     // Opened from the home page, the document is shown at once, as a picture is.

@@ -15,6 +15,7 @@
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "vpfront/KVAnimatedController.h"
+#include "vpfront/VPFullScreenWindow.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -81,9 +82,12 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         programPageSwitched();
         break;
     case NC_PAGE_LIST_CHANGED:
-        // The full-screen run window would follow the page here; it is not built yet.
-        if (framework && framework->getCurrentDocument())
+        if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr) {
+            // The run window, while shown, follows the current page.
+            if (CVPFullScreenWindow *run = d->programs.fullScreen.data(); run && run->isVisible())
+                run->setCurrentPage(document->getCurrentPageIndex());
             fitPageInView();
+        }
         refreshViewZoom();
         break;
     case NC_OBJECT_SETTINGS:

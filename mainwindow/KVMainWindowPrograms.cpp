@@ -15,7 +15,15 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
+#include <QFileDialog>
 #include <QScrollBar>
+
+QString CKVMainWindow::chooseFileName(bool save, const QString &caption, const QString &folder,
+                                      const QString &filter)
+{
+    return save ? QFileDialog::getSaveFileName(nullptr, caption, folder, filter)
+                : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+}
 
 void CKVMainWindow::vpProgramStarted()
 {
@@ -86,9 +94,12 @@ void CKVMainWindow::enterVPFullScreenMode(int mode)
         view->hide();
     MainWindowProgramState &p = d->programs;
     if (!p.fullScreen) {
-        p.fullScreen = new CVPFullScreenWindow(this);
+        CKVAppInstance *instance = CKVAppInstance::GetInstance();
+        p.fullScreen = new CVPFullScreenWindow(this, instance ? instance->getVPController() : nullptr);
         connect(p.fullScreen.data(), &CVPFullScreenWindow::eventMouseMove, this,
                 [this](QPoint &pos) { slotMouseMove(pos); });
+        connect(p.fullScreen.data(), &CVPFullScreenWindow::leftFullScreen, this,
+                &CKVMainWindow::exitVPFullScreenMode);
     }
     if (!p.fullScreen->isVisible())
         p.fullScreen->enterFullScreen(mode, mode != 0 ? d->notice.currentObject : nullptr);

@@ -139,6 +139,23 @@ public:
     virtual void vpProgramStopped() {}
     virtual void setCurrentModify(bool modified) { Q_UNUSED(modified) }
     virtual CKVRootObject *getSelectedObject() { return nullptr; }
+    // The window's message box (buttons and icon as the message box widget
+    // numbers them; answers 0 Yes/OK, 1 No, 2 Cancel), the folder files are
+    // saved to, and a file chosen by the user ("" when cancelled). A window
+    // without them answers Cancel, "" and "".
+    virtual int showMsgBox(const QString &title, const QString &text, int buttons, int icon)
+    {
+        Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(buttons) Q_UNUSED(icon)
+        return 2;
+    }
+    virtual QString getAppSaveDir() { return QString(); }
+    virtual QString curDirectory() const { return QString(); }
+    virtual QString chooseFileName(bool save, const QString &caption, const QString &folder,
+                                   const QString &filter)
+    {
+        Q_UNUSED(save) Q_UNUSED(caption) Q_UNUSED(folder) Q_UNUSED(filter)
+        return QString();
+    }
 
 protected:
     ~IKVMainWindow() = default;

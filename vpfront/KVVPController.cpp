@@ -361,6 +361,8 @@ void CKVVPController::updateBlockData(const QVariantList &modifyBlocks, const QS
     QString newText = vpblocks::mergeBlockRecords(oldText, modifyBlocks, deleteBlocks, object, &deletedDefinitions);
     if (!deletedDefinitions.isEmpty())
         vpblocks::syncProcedureCalls(newText, deletedDefinitions);
+    if (isPaste && !newText.isEmpty())
+        newText = adaptProgramToOwner(newText);
     bool made = false;
     if (!newText.isEmpty()) {
         made = true;
@@ -397,7 +399,8 @@ void CKVVPController::initBlockData(const QVariantList &modifyBlocks)
         return;
     if (!currentPage())
         return;
-    const QString text = vpblocks::mergeBlockGeometry(ownerProgram(), modifyBlocks);
+    // Shown for the first time in this document: adapted to its owner.
+    const QString text = adaptProgramToOwner(vpblocks::mergeBlockGeometry(ownerProgram(), modifyBlocks));
     if (text.isEmpty())
         return;
     setOwnerProgram(text);

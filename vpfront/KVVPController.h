@@ -18,6 +18,7 @@ class CKVRootObject;
 class IDocument;
 class IKVMainWindow;
 class IKvPage;
+class QDialog;
 class QQmlContext;
 class QWidget;
 
@@ -141,6 +142,53 @@ public:
     Q_INVOKABLE bool supportPlaceholderTextColor() const { return true; }
     Q_INVOKABLE bool useTextQtRendering() const { return true; }
 
+    // ---- program view and Scratch export ----
+    Q_INVOKABLE void viewProgram();
+    // The modal view of the owner's program text, not yet shown (null without a page).
+    QDialog *createProgramView(QWidget *parent);
+    // The program text of the window's selected object, else of the current page.
+    QString programText();
+    // Writes the current page as a Scratch 3 project; false (and a warning
+    // shown) when it could not be written.
+    bool exportProgramTo(const QString &path);
+
+    // ---- copy and paste ----
+    Q_INVOKABLE void copyBlocks();
+    Q_INVOKABLE void pasteBlocks();
+    Q_INVOKABLE void copyMoveBlocks(const QString &blockGuid, double x = 0, double y = 0);
+    // Marks the blocks the current owner cannot use and gives them its role id.
+    QString adaptProgramToOwner(const QString &programJson);
+
+    // ---- variables and lists ----
+    Q_INVOKABLE bool addVariable(const QVariantMap &info, bool isGlobal, bool isVar = true);
+    Q_INVOKABLE bool deleteVariable(const QString &varName, bool isVar = true);
+    Q_INVOKABLE bool updateVariable(const QString &oldVarName, const QVariantMap &variables, bool isVar = true);
+    Q_INVOKABLE QStringList getVariables(bool isVar = true);
+    Q_INVOKABLE QVariantMap getVariablesEx(bool isVar = true);
+    Q_INVOKABLE QVariantMap getVariableInfo(const QString &variableName, bool isVar = true);
+    Q_INVOKABLE QVariantMap getSounds();
+    Q_INVOKABLE QVariantMap getVideos();
+    // After a document was opened: the variables and lists of its pages become global.
+    void loadDocument();
+    bool isNameTaken(const QString &name, bool isGlobal);
+    static bool hasScopeRecord(const QString &programText, const QString &name);
+
+    // ---- broadcast messages ----
+    Q_INVOKABLE bool addMsg(const QString &msgName, const QString &srcBlockGuid);
+    Q_INVOKABLE void deleteMsg(const QStringList &msgs);
+    Q_INVOKABLE QStringList getMsg(bool containMsg1 = true);
+    // A new or copied page gets its default message (a copy also loses its programs).
+    void addPageDefaultMsg(IKvPage *page, bool reset);
+    static QString defaultMsgName();
+
+    // ---- list files ----
+    Q_INVOKABLE void exportListItems(const QStringList &items);
+    Q_INVOKABLE QStringList importListItems();
+    // One item a line, UTF-8; false when the file cannot be written whole.
+    static bool writeListFile(const QString &path, const QStringList &items);
+    // The trimmed non-empty lines; *ok false when unreadable or a line is over 1000 characters.
+    static QStringList readListFile(const QString &path, bool *ok);
+
     // ---- hooks of the main window ----
     void stopVPProgram(bool storeScreenSize);
     void switchPage();
@@ -150,6 +198,10 @@ public:
     void undoRedoChanged() { objectSelectChanged(); }
     void storeScreenSize();
     void clearMediaMenus(const QStringList &soundGuids, const QStringList &videoGuids);
+
+public slots:
+    // Asks for a file and exports the current page to it.
+    void exportSB3();
 
 signals:
     void notifyMsgListChanged(QString msgName, QString srcBlockGuid);

@@ -8,18 +8,6 @@ namespace vpnotices {
 
 namespace {
 
-Listener &listener()
-{
-    static Listener current;
-    return current;
-}
-
-void tell(const QString &kind, const QVariantList &arguments)
-{
-    if (listener())
-        listener()(kind, arguments);
-}
-
 QStringList items(const QVariant &value)
 {
     QStringList list;
@@ -30,9 +18,18 @@ QStringList items(const QVariant &value)
 
 } // namespace
 
-void setListener(const Listener &l)
+void variableAdded(IDocument *document, const QString &name, int icon, const QString &defaultValue,
+                   bool isPage, const QString &guid)
 {
-    listener() = l;
+    if (document)
+        document->variableAdded(name, icon, defaultValue, QString(), isPage, guid);
+}
+
+void listAdded(IDocument *document, const QString &name, const QString &colour, const QStringList &itemTexts,
+               bool isPage, const QString &guid)
+{
+    if (document)
+        document->listAdded(name, colour, itemTexts, isPage, guid);
 }
 
 void variableRemoved(IDocument *document, const QString &name, bool isPage, const QString &guid)
@@ -40,7 +37,6 @@ void variableRemoved(IDocument *document, const QString &name, bool isPage, cons
     if (!document)
         return;
     document->variableRemoved(name, isPage, guid);
-    tell(QStringLiteral("variableRemoved"), {name, isPage, guid});
 }
 
 void listRemoved(IDocument *document, const QString &name, bool isPage, const QString &guid)
@@ -48,7 +44,6 @@ void listRemoved(IDocument *document, const QString &name, bool isPage, const QS
     if (!document)
         return;
     document->listRemoved(name, isPage, guid);
-    tell(QStringLiteral("listRemoved"), {name, isPage, guid});
 }
 
 void recordChanged(IDocument *document, const QVariantMap &from, const QVariantMap &to, bool isVar,
@@ -61,13 +56,11 @@ void recordChanged(IDocument *document, const QVariantMap &from, const QVariantM
     const QString def = isVar ? to.value(QStringLiteral("defaultvalue")).toString() : QString();
     if (isVar) {
         const int icon = to.value(QStringLiteral("icon")).toInt();
-        document->variableChanged(oldName, newName, icon, def, def, isPage, guid);
-        tell(QStringLiteral("variableChanged"), {oldName, newName, icon, def, def, isPage, guid});
+        document->variableChanged(oldName, newName, icon, def, QString(), isPage, guid);
     } else {
         const QString colour = to.value(QStringLiteral("bgcolor")).toString();
         const QStringList list = items(to.value(QStringLiteral("defaultvalue")));
         document->listChanged(oldName, newName, colour, list, isPage, guid);
-        tell(QStringLiteral("listChanged"), {oldName, newName, colour, list, isPage, guid});
     }
 }
 
@@ -76,7 +69,6 @@ void timerBlockAdded(IDocument *document)
     if (!document)
         return;
     document->timerBlockAdded();
-    tell(QStringLiteral("timerBlockAdded"), {});
 }
 
 } // namespace vpnotices

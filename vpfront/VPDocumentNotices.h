@@ -1,24 +1,21 @@
 #pragma once
 
 // The notices the front end sends a document about its variables and lists.
-// Each goes to the document; a listener (a log or a test) may watch them too,
-// since the document answers nothing.
+// The document keeps its running values by them and passes each on through
+// its notifier's programScopeChanged signal.
 
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 
 class IDocument;
 
 namespace vpnotices {
 
-// kind: "variableRemoved", "listRemoved", "variableChanged", "listChanged",
-// "timerBlockAdded"; the
-// arguments in the order the document receives them.
-using Listener = std::function<void(const QString &kind, const QVariantList &arguments)>;
-void setListener(const Listener &listener);
-
+void variableAdded(IDocument *document, const QString &name, int icon, const QString &defaultValue,
+                   bool isPage, const QString &guid);
+void listAdded(IDocument *document, const QString &name, const QString &colour, const QStringList &items,
+               bool isPage, const QString &guid);
 void variableRemoved(IDocument *document, const QString &name, bool isPage, const QString &guid);
 void listRemoved(IDocument *document, const QString &name, bool isPage, const QString &guid);
 // A variable or list record changed from `from` to `to` (records as the panel writes them).

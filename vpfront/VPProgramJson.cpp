@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonParseError>
 #include <QSet>
 
 namespace vpjson {
@@ -52,6 +53,16 @@ QJsonObject parse(const QString &text)
     if (text.isEmpty())
         return QJsonObject();
     return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+bool parseStrict(const QString &text, QJsonObject &program)
+{
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (text.isEmpty() || error.error != QJsonParseError::NoError || !json.isObject())
+        return false;
+    program = json.object();
+    return true;
 }
 
 QString compact(const QJsonObject &program)

@@ -22,6 +22,8 @@ QString key();
 
 // Text that does not parse, or is empty, reads as an empty object.
 QJsonObject parse(const QString &text);
+// false when the text is not a JSON object (empty text included).
+bool parseStrict(const QString &text, QJsonObject &program);
 QString compact(const QJsonObject &program);
 
 // An owner's program text ("" without an owner).

@@ -12,8 +12,56 @@ UiPanel {
     title: Tr.s("IDS_RIGHT_PANEL_PROPERTIES", "Properties")
 
     readonly property var tools: typeof ZoToolController !== "undefined" ? ZoToolController : null
+    // "settings" or "programObject" (the block programs of the selection).
+    property string tabId: "settings"
+    property bool programLoaded: false
+
+    function showTab(id) {
+        tabId = id
+        if (id === "programObject")
+            programLoaded = true
+        if (!mainWindow)
+            return
+        mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
+        // The canvas follows the panel's new width once the layout has it.
+        Qt.callLater(function() {
+            if (!panel.mainWindow)
+                return
+            panel.mainWindow.updateWorkArea()
+            panel.mainWindow.checkResizeWorkAreaForVPPanel()
+        })
+    }
+
+    Row {
+        id: tabs
+        UiTabButton {
+            objectName: "settingsTab"
+            text: Tr.s("IDS_RIGHT_PANEL_PROPERTIES", "Properties")
+            checked: panel.tabId === "settings"
+            onClicked: panel.showTab("settings")
+        }
+        UiTabButton {
+            objectName: "programTab"
+            text: Tr.s("IDS_VP_PROGRAM", "Program")
+            checked: panel.tabId === "programObject"
+            onClicked: panel.showTab("programObject")
+        }
+    }
+
+    // The program panel, loaded once when its tab is first shown.
+    Loader {
+        objectName: "programPanel"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        active: panel.programLoaded
+        visible: panel.tabId === "programObject"
+        source: "visualprogram/mainwindow/VisualProgramMain.qml"
+    }
 
     Column {
+        y: tabs.height
+        visible: panel.tabId === "settings"
         anchors.left: parent.left
         anchors.right: parent.right
         spacing: Theme.gapS
@@ -37,9 +85,9 @@ UiPanel {
 
     // The effect and filter lists of the selected picture.
     RowLayout {
-        y: Theme.h(48)
+        y: tabs.height + Theme.h(48)
         spacing: Theme.gapM
-        visible: panel.selected > 0
+        visible: panel.selected > 0 && panel.tabId === "settings"
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")

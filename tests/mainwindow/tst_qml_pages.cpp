@@ -202,6 +202,12 @@ private slots:
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
         QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;
+        QTest::newRow("new variable") << "visualprogram/blocks/variable/CreateVariableDlg.qml"
+                                      << "isModify=0&isPage=0" << true << true;
+        QTest::newRow("new list") << "visualprogram/blocks/variable/CreateListDlg.qml" << "isModify=0&isPage=1"
+                                  << true << true;
+        QTest::newRow("new message") << "visualprogram/blocks/variable/CreateMsgDlg.qml" << "guid=" << true << true;
+        QTest::newRow("delete messages") << "visualprogram/blocks/event/DeleteMsgDlg.qml" << "" << true << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

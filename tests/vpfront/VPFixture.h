@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QWidget>
 
@@ -76,22 +77,47 @@ public:
     CKVRootObject *getSelectedObject() override { return selected; }
 };
 
-// The document notices the controller sent, as "kind:arg,arg,...".
+// A window that answers the file dialog and the message boxes from a script.
+class PromptWindow : public RecordingWindow
+{
+public:
+    QString file;
+    int answer = 0;
+    QStringList boxes;
+    int showMsgBox(const QString &, const QString &text, int buttons, int) override
+    {
+        boxes << QStringLiteral("%1:%2").arg(buttons).arg(text);
+        return answer;
+    }
+    QString chooseFileName(bool, const QString &, const QString &, const QString &) override { return file; }
+};
+
+// The notices the document passed on, as "kind:arg,arg,..." (a list as "a|b").
 class NoticeLog
 {
 public:
-    NoticeLog()
+    explicit NoticeLog(IDocument *document)
+        : spy(std::make_unique<QSignalSpy>(document->getNotifier(),
+                                           SIGNAL(programScopeChanged(QString,QVariantList))))
     {
-        vpnotices::setListener([this](const QString &kind, const QVariantList &arguments) {
-            QStringList parts;
-            for (const QVariant &argument : arguments)
-                parts << (argument.type() == QVariant::Bool ? (argument.toBool() ? "true" : "false")
-                                                            : argument.toString());
-            notices << kind + ":" + parts.join(',');
-        });
+        if (!spy->isValid())
+            qFatal("the document sends no program notices");
     }
-    ~NoticeLog() { vpnotices::setListener({}); }
-    QStringList notices;
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const QList<QVariant> &call : *spy) {
+            QStringList parts;
+            for (const QVariant &argument : call.at(1).toList())
+                parts << (argument.type() == QVariant::Bool ? (argument.toBool() ? "true" : "false")
+                          : argument.type() == QVariant::StringList ? argument.toStringList().join('|')
+                                                                     : argument.toString());
+            out << call.at(0).toString() + ":" + parts.join(',');
+        }
+        return out;
+    }
+    void clear() { spy->clear(); }
+    std::unique_ptr<QSignalSpy> spy;
 };
 
 class Fixture

@@ -151,14 +151,14 @@ private slots:
     void timerBlocksAndDefinitions()
     {
         vptest::Fixture f;
-        vptest::NoticeLog log;
+        vptest::NoticeLog log(f.doc);
         f.vp.updateBlockData(records("[{'id':'t1','opcode':'sensing_timer'},{'id':'t2','opcode':'sensing_timeroper'}]"),
                              {}, true);
-        QCOMPARE(log.notices, QStringList{"timerBlockAdded:"});
+        QCOMPARE(log.notices(), QStringList{"timerBlockAdded:"});
         f.vp.updateBlockData(records("[{'id':'t1','opcode':'sensing_timer'}]"), {}, true);
-        QCOMPARE(log.notices.size(), 2);
+        QCOMPARE(log.notices().size(), 2);
         f.vp.updateBlockData(records("[{'id':'t1','opcode':'motion_movesteps'}]"), {}, true);
-        QCOMPARE(log.notices.size(), 2);
+        QCOMPARE(log.notices().size(), 2);
         f.vp.updateBlockData({}, {"t1", "t2"}, true);
         f.vp.updateBlockData(records("[{'id':'d','opcode':'procedures_definition'},"
                                      "{'id':'c','opcode':'procedures_call','proccode':'d'}]"), {}, true);

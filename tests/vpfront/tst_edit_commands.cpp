@@ -100,7 +100,7 @@ private slots:
     void variableEditNotifiesBothWays()
     {
         vptest::Fixture f;
-        vptest::NoticeLog log;
+        vptest::NoticeLog log(f.doc);
         const QVariantMap oldRecord{{"name", "score"}, {"icon", 1}, {"defaultvalue", "0"}};
         const QVariantMap newRecord{{"name", "points"}, {"icon", 2}, {"defaultvalue", "5"}};
         const QString oldText = vpjson::appendScopeRecord(QString(), oldRecord, nullptr, true);
@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(vpjson::programOf(f.doc), newText);
         undo->undo();
         QCOMPARE(vpjson::programOf(f.doc), oldText);
-        QCOMPARE(log.notices, (QStringList{"variableChanged:score,points,2,5,5,false,",
-                                           "variableChanged:points,score,1,0,0,false,"}));
+        QCOMPARE(log.notices(), (QStringList{"variableChanged:score,points,2,5,,false,",
+                                           "variableChanged:points,score,1,0,,false,"}));
     }
 };
 

@@ -240,7 +240,7 @@ private slots:
     void deletionsTellTheDocument()
     {
         RunFixture f;
-        vptest::NoticeLog log;
+        vptest::NoticeLog log(f.doc);
         vpjson::setProgram(f.page, j("{'variables':[{'name':'pv'}],'lists':[{'name':'pl'}]}"));
         auto *sound = new fwtest::FakeObject(OT_SOUND);
         f.page->addObject(sound, QPointF(), false, false);
@@ -252,16 +252,16 @@ private slots:
         const int steps = CUndoRedo::GetInstance()->count();
         f.vp.deleteBindings({f.cat, nullptr, sound});
         const QString cat = f.cat->getObjectGUID();
-        QCOMPARE(log.notices, (QStringList{"variableRemoved:a,false," + cat, "variableRemoved:b,false," + cat,
+        QCOMPARE(log.notices(), (QStringList{"variableRemoved:a,false," + cat, "variableRemoved:b,false," + cat,
                                            "listRemoved:bag,false," + cat}));
         QCOMPARE(vpjson::programOf(dog),
                  vptest::program("{'blocks':[{'id':'a','fields':{'SOUND_MENU':{'value':''}}},"
                                  "{'id':'b','fields':{'SOUND_MENU':{'value':'keep'},'VIDEO_MENU':{'value':'" +
                                  sound->getObjectGUID() + "'}}}]}"));
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
-        log.notices.clear();
+        log.clear();
         f.vp.deletePage(f.page);
-        QCOMPARE(log.notices, (QStringList{"variableRemoved:pv,true," + f.page->pageGUID(),
+        QCOMPARE(log.notices(), (QStringList{"variableRemoved:pv,true," + f.page->pageGUID(),
                                            "listRemoved:pl,true," + f.page->pageGUID()}));
     }
 

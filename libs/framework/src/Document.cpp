@@ -509,6 +509,11 @@ void CDocument::setNamedValue(const QString &key, const QVariant &value)
         d->values.remove(key);
 }
 
+void CDocument::tellProgramScope(const QString &kind, const QVariantList &arguments)
+{
+    emit d->notifier.programScopeChanged(kind, arguments);
+}
+
 QObject *CDocument::getNotifier()
 {
     return &d->notifier;

@@ -168,6 +168,8 @@ private:
     CPage *programPage(const QString &ownerGuid);
     CKVRootObject *programDisplay(int kind, const QVariantMap &command, const QString &name);
     QString programKey(const QVariantMap &command, const QString &name, bool isList);
+    // Sends a variable, list or timer notice on the notifier.
+    void tellProgramScope(const QString &kind, const QVariantList &arguments);
     QHash<QString, QString> m_programValues;
     QHash<QString, QStringList> m_programLists;
     // Page-list notice (21) for the current document's page bar.

@@ -441,32 +441,92 @@ void CDocument::listCommand(const QVariantMap &command)
 
 void CDocument::stopAllSounds() {}
 
+namespace {
+
+// Whether a kept value's key (owner ":" id) belongs to the variable or list
+// `name` of the scope: a page's ("page:"), an object's (its GUID) or, with
+// no owner, any owner's copy of a global one.
+bool keyOf(const QString &key, const QString &name, bool isPage, const QString &guid)
+{
+    if (!key.endsWith(QLatin1String(":name:") + name))
+        return false;
+    if (isPage)
+        return key.startsWith(QLatin1String("page:"));
+    return guid.isEmpty() || key.startsWith(guid + QLatin1Char(':'));
+}
+
+template <typename Map>
+void forgetKept(Map &kept, const QString &name, bool isPage, const QString &guid)
+{
+    for (auto it = kept.begin(); it != kept.end();)
+        it = keyOf(it.key(), name, isPage, guid) ? kept.erase(it) : std::next(it);
+}
+
+template <typename Map>
+void renameKept(Map &kept, const QString &oldName, const QString &newName, bool isPage, const QString &guid)
+{
+    if (oldName == newName)
+        return;
+    const QList<QString> keys = kept.keys();
+    for (const QString &key : keys) {
+        if (!keyOf(key, oldName, isPage, guid))
+            continue;
+        const QString renamed = key.left(key.size() - oldName.size()) + newName;
+        kept.insert(renamed, kept.take(key));
+    }
+}
+
+} // namespace
+
 void CDocument::variableAdded(const QString &name, int icon, const QString &def,
                               const QString &value, bool isPage, const QString &ownerGuid)
 {
+    tellProgramScope(QStringLiteral("variableAdded"), {name, icon, def, value, isPage, ownerGuid});
 }
 
+// Values kept by name follow a new name; a changed record leaves a kept value
+// alone (the program set it).
 void CDocument::variableChanged(const QString &oldName, const QString &newName, int icon,
                                 const QString &def, const QString &value, bool isPage,
                                 const QString &guid)
 {
+    SettleProgramValues();
+    renameKept(m_programValues, oldName, newName, isPage, guid);
+    tellProgramScope(QStringLiteral("variableChanged"), {oldName, newName, icon, def, value, isPage, guid});
 }
 
-void CDocument::variableRemoved(const QString &name, bool isPage, const QString &guid) {}
+void CDocument::variableRemoved(const QString &name, bool isPage, const QString &guid)
+{
+    SettleProgramValues();
+    forgetKept(m_programValues, name, isPage, guid);
+    tellProgramScope(QStringLiteral("variableRemoved"), {name, isPage, guid});
+}
 
 void CDocument::listAdded(const QString &name, const QString &colour, const QStringList &items,
                           bool isPage, const QString &guid)
 {
+    tellProgramScope(QStringLiteral("listAdded"), {name, colour, items, isPage, guid});
 }
 
 void CDocument::listChanged(const QString &oldName, const QString &newName, const QString &colour,
                             const QStringList &items, bool isPage, const QString &guid)
 {
+    SettleProgramValues();
+    renameKept(m_programLists, oldName, newName, isPage, guid);
+    tellProgramScope(QStringLiteral("listChanged"), {oldName, newName, colour, items, isPage, guid});
 }
 
-void CDocument::listRemoved(const QString &name, bool isPage, const QString &guid) {}
+void CDocument::listRemoved(const QString &name, bool isPage, const QString &guid)
+{
+    SettleProgramValues();
+    forgetKept(m_programLists, name, isPage, guid);
+    tellProgramScope(QStringLiteral("listRemoved"), {name, isPage, guid});
+}
 
-void CDocument::timerBlockAdded() {}
+void CDocument::timerBlockAdded()
+{
+    tellProgramScope(QStringLiteral("timerBlockAdded"), {});
+}
 
 void CDocument::showBegin() {}
 

@@ -209,7 +209,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
         const Costume costume = makeCostume(picture, QStringLiteral("costume1"));
         costumes.append(costume);
         const int style = obj->getVPRotateType();
-        const double direction = std::fmod(obj->getVPRotateDegree() + 90, 360);
+        // The engine's heading: an object that turns all around faces its drawn
+        // rotation, the others their logical direction (0 east, clockwise); the
+        // player counts 90 for east.
+        const double heading = style == VP_ROTATE_ALL_AROUND ? obj->getRotate() : obj->getVPRotateDegree();
+        const double direction = std::fmod(std::fmod(heading + 90, 360) + 360, 360);
         targets.append(QJsonObject{
             {QStringLiteral("isStage"), false},
             {QStringLiteral("name"), name},

@@ -1,0 +1,114 @@
+import QtQuick 2.15
+import Velmora.Ui 1.0
+import com.kestrova.CVPBlock 1.0
+import "BlockRecords.js" as Records
+
+// One block of the code area or of the palette: its outline, its label, and
+// the press, drag and release that the code area turns into edits. Presses
+// count only inside the outline.
+Item {
+    id: block
+
+    // The block's record (a palette block: a template record).
+    property var record: ({})
+    // Its laid-out geometry {x, y, w, h, top, second, bottom}.
+    property var geometry: ({})
+    // The code area that carries out drags (see CodeTabContent).
+    property var host: null
+    property bool inPalette: false
+    property bool selected: false
+    property bool highlighted: false
+    property point pressAt: Qt.point(0, 0)
+    property bool dragging: false
+
+    readonly property int shape: record.blockType !== undefined ? record.blockType : 0
+    // Broadcast and receive blocks choose a message from a menu.
+    readonly property bool hasMessage: !!(record.fields && record.fields.BROADCAST_OPTION)
+    readonly property var messages: hasMessage && host ? host.messageItems : []
+
+    x: geometry.x !== undefined ? geometry.x : 0
+    y: geometry.y !== undefined ? geometry.y : 0
+    width: geometry.w !== undefined ? geometry.w : Theme.w(120)
+    height: geometry.h !== undefined ? geometry.h : Theme.h(40)
+    opacity: record.unavailable ? 0.4 : 1
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label.text
+
+    CVPBlock {
+        id: outline
+        objectName: "outline"
+        anchors.fill: parent
+        blockType: block.shape
+        cornerRadius: 5 * Theme.wr
+        penWidth: 2 * Theme.wr
+        buckleDeep: 5 * Theme.hr
+        embraceLeftWidth: 16 * Theme.wr
+        embraceTopHeight: block.geometry.top !== undefined ? block.geometry.top : 0
+        embraceBottomHeight: block.geometry.bottom !== undefined ? block.geometry.bottom : 0
+        embraceSecondHeight: block.geometry.second !== undefined ? block.geometry.second : 0
+        bgColor: block.host ? block.host.colourOf(block.record.opcode) : Theme.colors.btnPrimaryNormal
+        blockHighLight: block.highlighted || block.selected
+        blockEnabled: !block.record.disabled
+    }
+
+    UiLabel {
+        id: label
+        x: Theme.w(12)
+        y: block.shape === 1 ? Theme.h(20) : 0
+        height: block.shape >= 3 && block.shape <= 5 ? (block.geometry.top || block.height)
+                                                     : block.height - (block.shape === 1 ? Theme.h(20) : 0)
+        width: block.width - Theme.w(16)
+        verticalAlignment: Text.AlignVCenter
+        color: Theme.colors.mainText
+        text: Records.labelText(block.record, function(key, fallback) { return Tr.s(key, fallback) })
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        containmentMask: outline
+        acceptedButtons: Qt.LeftButton
+        preventStealing: true
+        onPressed: function(mouse) {
+            block.pressAt = block.mapToItem(null, mouse.x, mouse.y)
+            block.dragging = false
+        }
+        onPositionChanged: function(mouse) {
+            if (!block.host)
+                return
+            var now = block.mapToItem(null, mouse.x, mouse.y)
+            var dx = now.x - block.pressAt.x
+            var dy = now.y - block.pressAt.y
+            if (!block.dragging && Math.abs(dx) + Math.abs(dy) >= 2)
+                block.dragging = block.host.beginDrag(block, block.pressAt)
+            if (block.dragging)
+                block.host.dragBy(dx, dy)
+        }
+        onReleased: {
+            if (!block.host)
+                return
+            if (block.dragging)
+                block.host.endDrag()
+            else if (!block.inPalette)
+                block.host.select(block.record.id)
+            block.dragging = false
+        }
+        onDoubleClicked: if (block.host && !block.inPalette) block.host.runAlone(block.record.id)
+    }
+
+    UiComboBox {
+        id: messageMenu
+        objectName: "messageMenu"
+        visible: block.hasMessage && !block.inPalette && !!block.host
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.gapS
+        y: block.shape === 1 ? Theme.h(20) : 0
+        width: Theme.w(130)
+        height: block.height - y - Theme.h(6)
+        model: block.messages
+        currentIndex: block.hasMessage ? block.messages.indexOf(String(block.record.fields.BROADCAST_OPTION.value)) : -1
+        Accessible.name: Tr.s("IDS_VP_MESSAGE_MENU", "Message")
+        onActivated: function(index) { block.host.chooseMessage(block.record.id, index) }
+    }
+}

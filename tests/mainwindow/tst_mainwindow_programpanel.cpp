@@ -1,0 +1,270 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "document/MultiPageController.h"
+#include "mainwindow/KVMainWindow.h"
+#include "vpfront/KVVPController.h"
+#include "vpfront/VPProgramJson.h"
+
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QQuickItem *findItem(QQuickWidget *view, const char *name)
+{
+    return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+}
+
+// Through the item tree: views parent their delegates as items only.
+QQuickItem *findInTree(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findInTree(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool paletteHas(QQuickItem *area, const QString &opcode)
+{
+    for (const QVariant &row : area->property("paletteRows").toList())
+        if (row.toMap().value("opcode").toString() == opcode)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The block panel of the right panel, in the window's own view.
+class TestMainWindowProgramPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_instance = mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_window = new CKVMainWindow;
+        m_window->resize(1600, 1000);
+        m_vp = m_instance->getVPController();
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setPageIndex(1);
+        m_view = m_window->mainView();
+        QVERIFY(m_view);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(m_view, "programTab"), 5000);
+        // The right panel shows the program tab, without a warning.
+        mwtest::QmlMessageCatcher catcher;
+        for (QQuickItem *up = findItem(m_view, "programTab"); up; up = up->parentItem()) {
+            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
+                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
+                break;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((m_area = findItem(m_view, "codeTabContent")), 5000);
+        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        m_vp->stopVPProgram(false);
+    }
+    void cleanupTestCase()
+    {
+        m_vp->stopProgram();
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void toolbarFollowsTheSelection()
+    {
+        m_vp->setSelectedBlock(QString());
+        QVERIFY(!findItem(m_view, "copyButton")->isEnabled());
+        QVERIFY(!findItem(m_view, "deleteButton")->isEnabled());
+        QVERIFY(findItem(m_view, "pasteButton")->isEnabled());
+        QVERIFY(findItem(m_view, "fullScreenButton")->isEnabled());
+        m_vp->setSelectedBlock(QStringLiteral("some-block"));
+        QVERIFY(findItem(m_view, "copyButton")->isEnabled());
+        QVERIFY(findItem(m_view, "deleteButton")->isEnabled());
+        m_vp->setSelectedBlock(QString());
+    }
+
+    void runningCoverTakesClicks()
+    {
+        QQuickItem *code = findItem(m_view, "codeArea");
+        QQuickItem *cover = findItem(m_view, "runningCover");
+        QVERIFY(code && cover);
+        const QPoint inCode = centreOf(code);
+        m_vp->startProgram();
+        QTRY_VERIFY(cover->isVisible());
+        m_vp->setSelectedBlock(QStringLiteral("kept"));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, inCode);
+        QCOMPARE(m_vp->selectedBlock(), QStringLiteral("kept"));
+        m_vp->stopProgram();
+        QTRY_VERIFY(!cover->isVisible());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, inCode);
+        QCOMPARE(m_vp->selectedBlock(), QString());
+    }
+
+    void zoomIsHeld_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("up past 2.0") << 25 << 2.0;
+        QTest::newRow("down past 0.5") << -25 << 0.5;
+    }
+    void zoomIsHeld()
+    {
+        QFETCH(int, steps);
+        QFETCH(double, zoom);
+        m_area->setProperty("zoom", 1.0);
+        const QPoint at = centreOf(findItem(m_view, "codeArea"));
+        for (int i = 0; i < std::abs(steps); ++i) {
+            QWheelEvent wheel(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_view->quickWindow(), &wheel);
+        }
+        QCOMPARE(m_area->property("zoom").toDouble(), zoom);
+    }
+
+    void greenFlagOnlyOnTheFirstPage()
+    {
+        QTRY_VERIFY(paletteHas(m_area, "event_whenflagclicked"));
+        m_document->insertPage(1, m_document->createPage());
+        m_document->setCurrentPageIndex(1);
+        m_vp->switchPage();
+        QTRY_VERIFY(!paletteHas(m_area, "event_whenflagclicked"));
+        m_document->setCurrentPageIndex(0);
+        m_vp->switchPage();
+        QTRY_VERIFY(paletteHas(m_area, "event_whenflagclicked"));
+    }
+
+    // The variable dialog marks an empty or taken name and stays; a free name
+    // makes the variable and closes.
+    void variableDialogChecksTheName()
+    {
+        const QString name = QStringLiteral("visualprogram/blocks/variable/CreateVariableDlg.qml");
+        auto open = [&] {
+            m_window->showDialog(name, QStringLiteral("isModify=0&isPage=1"), false, 100, 100, 560, 520);
+            QQuickWidget *view = m_window->dialogView(name);
+            return view;
+        };
+        QQuickWidget *view = open();
+        QVERIFY(view);
+        QQuickItem *field = findItem(view, "nameField");
+        QVERIFY(field);
+        field->forceActiveFocus();
+        mwtest::pressKey(view, Qt::Key_Return);
+        QVERIFY(!field->property("errorText").toString().isEmpty());
+        QVERIFY(m_window->dialogView(name));
+        field->setProperty("text", QStringLiteral("score"));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(name), QStringLiteral("confirm"));
+        QVERIFY(m_vp->getVariables().contains(QStringLiteral("score")));
+
+        view = open();
+        field = findItem(view, "nameField");
+        field->setProperty("text", QStringLiteral("score"));
+        field->forceActiveFocus();
+        mwtest::pressKey(view, Qt::Key_Return);
+        QVERIFY(!field->property("errorText").toString().isEmpty());
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
+        QCOMPARE(m_window->waitDialogResult(name), QStringLiteral("cancel"));
+        QVERIFY(m_vp->deleteVariable(QStringLiteral("score")));
+    }
+
+    // The message dialogs add a message and delete it again.
+    void messageDialogs()
+    {
+        const QString create = QStringLiteral("visualprogram/blocks/variable/CreateMsgDlg.qml");
+        m_window->showDialog(create, QStringLiteral("guid="), false, 100, 100, 460, 300);
+        QQuickWidget *view = m_window->dialogView(create);
+        QVERIFY(view);
+        findItem(view, "nameField")->setProperty("text", QStringLiteral("  go  "));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(create), QStringLiteral("confirm"));
+        QVERIFY(m_vp->getMsg(false).contains(QStringLiteral("go")));
+
+        const QString remove = QStringLiteral("visualprogram/blocks/event/DeleteMsgDlg.qml");
+        m_window->showDialog(remove, QString(), false, 100, 100, 460, 420);
+        view = m_window->dialogView(remove);
+        QVERIFY(view);
+        QQuickItem *dialog = view->rootObject();
+        QCOMPARE(dialog->property("confirmEnabled").toBool(), false);
+        QMetaObject::invokeMethod(dialog, "tick", Q_ARG(QVariant, QStringLiteral("go")), Q_ARG(QVariant, true));
+        QVERIFY(dialog->property("confirmEnabled").toBool());
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_window->waitDialogResult(remove), QStringLiteral("confirm"));
+        QVERIFY(!m_vp->getMsg(false).contains(QStringLiteral("go")));
+    }
+
+    // A broadcast block's menu lists the page's messages and stores a choice.
+    void messageMenuFollowsTheMessages()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString first = CKVVPController::defaultMsgName();
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"b1\",\"opcode\":\"event_broadcast\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"20\","
+                                                "\"y\":\"20\",\"fields\":{\"BROADCAST_OPTION\":{\"value\":\"\"}}}]}"));
+        m_vp->objectSelectChanged();
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu")));
+        QCOMPARE(menu->property("model").toStringList().mid(1), QStringList{first});
+        QVERIFY(m_vp->addMsg(QStringLiteral("go"), QStringLiteral("b1")));
+        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu"))
+                    && menu->property("model").toStringList().size() == 4);
+        QCOMPARE(menu->property("currentText").toString(), QStringLiteral("go"));
+        // Choosing the default message stores it on the block.
+        QMetaObject::invokeMethod(m_area, "chooseMessage", Q_ARG(QVariant, QStringLiteral("b1")), Q_ARG(QVariant, 2));
+        QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("\"value\":\"") + first + QLatin1Char('"')));
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+    }
+
+    // A copied page starts without programs; its original keeps its own.
+    void copiedPageStartsEmpty()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString program = QStringLiteral("{\"blocks\":[{\"id\":\"h\",\"opcode\":\"event_whenflagclicked\"}],"
+                                               "\"broadcasts\":[{\"name\":\"go\"}]}");
+        vpjson::setProgram(page, program);
+        const int index = m_document->getCurrentPageIndex();
+        m_instance->getMultiPageController()->copyPage(index);
+        IKvPage *copy = m_document->getPage(index);
+        QVERIFY(copy != page);
+        QCOMPARE(vpjson::programOf(page), program);
+        QVERIFY(!vpjson::programOf(copy).contains(QStringLiteral("event_whenflagclicked")));
+        m_document->setCurrentPageIndex(index);
+        QCOMPARE(m_vp->getMsg(true), QStringList{CKVVPController::defaultMsgName()});
+        m_document->removePage(index);
+        vpjson::setProgram(page, QString());
+    }
+
+private:
+    CKVAppInstance *m_instance = nullptr;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    CKVVPController *m_vp = nullptr;
+    IDocument *m_document = nullptr;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_area = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowProgramPanel)
+#include "tst_mainwindow_programpanel.moc"

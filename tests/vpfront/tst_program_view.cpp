@@ -1,0 +1,145 @@
+#include "ScratchPlayer.h"
+#include "TestMain.h"
+#include "VPFixture.h"
+
+#include <QDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <cmath>
+
+using vptest::records;
+
+namespace {
+
+// A green-flag script that moves 10 steps and turns 15 degrees.
+void addMoveAndTurn(vptest::Fixture &f)
+{
+    f.vp.updateBlockData(records(
+        "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'move','parent':'','blockType':1,"
+        "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+        "{'id':'move','opcode':'motion_movesteps','topLevel':false,'next':'turn','parent':'hat','blockType':0,"
+        "'buckBlock':true,'x':'20','y':'60','inputs':{'STEPS':{'value':'10','extern':''}},'fields':{}},"
+        "{'id':'turn','opcode':'motion_turnright','topLevel':false,'next':'','parent':'move','blockType':0,"
+        "'buckBlock':true,'x':'20','y':'100','inputs':{'DEGREES':{'value':'15','extern':''}},'fields':{}}]"),
+                         {}, true);
+}
+
+} // namespace
+
+// The program text view and the Scratch export behind its button.
+class TestProgramView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pythonTextParses()
+    {
+        const QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        vptest::Fixture f;
+        CKVRootObject *cat = f.addShape("Cat");
+        f.select(cat);
+        addMoveAndTurn(f);
+        std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
+        QVERIFY(view);
+        const QString text = view->findChild<QTextEdit *>()->toPlainText();
+        QVERIFY2(!text.trimmed().isEmpty(), "no program text");
+        QProcess parse;
+        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
+        QVERIFY(parse.waitForStarted());
+        parse.write(text.toUtf8());
+        parse.closeWriteChannel();
+        QVERIFY(parse.waitForFinished(30000));
+        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+    }
+
+    void exportDisabledWhileRunning()
+    {
+        vptest::Fixture f;
+        CKVRootObject *cat = f.addShape("Cat");
+        f.select(cat);
+        addMoveAndTurn(f);
+        f.vp.startProgram();
+        QVERIFY(f.vp.vpRunning());
+        std::unique_ptr<QDialog> running(f.vp.createProgramView(nullptr));
+        QVERIFY(!running->findChild<QPushButton *>("exportButton")->isEnabled());
+        f.vp.stopProgram();
+        std::unique_ptr<QDialog> stopped(f.vp.createProgramView(nullptr));
+        QVERIFY(stopped->findChild<QPushButton *>("exportButton")->isEnabled());
+    }
+
+    void failedExportIsShown()
+    {
+        vptest::Fixture f;
+        vptest::PromptWindow window;
+        f.vp.setMainWindow(&window);
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        window.file = dir.filePath("file/page.sb3");
+        f.vp.exportSB3();
+        QCOMPARE(window.boxes.size(), 1);
+        window.file.clear(); // cancelled: nothing
+        f.vp.exportSB3();
+        QCOMPARE(window.boxes.size(), 1);
+    }
+
+    void exportedFilePlaysAlike()
+    {
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        vptest::Fixture f;
+        vptest::PromptWindow window;
+        f.vp.setMainWindow(&window);
+        CKVRootObject *cat = f.addShape("Cat", QPointF(200, 150));
+        f.select(cat);
+        window.selected = cat;
+        addMoveAndTurn(f);
+        QTemporaryDir dir;
+        window.file = dir.filePath("page"); // no suffix is added
+        std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
+        QTest::mouseClick(view->findChild<QPushButton *>("exportButton"), Qt::LeftButton);
+        QVERIFY(window.boxes.isEmpty());
+        QVERIFY(QFileInfo::exists(window.file));
+        const QString projectFile = dir.filePath("project.json");
+        const scratchtest::Played played = scratchtest::play(node, window.file, {"--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
+        QFile project(projectFile);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QJsonObject start;
+        for (const QJsonValue &t : QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray())
+            if (t.toObject().value("name") == "Cat")
+                start = t.toObject();
+        QJsonObject theirs;
+        for (const QJsonValue &t : played.state.value("targets").toArray())
+            if (t.toObject().value("name") == "Cat")
+                theirs = t.toObject();
+        QVERIFY(!theirs.isEmpty());
+        // The player turned the object by 15 degrees and moved it 10 steps.
+        const double turned = std::fmod(theirs.value("direction").toDouble() - start.value("direction").toDouble() + 360, 360);
+        QCOMPARE(turned, 15.0);
+        const QPointF moved(theirs.value("x").toDouble() - start.value("x").toDouble(),
+                            theirs.value("y").toDouble() - start.value("y").toDouble());
+        QCOMPARE(std::hypot(moved.x(), moved.y()), 10.0);
+
+        // Our engine ends the same way (the scene's y axis points down).
+        const QPointF before = cat->getPos();
+        f.vp.startProgram();
+        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
+        const QPointF ours = cat->getPos() - before;
+        QCOMPARE(ours.x(), moved.x());
+        QCOMPARE(-ours.y(), moved.y());
+        f.vp.stopProgram();
+    }
+};
+
+VMC_TEST_CLASS(TestProgramView)
+#include "tst_program_view.moc"
