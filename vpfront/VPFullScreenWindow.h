@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 class CKVRootObject;
-class CKVVPController;
+#include "vpfront/KVVPController.h"
 class CVPFullScreenGraphicsView;
 class IDocument;
 class IFramework;

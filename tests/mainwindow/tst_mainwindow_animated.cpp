@@ -124,15 +124,17 @@ private slots:
         QVERIFY2(shown.contains(QLatin1String("nothing was sent")), qPrintable(shown));
     }
 
-    // Grouping AI results needs a page; a shortcut without layers does nothing.
+    // Grouping AI results needs a page; a shortcut without layers does nothing,
+    // while the AI task's own call prepares an empty group for its pictures.
     void aiGroupNeedsAPage()
     {
         IKvPage *page = m_window->getCurrentPage();
         QVERIFY(page);
         const int before = page->getAllObjects().size();
         m_window->doCreateAIGCGroup(0, true);
-        m_window->doCreateAIGCGroup(0, false);
         QCOMPARE(page->getAllObjects().size(), before);
+        m_window->doCreateAIGCGroup(0, false);
+        QCOMPARE(page->getAllObjects().size(), before + 1);
         m_framework->closeDocument(m_document);
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(nullptr);

@@ -177,23 +177,23 @@ private slots:
                                          "!doRasterLayerStyles"}
                 + clipOff
                 + QStringList{"doMergeRotationAttribute", "onReplaceImage", "showCustomMaskDialog",
-                              "!doShowCustomPainterDlg", "!doMenuSaveAsImageFile"}
+                              "doShowCustomPainterDlg", "doMenuSaveAsImageFile"}
                 + tail);
         QTest::newRow("one text")
             << "text"
             << (arrangeOff + QStringList{"doDeleteObj", "lockSelectedObjects", "-", "doMenuproConvertToImage",
                                          "!doRasterLayerStyles"}
-                + clipOff + QStringList{"!doShowCustomPainterDlg", "!doMenuSaveAsImageFile"} + tail);
+                + clipOff + QStringList{"doShowCustomPainterDlg", "doMenuSaveAsImageFile"} + tail);
         QTest::newRow("one animated picture")
             << "animated"
             << (arrangeOff + QStringList{"doDeleteObj", "lockSelectedObjects", "-", "doMenuproConvertToImage",
                                          "!doRasterLayerStyles"}
-                + clipOff + QStringList{"onReplaceImage", "!doShowCustomPainterDlg", "!doMenuSaveAsImageFile"} + tail);
+                + clipOff + QStringList{"onReplaceImage", "doShowCustomPainterDlg", "doMenuSaveAsImageFile"} + tail);
         QTest::newRow("two objects")
             << "two"
             << (arrangeOff + QStringList{"doDeleteObj", "lockSelectedObjects", "-", "!doMenuproConvertToImage",
                                          "!doRasterLayerStyles"}
-                + clipOff + QStringList{"!mergerSelectedObjects", "!doShowCustomPainterDlg", "!doMenuSaveAsImageFile"}
+                + clipOff + QStringList{"mergerSelectedObjects", "doShowCustomPainterDlg", "doMenuSaveAsImageFile"}
                 + tail);
 
         const QStringList selectionHead{"duplicate", "union_copy", "reverse", "cancel", "delete", "-"};
