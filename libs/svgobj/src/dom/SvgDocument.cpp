@@ -269,12 +269,16 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::find(const std::function<bool(const QZoS
 
 QRectF QZoSvgTinyDocument::viewBox() const
 {
+    if (d->viewBoxRevision == d->revision)
+        return d->viewBoxCache;
     QVector<double> vb;
     if (svgstyle::parseNumberList(d->root->attribute(QStringLiteral("viewBox")), vb) && vb.size() == 4 && vb[2] >= 0
         && vb[3] >= 0)
-        return QRectF(vb[0], vb[1], vb[2], vb[3]);
-    const QSizeF size = intrinsicSize(d->options.percentBase);
-    return QRectF(QPointF(0, 0), size);
+        d->viewBoxCache = QRectF(vb[0], vb[1], vb[2], vb[3]);
+    else
+        d->viewBoxCache = QRectF(QPointF(0, 0), intrinsicSize(d->options.percentBase));
+    d->viewBoxRevision = d->revision;
+    return d->viewBoxCache;
 }
 
 void QZoSvgTinyDocument::setViewBox(const QRectF &box)

@@ -57,6 +57,9 @@ public:
     QZoSvgNode *root = nullptr;
     QHash<QString, QZoSvgNode *> ids;
     quint64 revision = 1;
+    // The viewBox as of revision viewBoxRevision: every percentage length asks for it.
+    quint64 viewBoxRevision = 0;
+    QRectF viewBoxCache;
     // Bumped when the root's viewBox or size changes: percentages resolve anew.
     quint32 geometryEpoch = 0;
     SvgLoadOptions options;

@@ -61,13 +61,9 @@ namespace svgdom {
 QString ownProperty(const QZoSvgNode *node, const QString &name)
 {
     const QString style = node->attribute(QStringLiteral("style"));
-    if (!style.isEmpty()) {
-        const auto decls = svgstyle::parseDeclarations(style);
-        for (int i = decls.size() - 1; i >= 0; --i) {
-            if (decls[i].first == name)
-                return decls[i].second;
-        }
-    }
+    QString value;
+    if (!style.isEmpty() && svgstyle::findDeclaration(style, name, value))
+        return value;
     return node->attribute(name).trimmed();
 }
 

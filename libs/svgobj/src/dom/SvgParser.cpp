@@ -207,13 +207,16 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
     xml.setEntityExpansionLimit(4096);
 
     // Element and attribute names repeat: one shared string each keeps the tree small.
-    QSet<QString> names;
+    // Looked up by the reader's own text, so that a repeat allocates nothing.
+    QMultiHash<uint, QString> names;
     auto intern = [&names](const QStringRef &ref) {
+        const uint key = qHash(ref);
+        for (auto it = names.constFind(key); it != names.constEnd() && it.key() == key; ++it) {
+            if (it.value() == ref)
+                return it.value();
+        }
         const QString text = ref.toString();
-        auto it = names.constFind(text);
-        if (it != names.constEnd())
-            return *it;
-        names.insert(text);
+        names.insert(key, text);
         return text;
     };
     QZoSvgNode *root = nullptr;

@@ -39,6 +39,9 @@ QString transformToString(const QTransform &t);
 
 // "a:b; c:d" → pairs, names trimmed and lower-cased, !important dropped.
 QVector<std::pair<QString, QString>> parseDeclarations(const QString &style);
+// The value of the last declaration of name (lower case) in a style text, as
+// parseDeclarations would give it, without splitting the whole text.
+bool findDeclaration(const QString &style, const QString &name, QString &value);
 QString declarationsToString(const QVector<std::pair<QString, QString>> &decls);
 
 // "#id" or "url(#id)" → "id"; anything else (files, http, data) → "".

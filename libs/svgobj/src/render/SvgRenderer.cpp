@@ -48,27 +48,22 @@ struct Ctx
     int depth = 0;
 };
 
+// A node's own style properties: its style attribute over its presentation attributes.
 class Declarations
 {
 public:
-    explicit Declarations(const QZoSvgNode *node) : m_node(node)
-    {
-        const QString style = node->attribute(QStringLiteral("style"));
-        if (!style.isEmpty())
-            m_decls = svgstyle::parseDeclarations(style);
-    }
+    explicit Declarations(const QZoSvgNode *node) : m_node(node), m_style(node->attribute(QStringLiteral("style"))) {}
     QString get(const QString &name) const
     {
-        for (int i = m_decls.size() - 1; i >= 0; --i) {
-            if (m_decls[i].first == name)
-                return m_decls[i].second;
-        }
+        QString value;
+        if (!m_style.isEmpty() && svgstyle::findDeclaration(m_style, name, value))
+            return value;
         return m_node->attribute(name).trimmed();
     }
 
 private:
     const QZoSvgNode *m_node;
-    QVector<std::pair<QString, QString>> m_decls;
+    QString m_style;
 };
 
 double clamp01(double v)
@@ -79,32 +74,32 @@ double clamp01(double v)
 Style computeStyle(const Style &parent, const QZoSvgNode *node, const Declarations &decl)
 {
     Style s = parent;
-    auto take = [&](const char *name, auto apply) {
-        const QString v = decl.get(QLatin1String(name));
+    auto take = [&](const QString &name, auto apply) {
+        const QString v = decl.get(name);
         if (!v.isEmpty() && v != QLatin1String("inherit"))
             apply(v);
     };
-    take("color", [&](const QString &v) { svgstyle::parseColor(v, s.color); });
-    take("fill", [&](const QString &v) {
+    take(QStringLiteral("color"), [&](const QString &v) { svgstyle::parseColor(v, s.color); });
+    take(QStringLiteral("fill"), [&](const QString &v) {
         const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.fill = p;
     });
-    take("stroke", [&](const QString &v) {
+    take(QStringLiteral("stroke"), [&](const QString &v) {
         const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.stroke = p;
     });
-    take("fill-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.fillOpacity = clamp01(d); });
-    take("stroke-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.strokeOpacity = clamp01(d); });
-    take("stroke-width", [&](const QString &v) {
+    take(QStringLiteral("fill-opacity"), [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.fillOpacity = clamp01(d); });
+    take(QStringLiteral("stroke-opacity"), [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.strokeOpacity = clamp01(d); });
+    take(QStringLiteral("stroke-width"), [&](const QString &v) {
         double d = 1;
         if (svgstyle::parseLength(v, svgdom::percentBaseFor(node, QString()), d) && d >= 0)
             s.strokeWidth = d;
     });
-    take("stroke-miterlimit", [&](const QString &v) { double d = 4; if (svgnum::toNumber(v, d) && d >= 1) s.miterLimit = d; });
-    take("stroke-dashoffset", [&](const QString &v) { double d = 0; if (svgstyle::parseLength(v, 100, d)) s.dashOffset = d; });
-    take("stroke-dasharray", [&](const QString &v) {
+    take(QStringLiteral("stroke-miterlimit"), [&](const QString &v) { double d = 4; if (svgnum::toNumber(v, d) && d >= 1) s.miterLimit = d; });
+    take(QStringLiteral("stroke-dashoffset"), [&](const QString &v) { double d = 0; if (svgstyle::parseLength(v, 100, d)) s.dashOffset = d; });
+    take(QStringLiteral("stroke-dasharray"), [&](const QString &v) {
         s.dashes.clear();
         if (v == QLatin1String("none"))
             return;
@@ -113,14 +108,14 @@ Style computeStyle(const Style &parent, const QZoSvgNode *node, const Declaratio
         if (svgstyle::parseNumberList(QString(v).replace(QLatin1String("px"), QString()), list, 1000))
             s.dashes = list;
     });
-    take("stroke-linecap", [&](const QString &v) {
+    take(QStringLiteral("stroke-linecap"), [&](const QString &v) {
         s.cap = v == QLatin1String("round") ? Qt::RoundCap : v == QLatin1String("square") ? Qt::SquareCap : Qt::FlatCap;
     });
-    take("stroke-linejoin", [&](const QString &v) {
+    take(QStringLiteral("stroke-linejoin"), [&](const QString &v) {
         s.join = v == QLatin1String("round") ? Qt::RoundJoin : v == QLatin1String("bevel") ? Qt::BevelJoin : Qt::SvgMiterJoin;
     });
-    take("fill-rule", [&](const QString &v) { s.fillRule = v == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill; });
-    take("visibility", [&](const QString &v) { s.visible = v != QLatin1String("hidden") && v != QLatin1String("collapse"); });
+    take(QStringLiteral("fill-rule"), [&](const QString &v) { s.fillRule = v == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill; });
+    take(QStringLiteral("visibility"), [&](const QString &v) { s.visible = v != QLatin1String("hidden") && v != QLatin1String("collapse"); });
     return s;
 }
 
