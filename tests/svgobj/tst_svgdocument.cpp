@@ -114,7 +114,7 @@ private slots:
             fanOut += "</g>";
         }
         fanOut += "</defs><use id='top' xlink:href='#l16'/>";
-        QTest::newRow("use fan-out") << svgOf(fanOut) << true;
+        QTest::newRow("use fan-out") << svgOf(fanOut) << false;
         QTest::newRow("nested group opacity") << svgOf(QByteArray("<g opacity='0.9'>").repeated(200) + "<rect width='9' height='9'/>" + QByteArray("</g>").repeated(200)) << true;
         QTest::newRow("use of itself") << svgOf("<use id='u' xlink:href='#u'/>") << true;
         QTest::newRow("href to a file") << svgOf("<image width='10' height='10' xlink:href='file:///etc/passwd'/><use xlink:href='/etc/passwd#x'/>") << true;
@@ -144,6 +144,82 @@ private slots:
         doc.render(&p, QRectF(0, 0, 64, 64));
         for (QZoSvgNode *n : doc.find({}))
             n->bounds();
+    }
+
+    // Levels of use elements that each show the level below fanOut times: the
+    // document draws about fanOut^levels elements.
+    static QByteArray useLevels(int levels, int fanOut, int shownLevel)
+    {
+        QByteArray body = "<defs><rect id='l0' width='1' height='1'/>";
+        for (int level = 1; level <= levels; ++level) {
+            body += "<g id='l" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < fanOut; ++i)
+                body += "<use xlink:href='#l" + QByteArray::number(level - 1) + "'/>";
+            body += "</g>";
+        }
+        return svgOf(body + "</defs><use id='top' xlink:href='#l" + QByteArray::number(shownLevel) + "'/>");
+    }
+
+    void useExpansionLimit_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("loads");
+        // 5 + 20 + 400 + 8000 elements drawn: an ordinary document.
+        QTest::newRow("within the limit") << useLevels(3, 20, 3) << true;
+        QTest::newRow("past the limit") << useLevels(5, 20, 5) << false;
+        // Two uses a level, 60 levels: 2^60 elements from 120 uses.
+        QTest::newRow("doubling") << useLevels(60, 2, 60) << false;
+        // Levels nobody shows still count: any node may be drawn through a later edit.
+        QTest::newRow("unshown levels") << useLevels(5, 20, 0) << false;
+        QTest::newRow("cycle inside a fan-out") << svgOf("<g id='a'><use xlink:href='#a'/><use xlink:href='#b'/><use xlink:href='#b'/></g>"
+                                                          "<g id='b'><use xlink:href='#a'/><rect width='1' height='1'/></g>") << true;
+    }
+
+    void useExpansionLimit()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, loads);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<rect id='before' width='5' height='5'/>")));
+        QCOMPARE(doc.load(svg), loads);
+        const SvgLoadReport report = doc.lastLoadReport();
+        QCOMPARE(report.ok, loads);
+        if (!loads) {
+            QVERIFY2(report.error.contains(QLatin1String("too complex")), qPrintable(report.error));
+            QVERIFY(doc.namedNode(QStringLiteral("before")));
+            return;
+        }
+        QVERIFY(doc.namedNode(QStringLiteral("l1")) || doc.namedNode(QStringLiteral("a")));
+        QImage img = svgtest::white(64);
+        QPainter p(&img);
+        doc.render(&p, QRectF(0, 0, 64, 64));
+    }
+
+    // An edit can build what a load refuses: drawing and bounds stay capped.
+    void useFanOutBuiltByEdits()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(useLevels(4, 10, 0)));
+        QZoSvgNode *defs = doc.namedNode(QStringLiteral("l4"))->parentNode();
+        // 11 more levels, each showing the one below ten times: 10^15 elements.
+        for (int level = 5; level <= 15; ++level) {
+            QZoSvgNode *g = doc.createNode(QStringLiteral("g"));
+            g->setAttribute(QStringLiteral("id"), QStringLiteral("l%1").arg(level));
+            QVERIFY(doc.insertNode(defs, g));
+            for (int i = 0; i < 10; ++i) {
+                QZoSvgNode *use = doc.createNode(QStringLiteral("use"));
+                use->setAttribute(QStringLiteral("xlink:href"), QStringLiteral("#l%1").arg(level - 1));
+                QVERIFY(doc.insertNode(g, use));
+            }
+        }
+        doc.namedNode(QStringLiteral("top"))->setAttribute(QStringLiteral("xlink:href"), QStringLiteral("#l15"));
+        QImage img = svgtest::white(64);
+        {
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 64, 64));
+        }
+        QVERIFY(img.pixel(0, 0) != qRgb(255, 255, 255)); // drawn as far as the cap allows
+        QVERIFY(doc.namedNode(QStringLiteral("top"))->bounds().isValid());
     }
 
     void sizeLimits()

@@ -26,6 +26,9 @@ public:
     void buryTree(QZoSvgNode *node);
     QZoSvgNode *cloneTree(const QZoSvgNode *node, QZoSvgTinyDocumentPrivate *target) const;
     static bool isAncestor(const QZoSvgNode *ancestor, const QZoSvgNode *node);
+    // The children as stored, comments ("#" tags) included: no copy for walks
+    // that visit every element (children() filters into a new list).
+    static const QVector<QZoSvgNode *> &storedChildren(const QZoSvgNode *node) { return node->m_children; }
     QZoSvgNode *defsForNewItems();
 
     // Parses svg text into a detached tree of fresh nodes of doc. Null (report filled)

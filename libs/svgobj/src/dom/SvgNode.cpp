@@ -601,8 +601,7 @@ QPainterPath QZoSvgNode::path() const
     if (m_pathValid && m_pathEpoch == m_doc->geometryEpoch)
         return m_pathCache;
     QPainterPath p;
-    auto len = [this](const char *name, double fallback = 0, bool *ok = nullptr) {
-        const QString key = QLatin1String(name);
+    auto len = [this](const QString &key, double fallback = 0, bool *ok = nullptr) {
         const int i = attributeIndex(key);
         if (i < 0) {
             if (ok)
@@ -622,9 +621,9 @@ QPainterPath QZoSvgNode::path() const
     };
     switch (m_kind) {
     case Rect: {
-        const double x = len("x"), y = len("y"), w = len("width"), h = len("height");
+        const double x = len(QStringLiteral("x")), y = len(QStringLiteral("y")), w = len(QStringLiteral("width")), h = len(QStringLiteral("height"));
         bool hasRx = false, hasRy = false;
-        double rx = len("rx", 0, &hasRx), ry = len("ry", 0, &hasRy);
+        double rx = len(QStringLiteral("rx"), 0, &hasRx), ry = len(QStringLiteral("ry"), 0, &hasRy);
         if (w > 0 && h > 0) {
             if (!hasRx || rx < 0)
                 rx = (hasRy && ry > 0) ? ry : 0;
@@ -640,25 +639,25 @@ QPainterPath QZoSvgNode::path() const
         break;
     }
     case Circle: {
-        const double r = len("r");
+        const double r = len(QStringLiteral("r"));
         if (r > 0)
-            p.addEllipse(QPointF(len("cx"), len("cy")), r, r);
+            p.addEllipse(QPointF(len(QStringLiteral("cx")), len(QStringLiteral("cy"))), r, r);
         break;
     }
     case Ellipse: {
         bool hasRx = false, hasRy = false;
-        double rx = len("rx", 0, &hasRx), ry = len("ry", 0, &hasRy);
+        double rx = len(QStringLiteral("rx"), 0, &hasRx), ry = len(QStringLiteral("ry"), 0, &hasRy);
         if (!hasRx)
             rx = ry;
         if (!hasRy)
             ry = rx;
         if (rx > 0 && ry > 0)
-            p.addEllipse(QPointF(len("cx"), len("cy")), rx, ry);
+            p.addEllipse(QPointF(len(QStringLiteral("cx")), len(QStringLiteral("cy"))), rx, ry);
         break;
     }
     case Line:
-        p.moveTo(len("x1"), len("y1"));
-        p.lineTo(len("x2"), len("y2"));
+        p.moveTo(len(QStringLiteral("x1")), len(QStringLiteral("y1")));
+        p.lineTo(len(QStringLiteral("x2")), len(QStringLiteral("y2")));
         break;
     case Polyline:
     case Polygon: {
@@ -673,18 +672,16 @@ QPainterPath QZoSvgNode::path() const
         break;
     }
     case Path: {
-        CSvgPathData data;
-        CSvgPathData::parse(attribute(QStringLiteral("d")), data);
-        p = data.toPainterPath();
+        p = CSvgPathData::painterPath(attribute(QStringLiteral("d")));
         break;
     }
     case Text:
         p.addRect(svgdom::textBox(this));
         break;
     case Image: {
-        const double w = len("width"), h = len("height");
+        const double w = len(QStringLiteral("width")), h = len(QStringLiteral("height"));
         if (w > 0 && h > 0)
-            p.addRect(QRectF(len("x"), len("y"), w, h));
+            p.addRect(QRectF(len(QStringLiteral("x")), len(QStringLiteral("y")), w, h));
         break;
     }
     default:

@@ -6,6 +6,7 @@
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -183,6 +184,69 @@ void applyRules(QZoSvgNode *node, const QVector<Rule> &rules)
         applyRules(child, rules);
 }
 
+// The number of elements a full drawing of the tree visits: every use element
+// counts the elements it shows once more (a use that reaches itself adds
+// nothing). A few levels of uses that each show the level below several times
+// multiply into billions, so the count stops once it is past cap.
+qint64 expandedSize(const QZoSvgNode *root, qint64 cap)
+{
+    QHash<QString, const QZoSvgNode *> ids;
+    const std::function<void(const QZoSvgNode *)> index = [&](const QZoSvgNode *n) {
+        const QString id = n->id();
+        if (!id.isEmpty() && !ids.contains(id))
+            ids.insert(id, n);
+        for (const QZoSvgNode *c : n->children())
+            index(c);
+    };
+    index(root);
+    auto targetOf = [&ids](const QZoSvgNode *use) -> const QZoSvgNode * {
+        const QString x = use->attribute(QStringLiteral("xlink:href"));
+        return ids.value(svgstyle::localReference(x.isEmpty() ? use->attribute(QStringLiteral("href")) : x));
+    };
+    // Depth first without recursion (use chains may be as long as the file):
+    // each element's size once, -1 while it is being counted.
+    QHash<const QZoSvgNode *, qint64> sizes;
+    struct Frame
+    {
+        const QZoSvgNode *node;
+        QVector<QZoSvgNode *> children;
+        int next;
+        qint64 size;
+    };
+    QVector<Frame> stack;
+    auto enter = [&](const QZoSvgNode *n) {
+        sizes.insert(n, -1);
+        stack.append(Frame{n, n->children(), 0, 1});
+    };
+    enter(root);
+    while (!stack.isEmpty()) {
+        Frame &top = stack.last();
+        const QZoSvgNode *next = nullptr;
+        if (top.next < top.children.size())
+            next = top.children[top.next];
+        else if (top.next == top.children.size() && top.node->kind() == QZoSvgNode::Use)
+            next = targetOf(top.node);
+        if (top.next <= top.children.size()) {
+            ++top.next;
+            if (!next)
+                continue;
+            const auto known = sizes.constFind(next);
+            if (known == sizes.constEnd())
+                enter(next);
+            else if (known.value() > 0)
+                top.size = std::min(cap + 1, top.size + known.value());
+            continue;
+        }
+        const Frame done = top;
+        stack.removeLast();
+        sizes.insert(done.node, done.size);
+        if (stack.isEmpty())
+            return done.size;
+        stack.last().size = std::min(cap + 1, stack.last().size + done.size);
+    }
+    return 0;
+}
+
 } // namespace
 
 QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc, const QByteArray &svg, SvgLoadReport &report)
@@ -223,6 +287,7 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
     QVector<QZoSvgNode *> stack;
     QString css;
     int count = 0;
+    int uses = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         switch (token) {
@@ -254,6 +319,8 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                 break;
             }
             QZoSvgNode *node = doc->make(QZoSvgTinyDocumentPrivate::kindOf(name, stack.isEmpty()), name);
+            if (node->kind() == QZoSvgNode::Use)
+                ++uses;
             const QXmlStreamAttributes attrs = xml.attributes();
             node->m_attrs.reserve(attrs.size());
             for (const QXmlStreamAttribute &a : attrs) {
@@ -334,6 +401,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
         return refuse(xml.errorString(), xml.lineNumber(), xml.columnNumber());
     if (!root)
         return refuse(QStringLiteral("no svg element"));
+    if (uses > 0 && expandedSize(root, QZoSvgTinyDocument::kMaxNodes) > QZoSvgTinyDocument::kMaxNodes)
+        return refuse(QStringLiteral("the document is too complex: its use elements would draw more than %1 elements")
+                          .arg(QZoSvgTinyDocument::kMaxNodes));
 
     if (!css.isEmpty()) {
         QVector<Rule> rules;

@@ -440,7 +440,9 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
 void renderChildren(Ctx &ctx, const QZoSvgNode *node, const Style &style, const QTransform &t)
 {
     const bool isSwitch = node->tagName() == QLatin1String("switch");
-    for (const QZoSvgNode *c : node->children()) {
+    for (const QZoSvgNode *c : QZoSvgTinyDocumentPrivate::storedChildren(node)) {
+        if (c->tagName().startsWith(QLatin1Char('#')))
+            continue;
         renderNode(ctx, c, style, t);
         if (isSwitch && c->kind() != QZoSvgNode::Other)
             break;
