@@ -320,13 +320,14 @@ namespace {
 
 bool effectivelyVisible(const QZoSvgNode *node)
 {
+    QString holder;
     for (const QZoSvgNode *p = node; p; p = p->parentNode()) {
-        if (svgdom::ownProperty(p, QStringLiteral("display")) == QLatin1String("none"))
+        if (svgdom::ownPropertyRef(p, QStringLiteral("display"), holder) == QLatin1String("none"))
             return false;
         if (p->kind() == QZoSvgNode::Defs || (p->kind() == QZoSvgNode::Other && p->tagName() != QLatin1String("a")))
             return false;
     }
-    return svgdom::computedProperty(node, QStringLiteral("visibility")) != QLatin1String("hidden");
+    return svgdom::computedPropertyRef(node, QStringLiteral("visibility"), holder) != QLatin1String("hidden");
 }
 
 } // namespace
@@ -346,8 +347,9 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
         const QPainterPath shape = n->shape();
         if (shape.isEmpty())
             continue;
-        if (!shape.controlPointRect().adjusted(-tolerance - n->strokeWidth(), -tolerance - n->strokeWidth(),
-                                               tolerance + n->strokeWidth(), tolerance + n->strokeWidth())
+        const double strokeWidth = n->strokeWidth();
+        if (!shape.controlPointRect().adjusted(-tolerance - strokeWidth, -tolerance - strokeWidth,
+                                               tolerance + strokeWidth, tolerance + strokeWidth)
                  .contains(docPos))
             continue;
         if (n->fill().style() != Qt::NoBrush || n->kind() == QZoSvgNode::Text || n->kind() == QZoSvgNode::Image) {
@@ -355,7 +357,7 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
                 return n;
         }
         QPainterPathStroker stroker;
-        stroker.setWidth(std::max(0.0, n->strokeWidth()) + 2 * tolerance);
+        stroker.setWidth(std::max(0.0, strokeWidth) + 2 * tolerance);
         if (stroker.width() > 0 && stroker.createStroke(shape).contains(docPos))
             return n;
     }

@@ -86,6 +86,9 @@ bool decodeDataImage(const QString &href, QImage &out);
 QString ownProperty(const QZoSvgNode *node, const QString &name);
 // The value in effect: own, else inherited from the ancestors for inherited properties.
 QString computedProperty(const QZoSvgNode *node, const QString &name);
+// The same as parts of holder, for comparisons that need no copy.
+QStringRef ownPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder);
+QStringRef computedPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder);
 QFont fontFor(const QZoSvgNode *node);
 // Percentage base of an attribute: width, height or the normalised diagonal of the viewBox.
 double percentBaseFor(const QZoSvgNode *node, const QString &name);

@@ -58,26 +58,39 @@ QString opacityText(double alpha)
 
 namespace svgdom {
 
-QString ownProperty(const QZoSvgNode *node, const QString &name)
+QStringRef ownPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder)
 {
-    const QString style = node->attribute(QStringLiteral("style"));
-    QString value;
-    if (!style.isEmpty() && svgstyle::findDeclaration(style, name, value))
+    holder = node->attribute(QStringLiteral("style"));
+    QStringRef value;
+    if (!holder.isEmpty() && svgstyle::findDeclarationRef(holder, name, value))
         return value;
-    return node->attribute(name).trimmed();
+    holder = node->attribute(name);
+    return QStringRef(&holder).trimmed();
 }
 
-QString computedProperty(const QZoSvgNode *node, const QString &name)
+QString ownProperty(const QZoSvgNode *node, const QString &name)
+{
+    QString holder;
+    return ownPropertyRef(node, name, holder).toString();
+}
+
+QStringRef computedPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder)
 {
     const bool inherited = svgstyle::isInherited(name);
     for (const QZoSvgNode *n = node; n; n = n->parentNode()) {
-        const QString v = ownProperty(n, name);
+        const QStringRef v = ownPropertyRef(n, name, holder);
         if (!v.isEmpty() && v != QLatin1String("inherit"))
             return v;
         if (!inherited && v != QLatin1String("inherit"))
             break;
     }
-    return QString();
+    return QStringRef();
+}
+
+QString computedProperty(const QZoSvgNode *node, const QString &name)
+{
+    QString holder;
+    return computedPropertyRef(node, name, holder).toString();
 }
 
 double percentBaseFor(const QZoSvgNode *node, const QString &name)
@@ -436,8 +449,9 @@ bool QZoSvgNode::isVisible() const
 {
     if (m_kind == Tombstone)
         return false;
-    return svgdom::ownProperty(this, QStringLiteral("display")) != QLatin1String("none")
-           && svgdom::ownProperty(this, QStringLiteral("visibility")) != QLatin1String("hidden");
+    QString holder;
+    return svgdom::ownPropertyRef(this, QStringLiteral("display"), holder) != QLatin1String("none")
+           && svgdom::ownPropertyRef(this, QStringLiteral("visibility"), holder) != QLatin1String("hidden");
 }
 
 bool QZoSvgNode::isDrawable() const
@@ -558,7 +572,8 @@ double QZoSvgNode::strokeWidth() const
     const svgstyle::Paint paint = svgstyle::parsePaint(svgdom::computedProperty(this, QStringLiteral("stroke")));
     if (paint.kind == svgstyle::Paint::Invalid || paint.kind == svgstyle::Paint::None)
         return 0;
-    const QString w = svgdom::computedProperty(this, QStringLiteral("stroke-width"));
+    QString holder;
+    const QStringRef w = svgdom::computedPropertyRef(this, QStringLiteral("stroke-width"), holder);
     double out = 1;
     if (!w.isEmpty() && !svgstyle::parseLength(w, svgdom::percentBaseFor(this, QString()), out))
         out = 1;
@@ -687,7 +702,8 @@ QPainterPath QZoSvgNode::path() const
     default:
         break;
     }
-    if (svgdom::computedProperty(this, QStringLiteral("fill-rule")) == QLatin1String("evenodd"))
+    QString holder;
+    if (svgdom::computedPropertyRef(this, QStringLiteral("fill-rule"), holder) == QLatin1String("evenodd"))
         p.setFillRule(Qt::OddEvenFill);
     else
         p.setFillRule(Qt::WindingFill);
@@ -761,6 +777,44 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
         }
         return box;
     }
+    if (m_kind != Use) {
+        // A leaf's box follows from the document alone: kept until its next change.
+        if (m_boundsRevision != m_doc->revision) {
+            m_boundsCache = leafBounds();
+            m_boundsRevision = m_doc->revision;
+        }
+        return m_boundsCache;
+    }
+    const QString ref = svgstyle::localReference(attribute(QStringLiteral("href")).isEmpty()
+                                                     ? attribute(QStringLiteral("xlink:href"))
+                                                     : attribute(QStringLiteral("href")));
+    QZoSvgNode *target = m_doc->ids.value(ref);
+    // A use that shows itself, directly or through others, has no extent.
+    if (!target || !target->m_attached || work.uses.contains(target) || work.uses.size() >= 16
+        || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
+        return QRectF();
+    // The target's box in its own parent's coordinates, worked out once per call
+    // however often it is shown.
+    auto known = work.useBoxes.constFind(target);
+    QPolygonF box;
+    if (known != work.useBoxes.constEnd()) {
+        box = known.value();
+    } else {
+        bool invertible = false;
+        const QTransform back = target->parentDocumentTransform().inverted(&invertible);
+        if (!invertible)
+            return QRectF();
+        work.uses.append(target);
+        const QRectF tb = target->boundsGuarded(work);
+        work.uses.removeLast();
+        box = back.map(QPolygonF(tb));
+        work.useBoxes.insert(target, box);
+    }
+    return documentTransform().map(box).boundingRect();
+}
+
+QRectF QZoSvgNode::leafBounds() const
+{
     if (m_kind == Rect) {
         const double w = numAttribute(QStringLiteral("width")), h = numAttribute(QStringLiteral("height"));
         if (w <= 0 || h <= 0) {
@@ -790,34 +844,6 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
         const QPointF b = t.map(QPointF(numAttribute(QStringLiteral("x2")), numAttribute(QStringLiteral("y2"))));
         return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                       QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-    }
-    if (m_kind == Use) {
-        const QString ref = svgstyle::localReference(attribute(QStringLiteral("href")).isEmpty()
-                                                         ? attribute(QStringLiteral("xlink:href"))
-                                                         : attribute(QStringLiteral("href")));
-        QZoSvgNode *target = m_doc->ids.value(ref);
-        // A use that shows itself, directly or through others, has no extent.
-        if (!target || !target->m_attached || work.uses.contains(target) || work.uses.size() >= 16
-            || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
-            return QRectF();
-        // The target's box in its own parent's coordinates, worked out once per call
-        // however often it is shown.
-        auto known = work.useBoxes.constFind(target);
-        QPolygonF box;
-        if (known != work.useBoxes.constEnd()) {
-            box = known.value();
-        } else {
-            bool invertible = false;
-            const QTransform back = target->parentDocumentTransform().inverted(&invertible);
-            if (!invertible)
-                return QRectF();
-            work.uses.append(target);
-            const QRectF tb = target->boundsGuarded(work);
-            work.uses.removeLast();
-            box = back.map(QPolygonF(tb));
-            work.useBoxes.insert(target, box);
-        }
-        return documentTransform().map(box).boundingRect();
     }
     return shape().boundingRect();
 }

@@ -90,21 +90,21 @@ bool readNumber(const char *&pos, const char *end, double &out)
     return true;
 }
 
-Latin1::Latin1(const QString &text) : m_data(m_small), m_size(text.size())
+Latin1::Latin1(QStringView text) : m_data(m_small), m_size(int(text.size()))
 {
     if (m_size > kSmall) {
         m_large = text.toLatin1();
         m_data = m_large.constData();
         return;
     }
-    const QChar *in = text.constData();
+    const QChar *in = text.data();
     for (int i = 0; i < m_size; ++i) {
         const ushort u = in[i].unicode();
         m_small[i] = u < 0x100 ? char(u) : '?';
     }
 }
 
-bool toNumber(const QString &text, double &out)
+bool toNumber(QStringView text, double &out)
 {
     const Latin1 bytes(text);
     const char *pos = bytes.begin();

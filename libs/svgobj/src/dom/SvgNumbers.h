@@ -5,6 +5,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 namespace svgnum {
 
@@ -25,7 +26,7 @@ bool readNumber(const char *&pos, const char *end, double &out);
 // As readNumber without the magnitude cap (only finite).
 bool readAnyNumber(const char *&pos, const char *end, double &out);
 // Whole string as one number (spaces around allowed).
-bool toNumber(const QString &text, double &out);
+bool toNumber(QStringView text, double &out);
 QString format(double value);
 
 // The Latin-1 bytes of a text for the readers above (characters past Latin-1 read
@@ -34,7 +35,7 @@ QString format(double value);
 class Latin1
 {
 public:
-    explicit Latin1(const QString &text);
+    explicit Latin1(QStringView text);
     Latin1(const Latin1 &) = delete;
     Latin1 &operator=(const Latin1 &) = delete;
     const char *begin() const { return m_data; }

@@ -156,7 +156,7 @@ Paint parsePaint(const QString &text)
     return p;
 }
 
-bool parseLength(const QString &text, double percentBase, double &out, double fontSize)
+bool parseLength(QStringView text, double percentBase, double &out, double fontSize)
 {
     const svgnum::Latin1 bytes(text);
     const char *pos = bytes.begin();
@@ -201,7 +201,7 @@ bool parseLength(const QString &text, double percentBase, double &out, double fo
     return true;
 }
 
-bool parseNumberList(const QString &text, QVector<double> &out, int limit)
+bool parseNumberList(QStringView text, QVector<double> &out, int limit)
 {
     out.clear();
     const svgnum::Latin1 bytes(text);
@@ -220,7 +220,7 @@ bool parseNumberList(const QString &text, QVector<double> &out, int limit)
     return true;
 }
 
-bool parseTransform(const QString &text, QTransform &out)
+bool parseTransform(QStringView text, QTransform &out)
 {
     out = QTransform();
     const svgnum::Latin1 bytes(text);
@@ -339,6 +339,15 @@ bool sameName(const QStringRef &key, const QString &name)
 
 bool findDeclaration(const QString &style, const QString &name, QString &value)
 {
+    QStringRef ref;
+    if (!findDeclarationRef(style, name, ref))
+        return false;
+    value = ref.toString();
+    return true;
+}
+
+bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value)
+{
     QStringRef last;
     bool found = false;
     for (int start = 0; start < style.size();) {
@@ -361,7 +370,7 @@ bool findDeclaration(const QString &style, const QString &name, QString &value)
         found = true;
     }
     if (found)
-        value = last.toString();
+        value = last;
     return found;
 }
 
