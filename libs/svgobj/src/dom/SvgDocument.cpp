@@ -66,13 +66,9 @@ void QZoSvgTinyDocumentPrivate::indexSubtree(QZoSvgNode *node)
 
 void QZoSvgTinyDocumentPrivate::reindex()
 {
-    for (auto it = ids.begin(); it != ids.end();) {
-        QZoSvgNode *n = it.value();
-        if (!n->m_attached || n->m_kind == QZoSvgNode::Tombstone || n->attribute(QStringLiteral("id")) != it.key())
-            it = ids.erase(it);
-        else
-            ++it;
-    }
+    ids.removeIf([](const QString &id, const QZoSvgNode *n) {
+        return !n->m_attached || n->m_kind == QZoSvgNode::Tombstone || n->attribute(QStringLiteral("id")) != id;
+    });
     if (root)
         indexSubtree(root);
 }
@@ -165,7 +161,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
         return false;
     }
     // Old attached nodes by id (first holder) so that the same element keeps its identity.
-    QHash<QString, QZoSvgNode *> oldById;
+    svgdom::IdIndex oldById;
     QVector<QZoSvgNode *> oldNodes;
     std::function<void(QZoSvgNode *)> collect = [&](QZoSvgNode *n) {
         oldNodes.append(n);
@@ -176,17 +172,17 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             collect(c);
     };
     collect(d->root);
-    QHash<QZoSvgNode *, QZoSvgNode *> keep; // fresh → old
-    QSet<QZoSvgNode *> kept;
+    svgdom::NodeMap keep(oldNodes.size()); // fresh → old
+    svgdom::NodeMap kept(oldNodes.size());
     keep.insert(fresh, d->root);
-    kept.insert(d->root);
+    kept.insert(d->root, d->root);
     std::function<void(QZoSvgNode *)> pair = [&](QZoSvgNode *n) {
         if (n != fresh && !n->m_tag.startsWith(QLatin1Char('#'))) {
             const QString id = n->attribute(QStringLiteral("id"));
             QZoSvgNode *old = id.isEmpty() ? nullptr : oldById.value(id);
             if (old && old->m_tag == n->m_tag && old != d->root && !kept.contains(old)) {
                 keep.insert(n, old);
-                kept.insert(old);
+                kept.insert(old, old);
             }
         }
         for (QZoSvgNode *c : n->m_children)
@@ -199,7 +195,8 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     }
     QVector<QZoSvgNode *> replaced;
     std::function<QZoSvgNode *(QZoSvgNode *, QZoSvgNode *)> build = [&](QZoSvgNode *n, QZoSvgNode *parent) {
-        QZoSvgNode *target = keep.value(n, n);
+        QZoSvgNode *const known = keep.value(n);
+        QZoSvgNode *target = known ? known : n;
         if (target != n) {
             target->m_kind = n->m_kind;
             target->m_tag = n->m_tag;

@@ -401,12 +401,7 @@ void QZoSvgNode::setAttribute(const QString &name, const QString &value)
         m_attrs.append(SvgAttribute{name, value});
     }
     if (name == kId && m_attached) {
-        for (auto it = m_doc->ids.begin(); it != m_doc->ids.end();) {
-            if (it.value() == this)
-                it = m_doc->ids.erase(it);
-            else
-                ++it;
-        }
+        m_doc->ids.removeIf([this](const QString &, const QZoSvgNode *n) { return n == this; });
         if (!value.isEmpty())
             m_doc->ids.insert(value, this);
         m_doc->reindex();

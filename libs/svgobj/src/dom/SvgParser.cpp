@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,56 @@ void applyRules(QZoSvgNode *node, const QVector<Rule> &rules)
         applyRules(child, rules);
 }
 
+// Shared copies of the texts a file repeats, found by the reader's own text so
+// that a repeat allocates nothing (one open-addressed table, no block per entry).
+class StringPool
+{
+public:
+    QString intern(const QStringRef &ref)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const uint hash = qHash(ref);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used) {
+                slot = Slot{hash, true, ref.toString()};
+                ++m_count;
+                return slot.text;
+            }
+            if (slot.hash == hash && slot.text == ref)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint hash = 0;
+        bool used = false;
+        QString text;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(256, 2 * m_slots.size()));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
 // The number of elements a full drawing of the tree visits: every use element
 // counts the elements it shows once more (a use that reaches itself adds
 // nothing). A few levels of uses that each show the level below several times
@@ -271,18 +322,8 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
     xml.setEntityExpansionLimit(4096);
 
     // Element and attribute names repeat: one shared string each keeps the tree small.
-    // Looked up by the reader's own text, so that a repeat allocates nothing.
-    QMultiHash<uint, QString> names;
-    auto intern = [&names](const QStringRef &ref) {
-        const uint key = qHash(ref);
-        for (auto it = names.constFind(key); it != names.constEnd() && it.key() == key; ++it) {
-            if (it.value() == ref)
-                return it.value();
-        }
-        const QString text = ref.toString();
-        names.insert(key, text);
-        return text;
-    };
+    StringPool names;
+    auto intern = [&names](const QStringRef &ref) { return names.intern(ref); };
     QZoSvgNode *root = nullptr;
     QVector<QZoSvgNode *> stack;
     QString css;
