@@ -257,8 +257,10 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::find(const std::function<bool(const QZoS
     std::function<void(QZoSvgNode *)> walk = [&](QZoSvgNode *n) {
         if (!predicate || predicate(n))
             out.append(n);
-        for (QZoSvgNode *c : n->children())
-            walk(c);
+        for (QZoSvgNode *c : n->m_children) {
+            if (!c->m_tag.startsWith(QLatin1Char('#')))
+                walk(c);
+        }
     };
     walk(d->root);
     return out;

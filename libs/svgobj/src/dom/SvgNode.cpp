@@ -564,10 +564,10 @@ double QZoSvgNode::strokeWidth() const
 {
     if (m_kind == Tombstone)
         return 0;
-    const svgstyle::Paint paint = svgstyle::parsePaint(svgdom::computedProperty(this, QStringLiteral("stroke")));
+    QString holder;
+    const svgstyle::Paint paint = svgstyle::parsePaint(svgdom::computedPropertyRef(this, QStringLiteral("stroke"), holder));
     if (paint.kind == svgstyle::Paint::Invalid || paint.kind == svgstyle::Paint::None)
         return 0;
-    QString holder;
     const QStringRef w = svgdom::computedPropertyRef(this, QStringLiteral("stroke-width"), holder);
     double out = 1;
     if (!w.isEmpty() && !svgstyle::parseLength(w, svgdom::percentBaseFor(this, QString()), out))

@@ -29,7 +29,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-bool parseHex(const QString &t, QColor &out)
+bool parseHex(QStringView t, QColor &out)
 {
     const int n = t.size() - 1;
     if (n != 3 && n != 4 && n != 6 && n != 8)
@@ -102,16 +102,16 @@ bool parseFunctional(const QString &t, QColor &out)
 
 } // namespace
 
-bool parseColor(const QString &text, QColor &out)
+bool parseColor(QStringView text, QColor &out)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty())
         return false;
     if (t.startsWith(QLatin1Char('#')))
         return parseHex(t, out);
     if (t.contains(QLatin1Char('(')))
-        return parseFunctional(t, out);
-    if (t.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0) {
+        return parseFunctional(t.toString(), out);
+    if (t.compare(QStringView(u"transparent"), Qt::CaseInsensitive) == 0) {
         out = QColor(0, 0, 0, 0);
         return true;
     }
@@ -122,21 +122,22 @@ bool parseColor(const QString &text, QColor &out)
     }
     if (!QColor::isValidColor(t))
         return false;
-    out = QColor(t.toLower());
+    out = QColor(t.toString().toLower());
     return out.isValid();
 }
 
-Paint parsePaint(const QString &text)
+Paint parsePaint(QStringView text)
 {
     Paint p;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const QStringView view = text.trimmed();
+    if (view.isEmpty())
         return p;
-    if (t == QLatin1String("none")) {
+    if (view == QLatin1String("none")) {
         p.kind = Paint::None;
-    } else if (t == QLatin1String("currentColor")) {
+    } else if (view == QLatin1String("currentColor")) {
         p.kind = Paint::Current;
-    } else if (t.startsWith(QLatin1String("url("))) {
+    } else if (view.startsWith(QLatin1String("url("))) {
+        const QString t = view.toString();
         const int close = t.indexOf(QLatin1Char(')'));
         if (close < 0)
             return p;
@@ -150,7 +151,7 @@ Paint parsePaint(const QString &text)
             else if (!parseColor(rest, p.color))
                 p.hasFallback = false;
         }
-    } else if (parseColor(t, p.color)) {
+    } else if (parseColor(view, p.color)) {
         p.kind = Paint::Color;
     }
     return p;

@@ -26,8 +26,8 @@ struct Paint
     bool hasFallback = false;
 };
 
-bool parseColor(const QString &text, QColor &out);
-Paint parsePaint(const QString &text);
+bool parseColor(QStringView text, QColor &out);
+Paint parsePaint(QStringView text);
 
 // Length with unit in px; percentages against percentBase (already chosen per axis).
 bool parseLength(QStringView text, double percentBase, double &out, double fontSize = 16);

@@ -63,8 +63,14 @@ bool prefixAllowed(const QString &name, const QStringList &declared)
     const int colon = name.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return true;
-    const QString prefix = name.left(colon);
-    return prefix == QLatin1String("xml") || prefix == QLatin1String("xmlns") || declared.contains(prefix);
+    const QStringRef prefix = name.leftRef(colon);
+    if (prefix == QLatin1String("xml") || prefix == QLatin1String("xmlns"))
+        return true;
+    for (const QString &d : declared) {
+        if (prefix == d)
+            return true;
+    }
+    return false;
 }
 
 void writeAttr(QString &out, const QString &name, const QString &value)

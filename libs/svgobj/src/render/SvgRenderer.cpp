@@ -88,14 +88,14 @@ Style computeStyle(const Style &parent, const QZoSvgNode *node, const Declaratio
         if (!v.isEmpty() && v != QLatin1String("inherit"))
             apply(v);
     };
-    take(QStringLiteral("color"), [&](const QStringRef &v) { svgstyle::parseColor(v.toString(), s.color); });
+    take(QStringLiteral("color"), [&](const QStringRef &v) { svgstyle::parseColor(v, s.color); });
     take(QStringLiteral("fill"), [&](const QStringRef &v) {
-        const svgstyle::Paint p = svgstyle::parsePaint(v.toString());
+        const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.fill = p;
     });
     take(QStringLiteral("stroke"), [&](const QStringRef &v) {
-        const svgstyle::Paint p = svgstyle::parsePaint(v.toString());
+        const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.stroke = p;
     });
