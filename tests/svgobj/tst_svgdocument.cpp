@@ -222,6 +222,37 @@ private slots:
         QVERIFY(doc.namedNode(QStringLiteral("top"))->bounds().isValid());
     }
 
+    // The style attribute read as a whole list: the last declaration of a name wins
+    // (names in any case) over the presentation attribute, !important is dropped.
+    void styleDeclarations_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("last wins, any case") << QStringLiteral("fill:#f00;FILL:#00f") << QColor(Qt::blue);
+        QTest::newRow("important") << QStringLiteral(" fill : #0f0 !important ;") << QColor(Qt::green);
+        QTest::newRow("over the attribute") << QStringLiteral("stroke:none;Fill:#00f") << QColor(Qt::blue);
+        QTest::newRow("other names only") << QStringLiteral("fill-opacity:1;;stroke:#00f") << QColor(Qt::red);
+        QTest::newRow("name beyond ASCII") << QString::fromUtf8("f\u00efll:#00f;fill:#0f0") << QColor(Qt::green);
+        QTest::newRow("value beyond ASCII") << QString::fromUtf8("font-family:\u00c9cole;fill:#00f") << QColor(Qt::blue);
+    }
+
+    void styleDeclarations()
+    {
+        QFETCH(QString, style);
+        QFETCH(QColor, fill);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<rect id='r' width='100' height='100' fill='#f00'/>")));
+        QZoSvgNode *rect = doc.namedNode(QStringLiteral("r"));
+        rect->setAttribute(QStringLiteral("style"), style);
+        QCOMPARE(rect->fill().color(), fill);
+        QImage img = svgtest::white(8);
+        {
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 8, 8));
+        }
+        QCOMPARE(img.pixelColor(4, 4), fill);
+    }
+
     void sizeLimits()
     {
         QByteArray big = svgOf("<desc>") ;

@@ -378,9 +378,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                     ++report.skipped;
                     continue;
                 }
-                // Short values (numbers, colours, keywords) repeat as often as names do.
-                const QStringRef value = a.value();
-                node->m_attrs.append(SvgAttribute{attrName, value.size() <= 12 ? intern(value) : value.toString()});
+                // Values repeat too: colours and keywords, and whole style texts in
+                // the files drawing programs write.
+                node->m_attrs.append(SvgAttribute{attrName, intern(a.value())});
             }
             const bool known = node->kind() != QZoSvgNode::Other || name == QLatin1String("stop")
                                || name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")

@@ -317,23 +317,30 @@ QVector<std::pair<QString, QString>> parseDeclarations(const QString &style)
 namespace {
 
 // A declaration's name as parseDeclarations lower-cases it, equal to name.
-bool sameName(const QStringRef &key, const QString &name)
+bool sameAsciiName(const QStringRef &key, const QString &name)
 {
-    for (const QChar c : key) {
-        if (c.unicode() >= 0x80)
-            return key.toString().toLower() == name;
-    }
     if (key.size() != name.size())
         return false;
-    const QChar *n = name.constData();
+    const QChar *k = key.unicode();
+    const QChar *n = name.unicode();
     for (int i = 0; i < key.size(); ++i) {
-        ushort u = key.at(i).unicode();
+        ushort u = k[i].unicode();
         if (u >= 'A' && u <= 'Z')
             u += 'a' - 'A';
         if (u != n[i].unicode())
             return false;
     }
     return true;
+}
+
+bool sameName(const QStringRef &key, const QString &name)
+{
+    // Case mapping beyond ASCII may change a name's length or give ASCII letters.
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80)
+            return key.toString().toLower() == name;
+    }
+    return sameAsciiName(key, name);
 }
 
 } // namespace
@@ -347,7 +354,16 @@ bool findDeclaration(const QString &style, const QString &name, QString &value)
     return true;
 }
 
-bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value)
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value, bool asciiStyle)
 {
     QStringRef last;
     bool found = false;
@@ -361,7 +377,7 @@ bool findDeclarationRef(const QString &style, const QString &name, QStringRef &v
         if (colon <= 0)
             continue;
         const QStringRef key = decl.left(colon).trimmed();
-        if (key.isEmpty() || !sameName(key, name))
+        if (key.isEmpty() || !(asciiStyle ? sameAsciiName(key, name) : sameName(key, name)))
             continue;
         QStringRef v = decl.mid(colon + 1).trimmed();
         const int important = v.indexOf(QLatin1String("!important"), 0, Qt::CaseInsensitive);

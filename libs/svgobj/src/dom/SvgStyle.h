@@ -43,8 +43,10 @@ QVector<std::pair<QString, QString>> parseDeclarations(const QString &style);
 // The value of the last declaration of name (lower case) in a style text, as
 // parseDeclarations would give it, without splitting the whole text.
 bool findDeclaration(const QString &style, const QString &name, QString &value);
-// As findDeclaration, the value as a part of style (no copy).
-bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value);
+// As findDeclaration, the value as a part of style (no copy). asciiStyle: the
+// caller knows style holds ASCII only (isAscii), which makes the search quicker.
+bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value, bool asciiStyle = false);
+bool isAscii(const QString &text);
 QString declarationsToString(const QVector<std::pair<QString, QString>> &decls);
 
 // "#id" or "url(#id)" → "id"; anything else (files, http, data) → "".

@@ -52,7 +52,10 @@ struct Ctx
 class Declarations
 {
 public:
-    explicit Declarations(const QZoSvgNode *node) : m_node(node), m_style(node->attribute(QStringLiteral("style"))) {}
+    explicit Declarations(const QZoSvgNode *node)
+        : m_node(node), m_style(node->attribute(QStringLiteral("style"))), m_ascii(svgstyle::isAscii(m_style))
+    {
+    }
     QString get(const QString &name) const
     {
         QString holder;
@@ -63,7 +66,7 @@ public:
     QStringRef getRef(const QString &name, QString &holder) const
     {
         QStringRef value;
-        if (!m_style.isEmpty() && svgstyle::findDeclarationRef(m_style, name, value))
+        if (!m_style.isEmpty() && svgstyle::findDeclarationRef(m_style, name, value, m_ascii))
             return value;
         holder = m_node->attribute(name);
         return QStringRef(&holder).trimmed();
@@ -72,6 +75,7 @@ public:
 private:
     const QZoSvgNode *m_node;
     QString m_style;
+    bool m_ascii;
 };
 
 double clamp01(double v)
