@@ -253,6 +253,37 @@ private slots:
         QCOMPARE(img.pixelColor(4, 4), fill);
     }
 
+    // What a leaf works out from the document (path, bounds) follows every reload,
+    // also one that changes only an ancestor or the root; the same text again keeps it.
+    void reloadKeepsOrRenewsGeometry_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QRectF>("bounds");
+        const QByteArray rect = "<rect id='r' x='1' y='2' width='50%' height='4'/>";
+        QTest::newRow("same text") << svgOf("<g id='g'>" + rect + "</g>") << QRectF(1, 2, 50, 4);
+        QTest::newRow("ancestor moved") << svgOf("<g id='g' transform='translate(10,0)'>" + rect + "</g>") << QRectF(11, 2, 50, 4);
+        QTest::newRow("root viewBox") << svgOf("<g id='g'>" + rect + "</g>", "viewBox='0 0 200 100'") << QRectF(1, 2, 100, 4);
+        QTest::newRow("element without id added") << svgOf("<g id='g'>" + rect + "<circle cx='5' cy='4' r='1'/></g>") << QRectF(1, 2, 50, 4);
+    }
+
+    void reloadKeepsOrRenewsGeometry()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(QRectF, bounds);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<g id='g'><rect id='r' x='1' y='2' width='50%' height='4'/></g>")));
+        QZoSvgNode *r = doc.namedNode(QStringLiteral("r"));
+        QCOMPARE(r->bounds(), QRectF(1, 2, 50, 4));
+        QCOMPARE(r->shape().boundingRect(), QRectF(1, 2, 50, 4));
+        const quint64 revision = doc.revision();
+        QVERIFY(doc.load(second));
+        QVERIFY(doc.revision() > revision);
+        QCOMPARE(doc.namedNode(QStringLiteral("r")), r);
+        QCOMPARE(r->bounds(), bounds);
+        QCOMPARE(r->shape().boundingRect(), bounds);
+        QCOMPARE(doc.namedNode(QStringLiteral("g"))->bounds(), bounds);
+    }
+
     void sizeLimits()
     {
         QByteArray big = svgOf("<desc>") ;

@@ -189,6 +189,11 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             pair(c);
     };
     pair(fresh);
+    // The same text loaded again (a reload, an undo to what is shown): the kept
+    // elements keep what they worked out from it.
+    const bool sameContent = options.apparatusAttributes == d->options.apparatusAttributes
+                             && options.percentBase == d->options.percentBase && d->root
+                             && QZoSvgTinyDocumentPrivate::sameContent(d->root, fresh);
     for (QZoSvgNode *old : oldNodes) {
         if (!kept.contains(old))
             old->bury();
@@ -204,8 +209,10 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             target->m_text = n->m_text;
             target->m_tail = n->m_tail;
             d->cloneOrigins.remove(target);
-            target->m_pathValid = false;
-            target->m_pathCache = QPainterPath();
+            if (!sameContent) {
+                target->m_pathValid = false;
+                target->m_pathCache = QPainterPath();
+            }
             replaced.append(n);
         }
         target->m_parent = parent;
@@ -226,7 +233,28 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     d->imageCache.clear();
     d->ids.clear();
     d->reindex();
-    d->touch();
+    if (sameContent)
+        ++d->revision;
+    else
+        d->touch();
+    return true;
+}
+
+bool QZoSvgTinyDocumentPrivate::sameContent(const QZoSvgNode *a, const QZoSvgNode *b)
+{
+    if (a->m_kind != b->m_kind || a->m_tag != b->m_tag || a->m_text != b->m_text || a->m_tail != b->m_tail
+        || a->m_attrs.size() != b->m_attrs.size() || a->m_children.size() != b->m_children.size())
+        return false;
+    for (int i = 0; i < a->m_attrs.size(); ++i) {
+        const SvgAttribute &x = a->m_attrs[i];
+        const SvgAttribute &y = b->m_attrs[i];
+        if (x.name != y.name || x.value != y.value || x.exact() != y.exact() || (x.exact() && x.number != y.number))
+            return false;
+    }
+    for (int i = 0; i < a->m_children.size(); ++i) {
+        if (!sameContent(a->m_children[i], b->m_children[i]))
+            return false;
+    }
     return true;
 }
 
@@ -268,7 +296,7 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::find(const std::function<bool(const QZoS
 
 QRectF QZoSvgTinyDocument::viewBox() const
 {
-    if (d->viewBoxRevision == d->revision)
+    if (d->viewBoxRevision == d->contentRevision)
         return d->viewBoxCache;
     QVector<double> vb;
     if (svgstyle::parseNumberList(d->root->attribute(QStringLiteral("viewBox")), vb) && vb.size() == 4 && vb[2] >= 0
@@ -276,7 +304,7 @@ QRectF QZoSvgTinyDocument::viewBox() const
         d->viewBoxCache = QRectF(vb[0], vb[1], vb[2], vb[3]);
     else
         d->viewBoxCache = QRectF(QPointF(0, 0), intrinsicSize(d->options.percentBase));
-    d->viewBoxRevision = d->revision;
+    d->viewBoxRevision = d->contentRevision;
     return d->viewBoxCache;
 }
 

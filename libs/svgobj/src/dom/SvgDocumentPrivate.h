@@ -148,7 +148,11 @@ public:
 
     QZoSvgNode *make(QZoSvgNode::Kind kind, const QString &tag);
     static QZoSvgNode::Kind kindOf(const QString &tag, bool top);
-    void touch() { ++revision; }
+    void touch()
+    {
+        ++revision;
+        ++contentRevision;
+    }
     // Keeps index entries that still hold, then adds the first holder (document
     // order) of every id that has none.
     void reindex();
@@ -157,6 +161,8 @@ public:
     void buryTree(QZoSvgNode *node);
     QZoSvgNode *cloneTree(const QZoSvgNode *node, QZoSvgTinyDocumentPrivate *target) const;
     static bool isAncestor(const QZoSvgNode *ancestor, const QZoSvgNode *node);
+    // Same elements, attributes and text throughout the two trees.
+    static bool sameContent(const QZoSvgNode *a, const QZoSvgNode *b);
     // The children as stored, comments ("#" tags) included: no copy for walks
     // that visit every element (children() filters into a new list).
     static const QVector<QZoSvgNode *> &storedChildren(const QZoSvgNode *node) { return node->m_children; }
@@ -191,7 +197,10 @@ public:
     QZoSvgNode *root = nullptr;
     svgdom::IdIndex ids;
     quint64 revision = 1;
-    // The viewBox as of revision viewBoxRevision: every percentage length asks for it.
+    // Bumped with revision except by a reload of the same content: what is worked
+    // out from the content alone (the viewBox, leaf bounds) is kept until it changes.
+    quint64 contentRevision = 1;
+    // The viewBox as of content revision viewBoxRevision: every percentage length asks for it.
     quint64 viewBoxRevision = 0;
     QRectF viewBoxCache;
     // Bumped when the root's viewBox or size changes: percentages resolve anew.

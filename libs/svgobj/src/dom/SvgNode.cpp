@@ -289,8 +289,10 @@ QZoSvgTinyDocument *QZoSvgNode::document() const
 
 int QZoSvgNode::attributeIndex(const QString &name) const
 {
+    const int size = name.size();
     for (int i = 0; i < m_attrs.size(); ++i) {
-        if (m_attrs[i].name == name)
+        const QString &n = m_attrs[i].name;
+        if (n.size() == size && n == name)
             return i;
     }
     return -1;
@@ -774,9 +776,9 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
     }
     if (m_kind != Use) {
         // A leaf's box follows from the document alone: kept until its next change.
-        if (m_boundsRevision != m_doc->revision) {
+        if (m_boundsRevision != m_doc->contentRevision) {
             m_boundsCache = leafBounds();
-            m_boundsRevision = m_doc->revision;
+            m_boundsRevision = m_doc->contentRevision;
         }
         return m_boundsCache;
     }
