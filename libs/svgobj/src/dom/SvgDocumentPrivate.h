@@ -90,14 +90,15 @@ private:
     size_t m_count = 0;
 };
 
-// Element to element (a set when each key maps to itself).
-class NodeMap
+// A value per element (Value() for none).
+template<typename Value>
+class NodeTable
 {
 public:
-    explicit NodeMap(size_t expected) : m_slots(std::max<size_t>(16, nextPowerOfTwo(2 * expected))) {}
-    QZoSvgNode *value(const QZoSvgNode *key) const { return m_slots[find(key)].value; }
+    explicit NodeTable(size_t expected) : m_slots(std::max<size_t>(16, nextPowerOfTwo(2 * expected))) {}
+    Value value(const QZoSvgNode *key) const { return m_slots[find(key)].value; }
     bool contains(const QZoSvgNode *key) const { return m_slots[find(key)].key == key; }
-    void insert(const QZoSvgNode *key, QZoSvgNode *value)
+    void insert(const QZoSvgNode *key, Value value)
     {
         if (2 * (m_count + 1) > m_slots.size()) {
             std::vector<Slot> old(2 * m_slots.size());
@@ -117,7 +118,7 @@ private:
     struct Slot
     {
         const QZoSvgNode *key = nullptr;
-        QZoSvgNode *value = nullptr;
+        Value value = Value();
     };
     static size_t nextPowerOfTwo(size_t n)
     {
@@ -137,6 +138,9 @@ private:
     std::vector<Slot> m_slots;
     size_t m_count = 0;
 };
+
+// Element to element (a set when each key maps to itself).
+using NodeMap = NodeTable<QZoSvgNode *>;
 
 } // namespace svgdom
 

@@ -2,11 +2,9 @@
 
 #include "SvgStyle.h"
 
-#include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -239,53 +237,57 @@ private:
 // counts the elements it shows once more (a use that reaches itself adds
 // nothing). A few levels of uses that each show the level below several times
 // multiply into billions, so the count stops once it is past cap.
-qint64 expandedSize(const QZoSvgNode *root, qint64 cap)
+void indexIds(QZoSvgNode *node, svgdom::IdIndex &ids)
 {
-    QHash<QString, const QZoSvgNode *> ids;
-    const std::function<void(const QZoSvgNode *)> index = [&](const QZoSvgNode *n) {
-        const QString id = n->id();
-        if (!id.isEmpty() && !ids.contains(id))
-            ids.insert(id, n);
-        for (const QZoSvgNode *c : n->children())
-            index(c);
-    };
-    index(root);
+    if (node->tagName().startsWith(QLatin1Char('#')))
+        return;
+    const QString id = node->id();
+    if (!id.isEmpty() && !ids.contains(id))
+        ids.insert(id, node);
+    for (QZoSvgNode *c : QZoSvgTinyDocumentPrivate::storedChildren(node))
+        indexIds(c, ids);
+}
+
+qint64 expandedSize(QZoSvgNode *root, int elements, qint64 cap)
+{
+    svgdom::IdIndex ids;
+    indexIds(root, ids);
     auto targetOf = [&ids](const QZoSvgNode *use) -> const QZoSvgNode * {
         const QString x = use->attribute(QStringLiteral("xlink:href"));
         return ids.value(svgstyle::localReference(x.isEmpty() ? use->attribute(QStringLiteral("href")) : x));
     };
     // Depth first without recursion (use chains may be as long as the file):
     // each element's size once, -1 while it is being counted.
-    QHash<const QZoSvgNode *, qint64> sizes;
+    svgdom::NodeTable<qint64> sizes(size_t(elements) + 1);
     struct Frame
     {
         const QZoSvgNode *node;
-        QVector<QZoSvgNode *> children;
+        const QVector<QZoSvgNode *> *children;
         int next;
         qint64 size;
     };
     QVector<Frame> stack;
     auto enter = [&](const QZoSvgNode *n) {
         sizes.insert(n, -1);
-        stack.append(Frame{n, n->children(), 0, 1});
+        stack.append(Frame{n, &QZoSvgTinyDocumentPrivate::storedChildren(n), 0, 1});
     };
     enter(root);
     while (!stack.isEmpty()) {
         Frame &top = stack.last();
+        const int count = top.children->size();
         const QZoSvgNode *next = nullptr;
-        if (top.next < top.children.size())
-            next = top.children[top.next];
-        else if (top.next == top.children.size() && top.node->kind() == QZoSvgNode::Use)
+        if (top.next < count)
+            next = top.children->at(top.next);
+        else if (top.next == count && top.node->kind() == QZoSvgNode::Use)
             next = targetOf(top.node);
-        if (top.next <= top.children.size()) {
+        if (top.next <= count) {
             ++top.next;
-            if (!next)
+            if (!next || next->tagName().startsWith(QLatin1Char('#')))
                 continue;
-            const auto known = sizes.constFind(next);
-            if (known == sizes.constEnd())
+            if (!sizes.contains(next))
                 enter(next);
-            else if (known.value() > 0)
-                top.size = std::min(cap + 1, top.size + known.value());
+            else if (sizes.value(next) > 0)
+                top.size = std::min(cap + 1, top.size + sizes.value(next));
             continue;
         }
         const Frame done = top;
@@ -442,7 +444,7 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
         return refuse(xml.errorString(), xml.lineNumber(), xml.columnNumber());
     if (!root)
         return refuse(QStringLiteral("no svg element"));
-    if (uses > 0 && expandedSize(root, QZoSvgTinyDocument::kMaxNodes) > QZoSvgTinyDocument::kMaxNodes)
+    if (uses > 0 && expandedSize(root, count, QZoSvgTinyDocument::kMaxNodes) > QZoSvgTinyDocument::kMaxNodes)
         return refuse(QStringLiteral("the document is too complex: its use elements would draw more than %1 elements")
                           .arg(QZoSvgTinyDocument::kMaxNodes));
 
