@@ -123,7 +123,7 @@ private:
     // follow the root's viewBox (the document's geometry epoch).
     mutable QPainterPath m_pathCache;
     mutable quint32 m_pathEpoch = 0;
-    // Bounds of an element without children, as of document revision m_boundsRevision.
+    // Bounds of an element without children, as of the content revision m_boundsRevision.
     mutable QRectF m_boundsCache;
     mutable quint64 m_boundsRevision = 0;
     Kind m_kind;

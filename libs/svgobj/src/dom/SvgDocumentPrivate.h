@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
