@@ -217,11 +217,10 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
         }
         target->m_parent = parent;
         target->m_attached = true;
-        QVector<QZoSvgNode *> children;
-        children.reserve(n->m_children.size());
-        for (QZoSvgNode *c : n->m_children)
-            children.append(build(c, target));
-        target->m_children = children;
+        // The fresh list (not shared) is filled in place and then shared.
+        for (QZoSvgNode *&c : n->m_children)
+            c = build(c, target);
+        target->m_children = n->m_children;
         return target;
     };
     build(fresh, nullptr);

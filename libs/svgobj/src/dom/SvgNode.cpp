@@ -318,6 +318,7 @@ void QZoSvgNode::bury()
     m_tail = QString();
     m_tag = QString();
     m_pathCache = QPainterPath();
+    m_shapeCache = QPainterPath();
     m_parent = nullptr;
     m_doc->cloneOrigins.remove(this);
     m_attached = false;
@@ -735,7 +736,11 @@ QPainterPath QZoSvgNode::shape() const
             out = t.map(ref->path());
         return out;
     }
-    return documentTransform().map(path());
+    if (m_shapeRevision != m_doc->contentRevision) {
+        m_shapeCache = documentTransform().map(path());
+        m_shapeRevision = m_doc->contentRevision;
+    }
+    return m_shapeCache;
 }
 
 QRectF QZoSvgNode::bounds() const
