@@ -114,7 +114,7 @@ private slots:
             fanOut += "</g>";
         }
         fanOut += "</defs><use id='top' xlink:href='#l16'/>";
-        QTest::newRow("use fan-out") << svgOf(fanOut) << true;
+        QTest::newRow("use fan-out") << svgOf(fanOut) << false;
         QTest::newRow("nested group opacity") << svgOf(QByteArray("<g opacity='0.9'>").repeated(200) + "<rect width='9' height='9'/>" + QByteArray("</g>").repeated(200)) << true;
         QTest::newRow("use of itself") << svgOf("<use id='u' xlink:href='#u'/>") << true;
         QTest::newRow("href to a file") << svgOf("<image width='10' height='10' xlink:href='file:///etc/passwd'/><use xlink:href='/etc/passwd#x'/>") << true;
@@ -144,6 +144,144 @@ private slots:
         doc.render(&p, QRectF(0, 0, 64, 64));
         for (QZoSvgNode *n : doc.find({}))
             n->bounds();
+    }
+
+    // Levels of use elements that each show the level below fanOut times: the
+    // document draws about fanOut^levels elements.
+    static QByteArray useLevels(int levels, int fanOut, int shownLevel)
+    {
+        QByteArray body = "<defs><rect id='l0' width='1' height='1'/>";
+        for (int level = 1; level <= levels; ++level) {
+            body += "<g id='l" + QByteArray::number(level) + "'>";
+            for (int i = 0; i < fanOut; ++i)
+                body += "<use xlink:href='#l" + QByteArray::number(level - 1) + "'/>";
+            body += "</g>";
+        }
+        return svgOf(body + "</defs><use id='top' xlink:href='#l" + QByteArray::number(shownLevel) + "'/>");
+    }
+
+    void useExpansionLimit_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("loads");
+        // 5 + 20 + 400 + 8000 elements drawn: an ordinary document.
+        QTest::newRow("within the limit") << useLevels(3, 20, 3) << true;
+        QTest::newRow("past the limit") << useLevels(5, 20, 5) << false;
+        // Two uses a level, 60 levels: 2^60 elements from 120 uses.
+        QTest::newRow("doubling") << useLevels(60, 2, 60) << false;
+        // Levels nobody shows still count: any node may be drawn through a later edit.
+        QTest::newRow("unshown levels") << useLevels(5, 20, 0) << false;
+        QTest::newRow("cycle inside a fan-out") << svgOf("<g id='a'><use xlink:href='#a'/><use xlink:href='#b'/><use xlink:href='#b'/></g>"
+                                                          "<g id='b'><use xlink:href='#a'/><rect width='1' height='1'/></g>") << true;
+    }
+
+    void useExpansionLimit()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, loads);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<rect id='before' width='5' height='5'/>")));
+        QCOMPARE(doc.load(svg), loads);
+        const SvgLoadReport report = doc.lastLoadReport();
+        QCOMPARE(report.ok, loads);
+        if (!loads) {
+            QVERIFY2(report.error.contains(QLatin1String("too complex")), qPrintable(report.error));
+            QVERIFY(doc.namedNode(QStringLiteral("before")));
+            return;
+        }
+        QVERIFY(doc.namedNode(QStringLiteral("l1")) || doc.namedNode(QStringLiteral("a")));
+        QImage img = svgtest::white(64);
+        QPainter p(&img);
+        doc.render(&p, QRectF(0, 0, 64, 64));
+    }
+
+    // An edit can build what a load refuses: drawing and bounds stay capped.
+    void useFanOutBuiltByEdits()
+    {
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(useLevels(4, 10, 0)));
+        QZoSvgNode *defs = doc.namedNode(QStringLiteral("l4"))->parentNode();
+        // 11 more levels, each showing the one below ten times: 10^15 elements.
+        for (int level = 5; level <= 15; ++level) {
+            QZoSvgNode *g = doc.createNode(QStringLiteral("g"));
+            g->setAttribute(QStringLiteral("id"), QStringLiteral("l%1").arg(level));
+            QVERIFY(doc.insertNode(defs, g));
+            for (int i = 0; i < 10; ++i) {
+                QZoSvgNode *use = doc.createNode(QStringLiteral("use"));
+                use->setAttribute(QStringLiteral("xlink:href"), QStringLiteral("#l%1").arg(level - 1));
+                QVERIFY(doc.insertNode(g, use));
+            }
+        }
+        doc.namedNode(QStringLiteral("top"))->setAttribute(QStringLiteral("xlink:href"), QStringLiteral("#l15"));
+        QImage img = svgtest::white(64);
+        {
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 64, 64));
+        }
+        QVERIFY(img.pixel(0, 0) != qRgb(255, 255, 255)); // drawn as far as the cap allows
+        QVERIFY(doc.namedNode(QStringLiteral("top"))->bounds().isValid());
+    }
+
+    // The style attribute read as a whole list: the last declaration of a name wins
+    // (names in any case) over the presentation attribute, !important is dropped.
+    void styleDeclarations_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("last wins, any case") << QStringLiteral("fill:#f00;FILL:#00f") << QColor(Qt::blue);
+        QTest::newRow("important") << QStringLiteral(" fill : #0f0 !important ;") << QColor(Qt::green);
+        QTest::newRow("over the attribute") << QStringLiteral("stroke:none;Fill:#00f") << QColor(Qt::blue);
+        QTest::newRow("other names only") << QStringLiteral("fill-opacity:1;;stroke:#00f") << QColor(Qt::red);
+        QTest::newRow("name beyond ASCII") << QString::fromUtf8("f\u00efll:#00f;fill:#0f0") << QColor(Qt::green);
+        QTest::newRow("value beyond ASCII") << QString::fromUtf8("font-family:\u00c9cole;fill:#00f") << QColor(Qt::blue);
+    }
+
+    void styleDeclarations()
+    {
+        QFETCH(QString, style);
+        QFETCH(QColor, fill);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<rect id='r' width='100' height='100' fill='#f00'/>")));
+        QZoSvgNode *rect = doc.namedNode(QStringLiteral("r"));
+        rect->setAttribute(QStringLiteral("style"), style);
+        QCOMPARE(rect->fill().color(), fill);
+        QImage img = svgtest::white(8);
+        {
+            QPainter p(&img);
+            doc.render(&p, QRectF(0, 0, 8, 8));
+        }
+        QCOMPARE(img.pixelColor(4, 4), fill);
+    }
+
+    // What a leaf works out from the document (path, bounds) follows every reload,
+    // also one that changes only an ancestor or the root; the same text again keeps it.
+    void reloadKeepsOrRenewsGeometry_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QRectF>("bounds");
+        const QByteArray rect = "<rect id='r' x='1' y='2' width='50%' height='4'/>";
+        QTest::newRow("same text") << svgOf("<g id='g'>" + rect + "</g>") << QRectF(1, 2, 50, 4);
+        QTest::newRow("ancestor moved") << svgOf("<g id='g' transform='translate(10,0)'>" + rect + "</g>") << QRectF(11, 2, 50, 4);
+        QTest::newRow("root viewBox") << svgOf("<g id='g'>" + rect + "</g>", "viewBox='0 0 200 100'") << QRectF(1, 2, 100, 4);
+        QTest::newRow("element without id added") << svgOf("<g id='g'>" + rect + "<circle cx='5' cy='4' r='1'/></g>") << QRectF(1, 2, 50, 4);
+    }
+
+    void reloadKeepsOrRenewsGeometry()
+    {
+        QFETCH(QByteArray, second);
+        QFETCH(QRectF, bounds);
+        QZoSvgTinyDocument doc;
+        QVERIFY(doc.load(svgOf("<g id='g'><rect id='r' x='1' y='2' width='50%' height='4'/></g>")));
+        QZoSvgNode *r = doc.namedNode(QStringLiteral("r"));
+        QCOMPARE(r->bounds(), QRectF(1, 2, 50, 4));
+        QCOMPARE(r->shape().boundingRect(), QRectF(1, 2, 50, 4));
+        const quint64 revision = doc.revision();
+        QVERIFY(doc.load(second));
+        QVERIFY(doc.revision() > revision);
+        QCOMPARE(doc.namedNode(QStringLiteral("r")), r);
+        QCOMPARE(r->bounds(), bounds);
+        QCOMPARE(r->shape().boundingRect(), bounds);
+        QCOMPARE(doc.namedNode(QStringLiteral("g"))->bounds(), bounds);
     }
 
     void sizeLimits()

@@ -22,8 +22,22 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     Q_UNUSED(app);
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    // Fonts are set up once, here, not inside the first input.
+    // Fonts, text shaping and the library's tables are set up once, here, not
+    // inside the first input: what stays allocated after an input makes libFuzzer
+    // run it a second time to look for leaks.
     QFontMetrics(QFont()).height();
+    QZoSvgTinyDocument warm;
+    warm.load("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 48 48'>"
+              "<text x='1' y='20' style='fill:#123;stroke:rgb(1,2,3)'>Ag<tspan>x</tspan></text>"
+              "<rect width='10%' height='5' fill='url(#g)'/><use xlink:href='#r'/></svg>");
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&image);
+        warm.render(&painter, QRectF(0, 0, 48, 48));
+    }
+    for (QZoSvgNode *node : warm.find({}))
+        node->bounds();
+    warm.toSvg(SvgWriteMode::Export);
     return 0;
 }
 

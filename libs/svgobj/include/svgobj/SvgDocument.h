@@ -73,7 +73,8 @@ public:
     // Parses into a new tree and, on success, replaces the content in place: nodes
     // whose id and element name occur in both keep their identity, the other old
     // nodes become tombstones. False (content unchanged) on malformed XML, a root
-    // other than svg, or input past a limit.
+    // other than svg, or input past a limit: among them use elements that would
+    // draw more than kMaxNodes elements in all ("too complex").
     bool load(const QByteArray &svg, const SvgLoadOptions &options = SvgLoadOptions());
     SvgLoadOptions loadOptions() const;
     SvgLoadReport lastLoadReport() const;

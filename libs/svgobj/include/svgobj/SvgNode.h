@@ -110,6 +110,7 @@ private:
     QTransform parentDocumentTransform() const;
     struct BoundsWork;
     QRectF boundsGuarded(BoundsWork &work) const;
+    QRectF leafBounds() const;
 
     QZoSvgTinyDocumentPrivate *m_doc;
     QZoSvgNode *m_parent = nullptr;
@@ -122,6 +123,12 @@ private:
     // follow the root's viewBox (the document's geometry epoch).
     mutable QPainterPath m_pathCache;
     mutable quint32 m_pathEpoch = 0;
+    // Bounds of an element without children and the shape of an element other than
+    // use, as of the content revisions m_boundsRevision and m_shapeRevision.
+    mutable QRectF m_boundsCache;
+    mutable quint64 m_boundsRevision = 0;
+    mutable QPainterPath m_shapeCache;
+    mutable quint64 m_shapeRevision = 0;
     Kind m_kind;
     bool m_attached = false;
     mutable bool m_pathValid = false;

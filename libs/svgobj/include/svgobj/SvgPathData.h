@@ -43,6 +43,8 @@ public:
 
     // Arcs become cubics (radii scaled up when too small, zero radii drawn as a line).
     QPainterPath toPainterPath() const;
+    // parse(d) then toPainterPath() in one pass, without keeping the segments.
+    static QPainterPath painterPath(const QString &d);
     // Same commands, shortest round-trip numbers, "," inside and " " between segments.
     QString toString() const;
 

@@ -66,13 +66,9 @@ void QZoSvgTinyDocumentPrivate::indexSubtree(QZoSvgNode *node)
 
 void QZoSvgTinyDocumentPrivate::reindex()
 {
-    for (auto it = ids.begin(); it != ids.end();) {
-        QZoSvgNode *n = it.value();
-        if (!n->m_attached || n->m_kind == QZoSvgNode::Tombstone || n->attribute(QStringLiteral("id")) != it.key())
-            it = ids.erase(it);
-        else
-            ++it;
-    }
+    ids.removeIf([](const QString &id, const QZoSvgNode *n) {
+        return !n->m_attached || n->m_kind == QZoSvgNode::Tombstone || n->attribute(QStringLiteral("id")) != id;
+    });
     if (root)
         indexSubtree(root);
 }
@@ -165,7 +161,7 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
         return false;
     }
     // Old attached nodes by id (first holder) so that the same element keeps its identity.
-    QHash<QString, QZoSvgNode *> oldById;
+    svgdom::IdIndex oldById;
     QVector<QZoSvgNode *> oldNodes;
     std::function<void(QZoSvgNode *)> collect = [&](QZoSvgNode *n) {
         oldNodes.append(n);
@@ -176,30 +172,36 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             collect(c);
     };
     collect(d->root);
-    QHash<QZoSvgNode *, QZoSvgNode *> keep; // fresh → old
-    QSet<QZoSvgNode *> kept;
+    svgdom::NodeMap keep(oldNodes.size()); // fresh → old
+    svgdom::NodeMap kept(oldNodes.size());
     keep.insert(fresh, d->root);
-    kept.insert(d->root);
+    kept.insert(d->root, d->root);
     std::function<void(QZoSvgNode *)> pair = [&](QZoSvgNode *n) {
         if (n != fresh && !n->m_tag.startsWith(QLatin1Char('#'))) {
             const QString id = n->attribute(QStringLiteral("id"));
             QZoSvgNode *old = id.isEmpty() ? nullptr : oldById.value(id);
             if (old && old->m_tag == n->m_tag && old != d->root && !kept.contains(old)) {
                 keep.insert(n, old);
-                kept.insert(old);
+                kept.insert(old, old);
             }
         }
         for (QZoSvgNode *c : n->m_children)
             pair(c);
     };
     pair(fresh);
+    // The same text loaded again (a reload, an undo to what is shown): the kept
+    // elements keep what they worked out from it.
+    const bool sameContent = options.apparatusAttributes == d->options.apparatusAttributes
+                             && options.percentBase == d->options.percentBase && d->root
+                             && QZoSvgTinyDocumentPrivate::sameContent(d->root, fresh);
     for (QZoSvgNode *old : oldNodes) {
         if (!kept.contains(old))
             old->bury();
     }
     QVector<QZoSvgNode *> replaced;
     std::function<QZoSvgNode *(QZoSvgNode *, QZoSvgNode *)> build = [&](QZoSvgNode *n, QZoSvgNode *parent) {
-        QZoSvgNode *target = keep.value(n, n);
+        QZoSvgNode *const known = keep.value(n);
+        QZoSvgNode *target = known ? known : n;
         if (target != n) {
             target->m_kind = n->m_kind;
             target->m_tag = n->m_tag;
@@ -207,17 +209,18 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
             target->m_text = n->m_text;
             target->m_tail = n->m_tail;
             d->cloneOrigins.remove(target);
-            target->m_pathValid = false;
-            target->m_pathCache = QPainterPath();
+            if (!sameContent) {
+                target->m_pathValid = false;
+                target->m_pathCache = QPainterPath();
+            }
             replaced.append(n);
         }
         target->m_parent = parent;
         target->m_attached = true;
-        QVector<QZoSvgNode *> children;
-        children.reserve(n->m_children.size());
-        for (QZoSvgNode *c : n->m_children)
-            children.append(build(c, target));
-        target->m_children = children;
+        // The fresh list (not shared) is filled in place and then shared.
+        for (QZoSvgNode *&c : n->m_children)
+            c = build(c, target);
+        target->m_children = n->m_children;
         return target;
     };
     build(fresh, nullptr);
@@ -229,7 +232,28 @@ bool QZoSvgTinyDocument::load(const QByteArray &svg, const SvgLoadOptions &optio
     d->imageCache.clear();
     d->ids.clear();
     d->reindex();
-    d->touch();
+    if (sameContent)
+        ++d->revision;
+    else
+        d->touch();
+    return true;
+}
+
+bool QZoSvgTinyDocumentPrivate::sameContent(const QZoSvgNode *a, const QZoSvgNode *b)
+{
+    if (a->m_kind != b->m_kind || a->m_tag != b->m_tag || a->m_text != b->m_text || a->m_tail != b->m_tail
+        || a->m_attrs.size() != b->m_attrs.size() || a->m_children.size() != b->m_children.size())
+        return false;
+    for (int i = 0; i < a->m_attrs.size(); ++i) {
+        const SvgAttribute &x = a->m_attrs[i];
+        const SvgAttribute &y = b->m_attrs[i];
+        if (x.name != y.name || x.value != y.value || x.exact() != y.exact() || (x.exact() && x.number != y.number))
+            return false;
+    }
+    for (int i = 0; i < a->m_children.size(); ++i) {
+        if (!sameContent(a->m_children[i], b->m_children[i]))
+            return false;
+    }
     return true;
 }
 
@@ -260,8 +284,10 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::find(const std::function<bool(const QZoS
     std::function<void(QZoSvgNode *)> walk = [&](QZoSvgNode *n) {
         if (!predicate || predicate(n))
             out.append(n);
-        for (QZoSvgNode *c : n->children())
-            walk(c);
+        for (QZoSvgNode *c : n->m_children) {
+            if (!c->m_tag.startsWith(QLatin1Char('#')))
+                walk(c);
+        }
     };
     walk(d->root);
     return out;
@@ -269,12 +295,16 @@ QList<QZoSvgNode *> QZoSvgTinyDocument::find(const std::function<bool(const QZoS
 
 QRectF QZoSvgTinyDocument::viewBox() const
 {
+    if (d->viewBoxRevision == d->contentRevision)
+        return d->viewBoxCache;
     QVector<double> vb;
     if (svgstyle::parseNumberList(d->root->attribute(QStringLiteral("viewBox")), vb) && vb.size() == 4 && vb[2] >= 0
         && vb[3] >= 0)
-        return QRectF(vb[0], vb[1], vb[2], vb[3]);
-    const QSizeF size = intrinsicSize(d->options.percentBase);
-    return QRectF(QPointF(0, 0), size);
+        d->viewBoxCache = QRectF(vb[0], vb[1], vb[2], vb[3]);
+    else
+        d->viewBoxCache = QRectF(QPointF(0, 0), intrinsicSize(d->options.percentBase));
+    d->viewBoxRevision = d->contentRevision;
+    return d->viewBoxCache;
 }
 
 void QZoSvgTinyDocument::setViewBox(const QRectF &box)
@@ -316,13 +346,14 @@ namespace {
 
 bool effectivelyVisible(const QZoSvgNode *node)
 {
+    QString holder;
     for (const QZoSvgNode *p = node; p; p = p->parentNode()) {
-        if (svgdom::ownProperty(p, QStringLiteral("display")) == QLatin1String("none"))
+        if (svgdom::ownPropertyRef(p, QStringLiteral("display"), holder) == QLatin1String("none"))
             return false;
         if (p->kind() == QZoSvgNode::Defs || (p->kind() == QZoSvgNode::Other && p->tagName() != QLatin1String("a")))
             return false;
     }
-    return svgdom::computedProperty(node, QStringLiteral("visibility")) != QLatin1String("hidden");
+    return svgdom::computedPropertyRef(node, QStringLiteral("visibility"), holder) != QLatin1String("hidden");
 }
 
 } // namespace
@@ -342,8 +373,9 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
         const QPainterPath shape = n->shape();
         if (shape.isEmpty())
             continue;
-        if (!shape.controlPointRect().adjusted(-tolerance - n->strokeWidth(), -tolerance - n->strokeWidth(),
-                                               tolerance + n->strokeWidth(), tolerance + n->strokeWidth())
+        const double strokeWidth = n->strokeWidth();
+        if (!shape.controlPointRect().adjusted(-tolerance - strokeWidth, -tolerance - strokeWidth,
+                                               tolerance + strokeWidth, tolerance + strokeWidth)
                  .contains(docPos))
             continue;
         if (n->fill().style() != Qt::NoBrush || n->kind() == QZoSvgNode::Text || n->kind() == QZoSvgNode::Image) {
@@ -351,7 +383,7 @@ QZoSvgNode *QZoSvgTinyDocument::hitTest(const QPointF &docPos, double tolerance,
                 return n;
         }
         QPainterPathStroker stroker;
-        stroker.setWidth(std::max(0.0, n->strokeWidth()) + 2 * tolerance);
+        stroker.setWidth(std::max(0.0, strokeWidth) + 2 * tolerance);
         if (stroker.width() > 0 && stroker.createStroke(shape).contains(docPos))
             return n;
     }

@@ -58,30 +58,39 @@ QString opacityText(double alpha)
 
 namespace svgdom {
 
-QString ownProperty(const QZoSvgNode *node, const QString &name)
+QStringRef ownPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder)
 {
-    const QString style = node->attribute(QStringLiteral("style"));
-    if (!style.isEmpty()) {
-        const auto decls = svgstyle::parseDeclarations(style);
-        for (int i = decls.size() - 1; i >= 0; --i) {
-            if (decls[i].first == name)
-                return decls[i].second;
-        }
-    }
-    return node->attribute(name).trimmed();
+    holder = node->attribute(QStringLiteral("style"));
+    QStringRef value;
+    if (!holder.isEmpty() && svgstyle::findDeclarationRef(holder, name, value))
+        return value;
+    holder = node->attribute(name);
+    return QStringRef(&holder).trimmed();
 }
 
-QString computedProperty(const QZoSvgNode *node, const QString &name)
+QString ownProperty(const QZoSvgNode *node, const QString &name)
+{
+    QString holder;
+    return ownPropertyRef(node, name, holder).toString();
+}
+
+QStringRef computedPropertyRef(const QZoSvgNode *node, const QString &name, QString &holder)
 {
     const bool inherited = svgstyle::isInherited(name);
     for (const QZoSvgNode *n = node; n; n = n->parentNode()) {
-        const QString v = ownProperty(n, name);
+        const QStringRef v = ownPropertyRef(n, name, holder);
         if (!v.isEmpty() && v != QLatin1String("inherit"))
             return v;
         if (!inherited && v != QLatin1String("inherit"))
             break;
     }
-    return QString();
+    return QStringRef();
+}
+
+QString computedProperty(const QZoSvgNode *node, const QString &name)
+{
+    QString holder;
+    return computedPropertyRef(node, name, holder).toString();
 }
 
 double percentBaseFor(const QZoSvgNode *node, const QString &name)
@@ -280,8 +289,10 @@ QZoSvgTinyDocument *QZoSvgNode::document() const
 
 int QZoSvgNode::attributeIndex(const QString &name) const
 {
+    const int size = name.size();
     for (int i = 0; i < m_attrs.size(); ++i) {
-        if (m_attrs[i].name == name)
+        const QString &n = m_attrs[i].name;
+        if (n.size() == size && n == name)
             return i;
     }
     return -1;
@@ -307,6 +318,7 @@ void QZoSvgNode::bury()
     m_tail = QString();
     m_tag = QString();
     m_pathCache = QPainterPath();
+    m_shapeCache = QPainterPath();
     m_parent = nullptr;
     m_doc->cloneOrigins.remove(this);
     m_attached = false;
@@ -392,12 +404,7 @@ void QZoSvgNode::setAttribute(const QString &name, const QString &value)
         m_attrs.append(SvgAttribute{name, value});
     }
     if (name == kId && m_attached) {
-        for (auto it = m_doc->ids.begin(); it != m_doc->ids.end();) {
-            if (it.value() == this)
-                it = m_doc->ids.erase(it);
-            else
-                ++it;
-        }
+        m_doc->ids.removeIf([this](const QString &, const QZoSvgNode *n) { return n == this; });
         if (!value.isEmpty())
             m_doc->ids.insert(value, this);
         m_doc->reindex();
@@ -440,8 +447,9 @@ bool QZoSvgNode::isVisible() const
 {
     if (m_kind == Tombstone)
         return false;
-    return svgdom::ownProperty(this, QStringLiteral("display")) != QLatin1String("none")
-           && svgdom::ownProperty(this, QStringLiteral("visibility")) != QLatin1String("hidden");
+    QString holder;
+    return svgdom::ownPropertyRef(this, QStringLiteral("display"), holder) != QLatin1String("none")
+           && svgdom::ownPropertyRef(this, QStringLiteral("visibility"), holder) != QLatin1String("hidden");
 }
 
 bool QZoSvgNode::isDrawable() const
@@ -559,10 +567,11 @@ double QZoSvgNode::strokeWidth() const
 {
     if (m_kind == Tombstone)
         return 0;
-    const svgstyle::Paint paint = svgstyle::parsePaint(svgdom::computedProperty(this, QStringLiteral("stroke")));
+    QString holder;
+    const svgstyle::Paint paint = svgstyle::parsePaint(svgdom::computedPropertyRef(this, QStringLiteral("stroke"), holder));
     if (paint.kind == svgstyle::Paint::Invalid || paint.kind == svgstyle::Paint::None)
         return 0;
-    const QString w = svgdom::computedProperty(this, QStringLiteral("stroke-width"));
+    const QStringRef w = svgdom::computedPropertyRef(this, QStringLiteral("stroke-width"), holder);
     double out = 1;
     if (!w.isEmpty() && !svgstyle::parseLength(w, svgdom::percentBaseFor(this, QString()), out))
         out = 1;
@@ -605,8 +614,7 @@ QPainterPath QZoSvgNode::path() const
     if (m_pathValid && m_pathEpoch == m_doc->geometryEpoch)
         return m_pathCache;
     QPainterPath p;
-    auto len = [this](const char *name, double fallback = 0, bool *ok = nullptr) {
-        const QString key = QLatin1String(name);
+    auto len = [this](const QString &key, double fallback = 0, bool *ok = nullptr) {
         const int i = attributeIndex(key);
         if (i < 0) {
             if (ok)
@@ -626,9 +634,9 @@ QPainterPath QZoSvgNode::path() const
     };
     switch (m_kind) {
     case Rect: {
-        const double x = len("x"), y = len("y"), w = len("width"), h = len("height");
+        const double x = len(QStringLiteral("x")), y = len(QStringLiteral("y")), w = len(QStringLiteral("width")), h = len(QStringLiteral("height"));
         bool hasRx = false, hasRy = false;
-        double rx = len("rx", 0, &hasRx), ry = len("ry", 0, &hasRy);
+        double rx = len(QStringLiteral("rx"), 0, &hasRx), ry = len(QStringLiteral("ry"), 0, &hasRy);
         if (w > 0 && h > 0) {
             if (!hasRx || rx < 0)
                 rx = (hasRy && ry > 0) ? ry : 0;
@@ -644,25 +652,25 @@ QPainterPath QZoSvgNode::path() const
         break;
     }
     case Circle: {
-        const double r = len("r");
+        const double r = len(QStringLiteral("r"));
         if (r > 0)
-            p.addEllipse(QPointF(len("cx"), len("cy")), r, r);
+            p.addEllipse(QPointF(len(QStringLiteral("cx")), len(QStringLiteral("cy"))), r, r);
         break;
     }
     case Ellipse: {
         bool hasRx = false, hasRy = false;
-        double rx = len("rx", 0, &hasRx), ry = len("ry", 0, &hasRy);
+        double rx = len(QStringLiteral("rx"), 0, &hasRx), ry = len(QStringLiteral("ry"), 0, &hasRy);
         if (!hasRx)
             rx = ry;
         if (!hasRy)
             ry = rx;
         if (rx > 0 && ry > 0)
-            p.addEllipse(QPointF(len("cx"), len("cy")), rx, ry);
+            p.addEllipse(QPointF(len(QStringLiteral("cx")), len(QStringLiteral("cy"))), rx, ry);
         break;
     }
     case Line:
-        p.moveTo(len("x1"), len("y1"));
-        p.lineTo(len("x2"), len("y2"));
+        p.moveTo(len(QStringLiteral("x1")), len(QStringLiteral("y1")));
+        p.lineTo(len(QStringLiteral("x2")), len(QStringLiteral("y2")));
         break;
     case Polyline:
     case Polygon: {
@@ -677,24 +685,23 @@ QPainterPath QZoSvgNode::path() const
         break;
     }
     case Path: {
-        CSvgPathData data;
-        CSvgPathData::parse(attribute(QStringLiteral("d")), data);
-        p = data.toPainterPath();
+        p = CSvgPathData::painterPath(attribute(QStringLiteral("d")));
         break;
     }
     case Text:
         p.addRect(svgdom::textBox(this));
         break;
     case Image: {
-        const double w = len("width"), h = len("height");
+        const double w = len(QStringLiteral("width")), h = len(QStringLiteral("height"));
         if (w > 0 && h > 0)
-            p.addRect(QRectF(len("x"), len("y"), w, h));
+            p.addRect(QRectF(len(QStringLiteral("x")), len(QStringLiteral("y")), w, h));
         break;
     }
     default:
         break;
     }
-    if (svgdom::computedProperty(this, QStringLiteral("fill-rule")) == QLatin1String("evenodd"))
+    QString holder;
+    if (svgdom::computedPropertyRef(this, QStringLiteral("fill-rule"), holder) == QLatin1String("evenodd"))
         p.setFillRule(Qt::OddEvenFill);
     else
         p.setFillRule(Qt::WindingFill);
@@ -729,7 +736,11 @@ QPainterPath QZoSvgNode::shape() const
             out = t.map(ref->path());
         return out;
     }
-    return documentTransform().map(path());
+    if (m_shapeRevision != m_doc->contentRevision) {
+        m_shapeCache = documentTransform().map(path());
+        m_shapeRevision = m_doc->contentRevision;
+    }
+    return m_shapeCache;
 }
 
 QRectF QZoSvgNode::bounds() const
@@ -768,6 +779,44 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
         }
         return box;
     }
+    if (m_kind != Use) {
+        // A leaf's box follows from the document alone: kept until its next change.
+        if (m_boundsRevision != m_doc->contentRevision) {
+            m_boundsCache = leafBounds();
+            m_boundsRevision = m_doc->contentRevision;
+        }
+        return m_boundsCache;
+    }
+    const QString ref = svgstyle::localReference(attribute(QStringLiteral("href")).isEmpty()
+                                                     ? attribute(QStringLiteral("xlink:href"))
+                                                     : attribute(QStringLiteral("href")));
+    QZoSvgNode *target = m_doc->ids.value(ref);
+    // A use that shows itself, directly or through others, has no extent.
+    if (!target || !target->m_attached || work.uses.contains(target) || work.uses.size() >= 16
+        || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
+        return QRectF();
+    // The target's box in its own parent's coordinates, worked out once per call
+    // however often it is shown.
+    auto known = work.useBoxes.constFind(target);
+    QPolygonF box;
+    if (known != work.useBoxes.constEnd()) {
+        box = known.value();
+    } else {
+        bool invertible = false;
+        const QTransform back = target->parentDocumentTransform().inverted(&invertible);
+        if (!invertible)
+            return QRectF();
+        work.uses.append(target);
+        const QRectF tb = target->boundsGuarded(work);
+        work.uses.removeLast();
+        box = back.map(QPolygonF(tb));
+        work.useBoxes.insert(target, box);
+    }
+    return documentTransform().map(box).boundingRect();
+}
+
+QRectF QZoSvgNode::leafBounds() const
+{
     if (m_kind == Rect) {
         const double w = numAttribute(QStringLiteral("width")), h = numAttribute(QStringLiteral("height"));
         if (w <= 0 || h <= 0) {
@@ -797,34 +846,6 @@ QRectF QZoSvgNode::boundsGuarded(BoundsWork &work) const
         const QPointF b = t.map(QPointF(numAttribute(QStringLiteral("x2")), numAttribute(QStringLiteral("y2"))));
         return QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                       QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-    }
-    if (m_kind == Use) {
-        const QString ref = svgstyle::localReference(attribute(QStringLiteral("href")).isEmpty()
-                                                         ? attribute(QStringLiteral("xlink:href"))
-                                                         : attribute(QStringLiteral("href")));
-        QZoSvgNode *target = m_doc->ids.value(ref);
-        // A use that shows itself, directly or through others, has no extent.
-        if (!target || !target->m_attached || work.uses.contains(target) || work.uses.size() >= 16
-            || QZoSvgTinyDocumentPrivate::isAncestor(target, this))
-            return QRectF();
-        // The target's box in its own parent's coordinates, worked out once per call
-        // however often it is shown.
-        auto known = work.useBoxes.constFind(target);
-        QPolygonF box;
-        if (known != work.useBoxes.constEnd()) {
-            box = known.value();
-        } else {
-            bool invertible = false;
-            const QTransform back = target->parentDocumentTransform().inverted(&invertible);
-            if (!invertible)
-                return QRectF();
-            work.uses.append(target);
-            const QRectF tb = target->boundsGuarded(work);
-            work.uses.removeLast();
-            box = back.map(QPolygonF(tb));
-            work.useBoxes.insert(target, box);
-        }
-        return documentTransform().map(box).boundingRect();
     }
     return shape().boundingRect();
 }

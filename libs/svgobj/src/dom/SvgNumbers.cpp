@@ -90,11 +90,25 @@ bool readNumber(const char *&pos, const char *end, double &out)
     return true;
 }
 
-bool toNumber(const QString &text, double &out)
+Latin1::Latin1(QStringView text) : m_data(m_small), m_size(int(text.size()))
 {
-    const QByteArray bytes = text.toLatin1();
-    const char *pos = bytes.constData();
-    const char *end = pos + bytes.size();
+    if (m_size > kSmall) {
+        m_large = text.toLatin1();
+        m_data = m_large.constData();
+        return;
+    }
+    const QChar *in = text.data();
+    for (int i = 0; i < m_size; ++i) {
+        const ushort u = in[i].unicode();
+        m_small[i] = u < 0x100 ? char(u) : '?';
+    }
+}
+
+bool toNumber(QStringView text, double &out)
+{
+    const Latin1 bytes(text);
+    const char *pos = bytes.begin();
+    const char *end = bytes.end();
     skipSpace(pos, end);
     double value = 0;
     if (!readNumber(pos, end, value))

@@ -2,10 +2,10 @@
 
 #include "SvgStyle.h"
 
-#include <QtCore/QSet>
 #include <QtCore/QXmlStreamReader>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -183,6 +183,123 @@ void applyRules(QZoSvgNode *node, const QVector<Rule> &rules)
         applyRules(child, rules);
 }
 
+// Shared copies of the texts a file repeats, found by the reader's own text so
+// that a repeat allocates nothing (one open-addressed table, no block per entry).
+class StringPool
+{
+public:
+    QString intern(const QStringRef &ref)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const uint hash = qHash(ref);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used) {
+                slot = Slot{hash, true, ref.toString()};
+                ++m_count;
+                return slot.text;
+            }
+            if (slot.hash == hash && slot.text == ref)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint hash = 0;
+        bool used = false;
+        QString text;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(256, 2 * m_slots.size()));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (Slot &slot : old) {
+            if (!slot.used)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].used)
+                i = (i + 1) & mask;
+            m_slots[i] = std::move(slot);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
+
+// The number of elements a full drawing of the tree visits: every use element
+// counts the elements it shows once more (a use that reaches itself adds
+// nothing). A few levels of uses that each show the level below several times
+// multiply into billions, so the count stops once it is past cap.
+void indexIds(QZoSvgNode *node, svgdom::IdIndex &ids)
+{
+    if (node->tagName().startsWith(QLatin1Char('#')))
+        return;
+    const QString id = node->id();
+    if (!id.isEmpty() && !ids.contains(id))
+        ids.insert(id, node);
+    for (QZoSvgNode *c : QZoSvgTinyDocumentPrivate::storedChildren(node))
+        indexIds(c, ids);
+}
+
+qint64 expandedSize(QZoSvgNode *root, int elements, qint64 cap)
+{
+    svgdom::IdIndex ids;
+    indexIds(root, ids);
+    auto targetOf = [&ids](const QZoSvgNode *use) -> const QZoSvgNode * {
+        const QString x = use->attribute(QStringLiteral("xlink:href"));
+        return ids.value(svgstyle::localReference(x.isEmpty() ? use->attribute(QStringLiteral("href")) : x));
+    };
+    // Depth first without recursion (use chains may be as long as the file):
+    // each element's size once, -1 while it is being counted.
+    svgdom::NodeTable<qint64> sizes(size_t(elements) + 1);
+    struct Frame
+    {
+        const QZoSvgNode *node;
+        const QVector<QZoSvgNode *> *children;
+        int next;
+        qint64 size;
+    };
+    QVector<Frame> stack;
+    auto enter = [&](const QZoSvgNode *n) {
+        sizes.insert(n, -1);
+        stack.append(Frame{n, &QZoSvgTinyDocumentPrivate::storedChildren(n), 0, 1});
+    };
+    enter(root);
+    while (!stack.isEmpty()) {
+        Frame &top = stack.last();
+        const int count = top.children->size();
+        const QZoSvgNode *next = nullptr;
+        if (top.next < count)
+            next = top.children->at(top.next);
+        else if (top.next == count && top.node->kind() == QZoSvgNode::Use)
+            next = targetOf(top.node);
+        if (top.next <= count) {
+            ++top.next;
+            if (!next || next->tagName().startsWith(QLatin1Char('#')))
+                continue;
+            if (!sizes.contains(next))
+                enter(next);
+            else if (sizes.value(next) > 0)
+                top.size = std::min(cap + 1, top.size + sizes.value(next));
+            continue;
+        }
+        const Frame done = top;
+        stack.removeLast();
+        sizes.insert(done.node, done.size);
+        if (stack.isEmpty())
+            return done.size;
+        stack.last().size = std::min(cap + 1, stack.last().size + done.size);
+    }
+    return 0;
+}
+
 } // namespace
 
 QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc, const QByteArray &svg, SvgLoadReport &report)
@@ -207,19 +324,13 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
     xml.setEntityExpansionLimit(4096);
 
     // Element and attribute names repeat: one shared string each keeps the tree small.
-    QSet<QString> names;
-    auto intern = [&names](const QStringRef &ref) {
-        const QString text = ref.toString();
-        auto it = names.constFind(text);
-        if (it != names.constEnd())
-            return *it;
-        names.insert(text);
-        return text;
-    };
+    StringPool names;
+    auto intern = [&names](const QStringRef &ref) { return names.intern(ref); };
     QZoSvgNode *root = nullptr;
     QVector<QZoSvgNode *> stack;
     QString css;
     int count = 0;
+    int uses = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         switch (token) {
@@ -251,6 +362,8 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                 break;
             }
             QZoSvgNode *node = doc->make(QZoSvgTinyDocumentPrivate::kindOf(name, stack.isEmpty()), name);
+            if (node->kind() == QZoSvgNode::Use)
+                ++uses;
             const QXmlStreamAttributes attrs = xml.attributes();
             node->m_attrs.reserve(attrs.size());
             for (const QXmlStreamAttribute &a : attrs) {
@@ -267,9 +380,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                     ++report.skipped;
                     continue;
                 }
-                // Short values (numbers, colours, keywords) repeat as often as names do.
-                const QStringRef value = a.value();
-                node->m_attrs.append(SvgAttribute{attrName, value.size() <= 12 ? intern(value) : value.toString()});
+                // Values repeat too: colours and keywords, and whole style texts in
+                // the files drawing programs write.
+                node->m_attrs.append(SvgAttribute{attrName, intern(a.value())});
             }
             const bool known = node->kind() != QZoSvgNode::Other || name == QLatin1String("stop")
                                || name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient")
@@ -331,6 +444,9 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
         return refuse(xml.errorString(), xml.lineNumber(), xml.columnNumber());
     if (!root)
         return refuse(QStringLiteral("no svg element"));
+    if (uses > 0 && expandedSize(root, count, QZoSvgTinyDocument::kMaxNodes) > QZoSvgTinyDocument::kMaxNodes)
+        return refuse(QStringLiteral("the document is too complex: its use elements would draw more than %1 elements")
+                          .arg(QZoSvgTinyDocument::kMaxNodes));
 
     if (!css.isEmpty()) {
         QVector<Rule> rules;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -151,14 +152,14 @@ void arcToCubics(QPainterPath &path, const QPointF &from, double rx, double ry, 
     }
 }
 
-} // namespace
-
-bool CSvgPathData::parse(const QString &d, CSvgPathData &out, int *errorPos)
+// Reads path data, handing each segment to add(command, args, count) as soon as
+// its numbers are read; stops at the first error (see CSvgPathData::parse).
+template<typename Add>
+bool parseSegments(const QString &d, int *errorPos, Add add)
 {
-    out.m_segments.clear();
-    const QByteArray bytes = d.toLatin1();
-    const char *const begin = bytes.constData();
-    const char *const end = begin + bytes.size();
+    const svgnum::Latin1 bytes(d);
+    const char *const begin = bytes.begin();
+    const char *const end = bytes.end();
     const char *pos = begin;
     int points = 0;
     auto fail = [&](const char *at) {
@@ -183,28 +184,28 @@ bool CSvgPathData::parse(const QString &d, CSvgPathData &out, int *errorPos)
         ++pos;
         svgnum::skipSpace(pos, end);
         if (count == 0) {
-            out.m_segments.append(Segment{QChar::fromLatin1(c), {}});
+            add(c, nullptr, 0);
             continue;
         }
         // The first group is required; further groups repeat the command (a moveto
         // repeats as lineto).
         char command = c;
         for (;;) {
-            Segment seg{QChar::fromLatin1(command), QVector<double>(count)};
+            double args[7];
             const char *groupStart = pos;
             for (int k = 0; k < count; ++k) {
                 if (k > 0)
                     svgnum::skipCommaSpace(pos, end);
                 const bool ok = (up == 'A' && (k == 3 || k == 4))
-                                    ? readFlag(pos, end, seg.args[k])
-                                    : svgnum::readNumber(pos, end, seg.args[k]);
+                                    ? readFlag(pos, end, args[k])
+                                    : svgnum::readNumber(pos, end, args[k]);
                 if (!ok)
                     return fail(pos);
             }
             points += (up == 'H' || up == 'V') ? 1 : std::max(1, count / 2);
-            if (points > kMaxPoints)
+            if (points > CSvgPathData::kMaxPoints)
                 return fail(groupStart);
-            out.m_segments.append(seg);
+            add(command, args, count);
             if (up == 'M')
                 command = c == 'm' ? 'l' : 'L';
             // A comma may separate groups but never end the data or precede a command.
@@ -225,27 +226,20 @@ bool CSvgPathData::parse(const QString &d, CSvgPathData &out, int *errorPos)
     return true;
 }
 
-int CSvgPathData::pointCount() const
-{
-    int n = 0;
-    for (const Segment &s : m_segments)
-        n += s.args.size() / 2 + (s.args.size() % 2);
-    return n;
-}
 
-QPainterPath CSvgPathData::toPainterPath() const
+// Draws segments one after the other into a painter path.
+class PathBuilder
 {
+public:
     QPainterPath path;
-    QPointF current, subpathStart, lastControl;
-    char previous = 0;
-    bool closed = false;
-    for (const Segment &s : m_segments) {
-        const char c = char(s.command.toLatin1());
+
+    // False (nothing drawn) when the segment lacks numbers: drawing stops there.
+    bool add(char c, const double *a, int count)
+    {
         const bool rel = c >= 'a' && c <= 'z';
         const char up = rel ? char(c - 32) : c;
-        const QVector<double> &a = s.args;
-        if (a.size() < argCount(up))
-            break;
+        if (count < argCount(up))
+            return false;
         const QPointF base = rel ? current : QPointF();
         if (closed && up != 'M' && up != 'Z')
             path.moveTo(current);
@@ -310,8 +304,53 @@ QPainterPath CSvgPathData::toPainterPath() const
             break;
         }
         previous = up;
+        return true;
     }
-    return path;
+
+private:
+    QPointF current, subpathStart, lastControl;
+    char previous = 0;
+    bool closed = false;
+};
+
+
+} // namespace
+
+int CSvgPathData::pointCount() const
+{
+    int n = 0;
+    for (const Segment &s : m_segments)
+        n += s.args.size() / 2 + (s.args.size() % 2);
+    return n;
+}
+
+QPainterPath CSvgPathData::toPainterPath() const
+{
+    PathBuilder builder;
+    for (const Segment &s : m_segments) {
+        if (!builder.add(char(s.command.toLatin1()), s.args.constData(), s.args.size()))
+            break;
+    }
+    return builder.path;
+}
+
+QPainterPath CSvgPathData::painterPath(const QString &d)
+{
+    PathBuilder builder;
+    parseSegments(d, nullptr, [&builder](char command, const double *args, int count) {
+        builder.add(command, args, count);
+    });
+    return builder.path;
+}
+
+bool CSvgPathData::parse(const QString &d, CSvgPathData &out, int *errorPos)
+{
+    out.m_segments.clear();
+    return parseSegments(d, errorPos, [&out](char command, const double *args, int count) {
+        Segment seg{QChar::fromLatin1(command), QVector<double>(count)};
+        std::copy(args, args + count, seg.args.begin());
+        out.m_segments.append(seg);
+    });
 }
 
 QString CSvgPathData::formatNumber(double value)

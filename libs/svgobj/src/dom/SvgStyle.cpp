@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-bool parseHex(const QString &t, QColor &out)
+bool parseHex(QStringView t, QColor &out)
 {
     const int n = t.size() - 1;
     if (n != 3 && n != 4 && n != 6 && n != 8)
@@ -46,6 +47,25 @@ bool parseHex(const QString &t, QColor &out)
     }
     return true;
 }
+
+// A run of bytes of a value (a unit, a function name), compared without a copy.
+struct Word
+{
+    Word(const char *from, const char *to) : data(from), size(std::size_t(to - from)) {}
+    bool is(const char *word) const { return std::strlen(word) == size && std::memcmp(word, data, size) == 0; }
+    bool isNoCase(const char *word) const
+    {
+        if (std::strlen(word) != size)
+            return false;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (std::tolower(uchar(data[i])) != word[i])
+                return false;
+        }
+        return true;
+    }
+    const char *data;
+    std::size_t size;
+};
 
 bool parseFunctional(const QString &t, QColor &out)
 {
@@ -82,16 +102,16 @@ bool parseFunctional(const QString &t, QColor &out)
 
 } // namespace
 
-bool parseColor(const QString &text, QColor &out)
+bool parseColor(QStringView text, QColor &out)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty())
         return false;
     if (t.startsWith(QLatin1Char('#')))
         return parseHex(t, out);
     if (t.contains(QLatin1Char('(')))
-        return parseFunctional(t, out);
-    if (t.compare(QLatin1String("transparent"), Qt::CaseInsensitive) == 0) {
+        return parseFunctional(t.toString(), out);
+    if (t.compare(QStringView(u"transparent"), Qt::CaseInsensitive) == 0) {
         out = QColor(0, 0, 0, 0);
         return true;
     }
@@ -102,21 +122,22 @@ bool parseColor(const QString &text, QColor &out)
     }
     if (!QColor::isValidColor(t))
         return false;
-    out = QColor(t.toLower());
+    out = QColor(t.toString().toLower());
     return out.isValid();
 }
 
-Paint parsePaint(const QString &text)
+Paint parsePaint(QStringView text)
 {
     Paint p;
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    const QStringView view = text.trimmed();
+    if (view.isEmpty())
         return p;
-    if (t == QLatin1String("none")) {
+    if (view == QLatin1String("none")) {
         p.kind = Paint::None;
-    } else if (t == QLatin1String("currentColor")) {
+    } else if (view == QLatin1String("currentColor")) {
         p.kind = Paint::Current;
-    } else if (t.startsWith(QLatin1String("url("))) {
+    } else if (view.startsWith(QLatin1String("url("))) {
+        const QString t = view.toString();
         const int close = t.indexOf(QLatin1Char(')'));
         if (close < 0)
             return p;
@@ -130,17 +151,17 @@ Paint parsePaint(const QString &text)
             else if (!parseColor(rest, p.color))
                 p.hasFallback = false;
         }
-    } else if (parseColor(t, p.color)) {
+    } else if (parseColor(view, p.color)) {
         p.kind = Paint::Color;
     }
     return p;
 }
 
-bool parseLength(const QString &text, double percentBase, double &out, double fontSize)
+bool parseLength(QStringView text, double percentBase, double &out, double fontSize)
 {
-    const QByteArray bytes = text.toLatin1();
-    const char *pos = bytes.constData();
-    const char *end = pos + bytes.size();
+    const svgnum::Latin1 bytes(text);
+    const char *pos = bytes.begin();
+    const char *end = bytes.end();
     svgnum::skipSpace(pos, end);
     double v = 0;
     if (!svgnum::readNumber(pos, end, v))
@@ -148,29 +169,29 @@ bool parseLength(const QString &text, double percentBase, double &out, double fo
     const char *unitStart = pos;
     while (pos < end && (std::isalpha(uchar(*pos)) || *pos == '%'))
         ++pos;
-    const QByteArray unit = QByteArray(unitStart, int(pos - unitStart)).toLower();
+    const Word unit(unitStart, pos);
     svgnum::skipSpace(pos, end);
     // A list: only its first item counts.
     if (pos < end && *pos != ',' && !svgnum::isSpace(*pos) && *pos != '-' && *pos != '+' && !std::isdigit(uchar(*pos)) && *pos != '.')
         return false;
     double scale = 1;
-    if (unit.isEmpty() || unit == "px")
+    if (unit.size == 0 || unit.isNoCase("px"))
         scale = 1;
-    else if (unit == "pt")
+    else if (unit.isNoCase("pt"))
         scale = 96.0 / 72;
-    else if (unit == "pc")
+    else if (unit.isNoCase("pc"))
         scale = 16;
-    else if (unit == "mm")
+    else if (unit.isNoCase("mm"))
         scale = 96 / 25.4;
-    else if (unit == "cm")
+    else if (unit.isNoCase("cm"))
         scale = 96 / 2.54;
-    else if (unit == "in")
+    else if (unit.isNoCase("in"))
         scale = 96;
-    else if (unit == "em")
+    else if (unit.isNoCase("em"))
         scale = fontSize;
-    else if (unit == "ex")
+    else if (unit.isNoCase("ex"))
         scale = fontSize / 2;
-    else if (unit == "%")
+    else if (unit.isNoCase("%"))
         scale = percentBase / 100;
     else
         return false;
@@ -181,12 +202,12 @@ bool parseLength(const QString &text, double percentBase, double &out, double fo
     return true;
 }
 
-bool parseNumberList(const QString &text, QVector<double> &out, int limit)
+bool parseNumberList(QStringView text, QVector<double> &out, int limit)
 {
     out.clear();
-    const QByteArray bytes = text.toLatin1();
-    const char *pos = bytes.constData();
-    const char *end = pos + bytes.size();
+    const svgnum::Latin1 bytes(text);
+    const char *pos = bytes.begin();
+    const char *end = bytes.end();
     svgnum::skipSpace(pos, end);
     while (pos < end) {
         double v = 0;
@@ -200,19 +221,19 @@ bool parseNumberList(const QString &text, QVector<double> &out, int limit)
     return true;
 }
 
-bool parseTransform(const QString &text, QTransform &out)
+bool parseTransform(QStringView text, QTransform &out)
 {
     out = QTransform();
-    const QByteArray bytes = text.toLatin1();
-    const char *pos = bytes.constData();
-    const char *end = pos + bytes.size();
+    const svgnum::Latin1 bytes(text);
+    const char *pos = bytes.begin();
+    const char *end = bytes.end();
     QTransform result;
     svgnum::skipCommaSpace(pos, end);
     while (pos < end) {
         const char *nameStart = pos;
         while (pos < end && std::isalpha(uchar(*pos)))
             ++pos;
-        const QByteArray name(nameStart, int(pos - nameStart));
+        const Word name(nameStart, pos);
         svgnum::skipSpace(pos, end);
         if (pos >= end || *pos != '(')
             return false;
@@ -230,21 +251,21 @@ bool parseTransform(const QString &text, QTransform &out)
             return false;
         ++pos;
         QTransform t;
-        if (name == "matrix" && n == 6) {
+        if (name.is("matrix") && n == 6) {
             t = QTransform(a[0], a[1], a[2], a[3], a[4], a[5]);
-        } else if (name == "translate" && (n == 1 || n == 2)) {
+        } else if (name.is("translate") && (n == 1 || n == 2)) {
             t.translate(a[0], n == 2 ? a[1] : 0);
-        } else if (name == "scale" && (n == 1 || n == 2)) {
+        } else if (name.is("scale") && (n == 1 || n == 2)) {
             t.scale(a[0], n == 2 ? a[1] : a[0]);
-        } else if (name == "rotate" && (n == 1 || n == 3)) {
+        } else if (name.is("rotate") && (n == 1 || n == 3)) {
             if (n == 3)
                 t.translate(a[1], a[2]);
             t.rotate(a[0]);
             if (n == 3)
                 t.translate(-a[1], -a[2]);
-        } else if (name == "skewX" && n == 1) {
+        } else if (name.is("skewX") && n == 1) {
             t.shear(std::tan(qDegreesToRadians(a[0])), 0);
-        } else if (name == "skewY" && n == 1) {
+        } else if (name.is("skewY") && n == 1) {
             t.shear(0, std::tan(qDegreesToRadians(a[0])));
         } else {
             return false;
@@ -291,6 +312,83 @@ QVector<std::pair<QString, QString>> parseDeclarations(const QString &style)
             out.append({name, value});
     }
     return out;
+}
+
+namespace {
+
+// A declaration's name as parseDeclarations lower-cases it, equal to name.
+bool sameAsciiName(const QStringRef &key, const QString &name)
+{
+    if (key.size() != name.size())
+        return false;
+    const QChar *k = key.unicode();
+    const QChar *n = name.unicode();
+    for (int i = 0; i < key.size(); ++i) {
+        ushort u = k[i].unicode();
+        if (u >= 'A' && u <= 'Z')
+            u += 'a' - 'A';
+        if (u != n[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+bool sameName(const QStringRef &key, const QString &name)
+{
+    // Case mapping beyond ASCII may change a name's length or give ASCII letters.
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80)
+            return key.toString().toLower() == name;
+    }
+    return sameAsciiName(key, name);
+}
+
+} // namespace
+
+bool findDeclaration(const QString &style, const QString &name, QString &value)
+{
+    QStringRef ref;
+    if (!findDeclarationRef(style, name, ref))
+        return false;
+    value = ref.toString();
+    return true;
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value, bool asciiStyle)
+{
+    QStringRef last;
+    bool found = false;
+    for (int start = 0; start < style.size();) {
+        int stop = style.indexOf(QLatin1Char(';'), start);
+        if (stop < 0)
+            stop = style.size();
+        const QStringRef decl = style.midRef(start, stop - start);
+        start = stop + 1;
+        const int colon = decl.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QStringRef key = decl.left(colon).trimmed();
+        if (key.isEmpty() || !(asciiStyle ? sameAsciiName(key, name) : sameName(key, name)))
+            continue;
+        QStringRef v = decl.mid(colon + 1).trimmed();
+        const int important = v.indexOf(QLatin1String("!important"), 0, Qt::CaseInsensitive);
+        if (important >= 0)
+            v = v.left(important).trimmed();
+        last = v;
+        found = true;
+    }
+    if (found)
+        value = last;
+    return found;
 }
 
 QString declarationsToString(const QVector<std::pair<QString, QString>> &decls)

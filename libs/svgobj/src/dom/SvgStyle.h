@@ -4,6 +4,7 @@
 // lengths, transforms, style declarations, references.
 
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 #include <QtCore/QVector>
 #include <QtGui/QColor>
 #include <QtGui/QTransform>
@@ -25,20 +26,27 @@ struct Paint
     bool hasFallback = false;
 };
 
-bool parseColor(const QString &text, QColor &out);
-Paint parsePaint(const QString &text);
+bool parseColor(QStringView text, QColor &out);
+Paint parsePaint(QStringView text);
 
 // Length with unit in px; percentages against percentBase (already chosen per axis).
-bool parseLength(const QString &text, double percentBase, double &out, double fontSize = 16);
+bool parseLength(QStringView text, double percentBase, double &out, double fontSize = 16);
 // All numbers of a list (commas or spaces); false when any item is not a number.
-bool parseNumberList(const QString &text, QVector<double> &out, int limit = 1 << 22);
+bool parseNumberList(QStringView text, QVector<double> &out, int limit = 1 << 22);
 
 // transform="…" in SVG notation; false (identity) on a syntax error or non-finite value.
-bool parseTransform(const QString &text, QTransform &out);
+bool parseTransform(QStringView text, QTransform &out);
 QString transformToString(const QTransform &t);
 
 // "a:b; c:d" → pairs, names trimmed and lower-cased, !important dropped.
 QVector<std::pair<QString, QString>> parseDeclarations(const QString &style);
+// The value of the last declaration of name (lower case) in a style text, as
+// parseDeclarations would give it, without splitting the whole text.
+bool findDeclaration(const QString &style, const QString &name, QString &value);
+// As findDeclaration, the value as a part of style (no copy). asciiStyle: the
+// caller knows style holds ASCII only (isAscii), which makes the search quicker.
+bool findDeclarationRef(const QString &style, const QString &name, QStringRef &value, bool asciiStyle = false);
+bool isAscii(const QString &text);
 QString declarationsToString(const QVector<std::pair<QString, QString>> &decls);
 
 // "#id" or "url(#id)" → "id"; anything else (files, http, data) → "".

@@ -12,38 +12,44 @@ namespace {
 
 void escapeInto(QString &out, const QString &text, bool attribute)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
+    // Runs of characters that need nothing are copied whole.
+    const QChar *data = text.constData();
+    const int size = text.size();
+    int run = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort u = data[i].unicode();
+        QLatin1String entity;
+        switch (u) {
+        case '&': entity = QLatin1String("&amp;"); break;
+        case '<': entity = QLatin1String("&lt;"); break;
+        case '>': entity = QLatin1String("&gt;"); break;
         case '"':
-            if (attribute)
-                out += QLatin1String("&quot;");
-            else
-                out += c;
+            if (!attribute)
+                continue;
+            entity = QLatin1String("&quot;");
             break;
         // Attribute values would lose these to whitespace normalisation.
         case '\n':
-            if (attribute)
-                out += QLatin1String("&#10;");
-            else
-                out += c;
+            if (!attribute)
+                continue;
+            entity = QLatin1String("&#10;");
             break;
         case '\t':
-            if (attribute)
-                out += QLatin1String("&#9;");
-            else
-                out += c;
+            if (!attribute)
+                continue;
+            entity = QLatin1String("&#9;");
             break;
-        case '\r': out += QLatin1String("&#13;"); break;
+        case '\r': entity = QLatin1String("&#13;"); break;
         default:
             // Characters XML 1.0 cannot carry at all are left out.
-            if (c.unicode() < 0x20 || c.unicode() == 0xfffe || c.unicode() == 0xffff)
-                break;
-            out += c;
+            if (u >= 0x20 && u != 0xfffe && u != 0xffff)
+                continue;
         }
+        out.append(data + run, i - run);
+        out += entity;
+        run = i + 1;
     }
+    out.append(data + run, size - run);
 }
 
 // Private attributes of apparatus drawings, written with the kv: prefix on export.
@@ -63,8 +69,14 @@ bool prefixAllowed(const QString &name, const QStringList &declared)
     const int colon = name.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return true;
-    const QString prefix = name.left(colon);
-    return prefix == QLatin1String("xml") || prefix == QLatin1String("xmlns") || declared.contains(prefix);
+    const QStringRef prefix = name.leftRef(colon);
+    if (prefix == QLatin1String("xml") || prefix == QLatin1String("xmlns"))
+        return true;
+    for (const QString &d : declared) {
+        if (prefix == d)
+            return true;
+    }
+    return false;
 }
 
 void writeAttr(QString &out, const QString &name, const QString &value)

@@ -48,27 +48,34 @@ struct Ctx
     int depth = 0;
 };
 
+// A node's own style properties: its style attribute over its presentation attributes.
 class Declarations
 {
 public:
-    explicit Declarations(const QZoSvgNode *node) : m_node(node)
+    explicit Declarations(const QZoSvgNode *node)
+        : m_node(node), m_style(node->attribute(QStringLiteral("style"))), m_ascii(svgstyle::isAscii(m_style))
     {
-        const QString style = node->attribute(QStringLiteral("style"));
-        if (!style.isEmpty())
-            m_decls = svgstyle::parseDeclarations(style);
     }
     QString get(const QString &name) const
     {
-        for (int i = m_decls.size() - 1; i >= 0; --i) {
-            if (m_decls[i].first == name)
-                return m_decls[i].second;
-        }
-        return m_node->attribute(name).trimmed();
+        QString holder;
+        return getRef(name, holder).toString();
+    }
+    // The value as a part of the style text or of holder: most values are only
+    // compared or read as numbers, which needs no copy.
+    QStringRef getRef(const QString &name, QString &holder) const
+    {
+        QStringRef value;
+        if (!m_style.isEmpty() && svgstyle::findDeclarationRef(m_style, name, value, m_ascii))
+            return value;
+        holder = m_node->attribute(name);
+        return QStringRef(&holder).trimmed();
     }
 
 private:
     const QZoSvgNode *m_node;
-    QVector<std::pair<QString, QString>> m_decls;
+    QString m_style;
+    bool m_ascii;
 };
 
 double clamp01(double v)
@@ -79,48 +86,49 @@ double clamp01(double v)
 Style computeStyle(const Style &parent, const QZoSvgNode *node, const Declarations &decl)
 {
     Style s = parent;
-    auto take = [&](const char *name, auto apply) {
-        const QString v = decl.get(QLatin1String(name));
+    QString holder;
+    auto take = [&](const QString &name, auto apply) {
+        const QStringRef v = decl.getRef(name, holder);
         if (!v.isEmpty() && v != QLatin1String("inherit"))
             apply(v);
     };
-    take("color", [&](const QString &v) { svgstyle::parseColor(v, s.color); });
-    take("fill", [&](const QString &v) {
+    take(QStringLiteral("color"), [&](const QStringRef &v) { svgstyle::parseColor(v, s.color); });
+    take(QStringLiteral("fill"), [&](const QStringRef &v) {
         const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.fill = p;
     });
-    take("stroke", [&](const QString &v) {
+    take(QStringLiteral("stroke"), [&](const QStringRef &v) {
         const svgstyle::Paint p = svgstyle::parsePaint(v);
         if (p.kind != svgstyle::Paint::Invalid)
             s.stroke = p;
     });
-    take("fill-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.fillOpacity = clamp01(d); });
-    take("stroke-opacity", [&](const QString &v) { double d = 1; if (svgnum::toNumber(v, d)) s.strokeOpacity = clamp01(d); });
-    take("stroke-width", [&](const QString &v) {
+    take(QStringLiteral("fill-opacity"), [&](const QStringRef &v) { double d = 1; if (svgnum::toNumber(v, d)) s.fillOpacity = clamp01(d); });
+    take(QStringLiteral("stroke-opacity"), [&](const QStringRef &v) { double d = 1; if (svgnum::toNumber(v, d)) s.strokeOpacity = clamp01(d); });
+    take(QStringLiteral("stroke-width"), [&](const QStringRef &v) {
         double d = 1;
         if (svgstyle::parseLength(v, svgdom::percentBaseFor(node, QString()), d) && d >= 0)
             s.strokeWidth = d;
     });
-    take("stroke-miterlimit", [&](const QString &v) { double d = 4; if (svgnum::toNumber(v, d) && d >= 1) s.miterLimit = d; });
-    take("stroke-dashoffset", [&](const QString &v) { double d = 0; if (svgstyle::parseLength(v, 100, d)) s.dashOffset = d; });
-    take("stroke-dasharray", [&](const QString &v) {
+    take(QStringLiteral("stroke-miterlimit"), [&](const QStringRef &v) { double d = 4; if (svgnum::toNumber(v, d) && d >= 1) s.miterLimit = d; });
+    take(QStringLiteral("stroke-dashoffset"), [&](const QStringRef &v) { double d = 0; if (svgstyle::parseLength(v, 100, d)) s.dashOffset = d; });
+    take(QStringLiteral("stroke-dasharray"), [&](const QStringRef &v) {
         s.dashes.clear();
         if (v == QLatin1String("none"))
             return;
         QVector<double> list;
         // Entries past what any drawing needs make the pattern invalid (drawn solid).
-        if (svgstyle::parseNumberList(QString(v).replace(QLatin1String("px"), QString()), list, 1000))
+        if (svgstyle::parseNumberList(v.toString().replace(QLatin1String("px"), QString()), list, 1000))
             s.dashes = list;
     });
-    take("stroke-linecap", [&](const QString &v) {
+    take(QStringLiteral("stroke-linecap"), [&](const QStringRef &v) {
         s.cap = v == QLatin1String("round") ? Qt::RoundCap : v == QLatin1String("square") ? Qt::SquareCap : Qt::FlatCap;
     });
-    take("stroke-linejoin", [&](const QString &v) {
+    take(QStringLiteral("stroke-linejoin"), [&](const QStringRef &v) {
         s.join = v == QLatin1String("round") ? Qt::RoundJoin : v == QLatin1String("bevel") ? Qt::BevelJoin : Qt::SvgMiterJoin;
     });
-    take("fill-rule", [&](const QString &v) { s.fillRule = v == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill; });
-    take("visibility", [&](const QString &v) { s.visible = v != QLatin1String("hidden") && v != QLatin1String("collapse"); });
+    take(QStringLiteral("fill-rule"), [&](const QStringRef &v) { s.fillRule = v == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill; });
+    take(QStringLiteral("visibility"), [&](const QStringRef &v) { s.visible = v != QLatin1String("hidden") && v != QLatin1String("collapse"); });
     return s;
 }
 
@@ -445,7 +453,9 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
 void renderChildren(Ctx &ctx, const QZoSvgNode *node, const Style &style, const QTransform &t)
 {
     const bool isSwitch = node->tagName() == QLatin1String("switch");
-    for (const QZoSvgNode *c : node->children()) {
+    for (const QZoSvgNode *c : QZoSvgTinyDocumentPrivate::storedChildren(node)) {
+        if (c->tagName().startsWith(QLatin1Char('#')))
+            continue;
         renderNode(ctx, c, style, t);
         if (isSwitch && c->kind() != QZoSvgNode::Other)
             break;
@@ -462,10 +472,11 @@ QPainterPath clipPathFor(const Ctx &ctx, const QString &id, const QRectF &bbox)
     for (const QZoSvgNode *c : clip->children()) {
         if (!c->isDrawable() || c->kind() == QZoSvgNode::Use || c->kind() == QZoSvgNode::Image)
             continue;
-        if (svgdom::ownProperty(c, QStringLiteral("display")) == QLatin1String("none"))
+        QString holder;
+        if (svgdom::ownPropertyRef(c, QStringLiteral("display"), holder) == QLatin1String("none"))
             continue;
         QPainterPath p = c->path();
-        if (svgdom::computedProperty(c, QStringLiteral("clip-rule")) == QLatin1String("evenodd"))
+        if (svgdom::computedPropertyRef(c, QStringLiteral("clip-rule"), holder) == QLatin1String("evenodd"))
             p.setFillRule(Qt::OddEvenFill);
         out = out.united(c->localTransform().map(p));
     }
@@ -719,14 +730,15 @@ void renderNode(Ctx &ctx, const QZoSvgNode *node, const Style &parentStyle, cons
     if (ctx.options.hideControlPoints && node->id().startsWith(QLatin1String("control_")))
         return;
     const Declarations decl(node);
-    if (decl.get(QStringLiteral("display")) == QLatin1String("none"))
+    QString holder;
+    if (decl.getRef(QStringLiteral("display"), holder) == QLatin1String("none"))
         return;
     const QTransform t = node->localTransform() * parentT;
     if (!t.isInvertible() || !std::isfinite(t.determinant()))
         return;
     const Style style = computeStyle(parentStyle, node, decl);
     double opacity = 1;
-    svgnum::toNumber(decl.get(QStringLiteral("opacity")), opacity);
+    svgnum::toNumber(decl.getRef(QStringLiteral("opacity"), holder), opacity);
     opacity = clamp01(opacity);
     if (opacity <= 0)
         return;
