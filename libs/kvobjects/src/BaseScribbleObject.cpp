@@ -174,18 +174,8 @@ void CBaseScribbleObj::drawStroke(QPainter *painter, bool antialias)
     if (!painter)
         return;
     if (m_nSubType == kSubtypeStamp) {
-        if (m_stampTrack) {
-            painter->save();
-            // The trail is laid out unmirrored; the picture follows the object's mirror and flip.
-            if (m_bMirror || m_bFlip) {
-                const QPointF c = m_objRect.center();
-                painter->translate(c);
-                painter->scale(m_bMirror ? -1 : 1, m_bFlip ? -1 : 1);
-                painter->translate(-c);
-            }
+        if (m_stampTrack)
             m_stampTrack->drawTrailImages(painter, m_stampImages);
-            painter->restore();
-        }
         return;
     }
     if (antialias)

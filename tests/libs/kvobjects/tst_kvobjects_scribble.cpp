@@ -40,7 +40,7 @@ public:
     IKvPage *page = nullptr;
 };
 
-void mouse(CBaseObject *obj, QEvent::Type type, const QPointF &scenePos)
+void scribbleMouse(CBaseObject *obj, QEvent::Type type, const QPointF &scenePos)
 {
     QGraphicsSceneMouseEvent event(type);
     event.setButton(Qt::LeftButton);
@@ -58,10 +58,10 @@ void mouse(CBaseObject *obj, QEvent::Type type, const QPointF &scenePos)
 // A stroke from `at` through the given offsets (scene units), released at the last.
 void drawStroke(CBaseObject *obj, const QPointF &at, const QList<QPointF> &offsets)
 {
-    mouse(obj, QEvent::GraphicsSceneMousePress, at);
+    scribbleMouse(obj, QEvent::GraphicsSceneMousePress, at);
     for (const QPointF &d : offsets)
-        mouse(obj, QEvent::GraphicsSceneMouseMove, at + d);
-    mouse(obj, QEvent::GraphicsSceneMouseRelease, at + offsets.value(offsets.size() - 1));
+        scribbleMouse(obj, QEvent::GraphicsSceneMouseMove, at + d);
+    scribbleMouse(obj, QEvent::GraphicsSceneMouseRelease, at + offsets.value(offsets.size() - 1));
 }
 
 QList<QPointF> zigzag()
@@ -71,7 +71,7 @@ QList<QPointF> zigzag()
 }
 
 // The object as it paints itself, in a picture of its bounding rectangle.
-QImage render(CKVRootObject *obj)
+QImage renderScribble(CKVRootObject *obj)
 {
     auto *item = obj->GetGraphicsItemPtr();
     const QRect bounds = item->boundingRect().toAlignedRect();
@@ -79,12 +79,25 @@ QImage render(CKVRootObject *obj)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(-bounds.topLeft());
-    obj->OnQPainterDraw(&painter);
+    item->paint(&painter, nullptr, nullptr);
     painter.end();
     return image;
 }
 
-QByteArray record(CKVRootObject *obj)
+// Only the client rectangle, so a mirrored picture is the plain one turned over.
+QImage renderClient(CKVRootObject *obj)
+{
+    const QRect client = obj->getClientRect().toAlignedRect();
+    QImage image(client.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-client.topLeft());
+    obj->GetGraphicsItemPtr()->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return image;
+}
+
+QByteArray scribbleRecord(CKVRootObject *obj)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -93,7 +106,7 @@ QByteArray record(CKVRootObject *obj)
     return bytes;
 }
 
-CKVRootObject *reload(CKVRootObject *obj, IKvPage *page)
+CKVRootObject *reloadScribble(CKVRootObject *obj, IKvPage *page)
 {
     FramedRecord framed;
     if (!FramedRecordIO::fromObject(obj, framed))
@@ -105,7 +118,7 @@ CKVRootObject *reload(CKVRootObject *obj, IKvPage *page)
     return FramedRecordIO::createObject(back, page);
 }
 
-QImage stampPicture(const QColor &colour, int w, int h)
+QImage scribbleStamp(const QColor &colour, int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
@@ -174,9 +187,9 @@ void TestScribble::inputFilter()
     auto *obj = dynamic_cast<CKvScribbleObj *>(createObject_scribble(0, -1, true));
     QVERIFY(obj);
     QVERIFY(fx.page->addObject(obj, QPointF(100, 100), false, false));
-    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
-    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(110, 100));
-    mouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(120, 131));
+    scribbleMouse(obj, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
+    scribbleMouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(110, 100));
+    scribbleMouse(obj, QEvent::GraphicsSceneMouseMove, QPointF(120, 131));
     const QList<QPointF> points = obj->trackedPoints();
     QCOMPARE(points.size(), 3);
     QCOMPARE(points.at(0), QPointF(0, 0));
@@ -197,19 +210,19 @@ void TestScribble::freehandDrawSaveReload()
     QCOMPARE(int(bounds.left()), 0);
     QCOMPARE(int(bounds.top()), 0);
 
-    CKVRootObject *copy = reload(obj, fx.page);
+    CKVRootObject *copy = reloadScribble(obj, fx.page);
     QVERIFY(copy && !FramedRecordIO::isPlaceholder(copy));
     QCOMPARE(copy->GetType(), int(OT_SCRIBBLE));
     QCOMPARE(dynamic_cast<CKvScribbleObj *>(copy)->trackedPoints(), obj->trackedPoints());
-    QCOMPARE(render(copy), render(obj));
-    QCOMPARE(record(copy), record(obj));
+    QCOMPARE(renderScribble(copy), renderScribble(obj));
+    QCOMPARE(scribbleRecord(copy), scribbleRecord(obj));
     copy->Release();
 
     // Mirrored, it still reloads to the same picture.
     obj->setMirror(true, false);
-    CKVRootObject *mirrored = reload(obj, fx.page);
+    CKVRootObject *mirrored = reloadScribble(obj, fx.page);
     QVERIFY(mirrored && mirrored->isMirror());
-    QCOMPARE(record(mirrored), record(obj));
+    QCOMPARE(scribbleRecord(mirrored), scribbleRecord(obj));
     mirrored->Release();
 }
 
@@ -219,17 +232,17 @@ void TestScribble::freehandResizeUndo()
     auto *obj = dynamic_cast<CKvScribbleObj *>(createObject_scribble(0, -1, true));
     QVERIFY(obj && fx.page->addObject(obj, QPointF(0, 0), false, false));
     drawStroke(obj, QPointF(0, 0), zigzag());
-    const QImage before = render(obj);
-    const QByteArray beforeRecord = record(obj);
+    const QImage before = renderScribble(obj);
+    const QByteArray beforeRecord = scribbleRecord(obj);
     const QSizeF size = obj->getSize();
     CUndoRedo::GetInstance()->clear();
     obj->setSize(QSizeF(size.width() * 2, size.height() * 2), true, true);
     QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
     QVERIFY(obj->getSize().width() > size.width() * 1.8);
-    QVERIFY(render(obj) != before);
+    QVERIFY(renderScribble(obj) != before);
     CUndoRedo::GetInstance()->undo();
-    QCOMPARE(record(obj), beforeRecord);
-    QCOMPARE(render(obj), before);
+    QCOMPARE(scribbleRecord(obj), beforeRecord);
+    QCOMPARE(renderScribble(obj), before);
 }
 
 void TestScribble::freehandSinglePoint()
@@ -242,10 +255,10 @@ void TestScribble::freehandSinglePoint()
     QCOMPARE(obj->trackedPoints().size(), 1);
     QVERIFY(obj->supportedActions().contains(2100));
     // Resizing a dot changes nothing.
-    const QByteArray before = record(obj);
+    const QByteArray before = scribbleRecord(obj);
     obj->setSize(QSizeF(200, 200), false, false);
-    QCOMPARE(record(obj), before);
-    CKVRootObject *copy = reload(obj, fx.page);
+    QCOMPARE(scribbleRecord(obj), before);
+    CKVRootObject *copy = reloadScribble(obj, fx.page);
     QVERIFY(copy && !FramedRecordIO::isPlaceholder(copy));
     copy->Release();
 }
@@ -292,22 +305,22 @@ void TestScribble::baseScribbleDrawResizeReload()
     QVERIFY(obj->isCreateFinished());
     QCOMPARE(obj->getObjName(), QStringLiteral("base Scribble Object"));
     QCOMPARE(obj->GetGraphicsItemPtr()->type(), 66566);
-    const QImage drawn = render(obj);
+    const QImage drawn = renderScribble(obj);
 
-    CKVRootObject *copy = reload(obj, fx.page);
+    CKVRootObject *copy = reloadScribble(obj, fx.page);
     QVERIFY(copy && !FramedRecordIO::isPlaceholder(copy));
-    QCOMPARE(render(copy), drawn);
-    QCOMPARE(record(copy), record(obj));
+    QCOMPARE(renderScribble(copy), drawn);
+    QCOMPARE(scribbleRecord(copy), scribbleRecord(obj));
     copy->Release();
 
-    const QByteArray before = record(obj);
+    const QByteArray before = scribbleRecord(obj);
     CUndoRedo::GetInstance()->clear();
     obj->setSize(QSizeF(60, 40), true, true);
     QCOMPARE(obj->getSize(), QSizeF(60, 40));
     QCOMPARE(CUndoRedo::GetInstance()->count(), 1);
     CUndoRedo::GetInstance()->undo();
-    QCOMPARE(record(obj), before);
-    QCOMPARE(render(obj), drawn);
+    QCOMPARE(scribbleRecord(obj), before);
+    QCOMPARE(renderScribble(obj), drawn);
 }
 
 void TestScribble::stampStroke()
@@ -315,12 +328,12 @@ void TestScribble::stampStroke()
     ScribbleFixture fx;
     auto *obj = dynamic_cast<CBaseScribbleObj *>(createObject_basescribble(0, 103, true));
     QVERIFY(obj && fx.page->addObject(obj, QPointF(100, 100), false, false));
-    setStamps(obj, {stampPicture(Qt::red, 40, 20), stampPicture(Qt::blue, 30, 20)});
+    setStamps(obj, {scribbleStamp(Qt::red, 40, 20), scribbleStamp(Qt::blue, 30, 20)});
     QCOMPARE(obj->stampSize(), QSize(40, 20));
     QVERIFY(obj->stampTrack());
     // A click without movement: the second point lies 10 right of and below the first.
-    mouse(obj, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
-    mouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 100));
+    scribbleMouse(obj, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
+    scribbleMouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 100));
     const QList<QPointF> points = obj->trackedPoints();
     QCOMPARE(points.size(), 2);
     QCOMPARE(points.at(1) - points.at(0), QPointF(10, 10));
@@ -329,16 +342,16 @@ void TestScribble::stampStroke()
 
     auto *trail = dynamic_cast<CBaseScribbleObj *>(createObject_basescribble(0, 103, true));
     QVERIFY(trail && fx.page->addObject(trail, QPointF(0, 0), false, false));
-    setStamps(trail, {stampPicture(Qt::red, 40, 20), stampPicture(Qt::blue, 30, 20)});
+    setStamps(trail, {scribbleStamp(Qt::red, 40, 20), scribbleStamp(Qt::blue, 30, 20)});
     drawStroke(trail, QPointF(0, 0), {QPointF(50, 0), QPointF(130, 10), QPointF(200, 20)});
     QCOMPARE(trail->stampTrack()->points().size(), 6);   // 0, 40, ... 200 along x
-    const QImage drawn = render(trail);
-    CKVRootObject *copy = reload(trail, fx.page);
+    const QImage drawn = renderScribble(trail);
+    CKVRootObject *copy = reloadScribble(trail, fx.page);
     QVERIFY(copy && !FramedRecordIO::isPlaceholder(copy));
     auto *loaded = dynamic_cast<CBaseScribbleObj *>(copy);
     QCOMPARE(loaded->GetSubType(), 103);
     QCOMPARE(loaded->stampImages().size(), 2);
-    QCOMPARE(render(copy), drawn);
+    QCOMPARE(renderScribble(copy), drawn);
     copy->Release();
 
     // Resizing never goes below one stamp.
@@ -347,9 +360,9 @@ void TestScribble::stampStroke()
     QVERIFY(trail->getSize().height() >= 20);
     // Mirrored: the picture is the mirror image.
     trail->setSize(QSizeF(240, 40), false, false);
-    const QImage plain = render(trail);
+    const QImage plain = renderClient(trail);
     trail->setMirror(true, false);
-    QCOMPARE(render(trail), plain.mirrored(true, false));
+    QCOMPARE(renderClient(trail), plain.mirrored(true, false));
 }
 
 void TestScribble::stampTrail_data()
@@ -398,8 +411,8 @@ void TestScribble::trailImagesCycle()
     trail.addPoint(QPointF(5, 5));
     trail.addPoint(QPointF(65, 5));
     QCOMPARE(trail.points().size(), 7);
-    const QList<QImage> images{stampPicture(Qt::red, 10, 10), stampPicture(Qt::green, 10, 10),
-                               stampPicture(Qt::blue, 10, 10)};
+    const QList<QImage> images{scribbleStamp(Qt::red, 10, 10), scribbleStamp(Qt::green, 10, 10),
+                               scribbleStamp(Qt::blue, 10, 10)};
     QImage canvas(80, 10, QImage::Format_ARGB32);
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
@@ -440,9 +453,9 @@ void TestScribble::hostileRecords()
     auto *base = dynamic_cast<CBaseObject *>(obj);
     QVERIFY(base && fx.page->addObject(obj, QPointF(0, 0), false, false));
     if (obj->GetSubType() == 103)
-        setStamps(obj, {stampPicture(Qt::red, 8, 8)});
+        setStamps(obj, {scribbleStamp(Qt::red, 8, 8)});
     drawStroke(base, QPointF(0, 0), zigzag());
-    QByteArray bytes = record(obj);
+    QByteArray bytes = scribbleRecord(obj);
     const int points = type == OT_SCRIBBLE ? dynamic_cast<CKvScribbleObj *>(obj)->trackedPoints().size()
                                            : dynamic_cast<CBaseScribbleObj *>(obj)->trackedPoints().size();
     if (count != -1) {
