@@ -76,6 +76,18 @@ CKVRootObject *createScribble(const KvObjectRequest &request)
 
 const KvObjectRegistration scribbleRegistration(OT_SCRIBBLE, &createScribble);
 
+CKVRootObject *createSmartPen(const KvObjectRequest &request)
+{
+    auto *obj = new CSmartPenObj();
+    if (!request.isNew)
+        obj->CBaseObject::onCreateFinished(true);
+    if (request.kind >= 0)
+        obj->setScribbleSubType(request.kind);
+    return obj;
+}
+
+const KvObjectRegistration smartPenRegistration(OT_SMART_PEN, &createSmartPen);
+
 } // namespace
 
 // --- CBezierSmoother ----------------------------------------------------------------------
@@ -839,4 +851,16 @@ bool CKvScribbleObj::loadJson(const QJsonObject &json)
     }
     finishRebuild(false, true);
     return true;
+}
+
+// --- CSmartPenObj --------------------------------------------------------------------------
+
+CSmartPenObj::CSmartPenObj()
+{
+    setObjectType(OT_SMART_PEN);
+}
+
+QString CSmartPenObj::getObjName() const
+{
+    return QStringLiteral("Smart Pen Object");
 }

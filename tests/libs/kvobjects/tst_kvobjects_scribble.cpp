@@ -28,11 +28,15 @@ public:
         callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) -> CKVRootObject * {
             if (type == OT_SCRIBBLE)
                 return createObject_scribble(0, int(kind), isNew);
+            if (type == OT_SMART_PEN)
+                return createObject_smartpen(0, int(kind), isNew);
             return type == OT_BASE_SCRIBBLE ? createObject_basescribble(0, int(kind), isNew) : nullptr;
         };
         callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
             if (type == OT_SCRIBBLE)
                 return createObject_scribble(0, int(kind), false);
+            if (type == OT_SMART_PEN)
+                return createObject_smartpen(0, int(kind), false);
             return type == OT_BASE_SCRIBBLE ? createObject_basescribble(0, int(kind), false) : nullptr;
         };
         page = GetFramework()->newDocument(0, QString())->getPage(0);
@@ -158,6 +162,7 @@ private slots:
     void hostileRecords();
     void nonFiniteInput();
     void crossing();
+    void smartPen();
 };
 
 void TestScribble::weightedMeanOfPoints()
@@ -508,6 +513,33 @@ void TestScribble::crossing()
     QCOMPARE(x, QPointF(5, 5));
     QVERIFY(!CKvScribbleObj::segmentsCross(QPointF(0, 0), QPointF(10, 0), QPointF(0, 5), QPointF(10, 5), x));
     QVERIFY(!CKvScribbleObj::segmentsCross(QPointF(0, 0), QPointF(10, 10), QPointF(20, 0), QPointF(30, 10), x));
+}
+
+void TestScribble::smartPen()
+{
+    ScribbleFixture fx;
+    auto *obj = dynamic_cast<CSmartPenObj *>(createObject_smartpen(0, -1, true));
+    QVERIFY(obj && fx.page->addObject(obj, QPointF(20, 20), false, false));
+    QCOMPARE(obj->GetType(), int(OT_SMART_PEN));
+    obj->setMyPenColor(QColor(200, 30, 40));
+    obj->setMyPenWidth(9);
+    drawStroke(obj, QPointF(20, 20), zigzag());
+    QVERIFY(obj->isCreateFinished());
+    const QImage drawn = renderScribble(obj);
+    QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).isValid(), true);
+    CKVRootObject *copy = reloadScribble(obj, fx.page);
+    QVERIFY(copy && !FramedRecordIO::isPlaceholder(copy));
+    QCOMPARE(copy->GetType(), int(OT_SMART_PEN));
+    QCOMPARE(copy->getMyPen().color(), QColor(200, 30, 40));
+    QCOMPARE(copy->getMyPenWidth(), 9);
+    QCOMPARE(renderScribble(copy), drawn);
+    copy->Release();
+    const QByteArray before = scribbleRecord(obj);
+    CUndoRedo::GetInstance()->clear();
+    obj->setSize(QSizeF(60, 50), true, true);
+    QVERIFY(scribbleRecord(obj) != before);
+    CUndoRedo::GetInstance()->undo();
+    QCOMPARE(scribbleRecord(obj), before);
 }
 
 VMC_TEST_CLASS(TestScribble)

@@ -226,7 +226,7 @@ private:
 
     QList<QPointF *> m_refPoints;
     QSizeF m_refSize;
-    QPainterPath m_smoothedPath;
+    QPainterPath m_smoothedPath;  // smoothed curve
     QPolygonF m_trackedPolygon;
     QPolygonF m_window;
     QPointF m_offset;
@@ -236,4 +236,15 @@ private:
     QRect m_storedRect;
     bool m_largeExtent = false;
     QRectF m_drawingExtent;
+};
+
+// The smart pen's stroke (1040): a freehand stroke in the pen's colour and
+// width, smoothed once drawn, with the freehand scribble's record.
+class KVOBJECTS_EXPORT CSmartPenObj : public CKvScribbleObj
+{
+    Q_OBJECT
+
+public:
+    CSmartPenObj();
+    QString getObjName() const override;
 };
