@@ -227,6 +227,12 @@ void CKVMainWindow::selectBezierPen()
     IKvPage *page = getCurrentPage();
     if (!framework)
         return;
+    // Leaving the brush or the eraser lets go of the picture they painted into.
+    const int code = framework->getOperationCode();
+    if (code == kOpBrush || code == kOpEraser) {
+        if (IDocument *document = framework->getCurrentDocument())
+            document->setActivePainter(nullptr);
+    }
     d->canvas.vectorObject = true;
     emit vectorObjectChanged();
     CKVRootObject *selected = getSelectedObject();
