@@ -7,14 +7,29 @@
 #include "framework/IKvPage.h"
 #include "framework/ObjectTypes.h"
 #include "framework/UndoRedo.h"
+#include "kvobjects/ScribbleObjects.h"
 #include "kvobjects/ScribbleStampObject.h"
 #include "kvobjects/kvobjects.h"
 
 #include <QDataStream>
 #include <QPainter>
+#include <QGraphicsSceneMouseEvent>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+
+// The drawing kinds: scribbles, stamp trails, stamp objects and smart-pen strokes.
+CKVRootObject *drawingObject(int type, int kind, bool isNew)
+{
+    switch (type) {
+    case OT_STAMP_SCRIBBLE: return createObject_scribblestamp(0, kind, isNew);
+    case OT_SCRIBBLE: return createObject_scribble(0, kind, isNew);
+    case OT_BASE_SCRIBBLE: return createObject_basescribble(0, kind, isNew);
+    case OT_SMART_PEN: return createObject_smartpen(0, kind, isNew);
+    default: return nullptr;
+    }
+}
 
 class StampFixture : public fwtest::FrameworkFixture
 {
@@ -22,10 +37,10 @@ public:
     StampFixture()
     {
         callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *) -> CKVRootObject * {
-            return type == OT_STAMP_SCRIBBLE ? createObject_scribblestamp(0, int(kind), isNew) : nullptr;
+            return drawingObject(type, int(kind), isNew);
         };
         callback.streamCreator = [](int type, unsigned kind, IKvPage *) -> CKVRootObject * {
-            return type == OT_STAMP_SCRIBBLE ? createObject_scribblestamp(0, int(kind), false) : nullptr;
+            return drawingObject(type, int(kind), false);
         };
         page = GetFramework()->newDocument(0, QString())->getPage(0);
     }
@@ -86,6 +101,7 @@ private slots:
     void hostileRecords_data();
     void hostileRecords();
     void attributesAndProperties();
+    void documentRoundTrip();
 };
 
 void TestStamp::rowLayout_data()
@@ -339,6 +355,76 @@ void TestStamp::attributesAndProperties()
     obj->SetSpecialProperty(501, fixedIn, false);
     QVERIFY(!obj->canDo(33));
     QVERIFY(!(obj->GetGraphicsItemPtr()->flags() & QGraphicsItem::ItemIsMovable));
+}
+
+namespace {
+
+void drag(CBaseObject *obj, const QList<QPointF> &scenePoints)
+{
+    for (int i = 0; i < scenePoints.size(); ++i) {
+        const QEvent::Type type = i == 0 ? QEvent::GraphicsSceneMousePress
+                                  : i + 1 == scenePoints.size() ? QEvent::GraphicsSceneMouseRelease
+                                                                : QEvent::GraphicsSceneMouseMove;
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setScenePos(scenePoints.at(i));
+        event.setPos(obj->mapFromScene(scenePoints.at(i)));
+        if (type == QEvent::GraphicsSceneMousePress)
+            obj->mousePressEvent(&event);
+        else if (type == QEvent::GraphicsSceneMouseMove)
+            obj->mouseMoveEvent(&event);
+        else
+            obj->mouseReleaseEvent(&event);
+    }
+}
+
+} // namespace
+
+// Every drawing kind saved in a document file and opened again looks as drawn.
+void TestStamp::documentRoundTrip()
+{
+    StampFixture fx;
+    const QList<QPointF> path{{60, 60}, {90, 80}, {140, 70}, {200, 120}, {260, 100}};
+    QList<CKVRootObject *> made;
+    for (int type : {int(OT_SCRIBBLE), int(OT_SMART_PEN), int(OT_BASE_SCRIBBLE)}) {
+        const int kind = type == OT_BASE_SCRIBBLE ? 103 : -1;
+        CKVRootObject *obj = drawingObject(type, kind, true);
+        QVERIFY(obj && fx.page->addObject(obj, path.first(), false, false));
+        if (type == OT_BASE_SCRIBBLE) {
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out << QList<QImage>{stampPic(Qt::red, 12, 12), stampPic(Qt::blue, 12, 12)};
+            }
+            QDataStream in(bytes);
+            obj->SetSpecialProperty(SP_STAMP_IMAGES, in, false);
+        }
+        obj->setMyPenColor(QColor(20, 120, 220));
+        drag(dynamic_cast<CBaseObject *>(obj), path);
+        QVERIFY(obj->isCreateFinished());
+        made.append(obj);
+    }
+    CScribbleStampObj *stamp = makeStamp(fx.page, QSizeF(200, 150), {stampPic(Qt::green, 20, 20)});
+    stamp->setStampParameters({{QStringLiteral("actionMode"), QStringLiteral("random")}, {QStringLiteral("stampNum"), 9}});
+    made.append(stamp);
+    const QImage drawn = fx.page->renderImage(true, true);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("drawing.qwd"));
+    QCOMPARE(fx.page->getDocument()->save(file), 1);
+    IDocument *reopened = GetFramework()->newDocument(0, QString());
+    int detail = -1;
+    QImageEx picture;
+    QVERIFY(reopened->load(file, true, false, detail, false, picture));
+    QCOMPARE(detail, 0);
+    IKvPage *page = reopened->getPage(0);
+    QList<int> types;
+    for (CKVRootObject *obj : page->getAllObjects())
+        types.append(obj->GetType());
+    for (int type : {int(OT_SCRIBBLE), int(OT_SMART_PEN), int(OT_BASE_SCRIBBLE), int(OT_STAMP_SCRIBBLE)})
+        QVERIFY2(types.contains(type), qPrintable(QString::number(type)));
+    QCOMPARE(page->renderImage(true, true), drawn);
+    GetFramework()->closeDocument(reopened);
 }
 
 VMC_TEST_CLASS(TestStamp)
