@@ -129,6 +129,18 @@ private slots:
         QVERIFY(!m_window->createArtPenImages(m_folder.filePath(QStringLiteral("none.bie"))));
     }
 
+    // The stamp pages' preview of an art-pen file: its first picture in a 256 x 256 collage.
+    void artPenPreview()
+    {
+        const QImage preview = m_window->requestImage(
+            QStringLiteral("biestamp?url=") + QUrl::fromLocalFile(m_bie).toString(), nullptr, QSize());
+        QCOMPARE(preview.size(), QSize(256, 256));
+        QCOMPARE(preview.pixelColor(128, 128), QColor(Qt::red));
+        QCOMPARE(preview.pixelColor(10, 10).alpha(), 0);
+        QVERIFY(m_window->requestImage(QStringLiteral("biestamp?url=") + m_folder.filePath(QStringLiteral("none.bie")),
+                                       nullptr, QSize()).isNull());
+    }
+
     void activeActionTakers_data()
     {
         QTest::addColumn<int>("type");
