@@ -47,16 +47,13 @@ CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
     return entry(0, kind, isNew);
 }
 
-// The program's own kinds whose classes come with the painting and slicing
-// work: until then the framework's placeholder stands for a new one, and a
-// stored one stays in the placeholder that keeps its whole record.
+// The program's own kinds whose classes come with the slicing work: until then
+// the framework's placeholder stands for a new one, and a stored one stays in
+// the placeholder that keeps its whole record.
 template <int type>
 CKVRootObject *notAvailableYet(int kind, bool, IKvPage *)
 {
-    const char *name = type == OT_SCRIBBLE          ? "freehand scribble"
-                       : type == OT_BASE_SCRIBBLE   ? "base scribble"
-                       : type == OT_STAMP_SCRIBBLE  ? "stamp scribble"
-                                                    : "slice object";
+    const char *name = "slice object";
     writeLog(QStringLiteral("%1 (%2) is not available yet: a placeholder stands for it")
                  .arg(QLatin1String(name))
                  .arg(type));
@@ -69,9 +66,9 @@ const CreatorEntry kCreators[] = {
     {OT_TEXT, &fromLibrary<createObject_text>},
     {OT_EFFECTLAYER, &fromLibrary<createObject_EffectLayer>},
     {OT_GROUP, &fromLibrary<createObject_group>},
-    {OT_SCRIBBLE, &notAvailableYet<OT_SCRIBBLE>},
-    {OT_BASE_SCRIBBLE, &notAvailableYet<OT_BASE_SCRIBBLE>},
-    {OT_STAMP_SCRIBBLE, &notAvailableYet<OT_STAMP_SCRIBBLE>},
+    {OT_SCRIBBLE, &fromLibrary<createObject_scribble>},
+    {OT_BASE_SCRIBBLE, &fromLibrary<createObject_basescribble>},
+    {OT_STAMP_SCRIBBLE, &fromLibrary<createObject_scribblestamp>},
     {OT_SMART_PEN, &fromLibrary<createObject_smartpen>},
     {OT_LINE, &fromLibrary<createObject_line>},
     {OT_SIMPLE_LINE, &fromLibrary<createObject_simpleline>},

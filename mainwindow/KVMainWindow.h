@@ -642,7 +642,30 @@ public:
     // Makes the page of this index current and shows it in the current view.
     void switchToPage(int index);
     QString currentCursorName() const;
+    // Sets attribute 0 (the active action) of an SVG object, an object inside
+    // one or a Bezier-pen path; other objects are left alone.
     void setActiveAction(int action, CKVRootObject *obj);
+    static bool takesActiveAction(CKVRootObject *obj);
+
+    // ---- drawing tools (KVMainWindowDrawing.cpp) ----
+    // The art pen with built-in picture 0..4.
+    Q_INVOKABLE void selectPenArtPenType(int nType);
+    // The art pen with a picture file (fitted into 128 x 128) or a ".bie" set;
+    // false when nothing usable was read (the pen keeps its pictures).
+    Q_INVOKABLE bool selectArtPenImage(const QString &path, double stampscale, int stampopacity);
+    // A whole art-pen file as one stamp object on the current page (null when
+    // the file does not read or there is no page).
+    Q_INVOKABLE CKVRootObject *createArtPenImages(const QString &path, const QString &baseName = QString());
+    Q_INVOKABLE void doSelectSmartPen();
+    Q_INVOKABLE void doSelectShapeTool();
+    // Answers the gradient applied for fill type 2 (empty otherwise).
+    Q_INVOKABLE QVariantMap doSelectSign();
+    Q_INVOKABLE void selectBezierPen();
+    Q_INVOKABLE void quitBezierPenIfNeeded();
+    void onObjectCreatedByCallback(CKVRootObject *object);
+    void objectCreatedByCallback(CKVRootObject *obj, int param, void *data) override;
+    // Merges the freehand strokes drawn just before `object` (at least `minimum`).
+    bool mergeRecentStrokes(CKVRootObject *object, int minimum);
     // Stores the current document's "OriginalThumbnail" from its current page.
     void createOriginalThumbnail();
     // Q_INVOKABLE so QML pages can ask which optional functions this build offers.

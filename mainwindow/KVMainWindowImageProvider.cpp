@@ -7,6 +7,7 @@
 
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
+#include "kvobjects/ArtPenImageSet.h"
 #include "util/UtilFunction.h"
 
 #include <framework/IDocument.h>
@@ -119,8 +120,11 @@ QImage CKVMainWindow::answerImage(const QString &id)
         processThumbImage(&thumbnail, id);
         return thumbnail;
     }
-    if (id.startsWith(QLatin1String("biestamp")))
-        return QImage(); // Art-pen stamps come with their feature.
+    if (id.startsWith(QLatin1String("biestamp"))) {
+        CArtPenImageSet set;
+        set.setPath(toLocalPath(text("url")));
+        return set.loadBieFile() ? set.makePreview(256, 256, false) : QImage();
+    }
     if (id.startsWith(QLatin1String("pststamp")))
         return stampPackagePreview(toLocalPath(text("url")));
     if (id.startsWith(QLatin1String("masksetup"))) {

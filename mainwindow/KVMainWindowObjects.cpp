@@ -123,12 +123,6 @@ bool CKVMainWindow::isCreatingImage() const
     return d->notice.creatingImage;
 }
 
-void CKVMainWindow::drawLineForPath()
-{
-    d->notice.motionPathPending = true;
-    d->notice.motionPathOwner = getSelectedObject();
-}
-
 QList<CKVRootObject *> CKVMainWindow::getSiblingObjects(CKVRootObject *obj)
 {
     if (!obj)
@@ -360,6 +354,8 @@ QString CKVMainWindow::currentCursorName() const
 void CKVMainWindow::setActiveAction(int action, CKVRootObject *obj)
 {
     if (!obj)
+        obj = getRootObject();
+    if (!takesActiveAction(obj))
         return;
     QByteArray bytes;
     {
@@ -367,7 +363,7 @@ void CKVMainWindow::setActiveAction(int action, CKVRootObject *obj)
         out << qint32(action);
     }
     QDataStream in(bytes);
-    obj->SetAttribute(ATTR_ACTIVE_ACTION, in, false);
+    obj->SetAttribute(ATTR_ACTIVE_ACTION, in, true);
 }
 
 void CKVMainWindow::createOriginalThumbnail()

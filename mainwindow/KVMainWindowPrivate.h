@@ -326,6 +326,9 @@ struct MainWindowCanvasState
     // a selection change seen while the cutter was up, the current object's motion rows.
     bool signOrBezierpen = false;
     bool vectorObject = false;
+    // The drawing tools' stored shape parameters and a tool switch under way.
+    QVariantMap shapeParams;
+    bool toolSwitching = false;
     bool selectionCutterFlag = false;
     QVariantList motionSettings;
     // The keyboard's temporary hand (Space held) and a hand move made with it;

@@ -204,7 +204,7 @@ void CKVMainWindow::setActiveActionAllSvgShape(int action)
         return;
     const QList<CKVRootObject *> all = page->getAllObjects();
     for (CKVRootObject *obj : all) {
-        if (obj && obj->GetType() == OT_SVG)
+        if (takesActiveAction(obj) && obj->isShowContent() && obj->GetSubType() == OT_SVG_SHAPE)
             setActiveAction(action, obj);
     }
 }
@@ -314,12 +314,12 @@ void CKVMainWindowToolHost::doInsertArtText(const QString &)
 
 void CKVMainWindowToolHost::doSelectShapeTool()
 {
-    logUnavailable("doSelectShapeTool");
+    m_window->doSelectShapeTool();
 }
 
 void CKVMainWindowToolHost::selectBezierPen()
 {
-    logUnavailable("selectBezierPen");
+    m_window->selectBezierPen();
 }
 
 void CKVMainWindowToolHost::doColorSuckerTool(const QString &opkey)

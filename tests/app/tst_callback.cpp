@@ -174,7 +174,7 @@ void TestCallback::factoryTable_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("source");
 
-    const QList<int> library = {OT_IMAGE, OT_TEXT, OT_SMART_PEN, OT_LINE, OT_SIMPLE_LINE, OT_ARROW_LINE,
+    const QList<int> library = {OT_IMAGE, OT_TEXT, OT_SCRIBBLE, OT_BASE_SCRIBBLE, OT_STAMP_SCRIBBLE, OT_SMART_PEN, OT_LINE, OT_SIMPLE_LINE, OT_ARROW_LINE,
                                 OT_MATH_TOOL, OT_MATH_FUNCTION, OT_FIRE, OT_CANDLE, OT_FREE_PAINT,
                                 OT_CHEMICAL_FORMULA, OT_CHEMICAL, OT_ART_TEXT, OT_MATH, OT_ANIMATED_IMAGE,
                                 OT_BUBBLE, OT_VP_LIST, OT_VP_VARIABLE, OT_VP_TIMER, OT_SOUND, OT_VIDEO, OT_SVG,
@@ -185,7 +185,7 @@ void TestCallback::factoryTable_data()
         QTest::addRow("framework %d", type) << type << int(Framework);
     for (int type : {OT_PHYSICAL, OT_MATH_FORMULA, OT_WORD_CARD})
         QTest::addRow("plug-in %d", type) << type << int(PlugIn);
-    for (int type : {OT_SCRIBBLE, OT_BASE_SCRIBBLE, OT_STAMP_SCRIBBLE, OT_SLICE})
+    for (int type : {OT_SLICE})
         QTest::addRow("program %d", type) << type << int(Program);
     for (int type : {int(OT_VECTOR_LEGACY), int(OT_SHAPE), int(OT_TEACHING), int(OT_MODEL_3D), int(OT_NO_OBJECT),
                      int(OT_PLACEHOLDER), 0, 99999})
@@ -309,10 +309,6 @@ void TestCallback::programKindsAnswerThePlaceholder_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("pen press") << int(OT_SCRIBBLE) << 0 << QStringLiteral("freehand scribble (1020)");
-    QTest::newRow("stroke press") << int(OT_BASE_SCRIBBLE) << int(ST_STROKE_FIXED)
-                                  << QStringLiteral("base scribble (1030)");
-    QTest::newRow("stamp") << int(OT_STAMP_SCRIBBLE) << -1 << QStringLiteral("stamp scribble (1031)");
     QTest::newRow("slice") << int(OT_SLICE) << 0 << QStringLiteral("slice object (13005)");
 }
 

@@ -64,6 +64,21 @@ CKVRootObject *createObject_smartpen(int, int kind, bool isNew)
     return make(OT_SMART_PEN, kind, isNew);
 }
 
+CKVRootObject *createObject_scribble(int, int kind, bool isNew)
+{
+    return make(OT_SCRIBBLE, kind, isNew);
+}
+
+CKVRootObject *createObject_basescribble(int, int kind, bool isNew)
+{
+    return make(OT_BASE_SCRIBBLE, kind, isNew);
+}
+
+CKVRootObject *createObject_scribblestamp(int, int kind, bool isNew)
+{
+    return make(OT_STAMP_SCRIBBLE, kind, isNew);
+}
+
 CKVRootObject *createObject_line(int, int kind, bool isNew)
 {
     return make(OT_LINE, kind, isNew);

@@ -18,6 +18,10 @@ KVOBJECTS_EXPORT CKVRootObject *createObject_arttext(int reserved, int kind, boo
 
 // Strokes and lines drawn by a creation drag.
 KVOBJECTS_EXPORT CKVRootObject *createObject_smartpen(int reserved, int kind, bool isNew);
+// Freehand scribble (1020), base scribble (1030) and scribble stamp (1031).
+KVOBJECTS_EXPORT CKVRootObject *createObject_scribble(int reserved, int kind, bool isNew);
+KVOBJECTS_EXPORT CKVRootObject *createObject_basescribble(int reserved, int kind, bool isNew);
+KVOBJECTS_EXPORT CKVRootObject *createObject_scribblestamp(int reserved, int kind, bool isNew);
 KVOBJECTS_EXPORT CKVRootObject *createObject_line(int reserved, int kind, bool isNew);
 KVOBJECTS_EXPORT CKVRootObject *createObject_simpleline(int reserved, int kind, bool isNew);
 KVOBJECTS_EXPORT CKVRootObject *createObject_arrowline(int reserved, int kind, bool isNew);

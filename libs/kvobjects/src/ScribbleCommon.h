@@ -1,0 +1,33 @@
+#pragma once
+
+#include <framework/BaseObject.h>
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QPointF>
+
+#include <cmath>
+
+// What the scribble kinds share: their record marker and the stroke-point action.
+namespace ScribbleCommon {
+
+constexpr int kActionStrokePoint = 50;
+constexpr char kPointMarker[] = "pt list";
+// A stored point: two doubles.
+constexpr qint64 kPointBytes = 16;
+
+// Finite and within a billion units: anything else is no place on a page.
+inline bool finitePoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::fabs(p.x()) < 1e9 && std::fabs(p.y()) < 1e9;
+}
+
+inline void recordStrokePoint(CBaseObject *obj, const QPointF &p, bool first, bool last)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << p << first << last;
+    obj->RecordAction(kActionStrokePoint, bytes);
+}
+
+} // namespace ScribbleCommon

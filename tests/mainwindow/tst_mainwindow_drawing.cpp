@@ -1,0 +1,234 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
+#include "kvobjects/ScribbleStampObject.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QByteArray pngBytes(const QColor &colour, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An art-pen file: 44-byte header (count at 24, format 2 at 28), pictures, index.
+QByteArray artPenFile(const QList<QByteArray> &pictures)
+{
+    QByteArray bytes(44, '\0');
+    qToLittleEndian<qint32>(pictures.size(), bytes.data() + 24);
+    qToLittleEndian<qint32>(2, bytes.data() + 28);
+    QByteArray index;
+    for (const QByteArray &picture : pictures) {
+        QByteArray pair(8, '\0');
+        qToLittleEndian<qint32>(bytes.size(), pair.data());
+        qToLittleEndian<qint32>(picture.size(), pair.data() + 4);
+        index += pair;
+        bytes += picture;
+    }
+    return bytes + index;
+}
+
+} // namespace
+
+class TestMainWindowDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        QVERIFY(m_folder.isValid());
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(250, 250, 250));
+        const QString path = m_folder.filePath(QStringLiteral("canvas.png"));
+        QVERIFY(picture.save(path));
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        m_page = m_window->getCurrentPage();
+        QVERIFY(m_page);
+        m_bie = m_folder.filePath(QStringLiteral("set.bie"));
+        QFile file(m_bie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(artPenFile({pngBytes(Qt::red, 20, 20), pngBytes(Qt::blue, 30, 10)}));
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    // A picture file or an art-pen set becomes the art pen's pictures; a set that
+    // does not read leaves them as they were.
+    void artPenPictures()
+    {
+        const QString wide = m_folder.filePath(QStringLiteral("wide.png"));
+        QImage picture(400, 100, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        QVERIFY(picture.save(wide));
+        QVERIFY(m_window->selectArtPenImage(QUrl::fromLocalFile(wide).toString(), 1.0, 100));
+        QCOMPARE(m_framework->getOperationCode(), 103);
+        QCOMPARE(m_framework->getArtPenImages().size(), 1);
+        QCOMPARE(m_framework->getArtPenImages().first().size(), QSize(128, 32));
+
+        QVERIFY(m_window->selectArtPenImage(QUrl::fromLocalFile(m_bie).toString(), 0.5, 100));
+        QList<QImage> set = m_framework->getArtPenImages();
+        QCOMPARE(set.size(), 2);
+        QVERIFY(set.first().width() == 10 || set.first().width() == 15);
+
+        const QString bad = m_folder.filePath(QStringLiteral("bad.bie"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(60, 'x'));
+        file.close();
+        QVERIFY(!m_window->selectArtPenImage(bad, 1.0, 100));
+        QCOMPARE(m_framework->getArtPenImages().size(), 2);
+    }
+
+    // A whole art-pen file as one stamp object of the page's size.
+    void artPenStampObject()
+    {
+        CKVRootObject *obj = m_window->createArtPenImages(QUrl::fromLocalFile(m_bie).toString(),
+                                                          QStringLiteral("set"));
+        QVERIFY(obj);
+        auto *stamp = dynamic_cast<CScribbleStampObj *>(obj);
+        QVERIFY(stamp);
+        QCOMPARE(stamp->stampImages().size(), 2);
+        QCOMPARE(obj->getSize(), m_page->getSize());
+        QCOMPARE(stamp->dynamicsFlag(), quint16(175));
+        QCOMPARE(obj->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("set"));
+        QVERIFY(m_page->getAllObjects().contains(obj));
+        stamp->setAllAttributes({{QStringLiteral("actionMode"), QStringLiteral("order")}}, true);
+        QCOMPARE(stamp->actionMode(), QStringLiteral("order"));
+        QVERIFY(!stamp->stampRecords().isEmpty());
+        m_page->removeObject(obj, false);
+        QVERIFY(!m_window->createArtPenImages(m_folder.filePath(QStringLiteral("none.bie"))));
+    }
+
+    // The stamp pages' preview of an art-pen file: its first picture in a 256 x 256 collage.
+    void artPenPreview()
+    {
+        const QImage preview = m_window->requestImage(
+            QStringLiteral("biestamp?url=") + QUrl::fromLocalFile(m_bie).toString(), nullptr, QSize());
+        QCOMPARE(preview.size(), QSize(256, 256));
+        QCOMPARE(preview.pixelColor(128, 128), QColor(Qt::red));
+        QCOMPARE(preview.pixelColor(10, 10).alpha(), 0);
+        QVERIFY(m_window->requestImage(QStringLiteral("biestamp?url=") + m_folder.filePath(QStringLiteral("none.bie")),
+                                       nullptr, QSize()).isNull());
+    }
+
+    void activeActionTakers_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<bool>("takes");
+        QTest::newRow("svg object") << int(OT_SVG) << -1 << true;
+        QTest::newRow("bezier path") << int(OT_MATH) << int(OT_BEZIER_PEN) << true;
+        QTest::newRow("vector shape") << int(OT_MATH) << 0 << false;
+        QTest::newRow("scribble") << int(OT_SCRIBBLE) << -1 << false;
+    }
+
+    void activeActionTakers()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subtype);
+        QFETCH(bool, takes);
+        CKVRootObject *obj = m_framework->createObject(type, -1, false, nullptr);
+        QVERIFY(obj);
+        if (subtype >= 0)
+            obj->SetSubType(subtype);
+        QCOMPARE(CKVMainWindow::takesActiveAction(obj), takes);
+        QVERIFY(!CKVMainWindow::takesActiveAction(nullptr));
+        obj->Release();
+    }
+
+    // The smart pen keeps the other pen keys; the motion-path line is a 1-pixel pen.
+    void penSwitches()
+    {
+        m_window->setPenParameter({{"type", "pen"}, {"pen_color", "#ff102030"}, {"pen_width", 16}});
+        m_window->doSelectSmartPen();
+        QCOMPARE(m_framework->getOperationCode(), 106);
+        m_page->clearSelection();
+        m_window->drawLineForPath();
+        QCOMPARE(m_window->getPenParameter().value(QStringLiteral("pen_width")).toInt(), 1);
+        QCOMPARE(m_framework->getOperationCode(), 100);
+    }
+
+    // Strokes drawn one after another are merged; a lone older one is not, nor a
+    // motion-path line.
+    void strokeWalk()
+    {
+        auto scribble = [&]() {
+            CKVRootObject *obj = m_framework->createObject(OT_SCRIBBLE, -1, false, nullptr);
+            m_page->addObject(obj, QPointF(10, 10), false, false);
+            return obj;
+        };
+        // A line drawn while a motion path is asked for is marked and never merged.
+        m_window->drawLineForPath();
+        CKVRootObject *line = scribble();
+        QCOMPARE(line->getOtherParams(QStringLiteral("drawLineForPath")).toString(), QStringLiteral("true"));
+        CKVRootObject *first = scribble();
+        QVERIFY(!first->getOtherParams(QStringLiteral("drawLineForPath")).isValid());
+        CKVRootObject *fresh = scribble();
+        QVERIFY(!m_window->mergeRecentStrokes(fresh, 2));
+        fresh->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
+        CKVRootObject *third = scribble();
+        QVERIFY(!m_window->mergeRecentStrokes(third, 2));
+        CKVRootObject *fourth = scribble();
+        QVERIFY(m_window->mergeRecentStrokes(fourth, 2));
+        for (CKVRootObject *obj : {line, first, fresh, third, fourth}) {
+            if (m_page->getAllObjects().contains(obj))
+                m_page->removeObject(obj, false);
+        }
+    }
+
+    void shapeAndBezierTools()
+    {
+        m_window->selectBezierPen();
+        QCOMPARE(m_framework->getOperationCode(), 306);
+        QVERIFY(m_window->isSignOrBezierpen());
+        QVERIFY(m_window->isVectorObject());
+        m_window->doSelectShapeTool();
+        QCOMPARE(m_framework->getOperationCode(), 307);
+        QSignalSpy spy(m_window, &CKVMainWindow::vectorObjectChanged);
+        m_window->doSelectShapeTool();
+        QCOMPARE(spy.count(), 0);
+        m_window->quitBezierPenIfNeeded();
+        QVERIFY(!m_window->isVectorObject());
+    }
+
+private:
+    CKvCallback m_callback;
+    IFramework *m_framework = nullptr;
+    CKVMainWindow *m_window = nullptr;
+    IKvPage *m_page = nullptr;
+    QTemporaryDir m_folder;
+    QString m_bie;
+};
+
+VMC_TEST_CLASS(TestMainWindowDrawing)
+#include "tst_mainwindow_drawing.moc"
