@@ -25,6 +25,7 @@
 #include <QGraphicsItem>
 #include <QImage>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -317,7 +318,7 @@ void CKVMainWindow::objectCreatedByCallback(CKVRootObject *obj, int, void *)
 bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)
 {
     IKvPage *page = getCurrentPage();
-    if (!page)
+    if (!page || d->notice.mergingStrokes)
         return false;
     const QList<CKVRootObject *> all = page->getObjectList(0, 0);
     if (all.size() < minimum)
@@ -346,6 +347,7 @@ bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)
             items.append(item);
     }
     CKVRootObject *merged = nullptr;
+    const QScopedValueRollback<bool> merging(d->notice.mergingStrokes, true);
     page->merge(strokes, items, 1, false, merged, true);
     return true;
 }

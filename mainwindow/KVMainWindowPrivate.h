@@ -111,6 +111,9 @@ struct MainWindowNotifyState
     // Object key (IFramework's getObjectKey) → object; filled by codes 300 and 302.
     QHash<QString, CKVRootObject *> keyRegistry;
     bool motionPathPending = false;
+    // True while recent strokes are being merged: the picture the merge makes
+    // is announced as a new object and must not start another merge.
+    bool mergingStrokes = false;
     CKVRootObject *motionPathOwner = nullptr;
     CKVRootObject *currentObject = nullptr;
     bool creatingImage = false;

@@ -198,8 +198,16 @@ private slots:
         fresh->setOtherParams(QStringLiteral("drawLineForPath"), QStringLiteral("true"));
         CKVRootObject *third = scribble();
         QVERIFY(!m_window->mergeRecentStrokes(third, 2));
+        // The fourth stroke's arrival merges the two unmarked strokes before it
+        // into one picture; the marked ones stay as they are.
+        const int before = m_page->getAllObjects().size();
         CKVRootObject *fourth = scribble();
-        QVERIFY(m_window->mergeRecentStrokes(fourth, 2));
+        const QList<CKVRootObject *> now = m_page->getAllObjects();
+        QVERIFY(!now.contains(first));
+        QVERIFY(!now.contains(third));
+        QVERIFY(now.contains(line) && now.contains(fresh) && now.contains(fourth));
+        QCOMPARE(now.size(), before);
+        QVERIFY(!m_window->mergeRecentStrokes(fourth, 2));
         for (CKVRootObject *obj : {line, first, fresh, third, fourth}) {
             if (m_page->getAllObjects().contains(obj))
                 m_page->removeObject(obj, false);
