@@ -641,6 +641,51 @@ public:
     bool hasPendingPerspectiveWarp() const;
     // ---- end of tool selection ----
 
+    // ---- canvas size, image size, crop, rotation, colour space
+    //      (KVMainWindowCanvasGeometry.cpp, KVMainWindowColorspace.cpp) ----
+    // Each size step is one undo step of the page; sizes or scales that are
+    // not numbers, not above 0, or a page over 2^31 bytes of pixels are refused.
+    Q_INVOKABLE void adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale,
+                                            int width, int height);
+    Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
+                                     int newratio);
+    Q_INVOKABLE QSizeF getCanvasSize();
+    Q_INVOKABLE QVariantMap getCanvasPara();
+    void adjustCanvasPosAndSizeImpl(int xOffset, int yOffset, double widthScale, double heightScale, int width,
+                                    int height);
+    void adjustPageSize(double oldWidth, double oldHeight, int newWidth, int newHeight, int oldRatio, int newRatio);
+    void adjustSliceObject(int width, int height);
+    void adjustSlicesToCanvas(bool keep, const QRectF &canvas);
+    void restoreSliceObject(const QByteArray &slices);
+    void setSvgObjectGeometry(CKVRootObject *object, bool redo, const QSizeF &size, const QPointF &first,
+                              const QPointF &second);
+    Q_INVOKABLE void setCutCanvasOriginalSize();
+    Q_INVOKABLE void doSetCutterVisable(bool bVisable);
+    Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
+    Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
+    Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
+    Q_INVOKABLE void doCutCanvas(bool bLockSize, int nWidth, int nHeight);
+    Q_INVOKABLE void doCutCanvasForObject();
+    Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
+    Q_INVOKABLE void canvasCropImageScaleCancel();
+    Q_INVOKABLE void setTabAddObject(bool add);
+    Q_INVOKABLE bool getTabAddObject() const;
+    // Applies a crop: the page takes width x height and every object moves by the offset.
+    Q_INVOKABLE void doCutCanvasImpl(int xOffset, int yOffset, double widthScale, double heightScale, int width,
+                                     int height);
+    void doCutCanvasScale(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    Q_INVOKABLE void rotateCanvas(bool mirror, bool flip, int angle);
+    void rotateCanvasImpl(bool mirror, bool flip, int angle);
+    Q_INVOKABLE void rotateImage(int nRotate);
+    Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);
+    Q_INVOKABLE QString getNoFeatureFile();
+    // The open-documents list (one row per document, in tab order).
+    CObjectListModel *documentListModel() const;
+    // Where getNoFeatureFile asks for the file (tests answer without a dialog).
+    static void setNoFeatureFileProvider(std::function<QString(QWidget *, const QString &, const QString &,
+                                                               const QString &)> provider);
+    // ---- end of canvas geometry ----
+
     // ---- canvas views and zoom (KVMainWindowView.cpp) ----
     // A zoom-table index (0..18) or a fit mode: -100 adjust to view, -20 page
     // full, -19 page wide, -18 page high.
@@ -1355,6 +1400,8 @@ signals:
     void notifyChooseLeftFunc(const QString &funcName);
     void notifyDoStrawTool();
     void notifyCutCanvas();
+    void notifyCutCanvasSize(int cutWidth);
+    void notifyTabAddObjectShowHide();
     void notifyCloseCurProject();
     void notifyBrowseOrPuzzleClose();
     void notifyShareImage();

@@ -3,6 +3,7 @@
 // matching teardown steps.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
