@@ -48,6 +48,7 @@ class WatermarkImageProvider;
 class COpenPdfController;
 class CAdvanceRawReader;
 class CImageEffectWorker;
+class CKvWarpUIControl;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -685,6 +686,9 @@ public:
     static void setNoFeatureFileProvider(std::function<QString(QWidget *, const QString &, const QString &,
                                                                const QString &)> provider);
     // ---- end of canvas geometry ----
+    // The warp controller's window side (KVMainWindowWarpControl.cpp).
+    void attachWarpHost();
+    CKvWarpUIControl *warpUIControl() const;
 
     // ---- canvas views and zoom (KVMainWindowView.cpp) ----
     // A zoom-table index (0..18) or a fit mode: -100 adjust to view, -20 page

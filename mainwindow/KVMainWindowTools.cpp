@@ -2,6 +2,7 @@
 // window's side of a tool switch (CKVMainWindowToolHost).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 
@@ -346,8 +347,8 @@ void CKVMainWindowToolHost::resetImageEditHandles()
 
 bool CKVMainWindowToolHost::closeWarp()
 {
-    // Warp mode is never on yet, so there is nothing to refuse.
-    return true;
+    CKvWarpUIControl *warp = m_window->warpUIControl();
+    return !warp || warp->closeWarp();
 }
 
 bool CKVMainWindowToolHost::confirmPendingPerspective()

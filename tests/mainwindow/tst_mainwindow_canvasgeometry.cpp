@@ -109,6 +109,7 @@ private:
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(m_document);
         m_window->createGraphicsView(m_document);
+        m_window->updateDocumentListModel();
         m_page = m_window->getCurrentPage();
         QVERIFY(m_page);
         m_window->setDocInfo({{QStringLiteral("docRatio"), 72}});
