@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVCallback.h"
 #include "canvas/CutterObj.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "ui/ObjectListModel.h"
@@ -523,6 +524,78 @@ private slots:
         const auto restore = qScopeGuard([] { CKVMainWindow::setNoFeatureFileProvider({}); });
         QCOMPARE(m_window->getNoFeatureFile(), answer);
         QVERIFY(filter.endsWith(QStringLiteral("(*.icc *.icm)")));
+    }
+
+    // The page rendered after a turn, mirror, flip, crop or growth is what
+    // ImageMagick makes of the page rendered before.
+    void renderMatchesImageMagick_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("clockwise") << 0 << QStringList{"-rotate", "90"} << 1;
+        QTest::newRow("counter-clockwise") << 1 << QStringList{"-rotate", "270"} << 1;
+        QTest::newRow("mirror") << 2 << QStringList{"-flop"} << 1;
+        QTest::newRow("flip") << 3 << QStringList{"-flip"} << 1;
+        QTest::newRow("crop") << 4 << QStringList{"-crop", "300x200+100+50", "+repage"} << 0;
+        QTest::newRow("even growth") << 5 << QStringList{"-background", "none", "-gravity", "center", "-extent", "1000x600"} << 0;
+    }
+
+    void renderMatchesImageMagick()
+    {
+        QFETCH(int, operation);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, tolerance);
+        CKvCallback factory;
+        m_framework->setObjectCallback(&factory);
+        const auto detach = qScopeGuard([this] { m_framework->setObjectCallback(nullptr); });
+        QImage pixels(800, 600, QImage::Format_ARGB32);
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x)
+                pixels.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + 2 * y) % 256));
+        }
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, m_page);
+        QVERIFY(picture);
+        QVERIFY(m_page->addObject(picture, QPointF(0, 0), false, false));
+        picture->setPos(QPointF(0, 0), false);
+        QCOMPARE(picture->getSize(), QSizeF(800, 600));
+        const QImage before = m_page->renderImage(false, true).convertToFormat(QImage::Format_ARGB32);
+        const QString beforePath = m_folder.file(QStringLiteral("before.png"));
+        const QString theirPath = m_folder.file(QStringLiteral("theirs.png"));
+        QVERIFY(before.save(beforePath));
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), QStringList{beforePath} + arguments + QStringList{QStringLiteral("PNG32:") + theirPath});
+        QVERIFY(convert.waitForFinished(60000));
+        QCOMPARE(convert.exitCode(), 0);
+
+        switch (operation) {
+        case 0: m_window->rotateCanvas(false, false, 90); break;
+        case 1: m_window->rotateCanvas(false, false, 270); break;
+        case 2: m_window->rotateCanvas(true, false, 0); break;
+        case 3: m_window->rotateCanvas(false, true, 0); break;
+        case 4:
+            m_window->doSetCutterVisable(true);
+            m_window->doUpdateCutterSize(false, false, 300, 200);
+            m_page->getCutterObject()->setPos(QPointF(100, 50));
+            m_window->doCutCanvas(false, 0, 0);
+            break;
+        default: m_window->adjustCanvasPosAndSize(100, 0, 1.25, 1.0, 1000, 600); break;
+        }
+        const QImage ours = m_page->renderImage(false, true).convertToFormat(QImage::Format_ARGB32);
+        const QImage theirs = QImage(theirPath).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ours.size(), theirs.size());
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(ours.constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(theirs.constScanLine(y));
+            for (int x = 0; x < ours.width(); ++x) {
+                if (qAlpha(a[x]) == 0 && qAlpha(b[x]) == 0)
+                    continue;
+                worst = qMax(worst, qMax(qMax(qAbs(qRed(a[x]) - qRed(b[x])), qAbs(qGreen(a[x]) - qGreen(b[x]))),
+                                         qMax(qAbs(qBlue(a[x]) - qBlue(b[x])), qAbs(qAlpha(a[x]) - qAlpha(b[x])))));
+            }
+        }
+        QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
     }
 
     // The page turned clockwise: the object's centre goes round, it takes a quarter turn.
