@@ -685,6 +685,16 @@ public:
     // Where getNoFeatureFile asks for the file (tests answer without a dialog).
     static void setNoFeatureFileProvider(std::function<QString(QWidget *, const QString &, const QString &,
                                                                const QString &)> provider);
+    // The local copy of a downloaded list, <data folder><fileType>/<fileType or
+    // fileName>.json ("canvas_size" for the crop presets); names other than
+    // letters, digits, "_" and "-" are refused. Empty when there is none.
+    Q_INVOKABLE QString readLocalJsonFile(const QString &fileType, const QString &fileName = QString());
+    Q_INVOKABLE bool saveLocalJsonFile(const QString &fileType, const QString &fileContent,
+                                       const QString &fileName = QString());
+    // The back end's answer to the crop-preset request: a reply with "code" 0
+    // and a preset list whose sizes are all at least 1 replaces the local list
+    // (true); anything else keeps it.
+    Q_INVOKABLE bool acceptCanvasPresetReply(const QString &replyText);
     // ---- end of canvas geometry ----
     // The warp controller's window side (KVMainWindowWarpControl.cpp).
     void attachWarpHost();

@@ -18,6 +18,8 @@
 #include <framework/UndoRedo.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGraphicsItem>
 #include <QProcess>
 #include <QScopeGuard>
@@ -596,6 +598,27 @@ private slots:
             }
         }
         QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
+    }
+
+    // The crop presets' local list: a good reply replaces it, a reply that is
+    // not JSON or has a size below 1 keeps it; names that leave the folder are refused.
+    void cropPresetList()
+    {
+        QVERIFY(m_window->saveLocalJsonFile(QStringLiteral("canvas_size"), QStringLiteral("{\"type\":1}")));
+        const QString kept = m_window->readLocalJsonFile(QStringLiteral("canvas_size"));
+        QCOMPARE(QJsonDocument::fromJson(kept.toUtf8()).object().value("id").toString(), QStringLiteral("1"));
+        QVERIFY(!m_window->acceptCanvasPresetReply(QStringLiteral("not json")));
+        QVERIFY(!m_window->acceptCanvasPresetReply(QStringLiteral(
+            "{\"code\":0,\"data\":{\"model\":[{\"list\":[{\"w\":0,\"h\":5}]}]}}")));
+        QVERIFY(!m_window->acceptCanvasPresetReply(QStringLiteral("{\"code\":3,\"data\":{\"model\":[]}}")));
+        QCOMPARE(m_window->readLocalJsonFile(QStringLiteral("canvas_size")), kept);
+        QVERIFY(m_window->acceptCanvasPresetReply(QStringLiteral(
+            "{\"code\":0,\"data\":{\"id\":\"9\",\"type\":\"canvas_size\",\"model\":[{\"code\":\"a\",\"list\":"
+            "[{\"name\":\"16:9\",\"w\":16,\"h\":9,\"mode\":\"scale\"}]}]}}")));
+        const QJsonObject now = QJsonDocument::fromJson(m_window->readLocalJsonFile("canvas_size").toUtf8()).object();
+        QCOMPARE(now.value("id").toString(), QStringLiteral("9"));
+        QVERIFY(!m_window->saveLocalJsonFile(QStringLiteral("../escape"), QStringLiteral("{}")));
+        QCOMPARE(m_window->readLocalJsonFile(QStringLiteral("canvas_size"), QStringLiteral("../../x")), QString());
     }
 
     // The page turned clockwise: the object's centre goes round, it takes a quarter turn.
