@@ -490,7 +490,7 @@ public:
     bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override;
     void doImageCurve(const QVector<QByteArray> &tables, const QString &action,
                       const QString &closeQmlName) override;
-    int getDocColorSpace() const override;
+    Q_INVOKABLE int getDocColorSpace() const override;
     QCursor getCursor(const QString &name) const override;
     int activeToolType() const override;
     bool adjustLayerWhetherSupportTools(const QString &toolType) override;

@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("effect settings, tint") << "KvObjectSetting.qml" << "effectid=f-1-2" << false << true;
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
+        QTest::newRow("canvas size and turns") << "KvCanvasAdjustProcessPanel.qml" << "" << false << true;
+        QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
+        QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
+        QTest::newRow("control-point warp") << "KvObjectPhotoTransformPanel.qml" << "type=control_warp" << false << true;
     }
 
     void page()
