@@ -170,6 +170,6 @@ private:
     vmctest::TempFolder m_folder;
 };
 
-VMC_TEST_CLASS(TestMainWindowXvfbGeometry)
+VMC_XVFB_TEST_CLASS(TestMainWindowXvfbGeometry)
 
 #include "tst_mainwindow_xvfb_geometry.moc"

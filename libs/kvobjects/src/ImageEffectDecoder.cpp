@@ -579,8 +579,9 @@ bool readPreviewArea(EffectReader &r)
 // leaves the pixels as they are.
 Run controlWarpRun(const QString &text)
 {
+    // Only a control-point state says so; other function texts are computed elsewhere.
     CELControlTransformParams params;
-    if (!params.fromJson(text) || params.snapshot.size() != params.points.size() || params.points.size() > 1024)
+    if (CEffectLayerParams::kindOf(text) != CELControlTransformParams::Kind || !params.fromJson(text) || params.snapshot.size() != params.points.size() || params.points.size() > 1024)
         return Run();
     for (const QList<QPointF> *list : {&params.points, &params.snapshot}) {
         for (const QPointF &p : *list) {
