@@ -533,8 +533,13 @@ QSize zoomBase(IDocument *document, const QSize &page)
 {
     if (!document)
         return QSize(100, 100);
-    const int w = document->getNamedValue(kZoomBaseWidth).toInt();
-    const int h = document->getNamedValue(kZoomBaseHeight).toInt();
+    // The crop panel keeps it as named values, the "C" key as properties.
+    int w = document->getNamedValue(kZoomBaseWidth).toInt();
+    int h = document->getNamedValue(kZoomBaseHeight).toInt();
+    if (w < 1 || h < 1) {
+        w = document->getProperty(kZoomBaseWidth).toInt();
+        h = document->getProperty(kZoomBaseHeight).toInt();
+    }
     return w >= 1 && h >= 1 ? QSize(w, h) : page;
 }
 
