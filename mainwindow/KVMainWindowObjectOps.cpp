@@ -3,6 +3,7 @@
 // points, selection information and messages that need the user.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
@@ -249,8 +250,11 @@ void CKVMainWindow::askForImageObject(const QVariantMap &params)
         setParamForImageSelect(QVariantMap());
     } else if (tools->getToolType() == CZoToolController::DEFORM) {
         const QString deform = tools->getToolParams().value(QStringLiteral("deformtype")).toString();
-        if (deform == QLatin1String("warp") || deform == QLatin1String("control_warp"))
-            writeLog(QStringLiteral("operation_require_imageobject: the warp grid is not available yet"));
+        CKvWarpUIControl *warp = warpUIControl();
+        if (warp && deform == QLatin1String("warp"))
+            warp->initDefaultBezierPoint();
+        else if (warp && deform == QLatin1String("control_warp"))
+            warp->initDefaultControlWarpPoint();
     }
 }
 

@@ -184,6 +184,13 @@ bool CKVMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
         framework->setOperationCode(kOpSelect, true, 0);
     if (deformtype == QLatin1String("liquefy"))
         emit notifyTransformClicked(deformtype);
+    // The warp types start their mode on the selected picture.
+    if (CKvWarpUIControl *warp = warpUIControl()) {
+        if (deformtype == QLatin1String("warp"))
+            warp->initDefaultBezierPoint();
+        else if (deformtype == QLatin1String("control_warp"))
+            warp->initDefaultControlWarpPoint();
+    }
     return true;
 }
 

@@ -182,8 +182,10 @@ private slots:
         QFETCH(bool, recorded);
         QFETCH(bool, free);
         if (free) {
+            // Picking the warp type starts the free warp on the selected picture.
             tools()->setToolType(CZoToolController::DEFORM, {{"deformtype", "warp"}}, false);
-            QVERIFY(m_warp->initDefaultBezierPoint());
+            QVERIFY(m_warp->isFreeWarp());
+            QVERIFY(!m_warp->initDefaultBezierPoint());
             QCOMPARE(m_framework->getGlobalParam("warp_state"), QStringLiteral("show"));
             m_warp->setRowColumnNum(3, 4);
         } else {
@@ -335,6 +337,14 @@ private slots:
         QVERIFY(m_window->isSupportFunction(QStringLiteral("control_warp")));
         QVERIFY(m_window->isSupportFunction(QStringLiteral("warp")));
         QVERIFY(!m_window->isSupportFunction(QStringLiteral("newFreeWarp")));
+    }
+
+    // Picking a warp type of the deform tool starts its mode on the selected picture.
+    void deformToolStartsTheWarp()
+    {
+        QVERIFY(!m_warp->isWarpMode());
+        QVERIFY(m_window->doSelectDeformTool(QStringLiteral("control_warp")));
+        QVERIFY(m_warp->isControlWarp());
     }
 
     // Starting needs one shown picture; two selected or none refuse quietly.
