@@ -3,7 +3,19 @@
 #include "ui/ObjectListModel.h"
 #include "util/KVLog.h"
 
+#include <QColorSpace>
+#include <QFile>
 #include <QQmlContext>
+
+namespace {
+
+QString &cmykProfilePath()
+{
+    static QString path = QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+    return path;
+}
+
+} // namespace
 
 CKvColorspaceUIControl::CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework)
     : m_window(window)
@@ -35,4 +47,25 @@ void CKvColorspaceUIControl::qmlNotifyInit(bool isFinished)
 void CKvColorspaceUIControl::saveSetting()
 {
     writeLog(QStringLiteral("colour-space settings are not available yet: nothing saved"));
+}
+
+void CKvColorspaceUIControl::setCmykProfilePath(const QString &path)
+{
+    cmykProfilePath() = path;
+}
+
+QByteArray CKvColorspaceUIControl::getDefaultIccData(const QString &name)
+{
+    if (name == QLatin1String("RGB"))
+        return QColorSpace(QColorSpace::SRgb).iccProfile();
+    if (name != QLatin1String("CMYK"))
+        return {};
+    QFile file(cmykProfilePath());
+    // A profile is a few kilobytes to a few megabytes; its header says "acsp" at 36.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 128 || bytes.mid(36, 4) != "acsp" || bytes.mid(16, 4) != "CMYK")
+        return {};
+    return bytes;
 }

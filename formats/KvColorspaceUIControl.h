@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -30,6 +31,12 @@ public:
     bool isQmlInitialised() const { return m_qmlReady; }
     // Nothing is ever changed yet, so nothing is written.
     void saveSetting();
+
+    // The working-space profile of "RGB" (sRGB) or "CMYK" (the system's
+    // default CMYK profile); empty when it cannot be had.
+    static QByteArray getDefaultIccData(const QString &name);
+    // Where the default CMYK profile is read from (tests point elsewhere).
+    static void setCmykProfilePath(const QString &path);
 
 private:
     IKVMainWindow *m_window;

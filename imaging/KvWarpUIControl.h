@@ -2,38 +2,110 @@
 
 #include <QObject>
 #include <QString>
+#include <QUndoCommand>
 
+class CKVRootObject;
 class IKVMainWindow;
+class IKvWarpHost;
 class IFramework;
+class QKeyEvent;
 class QQmlContext;
+class QUndoStack;
 
-// Controller of the warp panel, published to QML as "warpUIControl". Free and
-// control-point warp come with the warp commands: until then warp mode is
-// never on and there is no warp undo stack.
+// Controller of the free (grid) and control-point warp of one picture,
+// published to QML as "warpUIControl". It switches the modes on and off,
+// keeps the control-point edits on a stack of its own while a mode is on,
+// answers the keyboard then, and applies or drops the control-point warp as
+// a "function_json" effect on the picture. The window's side comes through
+// IKvWarpHost; without a host or a framework nothing starts.
 class CKvWarpUIControl : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isUsingWarp READ isWarpMode NOTIFY notifyWarpChanged)
 
 public:
     CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context);
+    ~CKvWarpUIControl() override;
 
-    Q_INVOKABLE bool isWarpMode() const { return false; }
-    // Leaves free warp mode (applying or dropping the warp); never on yet.
-    Q_INVOKABLE void closeWarp(bool bApply, bool bRefresh) {}
-    // The canvas is never panned in warp mode while there is none.
-    Q_INVOKABLE bool isSpaceMoving() const { return false; }
-    void checkAndCloseWarp(bool bApply, bool bRefresh) {}
-    // Hook for framework notices of the warp panel; nothing to keep.
-    void onFrameworkNotify(const QString &text);
-    // Reports the warp undo stack's state (empty: neither undo nor redo).
+    void setHost(IKvWarpHost *host) { m_host = host; }
+
+    Q_INVOKABLE bool closeWarp(bool showDialog = true, bool setSelectTool = true);
+    Q_INVOKABLE bool initDefaultBezierPoint();
+    Q_INVOKABLE bool canUseWarp();
+    Q_INVOKABLE bool isWarpMode() const { return m_freeWarp || m_controlWarp; }
+    Q_INVOKABLE bool isSpacePressed() const { return m_spacePressed; }
+    Q_INVOKABLE bool checkAndCloseWarp(bool showDialog = true, bool setSelectTool = true);
+    // Rows and columns are kept within 1 to 50.
+    Q_INVOKABLE void setRowColumnNum(int row, int column);
+    Q_INVOKABLE bool initDefaultControlWarpPoint();
+    Q_INVOKABLE bool closeControlWarp(bool showDialog = true, bool setSelectTool = true);
+    Q_INVOKABLE void controlWarpChangeMode(bool isTransform);
+    Q_INVOKABLE bool isControlWarpTransMode() const;
+    Q_INVOKABLE void clearAllPoints();
+
+    bool keyPressEvent(QKeyEvent *event);
+    bool keyReleaseEvent(QKeyEvent *event);
+    void undo();
+    void redo();
+    Q_INVOKABLE bool isSpaceMoving() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    bool isFreeWarp() const { return m_freeWarp; }
+    bool isControlWarp() const { return m_controlWarp; }
+
+    // Framework notices.
+    void onFrameworkNotify(const QString &action);
     void updateUndoRedoStatus();
-    // Applies the control-point warp; refused while warp is not available.
-    bool applyControlWarp(const QString &text);
+    // Sends the control-point warp to the selected picture ("preview",
+    // "confirm", "cancel"); false when there is no picture to take it.
+    bool applyControlWarp(const QString &action);
+    void pushControlWarpStep();
+    // Puts back a recorded control-point state; a text that does not read
+    // restores nothing.
+    void restoreControlWarp(const QString &text);
+
+    // The parameter text of the current control-point state.
+    QString controlWarpText() const;
 
 signals:
+    void notifyWarpChanged();
+    void notifySaveCloseVPEdit();
+    void notifyControlWarpModeChanged(bool isTransform);
+    void notifyFreeWarpRowColumnChanged(int row, int column);
+    void notifyWarpStateChanged(const QString &mode, bool warpState);
     void undoRedoStatusChanged(bool canUndo, bool canRedo);
 
 private:
+    bool startChecks(bool needDeformTool, CKVRootObject *&picture);
+    void enterWarpMode(const QString &mode);
+    void exitFreeWarpMode();
+    void exitControlWarpMode();
+    void dropUndoStack();
+    bool cancelWarp();
+    void emitUndoRedo();
+    QString globalParam(const QString &key) const;
+
     IKVMainWindow *m_window;
     IFramework *m_framework;
+    IKvWarpHost *m_host = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    bool m_spacePressed = false;
+    bool m_freeWarp = false;
+    bool m_controlWarp = false;
+    QString m_lastControlWarpState;
+};
+
+// One control-point edit: the parameter text before and after it.
+class warpCommand : public QUndoCommand
+{
+public:
+    warpCommand(CKvWarpUIControl *owner, QString before, QString after, int kind, QUndoCommand *parent = nullptr);
+    void undo() override;
+    void redo() override;
+
+private:
+    CKvWarpUIControl *m_owner;
+    QString m_before;
+    QString m_after;
+    int m_kind;
 };

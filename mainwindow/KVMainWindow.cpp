@@ -449,5 +449,14 @@ bool CKVMainWindow::isSupportFunction(const QString &name) const
         QStringLiteral("thread_render"), QStringLiteral("alpha_spot_channel"),
         QStringLiteral("control_warp"),
     };
-    return !kRefused.contains(name);
+    if (!kRefused.contains(name))
+        return true;
+    // Functions that are switched off in the shipped table may be switched on
+    // by name for trials and screenshots: VMC_ENABLE_FUNCTIONS=warp,control_warp.
+    const QList<QByteArray> enabled = qgetenv("VMC_ENABLE_FUNCTIONS").split(',');
+    for (const QByteArray &each : enabled) {
+        if (QString::fromUtf8(each.trimmed()) == name)
+            return true;
+    }
+    return false;
 }

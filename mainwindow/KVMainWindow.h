@@ -50,6 +50,7 @@ class WatermarkImageProvider;
 class COpenPdfController;
 class CAdvanceRawReader;
 class CImageEffectWorker;
+class CKvWarpUIControl;
 
 // The program's one central window. It hosts the QML front end, is the
 // framework's notification sink, serves the "CodeImg" images and owns the brush
@@ -508,7 +509,7 @@ public:
     bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override;
     void doImageCurve(const QVector<QByteArray> &tables, const QString &action,
                       const QString &closeQmlName) override;
-    int getDocColorSpace() const override;
+    Q_INVOKABLE int getDocColorSpace() const override;
     QCursor getCursor(const QString &name) const override;
     int activeToolType() const override;
     bool adjustLayerWhetherSupportTools(const QString &toolType) override;
@@ -737,6 +738,64 @@ public:
     static QSizeF fitCutterSize(const QSizeF &box, bool lockRatio, int ratioWidth, int ratioHeight);
     bool hasPendingPerspectiveWarp() const;
     // ---- end of tool selection ----
+
+    // ---- canvas size, image size, crop, rotation, colour space
+    //      (KVMainWindowCanvasGeometry.cpp, KVMainWindowColorspace.cpp) ----
+    // Each size step is one undo step of the page; sizes or scales that are
+    // not numbers, not above 0, or a page over 2^31 bytes of pixels are refused.
+    Q_INVOKABLE void adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale,
+                                            int width, int height);
+    Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
+                                     int newratio);
+    Q_INVOKABLE QSizeF getCanvasSize();
+    Q_INVOKABLE QVariantMap getCanvasPara();
+    void adjustCanvasPosAndSizeImpl(int xOffset, int yOffset, double widthScale, double heightScale, int width,
+                                    int height);
+    void adjustPageSize(double oldWidth, double oldHeight, int newWidth, int newHeight, int oldRatio, int newRatio);
+    void adjustSliceObject(int width, int height);
+    void adjustSlicesToCanvas(bool keep, const QRectF &canvas);
+    void restoreSliceObject(const QByteArray &slices);
+    void setSvgObjectGeometry(CKVRootObject *object, bool redo, const QSizeF &size, const QPointF &first,
+                              const QPointF &second);
+    Q_INVOKABLE void setCutCanvasOriginalSize();
+    Q_INVOKABLE void doSetCutterVisable(bool bVisable);
+    Q_INVOKABLE void doUpdateCutterSize(bool bRatio, bool bCenter, int width, int height);
+    Q_INVOKABLE void doLockCutterScale(bool bLockSize, bool bLockScale);
+    Q_INVOKABLE void doKeepOriginalScale(bool bRatio, bool bCenter, bool bOrigina, int width, int height);
+    Q_INVOKABLE void doCutCanvas(bool bLockSize, int nWidth, int nHeight);
+    Q_INVOKABLE void doCutCanvasForObject();
+    Q_INVOKABLE void canvasCropImageScale(float fRate, int width, int height);
+    Q_INVOKABLE void canvasCropImageScaleCancel();
+    Q_INVOKABLE void setTabAddObject(bool add);
+    Q_INVOKABLE bool getTabAddObject() const;
+    // Applies a crop: the page takes width x height and every object moves by the offset.
+    Q_INVOKABLE void doCutCanvasImpl(int xOffset, int yOffset, double widthScale, double heightScale, int width,
+                                     int height);
+    void doCutCanvasScale(int oldWidth, int oldHeight, int newWidth, int newHeight);
+    Q_INVOKABLE void rotateCanvas(bool mirror, bool flip, int angle);
+    void rotateCanvasImpl(bool mirror, bool flip, int angle);
+    Q_INVOKABLE void rotateImage(int nRotate);
+    Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);
+    Q_INVOKABLE QString getNoFeatureFile();
+    // The open-documents list (one row per document, in tab order).
+    CObjectListModel *documentListModel() const;
+    // Where getNoFeatureFile asks for the file (tests answer without a dialog).
+    static void setNoFeatureFileProvider(std::function<QString(QWidget *, const QString &, const QString &,
+                                                               const QString &)> provider);
+    // The local copy of a downloaded list, <data folder><fileType>/<fileType or
+    // fileName>.json ("canvas_size" for the crop presets); names other than
+    // letters, digits, "_" and "-" are refused. Empty when there is none.
+    Q_INVOKABLE QString readLocalJsonFile(const QString &fileType, const QString &fileName = QString());
+    Q_INVOKABLE bool saveLocalJsonFile(const QString &fileType, const QString &fileContent,
+                                       const QString &fileName = QString());
+    // The back end's answer to the crop-preset request: a reply with "code" 0
+    // and a preset list whose sizes are all at least 1 replaces the local list
+    // (true); anything else keeps it.
+    Q_INVOKABLE bool acceptCanvasPresetReply(const QString &replyText);
+    // ---- end of canvas geometry ----
+    // The warp controller's window side (KVMainWindowWarpControl.cpp).
+    void attachWarpHost();
+    CKvWarpUIControl *warpUIControl() const;
 
     // ---- canvas views and zoom (KVMainWindowView.cpp) ----
     // A zoom-table index (0..18) or a fit mode: -100 adjust to view, -20 page
@@ -1455,6 +1514,8 @@ signals:
     void notifyChooseLeftFunc(const QString &funcName);
     void notifyDoStrawTool();
     void notifyCutCanvas();
+    void notifyCutCanvasSize(int cutWidth);
+    void notifyTabAddObjectShowHide();
     void notifyCloseCurProject();
     void notifyBrowseOrPuzzleClose();
     void notifyShareImage();

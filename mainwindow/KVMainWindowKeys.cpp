@@ -4,6 +4,7 @@
 // digits and the brush-size brackets.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -342,11 +343,9 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
         return true;
     }
 
-    // Free warp: the warp panel has the first say (it takes nothing while warping is not built).
-    if (isWarpMode()) {
-        writeLog(QStringLiteral("keyPressEvent: free warp keys are not available yet"));
+    // A warp has the first say; Space goes on to the window's hand.
+    if (isWarpMode() && warpUIControl()->keyPressEvent(event))
         return true;
-    }
 
     // Slicing: Delete and the modifiers go to the slice object; nothing while it is dragged.
     IKvPage *page = getCurrentPage();
@@ -976,7 +975,7 @@ void CKVMainWindow::keyReleaseEvent(QKeyEvent *event)
         QWidget::keyReleaseEvent(event);
         return;
     }
-    if (isWarpMode())
+    if (isWarpMode() && warpUIControl()->keyReleaseEvent(event))
         return;
     IKvPage *page = getCurrentPage();
     if (!page)

@@ -209,7 +209,7 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         break;
     case NC_WARP_STEP:
         if (d->services.warpControl)
-            writeLog(QStringLiteral("notify: recording warp steps is not available yet"));
+            d->services.warpControl->pushControlWarpStep();
         break;
     case NC_COSTUMES_CHANGED: {
         CKVRootObject *current = d->notice.currentObject;

@@ -3,6 +3,7 @@
 // points, selection information and messages that need the user.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
@@ -193,14 +194,15 @@ void CKVMainWindow::handleOtherObjectOperation(CKVRootObject *obj, const QString
     const int yOffset = params.value(QStringLiteral("yOffset")).toInt();
     const int width = params.value(QStringLiteral("width")).toInt();
     const int height = params.value(QStringLiteral("height")).toInt();
+    const double widthScale = params.value(QStringLiteral("widthScale"), 1.0).toDouble();
+    const double heightScale = params.value(QStringLiteral("heightScale"), 1.0).toDouble();
     if (name == QLatin1String(ObjectOperationName::CanvasCrop)) {
-        runWindowCommand("doCutCanvasImpl(int,int,int,int)", Q_ARG(int, xOffset), Q_ARG(int, yOffset),
-                         Q_ARG(int, width), Q_ARG(int, height));
-        runWindowCommand("doSetCutterVisable(bool)", Q_ARG(bool, false));
+        doCutCanvasImpl(xOffset, yOffset, widthScale, heightScale, width, height);
+        doSetCutterVisable(false);
     } else if (name == QLatin1String(ObjectOperationName::UndoCrop)) {
-        runWindowCommand("doCutCanvasImpl(int,int,int,int)", Q_ARG(int, -xOffset), Q_ARG(int, -yOffset),
-                         Q_ARG(int, params.value(QStringLiteral("old_width")).toInt()),
-                         Q_ARG(int, params.value(QStringLiteral("old_height")).toInt()));
+        doCutCanvasImpl(-xOffset, -yOffset, widthScale, heightScale,
+                        params.value(QStringLiteral("old_width")).toInt(),
+                        params.value(QStringLiteral("old_height")).toInt());
     } else if (name == QLatin1String(ObjectOperationName::UpdatePainterUI)) {
         activatePainterFor(obj);
     }
@@ -248,8 +250,11 @@ void CKVMainWindow::askForImageObject(const QVariantMap &params)
         setParamForImageSelect(QVariantMap());
     } else if (tools->getToolType() == CZoToolController::DEFORM) {
         const QString deform = tools->getToolParams().value(QStringLiteral("deformtype")).toString();
-        if (deform == QLatin1String("warp") || deform == QLatin1String("control_warp"))
-            writeLog(QStringLiteral("operation_require_imageobject: the warp grid is not available yet"));
+        CKvWarpUIControl *warp = warpUIControl();
+        if (warp && deform == QLatin1String("warp"))
+            warp->initDefaultBezierPoint();
+        else if (warp && deform == QLatin1String("control_warp"))
+            warp->initDefaultControlWarpPoint();
     }
 }
 

@@ -511,6 +511,22 @@ struct MainWindowEffectState
     QVariantList mixModes;
 };
 
+class CKVMainWindowCanvasHost;
+
+// Canvas size, crop and rotation (KVMainWindowCanvasGeometry.cpp): the host
+// the page commands call back, the page size taken when the cutter was shown,
+// the cutter's locks, the dim overlay and each object's item flags saved
+// while the cutter is shown (by object key).
+struct MainWindowGeometryState
+{
+    CKVMainWindowCanvasHost *host = nullptr;
+    QSize cropPageSize;
+    QVariantMap cutterAttributes;
+    QPointer<QWidget> dimOverlay;
+    bool tabAddObject = true;
+    QHash<QString, int> savedItemFlags;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -533,6 +549,7 @@ public:
     MainWindowProgramState programs;
     MainWindowEffectState effects;
     MainWindowPenState pens;
+    MainWindowGeometryState geometry;
     // Pixel selections (KVMainWindowImageSelect.cpp).
     QVariantMap lastImageSelectParams;
     QVariantMap imageSelectStore;          // tool key -> its parameter map

@@ -228,7 +228,10 @@ void CKVMainWindow::initQml()
     if (!s.chooseLayer)
         s.chooseLayer = new CKvChooseLayer(this, context);
     if (!s.warpControl)
+    {
         s.warpControl = new CKvWarpUIControl(this, s.framework, context);
+        attachWarpHost();
+    }
     context->setContextProperty(QStringLiteral("layerListController"), layers);
 }
 

@@ -70,9 +70,8 @@ bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &i
 int CKVMainWindow::getDocColorSpace() const
 {
     IFramework *framework = d->services.framework;
-    if (!framework || !framework->getCurrentDocument())
-        return 0;
-    return d->records.docInfo.value(QStringLiteral("docColorSpace")).toInt() == 1 ? 1 : 0;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    return document && document->getColorMode() == 1 ? 1 : 0;
 }
 
 QCursor CKVMainWindow::getCursor(const QString &name) const

@@ -2,6 +2,7 @@
 // window's side of a tool switch (CKVMainWindowToolHost).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 
@@ -185,6 +186,13 @@ bool CKVMainWindow::doSelectDeformTool(const QString &deformtype, bool bAutoTrig
         framework->setOperationCode(kOpSelect, true, 0);
     if (deformtype == QLatin1String("liquefy"))
         emit notifyTransformClicked(deformtype);
+    // The warp types start their mode on the selected picture.
+    if (CKvWarpUIControl *warp = warpUIControl()) {
+        if (deformtype == QLatin1String("warp"))
+            warp->initDefaultBezierPoint();
+        else if (deformtype == QLatin1String("control_warp"))
+            warp->initDefaultControlWarpPoint();
+    }
     return true;
 }
 
@@ -348,8 +356,8 @@ void CKVMainWindowToolHost::resetImageEditHandles()
 
 bool CKVMainWindowToolHost::closeWarp()
 {
-    // Warp mode is never on yet, so there is nothing to refuse.
-    return true;
+    CKvWarpUIControl *warp = m_window->warpUIControl();
+    return !warp || warp->closeWarp();
 }
 
 bool CKVMainWindowToolHost::confirmPendingPerspective()

@@ -1,6 +1,7 @@
 // Undo and redo, the undo history list and the documents' unsaved mark.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvWarpUIControl.h"
 
 #include "ui/ObjectListModel.h"
 
@@ -52,7 +53,11 @@ void CKVMainWindow::undo()
         refreshWarpUndoRedoStatus();
         return;
     }
-    // The free and control-point warp keep no stack of their own yet.
+    // The free and control-point warp keep a stack of their own.
+    if (isWarpMode()) {
+        warpUIControl()->undo();
+        return;
+    }
     if (!framework)
         return;
     framework->undo();
@@ -67,6 +72,10 @@ void CKVMainWindow::redo()
     if (inPerspectiveWarp(this, framework)) {
         stepPerspectiveWarp(currentObject(), true);
         refreshWarpUndoRedoStatus();
+        return;
+    }
+    if (isWarpMode()) {
+        warpUIControl()->redo();
         return;
     }
     if (!framework)

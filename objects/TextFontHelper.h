@@ -32,6 +32,13 @@ public:
     // The main window hands over its remembered text parameters ("textparam")
     // through this; an empty function means no window.
     void setTextParamSource(std::function<QVariantMap()> source);
+    // A text object follows a new document resolution and page scale. Its
+    // own layout comes with the text objects: until then the call is only
+    // announced (textScaled) and the text keeps its font size.
+    void setTextScale(CKVRootObject *obj, int resolution, double widthScale, double heightScale);
+
+signals:
+    void textScaled(const QString &objectKey, int resolution, double widthScale, double heightScale);
 
 private:
     CTextFontHelper();

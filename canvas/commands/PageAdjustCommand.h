@@ -62,6 +62,8 @@ public:
     void redo() override;
 
     QByteArray selectionState() const { return m_selection; }
+    int kind() const { return m_kind; }
+    QByteArray record() const { return m_record; }
 
 private:
     void applyGeometry(bool redo);

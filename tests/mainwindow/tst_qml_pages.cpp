@@ -208,6 +208,10 @@ private slots:
                                   << true << true;
         QTest::newRow("new message") << "visualprogram/blocks/variable/CreateMsgDlg.qml" << "guid=" << true << true;
         QTest::newRow("delete messages") << "visualprogram/blocks/event/DeleteMsgDlg.qml" << "" << true << true;
+        QTest::newRow("canvas size and turns") << "KvCanvasAdjustProcessPanel.qml" << "" << false << true;
+        QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
+        QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
+        QTest::newRow("control-point warp") << "KvObjectPhotoTransformPanel.qml" << "type=control_warp" << false << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

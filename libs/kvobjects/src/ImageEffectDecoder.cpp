@@ -6,6 +6,8 @@
 #include "ImageObject_p.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/EffectLayerParams.h>
+#include <kvobjects/ControlPointWarp.h>
 #include <framework/ImageEffectNames.h>
 
 #include <QDataStream>
@@ -572,6 +574,26 @@ bool readPreviewArea(EffectReader &r)
 
 // --- the full form's own effect ids ----------------------------------------------------------
 
+// The control-point warp: the points placed (the snapshot) go where they
+// were dragged (the points). Only the warp mode bends; a state being edited
+// leaves the pixels as they are.
+Run controlWarpRun(const QString &text)
+{
+    // Only a control-point state says so; other function texts are computed elsewhere.
+    CELControlTransformParams params;
+    if (CEffectLayerParams::kindOf(text) != CELControlTransformParams::Kind || !params.fromJson(text) || params.snapshot.size() != params.points.size() || params.points.size() > 1024)
+        return Run();
+    for (const QList<QPointF> *list : {&params.points, &params.snapshot}) {
+        for (const QPointF &p : *list) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return Run();
+        }
+    }
+    const QList<QPointF> from = params.snapshot;
+    const QList<QPointF> to = params.mode ? params.points : params.snapshot;
+    return [from, to](QImage &img, const Control &c) { return ControlPointWarp::apply(img, from, to, c); };
+}
+
 Run readCode20(const QString &id, EffectReader &r)
 {
     if (id == QLatin1String("brightness_contrast")) {
@@ -621,7 +643,14 @@ Run readCode20(const QString &id, EffectReader &r)
             && r.i32(w) && r.i32(h);
         return Run();
     }
-    return Run(); // "function_json" and unknown ids
+    if (id == QLatin1String("function_json")) {
+        QString text;
+        QString name;
+        if (!r.string(text) || !r.string(name))
+            return Run();
+        return controlWarpRun(text);
+    }
+    return Run(); // unknown ids
 }
 
 Run readFull(int code, const QString &id, EffectReader &r, ImageEffect &out)

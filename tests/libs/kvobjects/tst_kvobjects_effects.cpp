@@ -7,6 +7,7 @@
 #include "ImageTestSupport.h"
 #include "TestFixtures.h"
 
+#include "framework/EffectLayerParams.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/ObjectTypes.h"
@@ -251,6 +252,18 @@ void TestKvImageEffects::fullForm_data()
                                              .data()
                                       << false;
     QTest::newRow("20 function_json") << full(20, "function_json").text("{}").text("snow").data() << false;
+    QTest::newRow("20 function_json, control points moved")
+        << full(20, "function_json")
+               .text(CELControlTransformParams({{2, 2}, {10, 3}, {5, 9}}, {{1, 1}, {10, 2}, {4, 9}}, true).toJson())
+               .text("control warp")
+               .data()
+        << true;
+    QTest::newRow("20 function_json, point lists apart")
+        << full(20, "function_json")
+               .text(CELControlTransformParams({{2, 2}}, {{1, 1}, {10, 2}}, true).toJson())
+               .text("control warp")
+               .data()
+        << false;
     QTest::newRow("21 3DGray") << full(21, "Image_Effect_3DGray").i32(1).data() << false;
     QTest::newRow("24 Diff") << full(24, "Image_Effect_Diff").i32(1).data() << false;
     QTest::newRow("25 solarize") << full(25, "Image_Effect_Solarize").i32(128).data() << true;
