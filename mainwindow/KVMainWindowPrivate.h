@@ -502,6 +502,7 @@ struct MainWindowEffectState
     int lastLabelPercent = -1;
     QAtomicInt lastLoadPercent{-1};
     QVariantList mixModes;
+    QVariantList iconModels; // the stylize templates
 };
 
 class CKVMainWindowPrivate
