@@ -196,6 +196,9 @@ private slots:
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
         QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
+        QTest::newRow("add noise") << "KvObjectAddNoise.qml" << "" << true << true;
+        QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << "" << false << true;
+        QTest::newRow("focus blur") << "KvObjectSettingEffectFocusBlur.qml" << "" << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
