@@ -320,6 +320,8 @@ public:
                                          const QString &closeQmlName = QString());
     // ---- parameter dialogs of the effect list (KVMainWindowSpecialEffects.cpp) ----
     Q_INVOKABLE void showSpecialEffectDialog(QString strEid);
+    // False for a filter whose command the installed G'MIC library lacks (lists leave it out).
+    Q_INVOKABLE bool isEffectAvailable(QString strEid);
     Q_INVOKABLE void showSpecialEffectWithAnchorPoint(QString strEid);
     Q_INVOKABLE void doPreviewBlur(QString strEid);
     Q_INVOKABLE void doFocusBlur(QVariantMap parameters);
@@ -339,6 +341,7 @@ public:
     // The selection's pixel count, else the target's width x height.
     double effectPixelCount(CKVRootObject *target) const;
     void showTooManyPixels();
+    bool refuseMissingEffect(const QString &eid);
     void mergeRotationBeforeEffect();
     // The worker's entry for controllers that write their own commands.
     void passImageEffect(const QByteArray &command, const QString &action, bool lazy);

@@ -13,6 +13,8 @@
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
+#include <kvobjects/GmicFilter.h>
+
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -70,6 +72,22 @@ void CKVMainWindow::showTooManyPixels()
 
 // ---- openers ----------------------------------------------------------------------
 
+bool CKVMainWindow::isEffectAvailable(QString strEid)
+{
+    const QString command = SpecialEffects::gmicCommandOf(strEid);
+    return command.isEmpty() || GmicFilter::isCommandAvailable(command);
+}
+
+bool CKVMainWindow::refuseMissingEffect(const QString &eid)
+{
+    if (isEffectAvailable(eid))
+        return false;
+    showMessage(text("IDS_SETUP_MSG_TITLE", "Message"),
+                text("IDS_MSG_FILTER_NOT_AVAILABLE", "This filter is not available in this installation."),
+                QStringLiteral("OK"), QStringLiteral("INFO"));
+    return true;
+}
+
 void CKVMainWindow::showSpecialEffectDialog(QString strEid)
 {
     CKVRootObject *target = firstSelected(getCurrentPage());
@@ -81,7 +99,7 @@ void CKVMainWindow::showSpecialEffectDialog(QString strEid)
         return;
     }
     const SpecialEffects::DialogEntry entry = SpecialEffects::specialEffectDialog(strEid);
-    if (entry.page.isEmpty())
+    if (entry.page.isEmpty() || refuseMissingEffect(strEid))
         return;
     if (entry.askThreshold > 0 && pixels >= double(entry.askThreshold)) {
         const int answer = showMessage(
@@ -116,7 +134,7 @@ void CKVMainWindow::showSpecialEffectWithAnchorPoint(QString strEid)
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const SpecialEffects::PanelEntry panel = SpecialEffects::anchorPointPanel(
         strEid, width(), double(setting->getObjectWidthRatio()), double(setting->getObjectHeightRatio()));
-    if (panel.page.isEmpty())
+    if (panel.page.isEmpty() || refuseMissingEffect(strEid))
         return;
     if (strEid == QLatin1String("e-d-3")) {
         if (CZoToolController *tools = toolController())
@@ -247,8 +265,11 @@ void CKVMainWindow::doGmicEffect(QVariantMap parameters)
 
 void CKVMainWindow::closeGmicPainter()
 {
-    if (d->services.framework)
+    if (d->services.framework) {
         d->services.framework->setGlobalParam(QStringLiteral("eventTransparent"), QStringLiteral("enable"));
+        // The picture draws the painter while the block names one.
+        d->services.framework->getToolParamBlock().gmic.name.clear();
+    }
     CKVRootObject *target = firstSelected(getCurrentPage());
     if (target && target->isVisible())
         target->setOtherParams(QStringLiteral("gmicName"), QString());

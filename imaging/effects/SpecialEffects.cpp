@@ -66,6 +66,21 @@ PanelEntry anchorPointPanel(const QString &eid, int windowWidth, double wr, doub
     return {};
 }
 
+QString gmicCommandOf(const QString &eid)
+{
+    static const char *const rows[][2] = {
+        {"e-h-1", "fx_paint_with_brush"}, {"e-h-2", "fx_sketchbw"},         {"e-d-4", "fx_blur_angular"},
+        {"e-d-5", "fx_blur_linear"},      {"e-i-1", "fx_noise"},            {"e-i-2", "iain_nr_2019"},
+        {"e-k-1", "fx_poster_hope"},      {"e-j-1", "fx_circle_transform"}, {"e-j-2", "fx_project_stereographic"},
+        {"e-l-1", "fx_halftone"},         {"e-l-2", "fx_imagegrid"},        {"e-o-1", "jeje_scandoc"},
+    };
+    for (const auto &row : rows) {
+        if (eid == QLatin1String(row[0]))
+            return QString::fromLatin1(row[1]);
+    }
+    return QString();
+}
+
 // ---- focus blur ----
 
 namespace {

@@ -32,6 +32,9 @@ PanelEntry anchorPointPanel(const QString &eid, int windowWidth, double wr, doub
 
 constexpr double kTooManyPixels = 1000000000.0;
 
+// The G'MIC command an effect id's dialog sends; empty for the other ids.
+QString gmicCommandOf(const QString &eid);
+
 // ---- focus blur ----
 
 struct FocusBlurParams

@@ -143,11 +143,13 @@ private slots:
         QTest::addColumn<QString>("eid");
         QTest::addColumn<bool>("asked");
         const QSizeF big(2000, 2000), fair(1800, 1799), small(100, 100);
-        for (const char *eid : {"e-h-1", "e-h-2", "e-k-1", "e-l-1"})
+        // Brush smudge (threshold 3,240,000) needs a filter this library may lack: its
+        // threshold is in the table test.
+        for (const char *eid : {"e-h-2", "e-k-1", "e-l-1"})
             QTest::addRow("2000 x 2000 %s", eid) << big << qint64(0) << QString::fromLatin1(eid) << true;
         QTest::newRow("2000 x 2000 noise") << big << qint64(0) << "e-i-1" << false;
         QTest::newRow("1800 x 1799 poster") << fair << qint64(0) << "e-k-1" << true;
-        QTest::newRow("1800 x 1799 smudge") << fair << qint64(0) << "e-h-1" << false;
+        QTest::newRow("1800 x 1799 halftone") << fair << qint64(0) << "e-l-1" << false;
         QTest::newRow("1800 x 1799 pencil") << fair << qint64(0) << "e-h-2" << false;
         QTest::newRow("selection of 5,000,000 first") << small << qint64(5000000) << "e-h-2" << true;
     }
@@ -176,6 +178,35 @@ private slots:
                      || pageOf(QStringLiteral("KvObjectAddNoise.qml")) != nullptr,
                  !asked);
         QCOMPARE(m_window->isShortcutEnabled(), asked);
+    }
+
+    void missingFilterIsToldAndHidden_data()
+    {
+        QTest::addColumn<QString>("eid");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("brush smudge") << "e-h-1" << false;
+        QTest::newRow("noise reduction") << "e-i-2" << false;
+        QTest::newRow("repair document") << "e-o-1" << false;
+        QTest::newRow("add noise") << "e-i-1" << true;
+        QTest::newRow("frosted glass") << "e-9-2" << true;
+    }
+
+    void missingFilterIsToldAndHidden()
+    {
+        QFETCH(QString, eid);
+        QFETCH(bool, available);
+        if (!m_window->isEffectAvailable(QStringLiteral("e-i-1")))
+            QSKIP("the G'MIC library is not installed");
+        QCOMPARE(m_window->isEffectAvailable(eid), available);
+        int boxes = 0;
+        QTimer *watch = mwtest::whenModalShown([&](QWidget *w) {
+            ++boxes;
+            static_cast<CKVMsgBox *>(w)->OnButtonYes();
+        });
+        m_window->showSpecialEffectDialog(eid);
+        delete watch;
+        QCOMPARE(boxes, available ? 0 : 1);
+        QCOMPARE(m_window->isShortcutEnabled(), !available);
     }
 
     void yesOpensTheFullWindowPage()
