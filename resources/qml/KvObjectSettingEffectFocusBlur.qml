@@ -110,15 +110,35 @@ UiDialog {
         }
     }
 
+    // Scrolls when the window is small.
     ColumnLayout {
         anchors.fill: parent
+    Flickable {
+        id: scroller
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumWidth: rows.implicitWidth
+        Layout.preferredHeight: Theme.h(448)
+        clip: true
+        contentWidth: width
+        contentHeight: rows.height
+        boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: rows
+        width: scroller.width
         spacing: Theme.gapS
 
+        UiLabel {
+            Layout.fillWidth: true
+            text: Tr.s("IDS_LABEL_SHAPE", "shape:")
+            wrapMode: Text.WordWrap
+        }
         UiComboBox {
             id: shape
             objectName: "shape"
             Layout.fillWidth: true
-            label: Tr.s("IDS_LABEL_SHAPE", "shape:")
+            Accessible.name: Tr.s("IDS_LABEL_SHAPE", "shape:")
             model: [Tr.s("IDS_MODEL_BLUR_CIRCLE", "circle"), Tr.s("IDS_SELECT_SHAPE_SQUARE", "square"),
                     Tr.s("IDS_LABEL_GRADIENT_DIAMOND", "diamond"), Tr.s("IDS_LABEL_HORIZONTAL", "horizontal"),
                     Tr.s("IDS_LABEL_VERTICAL", "vertical")]
@@ -127,6 +147,7 @@ UiDialog {
         UiValueSlider {
             id: blurRadius
             objectName: "blurRadius"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_FUZZY_RADIUS", "Fuzzy radius")
             from: 0; to: 100; value: 25; resetValue: 25
@@ -135,6 +156,7 @@ UiDialog {
         UiValueSlider {
             id: centreX
             objectName: "centreX"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_CENTER_X", "Center x:")
             from: 0; to: 1; stepSize: 0.001; decimals: 3; value: 0.5; resetValue: 0.5
@@ -143,6 +165,7 @@ UiDialog {
         UiValueSlider {
             id: centreY
             objectName: "centreY"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_CENTER_Y", "Center y:")
             from: 0; to: 1; stepSize: 0.001; decimals: 3; value: 0.5; resetValue: 0.5
@@ -151,6 +174,7 @@ UiDialog {
         UiValueSlider {
             id: radius
             objectName: "radius"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_CENTER_RADIUS", "radius:")
             from: 0; to: 5; stepSize: 0.001; decimals: 3; value: 0.75; resetValue: 0.75
@@ -159,6 +183,7 @@ UiDialog {
         UiValueSlider {
             id: softness
             objectName: "softness"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_ACUTANCE", "acutance")
             from: 0; to: 1; stepSize: 0.001; decimals: 3; value: 0.25; resetValue: 0.25
@@ -167,6 +192,7 @@ UiDialog {
         UiValueSlider {
             id: midpoint
             objectName: "midpoint"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_CENTER", "center:")
             from: 0; to: 1; stepSize: 0.001; decimals: 3; value: 0.5; resetValue: 0.5
@@ -175,6 +201,7 @@ UiDialog {
         UiValueSlider {
             id: aspect
             objectName: "aspect"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_ASPECT_RATIO", "aspect ratio:")
             from: -1; to: 1; stepSize: 0.001; decimals: 3; value: 0; resetValue: 0
@@ -183,10 +210,13 @@ UiDialog {
         UiValueSlider {
             id: angle
             objectName: "angle"
+            labelWidth: Theme.w(100)
             Layout.fillWidth: true
             label: Tr.s("IDS_EFFECT_ANGLE", "angle:")
             from: -180; to: 180; stepSize: 0.01; decimals: 2; value: 0; resetValue: 0
             onValueChanged: dialog.changed()
         }
+    }
+    }
     }
 }

@@ -199,6 +199,13 @@ private slots:
         QTest::newRow("add noise") << "KvObjectAddNoise.qml" << "" << true << true;
         QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << "" << false << true;
         QTest::newRow("focus blur") << "KvObjectSettingEffectFocusBlur.qml" << "" << false << true;
+        QTest::newRow("linear blur") << "KvObjectLinearBlur.qml" << "" << true << true;
+        QTest::newRow("colored pencil") << "KvObjectColoredPencil.qml" << "" << true << true;
+        QTest::newRow("tricolor poster") << "KvObjectTricolorPoster.qml" << "" << true << true;
+        QTest::newRow("square lattice") << "KvObjectSquareLattice.qml" << "" << true << true;
+        QTest::newRow("halftone") << "KvObjectHalftone.qml" << "" << true << true;
+        QTest::newRow("spherical deformation") << "KvObjectCircleTransform.qml" << "" << false << true;
+        QTest::newRow("polar projection") << "KvObjectStereographicProjection.qml" << "" << true << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
