@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 bool FocusBlurRegion::valid() const
@@ -22,7 +23,11 @@ namespace {
 struct Geometry
 {
     double cx, cy, cosA, sinA, a, b, soft, exponent;
+    // The fade's curve in 1024 steps from the inner to the outer boundary.
+    std::vector<float> curve;
 };
+
+constexpr int kCurveSteps = 1024;
 
 Geometry geometryOf(const FocusBlurRegion &r, int w, int h)
 {
@@ -34,8 +39,12 @@ Geometry geometryOf(const FocusBlurRegion &r, int w, int h)
         bigW = (1.0 + r.aspectRatio) * outer;
     const double angle = qDegreesToRadians(r.rotation);
     const double m = std::clamp(r.midpoint, 0.01, 0.99);
-    return {double(w) * r.x, double(h) * r.y, std::cos(angle), std::sin(angle), bigW / 2.0, bigH / 2.0,
-            std::clamp(r.softness, 0.0, 1.0), std::log(0.5) / std::log(m)};
+    Geometry g{double(w) * r.x, double(h) * r.y, std::cos(angle), std::sin(angle), bigW / 2.0, bigH / 2.0,
+               std::clamp(r.softness, 0.0, 1.0), std::log(0.5) / std::log(m), {}};
+    g.curve.resize(kCurveSteps + 1);
+    for (int i = 0; i <= kCurveSteps; ++i)
+        g.curve[size_t(i)] = float(std::pow(double(i) / kCurveSteps, g.exponent));
+    return g;
 }
 
 // Distance along one axis in units of its extent; an extent of 0 leaves only its line.
@@ -55,7 +64,7 @@ double weight(const Geometry &g, int shape, double px, double py)
     const double nu = along(u, g.a), nv = along(v, g.b);
     double d = 0;
     switch (shape) {
-    case 0: d = std::hypot(nu, nv); break;
+    case 0: d = std::sqrt(nu * nu + nv * nv); break;
     case 1: d = std::max(nu, nv); break;
     case 2: d = nu + nv; break;
     case 3: d = nv; break;
@@ -66,7 +75,7 @@ double weight(const Geometry &g, int shape, double px, double py)
     if (d >= 1.0 || g.soft >= 1.0)
         return 1.0;
     const double t = (d - g.soft) / (1.0 - g.soft);
-    return std::pow(t, g.exponent);
+    return g.curve[size_t(t * kCurveSteps + 0.5)];
 }
 
 } // namespace
@@ -109,9 +118,13 @@ bool apply(QImage &image, const FocusBlurRegion &region, const ImageKernels::Con
                     out[x] = soft[x];
                     continue;
                 }
-                auto mix = [k](int a, int b) { return int(std::lround(a + (b - a) * k)); };
-                out[x] = qRgba(mix(qRed(out[x]), qRed(soft[x])), mix(qGreen(out[x]), qGreen(soft[x])),
-                               mix(qBlue(out[x]), qBlue(soft[x])), mix(qAlpha(out[x]), qAlpha(soft[x])));
+                const int f = int(k * 256.0 + 0.5);
+                auto mix = [f](QRgb a, QRgb b, int shift) {
+                    const int u = int((a >> shift) & 0xFF), v = int((b >> shift) & 0xFF);
+                    return quint32((u * (256 - f) + v * f + 128) >> 8) << shift;
+                };
+                out[x] = mix(out[x], soft[x], 24) | mix(out[x], soft[x], 16) | mix(out[x], soft[x], 8)
+                         | mix(out[x], soft[x], 0);
             }
         }
     });
