@@ -65,8 +65,23 @@ UiDialog {
         function onGmicRecoryEffect() { dialog.update() }
     }
 
+    // The panel is small: its rows scroll.
     ColumnLayout {
         anchors.fill: parent
+    Flickable {
+        id: scroller
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumWidth: rows.implicitWidth
+        Layout.preferredHeight: Theme.h(200)
+        clip: true
+        contentWidth: width
+        contentHeight: rows.height
+        boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: rows
+        width: scroller.width
         spacing: Theme.gapS
 
         UiLabel {
@@ -124,5 +139,7 @@ UiDialog {
             checked: true
             onToggled: dialog.update()
         }
+    }
+    }
     }
 }
