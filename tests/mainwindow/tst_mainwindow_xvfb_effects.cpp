@@ -164,6 +164,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_picture->getImage() != before, 20000);
         QVERIFY(painter.name.isEmpty());
         screenshot(QStringLiteral("velmoracode-radial-blur-confirmed.png"));
+
+        // Saved as .qwd and opened again, the blurred pixels remain.
+        const QImage blurred = m_picture->getImage().convertToFormat(QImage::Format_RGB32);
+        const QString target = m_folder.file(QStringLiteral("blurred.qwd"));
+        CKVMainWindow::setSaveFileDialogHook([&](const QString &, const QString &, const QString &, QString *selected) {
+            *selected = QStringLiteral("Brumelle File (*.qwd)");
+            return target;
+        });
+        QVERIFY(m_window->doSaveAsDocument());
+        CKVMainWindow::setSaveFileDialogHook({});
+        QVERIFY(QFile::exists(target));
+        m_picture = nullptr;
+        QCOMPARE(m_window->closeDocument(0), 0);
+        QCOMPARE(m_window->openDocumentImpl(target, false, false, 0, QString()), 1);
+        CKVRootObject *again = nullptr;
+        for (CKVRootObject *obj : m_window->documentAt(0)->getCurrentPage()->getAllObjects()) {
+            if (obj->GetType() == OT_IMAGE)
+                again = obj;
+        }
+        QVERIFY(again);
+        QCOMPARE(again->getImage().convertToFormat(QImage::Format_RGB32), blurred);
+        screenshot(QStringLiteral("velmoracode-radial-blur-reopened.png"));
     }
 
 private:
