@@ -206,6 +206,8 @@ private slots:
         QTest::newRow("halftone") << "KvObjectHalftone.qml" << "" << true << true;
         QTest::newRow("spherical deformation") << "KvObjectCircleTransform.qml" << "" << false << true;
         QTest::newRow("polar projection") << "KvObjectStereographicProjection.qml" << "" << true << true;
+        QTest::newRow("stylize") << "KvObjectSettingEffectCustomStylize.qml" << "optype=color&opkey=effectcolor&opColor="
+                                 << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
