@@ -320,9 +320,31 @@ public:
                                          int cyan_highlights, int magenta_highlights, int yellow_highlights,
                                          bool preserve_luminosity, const QString &action = QStringLiteral("confirm"),
                                          const QString &closeQmlName = QString());
+    // ---- parameter dialogs of the effect list (KVMainWindowSpecialEffects.cpp) ----
+    Q_INVOKABLE void showSpecialEffectDialog(QString strEid);
+    // False for a filter whose command the installed G'MIC library lacks (lists leave it out).
+    Q_INVOKABLE bool isEffectAvailable(QString strEid);
+    Q_INVOKABLE void showSpecialEffectWithAnchorPoint(QString strEid);
+    Q_INVOKABLE void doPreviewBlur(QString strEid);
+    Q_INVOKABLE void doFocusBlur(QVariantMap parameters);
+    Q_INVOKABLE void doImageGmicFilter(QString gmicCommand, QString action = QStringLiteral("confirm"),
+                                       QString filter = QString());
+    Q_INVOKABLE void doGmicEffect(QVariantMap parameters);
+    Q_INVOKABLE void closeGmicPainter();
+    Q_INVOKABLE void doImageStylize(int stylizeType, bool isCustom, QString stylize, int stylizeMixedValue,
+                                    int stylizeColorValue, QString action, bool bBackground = false,
+                                    int nWidth = 4096, int nHeight = 4096);
+    Q_INVOKABLE QString stylize_preview_path();
+    // The back end's stylize job (a confirmed online stylize).
+    void doOnlineImageStylize(const QVariantMap &parameters);
     // "confirm" and "cancel" close the dialog qmlName (the frosted-glass page
     // closes itself) and let the event loop run once.
     void closeEffectDialog(const QString &action, const QString &qmlName);
+    // The selection's pixel count, else the target's width x height.
+    double effectPixelCount(CKVRootObject *target) const;
+    void showTooManyPixels();
+    bool refuseMissingEffect(const QString &eid);
+    void mergeRotationBeforeEffect();
     // The worker's entry for controllers that write their own commands.
     void passImageEffect(const QByteArray &command, const QString &action, bool lazy);
     bool applySpecialProperty(CKVRootObject *target, int propertyId, QByteArray &bytes, bool flag, bool confirm);
@@ -1283,7 +1305,7 @@ public:
     void createToolCursor(const QString &name, int angle);
     bool hasToolCursor(const QString &key) const;
     QCursor toolCursor(const QString &key) const;
-    // Effect-filter icons come with their feature: the list stays empty.
+    // The stylize templates of iconModelList: nine built-in styles and the custom one.
     void buildStylizeModel();
     // The nine adjust pens of the adjust-brush panel, texts in the current language.
     void initPenToolModels();

@@ -391,12 +391,6 @@ QCursor CKVMainWindow::toolCursor(const QString &key) const
 
 // ---- models and seams of later features ----
 
-void CKVMainWindow::buildStylizeModel()
-{
-    // The stylize filter icons come with the image effects.
-    emit iconModelListChanged();
-}
-
 CShortCutKeyManage *CKVMainWindow::shortCutKeyManage() const
 {
     return d->construct.shortCutKeys.get();

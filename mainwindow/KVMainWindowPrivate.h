@@ -509,6 +509,7 @@ struct MainWindowEffectState
     int lastLabelPercent = -1;
     QAtomicInt lastLoadPercent{-1};
     QVariantList mixModes;
+    QVariantList iconModels; // the stylize templates
 };
 
 class CKVMainWindowCanvasHost;

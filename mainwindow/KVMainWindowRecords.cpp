@@ -394,10 +394,6 @@ QVariantList CKVMainWindow::motionSettingList() const
     return d->canvas.motionSettings;
 }
 
-QVariantList CKVMainWindow::iconModelList() const
-{
-    return {};
-}
 
 int CKVMainWindow::playRangeFrom() const
 {

@@ -313,7 +313,8 @@ private slots:
 
     void constructionFillsTheModels()
     {
-        QVERIFY(m_window->iconModelList().isEmpty());
+        // Nine built-in styles and the custom one.
+        QCOMPARE(m_window->iconModelList().size(), 10);
         // The adjust pens are listed at construction, the same rows in the window property.
         auto *pens = qobject_cast<QAbstractItemModel *>(
             m_window->mainView()->rootContext()->contextProperty(QStringLiteral("adjustPenListModel")).value<QObject *>());

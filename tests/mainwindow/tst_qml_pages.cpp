@@ -196,6 +196,18 @@ private slots:
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
         QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
+        QTest::newRow("add noise") << "KvObjectAddNoise.qml" << "" << true << true;
+        QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << "" << false << true;
+        QTest::newRow("focus blur") << "KvObjectSettingEffectFocusBlur.qml" << "" << false << true;
+        QTest::newRow("linear blur") << "KvObjectLinearBlur.qml" << "" << true << true;
+        QTest::newRow("colored pencil") << "KvObjectColoredPencil.qml" << "" << true << true;
+        QTest::newRow("tricolor poster") << "KvObjectTricolorPoster.qml" << "" << true << true;
+        QTest::newRow("square lattice") << "KvObjectSquareLattice.qml" << "" << true << true;
+        QTest::newRow("halftone") << "KvObjectHalftone.qml" << "" << true << true;
+        QTest::newRow("spherical deformation") << "KvObjectCircleTransform.qml" << "" << false << true;
+        QTest::newRow("polar projection") << "KvObjectStereographicProjection.qml" << "" << true << true;
+        QTest::newRow("stylize") << "KvObjectSettingEffectCustomStylize.qml" << "optype=color&opkey=effectcolor&opColor="
+                                 << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;

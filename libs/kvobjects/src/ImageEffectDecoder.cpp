@@ -3,7 +3,10 @@
 
 #include "ImageEffectDecoder.h"
 
+#include "FocusBlur.h"
 #include "ImageObject_p.h"
+
+#include <kvobjects/GmicFilter.h>
 
 #include <framework/BoundedStream.h>
 #include <framework/EffectLayerParams.h>
@@ -110,6 +113,40 @@ bool inRange(qint64 v, qint64 low, qint64 high)
 }
 
 // --- computations made of checked parameters ------------------------------------------------
+
+// Shape, then blur radius, centre x and y, radius, softness, midpoint, aspect ratio, rotation.
+Run readFocusBlur(EffectReader &r)
+{
+    qint32 shape = 0;
+    double v[8];
+    if (!r.i32(shape) || !r.reals(v, 8))
+        return Run();
+    FocusBlurRegion region;
+    region.shape = shape;
+    region.blurRadius = v[0];
+    region.x = v[1];
+    region.y = v[2];
+    region.radius = v[3];
+    region.softness = v[4];
+    region.midpoint = v[5];
+    region.aspectRatio = v[6];
+    region.rotation = v[7];
+    if (!region.valid())
+        return Run();
+    return [region](QImage &img, const Control &c) { return FocusBlur::apply(img, region, c); };
+}
+
+// A G'MIC line: allow-listed command, plain numbers, a command the installed
+// interpreter has.
+Run readGmic(EffectReader &r)
+{
+    QString line, runLine;
+    if (!r.string(line) || !GmicFilter::prepareLine(line, runLine)
+        || !GmicFilter::isCommandAvailable(runLine.section(QLatin1Char(' '), 0, 0)))
+        return Run();
+    return [line](QImage &img, const Control &c) { return GmicFilter::apply(img, line, c.stop); };
+}
+
 
 Run contrastRun(int percent)
 {
@@ -628,13 +665,9 @@ Run readCode20(const QString &id, EffectReader &r)
             return Run();
         return readLevelRows(r, cmyk ? 5 : 4);
     }
-    // Read whole so that a damaged one is told apart; computed by later effect engines.
-    if (id == QLatin1String("focus_blur")) {
-        qint32 shape = 0;
-        double v[8];
-        r.i32(shape) && r.reals(v, 8);
-        return Run();
-    }
+    if (id == QLatin1String("focus_blur"))
+        return readFocusBlur(r);
+    // Read whole so that a damaged one is told apart; no offline style data is installed.
     if (id == QLatin1String("image_stylize")) {
         qint32 style = 0, mix = 0, colour = 0, w = 0, h = 0;
         bool custom = false, background = false;
@@ -785,11 +818,8 @@ Run readFull(int code, const QString &id, EffectReader &r, ImageEffect &out)
             return Run();
         return replaceWithImageRun(result);
     }
-    case 107: {
-        QString commandLine;
-        r.string(commandLine);
-        return Run(); // filters of the outside filter engine: not computed here
-    }
+    case 107:
+        return readGmic(r);
     case 111: {
         QString empty;
         r.string(empty);
@@ -935,17 +965,12 @@ bool decodeShort(const QByteArray &bytes, ImageEffect &out)
     case 101:
         run = readWind(r);
         break;
-    case 103: {
-        qint32 shape = 0;
-        double v[8];
-        r.i32(shape) && r.reals(v, 8);
-        break; // focus blur: computed by a later effect engine
-    }
-    case 107: {
-        QString commandLine;
-        r.string(commandLine);
+    case 103:
+        run = readFocusBlur(r);
         break;
-    }
+    case 107:
+        run = readGmic(r);
+        break;
     case 4:
         run = oneParameter(4, 0);
         break;

@@ -207,6 +207,8 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(shown.size()));
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
+    if (!isPaintIntoImage())
+        drawEffectHandles(painter);
 }
 
 bool CImageObject::GetSpecialProperty(int id, QDataStream &stream)

@@ -246,7 +246,7 @@ void TestKvImageEffects::fullForm_data()
         scale.reals({0.1, 1.2, 0.9, 0.0, 1.0});
     QTest::newRow("20 color_scale") << scale.data() << true;
     QTest::newRow("20 focus_blur") << full(20, "focus_blur").i32(0).reals({25, 0.5, 0.5, 0.75, 0.25, 0.5, 0, 0}).data()
-                                   << false;
+                                   << true;
     QTest::newRow("20 image_stylize") << full(20, "image_stylize")
                                              .i32(1).flag(false).text("").i32(50).i32(50).flag(false).i32(8).i32(8)
                                              .data()
@@ -378,7 +378,7 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("34 binarize") << Command(34).i32(100).i32(qint32(0xFFFF0000u)).i32(qint32(0x80FFFFFFu)).data() << true;
     QTest::newRow("101 wind") << Command(101).i32(3).i32(0).data() << true;
     QTest::newRow("102 shake") << Command(102).i32(2).i32(1).data() << true;
-    QTest::newRow("103 focus blur") << Command(103).i32(0).reals({25, 0.5, 0.5, 0.75, 0.25, 0.5, 0, 0}).data() << false;
+    QTest::newRow("103 focus blur") << Command(103).i32(0).reals({25, 0.5, 0.5, 0.75, 0.25, 0.5, 0, 0}).data() << true;
     QTest::newRow("107 filter engine") << Command(107).text("-blur 3").data() << false;
     QTest::newRow("unknown code") << Command(55).data() << false;
     QTest::newRow("trailing bytes") << Command(33).i32(0).data() << false;

@@ -124,6 +124,9 @@ private:
     int perspectiveCornerAt(const QPointF &itemPos);
     // True when the warp took the event.
     bool perspectiveMouse(QGraphicsSceneMouseEvent *event);
+    // The on-canvas editors of focus blur and the G'MIC painter (ImageObjectEffectHandles.cpp).
+    void drawEffectHandles(QPainter *painter);
+    bool effectHandleMouse(QGraphicsSceneMouseEvent *event);
 
     // Returns once pixels still being decoded are here (or known damaged).
     void needPixels();
