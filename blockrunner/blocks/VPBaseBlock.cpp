@@ -213,6 +213,11 @@ bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs
     return false;
 }
 
+bool CVPBaseBlock::layOutArithmetic(CQuickArithmetic &tree)
+{
+    return false;
+}
+
 bool CVPBaseBlock::isDisabled()
 {
     return m_bDisabled;

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class CQuickArithmetic;
+
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
@@ -57,6 +59,11 @@ public:
     // Whether the block is a variable reporter (CVPDataValue), whose
     // quickNumber an operator asks without a virtual call.
     bool isVariableReporter() const { return m_bVariableReporter; }
+    // Adds the block's steps, its operands' first, to an arithmetic tree being
+    // laid out (see CQuickArithmetic); false where the block has none.
+    virtual bool layOutArithmetic(CQuickArithmetic &tree);
+    // Disabled or unavailable: a run completes without effect.
+    bool isInactive() const { return m_bDisabled || m_bUnavailable; }
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -120,6 +127,9 @@ protected:
     bool m_bVariableReporter = false;
 
 private:
+    friend class CBlockrunner;
+    // The block's run is on its engine's stack (a block never runs inside its own run).
+    bool m_bRunOpen = false;
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
@@ -131,9 +141,30 @@ bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool 
         return false;
     --m_nRunBudget;
     ++m_nRunDepth;
-    m_runningBlocks.append(block);
+    block->m_bRunOpen = true;
     block->run(done, yield, hasValue, value, trackGuid);
-    m_runningBlocks.removeLast();
+    block->m_bRunOpen = false;
     --m_nRunDepth;
+    return true;
+}
+
+bool CBlockrunner::isRunning(const CVPBaseBlock *block) const
+{
+    return block->m_bRunOpen;
+}
+
+bool CBlockrunner::quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
+{
+    return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
+}
+
+bool CBlockrunner::quickRunsAllowed(CVPBaseBlock *const *blocks, int count, int depth) const
+{
+    if (m_nRunDepth + depth >= kMaxNesting || m_nRunBudget - (count - 1) <= 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (isRunning(blocks[i]))
+            return false;
+    }
     return true;
 }

@@ -187,10 +187,8 @@ void CBlockrunner::dropProgram()
     forgetBlockLookups();
 }
 
-void CBlockrunner::releaseGraveyard()
+void CBlockrunner::freeGraveyard()
 {
-    if (m_nRunDepth > 0)
-        return;
     if (!m_deadTracks.isEmpty())
         m_deadTracks.clear();
     if (!m_deadBlocks.isEmpty()) {

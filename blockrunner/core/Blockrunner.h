@@ -293,19 +293,13 @@ public:
     }
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
-    bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
-    {
-        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
-    }
-    // Whether the block's run is on the stack (seldom more than a few).
-    bool isRunning(const CVPBaseBlock *block) const
-    {
-        for (const CVPBaseBlock *running : m_runningBlocks) {
-            if (running == block)
-                return true;
-        }
-        return false;
-    }
+    // (Defined with the block class, as the two below.)
+    inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;
+    // quickRunAllowed for each of `count` blocks, the deepest `depth` levels
+    // below the present run, their runs counted one after another.
+    inline bool quickRunsAllowed(CVPBaseBlock *const *blocks, int count, int depth) const;
+    // Whether the block's run is on the stack (the block marks it).
+    inline bool isRunning(const CVPBaseBlock *block) const;
     // Spends the runs of reporters answered in place.
     void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
     // The set and change commands, through `ref`.
@@ -444,7 +438,17 @@ private:
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
     void runBlock(CRunningTrack &track);
-    void resetFlagsAferTimeSlice();
+    void resetFlagsAferTimeSlice()
+    {
+        m_bObjClicked = false;
+        m_bScriptTrigger = false;
+        m_bCloneStart = false;
+        // Most ticks have no latch to expire: they do not read the clock.
+        if (!m_mapMessages.isEmpty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
+            m_nMouseEvent != -1)
+            expireLatches();
+    }
+    void expireLatches();
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
@@ -452,7 +456,12 @@ private:
     QString getCode(const QString &language, CRunningTrack &track);
     void registerReceivers();
     void dropProgram();
-    void releaseGraveyard();
+    void releaseGraveyard()
+    {
+        if (m_nRunDepth == 0 && (!m_deadTracks.isEmpty() || !m_deadBlocks.isEmpty()))
+            freeGraveyard();
+    }
+    void freeGraveyard();
     CRunningTrack *findTrack(const QString &hatGuid) const;
     // Blocks in GUID order (the order of reset calls).
     QList<CVPBaseBlock *> blocksInOrder() const;
@@ -532,9 +541,7 @@ private:
     // stack: a block never runs inside its own run, and a program whose blocks ask
     // each other without end gives up when the turn's runs are spent.
     int m_nRunBudget = kRunBudget;
-    // At most kMaxNesting deep and seldom more than a few: searched in place,
-    // without an allocation per run.
-    QVarLengthArray<CVPBaseBlock *, kMaxNesting> m_runningBlocks;
+    // Each block on the stack is marked while its run lasts.
     int m_nWalkBudget = kRunBudget;
     int m_nWalkSessions = 0;
     int m_nWalkVisits = 0;

@@ -313,15 +313,8 @@ void CBlockrunner::runBlock(CRunningTrack &track)
     }
 }
 
-void CBlockrunner::resetFlagsAferTimeSlice()
+void CBlockrunner::expireLatches()
 {
-    m_bObjClicked = false;
-    m_bScriptTrigger = false;
-    m_bCloneStart = false;
-    // Most ticks have no latch to expire: they do not read the clock.
-    if (m_mapMessages.isEmpty() && m_nSwitchedPage == -1 && m_mapKeys.isEmpty() &&
-        m_nMouseEvent == -1)
-        return;
     const QTime now = BlockClock::now();
 
     for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {

@@ -33,24 +33,30 @@ public:
     explicit SeenBlocks(CVPBaseBlock *first)
     {
         if (first)
-            m_few.append(first);
+            m_few[m_nFew++] = first;
     }
     bool contains(CVPBaseBlock *block) const
     {
-        return block && (std::find(m_few.cbegin(), m_few.cend(), block) != m_few.cend() ||
-                         (!m_many.isEmpty() && m_many.contains(block)));
+        if (!block)
+            return false;
+        for (int i = 0; i < m_nFew; ++i) {
+            if (m_few[i] == block)
+                return true;
+        }
+        return !m_many.isEmpty() && m_many.contains(block);
     }
     void insert(CVPBaseBlock *block)
     {
-        if (m_few.size() < kFew)
-            m_few.append(block);
+        if (m_nFew < kFew)
+            m_few[m_nFew++] = block;
         else
             m_many.insert(block);
     }
 
 private:
     static constexpr int kFew = 16;
-    QVarLengthArray<CVPBaseBlock *, kFew> m_few;
+    CVPBaseBlock *m_few[kFew];
+    int m_nFew = 0;
     QSet<CVPBaseBlock *> m_many;
 };
 
