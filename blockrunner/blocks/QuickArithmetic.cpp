@@ -15,7 +15,7 @@ bool CQuickArithmetic::build(CBlockrunner *engine, CVPBaseBlock *top)
     m_stack = 0;
     m_maxStack = 0;
     m_steps.clear();
-    m_blocks.clear();
+    m_nBlocks = 0;
     // The top block answers the tree's number: an operator (a variable alone
     // answers a whole number, which its callers read otherwise).
     if (!engine || !top || !top->layOutArithmetic(*this) || m_steps.isEmpty() ||
@@ -28,11 +28,11 @@ bool CQuickArithmetic::build(CBlockrunner *engine, CVPBaseBlock *top)
 bool CQuickArithmetic::enter(CVPBaseBlock *block)
 {
     // A tree deeper than this (or linked in a cycle) is left to the blocks.
-    if (!block || m_nesting >= kMaxNesting || m_blocks.size() >= kMaxSteps)
+    if (!block || m_nesting >= kMaxNesting || m_nBlocks >= kMaxSteps)
         return false;
     m_deepest = std::max(m_deepest, m_nesting);
     ++m_nesting;
-    m_blocks.append(block);
+    ++m_nBlocks;
     return true;
 }
 
@@ -75,89 +75,66 @@ bool CQuickArithmetic::addOperator(Kind kind, CVPBaseBlock *block)
     return true;
 }
 
-namespace {
-
-// An operand as an operator reads it: a literal (as its number, and whether
-// its text reads as one), a variable's whole number or an operator's number.
-struct Value
-{
-    double number;
-    bool literal;
-    bool isNumber; // a literal's
-    bool whole;
-
-    // What the operator reads as the operand's number.
-    double plain() const { return number; }
-    // The operand's text read as a number: a number's text reads back as the
-    // same number, -0 written "0".
-    double numeric(bool &ok) const
-    {
-        if (literal) {
-            ok = isNumber;
-            return number;
-        }
-        ok = true;
-        return whole || number != 0 ? number : 0.0;
-    }
-};
-
-} // namespace
-
 bool CQuickArithmetic::evaluate(double &number)
 {
-    if (!m_usable || !m_engine->quickRunsAllowed(m_blocks.constData(), m_blocks.size(), m_deepest))
+    // The tree's blocks are never on the run stack here: such a block's run
+    // runs only the blocks of its own tree below it, and a tree laid out holds
+    // no cycle and no block of another kind (the asking block among them).
+    if (!m_usable || !m_engine->quickRunsAllowed(m_nBlocks, m_deepest))
         return false;
-    Value stack[kMaxSteps];
+    // Each operand: its number, and how its text reads as a number.
+    enum Read : char { Result, Whole, LiteralNumber, LiteralText };
+    double values[kMaxSteps];
+    Read reads[kMaxSteps];
     int top = 0;
     for (const Step &step : qAsConst(m_steps)) {
-        if (step.kind == Literal) {
-            stack[top++] = Value{step.number, true, step.isNumber, false};
-            continue;
-        }
-        if (step.block->isInactive())
-            return false;
-        if (step.kind == Variable) {
-            step.name->useLiteral();
-            double value = 0;
-            if (!m_engine->readWholeVariable(*step.ref, step.name->text, value))
-                return false;
-            stack[top++] = Value{value, false, false, true};
-            continue;
-        }
-        const Value b = stack[--top];
-        const Value a = stack[--top];
-        double result = 0;
         switch (step.kind) {
+        case Literal:
+            values[top] = step.number;
+            reads[top++] = step.isNumber ? LiteralNumber : LiteralText;
+            continue;
+        case Variable:
+            if (step.block->isInactive())
+                return false;
+            step.name->useLiteral();
+            if (!m_engine->readWholeVariable(*step.ref, step.name->text, values[top]))
+                return false;
+            reads[top++] = Whole;
+            continue;
         case Add: {
-            bool ok1 = false, ok2 = false;
-            const double x = a.numeric(ok1);
-            const double y = b.numeric(ok2);
+            if (step.block->isInactive())
+                return false;
+            --top;
+            const double a = values[top - 1];
+            const double b = values[top];
+            // A number's text reads back as the same number, -0 written "0".
+            const double x = reads[top - 1] == Result && a == 0 ? 0.0 : a;
+            const double y = reads[top] == Result && b == 0 ? 0.0 : b;
             if (std::isnan(x))
-                result = x;
+                values[top - 1] = x;
             else if (std::isnan(y))
-                result = y;
-            else if (ok1 && ok2)
-                result = x + y;
+                values[top - 1] = y;
+            else if (reads[top - 1] != LiteralText && reads[top] != LiteralText)
+                values[top - 1] = x + y;
             else
                 return false; // a sum of text
             break;
         }
         case Subtract:
-            result = a.plain() - b.plain();
-            break;
         case Multiply:
-            result = a.plain() * b.plain();
+        case Divide: {
+            if (step.block->isInactive())
+                return false;
+            --top;
+            const double a = values[top - 1];
+            const double b = values[top];
+            values[top - 1] = step.kind == Subtract ? a - b : (step.kind == Multiply ? a * b : a / b);
             break;
-        case Divide:
-            result = a.plain() / b.plain();
-            break;
-        case Literal:
-        case Variable:
-            return false;
         }
-        stack[top++] = Value{result, false, false, false};
+        }
+        reads[top - 1] = Result;
     }
-    m_engine->spendQuickRuns(m_blocks.size());
-    number = stack[0].number;
+    m_engine->spendQuickRuns(m_nBlocks);
+    number = values[0];
     return true;
 }

@@ -66,6 +66,6 @@ private:
     int m_stack = 0;
     int m_maxStack = 0;
     QVarLengthArray<Step, 8> m_steps;
-    // The blocks of the tree, one per run its evaluation counts.
-    QVarLengthArray<CVPBaseBlock *, 8> m_blocks;
+    // The blocks of the tree: the runs its evaluation counts.
+    int m_nBlocks = 0;
 };

@@ -197,7 +197,7 @@ void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
         m_pEngine->exportBlock(m_strNextGUID, blocks);
 }
 
-CVPBaseBlock *CVPBaseBlock::nextBlock()
+CVPBaseBlock *CVPBaseBlock::findNextBlock()
 {
     if (!m_pEngine)
         return nullptr;

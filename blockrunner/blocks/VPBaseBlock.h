@@ -76,7 +76,12 @@ public:
     const QString &nextGuid() const { return m_strNextGUID; }
     // The block nextGuid() names, found once while the engine's block table
     // stays (null: none).
-    CVPBaseBlock *nextBlock();
+    CVPBaseBlock *nextBlock()
+    {
+        if (m_pEngine && m_nNextTable == m_pEngine->blockTable())
+            return m_pNextBlock;
+        return findNextBlock();
+    }
     QString parentGuid() const { return m_strParentGUID; }
     bool isTopLevel() const { return m_bTopLevel; }
     QVariantMap triggerParams() const { return m_mapTriggerParams; }
@@ -127,6 +132,7 @@ protected:
     bool m_bVariableReporter = false;
 
 private:
+    CVPBaseBlock *findNextBlock();
     friend class CBlockrunner;
     // The block's run is on its engine's stack (a block never runs inside its own run).
     bool m_bRunOpen = false;
@@ -156,15 +162,4 @@ bool CBlockrunner::isRunning(const CVPBaseBlock *block) const
 bool CBlockrunner::quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
 {
     return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
-}
-
-bool CBlockrunner::quickRunsAllowed(CVPBaseBlock *const *blocks, int count, int depth) const
-{
-    if (m_nRunDepth + depth >= kMaxNesting || m_nRunBudget - (count - 1) <= 0)
-        return false;
-    for (int i = 0; i < count; ++i) {
-        if (isRunning(blocks[i]))
-            return false;
-    }
-    return true;
 }

@@ -295,9 +295,12 @@ public:
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
     // (Defined with the block class, as the two below.)
     inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;
-    // quickRunAllowed for each of `count` blocks, the deepest `depth` levels
-    // below the present run, their runs counted one after another.
-    inline bool quickRunsAllowed(CVPBaseBlock *const *blocks, int count, int depth) const;
+    // quickRunAllowed for `count` blocks that are not running, the deepest
+    // `depth` levels below the present run, their runs counted one after another.
+    bool quickRunsAllowed(int count, int depth) const
+    {
+        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - (count - 1) > 0;
+    }
     // Whether the block's run is on the stack (the block marks it).
     inline bool isRunning(const CVPBaseBlock *block) const;
     // Spends the runs of reporters answered in place.

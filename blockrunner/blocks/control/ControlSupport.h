@@ -102,8 +102,11 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             return next == startBlock; // one block per GUID
         return CBlockrunner::sameText(*at, startBlock->guid());
     };
+    // Whether the track may have been stopped since it was last asked: only
+    // a run stops it, and the track is asked after every sub-block's run.
+    bool runSinceAsked = true;
     for (;;) {
-        if (engine->checkTrackIfFinish(trackGuid)) {
+        if (runSinceAsked && engine->checkTrackIfFinish(trackGuid)) {
             writeBack();
             done = true;
             yield = true;
@@ -129,6 +132,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             yield = true;
             return;
         }
+        runSinceAsked = false;
         if (subDone) {
             const QString &next = block->nextGuid();
             CVPBaseBlock *nextBlock;
@@ -137,6 +141,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
                 at = &current;
                 if (endOfPass(subYield, done, yield))
                     return;
+                runSinceAsked = true; // a loop's condition may run blocks
                 nextBlock = find(current);
             } else {
                 at = &next;
