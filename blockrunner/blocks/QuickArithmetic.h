@@ -29,7 +29,7 @@ public:
     // Whether the layout belongs to the engine's present block table.
     bool current(const CBlockrunner *engine) const
     {
-        return m_engine == engine && m_table == engine->blockTable();
+        return engine && m_engine == engine && m_table == engine->blockTable();
     }
     bool usable() const { return m_usable; }
     // The tree's number, its runs spent; false: no number (nothing is spent).

@@ -73,6 +73,10 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
 {
     if (!input.hasReporter())
         return false;
+    // A tree laid out for the present block table has the present reporter.
+    if (m_pQuickTree && m_pQuickInput == &input && m_pQuickTree->current(m_pEngine) &&
+        m_pQuickTree->usable())
+        return m_pQuickTree->evaluate(number);
     CVPBaseBlock *reporter = reporterOf(input);
     if (!reporter)
         return false;

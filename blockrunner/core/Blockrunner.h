@@ -308,9 +308,21 @@ public:
     // The set and change commands, through `ref`.
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
-                       double number);
+                       double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
+            if (change)
+                CProgramValueStore::instance().change(variable, value, number);
+            else
+                CProgramValueStore::instance().set(variable, value);
+        }
+    }
     // The set command with a number value.
-    void writeVariableNumber(VariableRef &ref, const QString &name, double number);
+    void writeVariableNumber(VariableRef &ref, const QString &name, double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
+            CProgramValueStore::instance().setNumber(variable, number);
+    }
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
     bool commandsWatched() const

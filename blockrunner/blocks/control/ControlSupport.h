@@ -35,7 +35,7 @@ public:
         if (first)
             m_few[m_nFew++] = first;
     }
-    bool contains(CVPBaseBlock *block) const
+    Q_ALWAYS_INLINE bool contains(CVPBaseBlock *block) const
     {
         if (!block)
             return false;
@@ -45,7 +45,7 @@ public:
         }
         return !m_many.isEmpty() && m_many.contains(block);
     }
-    void insert(CVPBaseBlock *block)
+    Q_ALWAYS_INLINE void insert(CVPBaseBlock *block)
     {
         if (m_nFew < kFew)
             m_few[m_nFew++] = block;
