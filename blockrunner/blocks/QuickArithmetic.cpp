@@ -96,8 +96,9 @@ bool CQuickArithmetic::evaluate(double &number)
         case Variable:
             if (step.block->isInactive())
                 return false;
-            step.name->useLiteral();
-            if (!m_engine->readWholeVariable(*step.ref, step.name->text, values[top]))
+            // The name is the literal (a variable named by a reporter has no
+            // step); the reporter's own runs take it again before they read.
+            if (!m_engine->readWholeVariable(*step.ref, step.name->literalText, values[top]))
                 return false;
             reads[top++] = Whole;
             continue;

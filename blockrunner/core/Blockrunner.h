@@ -23,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 
 class CKVRootObject;
 class CVPBaseBlock;
@@ -359,7 +360,7 @@ public:
     // The time one turn of a track may take before it gives the thread back
     // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
     // slow machine does not end their turns early.
-    static int turnMs();
+    static int turnMs() { return s_turnMs.load(std::memory_order_relaxed); }
     static void setTurnMs(int ms);
     static constexpr int kRunBudget = 100000;
     static constexpr int kMaxProgramText = 1024 * 1024;
@@ -575,4 +576,5 @@ private:
     ExportRun *m_pExport = nullptr;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
+    static inline std::atomic<int> s_turnMs{kTurnMs};
 };
