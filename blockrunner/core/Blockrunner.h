@@ -107,8 +107,7 @@ public:
     {
         // A block's run asks for its own track again and again, by the same string.
         const CRunningTrack *track =
-            m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
-                    m_strFoundHat.size() == hatGuid.size()
+            m_nFoundAt == m_nTrackChanges && sameString(m_strFoundHat, hatGuid)
                 ? m_pFoundTrack
                 : findTrack(hatGuid);
         return track ? track->finished : true;
@@ -119,6 +118,12 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_bRunning; }
     bool isTimerActive() const;
+    // Whether both are the same shared string (then equal; equal texts may
+    // still be other strings).
+    static bool sameString(const QString &a, const QString &b)
+    {
+        return const_cast<QString &>(a).data_ptr() == const_cast<QString &>(b).data_ptr();
+    }
     // Equal texts, asking first whether both hold the same characters (the
     // GUIDs a run compares are mostly the very strings the blocks hold).
     static bool sameText(const QString &a, const QString &b)
@@ -128,7 +133,7 @@ public:
     // `to = from`, left alone when `to` already holds `from`'s characters.
     static void assignText(QString &to, const QString &from)
     {
-        if (to.constData() != from.constData() || to.size() != from.size())
+        if (!sameString(to, from))
             to = from;
     }
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
@@ -272,8 +277,7 @@ public:
     // Whether `ref` was found for `name` (the same characters or an equal text).
     static bool sameName(const VariableRef &ref, const QString &name)
     {
-        return (ref.name.constData() == name.constData() && ref.name.size() == name.size()) ||
-               ref.name == name;
+        return sameString(ref.name, name) || ref.name == name;
     }
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);

@@ -76,8 +76,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     const quint64 table = engine->blockTable();
     // The block of a GUID, the loop's first one without a search.
     auto find = [&](const QString &guid) {
-        if (engine->blockTable() == table && guid.constData() == first.constData() &&
-            guid.size() == first.size())
+        if (engine->blockTable() == table && CBlockrunner::sameString(guid, first))
             return firstBlock;
         return engine->getBlock(guid);
     };
