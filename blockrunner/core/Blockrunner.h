@@ -128,7 +128,7 @@ public:
     // GUIDs a run compares are mostly the very strings the blocks hold).
     static bool sameText(const QString &a, const QString &b)
     {
-        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+        return sameString(a, b) || (a.size() == b.size() && a == b);
     }
     // `to = from`, left alone when `to` already holds `from`'s characters.
     static void assignText(QString &to, const QString &from)
