@@ -216,8 +216,9 @@ OurRun runOurs(IDocument *doc, CPage *page, qint64 limitMs)
                 engine->process();
         }
         ++run.ticks;
-        if (page->objects().size() != objects) {
-            objects = page->objects().size();
+        const int now = page->objects().size();
+        if (now != objects) {
+            objects = now;
             engines = enginesOf(page);
         }
         quiet = busy(engines) ? 0 : quiet + 1;

@@ -197,7 +197,7 @@ void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
         m_pEngine->exportBlock(m_strNextGUID, blocks);
 }
 
-CVPBaseBlock *CVPBaseBlock::nextBlock()
+CVPBaseBlock *CVPBaseBlock::findNextBlock()
 {
     if (!m_pEngine)
         return nullptr;
@@ -209,6 +209,11 @@ CVPBaseBlock *CVPBaseBlock::nextBlock()
 }
 
 bool CVPBaseBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
+{
+    return false;
+}
+
+bool CVPBaseBlock::layOutArithmetic(CQuickArithmetic &tree)
 {
     return false;
 }

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class CQuickArithmetic;
+
 
 // One block of a program. The engine makes it through the block factory, reads
 // it once with parseJsonObject and owns it in its block table; blocks find each
@@ -57,6 +59,11 @@ public:
     // Whether the block is a variable reporter (CVPDataValue), whose
     // quickNumber an operator asks without a virtual call.
     bool isVariableReporter() const { return m_bVariableReporter; }
+    // Adds the block's steps, its operands' first, to an arithmetic tree being
+    // laid out (see CQuickArithmetic); false where the block has none.
+    virtual bool layOutArithmetic(CQuickArithmetic &tree);
+    // Disabled or unavailable: a run completes without effect.
+    bool isInactive() const { return m_bDisabled || m_bUnavailable; }
     virtual bool isDisabled();
     virtual bool isUnavailable();
     virtual void stop();
@@ -69,7 +76,12 @@ public:
     const QString &nextGuid() const { return m_strNextGUID; }
     // The block nextGuid() names, found once while the engine's block table
     // stays (null: none).
-    CVPBaseBlock *nextBlock();
+    CVPBaseBlock *nextBlock()
+    {
+        if (m_pEngine && m_nNextTable == m_pEngine->blockTable())
+            return m_pNextBlock;
+        return findNextBlock();
+    }
     QString parentGuid() const { return m_strParentGUID; }
     bool isTopLevel() const { return m_bTopLevel; }
     QVariantMap triggerParams() const { return m_mapTriggerParams; }
@@ -120,6 +132,10 @@ protected:
     bool m_bVariableReporter = false;
 
 private:
+    CVPBaseBlock *findNextBlock();
+    friend class CBlockrunner;
+    // The block's run is on its engine's stack (a block never runs inside its own run).
+    bool m_bRunOpen = false;
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
@@ -131,9 +147,19 @@ bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool 
         return false;
     --m_nRunBudget;
     ++m_nRunDepth;
-    m_runningBlocks.append(block);
+    block->m_bRunOpen = true;
     block->run(done, yield, hasValue, value, trackGuid);
-    m_runningBlocks.removeLast();
+    block->m_bRunOpen = false;
     --m_nRunDepth;
     return true;
+}
+
+bool CBlockrunner::isRunning(const CVPBaseBlock *block) const
+{
+    return block->m_bRunOpen;
+}
+
+bool CBlockrunner::quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
+{
+    return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
 }

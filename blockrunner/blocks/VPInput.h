@@ -40,10 +40,10 @@ struct CVPInput
     // Back to the literal before an evaluation.
     void useLiteral()
     {
-        // Nothing has changed since the literal was last taken: the same characters
+        // Nothing has changed since the literal was last taken: the same string
         // (held by `text`) and the same number.
-        if (fromLiteral && text.constData() == literalText.constData() &&
-            text.size() == literalText.size() && number == literalNumber)
+        if (fromLiteral && text.data_ptr() == literalText.data_ptr() &&
+            number == literalNumber)
             return;
         takeLiteral();
     }

@@ -73,9 +73,23 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
 {
     if (!input.hasReporter())
         return false;
+    // A tree laid out for the present block table has the present reporter.
+    if (m_pQuickTree && m_pQuickInput == &input && m_pQuickTree->current(m_pEngine) &&
+        m_pQuickTree->usable())
+        return m_pQuickTree->evaluate(number);
     CVPBaseBlock *reporter = reporterOf(input);
     if (!reporter)
         return false;
+    // The reporter's tree as a list of steps, laid out again once the
+    // program has changed.
+    if (!m_pQuickTree)
+        m_pQuickTree.reset(new CQuickArithmetic);
+    if (m_pQuickInput != &input || !m_pQuickTree->current(m_pEngine)) {
+        m_pQuickInput = &input;
+        m_pQuickTree->build(m_pEngine, reporter);
+    }
+    if (m_pQuickTree->usable())
+        return m_pQuickTree->evaluate(number);
     bool whole = false;
     int runs = 0;
     if (!reporter->quickNumber(number, whole, 0, runs) || whole)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/QuickArithmetic.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/blocks/VPInput.h"
 
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <memory>
 
 class CKVRootObject;
 
@@ -116,4 +118,9 @@ protected:
 
 private:
     QVector<CVPInput *> m_inputs;
+    // The arithmetic tree of the input quickAnswer last met, laid out for
+    // the engine's present block table.
+    // (made on first use: most blocks never ask).
+    const CVPInput *m_pQuickInput = nullptr;
+    std::unique_ptr<CQuickArithmetic> m_pQuickTree;
 };

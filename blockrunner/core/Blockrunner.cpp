@@ -187,10 +187,8 @@ void CBlockrunner::dropProgram()
     forgetBlockLookups();
 }
 
-void CBlockrunner::releaseGraveyard()
+void CBlockrunner::freeGraveyard()
 {
-    if (m_nRunDepth > 0)
-        return;
     if (!m_deadTracks.isEmpty())
         m_deadTracks.clear();
     if (!m_deadBlocks.isEmpty()) {
@@ -459,18 +457,9 @@ void BlockClock::setSource(std::function<QTime()> source)
     clockSource() = std::move(source);
 }
 
-namespace {
-std::atomic<int> g_turnMs{CBlockrunner::kTurnMs};
-}
-
-int CBlockrunner::turnMs()
-{
-    return g_turnMs.load(std::memory_order_relaxed);
-}
-
 void CBlockrunner::setTurnMs(int ms)
 {
-    g_turnMs.store(ms > 0 ? ms : kTurnMs, std::memory_order_relaxed);
+    s_turnMs.store(ms > 0 ? ms : kTurnMs, std::memory_order_relaxed);
 }
 
 int BlockClock::elapsed(const QTime &earlier, const QTime &later)

@@ -23,6 +23,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 
 class CKVRootObject;
 class CVPBaseBlock;
@@ -106,8 +107,7 @@ public:
     {
         // A block's run asks for its own track again and again, by the same string.
         const CRunningTrack *track =
-            m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
-                    m_strFoundHat.size() == hatGuid.size()
+            m_nFoundAt == m_nTrackChanges && sameString(m_strFoundHat, hatGuid)
                 ? m_pFoundTrack
                 : findTrack(hatGuid);
         return track ? track->finished : true;
@@ -118,16 +118,22 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_bRunning; }
     bool isTimerActive() const;
+    // Whether both are the same shared string (then equal; equal texts may
+    // still be other strings).
+    static bool sameString(const QString &a, const QString &b)
+    {
+        return const_cast<QString &>(a).data_ptr() == const_cast<QString &>(b).data_ptr();
+    }
     // Equal texts, asking first whether both hold the same characters (the
     // GUIDs a run compares are mostly the very strings the blocks hold).
     static bool sameText(const QString &a, const QString &b)
     {
-        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+        return sameString(a, b) || (a.size() == b.size() && a == b);
     }
     // `to = from`, left alone when `to` already holds `from`'s characters.
     static void assignText(QString &to, const QString &from)
     {
-        if (to.constData() != from.constData() || to.size() != from.size())
+        if (!sameString(to, from))
             to = from;
     }
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
@@ -271,8 +277,7 @@ public:
     // Whether `ref` was found for `name` (the same characters or an equal text).
     static bool sameName(const VariableRef &ref, const QString &name)
     {
-        return (ref.name.constData() == name.constData() && ref.name.size() == name.size()) ||
-               ref.name == name;
+        return sameString(ref.name, name) || ref.name == name;
     }
     // getVariable, through `ref`.
     QVariant readVariable(VariableRef &ref, const QString &name);
@@ -293,27 +298,36 @@ public:
     }
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
-    bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
+    // (Defined with the block class, as the two below.)
+    inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;
+    // quickRunAllowed for `count` blocks that are not running, the deepest
+    // `depth` levels below the present run, their runs counted one after another.
+    bool quickRunsAllowed(int count, int depth) const
     {
-        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
+        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - (count - 1) > 0;
     }
-    // Whether the block's run is on the stack (seldom more than a few).
-    bool isRunning(const CVPBaseBlock *block) const
-    {
-        for (const CVPBaseBlock *running : m_runningBlocks) {
-            if (running == block)
-                return true;
-        }
-        return false;
-    }
+    // Whether the block's run is on the stack (the block marks it).
+    inline bool isRunning(const CVPBaseBlock *block) const;
     // Spends the runs of reporters answered in place.
     void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
     // The set and change commands, through `ref`.
     // `number` is value.toDouble(), read once where the caller can.
     void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
-                       double number);
+                       double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
+            if (change)
+                CProgramValueStore::instance().change(variable, value, number);
+            else
+                CProgramValueStore::instance().set(variable, value);
+        }
+    }
     // The set command with a number value.
-    void writeVariableNumber(VariableRef &ref, const QString &name, double number);
+    void writeVariableNumber(VariableRef &ref, const QString &name, double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
+            CProgramValueStore::instance().setNumber(variable, number);
+    }
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
     bool commandsWatched() const
@@ -350,7 +364,7 @@ public:
     // The time one turn of a track may take before it gives the thread back
     // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
     // slow machine does not end their turns early.
-    static int turnMs();
+    static int turnMs() { return s_turnMs.load(std::memory_order_relaxed); }
     static void setTurnMs(int ms);
     static constexpr int kRunBudget = 100000;
     static constexpr int kMaxProgramText = 1024 * 1024;
@@ -444,7 +458,17 @@ private:
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
     void runBlock(CRunningTrack &track);
-    void resetFlagsAferTimeSlice();
+    void resetFlagsAferTimeSlice()
+    {
+        m_bObjClicked = false;
+        m_bScriptTrigger = false;
+        m_bCloneStart = false;
+        // Most ticks have no latch to expire: they do not read the clock.
+        if (!m_mapMessages.isEmpty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
+            m_nMouseEvent != -1)
+            expireLatches();
+    }
+    void expireLatches();
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
@@ -452,7 +476,12 @@ private:
     QString getCode(const QString &language, CRunningTrack &track);
     void registerReceivers();
     void dropProgram();
-    void releaseGraveyard();
+    void releaseGraveyard()
+    {
+        if (m_nRunDepth == 0 && (!m_deadTracks.isEmpty() || !m_deadBlocks.isEmpty()))
+            freeGraveyard();
+    }
+    void freeGraveyard();
     CRunningTrack *findTrack(const QString &hatGuid) const;
     // Blocks in GUID order (the order of reset calls).
     QList<CVPBaseBlock *> blocksInOrder() const;
@@ -532,9 +561,7 @@ private:
     // stack: a block never runs inside its own run, and a program whose blocks ask
     // each other without end gives up when the turn's runs are spent.
     int m_nRunBudget = kRunBudget;
-    // At most kMaxNesting deep and seldom more than a few: searched in place,
-    // without an allocation per run.
-    QVarLengthArray<CVPBaseBlock *, kMaxNesting> m_runningBlocks;
+    // Each block on the stack is marked while its run lasts.
     int m_nWalkBudget = kRunBudget;
     int m_nWalkSessions = 0;
     int m_nWalkVisits = 0;
@@ -553,4 +580,5 @@ private:
     ExportRun *m_pExport = nullptr;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
+    static inline std::atomic<int> s_turnMs{kTurnMs};
 };

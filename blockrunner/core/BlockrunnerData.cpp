@@ -80,24 +80,6 @@ CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, 
     return ref.variable;
 }
 
-void CBlockrunner::writeVariable(VariableRef &ref, const QString &name, bool change,
-                                 const QVariant &value, double number)
-{
-    CProgramValueStore::Variable *variable = findForWrite(ref, name);
-    if (!variable)
-        return;
-    if (change)
-        CProgramValueStore::instance().change(variable, value, number);
-    else
-        CProgramValueStore::instance().set(variable, value);
-}
-
-void CBlockrunner::writeVariableNumber(VariableRef &ref, const QString &name, double number)
-{
-    if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
-        CProgramValueStore::instance().setNumber(variable, number);
-}
-
 bool CBlockrunner::runCloneOrPenCommand(const QString &name, const QVariantMap &command)
 {
     CKVRootObject *object = m_pRootObject;

@@ -181,8 +181,7 @@ void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
 CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
 {
     // A block's run asks for its own track again and again, by the same string.
-    if (m_nFoundAt == m_nTrackChanges && m_strFoundHat.constData() == hatGuid.constData() &&
-        m_strFoundHat.size() == hatGuid.size())
+    if (m_nFoundAt == m_nTrackChanges && sameString(m_strFoundHat, hatGuid))
         return m_pFoundTrack;
     CRunningTrack *found = nullptr;
     for (const TrackPtr &track : m_listTracks) {
@@ -280,8 +279,7 @@ void CBlockrunner::runBlock(CRunningTrack &track)
     // Blocks are followed by their links; the track's GUID is written where
     // it moves on (a block's run may change it, and the run's end decides).
     CVPBaseBlock *block;
-    if (track.foundTable == m_nTableChanges && track.foundGuid.constData() == currentGuid.constData() &&
-        track.foundGuid.size() == currentGuid.size()) {
+    if (track.foundTable == m_nTableChanges && sameString(track.foundGuid, currentGuid)) {
         block = track.foundBlock;
     } else {
         block = getBlock(currentGuid);
@@ -313,15 +311,8 @@ void CBlockrunner::runBlock(CRunningTrack &track)
     }
 }
 
-void CBlockrunner::resetFlagsAferTimeSlice()
+void CBlockrunner::expireLatches()
 {
-    m_bObjClicked = false;
-    m_bScriptTrigger = false;
-    m_bCloneStart = false;
-    // Most ticks have no latch to expire: they do not read the clock.
-    if (m_mapMessages.isEmpty() && m_nSwitchedPage == -1 && m_mapKeys.isEmpty() &&
-        m_nMouseEvent == -1)
-        return;
     const QTime now = BlockClock::now();
 
     for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {

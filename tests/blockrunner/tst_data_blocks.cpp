@@ -244,6 +244,95 @@ private slots:
         QCOMPARE(scoreText(), QString("12"));
     }
 
+    // Set with an arithmetic reporter tree, run twice without a command
+    // listener: the first run reads the display's "12", the second the whole
+    // number the first one wrote. Each run gives what the blocks' own runs give.
+    void arithmeticTree_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString set = "{'id':'b','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+                            "'inputs':{'VALUE':{'value':'0','extern':'t'}}},";
+        const QString score = ",{'id':'s','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}";
+        auto row = [&](const char *name, const QString &tree, const char *first, const char *second) {
+            QTest::newRow(name) << "[" + set + tree + "]" << QString(first) << QString(second);
+        };
+        row("score + 3 x 2",
+            "{'id':'t','opcode':'operator_add','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'0','extern':'m'}}},"
+            "{'id':'m','opcode':'operator_multiply','inputs':{'NUM1':{'value':'3'},'NUM2':{'value':'2'}}}" + score,
+            "18", "24");
+        row("score / 8 - 0.5",
+            "{'id':'t','opcode':'operator_subtract','inputs':{'NUM1':{'value':'0','extern':'d'},'NUM2':{'value':'0.5'}}},"
+            "{'id':'d','opcode':'operator_divide','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'8'}}}" + score,
+            "1", "-0.375");
+        row("score / 0", "{'id':'t','opcode':'operator_divide','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'0'}}}" + score,
+            "inf", "inf");
+        row("text + score", "{'id':'t','opcode':'operator_add','inputs':{'NUM1':{'value':'x'},'NUM2':{'value':'0','extern':'s'}}}" + score,
+            "x12", "xx12");
+        row("disabled multiply",
+            "{'id':'t','opcode':'operator_add','inputs':{'NUM1':{'value':'5','extern':'m'},'NUM2':{'value':'0','extern':'s'}}},"
+            "{'id':'m','opcode':'operator_multiply','disabled':true,'inputs':{'NUM1':{'value':'3'},'NUM2':{'value':'2'}}}" + score,
+            "17", "22");
+        row("missing reporter", "{'id':'t','opcode':'operator_multiply','inputs':{'NUM1':{'value':'2','extern':'gone'},'NUM2':{'value':'0','extern':'s'}}}" + score,
+            "24", "48");
+        row("cycle", "{'id':'t','opcode':'operator_add','inputs':{'NUM1':{'value':'1','extern':'m'},'NUM2':{'value':'0','extern':'s'}}},"
+                     "{'id':'m','opcode':'operator_multiply','inputs':{'NUM1':{'value':'5','extern':'t'},'NUM2':{'value':'2'}}}" + score,
+            "22", "32");
+    }
+    void arithmeticTree()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        m_engine->parseJsonString(programText(program));
+        CVPBaseBlock *set = m_engine->getBlock("b");
+        QVERIFY(set);
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        set->run(done, yield, hasValue, value, "track");
+        QVERIFY(done);
+        QCOMPARE(scoreText(), first);
+        set->run(done, yield, hasValue, value, "track");
+        QCOMPARE(scoreText(), second);
+    }
+
+    // Blocks of a tree replaced between runs: the set block reads the new ones.
+    void arithmeticTreeEdited()
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'b','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'0','extern':'t'}}},"
+            "{'id':'t','opcode':'operator_multiply','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'2'}}},"
+            "{'id':'s','opcode':'data_value','fields':{'VARIABLE':{'value':'score'}}}]"));
+        CVPBaseBlock *set = m_engine->getBlock("b");
+        QVERIFY(set);
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        auto replace = [&](const QString &block) {
+            bool gave = false;
+            QVariant answer;
+            m_engine->setRunningBlock(QString::fromUtf8(QJsonDocument(json(block).toObject()).toJson()), gave, answer);
+            QVERIFY(!gave);
+        };
+        set->run(done, yield, hasValue, value, "track");
+        set->run(done, yield, hasValue, value, "track");
+        QCOMPARE(scoreText(), QString("48"));
+        replace("{'id':'t','opcode':'operator_add','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'1'}}}");
+        QCOMPARE(m_engine->getBlock("b"), set);
+        set->run(done, yield, hasValue, value, "track");
+        QCOMPARE(scoreText(), QString("49"));
+        // A block the tree has no step for: the blocks run.
+        replace("{'id':'t','opcode':'operator_mod','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'5'}}}");
+        set->run(done, yield, hasValue, value, "track");
+        QCOMPARE(scoreText(), QString("4"));
+        // The variable reporter replaced by one of another variable: none, so 0.
+        replace("{'id':'t','opcode':'operator_subtract','inputs':{'NUM1':{'value':'0','extern':'s'},'NUM2':{'value':'1'}}}");
+        replace("{'id':'s','opcode':'data_value','fields':{'VARIABLE':{'value':'nothing'}}}");
+        set->run(done, yield, hasValue, value, "track");
+        QCOMPARE(scoreText(), QString("-1"));
+    }
+
     // A held reporter sends nothing and evaluates nothing after it; once done,
     // the command goes out.
     void heldReporter()

@@ -33,24 +33,30 @@ public:
     explicit SeenBlocks(CVPBaseBlock *first)
     {
         if (first)
-            m_few.append(first);
+            m_few[m_nFew++] = first;
     }
-    bool contains(CVPBaseBlock *block) const
+    Q_ALWAYS_INLINE bool contains(CVPBaseBlock *block) const
     {
-        return block && (std::find(m_few.cbegin(), m_few.cend(), block) != m_few.cend() ||
-                         (!m_many.isEmpty() && m_many.contains(block)));
+        if (!block)
+            return false;
+        for (int i = 0; i < m_nFew; ++i) {
+            if (m_few[i] == block)
+                return true;
+        }
+        return !m_many.isEmpty() && m_many.contains(block);
     }
-    void insert(CVPBaseBlock *block)
+    Q_ALWAYS_INLINE void insert(CVPBaseBlock *block)
     {
-        if (m_few.size() < kFew)
-            m_few.append(block);
+        if (m_nFew < kFew)
+            m_few[m_nFew++] = block;
         else
             m_many.insert(block);
     }
 
 private:
     static constexpr int kFew = 16;
-    QVarLengthArray<CVPBaseBlock *, kFew> m_few;
+    CVPBaseBlock *m_few[kFew];
+    int m_nFew = 0;
     QSet<CVPBaseBlock *> m_many;
 };
 
@@ -70,8 +76,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     const quint64 table = engine->blockTable();
     // The block of a GUID, the loop's first one without a search.
     auto find = [&](const QString &guid) {
-        if (engine->blockTable() == table && guid.constData() == first.constData() &&
-            guid.size() == first.size())
+        if (engine->blockTable() == table && CBlockrunner::sameString(guid, first))
             return firstBlock;
         return engine->getBlock(guid);
     };
@@ -96,8 +101,11 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             return next == startBlock; // one block per GUID
         return CBlockrunner::sameText(*at, startBlock->guid());
     };
+    // Whether the track may have been stopped since it was last asked: only
+    // a run stops it, and the track is asked after every sub-block's run.
+    bool runSinceAsked = true;
     for (;;) {
-        if (engine->checkTrackIfFinish(trackGuid)) {
+        if (runSinceAsked && engine->checkTrackIfFinish(trackGuid)) {
             writeBack();
             done = true;
             yield = true;
@@ -123,6 +131,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             yield = true;
             return;
         }
+        runSinceAsked = false;
         if (subDone) {
             const QString &next = block->nextGuid();
             CVPBaseBlock *nextBlock;
@@ -131,6 +140,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
                 at = &current;
                 if (endOfPass(subYield, done, yield))
                     return;
+                runSinceAsked = true; // a loop's condition may run blocks
                 nextBlock = find(current);
             } else {
                 at = &next;

@@ -25,12 +25,10 @@ bool CVPWrapBlock::usesTimer()
     return ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrackGUID);
 }
 
-CVPBaseBlock *CVPWrapBlock::subBlock()
+CVPBaseBlock *CVPWrapBlock::findSubBlock()
 {
-    if (m_nSubTable != m_pEngine->blockTable()) {
-        m_pSubBlock = m_pEngine->getBlock(m_strSubTrackGUID);
-        m_nSubTable = m_pEngine->blockTable();
-    }
+    m_pSubBlock = m_pEngine->getBlock(m_strSubTrackGUID);
+    m_nSubTable = m_pEngine->blockTable();
     return m_pSubBlock;
 }
 

@@ -69,7 +69,13 @@ protected:
     QString m_strSubTrackGUID;
     QString m_strCurrentSubTrackGUID;
     // The block m_strSubTrackGUID names, found once while the block table stays.
-    CVPBaseBlock *subBlock();
+    CVPBaseBlock *subBlock()
+    {
+        if (m_nSubTable == m_pEngine->blockTable())
+            return m_pSubBlock;
+        return findSubBlock();
+    }
+    CVPBaseBlock *findSubBlock();
     // Set once the block has taken its inputs on entry, until it is left.
     bool m_bEntered = false;
     // Counts the resets of a looping block (see ControlSupport::runPass).

@@ -17,7 +17,15 @@ void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVari
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
-    // A number answered in place goes straight to the store.
+    // A literal, or a number answered in place, goes straight to the store.
+    if (m_pEngine && !m_value.hasReporter() && !m_pEngine->commandsWatched()) {
+        m_value.useLiteral();
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value, m_value.valueNumber());
+        done = true;
+        yield = false;
+        hasValue = false;
+        return;
+    }
     double number = 0;
     if (m_pEngine && !m_pEngine->commandsWatched() && quickAnswer(m_value, number)) {
         m_pEngine->writeVariable(m_ref, m_variable.literalText, true, number, number);

@@ -1,5 +1,6 @@
 #include "blockrunner/blocks/data/VPDataValue.h"
 
+#include "blockrunner/blocks/QuickArithmetic.h"
 #include "blockrunner/core/Blockrunner.h"
 
 CVPDataValue::CVPDataValue(CBlockrunner *engine, QObject *parent)
@@ -35,4 +36,14 @@ void CVPDataValue::toScratch(QJsonObject &blocks)
     CVPBaseBlock *parent = m_pEngine ? m_pEngine->getBlock(m_strParentGUID) : nullptr;
     if (m_bTopLevel || !m_strNextGUID.isEmpty() || (parent && parent->nextGuid() == m_strGUID))
         toScratchAsPlaceholder(blocks);
+}
+
+bool CVPDataValue::layOutArithmetic(CQuickArithmetic &tree)
+{
+    // A variable named by a reporter is read by a run.
+    if (m_variable.hasReporter() || !m_pEngine || m_pEngine != tree.engine() || !tree.enter(this))
+        return false;
+    const bool laid = tree.addVariable(this, m_variable, m_ref);
+    tree.leave();
+    return laid;
 }

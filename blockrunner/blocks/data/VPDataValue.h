@@ -32,6 +32,7 @@ public:
         ++runs;
         return true;
     }
+    bool layOutArithmetic(CQuickArithmetic &tree) override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 

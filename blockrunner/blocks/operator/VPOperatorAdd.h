@@ -19,6 +19,7 @@ protected:
     // false where one operand reads as no number: the answer is then text.
     bool compute(double &result) const override;
     bool computes() const override { return true; }
+    CQuickArithmetic::Kind arithmetic() const override { return CQuickArithmetic::Add; }
 
 public:
     void toScratch(QJsonObject &blocks) override;

@@ -169,6 +169,25 @@ bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &
     return true;
 }
 
+bool CVPOperatorBlock::layOutArithmetic(CQuickArithmetic &tree)
+{
+    // The operands as quickNumber takes them: a reporter that names no block
+    // leaves the literal.
+    const CQuickArithmetic::Kind kind = arithmetic();
+    if (kind == CQuickArithmetic::Literal || !computes() || m_operands.size() != 2 ||
+        m_pEngine != tree.engine() || !tree.enter(this))
+        return false;
+    for (Operand *operand : qAsConst(m_operands)) {
+        CVPBaseBlock *reporter = operand->input.hasReporter() ? reporterOf(operand->input) : nullptr;
+        const bool laid = reporter ? reporter->layOutArithmetic(tree)
+                                   : tree.addLiteral(operand->literalNumber, operand->literalIsNumber);
+        if (!laid)
+            return false;
+    }
+    tree.leave();
+    return tree.addOperator(kind, this);
+}
+
 void CVPOperatorBlock::answer(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QVariant &result)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "blockrunner/blocks/QuickArithmetic.h"
 #include "blockrunner/blocks/VPLibraryBlock.h"
 
 #include <initializer_list>
@@ -17,6 +18,7 @@ public:
 
     void parseJsonObject(QJsonObject &block) override;
     bool quickNumber(double &number, bool &whole, int depth, int &runs) override;
+    bool layOutArithmetic(CQuickArithmetic &tree) override;
 
 protected:
     enum Read {
@@ -118,6 +120,9 @@ protected:
     // operand.
     virtual bool compute(double &result) const;
     virtual bool computes() const { return false; }
+    // The arithmetic step of a block that computes a number from two operands
+    // (Literal: none).
+    virtual CQuickArithmetic::Kind arithmetic() const { return CQuickArithmetic::Literal; }
 
     // Program text of an operand: its reporter's text when that is not empty,
     // else its literal; quoted or as it stands.

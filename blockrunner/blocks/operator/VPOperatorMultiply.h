@@ -17,6 +17,7 @@ public:
 protected:
     bool compute(double &result) const override;
     bool computes() const override { return true; }
+    CQuickArithmetic::Kind arithmetic() const override { return CQuickArithmetic::Multiply; }
 
 public:
     void toScratch(QJsonObject &blocks) override;

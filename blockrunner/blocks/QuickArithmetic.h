@@ -1,0 +1,71 @@
+#pragma once
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include <QVarLengthArray>
+
+class CVPBaseBlock;
+struct CVPInput;
+
+// A reporter tree of the four arithmetic operators over literals and variables,
+// laid out once as a list of steps in evaluation order (operands before their
+// operator), each step pointing straight at its literal or its variable. It is
+// evaluated without a run of any block and without variants, and gives what
+// the blocks' own quick answers (CVPBaseBlock::quickNumber) give, with the same
+// checks: an inactive block, a variable that holds no whole number, a sum of
+// text, nesting past the engine's limit, a spent run budget or a block already
+// running answer no number, and the caller runs the tree as usual.
+//
+// The layout belongs to one block table of the engine: a program changed in
+// any way makes a new table, and the next evaluation lays the tree out again.
+class CQuickArithmetic
+{
+public:
+    enum Kind { Literal, Variable, Add, Subtract, Multiply, Divide };
+
+    // Lays out the tree of `top` for `engine`'s present block table; false
+    // where some block of it has no step (the tree is then not evaluated here).
+    bool build(CBlockrunner *engine, CVPBaseBlock *top);
+    // Whether the layout belongs to the engine's present block table.
+    bool current(const CBlockrunner *engine) const
+    {
+        return engine && m_engine == engine && m_table == engine->blockTable();
+    }
+    bool usable() const { return m_usable; }
+    // The tree's number, its runs spent; false: no number (nothing is spent).
+    bool evaluate(double &number);
+
+    // Steps, added by the blocks of the tree while it is laid out
+    // (CVPBaseBlock::layOutArithmetic). Each block between enter() and
+    // leave() adds its operands' steps, then its own.
+    bool enter(CVPBaseBlock *block);
+    void leave() { --m_nesting; }
+    bool addLiteral(double number, bool isNumber);
+    bool addVariable(CVPBaseBlock *block, CVPInput &name, CBlockrunner::VariableRef &ref);
+    bool addOperator(Kind kind, CVPBaseBlock *block);
+    CBlockrunner *engine() const { return m_engine; }
+
+private:
+    struct Step
+    {
+        Kind kind = Literal;
+        CVPBaseBlock *block = nullptr; // null for a literal
+        double number = 0;             // a literal's
+        bool isNumber = false;         // whether the literal reads as a number
+        CVPInput *name = nullptr;      // a variable's name
+        CBlockrunner::VariableRef *ref = nullptr;
+    };
+    static constexpr int kMaxSteps = 64;
+    static constexpr int kMaxNesting = 16;
+
+    CBlockrunner *m_engine = nullptr;
+    quint64 m_table = 0;
+    bool m_usable = false;
+    int m_nesting = 0;
+    int m_deepest = 0;
+    int m_stack = 0;
+    int m_maxStack = 0;
+    QVarLengthArray<Step, 8> m_steps;
+    // The blocks of the tree: the runs its evaluation counts.
+    int m_nBlocks = 0;
+};
