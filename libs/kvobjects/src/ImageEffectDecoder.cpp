@@ -6,6 +6,7 @@
 #include "ImageObject_p.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/EffectLayerRender.h>
 #include <framework/ImageEffectNames.h>
 
 #include <QDataStream>
@@ -14,6 +15,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <memory>
 
 using ImageKernels::Control;
 
@@ -621,7 +623,20 @@ Run readCode20(const QString &id, EffectReader &r)
             && r.i32(w) && r.i32(h);
         return Run();
     }
-    return Run(); // "function_json" and unknown ids
+    if (id == QLatin1String("function_json")) {
+        // The parameter JSON and the effect's display name; text that is not a drawn parameter set is refused.
+        QString json;
+        QString name;
+        if (!r.string(json) || !r.string(name))
+            return Run();
+        std::shared_ptr<CEffectLayerParams> params(EffectLayerRender::parse(json));
+        if (!params)
+            return Run();
+        return [params](QImage &image, const ImageKernels::Control &control) {
+            return EffectLayerRender::apply(image, *params, control);
+        };
+    }
+    return Run(); // unknown ids
 }
 
 Run readFull(int code, const QString &id, EffectReader &r, ImageEffect &out)
