@@ -2,6 +2,7 @@
 // window's document state is taken apart in a fixed order.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AITaskScheduler.h"
 #include "app/KVAppInstance.h"

@@ -3,6 +3,7 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
+#include "imaging/tonal/HistogramSet.h"
 #include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
 
@@ -502,6 +503,8 @@ struct MainWindowEffectState
     int lastLabelPercent = -1;
     QAtomicInt lastLoadPercent{-1};
     QVariantList mixModes;
+    // The levels dialog's histograms (its "ColorLevelImage").
+    CHistogramSet levelHistograms;
 };
 
 class CKVMainWindowPrivate

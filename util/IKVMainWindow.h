@@ -139,6 +139,17 @@ public:
     virtual void vpProgramStopped() {}
     virtual void setCurrentModify(bool modified) { Q_UNUSED(modified) }
     virtual CKVRootObject *getSelectedObject() { return nullptr; }
+    // Pushes one undo step that sets `after` among the object's other parameters
+    // (kind 3: "effectlayer_params", re-drawn) and `before` on undo; false when none was pushed.
+    virtual bool pushOtherParamCommand(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
+                                       int kind)
+    {
+        Q_UNUSED(obj)
+        Q_UNUSED(after)
+        Q_UNUSED(before)
+        Q_UNUSED(kind)
+        return false;
+    }
 
 protected:
     ~IKVMainWindow() = default;

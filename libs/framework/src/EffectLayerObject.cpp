@@ -192,6 +192,17 @@ QImage CEffectLayerObject::renderBelow(const QRect &deviceRect, const QTransform
     return below;
 }
 
+QImage CEffectLayerObject::getImageByName(const QString &name, void *out, int outSize)
+{
+    if (name != QLatin1String("original_image"))
+        return CBaseObject::getImageByName(name, out, outSize);
+    syncArea();
+    const QRect area = m_objRect.toAlignedRect();
+    if (area.isEmpty())
+        return QImage();
+    return renderBelow(area, QTransform(), !parentObject()).convertToFormat(QImage::Format_ARGB32);
+}
+
 void CEffectLayerObject::OnQPainterDraw(QPainter *painter)
 {
     if (!painter || !m_params)

@@ -24,6 +24,8 @@ public:
     void setOtherParams(const QString &key, const QVariant &value) override;
     void setOtherParams(const QVariantMap &params, bool undo) override;
     bool load(QDataStream &stream) override;
+    // "original_image": what lies below the layer within its parent, at page scale.
+    QImage getImageByName(const QString &name, void *out = nullptr, int outSize = 0) override;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

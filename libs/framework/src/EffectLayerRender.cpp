@@ -3,6 +3,7 @@
 #include "framework/CubicSplineData.h"
 #include "framework/ObjectTypes.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLinearGradient>
@@ -452,15 +453,51 @@ bool applyPreset(QImage &image, int kind, const Control &control)
     return g.saturation == 0 || applyVibrance(image, 0, g.saturation * 100, control);
 }
 
-// Flakes scattered by a fixed pseudo-random sequence, so that a picture always gets the same snow.
+// The pictures of an art-pen set file: a 44-byte header (image count at 24, format code 2
+// at 28, little-endian), PNG streams, and an index of (offset, length) pairs at the end.
+// Anything out of bounds gives no pictures.
+QList<QImage> readImageSet(const QString &path)
+{
+    constexpr qint64 kMaxSetBytes = 16 << 20;
+    QList<QImage> images;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSetBytes || file.size() < 44)
+        return images;
+    const QByteArray bytes = file.readAll();
+    auto int32At = [&bytes](qint64 at) {
+        return qint32(quint32(quint8(bytes[int(at)])) | quint32(quint8(bytes[int(at + 1)])) << 8
+                      | quint32(quint8(bytes[int(at + 2)])) << 16 | quint32(quint8(bytes[int(at + 3)])) << 24);
+    };
+    const qint32 count = int32At(24);
+    if (count < 1 || count > 50 || int32At(28) != 2 || bytes.size() < 44 + 8 * qint64(count))
+        return images;
+    const qint64 indexAt = bytes.size() - 8 * qint64(count);
+    for (qint32 i = 0; i < count; ++i) {
+        const qint64 offset = int32At(indexAt + 8 * i);
+        const qint64 length = int32At(indexAt + 8 * i + 4);
+        if (offset < 44 || length <= 0 || offset + length > indexAt)
+            return {};
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar *>(bytes.constData() + offset), int(length), "PNG")
+            || image.width() > kMaxTextureSide || image.height() > kMaxTextureSide)
+            return {};
+        images.append(image);
+    }
+    return images;
+}
+
+// Flakes scattered by a fixed pseudo-random sequence, so that a picture always gets the same
+// snow: the set file's pictures, or round white flakes without one.
 bool applySnow(QImage &image, const CELSnowFilterParams &p)
 {
     if (!toArgb(image))
         return false;
-    QImage flakes(p.file.isEmpty() ? QString() : QString(p.file).replace(QLatin1String(".bie"), QLatin1String(".png")));
+    const QList<QImage> flakes = p.file.isEmpty() ? QList<QImage>() : readImageSet(p.file);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
     quint32 seed = 0x2545F491u;
     auto next = [&seed]() {
         seed ^= seed << 13;
@@ -477,10 +514,10 @@ bool applySnow(QImage &image, const CELSnowFilterParams &p)
         const double y = next() % quint32(qMax(1, h));
         const double r = unit * (0.6 + (next() % 100) / 45.0);
         painter.setOpacity(0.55 + (next() % 45) / 100.0);
-        if (!flakes.isNull() && flakes.width() <= kMaxTextureSide && flakes.height() <= kMaxTextureSide)
-            painter.drawImage(QRectF(x - r, y - r, 2 * r, 2 * r), flakes);
+        if (!flakes.isEmpty())
+            painter.drawImage(QRectF(x - 2 * r, y - 2 * r, 4 * r, 4 * r), flakes.at(int(next() % quint32(flakes.size()))));
         else
-            painter.setBrush(Qt::white), painter.drawEllipse(QPointF(x, y), r, r);
+            painter.drawEllipse(QPointF(x, y), r, r);
     }
     return true;
 }

@@ -185,6 +185,29 @@ private slots:
             QVERIFY(image != samplePhoto());
     }
 
+    void snowTakesTheSetFilesPictures()
+    {
+        const QString set = QStringLiteral(VMC_TEST_DATA_DIR "/../../resources/share/defaultFilter/snow.bie");
+        QVERIFY(QFile::exists(set));
+        QImage withSet = samplePhoto();
+        QImage plain = samplePhoto();
+        QVERIFY(EffectLayerRender::apply(withSet, CELSnowFilterParams(set)));
+        QVERIFY(EffectLayerRender::apply(plain, CELSnowFilterParams()));
+        QVERIFY(withSet != plain);
+        QVERIFY(withSet != samplePhoto());
+
+        // A damaged set (count past the limit) falls back to plain flakes.
+        vmctest::TempFolder folder;
+        QFile source(set);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        bytes[24] = char(200);
+        const QString damaged = folder.write(QStringLiteral("bad.bie"), bytes);
+        QImage fallback = samplePhoto();
+        QVERIFY(EffectLayerRender::apply(fallback, CELSnowFilterParams(damaged)));
+        QCOMPARE(fallback, plain);
+    }
+
     void badParametersAreRefused_data()
     {
         QTest::addColumn<QString>("text");

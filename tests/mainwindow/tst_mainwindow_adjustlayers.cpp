@@ -1,0 +1,455 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
+#include "imaging/KvAdjustLayerUIControl.h"
+#include "imaging/KvToningUIControl.h"
+#include "imaging/tonal/HistogramSet.h"
+#include "imaging/effects/ImageEffectCommand.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/BaseObject.h>
+#include <framework/EffectLayerParams.h>
+#include <framework/EffectLayerRender.h>
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
+
+#include <QQmlContext>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWidget>
+#include <QUndoStack>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kParams = QStringLiteral("effectlayer_params");
+
+QImage photo()
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 6, y * 8, 200 - x * 2));
+    return image;
+}
+
+// A picture that records the commands and actions it receives.
+class RecordingPicture : public CBaseObject
+{
+public:
+    explicit RecordingPicture(int type = OT_IMAGE) { setObjectType(type); }
+
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
+    {
+        Q_UNUSED(flag)
+        if (id == SP_IMAGE_EFFECT)
+            applied.append(stream.device()->readAll());
+        return true;
+    }
+    bool setActionProperty(int id, const QVariant &value, int flag) override
+    {
+        Q_UNUSED(value)
+        Q_UNUSED(flag)
+        actions.append(id);
+        return true;
+    }
+
+    QList<QByteArray> applied;
+    QList<int> actions;
+};
+
+} // namespace
+
+// The adjustment-layer and toning controllers in the window: layers made, named,
+// previewed and confirmed as one undo step each; selection kinds and tool
+// permission; the photo-adjust and preset commands on a picture; the histograms
+// and percentages of the levels dialog; the channel names.
+class TestMainWindowAdjustLayers : public QObject
+{
+    Q_OBJECT
+
+    CKVRootObject *addPicture()
+    {
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, photo(), -1, true, m_page);
+        if (obj)
+            m_page->addObject(obj, QPointF(0, 0), false, false);
+        return obj;
+    }
+
+    CKVRootObject *topLayer()
+    {
+        for (CKVRootObject *obj : m_page->getObjectsNewestFirst())
+            if (obj->GetType() == OT_EFFECTLAYER)
+                return obj;
+        return nullptr;
+    }
+
+    QString paramsOf(CKVRootObject *obj) { return obj->getOtherParams(kParams).toString(); }
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        QQmlContext *context = m_window->mainView()->rootContext();
+        m_adjust = qobject_cast<CKvAdjustLayerUIControl *>(
+            context->contextProperty(QStringLiteral("adjustLayerUIControl")).value<QObject *>());
+        m_toning = qobject_cast<CKvToningUIControl *>(
+            context->contextProperty(QStringLiteral("toningUIControl")).value<QObject *>());
+        QVERIFY(m_adjust);
+        QVERIFY(m_toning);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void init()
+    {
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_document->setSize(QSizeF(40, 30));
+        m_window->createGraphicsView(m_document);
+        m_page = m_window->getCurrentPage();
+        QVERIFY(m_page);
+        CKVAppInstance::GetInstance()->getToolController()->setToolType(CZoToolController::SELECT);
+        CUndoRedo::GetInstance()->setActiveStack(m_page->undoStack());
+    }
+
+    void cleanup()
+    {
+        m_page->clearSelection();
+        m_framework->closeDocument(m_document);
+    }
+
+    void layersAreNamedPerKind()
+    {
+        const QString exposure = m_framework->translate(QStringLiteral("IDS_EXPOSURE"), QStringLiteral("Exposure"));
+        const QString levels =
+            m_framework->translate(QStringLiteral("IDS_SHARPEN_EFFECT_THRESHOLD_UNIT"), QStringLiteral("Color scales"));
+        QStringList names;
+        for (int kind : {ELT_EXPOSURE, ELT_EXPOSURE, ELT_LEVELS}) {
+            m_adjust->createEffectLayer({{QStringLiteral("effecttype"), kind}});
+            CKVRootObject *layer = topLayer();
+            QVERIFY(layer);
+            names << layer->getOtherParams(QStringLiteral("object_name")).toString();
+            QCOMPARE(CKvAdjustLayerUIControl::getAdjustLayerType(layer), kind);
+        }
+        // Counters run on across documents: only the step between names is fixed.
+        const int first = names.at(0).section(QLatin1Char(' '), -1).toInt();
+        QCOMPARE(names.at(0), QStringLiteral("%1 %2").arg(exposure).arg(first));
+        QCOMPARE(names.at(1), QStringLiteral("%1 %2").arg(exposure).arg(first + 1));
+        QVERIFY(names.at(2).startsWith(levels + QLatin1Char(' ')));
+    }
+
+    void creationSwitchesToSelectAndUndoes()
+    {
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        tools->setToolType(CZoToolController::SELECT + 1);
+        const int steps = m_page->undoStack()->count();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_BRIGHTNESS_CONTRAST},
+                                     {QStringLiteral("bright"), 0.5}});
+        QCOMPARE(tools->getToolType(), int(CZoToolController::SELECT));
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        QVERIFY(layer->isVisible());
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{layer});
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        m_page->undoStack()->undo();
+        QVERIFY(!topLayer());
+    }
+
+    void newGradientAndPatternDefaults()
+    {
+        const QJsonObject gradient =
+            QJsonDocument::fromJson(m_adjust->defaultParams(ELT_GRADIENT_FILL).toUtf8()).object();
+        const QJsonObject infos = gradient.value(QStringLiteral("colorInfos")).toObject();
+        QCOMPARE(infos.value(QStringLiteral("beginPos")).toString(), QStringLiteral("0,0"));
+        QCOMPARE(infos.value(QStringLiteral("endPos")).toString(), QStringLiteral("1,1"));
+        QVERIFY(infos.value(QStringLiteral("stops")).toString().contains(QStringLiteral("#8000ff")));
+        QVERIFY(m_adjust->defaultParams(ELT_PATTERN_FILL)
+                    .contains(QStringLiteral("../../share/defaultTexture/defaultTexture.jpg")));
+        QVERIFY(m_adjust->defaultParams(ELT_EQUALIZE).isEmpty());
+    }
+
+    void previewsThenOneConfirmIsOneStep()
+    {
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_POSTERIZE}});
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        const QString original = paramsOf(layer);
+        const int steps = m_page->undoStack()->count();
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1010,\"level\":3}"), QStringLiteral("preview"));
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1010,\"level\":5}"), QStringLiteral("preview"));
+        QCOMPARE(m_page->undoStack()->count(), steps);
+        QVERIFY(paramsOf(layer).contains(QStringLiteral("\"level\":5")));
+        const QString confirmed = QStringLiteral("{\"effecttype\":1010,\"level\":6}");
+        m_adjust->setEffectLayerParam(confirmed, QStringLiteral("confirm"));
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        QCOMPARE(paramsOf(layer), confirmed);
+        m_page->undoStack()->undo();
+        QCOMPARE(paramsOf(layer), original);
+        m_page->undoStack()->redo();
+        QCOMPARE(paramsOf(layer), confirmed);
+    }
+
+    void editOfOneLayerNeverBecomesAnothersOldState()
+    {
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_THRESHOLD}});
+        CKVRootObject *a = topLayer();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_THRESHOLD}});
+        CKVRootObject *b = topLayer();
+        QVERIFY(a && b && a != b);
+        m_page->selectObject(a, false);
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1011,\"level\":40}"), QStringLiteral("preview"));
+        // The selection moves to B before A's edit is confirmed.
+        m_page->selectObject(b, false);
+        const QString bBefore = paramsOf(b);
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1011,\"level\":200}"), QStringLiteral("confirm"));
+        m_page->undoStack()->undo();
+        QCOMPARE(paramsOf(b), bBefore);
+    }
+
+    void selectionKinds()
+    {
+        CKVRootObject *picture = addPicture();
+        QVERIFY(picture);
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *layer = topLayer();
+        QSignalSpy kinds(m_adjust, &CKvAdjustLayerUIControl::notifyClickAdjustLayer);
+        m_page->selectObject(layer, false);
+        QTRY_VERIFY(!kinds.isEmpty());
+        QCOMPARE(kinds.last().at(0).toInt(), int(ELT_INVERT));
+        m_page->selectObject(picture, true);
+        m_adjust->clickAdjustLayer(false);
+        QCOMPARE(kinds.last().at(0).toInt(), -1);
+        m_adjust->clickAdjustLayer(true);
+        QCOMPARE(kinds.last().at(0).toInt(), 0);
+        QCOMPARE(m_adjust->currentAdjustType(), 0);
+    }
+
+    void toolPermission_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("lasso, nothing") << 0 << "LASSO" << false << "IDS_MSGINFO_SELECTOBJECT_WARNING";
+        QTest::newRow("selection, nothing") << 0 << "SELECTION" << true << "";
+        QTest::newRow("lasso, one layer") << 1 << "LASSO" << true << "";
+        QTest::newRow("selection, two") << 2 << "SELECTION" << false << "IDS_ADJUST_LAYER_TIP3";
+        QTest::newRow("deform, two") << 2 << "DEFORMTOOL" << true << "";
+    }
+
+    void toolPermission()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, tool);
+        QFETCH(bool, allowed);
+        QFETCH(QString, warning);
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *first = topLayer();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *second = topLayer();
+        m_page->clearSelection();
+        if (selected >= 1)
+            m_page->selectObject(first, false);
+        if (selected >= 2)
+            m_page->selectObject(second, true);
+        const QString before = m_adjust->lastWarning();
+        // The message box is modal: answer it as soon as it shows.
+        QTimer *answer = mwtest::whenModalShown([](QWidget *box) { box->close(); });
+        QCOMPARE(m_adjust->adjustLayerWhetherSupportTools(tool), allowed);
+        delete answer;
+        if (!warning.isEmpty())
+            QCOMPARE(m_adjust->lastWarning(), warning);
+        else
+            QCOMPARE(m_adjust->lastWarning(), before);
+    }
+
+    void photoAdjustSendsFunctionJson()
+    {
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        const QString bw = QStringLiteral("{\"effecttype\":1016}");
+        for (const char *action : {"preview", "cancel", "confirm"})
+            m_toning->doEffectForQml(bw, QLatin1String(action), QStringLiteral("IDS_BLACK_WHITE"));
+        QCOMPARE(picture->applied.size(), 3);
+        QCOMPARE(picture->applied.at(0),
+                 CKvToningUIControl::functionJsonRecord(QStringLiteral("preview"), bw, QStringLiteral("IDS_BLACK_WHITE")));
+        QCOMPARE(picture->applied.at(2),
+                 CKvToningUIControl::functionJsonRecord(QStringLiteral("confirm"), bw, QStringLiteral("IDS_BLACK_WHITE")));
+        // The record's layout: code 20, "function_json", the action, the JSON, the effect name.
+        QDataStream in(picture->applied.at(1));
+        qint32 code = 0;
+        QString id, action, json, name;
+        in >> code >> id >> action >> json >> name;
+        QCOMPARE(code, 20);
+        QCOMPARE(id, QStringLiteral("function_json"));
+        QCOMPARE(action, QStringLiteral("cancel"));
+        QCOMPARE(json, bw);
+        QCOMPARE(name, QStringLiteral("IDS_BLACK_WHITE"));
+        QVERIFY(in.atEnd());
+    }
+
+    void presetFilters_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("effectName");
+        QTest::newRow("f-5-4") << "f-5-4" << 2003 << "IDS_FILTER_SWEET";
+        QTest::newRow("f-5-12") << "f-5-12" << 2011 << "IDS_Painter_shape";
+        QTest::newRow("f-5-13") << "f-5-13" << int(ELT_SNOW) << "IDS_FILTER_SNOW";
+    }
+
+    void presetFilters()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, kind);
+        QFETCH(QString, effectName);
+        QString json;
+        QString name;
+        QVERIFY(CKvToningUIControl::filterParams(mode, json, name));
+        QCOMPARE(CEffectLayerParams::kindOf(json), kind);
+        QCOMPARE(name, effectName);
+        if (kind == ELT_SNOW)
+            QVERIFY(json.contains(QStringLiteral("../../share/defaultFilter/snow.bie")));
+        // Nothing selected: nothing sent, the cursor left alone.
+        m_toning->doFilter(mode);
+        QVERIFY(!QApplication::overrideCursor());
+
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_toning->doFilter(mode);
+        QCOMPARE(picture->applied.size(), 1);
+        QCOMPARE(picture->applied.at(0), CKvToningUIControl::functionJsonRecord(QStringLiteral("confirm"), json, name));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void decolourAndInvertNeedOnePicture()
+    {
+        auto *first = new RecordingPicture;
+        auto *second = new RecordingPicture;
+        m_page->addObject(first, QPointF(0, 0), false, false);
+        m_page->addObject(second, QPointF(0, 0), false, false);
+        m_page->selectObject(first, false);
+        m_page->selectObject(second, true);
+        m_toning->invertImage();
+        m_toning->decoloration();
+        first->setLocked(true, false, false);
+        m_page->selectObject(first, false);
+        m_toning->invertImage();
+        QVERIFY(first->applied.isEmpty());
+        QVERIFY(second->applied.isEmpty());
+        QCOMPARE(first->actions, QList<int>());
+
+        auto *text = new RecordingPicture(OT_TEXT);
+        m_page->addObject(text, QPointF(0, 0), false, false);
+        m_page->selectObject(text, false);
+        m_toning->decoloration();
+        QCOMPARE(text->actions, QList<int>());
+
+        // One shown, unlocked picture: invert sends the negative effect, decolour its action.
+        second->setLocked(false, false, false);
+        m_page->selectObject(second, false);
+        m_toning->decoloration();
+        QCOMPARE(second->actions, QList<int>{AP_IMAGE_DECOLOR});
+        m_toning->invertImage();
+        QTRY_COMPARE(second->applied.size(), 1);
+        QCOMPARE(second->applied.at(0),
+                 ImageEffectCommand::fullForm(10, QStringLiteral("OPPOSITE"), QString()).addInt32(0).bytes());
+    }
+
+    void levelsHistogramAndPercentages()
+    {
+        // Half the pixels at 10, half at 200: the shares come from pixel counts.
+        QImage image(20, 10, QImage::Format_ARGB32);
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 10; ++y)
+                image.setPixel(x, y, x < 10 ? qRgb(10, 10, 10) : qRgb(200, 200, 200));
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, image, -1, true, m_page);
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->updateColorLevelImage(1);
+        QSignalSpy shares(m_window, &CKVMainWindow::notifyPercentage);
+        m_window->updateColorLevelPercentage(1, 5, 100, 250);
+        QCOMPARE(shares.count(), 1);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 50, 50, 0}));
+        m_window->updateColorLevelPercentage(7, 0, 128, 255);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+        m_window->updateColorLevelPercentage(-3, 400, -2, 900);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+    }
+
+    void histogramScaling()
+    {
+        // A grey picture: one full bar at 128 in every channel.
+        QImage grey(8, 8, QImage::Format_ARGB32);
+        grey.fill(qRgb(128, 128, 128));
+        QVector<int> counts[CHistogramSet::kChannels];
+        CHistogramSet::count(grey, counts);
+        QCOMPARE(counts[0][128], 128);
+        for (int c = 1; c < CHistogramSet::kChannels; ++c)
+            QCOMPARE(counts[c][128], 64);
+        CHistogramSet::scaleForDisplay(counts[4]);
+        QCOMPARE(counts[4][128], 256);
+        const QImage bars = CHistogramSet::draw(counts[4]);
+        QCOMPARE(bars.pixelColor(128, 0), QColor(0, 0, 0));
+        QCOMPARE(bars.pixelColor(127, 255), QColor(96, 96, 96));
+
+        // A spike over a ramp of 40 bins is clipped; the ramp fills the height.
+        QVector<int> spike(256, 0);
+        for (int i = 0; i < 40; ++i)
+            spike[i] = 50 - i;
+        spike[100] = 1000;
+        CHistogramSet::scaleForDisplay(spike);
+        QCOMPARE(spike[100], 256);
+        QCOMPARE(spike[0], 256);
+        QCOMPARE(spike[39], 11 * 256 / 49);
+
+        // Every used bin a new peak: the runner-up stays 0 and the peak divides.
+        QVector<int> ramp(256, 0);
+        for (int i = 0; i < 40; ++i)
+            ramp[i] = i + 2;
+        CHistogramSet::scaleForDisplay(ramp);
+        QCOMPARE(ramp[39], 256);
+        QCOMPARE(ramp[19], int(21 * (256.0 / 41)));
+
+        QCOMPARE(CHistogramSet::shownChannel(7), 4);
+        QCOMPARE(CHistogramSet::shownChannel(-1), 4);
+    }
+
+    void channelNames()
+    {
+        QCOMPARE(m_window->getChannelNames(false).size(), 4);
+        const QStringList all = m_window->getChannelNames();
+        QCOMPARE(all.size(), 5);
+        QCOMPARE(all.first(), QStringLiteral("RGB"));
+    }
+
+private:
+    IFramework *m_framework = nullptr;
+    CKvCallback m_callback;
+    CKVMainWindow *m_window = nullptr;
+    CKvAdjustLayerUIControl *m_adjust = nullptr;
+    CKvToningUIControl *m_toning = nullptr;
+    IDocument *m_document = nullptr;
+    IKvPage *m_page = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowAdjustLayers)
+#include "tst_mainwindow_adjustlayers.moc"
