@@ -433,6 +433,84 @@ private slots:
         QCOMPARE(CHistogramSet::shownChannel(-1), 4);
     }
 
+    void binarizationRecords()
+    {
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->doAutoBinarization();
+        m_window->doColorBinary({{QStringLiteral("doFlag"), QStringLiteral("preview")},
+                                 {QStringLiteral("threshold"), 100},
+                                 {QStringLiteral("outputcolor0"), QStringLiteral("#ff0000")},
+                                 {QStringLiteral("outputcolor1"), QStringLiteral("#80ffffff")}});
+        QCOMPARE(picture->applied.size(), 2);
+        // Golden bytes: code, effect id and action as Qt strings (big-endian), then the integers.
+        const QByteArray automatic = QByteArray::fromHex(
+            "00000022" "00000022" "006100750074006f005f00620069006e006100720069007a006100740069006f006e"
+            "00000000" "00000000" "ff000000" "ffffffff");
+        QCOMPARE(picture->applied.at(0).toHex(), automatic.toHex());
+        const QByteArray binary = QByteArray::fromHex(
+            "00000014" "00000018" "0063006f006c006f0072005f00620069006e006100720079"
+            "0000000e" "0070007200650076006900650077"
+            "00000064" "00000000" "ffff0000" "80ffffff");
+        QCOMPARE(picture->applied.at(1).toHex(), binary.toHex());
+        // Hidden: nothing is sent.
+        picture->setVisible(false, false);
+        m_window->doAutoBinarization();
+        QCOMPARE(picture->applied.size(), 2);
+    }
+
+    void levelsRecord()
+    {
+        // The levels command goes through the effect worker of the window.
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        QVariantList low, gamma, high, outLow, outHigh;
+        for (int c = 0; c < 5; ++c) {
+            low << (c == 0 ? 51 : 0);
+            gamma << (c == 0 ? 1.5 : 1.0);
+            high << 255;
+            outLow << 0;
+            outHigh << 255;
+        }
+        m_window->doColorLevel({{QStringLiteral("doFlag"), QStringLiteral("preview")},
+                                {QStringLiteral("channel_index"), 0},
+                                {QStringLiteral("total_channels"), 5},
+                                {QStringLiteral("input_low"), low},
+                                {QStringLiteral("input_gama"), gamma},
+                                {QStringLiteral("input_high"), high},
+                                {QStringLiteral("output_low"), outLow},
+                                {QStringLiteral("output_high"), outHigh}});
+        QCOMPARE(picture->applied.size(), 1);
+        QDataStream in(picture->applied.at(0));
+        qint32 code = 0;
+        QString id, action;
+        bool cmyk = true;
+        in >> code >> id >> action >> cmyk;
+        QCOMPARE(code, 20);
+        QCOMPARE(id, QStringLiteral("color_scale"));
+        QCOMPARE(action, QStringLiteral("preview"));
+        QCOMPARE(cmyk, false);
+        QVector<double> values;
+        while (!in.atEnd()) {
+            double v = 0;
+            in >> v;
+            values << v;
+        }
+        QCOMPARE(values.size(), 30);
+        QCOMPARE(values.at(0), 0.2);
+        QCOMPARE(values.at(1), 1.5);
+        QCOMPARE(values.mid(25), (QVector<double>{0, 1, 1, 0, 1}));
+        // A text object gets nothing.
+        auto *text = new RecordingPicture(OT_TEXT);
+        m_page->addObject(text, QPointF(0, 0), false, false);
+        m_page->selectObject(text, false);
+        m_window->doColorLevel({{QStringLiteral("doFlag"), QStringLiteral("preview")}});
+        m_window->doAutoColorLevel();
+        QVERIFY(text->applied.isEmpty());
+    }
+
     void channelNames()
     {
         QCOMPARE(m_window->getChannelNames(false).size(), 4);

@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -273,6 +275,24 @@ private slots:
         const QImage hidden = page->renderImage(true, true);
         QCOMPARE(hidden.pixelColor(5, 5), QColor(0, 255, 0));
         QCOMPARE(hidden.pixelColor(30, 40), QColor(Qt::red));
+    }
+
+    void viewDrawingShowsTheLayer()
+    {
+        // A view paints into a surface it cannot read back: the layer draws what lies below it itself.
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        QVERIFY(addLayer(page, kInvert));
+        QPixmap surface(200, 100);
+        surface.fill(Qt::gray);
+        {
+            QPainter painter(&surface);
+            page->getScene()->render(&painter, QRectF(0, 0, 200, 100), page->getRect());
+        }
+        const QImage shown = surface.toImage();
+        QCOMPARE(shown.pixelColor(5, 5), QColor(255, 0, 255));
+        QCOMPARE(shown.pixelColor(30, 40), QColor(0, 255, 255));
+        QCOMPARE(page->thumbnail(100, 50, true).pixelColor(2, 2), QColor(255, 0, 255));
     }
 
     void layerBelowAnObjectLeavesItAlone()
