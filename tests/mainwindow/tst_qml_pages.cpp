@@ -199,6 +199,8 @@ private slots:
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
+        QTest::newRow("levels") << "KvColorLevelSetting.qml" << "" << true << true;
+        QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << "" << true << true;
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
     }
