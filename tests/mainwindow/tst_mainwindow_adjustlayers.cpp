@@ -19,7 +19,10 @@
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 
+#include <QProcess>
 #include <QQmlContext>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -509,6 +512,37 @@ private slots:
         m_window->doColorLevel({{QStringLiteral("doFlag"), QStringLiteral("preview")}});
         m_window->doAutoColorLevel();
         QVERIFY(text->applied.isEmpty());
+    }
+
+    void channelCountsAgreeWithHistFind()
+    {
+        const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+        if (vips.isEmpty())
+            QSKIP("vips is not installed");
+        QTemporaryDir folder;
+        const QString in = folder.filePath(QStringLiteral("photo.png"));
+        QImage picture = photo();
+        picture.setPixel(3, 3, qRgb(255, 0, 1));
+        QVERIFY(picture.save(in));
+        QVector<int> counts[CHistogramSet::kChannels];
+        CHistogramSet::count(picture, counts);
+        for (int band = 0; band < 3; ++band) {
+            const QString out = folder.filePath(QStringLiteral("h%1.mat").arg(band));
+            QProcess process;
+            process.start(vips, {QStringLiteral("hist_find"), in, out, QStringLiteral("--band"), QString::number(band)});
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // Its histogram ends at the band's largest value.
+            const int bins = lines.value(0).section(QLatin1Char(' '), 0, 0).toInt();
+            QVERIFY(bins > 0 && bins <= 256);
+            const QStringList values = lines.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QCOMPARE(values.size(), bins);
+            for (int i = 0; i < 256; ++i)
+                QCOMPARE(counts[band + 1].at(i), i < bins ? values.at(i).toInt() : 0);
+        }
     }
 
     void channelNames()
