@@ -211,7 +211,9 @@ void CEffectLayerObject::OnQPainterDraw(QPainter *painter)
     QPaintDevice *device = painter->device();
     if (!device)
         return;
-    const QTransform toDevice = painter->deviceTransform();
+    // In the painter's own coordinates: a widget's painter may paint through a backing store
+    // whose offset is no part of what it is told to draw at.
+    const QTransform toDevice = painter->combinedTransform();
     QRect deviceRect = toDevice.mapRect(m_objRect).toAlignedRect() & QRect(0, 0, device->width(), device->height());
     if (painter->hasClipping())
         deviceRect &= painter->clipBoundingRect().isEmpty()
