@@ -128,6 +128,38 @@ private slots:
         m_window->closeDialog(QStringLiteral("KvColorLevelSetting.qml"));
     }
 
+    void blackAndWhiteDialogPreviewsAndConfirms()
+    {
+        IKvPage *page = m_window->getCurrentPage();
+        for (CKVRootObject *obj : page->objects())
+            if (obj->GetType() == OT_EFFECTLAYER)
+                obj->setVisible(false, false);
+        QImage colour(120, 90, QImage::Format_RGB32);
+        colour.fill(QColor(200, 40, 40));
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, colour, -1, true, page);
+        QVERIFY(picture);
+        page->addObject(picture, QPointF(10, 10), false, false);
+        page->selectObject(picture, false);
+        m_window->showDialog(QStringLiteral("KvObjectPhotoBlackAndWhite.qml"), QString(), true, 0, 0,
+                             m_window->width(), m_window->height());
+        QQuickWidget *dialog = m_window->dialogView(QStringLiteral("KvObjectPhotoBlackAndWhite.qml"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QObject *root = dialog->rootObject();
+        // The opening preview shows grey; the picture itself is unchanged until confirmed.
+        auto *view = qobject_cast<QGraphicsView *>(m_window->currentGraphicsView());
+        const QPoint inside = view->mapFromScene(QPointF(40, 40));
+        QTRY_VERIFY(qAbs(qRed(view->viewport()->grab().toImage().pixel(inside))
+                         - qGreen(view->viewport()->grab().toImage().pixel(inside))) < 3);
+        QCOMPARE(picture->getImage().pixelColor(5, 5), QColor(200, 40, 40));
+        shoot(QStringLiteral("6-black-and-white"));
+        QMetaObject::invokeMethod(root, "requestConfirm");
+        QTRY_VERIFY(!dialog->isVisible());
+        const QColor done = picture->getImage().pixelColor(5, 5);
+        QCOMPARE(done.red(), done.green());
+        QCOMPARE(done.green(), done.blue());
+    }
+
 private:
     IFramework *m_framework = nullptr;
     CKvCallback m_callback;
