@@ -308,6 +308,47 @@ private slots:
         QVERIFY(in.atEnd());
     }
 
+    void photoAdjustDialogsSendTheirKind_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("effectName");
+        QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << 1016 << "IDS_BLACK_WHITE";
+        QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << 1013 << "IDS_EXPOSURE";
+        QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << 1012 << "IDS_NATURAL_SATURATION";
+        QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << 1010 << "IDS_TONE_SEPARATION";
+        QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << 1015 << "IDS_SHADOW_HIGH_LIGHT";
+    }
+
+    void photoAdjustDialogsSendTheirKind()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, kind);
+        QFETCH(QString, effectName);
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->showDialog(page, QString(), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view);
+        // Opening previews the starting values; cancelling sends "cancel" and closes.
+        QTRY_COMPARE(picture->applied.size(), 1);
+        QMetaObject::invokeMethod(view->rootObject(), "requestCancel");
+        QTRY_COMPARE(picture->applied.size(), 2);
+        const QStringList actions{QStringLiteral("preview"), QStringLiteral("cancel")};
+        for (int i = 0; i < 2; ++i) {
+            QDataStream in(picture->applied.at(i));
+            qint32 code = 0;
+            QString id, action, json, name;
+            in >> code >> id >> action >> json >> name;
+            QCOMPARE(id, QStringLiteral("function_json"));
+            QCOMPARE(action, actions.at(i));
+            QCOMPARE(CEffectLayerParams::kindOf(json), kind);
+            QCOMPARE(name, effectName);
+        }
+        m_window->closeDialog(page);
+    }
+
     void presetFilters_data()
     {
         QTest::addColumn<QString>("mode");

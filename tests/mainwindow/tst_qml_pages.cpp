@@ -201,6 +201,10 @@ private slots:
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
         QTest::newRow("levels") << "KvColorLevelSetting.qml" << "" << true << true;
         QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << "" << true << true;
+        QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << "" << true << true;
+        QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << "" << true << true;
+        QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << "" << true << true;
+        QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << "" << true << true;
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
     }
