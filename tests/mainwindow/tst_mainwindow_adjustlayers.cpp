@@ -586,6 +586,31 @@ private slots:
         }
     }
 
+    void smallWindowOperations()
+    {
+        // Nothing selected: empty automatic values, no threshold.
+        m_page->clearSelection();
+        QVERIFY(m_window->getAutoBrightContrastValue().isEmpty());
+        QCOMPARE(m_window->getImageDivideValue(), 0);
+
+        // Only the three names open a dialog; the curve one gets its page data.
+        m_window->openObjectPhotoFunc(QStringLiteral("levels"));
+        QVERIFY(!m_window->hasVisibleDialog());
+        m_window->openObjectPhotoFunc(QStringLiteral("hue"));
+        QVERIFY(m_window->dialogView(QStringLiteral("KvObjectPhotoHueSaturation.qml")));
+        m_window->closeDialog(QStringLiteral("KvObjectPhotoHueSaturation.qml"));
+
+        // Output colours: a saved first colour keeps only its name.
+        m_window->setUserOperRecord({{QStringLiteral("binarycolorparam"),
+                                      QVariantMap{{QStringLiteral("binarycolor0"), QStringLiteral("blue")}}}});
+        m_window->upBinarizationOutColor();
+        const QVariantMap first = m_window->colorInfo().value(QStringLiteral("binarycolor0")).toMap();
+        QCOMPARE(first, (QVariantMap{{QStringLiteral("color"), QStringLiteral("red")}}));
+        const QVariantMap second = m_window->colorInfo().value(QStringLiteral("binarycolor1")).toMap();
+        QCOMPARE(second.value(QStringLiteral("alpha")).toInt(), 255);
+        QCOMPARE(second.value(QStringLiteral("enable")).toBool(), true);
+    }
+
     void channelNames()
     {
         QCOMPARE(m_window->getChannelNames(false).size(), 4);
