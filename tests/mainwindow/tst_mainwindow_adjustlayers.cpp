@@ -315,6 +315,7 @@ private slots:
         QTest::addColumn<QString>("effectName");
         QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << 1016 << "IDS_BLACK_WHITE";
         QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << 1013 << "IDS_EXPOSURE";
+        QTest::newRow("threshold") << "KvThresholdValue.qml" << 1011 << "IDS_LABEL_THRESHOLD_VALUE";
         QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << 1012 << "IDS_NATURAL_SATURATION";
         QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << 1010 << "IDS_TONE_SEPARATION";
         QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << 1015 << "IDS_SHADOW_HIGH_LIGHT";

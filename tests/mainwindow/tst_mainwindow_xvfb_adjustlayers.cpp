@@ -160,6 +160,26 @@ private slots:
         QCOMPARE(done.green(), done.blue());
     }
 
+    void thresholdDialogShowsTheHistogram()
+    {
+        IKvPage *page = m_window->getCurrentPage();
+        CKVRootObject *picture = nullptr;
+        for (CKVRootObject *obj : page->objects())
+            if (obj->GetType() == OT_IMAGE)
+                picture = obj;
+        page->selectObject(picture, false);
+        m_window->showDialog(QStringLiteral("KvThresholdValue.qml"), QString(), true, 0, 0, m_window->width(),
+                             m_window->height());
+        QQuickWidget *dialog = m_window->dialogView(QStringLiteral("KvThresholdValue.qml"));
+        QVERIFY(dialog);
+        QQuickItem *histogram = dialog->rootObject()->findChild<QQuickItem *>(QStringLiteral("histogram"));
+        QVERIFY(histogram);
+        QTRY_VERIFY(histogram->property("status").toInt() == 1); // Image.Ready
+        shoot(QStringLiteral("7-threshold"));
+        QMetaObject::invokeMethod(dialog->rootObject(), "requestCancel");
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+
 private:
     IFramework *m_framework = nullptr;
     CKvCallback m_callback;

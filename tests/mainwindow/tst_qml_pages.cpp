@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("levels") << "KvColorLevelSetting.qml" << "" << true << true;
         QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << "" << true << true;
         QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << "" << true << true;
+        QTest::newRow("threshold") << "KvThresholdValue.qml" << "" << true << true;
         QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << "" << true << true;
         QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << "" << true << true;
         QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << "" << true << true;
