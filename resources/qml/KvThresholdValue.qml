@@ -62,7 +62,7 @@ UiDialog {
             id: level
             objectName: "level"
             Layout.fillWidth: true
-            label: Tr.s("IDS_LABEL_THRESHOLD_VALUE", "Threshold value")
+            label: Tr.s("IDS_LEVEL", "Level")
             from: 1
             to: 255
             value: 128
