@@ -224,6 +224,23 @@ public:
     WatermarkImageProvider *dialogImageProvider(const QString &providerName) const;
     // The levels dialog's histogram picture of a channel.
     Q_INVOKABLE void updateColorLevelImage(int index);
+    // ---- levels, threshold and photo-adjust dialogs (KVMainWindowLevels.cpp, KVMainWindowAdjustLayers.cpp) ----
+    Q_INVOKABLE void showColorLevelDialog();
+    Q_INVOKABLE void doColorLevel(const QVariantMap &parameters);
+    Q_INVOKABLE void doAutoColorLevel();
+    // Emits notifyPercentage with the shares of pixels around the input markers.
+    Q_INVOKABLE void updateColorLevelPercentage(int channel, int low, int gama, int high);
+    Q_INVOKABLE QVariantMap getAutoBrightContrastValue();
+    Q_INVOKABLE void doAutoBinarization();
+    Q_INVOKABLE void doColorBinary(const QVariantMap &parameters);
+    Q_INVOKABLE int getImageDivideValue();
+    Q_INVOKABLE void upBinarizationOutColor();
+    // The level dialogs' channel list; withGray adds the grey entry to an RGB list.
+    Q_INVOKABLE QStringList getChannelNames(bool withGray = true);
+    // "curve", "hue" or "color balance": opens that photo-adjust dialog.
+    Q_INVOKABLE void openObjectPhotoFunc(const QString &funcName);
+    bool pushOtherParamCommand(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
+                               int kind) override;
 
     // ---- message boxes (KVMainWindowMessages.cpp) ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -374,6 +391,10 @@ public:
 signals:
     void simpleImageProcessEnd(const QString &filePath, const QString &processType, const QString &sourceId);
     void upDateMixMode();
+    void notifyPercentage(int percent_low, int percent_low_gama, int percent_gama_high, int percent_high);
+    void notifyClickAdjustLayer(int type);
+    void notifyPreviewImage();
+    void callQmlRefeshImg();
 public slots:
     void slotImageProcessProgress(int percent);
 

@@ -253,8 +253,10 @@ void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int 
         auto *provider = new WatermarkImageProvider;
         engine->addImageProvider(QLatin1String(providerName), provider);
         g.imageProviders.insert(QLatin1String(providerName), provider);
-        if (qmlName == QLatin1String("KvColorLevelSetting.qml"))
+        if (qmlName == QLatin1String("KvColorLevelSetting.qml")) {
+            d->effects.levelHistograms.ready = false;
             updateColorLevelImage(0);
+        }
     } else if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl) {
         d->services.toningControl->registerImageProvider(engine, false);
     }
@@ -563,12 +565,6 @@ WatermarkImageProvider *CKVMainWindow::dialogImageProvider(const QString &provid
 
 // The histogram counting comes with the image adjustments; until then the
 // levels picture stays as it is.
-void CKVMainWindow::updateColorLevelImage(int index)
-{
-    qDebug() << "CKVMainWindow::updateColorLevelImage(" << index << ")";
-    writeLog(QStringLiteral("levels picture is not available yet"));
-}
-
 bool CKVMainWindow::isDialogFlagSet(DialogFlag flag) const
 {
     return d->dialogs.openFlags.contains(int(flag));

@@ -8,6 +8,7 @@
 
 #include "imaging/ImageEffectWorker.h"
 #include "imaging/ImageWorker.h"
+#include "imaging/KvToningUIControl.h"
 #include "imaging/effects/BlendModeList.h"
 #include "imaging/effects/EffectThumbnail.h"
 #include "imaging/effects/ImageEffectCommand.h"
@@ -55,6 +56,8 @@ void CKVMainWindow::setUpImageEffectWorker()
     host.stopProgressBar = [this](int percent) { stopProgressBar(percent); };
     worker->setHost(host);
     d->services.imageEffectWorker = worker;
+    if (d->services.toningControl)
+        d->services.toningControl->setEffectWorker(worker);
 }
 
 CImageEffectWorker *CKVMainWindow::imageEffectWorker() const

@@ -2,6 +2,7 @@
 // of notify().
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/KvAdjustLayerUIControl.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
@@ -26,6 +27,8 @@
 void CKVMainWindow::selectionChanged(QList<CKVRootObject *> objects)
 {
     d->layerList->onObjectSelectionChanged(objects);
+    if (d->services.adjustLayerControl)
+        d->services.adjustLayerControl->clickAdjustLayer(false);
     if (!objects.isEmpty() || !d->notice.creatingImage)
         return;
     CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController();

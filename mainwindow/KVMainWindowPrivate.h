@@ -3,6 +3,7 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
+#include "imaging/tonal/HistogramSet.h"
 #include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
 
@@ -510,6 +511,8 @@ struct MainWindowEffectState
     QAtomicInt lastLoadPercent{-1};
     QVariantList mixModes;
     QVariantList iconModels; // the stylize templates
+    // The levels dialog's histograms (its "ColorLevelImage").
+    CHistogramSet levelHistograms;
 };
 
 class CKVMainWindowCanvasHost;

@@ -219,10 +219,20 @@ void CKVMainWindow::initQml()
     context->setContextProperty(QStringLiteral("psdPlugins"), s.plugins);
     if (!s.colorspaceControl)
         s.colorspaceControl = new CKvColorspaceUIControl(this, s.framework);
-    if (!s.toningControl)
+    if (!s.toningControl) {
         s.toningControl = new CKvToningUIControl(this, context);
-    if (!s.adjustLayerControl)
+        s.toningControl->setEffectWorker(s.imageEffectWorker);
+        connect(s.toningControl, &CKvToningUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
+        connect(s.toningControl, &CKvToningUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
+    }
+    if (!s.adjustLayerControl) {
         s.adjustLayerControl = new CKvAdjustLayerUIControl(this, context);
+        CKvAdjustLayerUIControl *adjust = s.adjustLayerControl;
+        connect(adjust, &CKvAdjustLayerUIControl::upDateMixMode, this, &CKVMainWindow::upDateMixMode);
+        connect(adjust, &CKvAdjustLayerUIControl::notifyClickAdjustLayer, this, &CKVMainWindow::notifyClickAdjustLayer);
+        connect(adjust, &CKvAdjustLayerUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
+        connect(adjust, &CKvAdjustLayerUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
+    }
     if (!s.layerStyleControl)
         s.layerStyleControl = new CKvLayerStyleUIControl(this, context);
     if (!s.chooseLayer)

@@ -3,6 +3,8 @@
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+
+#include "imaging/KvAdjustLayerUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "canvas/KVGraphicsView.h"
@@ -60,11 +62,22 @@ QGraphicsView *CKVMainWindow::currentDrawView() const
 
 bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk)
 {
-    // The histograms of the current image come with the image adjustments.
+    // The picture's own five arrays: composite and R, G, B (or C, M, Y, K in a CMYK document).
     histograms = QVector<QVector<int>>(5, QVector<int>(256, 0));
     isCmyk = getDocColorSpace() == 1;
-    writeLog(QStringLiteral("getHistoGramValue: not available yet"));
-    return false;
+    IKvPage *page = getCurrentPage();
+    const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    CKVRootObject *obj = selected.isEmpty() ? nullptr : selected.constFirst();
+    if (!obj || !obj->isVisible() || (obj->GetType() != OT_IMAGE && obj->GetType() != OT_EFFECTLAYER))
+        return false;
+    QVector<qint32> arrays(5 * 256, 0);
+    if (obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), arrays.data(), isCmyk ? 5 : 4)
+            .isNull())
+        return false;
+    for (int c = 0; c < 5; ++c)
+        for (int i = 0; i < 256; ++i)
+            histograms[c][i] = arrays.at(c * 256 + i);
+    return true;
 }
 
 int CKVMainWindow::getDocColorSpace() const
@@ -87,9 +100,8 @@ int CKVMainWindow::activeToolType() const
 
 bool CKVMainWindow::adjustLayerWhetherSupportTools(const QString &toolType)
 {
-    // Adjustment layers limit no tool until they come with the image adjustments.
-    Q_UNUSED(toolType)
-    return true;
+    CKvAdjustLayerUIControl *control = d->services.adjustLayerControl;
+    return !control || control->adjustLayerWhetherSupportTools(toolType);
 }
 
 void CKVMainWindow::doColorSucker(const QString &opkey)

@@ -156,6 +156,17 @@ public:
         Q_UNUSED(save) Q_UNUSED(caption) Q_UNUSED(folder) Q_UNUSED(filter)
         return QString();
     }
+    // Pushes one undo step that sets `after` among the object's other parameters
+    // (kind 3: "effectlayer_params", re-drawn) and `before` on undo; false when none was pushed.
+    virtual bool pushOtherParamCommand(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
+                                       int kind)
+    {
+        Q_UNUSED(obj)
+        Q_UNUSED(after)
+        Q_UNUSED(before)
+        Q_UNUSED(kind)
+        return false;
+    }
 
 protected:
     ~IKVMainWindow() = default;

@@ -211,6 +211,13 @@ private slots:
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
+        QTest::newRow("levels") << "KvColorLevelSetting.qml" << "" << true << true;
+        QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << "" << true << true;
+        QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << "" << true << true;
+        QTest::newRow("threshold") << "KvThresholdValue.qml" << "" << true << true;
+        QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << "" << true << true;
+        QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << "" << true << true;
+        QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << "" << true << true;
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
         QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;

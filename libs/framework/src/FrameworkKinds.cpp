@@ -1,13 +1,13 @@
 // Creators of the kinds the framework makes itself.
 
+#include "EffectLayerObject.h"
 #include "GroupObject.h"
 #include "framework/KVRootObject.h"
 
 CKVRootObject *createObject_EffectLayer(int reserved, int kind, bool isNew)
 {
-    // There is no effect layer kind yet (neither the object nor its rendering);
-    // answering null keeps callers on their failure road.
-    return nullptr;
+    Q_UNUSED(reserved)
+    return new CEffectLayerObject(kind, isNew);
 }
 
 CKVRootObject *createObject_group(int reserved, int kind, bool isNew)

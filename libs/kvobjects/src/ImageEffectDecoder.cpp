@@ -10,6 +10,7 @@
 
 #include <framework/BoundedStream.h>
 #include <framework/EffectLayerParams.h>
+#include <framework/EffectLayerRender.h>
 #include <kvobjects/ControlPointWarp.h>
 #include <framework/ImageEffectNames.h>
 
@@ -19,6 +20,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <memory>
 
 using ImageKernels::Control;
 
@@ -677,11 +679,21 @@ Run readCode20(const QString &id, EffectReader &r)
         return Run();
     }
     if (id == QLatin1String("function_json")) {
-        QString text;
+        // The parameter JSON and the effect's display name: a control-point state
+        // warps the picture, any other drawn parameter set is applied as it is;
+        // text that is neither is refused.
+        QString json;
         QString name;
-        if (!r.string(text) || !r.string(name))
+        if (!r.string(json) || !r.string(name))
             return Run();
-        return controlWarpRun(text);
+        if (CEffectLayerParams::kindOf(json) == CELControlTransformParams::Kind)
+            return controlWarpRun(json);
+        std::shared_ptr<CEffectLayerParams> params(EffectLayerRender::parse(json));
+        if (!params)
+            return Run();
+        return [params](QImage &image, const ImageKernels::Control &control) {
+            return EffectLayerRender::apply(image, *params, control);
+        };
     }
     return Run(); // unknown ids
 }

@@ -510,10 +510,10 @@ private slots:
         factory.log.clear();
         QVERIFY(fw->createObject(OT_SELECTION) == nullptr);
         QVERIFY(fw->createObject(OT_PLACEHOLDER) == nullptr);
-        // The framework makes its own kinds without asking the factory (the
-        // effect layer does not exist yet).
-        QVERIFY(fw->createObject(OT_EFFECTLAYER, ELT_LEVELS) == nullptr);
-        QVERIFY(createObject_EffectLayer(0, -1, true) == nullptr);
+        // The framework makes its own kinds without asking the factory.
+        CKVRootObject *layer = fw->createObject(OT_EFFECTLAYER, ELT_LEVELS);
+        QVERIFY(layer && layer->GetType() == OT_EFFECTLAYER);
+        layer->Release();
         CKVRootObject *group = fw->createObject(OT_GROUP);
         QVERIFY(group && group->GetType() == OT_GROUP);
         group->Release();

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <framework/EffectLayerParams.h>
+#include <framework/EffectLayerRender.h>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -179,6 +181,7 @@ private slots:
     void shortForm();
     void previewThenCancel();
     void confirmUndoRedo();
+    void functionJsonPreviewCancelConfirmUndo();
     void savedAndReopened();
     void originalIsKept();
     void workerPreviewWhileGuiPaints();
@@ -238,6 +241,22 @@ void TestKvImageEffects::fullForm_data()
                                            .bytes(curve(false))
                                            .data()
                                     << true;
+    // Effect-layer parameters on the picture: every photo-adjust kind and every preset.
+    const QString changing[] = {QStringLiteral("{\"effecttype\":1012,\"vibrance\":60,\"saturation\":20}"),
+                                QStringLiteral("{\"effecttype\":1013,\"exposure\":1,\"gamma\":1.2}"),
+                                QStringLiteral("{\"effecttype\":1014,\"color_c\":[60,60,60,60,60,60,60,60,60]}")};
+    for (const QString &json : changing)
+        QTest::addRow("20 function_json %s", qPrintable(json.mid(14, 4)))
+            << full(20, "function_json").text(json).text(QStringLiteral("IDS_EFFECT")).data() << true;
+    for (int kind : {1009, 1010, 1011, 1015, 1016, 2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010,
+                     2011}) {
+        QScopedPointer<CEffectLayerParams> params(CEffectLayerParams::create(kind));
+        QTest::addRow("20 function_json %d", kind)
+            << full(20, "function_json").text(params->toJson()).text(QStringLiteral("IDS_EFFECT")).data() << true;
+    }
+    QTest::newRow("20 function_json snow")
+        << full(20, "function_json").text(CELSnowFilterParams().toJson()).text(QStringLiteral("IDS_FILTER_SNOW")).data()
+        << true;
     QTest::newRow("20 color_binary") << full(20, "color_binary").i32(128).i32(1).i32(qint32(0xFF0000FFu)).i32(-1).data()
                                      << true;
     Command scale = full(20, "color_scale");
@@ -314,6 +333,11 @@ void TestKvImageEffects::fullForm_data()
     QTest::newRow("mosaic of 0") << full(17, "mosaic").i32(0).i32(4).data() << false;
     QTest::newRow("ripple of cycle 0") << full(13, "ripple").i64(0).i64(0).i64(2).i32(0).data() << false;
     QTest::newRow("colour64 above 32 bits") << full(26, "hsl_adjust").i64(qint64(1) << 40).i32(0).i32(5).data() << false;
+    QTest::newRow("function_json not json") << full(20, "function_json").text("{effecttype").text("x").data() << false;
+    QTest::newRow("function_json unknown kind")
+        << full(20, "function_json").text("{\"effecttype\":1999}").text("x").data() << false;
+    QTest::newRow("function_json without its name") << full(20, "function_json").text("{\"effecttype\":1007}").data()
+                                                    << false;
     QTest::newRow("short curve table") << full(20, "image_curve").i32(0).bytes(QByteArray(255, 'a')).data() << false;
     QTest::newRow("hue row count past the end") << full(104, "hsl_adjust").i32(1 << 30).data() << false;
     QTest::newRow("picture over 2^31 bytes")
@@ -437,6 +461,29 @@ void TestKvImageEffects::confirmUndoRedo()
     QCOMPARE(m_image->getImageByName(QStringLiteral("original")), before);
     CUndoRedo::GetInstance()->redo();
     QCOMPARE(m_picture->getImage(), committed);
+}
+
+void TestKvImageEffects::functionJsonPreviewCancelConfirmUndo()
+{
+    const QImage before = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
+    const QString params = QStringLiteral("{\"effecttype\":1016,\"red\":40}");
+    const auto command = [&](const QString &action) {
+        return QByteArray(full(20, "function_json", action).text(params).text(QStringLiteral("IDS_BLACK_WHITE")));
+    };
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, command(QStringLiteral("preview")), true));
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, command(QStringLiteral("cancel")), true));
+    const QImage cancelled = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(cancelled.constBits()), int(cancelled.sizeInBytes())),
+             QByteArray(reinterpret_cast<const char *>(before.constBits()), int(before.sizeInBytes())));
+    QCOMPARE(m_page->undoStack()->count(), 0);
+
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, command(QStringLiteral("confirm")), true));
+    QImage expected = before;
+    QVERIFY(EffectLayerRender::applyJson(expected, params));
+    QCOMPARE(m_picture->getImage().convertToFormat(QImage::Format_ARGB32), expected);
+    QCOMPARE(m_page->undoStack()->count(), 1);
+    CUndoRedo::GetInstance()->undo();
+    QCOMPARE(m_picture->getImage().convertToFormat(QImage::Format_ARGB32), before);
 }
 
 void TestKvImageEffects::savedAndReopened()

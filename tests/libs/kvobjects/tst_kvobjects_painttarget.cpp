@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "ImageTestSupport.h"
 
+#include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/ObjectTypes.h"
 #include "framework/UndoRedo.h"

@@ -1,0 +1,154 @@
+#include "imaging/tonal/HistogramSet.h"
+
+#include "imaging/WatermarkImageProvider.h"
+
+#include <framework/KVRootObject.h>
+
+#include <QtMath>
+
+#include <cmath>
+
+CHistogramSet::CHistogramSet()
+{
+    for (int c = 0; c < kChannels; ++c) {
+        counts[c] = QVector<int>(kBins, 0);
+        rawCounts[c] = QVector<int>(kBins, 0);
+    }
+}
+
+void CHistogramSet::count(const QImage &argb, QVector<int> (&out)[kChannels])
+{
+    for (QVector<int> &bins : out)
+        bins = QVector<int>(kBins, 0);
+    if (argb.format() != QImage::Format_ARGB32)
+        return;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int r = qRed(row[x]);
+            const int g = qGreen(row[x]);
+            const int b = qBlue(row[x]);
+            ++out[0][qMin(r, qMin(g, b))];
+            ++out[0][qMax(r, qMax(g, b))];
+            ++out[1][r];
+            ++out[2][g];
+            ++out[3][b];
+            ++out[4][(16 * g + 11 * r + 5 * b) / 32];
+        }
+    }
+}
+
+void CHistogramSet::scaleForDisplay(QVector<int> &bins)
+{
+    int peak = 1;
+    int runnerUp = 0;
+    int used = 0;
+    for (int v : bins) {
+        if (v > 0)
+            ++used;
+        if (v > peak)
+            peak = v;
+        else if (v > runnerUp)
+            runnerUp = v;
+    }
+    // A runner-up of 0 (every used bin set a new peak) would divide by nothing: the peak serves.
+    const int divisor = (used > 32 && runnerUp < peak / 2 && runnerUp > 0) ? runnerUp : peak;
+    for (int &v : bins)
+        v = int(qMin(std::trunc(v * (256.0 / divisor)), 256.0));
+}
+
+QImage CHistogramSet::draw(const QVector<int> &heights)
+{
+    QImage image(kBins, kBins, QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    image.fill(QColor(96, 96, 96));
+    for (int x = 0; x < kBins && x < heights.size(); ++x) {
+        const int h = qBound(0, heights.at(x), kBins);
+        for (int y = kBins - 1; y >= kBins - h; --y)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    return image;
+}
+
+int CHistogramSet::shownChannel(int index)
+{
+    return index >= 0 && index <= 3 ? index : 4;
+}
+
+void CHistogramSet::show(const QImage &image)
+{
+    if (provider)
+        provider->setImage(image);
+}
+
+CHistogramSet::Result CHistogramSet::build(CKVRootObject *object, const QString &sourceName, int wanted,
+                                           bool useCache,
+                                           const std::function<bool(QVector<int> (&)[kChannels])> &cmykFill,
+                                           int outsideShown)
+{
+    if (useCache && ready) {
+        show(images[shownChannel(wanted)]);
+        return Shown;
+    }
+    if (!object)
+        return Nothing;
+    const QImage source = object->getImageByName(sourceName);
+    if (source.isNull())
+        return Nothing;
+    if (source.format() == QImage::Format_ARGB32) {
+        count(source, rawCounts);
+    } else if (cmykFill) {
+        if (!cmykFill(rawCounts))
+            return Nothing;
+    } else {
+        QVector<qint32> outside(kBins, 0);
+        const QImage drawn = object->getImageByName(QStringLiteral("original_histogram"), outside.data(),
+                                                     int(outside.size() * sizeof(qint32)));
+        if (drawn.isNull()) {
+            show(QImage());
+            return NoHistogram;
+        }
+        const QImage converted = drawn.convertToFormat(QImage::Format_RGB888);
+        for (int c = 0; c < kChannels; ++c) {
+            images[c] = converted;
+            rawCounts[c] = QVector<int>(outside.cbegin(), outside.cend());
+            counts[c] = rawCounts[c];
+        }
+        ready = true;
+        show(images[shownChannel(outsideShown)]);
+        return Shown;
+    }
+    const int shown = shownChannel(wanted);
+    for (int c = 0; c < kChannels; ++c) {
+        counts[c] = rawCounts[c];
+        counts[c].resize(kBins);
+        scaleForDisplay(counts[c]);
+        images[c] = draw(counts[c]);
+    }
+    ready = true;
+    show(images[shown]);
+    return Shown;
+}
+
+QVector<int> CHistogramSet::percentages(int channel, int low, int gamma, int high) const
+{
+    QVector<int> out(4, 0);
+    if (channel < 0 || channel >= kChannels)
+        return out;
+    low = qBound(0, low, kBins);
+    gamma = qBound(low, gamma, kBins);
+    high = qBound(gamma, high, kBins - 1);
+    qint64 sums[4] = {};
+    const QVector<int> &bins = rawCounts[channel];
+    for (int i = 0; i < bins.size() && i < kBins; ++i) {
+        const int part = i < low ? 0 : (i < gamma ? 1 : (i <= high ? 2 : 3));
+        sums[part] += bins.at(i);
+    }
+    const qint64 total = sums[0] + sums[1] + sums[2] + sums[3];
+    if (total <= 0)
+        return out;
+    for (int i = 0; i < 4; ++i)
+        out[i] = int(std::floor(sums[i] * 100.0 / total + 0.5));
+    return out;
+}

@@ -1,0 +1,361 @@
+#include "ArchiveTestSupport.h"
+#include "ObjectTestKind.h"
+#include "TestFixtures.h"
+#include "TestMain.h"
+
+#include "framework/EffectLayerParams.h"
+#include "framework/EffectLayerRender.h"
+#include "framework/framework.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using fwtest::TestShapeObject;
+
+namespace {
+
+// A small photo-like picture: colour ramps across, a grey ramp down the last rows.
+QImage samplePhoto()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (y >= 40)
+                image.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+            else
+                image.setPixel(x, y, qRgb(x * 4, y * 6, 255 - ((x + y) * 3 % 256)));
+        }
+    }
+    return image;
+}
+
+QImage greyRamp()
+{
+    QImage image(256, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 256; ++x)
+            image.setPixel(x, y, qRgb(x, x, x));
+    return image;
+}
+
+int maxDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int worst = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            worst = qMax(worst, qAbs(qRed(p) - qRed(q)));
+            worst = qMax(worst, qAbs(qGreen(p) - qGreen(q)));
+            worst = qMax(worst, qAbs(qBlue(p) - qBlue(q)));
+        }
+    }
+    return worst;
+}
+
+QString json(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+CPageBgProp colourFill(const QColor &colour)
+{
+    CPageBgProp fill;
+    fill.m_bPageBackground = true;
+    fill.setData(1, {{QStringLiteral("color"), colour.name()}});
+    return fill;
+}
+
+const QString kInvert = QStringLiteral("{\"effecttype\":1007}");
+
+} // namespace
+
+// The adjustment layers' pixels: the kernels against an independent tool, the
+// layer on a page (above, in a group, hidden), refused parameters, a saved document.
+class EffectLayerRenderTest : public QObject
+{
+    Q_OBJECT
+
+    CKVRootObject *addLayer(IKvPage *page, const QString &params)
+    {
+        CKVRootObject *layer = GetFramework()->createObject(OT_EFFECTLAYER, -1, true, nullptr);
+        if (!layer)
+            return nullptr;
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), params);
+        page->addObject(layer, QPointF(0, 0), false, false);
+        return layer;
+    }
+
+    // A 200 x 100 green page with the test shape (red | blue) at 20, 20.
+    IKvPage *makePage()
+    {
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        GetFramework()->setCurrentDocument(doc);
+        doc->setSize(QSizeF(200, 100));
+        IKvPage *page = doc->getCurrentPage();
+        page->setBackground(colourFill(QColor(0, 255, 0)));
+        page->addObject(new TestShapeObject, QPointF(20, 20), false, false);
+        return page;
+    }
+
+private slots:
+    void agreesWithConvert_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QStringList>("convertArgs");
+        QTest::addColumn<bool>("grey");
+        const QString levels = QStringLiteral(
+            "{\"effecttype\":1000,\"low_input\":[51,0,0,0,0],\"high_input\":[204,255,255,255,255],"
+            "\"gamma\":[1.5,1,1,1,1]}");
+        QTest::newRow("level") << levels << QStringList{QStringLiteral("-level"), QStringLiteral("20%,80%,1.5")}
+                               << false;
+        QTest::newRow("+level")
+            << QStringLiteral("{\"effecttype\":1000,\"low_output\":[51,0,0,0,0],\"high_output\":[204,255,255,255,255]}")
+            << QStringList{QStringLiteral("+level"), QStringLiteral("20%,80%")} << false;
+        QTest::newRow("negate") << kInvert << QStringList{QStringLiteral("-negate")} << false;
+        QTest::newRow("threshold") << QStringLiteral("{\"effecttype\":1011,\"level\":128}")
+                                   << QStringList{QStringLiteral("-threshold"), QStringLiteral("50%")} << true;
+        QTest::newRow("posterize") << QStringLiteral("{\"effecttype\":1010,\"level\":4}")
+                                   << QStringList{QStringLiteral("+dither"), QStringLiteral("-posterize"),
+                                                  QStringLiteral("4")}
+                                   << false;
+        QTest::newRow("exposure gamma") << QStringLiteral("{\"effecttype\":1013,\"exposure\":0,\"gamma\":1.8}")
+                                        << QStringList{QStringLiteral("-gamma"), QStringLiteral("1.8")} << false;
+    }
+
+    void agreesWithConvert()
+    {
+        QFETCH(QString, params);
+        QFETCH(QStringList, convertArgs);
+        QFETCH(bool, grey);
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        if (convert.isEmpty())
+            QSKIP("convert is not installed");
+        vmctest::TempFolder folder;
+        const QImage source = grey ? greyRamp() : samplePhoto();
+        const QString in = folder.file(QStringLiteral("in.png"));
+        const QString out = folder.file(QStringLiteral("out.png"));
+        QVERIFY(source.save(in));
+        QProcess process;
+        process.start(convert, QStringList{in} + convertArgs + QStringList{QStringLiteral("PNG24:") + out});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QImage theirs(out);
+        QVERIFY(!theirs.isNull());
+
+        QImage ours = source;
+        QVERIFY(EffectLayerRender::applyJson(ours, params));
+        QVERIFY2(maxDifference(ours, theirs) <= 1, qPrintable(QString::number(maxDifference(ours, theirs))));
+    }
+
+    void everyKindDrawsAndKeepsSize_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = ELT_LEVELS; kind <= ELT_BLACK_WHITE; ++kind)
+            QTest::addRow("%d", kind) << kind;
+        for (int kind = ELT_PRESET_FIRST; kind <= ELT_PRESET_LAST; ++kind)
+            QTest::addRow("%d", kind) << kind;
+        QTest::addRow("snow") << int(ELT_SNOW);
+    }
+
+    void everyKindDrawsAndKeepsSize()
+    {
+        QFETCH(int, kind);
+        QScopedPointer<CEffectLayerParams> params(CEffectLayerParams::create(kind));
+        QVERIFY(params);
+        QImage image = samplePhoto();
+        // A pattern fill without a texture it can read draws nothing.
+        if (kind == ELT_PATTERN_FILL) {
+            QVERIFY(!EffectLayerRender::apply(image, *params));
+            QCOMPARE(image, samplePhoto());
+            return;
+        }
+        QVERIFY(EffectLayerRender::apply(image, *params));
+        QCOMPARE(image.size(), samplePhoto().size());
+        // Looks, fills and a few changing defaults alter the picture; neutral adjustments may not.
+        if (kind >= ELT_PRESET_FIRST || kind == ELT_INVERT || kind == ELT_COLOR_FILL || kind == ELT_GRADIENT_FILL
+            || kind == ELT_BLACK_WHITE || kind == ELT_THRESHOLD || kind == ELT_POSTERIZE)
+            QVERIFY(image != samplePhoto());
+    }
+
+    void snowTakesTheSetFilesPictures()
+    {
+        const QString set = QStringLiteral(VMC_TEST_DATA_DIR "/../../resources/share/defaultFilter/snow.bie");
+        QVERIFY(QFile::exists(set));
+        QImage withSet = samplePhoto();
+        QImage plain = samplePhoto();
+        QVERIFY(EffectLayerRender::apply(withSet, CELSnowFilterParams(set)));
+        QVERIFY(EffectLayerRender::apply(plain, CELSnowFilterParams()));
+        QVERIFY(withSet != plain);
+        QVERIFY(withSet != samplePhoto());
+
+        // A damaged set (count past the limit) falls back to plain flakes.
+        vmctest::TempFolder folder;
+        QFile source(set);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        bytes[24] = char(200);
+        const QString damaged = folder.write(QStringLiteral("bad.bie"), bytes);
+        QImage fallback = samplePhoto();
+        QVERIFY(EffectLayerRender::apply(fallback, CELSnowFilterParams(damaged)));
+        QCOMPARE(fallback, plain);
+    }
+
+    void badParametersAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not json") << QStringLiteral("{effecttype:");
+        QTest::newRow("no kind") << QStringLiteral("{\"level\":3}");
+        QTest::newRow("unknown kind") << QStringLiteral("{\"effecttype\":1999}");
+        QTest::newRow("kind as array") << QStringLiteral("{\"effecttype\":[1007]}");
+        QTest::newRow("picture-only warp") << QStringLiteral("{\"effecttype\":2101}");
+    }
+
+    void badParametersAreRefused()
+    {
+        QFETCH(QString, text);
+        QImage image = samplePhoto();
+        QVERIFY(!EffectLayerRender::applyJson(image, text));
+        QCOMPARE(image, samplePhoto());
+
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        const QImage before = page->renderImage(true, true);
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), text);
+        QCOMPARE(layer->getOtherParams(QStringLiteral("effectlayer_params")).toString(), kInvert);
+        QCOMPARE(page->renderImage(true, true), before);
+    }
+
+    void outOfRangeValuesAreClamped()
+    {
+        // Values past their ranges, wrong types and a huge curve are held to what the kinds take.
+        QJsonArray many;
+        for (int i = 0; i < 1000000; ++i)
+            many.append(QJsonArray{i % 256, (i * 7) % 256});
+        const QString text = json({{QStringLiteral("effecttype"), 1003},
+                                   {QStringLiteral("curves"), QJsonArray{many, many, many, many, many}}});
+        QImage image = samplePhoto();
+        QVERIFY(EffectLayerRender::applyJson(image, text));
+
+        CELLevelParams levels;
+        QVERIFY(levels.fromJson(QStringLiteral(
+            "{\"effecttype\":1000,\"gamma\":[1e9,-3,\"x\"],\"low_input\":[300,-5],\"high_input\":[0]}")));
+        QCOMPARE(levels.gamma.value(0), 9.99);
+        QCOMPARE(levels.lowInput.value(0), 255);
+        image = samplePhoto();
+        // A black point above the white point still draws (a step), never divides by zero.
+        QVERIFY(EffectLayerRender::apply(image, levels));
+    }
+
+    void layerChangesWhatLiesBelow()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        QCOMPARE(layer->GetType(), int(OT_EFFECTLAYER));
+        const QImage image = page->renderImage(true, true);
+        QCOMPARE(image.pixelColor(5, 5), QColor(255, 0, 255));   // green page inverted
+        QCOMPARE(image.pixelColor(30, 40), QColor(0, 255, 255)); // red half
+        QCOMPARE(image.pixelColor(100, 40), QColor(255, 255, 0)); // blue half
+
+        // Hidden, it changes nothing.
+        layer->setVisible(false, false);
+        const QImage hidden = page->renderImage(true, true);
+        QCOMPARE(hidden.pixelColor(5, 5), QColor(0, 255, 0));
+        QCOMPARE(hidden.pixelColor(30, 40), QColor(Qt::red));
+    }
+
+    void viewDrawingShowsTheLayer()
+    {
+        // A view paints into a surface it cannot read back: the layer draws what lies below it itself.
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        QVERIFY(addLayer(page, kInvert));
+        QPixmap surface(200, 100);
+        surface.fill(Qt::gray);
+        {
+            QPainter painter(&surface);
+            page->getScene()->render(&painter, QRectF(0, 0, 200, 100), page->getRect());
+        }
+        const QImage shown = surface.toImage();
+        QCOMPARE(shown.pixelColor(5, 5), QColor(255, 0, 255));
+        QCOMPARE(shown.pixelColor(30, 40), QColor(0, 255, 255));
+        QCOMPARE(page->thumbnail(100, 50, true).pixelColor(2, 2), QColor(255, 0, 255));
+    }
+
+    void layerBelowAnObjectLeavesItAlone()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        auto *above = new TestShapeObject;
+        page->addObject(above, QPointF(150, 60), false, false);
+        const QImage image = page->renderImage(true, true);
+        QCOMPARE(image.pixelColor(5, 5), QColor(255, 0, 255));
+        QCOMPARE(image.pixelColor(160, 70), QColor(Qt::red));
+    }
+
+    void layerInGroupChangesOnlyTheGroup()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *shape = page->objects().constFirst();
+        CKVRootObject *group = page->createGroup(nullptr, nullptr, QStringLiteral("Group 1"));
+        QVERIFY(group);
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {shape}, false, QString(), false));
+        CKVRootObject *layer = GetFramework()->createObject(OT_EFFECTLAYER, -1, true, nullptr);
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), kInvert);
+        page->addObject(layer, QPointF(0, 0), false, false);
+        QVERIFY(page->moveObjectsInStack(group, nullptr, {layer}, false, QString(), false));
+        QCOMPARE(layer->parentObject(), group);
+        const QImage image = page->renderImage(true, true);
+        QCOMPARE(image.pixelColor(5, 5), QColor(0, 255, 0)); // outside the group: as it was
+        QCOMPARE(image.pixelColor(30, 40), QColor(0, 255, 255));
+    }
+
+    void savedAndReopened()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        const QString params = QStringLiteral("{\"effecttype\":1003,\"curves\":[[[0,0],[255,128]],[[0,0],[255,255]],"
+                                              "[[0,0],[255,255]],[[0,0],[255,255]],[[0,0],[255,255]]],\"mine\":7}");
+        CKVRootObject *layer = addLayer(page, params);
+        QVERIFY(layer);
+        layer->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Curve 1"));
+        const QImage before = page->renderImage(true, true);
+        QVERIFY(before.pixelColor(5, 5).green() < 140); // the curve darkens
+
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("layer.qwd"));
+        QCOMPARE(page->getDocument()->save(path), 1);
+        IDocument *reopened = GetFramework()->newDocument(0, QString());
+        int detail = -1;
+        QImageEx picture;
+        QVERIFY(reopened->load(path, true, false, detail, false, picture));
+        IKvPage *again = reopened->getCurrentPage();
+        CKVRootObject *copy = nullptr;
+        for (CKVRootObject *obj : again->objects())
+            if (obj->GetType() == OT_EFFECTLAYER)
+                copy = obj;
+        QVERIFY(copy);
+        QCOMPARE(copy->getOtherParams(QStringLiteral("effectlayer_params")).toString(), params);
+        QCOMPARE(copy->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("Curve 1"));
+        QCOMPARE(again->renderImage(true, true), before);
+    }
+};
+
+VMC_TEST_CLASS(EffectLayerRenderTest)
+#include "tst_effectlayer_render.moc"

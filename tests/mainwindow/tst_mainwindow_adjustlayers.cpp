@@ -1,0 +1,634 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
+#include "imaging/KvAdjustLayerUIControl.h"
+#include "imaging/KvToningUIControl.h"
+#include "imaging/tonal/HistogramSet.h"
+#include "imaging/effects/ImageEffectCommand.h"
+#include "mainwindow/KVMainWindow.h"
+
+#include <framework/BaseObject.h>
+#include <framework/EffectLayerParams.h>
+#include <framework/EffectLayerRender.h>
+#include <framework/IDocument.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
+
+#include <QProcess>
+#include <QQmlContext>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWidget>
+#include <QUndoStack>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kParams = QStringLiteral("effectlayer_params");
+
+QImage photo()
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 6, y * 8, 200 - x * 2));
+    return image;
+}
+
+// A picture that records the commands and actions it receives.
+class RecordingPicture : public CBaseObject
+{
+public:
+    explicit RecordingPicture(int type = OT_IMAGE) { setObjectType(type); }
+
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
+    {
+        Q_UNUSED(flag)
+        if (id == SP_IMAGE_EFFECT)
+            applied.append(stream.device()->readAll());
+        return true;
+    }
+    bool setActionProperty(int id, const QVariant &value, int flag) override
+    {
+        Q_UNUSED(value)
+        Q_UNUSED(flag)
+        actions.append(id);
+        return true;
+    }
+
+    QList<QByteArray> applied;
+    QList<int> actions;
+};
+
+} // namespace
+
+// The adjustment-layer and toning controllers in the window: layers made, named,
+// previewed and confirmed as one undo step each; selection kinds and tool
+// permission; the photo-adjust and preset commands on a picture; the histograms
+// and percentages of the levels dialog; the channel names.
+class TestMainWindowAdjustLayers : public QObject
+{
+    Q_OBJECT
+
+    CKVRootObject *addPicture()
+    {
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, photo(), -1, true, m_page);
+        if (obj)
+            m_page->addObject(obj, QPointF(0, 0), false, false);
+        return obj;
+    }
+
+    CKVRootObject *topLayer()
+    {
+        for (CKVRootObject *obj : m_page->getObjectsNewestFirst())
+            if (obj->GetType() == OT_EFFECTLAYER)
+                return obj;
+        return nullptr;
+    }
+
+    QString paramsOf(CKVRootObject *obj) { return obj->getOtherParams(kParams).toString(); }
+
+private slots:
+    void initTestCase()
+    {
+        mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
+        m_window = new CKVMainWindow;
+        QQmlContext *context = m_window->mainView()->rootContext();
+        m_adjust = qobject_cast<CKvAdjustLayerUIControl *>(
+            context->contextProperty(QStringLiteral("adjustLayerUIControl")).value<QObject *>());
+        m_toning = qobject_cast<CKvToningUIControl *>(
+            context->contextProperty(QStringLiteral("toningUIControl")).value<QObject *>());
+        QVERIFY(m_adjust);
+        QVERIFY(m_toning);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_window;
+        mwtest::stopProgram();
+    }
+
+    void init()
+    {
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_document->setSize(QSizeF(40, 30));
+        m_window->createGraphicsView(m_document);
+        m_page = m_window->getCurrentPage();
+        QVERIFY(m_page);
+        CKVAppInstance::GetInstance()->getToolController()->setToolType(CZoToolController::SELECT);
+        CUndoRedo::GetInstance()->setActiveStack(m_page->undoStack());
+    }
+
+    void cleanup()
+    {
+        m_page->clearSelection();
+        m_framework->closeDocument(m_document);
+    }
+
+    void layersAreNamedPerKind()
+    {
+        const QString exposure = m_framework->translate(QStringLiteral("IDS_EXPOSURE"), QStringLiteral("Exposure"));
+        const QString levels =
+            m_framework->translate(QStringLiteral("IDS_SHARPEN_EFFECT_THRESHOLD_UNIT"), QStringLiteral("Color scales"));
+        QStringList names;
+        for (int kind : {ELT_EXPOSURE, ELT_EXPOSURE, ELT_LEVELS}) {
+            m_adjust->createEffectLayer({{QStringLiteral("effecttype"), kind}});
+            CKVRootObject *layer = topLayer();
+            QVERIFY(layer);
+            names << layer->getOtherParams(QStringLiteral("object_name")).toString();
+            QCOMPARE(CKvAdjustLayerUIControl::getAdjustLayerType(layer), kind);
+        }
+        // Counters run on across documents: only the step between names is fixed.
+        const int first = names.at(0).section(QLatin1Char(' '), -1).toInt();
+        QCOMPARE(names.at(0), QStringLiteral("%1 %2").arg(exposure).arg(first));
+        QCOMPARE(names.at(1), QStringLiteral("%1 %2").arg(exposure).arg(first + 1));
+        QVERIFY(names.at(2).startsWith(levels + QLatin1Char(' ')));
+    }
+
+    void creationSwitchesToSelectAndUndoes()
+    {
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        tools->setToolType(CZoToolController::SELECT + 1);
+        const int steps = m_page->undoStack()->count();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_BRIGHTNESS_CONTRAST},
+                                     {QStringLiteral("bright"), 0.5}});
+        QCOMPARE(tools->getToolType(), int(CZoToolController::SELECT));
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        QVERIFY(layer->isVisible());
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{layer});
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        m_page->undoStack()->undo();
+        QVERIFY(!topLayer());
+    }
+
+    void newGradientAndPatternDefaults()
+    {
+        const QJsonObject gradient =
+            QJsonDocument::fromJson(m_adjust->defaultParams(ELT_GRADIENT_FILL).toUtf8()).object();
+        const QJsonObject infos = gradient.value(QStringLiteral("colorInfos")).toObject();
+        QCOMPARE(infos.value(QStringLiteral("beginPos")).toString(), QStringLiteral("0,0"));
+        QCOMPARE(infos.value(QStringLiteral("endPos")).toString(), QStringLiteral("1,1"));
+        QVERIFY(infos.value(QStringLiteral("stops")).toString().contains(QStringLiteral("#8000ff")));
+        QVERIFY(m_adjust->defaultParams(ELT_PATTERN_FILL)
+                    .contains(QStringLiteral("../../share/defaultTexture/defaultTexture.jpg")));
+        QVERIFY(m_adjust->defaultParams(ELT_EQUALIZE).isEmpty());
+    }
+
+    void previewsThenOneConfirmIsOneStep()
+    {
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_POSTERIZE}});
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        const QString original = paramsOf(layer);
+        const int steps = m_page->undoStack()->count();
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1010,\"level\":3}"), QStringLiteral("preview"));
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1010,\"level\":5}"), QStringLiteral("preview"));
+        QCOMPARE(m_page->undoStack()->count(), steps);
+        QVERIFY(paramsOf(layer).contains(QStringLiteral("\"level\":5")));
+        const QString confirmed = QStringLiteral("{\"effecttype\":1010,\"level\":6}");
+        m_adjust->setEffectLayerParam(confirmed, QStringLiteral("confirm"));
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        QCOMPARE(paramsOf(layer), confirmed);
+        m_page->undoStack()->undo();
+        QCOMPARE(paramsOf(layer), original);
+        m_page->undoStack()->redo();
+        QCOMPARE(paramsOf(layer), confirmed);
+    }
+
+    void editOfOneLayerNeverBecomesAnothersOldState()
+    {
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_THRESHOLD}});
+        CKVRootObject *a = topLayer();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_THRESHOLD}});
+        CKVRootObject *b = topLayer();
+        QVERIFY(a && b && a != b);
+        m_page->selectObject(a, false);
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1011,\"level\":40}"), QStringLiteral("preview"));
+        // The selection moves to B before A's edit is confirmed.
+        m_page->selectObject(b, false);
+        const QString bBefore = paramsOf(b);
+        m_adjust->setEffectLayerParam(QStringLiteral("{\"effecttype\":1011,\"level\":200}"), QStringLiteral("confirm"));
+        m_page->undoStack()->undo();
+        QCOMPARE(paramsOf(b), bBefore);
+    }
+
+    void selectionKinds()
+    {
+        CKVRootObject *picture = addPicture();
+        QVERIFY(picture);
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *layer = topLayer();
+        QSignalSpy kinds(m_adjust, &CKvAdjustLayerUIControl::notifyClickAdjustLayer);
+        m_page->selectObject(layer, false);
+        QTRY_VERIFY(!kinds.isEmpty());
+        QCOMPARE(kinds.last().at(0).toInt(), int(ELT_INVERT));
+        m_page->selectObject(picture, true);
+        m_adjust->clickAdjustLayer(false);
+        QCOMPARE(kinds.last().at(0).toInt(), -1);
+        m_adjust->clickAdjustLayer(true);
+        QCOMPARE(kinds.last().at(0).toInt(), 0);
+        QCOMPARE(m_adjust->currentAdjustType(), 0);
+    }
+
+    void toolPermission_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("lasso, nothing") << 0 << "LASSO" << false << "IDS_MSGINFO_SELECTOBJECT_WARNING";
+        QTest::newRow("selection, nothing") << 0 << "SELECTION" << true << "";
+        QTest::newRow("lasso, one layer") << 1 << "LASSO" << true << "";
+        QTest::newRow("selection, two") << 2 << "SELECTION" << false << "IDS_ADJUST_LAYER_TIP3";
+        QTest::newRow("deform, two") << 2 << "DEFORMTOOL" << true << "";
+    }
+
+    void toolPermission()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, tool);
+        QFETCH(bool, allowed);
+        QFETCH(QString, warning);
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *first = topLayer();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_INVERT}});
+        CKVRootObject *second = topLayer();
+        m_page->clearSelection();
+        if (selected >= 1)
+            m_page->selectObject(first, false);
+        if (selected >= 2)
+            m_page->selectObject(second, true);
+        const QString before = m_adjust->lastWarning();
+        // The message box is modal: answer it as soon as it shows.
+        QTimer *answer = mwtest::whenModalShown([](QWidget *box) { box->close(); });
+        QCOMPARE(m_adjust->adjustLayerWhetherSupportTools(tool), allowed);
+        delete answer;
+        if (!warning.isEmpty())
+            QCOMPARE(m_adjust->lastWarning(), warning);
+        else
+            QCOMPARE(m_adjust->lastWarning(), before);
+    }
+
+    void photoAdjustSendsFunctionJson()
+    {
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        const QString bw = QStringLiteral("{\"effecttype\":1016}");
+        for (const char *action : {"preview", "cancel", "confirm"})
+            m_toning->doEffectForQml(bw, QLatin1String(action), QStringLiteral("IDS_BLACK_WHITE"));
+        QCOMPARE(picture->applied.size(), 3);
+        QCOMPARE(picture->applied.at(0),
+                 CKvToningUIControl::functionJsonRecord(QStringLiteral("preview"), bw, QStringLiteral("IDS_BLACK_WHITE")));
+        QCOMPARE(picture->applied.at(2),
+                 CKvToningUIControl::functionJsonRecord(QStringLiteral("confirm"), bw, QStringLiteral("IDS_BLACK_WHITE")));
+        // The record's layout: code 20, "function_json", the action, the JSON, the effect name.
+        QDataStream in(picture->applied.at(1));
+        qint32 code = 0;
+        QString id, action, json, name;
+        in >> code >> id >> action >> json >> name;
+        QCOMPARE(code, 20);
+        QCOMPARE(id, QStringLiteral("function_json"));
+        QCOMPARE(action, QStringLiteral("cancel"));
+        QCOMPARE(json, bw);
+        QCOMPARE(name, QStringLiteral("IDS_BLACK_WHITE"));
+        QVERIFY(in.atEnd());
+    }
+
+    void photoAdjustDialogsSendTheirKind_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("effectName");
+        QTest::newRow("black and white") << "KvObjectPhotoBlackAndWhite.qml" << 1016 << "IDS_BLACK_WHITE";
+        QTest::newRow("exposure") << "KvObjectPhotoExposure.qml" << 1013 << "IDS_EXPOSURE";
+        QTest::newRow("threshold") << "KvThresholdValue.qml" << 1011 << "IDS_LABEL_THRESHOLD_VALUE";
+        QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << 1012 << "IDS_NATURAL_SATURATION";
+        QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << 1010 << "IDS_TONE_SEPARATION";
+        QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << 1015 << "IDS_SHADOW_HIGH_LIGHT";
+    }
+
+    void photoAdjustDialogsSendTheirKind()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, kind);
+        QFETCH(QString, effectName);
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->showDialog(page, QString(), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view);
+        // Opening previews the starting values; cancelling sends "cancel" and closes.
+        QTRY_COMPARE(picture->applied.size(), 1);
+        QMetaObject::invokeMethod(view->rootObject(), "requestCancel");
+        QTRY_COMPARE(picture->applied.size(), 2);
+        const QStringList actions{QStringLiteral("preview"), QStringLiteral("cancel")};
+        for (int i = 0; i < 2; ++i) {
+            QDataStream in(picture->applied.at(i));
+            qint32 code = 0;
+            QString id, action, json, name;
+            in >> code >> id >> action >> json >> name;
+            QCOMPARE(id, QStringLiteral("function_json"));
+            QCOMPARE(action, actions.at(i));
+            QCOMPARE(CEffectLayerParams::kindOf(json), kind);
+            QCOMPARE(name, effectName);
+        }
+        m_window->closeDialog(page);
+    }
+
+    void presetFilters_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("effectName");
+        QTest::newRow("f-5-4") << "f-5-4" << 2003 << "IDS_FILTER_SWEET";
+        QTest::newRow("f-5-12") << "f-5-12" << 2011 << "IDS_Painter_shape";
+        QTest::newRow("f-5-13") << "f-5-13" << int(ELT_SNOW) << "IDS_FILTER_SNOW";
+    }
+
+    void presetFilters()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, kind);
+        QFETCH(QString, effectName);
+        QString json;
+        QString name;
+        QVERIFY(CKvToningUIControl::filterParams(mode, json, name));
+        QCOMPARE(CEffectLayerParams::kindOf(json), kind);
+        QCOMPARE(name, effectName);
+        if (kind == ELT_SNOW)
+            QVERIFY(json.contains(QStringLiteral("../../share/defaultFilter/snow.bie")));
+        // Nothing selected: nothing sent, the cursor left alone.
+        m_toning->doFilter(mode);
+        QVERIFY(!QApplication::overrideCursor());
+
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_toning->doFilter(mode);
+        QCOMPARE(picture->applied.size(), 1);
+        QCOMPARE(picture->applied.at(0), CKvToningUIControl::functionJsonRecord(QStringLiteral("confirm"), json, name));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void decolourAndInvertNeedOnePicture()
+    {
+        auto *first = new RecordingPicture;
+        auto *second = new RecordingPicture;
+        m_page->addObject(first, QPointF(0, 0), false, false);
+        m_page->addObject(second, QPointF(0, 0), false, false);
+        m_page->selectObject(first, false);
+        m_page->selectObject(second, true);
+        m_toning->invertImage();
+        m_toning->decoloration();
+        first->setLocked(true, false, false);
+        m_page->selectObject(first, false);
+        m_toning->invertImage();
+        QVERIFY(first->applied.isEmpty());
+        QVERIFY(second->applied.isEmpty());
+        QCOMPARE(first->actions, QList<int>());
+
+        auto *text = new RecordingPicture(OT_TEXT);
+        m_page->addObject(text, QPointF(0, 0), false, false);
+        m_page->selectObject(text, false);
+        m_toning->decoloration();
+        QCOMPARE(text->actions, QList<int>());
+
+        // One shown, unlocked picture: invert sends the negative effect, decolour its action.
+        second->setLocked(false, false, false);
+        m_page->selectObject(second, false);
+        m_toning->decoloration();
+        QCOMPARE(second->actions, QList<int>{AP_IMAGE_DECOLOR});
+        m_toning->invertImage();
+        QTRY_COMPARE(second->applied.size(), 1);
+        QCOMPARE(second->applied.at(0),
+                 ImageEffectCommand::fullForm(10, QStringLiteral("OPPOSITE"), QString()).addInt32(0).bytes());
+    }
+
+    void levelsHistogramAndPercentages()
+    {
+        // Half the pixels at 10, half at 200: the shares come from pixel counts.
+        QImage image(20, 10, QImage::Format_ARGB32);
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 10; ++y)
+                image.setPixel(x, y, x < 10 ? qRgb(10, 10, 10) : qRgb(200, 200, 200));
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, image, -1, true, m_page);
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->updateColorLevelImage(1);
+        QSignalSpy shares(m_window, &CKVMainWindow::notifyPercentage);
+        m_window->updateColorLevelPercentage(1, 5, 100, 250);
+        QCOMPARE(shares.count(), 1);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 50, 50, 0}));
+        m_window->updateColorLevelPercentage(7, 0, 128, 255);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+        m_window->updateColorLevelPercentage(-3, 400, -2, 900);
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+    }
+
+    void histogramScaling()
+    {
+        // A grey picture: one full bar at 128 in every channel.
+        QImage grey(8, 8, QImage::Format_ARGB32);
+        grey.fill(qRgb(128, 128, 128));
+        QVector<int> counts[CHistogramSet::kChannels];
+        CHistogramSet::count(grey, counts);
+        QCOMPARE(counts[0][128], 128);
+        for (int c = 1; c < CHistogramSet::kChannels; ++c)
+            QCOMPARE(counts[c][128], 64);
+        CHistogramSet::scaleForDisplay(counts[4]);
+        QCOMPARE(counts[4][128], 256);
+        const QImage bars = CHistogramSet::draw(counts[4]);
+        QCOMPARE(bars.pixelColor(128, 0), QColor(0, 0, 0));
+        QCOMPARE(bars.pixelColor(127, 255), QColor(96, 96, 96));
+
+        // A spike over a ramp of 40 bins is clipped; the ramp fills the height.
+        QVector<int> spike(256, 0);
+        for (int i = 0; i < 40; ++i)
+            spike[i] = 50 - i;
+        spike[100] = 1000;
+        CHistogramSet::scaleForDisplay(spike);
+        QCOMPARE(spike[100], 256);
+        QCOMPARE(spike[0], 256);
+        QCOMPARE(spike[39], 11 * 256 / 49);
+
+        // Every used bin a new peak: the runner-up stays 0 and the peak divides.
+        QVector<int> ramp(256, 0);
+        for (int i = 0; i < 40; ++i)
+            ramp[i] = i + 2;
+        CHistogramSet::scaleForDisplay(ramp);
+        QCOMPARE(ramp[39], 256);
+        QCOMPARE(ramp[19], int(21 * (256.0 / 41)));
+
+        QCOMPARE(CHistogramSet::shownChannel(7), 4);
+        QCOMPARE(CHistogramSet::shownChannel(-1), 4);
+    }
+
+    void binarizationRecords()
+    {
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->doAutoBinarization();
+        m_window->doColorBinary({{QStringLiteral("doFlag"), QStringLiteral("preview")},
+                                 {QStringLiteral("threshold"), 100},
+                                 {QStringLiteral("outputcolor0"), QStringLiteral("#ff0000")},
+                                 {QStringLiteral("outputcolor1"), QStringLiteral("#80ffffff")}});
+        QCOMPARE(picture->applied.size(), 2);
+        // Golden bytes: code, effect id and action as Qt strings (big-endian), then the integers.
+        const QByteArray automatic = QByteArray::fromHex(
+            "00000022" "00000022" "006100750074006f005f00620069006e006100720069007a006100740069006f006e"
+            "00000000" "00000000" "ff000000" "ffffffff");
+        QCOMPARE(picture->applied.at(0).toHex(), automatic.toHex());
+        const QByteArray binary = QByteArray::fromHex(
+            "00000014" "00000018" "0063006f006c006f0072005f00620069006e006100720079"
+            "0000000e" "0070007200650076006900650077"
+            "00000064" "00000000" "ffff0000" "80ffffff");
+        QCOMPARE(picture->applied.at(1).toHex(), binary.toHex());
+        // Hidden: nothing is sent.
+        picture->setVisible(false, false);
+        m_window->doAutoBinarization();
+        QCOMPARE(picture->applied.size(), 2);
+    }
+
+    void levelsRecord()
+    {
+        // The levels command goes through the effect worker of the window.
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        QVariantList low, gamma, high, outLow, outHigh;
+        for (int c = 0; c < 5; ++c) {
+            low << (c == 0 ? 51 : 0);
+            gamma << (c == 0 ? 1.5 : 1.0);
+            high << 255;
+            outLow << 0;
+            outHigh << 255;
+        }
+        m_window->doColorLevel({{QStringLiteral("doFlag"), QStringLiteral("preview")},
+                                {QStringLiteral("channel_index"), 0},
+                                {QStringLiteral("total_channels"), 5},
+                                {QStringLiteral("input_low"), low},
+                                {QStringLiteral("input_gama"), gamma},
+                                {QStringLiteral("input_high"), high},
+                                {QStringLiteral("output_low"), outLow},
+                                {QStringLiteral("output_high"), outHigh}});
+        QCOMPARE(picture->applied.size(), 1);
+        QDataStream in(picture->applied.at(0));
+        qint32 code = 0;
+        QString id, action;
+        bool cmyk = true;
+        in >> code >> id >> action >> cmyk;
+        QCOMPARE(code, 20);
+        QCOMPARE(id, QStringLiteral("color_scale"));
+        QCOMPARE(action, QStringLiteral("preview"));
+        QCOMPARE(cmyk, false);
+        QVector<double> values;
+        while (!in.atEnd()) {
+            double v = 0;
+            in >> v;
+            values << v;
+        }
+        QCOMPARE(values.size(), 30);
+        QCOMPARE(values.at(0), 0.2);
+        QCOMPARE(values.at(1), 1.5);
+        QCOMPARE(values.mid(25), (QVector<double>{0, 1, 1, 0, 1}));
+        // A text object gets nothing.
+        auto *text = new RecordingPicture(OT_TEXT);
+        m_page->addObject(text, QPointF(0, 0), false, false);
+        m_page->selectObject(text, false);
+        m_window->doColorLevel({{QStringLiteral("doFlag"), QStringLiteral("preview")}});
+        m_window->doAutoColorLevel();
+        QVERIFY(text->applied.isEmpty());
+    }
+
+    void channelCountsAgreeWithHistFind()
+    {
+        const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+        if (vips.isEmpty())
+            QSKIP("vips is not installed");
+        QTemporaryDir folder;
+        const QString in = folder.filePath(QStringLiteral("photo.png"));
+        QImage picture = photo();
+        picture.setPixel(3, 3, qRgb(255, 0, 1));
+        QVERIFY(picture.save(in));
+        QVector<int> counts[CHistogramSet::kChannels];
+        CHistogramSet::count(picture, counts);
+        for (int band = 0; band < 3; ++band) {
+            const QString out = folder.filePath(QStringLiteral("h%1.mat").arg(band));
+            QProcess process;
+            process.start(vips, {QStringLiteral("hist_find"), in, out, QStringLiteral("--band"), QString::number(band)});
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // Its histogram ends at the band's largest value.
+            const int bins = lines.value(0).section(QLatin1Char(' '), 0, 0).toInt();
+            QVERIFY(bins > 0 && bins <= 256);
+            const QStringList values = lines.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QCOMPARE(values.size(), bins);
+            for (int i = 0; i < 256; ++i)
+                QCOMPARE(counts[band + 1].at(i), i < bins ? values.at(i).toInt() : 0);
+        }
+    }
+
+    void smallWindowOperations()
+    {
+        // Nothing selected: empty automatic values, no threshold.
+        m_page->clearSelection();
+        QVERIFY(m_window->getAutoBrightContrastValue().isEmpty());
+        QCOMPARE(m_window->getImageDivideValue(), 0);
+
+        // Only the three names open a dialog; the curve one gets its page data.
+        m_window->openObjectPhotoFunc(QStringLiteral("levels"));
+        QVERIFY(!m_window->hasVisibleDialog());
+        m_window->openObjectPhotoFunc(QStringLiteral("hue"));
+        QVERIFY(m_window->dialogView(QStringLiteral("KvObjectPhotoHueSaturation.qml")));
+        m_window->closeDialog(QStringLiteral("KvObjectPhotoHueSaturation.qml"));
+
+        // Output colours: a saved first colour keeps only its name.
+        m_window->setUserOperRecord({{QStringLiteral("binarycolorparam"),
+                                      QVariantMap{{QStringLiteral("binarycolor0"), QStringLiteral("blue")}}}});
+        m_window->upBinarizationOutColor();
+        const QVariantMap first = m_window->colorInfo().value(QStringLiteral("binarycolor0")).toMap();
+        QCOMPARE(first, (QVariantMap{{QStringLiteral("color"), QStringLiteral("red")}}));
+        const QVariantMap second = m_window->colorInfo().value(QStringLiteral("binarycolor1")).toMap();
+        QCOMPARE(second.value(QStringLiteral("alpha")).toInt(), 255);
+        QCOMPARE(second.value(QStringLiteral("enable")).toBool(), true);
+    }
+
+    void channelNames()
+    {
+        QCOMPARE(m_window->getChannelNames(false).size(), 4);
+        const QStringList all = m_window->getChannelNames();
+        QCOMPARE(all.size(), 5);
+        QCOMPARE(all.first(), QStringLiteral("RGB"));
+    }
+
+private:
+    IFramework *m_framework = nullptr;
+    CKvCallback m_callback;
+    CKVMainWindow *m_window = nullptr;
+    CKvAdjustLayerUIControl *m_adjust = nullptr;
+    CKvToningUIControl *m_toning = nullptr;
+    IDocument *m_document = nullptr;
+    IKvPage *m_page = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowAdjustLayers)
+#include "tst_mainwindow_adjustlayers.moc"
