@@ -115,6 +115,7 @@ UiDialog {
                     objectName: "anchor" + index
                     width: 28
                     height: 28
+                    padding: 0
                     checkable: true
                     checked: dialog.anchorIndex === index
                     text: dialog.anchorIndex === index ? "\u25CF" : ""

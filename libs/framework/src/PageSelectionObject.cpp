@@ -5,6 +5,7 @@
 
 #include "SelectionObject.h"
 
+#include "framework/BlockEngine.h"
 #include "framework/IFramework.h"
 #include "framework/ObjectTypes.h"
 
