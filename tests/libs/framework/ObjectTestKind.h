@@ -106,6 +106,9 @@ public:
     }
     ~FrameworkFixture()
     {
+        // Objects the framework lets go of on the next turn of the event loop
+        // (masks that left their layers) go before the framework does.
+        QCoreApplication::processEvents();
         CUndoRedo::GetInstance()->clear();
         GetFramework()->setNotifySink(nullptr);
         GetFramework()->setObjectCallback(nullptr);
