@@ -223,8 +223,10 @@ void CKVMainWindow::initQml()
         s.toningControl = new CKvToningUIControl(this, context);
     if (!s.adjustLayerControl)
         s.adjustLayerControl = new CKvAdjustLayerUIControl(this, context);
-    if (!s.layerStyleControl)
+    if (!s.layerStyleControl) {
         s.layerStyleControl = new CKvLayerStyleUIControl(this, context);
+        connectLayerStyleHost(s.layerStyleControl);
+    }
     if (!s.chooseLayer)
         s.chooseLayer = new CKvChooseLayer(this, context);
     if (!s.warpControl)
