@@ -1,5 +1,6 @@
 #include "imaging/KvLayerStyleUIControl.h"
 
+#include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/KVRootObject.h>
@@ -43,6 +44,7 @@ QString instanceJson(const QList<T> &list, int index)
 
 CKvLayerStyleUIControl::CKvLayerStyleUIControl(IKVMainWindow *window, QQmlContext *context)
     : m_window(window)
+    , m_model(new CObjectListModel(this))
 {
     initQmlContext(context);
 }
@@ -55,12 +57,6 @@ CKvLayerStyleUIControl::~CKvLayerStyleUIControl()
         writeUserFile(kDefaultFile, m_defaultValueStyle);
 }
 
-void CKvLayerStyleUIControl::initQmlContext(QQmlContext *context, const QString &qmlName)
-{
-    Q_UNUSED(qmlName)
-    if (context)
-        context->setContextProperty(QStringLiteral("layerStyleUIControl"), this);
-}
 
 void CKvLayerStyleUIControl::setFolders(const QString &dataFolder, const QString &skinFolder,
                                         const QString &tempFolder)

@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
 
 class CKVRootObject;
+class CObjectListModel;
 class IKVMainWindow;
 class QQmlContext;
 class QQmlEngine;
@@ -32,6 +34,13 @@ public:
         std::function<void(const QList<CKVRootObject *> &, const QList<QVariantMap> &,
                            const QList<QVariantMap> &, int kind)>
             pushOtherParams;
+        // The first selected object of the current page (null without one).
+        std::function<CKVRootObject *()> pageObject;
+        // The page of `mode` enables or greys out its controls.
+        std::function<void(const QString &mode, bool checked)> modeChecked;
+        // Opens "KvPsdLayerStyle.qml" without waiting for it to close; its
+        // set-up runs before this returns.
+        std::function<void()> showDialog;
     };
 
     // Publishes itself in the context.
@@ -41,6 +50,7 @@ public:
 
     void initQmlContext(QQmlContext *context, const QString &qmlName = QString());
     void setHost(const Host &host) { m_host = host; }
+    Host host() const { return m_host; }
     // Folders of the user files, the skin and the copied textures; by default
     // the settings store's.
     void setFolders(const QString &dataFolder, const QString &skinFolder, const QString &tempFolder);
@@ -84,11 +94,43 @@ public:
     QString copiedBlendMode() const { return m_copiedBlendMode; }
     int copiedOpacity() const { return m_copiedOpacity; }
 
+    // ---- the dialog (KvLayerStyleDialog.cpp) ----
+    CObjectListModel *model() const { return m_model; }
+    Q_INVOKABLE void doPsdLayerStyle(const QString &action);
+    Q_INVOKABLE void doPsdBlendOption(const QString &action, const QVariantMap &params);
+    Q_INVOKABLE QVariantMap getBlendOptionParams();
+    Q_INVOKABLE QString getLayerEffectsParameters();
+    Q_INVOKABLE void deleteEffect(int index);
+    Q_INVOKABLE void setItemSelect(int index, bool setChecked = true);
+    Q_INVOKABLE void setItemPreview(int index, bool checked);
+    Q_INVOKABLE void setItemAdd(int index);
+    Q_INVOKABLE void resetModel();
+    Q_INVOKABLE void setPreview(bool state);
+    Q_INVOKABLE void setLayerStyleParams(const QString &jsonParams, const QString &mode, int index);
+    // Opens the dialog on the selected object and selects the row labelled `label`.
+    void showLayerStyleDialog(const QString &label);
+    void buildLayerStyleModel(const QString &json);
+    void loadLayerStyleValue();
+    QString getCurrentLayerStyle();
+    void setCurrentLayerStyle(const QString &json);
+    // Page file and mode of a row label; two empty texts for none.
+    QPair<QString, QString> getStyleInfoByName(const QString &label) const;
+    int getItemIndexInStyle(int index) const;
+    int updateLayerStyleNum(const QString &label);
+    // The delay of the timed preview (300 ms).
+    void setPreviewDelay(int ms) { m_previewDelay = ms; }
+
 signals:
     void notifySetCurrentIndex(int index);
     void notifyShowPage(const QString &qmlName);
 
 private:
+    CKVRootObject *visiblePageObject() const;
+    void applyLayerStyleToObject(CKVRootObject *obj, const QString &json);
+    void restoreOpeningStyle();
+    void rememberLayerStyleValue(const QString &action);
+    void setItemButtonsVisible(QVariantMap &row) const;
+    void modeChecked(const QString &mode, bool checked);
     bool hasPage() const { return m_host.hasCurrentPage && m_host.hasCurrentPage(); }
     QList<CKVRootObject *> layers() const;
     QString dataFolder() const;
@@ -101,6 +143,12 @@ private:
     QString m_skinFolder;
     QString m_tempFolder;
     bool m_previewEnabled = true;
+    CObjectListModel *m_model = nullptr;
+    QString m_pendingPreviewStyle;
+    QString m_openingStyle;
+    bool m_previewPending = false;
+    QVariantMap m_openingBlendOptions;
+    int m_previewDelay = 300;
     QString m_workingStyle;
     int m_currentItemNum = 0;
     QString m_copiedStyle;

@@ -1404,6 +1404,8 @@ public:
     void connectLayerStyleHost(CKvLayerStyleUIControl *control);
     // The layer-style controller (null before the QML context is set up).
     CKvLayerStyleUIControl *layerStyleUIControl() const;
+    // Opens the layer-style dialog on the selected layer at the row labelled `newIndex`.
+    Q_INVOKABLE void showPsdLayerStyle(const QString &newIndex = QString());
     // Blend options with preview and undo: "preview" (300 ms later),
     // "preview_now", "preview_end", "confirm", "cancel", "cancel_preview".
     Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));

@@ -7,6 +7,7 @@
 #include "canvas/commands/OtherParamCommand.h"
 #include "document/LayerListController.h"
 #include "imaging/KvLayerStyleUIControl.h"
+#include "imaging/KvWarpUIControl.h"
 
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -30,7 +31,25 @@ void CKVMainWindow::connectLayerStyleHost(CKvLayerStyleUIControl *control)
                               const QList<QVariantMap> &oldMaps, int kind) {
         CUndoRedo::GetInstance()->push(new COtherParamCommand(objects, newMaps, oldMaps, nullptr, kind));
     };
+    host.pageObject = [this]() -> CKVRootObject * {
+        IKvPage *page = getCurrentPage();
+        const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+        return selected.isEmpty() ? nullptr : selected.first();
+    };
+    host.modeChecked = [this](const QString &mode, bool checked) { psdLayerStyleModeChecked(mode, checked); };
+    host.showDialog = [this] {
+        doShowDialog(QStringLiteral("KvPsdLayerStyle.qml"), QString(), true, 0, 0, width(), height(), true);
+    };
     control->setHost(host);
+}
+
+void CKVMainWindow::showPsdLayerStyle(const QString &newIndex)
+{
+    if (CKvWarpUIControl *warp = d->services.warpControl)
+        warp->checkAndCloseWarp(false, true);
+    saveOrgLayerEffectsParams();
+    if (CKvLayerStyleUIControl *control = d->services.layerStyleControl)
+        control->showLayerStyleDialog(newIndex);
 }
 
 CKvLayerStyleUIControl *CKVMainWindow::layerStyleUIControl() const

@@ -4,6 +4,7 @@
 #include "app/KVCallback.h"
 #include "document/LayerListController.h"
 #include "imaging/KvLayerStyleUIControl.h"
+#include "ui/ObjectListModel.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/BaseObject.h>
@@ -17,6 +18,8 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -422,6 +425,175 @@ private slots:
         QCOMPARE(m_page->undoStack()->count(), steps);
     }
 
+    void rowsFromAStyle()
+    {
+        CLSLayerStyleAllParams style;
+        style.hasBevel = style.hasInnerGrow = style.hasPattern = style.hasOuterGrow = false;
+        CLSBorderLayerStyle on;
+        on.enable = true;
+        style.strokes = {on, CLSBorderLayerStyle()};
+        style.dropShadows = {CLSDropShadowLayerStyle()};
+        style.satin.enable = true;
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        control.buildLayerStyleModel(style.paramsToJson());
+        CObjectListModel *model = control.model();
+        QCOMPARE(rowLabels(model), (QStringList{QStringLiteral("Blending Options"), QStringLiteral("Stroke"),
+                                                 QStringLiteral("Stroke"), QStringLiteral("Satin"),
+                                                 QStringLiteral("Drop Shadow")}));
+        QCOMPARE(model->get(1).value(QStringLiteral("layerStyleNum")).toInt(), 2);
+        QCOMPARE(model->get(2).value(QStringLiteral("layerStyleNum")).toInt(), 2);
+        QCOMPARE(model->get(1).value(QStringLiteral("preview_checked")).toBool(), true);
+        QCOMPARE(model->get(2).value(QStringLiteral("preview_checked")).toBool(), false);
+        QCOMPARE(model->get(3).value(QStringLiteral("preview_checked")).toBool(), true);
+        QCOMPARE(model->get(0).value(QStringLiteral("checkBox_visible")).toBool(), false);
+        QCOMPARE(model->get(1).value(QStringLiteral("addButton_visible")).toBool(), true);
+        QCOMPARE(model->get(3).value(QStringLiteral("addButton_visible")).toBool(), false);
+        // An empty text keeps the rows.
+        control.buildLayerStyleModel(QString());
+        QCOMPARE(model->length(), 5);
+    }
+
+    // Select, add, delete and reset on the working copy held on the layer.
+    void rowOperationsEditTheLayer()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        CLSLayerStyleAllParams style;
+        style.strokes = {CLSBorderLayerStyle(), CLSBorderLayerStyle()};
+        style.strokes[1].size = 9;
+        style.dropShadows = {CLSDropShadowLayerStyle(), CLSDropShadowLayerStyle()};
+        obj->setOtherParams(kStyle, style.paramsToJson());
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        m_window->connectLayerStyleHost(&control);
+        QQmlEngine engine;
+        QQmlContext context(engine.rootContext());
+        QSignalSpy pages(&control, &CKvLayerStyleUIControl::notifyShowPage);
+        control.initQmlContext(&context, QStringLiteral("KvPsdLayerStyle.qml"));
+        QCOMPARE(pages.last().at(0).toString(), QStringLiteral("KvPsdLayerStyleBlendingOption.qml"));
+        CObjectListModel *model = control.model();
+        const QStringList labels = rowLabels(model);
+        const int secondStroke = labels.indexOf(QStringLiteral("Stroke")) + 1;
+
+        QSignalSpy modes(m_window, &CKVMainWindow::notifyLayerStyleModeChecked);
+        control.setItemSelect(secondStroke, true);
+        QCOMPARE(control.getStyleItemNum(), 2);
+        QCOMPARE(pages.last().at(0).toString(), QStringLiteral("KvPsdLayerStyleStroke.qml"));
+        QCOMPARE(modes.last(), (QVariantList{QStringLiteral("stroke"), true}));
+        CLSLayerStyleAllParams now;
+        now.jsonToParams(CKvLayerStyleUIControl::readLayerStyleData(obj));
+        QVERIFY(!now.strokes[0].enable && now.strokes[1].enable);
+
+        // Add on the second stroke: a copy of it goes in front, switched on.
+        control.setItemAdd(secondStroke);
+        now.jsonToParams(CKvLayerStyleUIControl::readLayerStyleData(obj));
+        QCOMPARE(now.strokes.size(), 3);
+        QCOMPARE(now.strokes[1].size, 9);
+        QCOMPARE(now.strokes[2].size, 9);
+        QCOMPARE(model->get(secondStroke).value(QStringLiteral("layerStyleNum")).toInt(), 3);
+        QCOMPARE(model->get(secondStroke).value(QStringLiteral("layerStyle_select")).toBool(), true);
+
+        // Deleting the second of three strokes selects the first stroke row.
+        QSignalSpy current(&control, &CKvLayerStyleUIControl::notifySetCurrentIndex);
+        control.deleteEffect(secondStroke);
+        QCOMPARE(current.last().at(0).toInt(), secondStroke - 1);
+        now.jsonToParams(CKvLayerStyleUIControl::readLayerStyleData(obj));
+        QCOMPARE(now.strokes.size(), 2);
+        // Deleting the first of two drop shadows selects the row that moved up.
+        const int firstShadow = rowLabels(model).indexOf(QStringLiteral("Drop Shadow"));
+        control.deleteEffect(firstShadow);
+        QCOMPARE(current.last().at(0).toInt(), firstShadow);
+        // Deleting the only satin row selects the row above and drops the member.
+        const int satin = rowLabels(model).indexOf(QStringLiteral("Satin"));
+        control.deleteEffect(satin);
+        QCOMPARE(current.last().at(0).toInt(), satin - 1);
+        QVERIFY(!QJsonDocument::fromJson(CKvLayerStyleUIControl::readLayerStyleData(obj).toUtf8()).object().contains(QStringLiteral("satin")));
+        // The first row and rows outside the model are not deleted.
+        const int rows = model->length();
+        control.deleteEffect(0);
+        control.deleteEffect(rows);
+        QCOMPARE(model->length(), rows);
+
+        control.resetModel();
+        now.jsonToParams(CKvLayerStyleUIControl::readLayerStyleData(obj));
+        QCOMPARE(now.strokes.size(), 1);
+        QVERIFY(!now.anyEffectEnabled());
+        QCOMPARE(model->get(0).value(QStringLiteral("layerStyle_select")).toBool(), true);
+        control.doPsdLayerStyle(QStringLiteral("cancel"));
+    }
+
+    // Previews within the delay apply once, with the newest text; a confirm
+    // before the delay ends leaves the waiting preview without effect.
+    void previewsCoalesce()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        m_window->connectLayerStyleHost(&control);
+        for (const QString &colour : {QStringLiteral("#110000"), QStringLiteral("#220000"), QStringLiteral("#330000")}) {
+            obj->setOtherParams(kStyle, strokeStyle(true, colour));
+            control.doPsdLayerStyle(QStringLiteral("preview"));
+        }
+        obj->setOtherParams(kStyle, QString());
+        QTRY_VERIFY(!CKvLayerStyleUIControl::readLayerStyleData(obj).isEmpty());
+        QVERIFY(CKvLayerStyleUIControl::readLayerStyleData(obj).contains(QStringLiteral("#330000")));
+
+        obj->setOtherParams(kStyle, strokeStyle(true, QStringLiteral("#440000")));
+        control.doPsdLayerStyle(QStringLiteral("preview"));
+        obj->setOtherParams(kStyle, strokeStyle(true, QStringLiteral("#550000")));
+        control.doPsdLayerStyle(QStringLiteral("confirm"));
+        // Timers of equal thread fire in order: once this one has, so has the preview's.
+        QTimer after;
+        after.setSingleShot(true);
+        QSignalSpy fired(&after, &QTimer::timeout);
+        after.start(400);
+        QVERIFY(fired.wait(5000));
+        QVERIFY(CKvLayerStyleUIControl::readLayerStyleData(obj).contains(QStringLiteral("#550000")));
+    }
+
+    // Confirm records one step; cancel after opening at a quick-button row
+    // leaves the layer as it was.
+    void confirmAndCancel()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        obj->setOtherParams(kOpacity, 70);
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        const QVariantMap before = CKvLayerStyleUIControl::withNeutralStyleKeys(obj->getOtherParams());
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        m_window->connectLayerStyleHost(&control);
+        QQmlEngine engine;
+        QQmlContext context(engine.rootContext());
+        control.setFolders(m_folder.path() + QLatin1Char('/'), m_folder.path() + QLatin1Char('/'),
+                           m_folder.path() + QLatin1Char('/'));
+
+        for (const QString &label : {QStringLiteral("newIndex=blendingOption"), QStringLiteral("Drop Shadow")}) {
+            openDialog(control, context, label);
+            const int steps = m_page->undoStack()->count();
+            control.doPsdLayerStyle(QStringLiteral("cancel"));
+            QCOMPARE(m_page->undoStack()->count(), steps);
+            QVERIFY(!CKvLayerStyleUIControl::hasLayerStyle(obj));
+            QCOMPARE(obj->getOtherParams(kOpacity).toInt(), 70);
+        }
+
+        openDialog(control, context, QStringLiteral("Drop Shadow"));
+        QVERIFY(CKvLayerStyleUIControl::hasLayerStyle(obj)); // previewed
+        control.doPsdBlendOption(QStringLiteral("preview"), {{kBlend, QStringLiteral("Multiply")}});
+        const int steps = m_page->undoStack()->count();
+        control.doPsdLayerStyle(QStringLiteral("confirm"));
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        QVERIFY(CKvLayerStyleUIControl::hasLayerStyle(obj));
+        CLSLayerStyleAllParams last;
+        last.jsonToParams(control.lastUsedValueJson());
+        QVERIFY(!last.anyEffectEnabled());
+        m_window->undo();
+        QCOMPARE(obj->getOtherParams(), before);
+        m_window->redo();
+        QCOMPARE(obj->getOtherParams(kBlend).toString(), QStringLiteral("Multiply"));
+        QVERIFY(CKvLayerStyleUIControl::hasLayerStyle(obj));
+    }
+
     void pickerRelays()
     {
         QSignalSpy colour(m_window, &CKVMainWindow::notifyPsdStyleColorChanged);
@@ -465,6 +637,30 @@ private:
             first = false;
         }
         QCOMPARE(m_layers->selectedLayers().size(), objects.size());
+    }
+
+    static QStringList rowLabels(CObjectListModel *model)
+    {
+        QStringList labels;
+        for (int row = 0; row < model->length(); ++row)
+            labels << model->get(row).value(QStringLiteral("layerStyle_name")).toString();
+        return labels;
+    }
+
+    void openDialog(CKvLayerStyleUIControl &control, QQmlContext &context, const QString &label)
+    {
+        // The window's dialog host runs the set-up while it opens the page.
+        control.setHost(withDialog(control, context));
+        control.showLayerStyleDialog(label);
+    }
+
+    CKvLayerStyleUIControl::Host withDialog(CKvLayerStyleUIControl &control, QQmlContext &context)
+    {
+        CKvLayerStyleUIControl probe(nullptr, nullptr);
+        m_window->connectLayerStyleHost(&probe);
+        CKvLayerStyleUIControl::Host host = probe.host();
+        host.showDialog = [&control, &context] { control.initQmlContext(&context, QStringLiteral("KvPsdLayerStyle.qml")); };
+        return host;
     }
 
     void refreshNow()
