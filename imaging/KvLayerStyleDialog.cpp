@@ -566,3 +566,46 @@ void CKvLayerStyleUIControl::showLayerStyleDialog(const QString &label)
         }
     }
 }
+
+void CKvLayerStyleUIControl::setToDefaultValue(const QString &jsonParams, const QString &mode)
+{
+    CLSLayerStyleAllParams style;
+    style.jsonToParams(getDefaultValueJson());
+    if (CLSLayerStyleParams *single = singleEffect(style, mode)) {
+        single->fromJson(jsonParams);
+        if (mode == QLatin1String("pattern"))
+            ensureTextureFile(style.pattern.textureFile);
+    } else {
+        const bool known = withList(style, mode, [&](auto &list) {
+            using Item = typename std::decay_t<decltype(list)>::value_type;
+            Item item = list.isEmpty() ? Item() : list.first();
+            item.fromJson(jsonParams);
+            if (list.isEmpty())
+                list.append(item);
+            else
+                list[0] = item;
+        });
+        if (!known)
+            return;
+        if (mode == QLatin1String("stroke"))
+            ensureTextureFile(style.strokes[0].textureFile);
+    }
+    m_defaultValueStyle = style.paramsToJson();
+}
+
+QString CKvLayerStyleUIControl::resetToDefaultValue(const QString &mode)
+{
+    CLSLayerStyleAllParams style;
+    style.jsonToParams(getDefaultValueJson());
+    if (CLSLayerStyleParams *single = singleEffect(style, mode))
+        return single->toJson();
+    QString json;
+    withList(style, mode, [&](auto &list) {
+        using Item = typename std::decay_t<decltype(list)>::value_type;
+        Item item = list.isEmpty() ? Item() : list.first();
+        if constexpr (std::is_same_v<Item, CLSBorderLayerStyle>)
+            ensureTextureFile(item.textureFile);
+        json = item.toJson();
+    });
+    return json;
+}

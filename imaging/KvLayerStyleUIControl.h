@@ -106,6 +106,10 @@ public:
     Q_INVOKABLE void setItemAdd(int index);
     Q_INVOKABLE void resetModel();
     Q_INVOKABLE void setPreview(bool state);
+    // Stores one effect's parameters as the user's default values (instance 1 of lists).
+    Q_INVOKABLE void setToDefaultValue(const QString &jsonParams, const QString &mode);
+    // The user's default parameters of one effect; empty for an unknown mode.
+    Q_INVOKABLE QString resetToDefaultValue(const QString &mode);
     Q_INVOKABLE void setLayerStyleParams(const QString &jsonParams, const QString &mode, int index);
     // Opens the dialog on the selected object and selects the row labelled `label`.
     void showLayerStyleDialog(const QString &label);

@@ -197,6 +197,32 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    void setAndResetDefaultValues()
+    {
+        vmctest::TempFolder data;
+        const QString folder = data.path() + QLatin1Char('/');
+        {
+            CKvLayerStyleUIControl control(nullptr, nullptr);
+            control.setFolders(folder, folder + QStringLiteral("skin/"), folder);
+            CLSDropShadowLayerStyle shadow;
+            shadow.distance = 42;
+            control.setToDefaultValue(shadow.toJson(), QStringLiteral("dropShadow"));
+            CLSBorderLayerStyle stroke;
+            stroke.textureFile = folder + QStringLiteral("gone.png");
+            control.setToDefaultValue(stroke.toJson(), QStringLiteral("stroke"));
+            control.setToDefaultValue(shadow.toJson(), QStringLiteral("sparkle"));
+            QVERIFY(control.resetToDefaultValue(QStringLiteral("sparkle")).isEmpty());
+        }
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        control.setFolders(folder, folder + QStringLiteral("skin/"), folder);
+        CLSDropShadowLayerStyle shadow;
+        QVERIFY(shadow.fromJson(control.resetToDefaultValue(QStringLiteral("dropShadow"))));
+        QCOMPARE(shadow.distance, 42);
+        CLSBorderLayerStyle stroke;
+        QVERIFY(stroke.fromJson(control.resetToDefaultValue(QStringLiteral("stroke"))));
+        QCOMPARE(stroke.textureFile, control.defaultTexturePath());
+    }
+
     void deletedTextureFallsBackToTheDefault()
     {
         vmctest::TempFolder data;
