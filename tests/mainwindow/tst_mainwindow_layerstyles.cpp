@@ -620,6 +620,46 @@ private slots:
         QVERIFY(CKvLayerStyleUIControl::hasLayerStyle(obj));
     }
 
+    // The page draws a layer with its style; rasterising keeps those pixels
+    // in a new picture without a style.
+    void styleIsDrawnAndRasterised()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        CLSLayerStyleAllParams style;
+        style.hasBevel = style.hasInnerGrow = style.hasSatin = style.hasPattern = style.hasOuterGrow = false;
+        CLSColorOverlayLayerStyle overlay;
+        overlay.enable = true;
+        overlay.fillColor = QStringLiteral("#0000ff");
+        style.colorOverlays.append(overlay);
+        obj->setOtherParams(kStyle, style.paramsToJson());
+        obj->initLayerStyle();
+        const QImage drawn = m_page->objectImage(obj, true, true);
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::blue));
+
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        const int steps = m_page->undoStack()->count();
+        m_window->doRasterLayerStyles();
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        const QList<CKVRootObject *> objects = m_page->getAllObjects();
+        QCOMPARE(objects.size(), 1);
+        CKVRootObject *merged = objects.first();
+        QVERIFY(merged != obj);
+        QVERIFY(!CKvLayerStyleUIControl::hasLayerStyle(merged));
+        const QImage pixels = merged->getImage();
+        QCOMPARE(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), QColor(Qt::blue));
+    }
+
+    void layerOpacityIsDrawn()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        obj->setOtherParams(kOpacity, 50);
+        const QImage drawn = m_page->objectImage(obj, true, true);
+        QVERIFY(!drawn.isNull());
+        QVERIFY(qAbs(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).alpha() - 128) <= 2);
+    }
+
     void pickerRelays()
     {
         QSignalSpy colour(m_window, &CKVMainWindow::notifyPsdStyleColorChanged);
