@@ -34,6 +34,7 @@ class QGraphicsScene;
 class CKVGraphicsView;
 class CKVMainWindowPrivate;
 class CKVRootObject;
+class CKvLayerStyleUIControl;
 class CKVSingleInstanceReceiver;
 class CLayerListController;
 class QGraphicsView;
@@ -1522,6 +1523,40 @@ public:
     // The clone-brush warning, 100 ms later (the framework ends its mouse handling first).
     void showCloneBrushWarning();
     // ---- end of the deferred callbacks ----
+
+    // ---- layer styles (KVMainWindowLayerStyles.cpp) ----
+    // Hands the controller the page, the layer list's selection and the undo stack.
+    void connectLayerStyleHost(CKvLayerStyleUIControl *control);
+    // The layer-style controller (null before the QML context is set up).
+    CKvLayerStyleUIControl *layerStyleUIControl() const;
+    // Opens the layer-style dialog on the selected layer at the row labelled `newIndex`.
+    Q_INVOKABLE void showPsdLayerStyle(const QString &newIndex = QString());
+    // Blend options with preview and undo: "preview" (300 ms later),
+    // "preview_now", "preview_end", "confirm", "cancel", "cancel_preview".
+    Q_INVOKABLE void doPsdLayerStyle(const QVariantMap &parameters, const QString &action = QStringLiteral("preview"));
+    // Forgets the captured base map (the selection changed).
+    void releaseLayerStyleBase();
+    Q_INVOKABLE QVariantMap getLayerEffectsParameters();
+    void saveOrgLayerEffectsParams();
+    void restoreOrgLayerEffectsParams();
+    Q_INVOKABLE void doRasterLayerStyles();
+    Q_INVOKABLE void setPsdLayerStyleCheckbox(const QVariantMap &parameters);
+    Q_INVOKABLE QVariantMap getPsdLayerStyleCheckbox();
+    Q_INVOKABLE void setPsdStyleColor(const QVariantMap &params);
+    Q_INVOKABLE void setPsdStyleGradientColor(const QString &opKey, const QVariantMap &params);
+    Q_INVOKABLE void setPsdStyleTexture(const QString &opType, const QString &strFilePath);
+    Q_INVOKABLE void setTextureOpType(const QString &opType);
+    Q_INVOKABLE QString getTextureOpType();
+    Q_INVOKABLE void psdLayerStyleModeChecked(const QString &mode, bool checked);
+    Q_INVOKABLE void checkLayerStyleInit();
+signals:
+    void notifyPsdStyleColorChanged(const QString &opKey, const QString &color, int alpha, const QString &action);
+    void notifyPsdStyleGradientColorChanged(const QString &opKey, const QVariantMap &params);
+    void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
+    void notifyCheckLayerStyleInit();
+    void notifyLayerStyleModeChecked(const QString &mode, bool checked);
+public:
+    // ---- end of the layer styles ----
 
     // ---- keyboard (KVMainWindowKeys.cpp) ----
     // Key events forwarded by QML pages (an empty text, count 1).

@@ -350,7 +350,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
     if (qmlName.contains(QLatin1String("KvObjAdjustLayer")) && s.adjustLayerControl)
         s.adjustLayerControl->initQmlContext(context);
     if (qmlName.contains(QLatin1String("KvPsdLayerStyle")) && s.layerStyleControl)
-        s.layerStyleControl->initQmlContext(context);
+        s.layerStyleControl->initQmlContext(context, qmlName);
     if (qmlName == QLatin1String("KvUsageRecordMoreDialog.qml")) {
         CURSaveTaskScheduler *records = instance->getURSaveTaskScheduler();
         context->setContextProperty(QStringLiteral("fileRecordsMoreModel"),

@@ -531,6 +531,18 @@ struct MainWindowGeometryState
     QHash<QString, int> savedItemFlags;
 };
 
+// The blend options of the layer-style commands: the base map of the object
+// under edit (by key), the maps QML stores, and the texture picker's caller.
+struct MainWindowLayerStyleState
+{
+    bool baseCaptured = false;
+    QString baseKey;
+    QVariantMap baseMap;
+    QVariantMap orgParams;
+    QVariantMap checkbox;
+    QString textureOpType;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -550,6 +562,7 @@ public:
     MainWindowSaveState save;
     MainWindowInsertState insert;
     MainWindowShellState shell;
+    MainWindowLayerStyleState layerStyles;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
     MainWindowPenState pens;

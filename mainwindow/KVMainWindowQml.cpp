@@ -233,8 +233,10 @@ void CKVMainWindow::initQml()
         connect(adjust, &CKvAdjustLayerUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
         connect(adjust, &CKvAdjustLayerUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
     }
-    if (!s.layerStyleControl)
+    if (!s.layerStyleControl) {
         s.layerStyleControl = new CKvLayerStyleUIControl(this, context);
+        connectLayerStyleHost(s.layerStyleControl);
+    }
     if (!s.chooseLayer)
         s.chooseLayer = new CKvChooseLayer(this, context);
     if (!s.warpControl)

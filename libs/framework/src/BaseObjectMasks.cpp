@@ -443,10 +443,3 @@ void releaseObjectMasks(CBaseObjectPrivate *priv)
     }
 }
 
-void CBaseObject::initLayerStyle()
-{
-}
-
-void CBaseObject::clearLayerEffectCache(int flags)
-{
-}

@@ -48,7 +48,8 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
             painter->scale(m_bMirror ? -1 : 1, m_bFlip ? -1 : 1);
             painter->translate(-centre);
         }
-        if (!paintMasked(painter))
+        applyBlendOptions(painter);
+        if (!paintStyled(painter) && !paintMasked(painter))
             OnQPainterDraw(painter);
         painter->restore();
     }

@@ -4,6 +4,7 @@
 #include "framework/ObjectTypes.h"
 
 #include <QByteArray>
+#include <memory>
 #include <QImage>
 #include <QGraphicsItem>
 #include <QList>
@@ -50,9 +51,13 @@ struct HandleDrag
 };
 
 // State of CBaseObject that kinds do not share by name.
+struct LayerStyleCache;
+
 class CBaseObjectPrivate
 {
 public:
+    // The parsed layer style and its last rendering (null until first painted).
+    std::shared_ptr<LayerStyleCache> layerStyle;
     int objectType = 0;
     QString guid;
     qint64 objId = 0;

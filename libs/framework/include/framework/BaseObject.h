@@ -297,6 +297,10 @@ protected:
 private:
     // Draws the content masked (its masks, its clip source) when it has any; false otherwise.
     bool paintMasked(QPainter *painter);
+    // Draws the content with its layer style when one is in force; false otherwise.
+    bool paintStyled(QPainter *painter);
+    // Sets the painter to the layer's "org_opacity" and (where Qt composes it) "org_blendmode".
+    void applyBlendOptions(QPainter *painter);
     // The state base data and object JSON carry, read whole before any of it is applied.
     struct BaseState;
     void captureBaseState(BaseState &state, QGraphicsItem *item);
