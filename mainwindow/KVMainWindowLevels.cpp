@@ -16,6 +16,7 @@
 #include <framework/ObjectTypes.h>
 
 #include <QBuffer>
+#include <cmath>
 #include <QDataStream>
 #include <QDebug>
 #include <QMutexLocker>
