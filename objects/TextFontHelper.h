@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -33,9 +34,34 @@ public:
     // through this; an empty function means no window.
     void setTextParamSource(std::function<QVariantMap()> source);
 
+    // The text commands. Every operation acts on a text object only; without
+    // an object it takes the current one (the single selected object of the
+    // current page) and does nothing when there is none.
+    static CKVRootObject *currentObject();
+    // False only when the edit was refused because the text uses missing fonts.
+    bool applyTextParam(const QVariantMap &params, const QString &action, CKVRootObject *obj = nullptr);
+    bool queryTextState(int state) const { return queryTextState(state, currentObject()); }
+    void endTextEdit(CKVRootObject *obj = nullptr);
+    void insertWritingMaterial(CKVRootObject *obj, const QString &text);
+    void setTextScale(CKVRootObject *obj, int mode, double horizontal, double vertical);
+    QStringList getTextFontFamilies(CKVRootObject *obj) const;
+    void replaceTextFont(CKVRootObject *obj, const QString &oldFamily, const QString &newFamily,
+                         const QString &action);
+    void setTextNumberMark(CKVRootObject *obj, bool show, const QString &label);
+    void setTextWarp(CKVRootObject *obj, int style, double warp, double sh, double sv, int orientation,
+                     bool confirm);
+    // The outputs keep the caller's values when the object does not answer.
+    void getTextScale(CKVRootObject *obj, bool &horizontal, double &xScale, double &yScale) const;
+    // The text's outline as a new SVG shape in the text's place, one undo step;
+    // null (and nothing changed) when the text cannot be converted.
+    CKVRootObject *textToShape(CKVRootObject *obj);
+    // Who opens the missing-font dialog (the main window); none: nobody is told.
+    void setMissingFontHandler(std::function<void(const QStringList &, const QVariantMap &)> handler);
+
 private:
     CTextFontHelper();
 
     CObjectListModel *m_fontModel;
     std::function<QVariantMap()> m_textParamSource;
+    std::function<void(const QStringList &, const QVariantMap &)> m_missingFontHandler;
 };

@@ -238,13 +238,14 @@ void CTextObject::OnQPainterDraw(QPainter *painter)
         doc->documentLayout()->draw(painter, context);
     }
     painter->restore();
+    drawNumberMark(painter);
 }
 
 bool CTextObject::getAllAttributes(QVariantMap &attributes)
 {
     attributes = m_params;
     attributes.insert(QStringLiteral("text"), plainText());
-    attributes.insert(QStringLiteral("not_found_font"), false);
+    attributes.insert(QStringLiteral("not_found_font"), !missingFamilies().isEmpty());
     attributes.insert(QStringLiteral("current_status"), m_editing);
     attributes.insert(QStringLiteral("text_editflag"), m_editing);
     const QTextCursor cursor = textCursor();
@@ -338,12 +339,11 @@ bool CTextObject::GetSpecialProperty(int id, QDataStream &stream)
         stream << answer;
         return stream.status() == QDataStream::Ok;
     }
-    case SP_TEXT_MISSING_FONTS:
-        // Every family falls back to an installed one; none is reported missing yet.
-        stream << qint32(0);
-        return stream.status() == QDataStream::Ok;
-    default:
-        return CBaseObject::GetSpecialProperty(id, stream);
+    default: {
+        bool handled = false;
+        const bool answered = textQuestion(id, stream, handled);
+        return handled ? answered : CBaseObject::GetSpecialProperty(id, stream);
+    }
     }
 }
 
@@ -357,7 +357,9 @@ bool CTextObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
         endEditing();
         return true;
     }
-    return CBaseObject::SetSpecialProperty(id, stream, flag);
+    bool handled = false;
+    const bool done = textCommand(id, stream, handled);
+    return handled ? done : CBaseObject::SetSpecialProperty(id, stream, flag);
 }
 
 bool CTextObject::save(QDataStream &stream)
