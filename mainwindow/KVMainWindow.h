@@ -1254,6 +1254,23 @@ public:
     // The text tool's set-up: cursor, textAttribute seed, painter released.
     Q_INVOKABLE void doInsertTextV2();
     void updateTextLayerName(CKVRootObject *obj, bool editing);
+    // Text parameter editing: "startview" begins, an empty action previews,
+    // "confirm" makes it final, "cancel" returns to the start. The three-argument
+    // form leaves the before-state to the text; the one-argument form (action in
+    // the map, only with "shape") keeps it here and records one undo step.
+    Q_INVOKABLE void setTextParam(const QVariantMap &params, const QString &action, bool useDefaultFont);
+    Q_INVOKABLE void setTextParam(const QVariantMap &params, const QString &action);
+    Q_INVOKABLE void setTextParam(const QVariantMap &params);
+    Q_INVOKABLE void setTextWarp(int style, double warp, double sh, double sv, Qt::Orientation orientation,
+                                 bool confirm);
+    Q_INVOKABLE QVariantMap getTextScaleValue();
+    Q_INVOKABLE void setTextObjectEndEdit();
+    Q_INVOKABLE void doTextEndEdit();
+    Q_INVOKABLE void text2shape();
+    Q_INVOKABLE void doArtTextSwitch();
+    Q_INVOKABLE void setSvgArtTextParam(const QVariantMap &params, bool bRelation = false);
+    // The missing-font dialog; font replacement comes with the font side.
+    Q_INVOKABLE void showFontNotFoundDlg(const QStringList &families, const QVariantMap &params);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);

@@ -339,7 +339,7 @@ void CKVMainWindowToolHost::resetMouseState()
 
 void CKVMainWindowToolHost::setTextObjectEndEdit()
 {
-    // Text editing comes with the text tool: no edit is open to end.
+    m_window->setTextObjectEndEdit();
 }
 
 void CKVMainWindowToolHost::resetImageEditHandles()

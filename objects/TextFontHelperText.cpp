@@ -58,6 +58,8 @@ QByteArray ask(CKVRootObject *obj, int id, bool &answered)
     return bytes;
 }
 
+// The page's replacement flag for the geometry (size, rotation, position).
+constexpr int kReplaceGeometry = 0x1;
 // Families a text may list in its answer.
 constexpr int kMaxMissingFamilies = 1000;
 
@@ -284,7 +286,9 @@ CKVRootObject *CTextFontHelper::textToShape(CKVRootObject *obj)
         qCWarning(lcTextHelper) << "text to shape: the outline could not be loaded from" << path;
         return nullptr;
     }
-    page->replaceObject(shape, obj, 0xFFFF);
+    // Everything but the geometry passes to the shape: the text's size and
+    // rotation would squeeze and turn an outline that is turned already.
+    page->replaceObject(shape, obj, 0xFFFF & ~kReplaceGeometry);
     page->addObject(shape, sceneRect.topLeft(), true, true);
     shape->setCenterPos(sceneRect.center(), shape->getSize());
     page->removeObject(obj, true);
