@@ -74,7 +74,11 @@ QVariantMap plainValues(const QVariantMap &map)
 {
     QVariantMap out;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (isPlainValue(it.value()))
+        // A colour is kept by its name, alpha included.
+        if (it.value().userType() == QMetaType::QColor) {
+            const QColor colour = it.value().value<QColor>();
+            out.insert(it.key(), colour.isValid() ? colour.name(QColor::HexArgb) : QString());
+        } else if (isPlainValue(it.value()))
             out.insert(it.key(), it.value());
     }
     return out;
@@ -132,6 +136,11 @@ bool CTextObject::isEmpty()
 void CTextObject::relayout()
 {
     QTextDocument *doc = document();
+    if (m_boxFixed) {
+        // Art text fills the box the program gave it.
+        doc->setTextWidth(m_objRect.width() > 0 ? m_objRect.width() : -1);
+        return;
+    }
     const bool wrap = m_params.value(QStringLiteral("text_wordwrap")).toBool();
     doc->setTextWidth(wrap && m_objRect.width() > 0 ? m_objRect.width() : -1);
     QSizeF size = doc->size();
@@ -185,8 +194,29 @@ void CTextObject::applyParameters()
         colour.setAlphaF(colour.alphaF() * percent / 100.0);
     }
 
+    const bool art = GetType() == OT_ART_TEXT;
+    if (art) {
+        // Art text: filled with "color" unless the fill is off, outlined with "pen_color".
+        const QVariant fill = m_params.contains(QStringLiteral("fillcolor")) ? m_params.value(QStringLiteral("fillcolor"))
+                                                                           : m_params.value(QStringLiteral("color"));
+        colour = QColor(fill.toString());
+        if (!colour.isValid())
+            colour = Qt::red;
+        if (m_params.contains(QStringLiteral("transparent")) && m_params.value(QStringLiteral("transparent")).toInt() == 0)
+            colour = Qt::transparent;
+    }
+
     // The whole text takes the map's character format and alignment.
     QTextCharFormat format;
+    if (art) {
+        const QColor outline(m_params.value(QStringLiteral("pen_color")).toString());
+        const int width = qBound(0, m_params.value(QStringLiteral("pen_width")).toInt(), 100);
+        format.setTextOutline(outline.isValid() && outline.alpha() > 0 && width > 0 ? QPen(outline, width) : QPen(Qt::NoPen));
+        // Letter spacing in thousandths of the font size.
+        const int spacing = qBound(-500, m_params.value(QStringLiteral("font_letterspacing")).toInt(), 1000);
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(font.pointSizeF() * spacing / 1000.0);
+    }
     format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     format.setFontFamily(font.family());
     format.setFontPointSize(font.pointSizeF());
@@ -198,6 +228,10 @@ void CTextObject::applyParameters()
     format.setForeground(colour);
     QTextBlockFormat block;
     block.setAlignment(alignmentOf(m_params.value(QStringLiteral("textalignment")).toInt()));
+    if (art) {
+        const int rows = qBound(0, m_params.value(QStringLiteral("font_rowspacing")).toInt(), 500);
+        block.setLineHeight(rows, QTextBlockFormat::LineDistanceHeight);
+    }
     QTextCursor cursor(doc);
     cursor.select(QTextCursor::Document);
     cursor.mergeCharFormat(format);
@@ -368,6 +402,8 @@ bool CTextObject::save(QDataStream &stream)
         return false;
     QVariantMap params = plainValues(m_params);
     params.insert(QStringLiteral("text"), plainText());
+    if (m_boxFixed)
+        params.insert(QStringLiteral("box_fixed"), true);
     stream << kTextRecordVersion << params << document()->toHtml();
     return stream.status() == QDataStream::Ok;
 }
@@ -394,6 +430,7 @@ bool CTextObject::load(QDataStream &stream)
     }
     params = plainValues(params);
     params.remove(QStringLiteral("text"));
+    m_boxFixed = GetType() == OT_ART_TEXT && params.take(QStringLiteral("box_fixed")).toBool();
     m_params = params;
     endEditing();
     {

@@ -383,3 +383,18 @@ void CTextObject::drawNumberMark(QPainter *painter)
     painter->drawText(badge, Qt::AlignCenter, m_numberMark);
     painter->restore();
 }
+
+void CTextObject::setSize(const QSizeF &size, bool undo, bool notify)
+{
+    if (GetType() == OT_ART_TEXT && size.width() > 0 && size.height() > 0)
+        m_boxFixed = true;
+    CBaseObject::setSize(size, undo, notify);
+    relayout();
+}
+
+int CTextObject::getMyPenWidth()
+{
+    if (GetType() != OT_ART_TEXT)
+        return CBaseObject::getMyPenWidth();
+    return qBound(0, m_params.value(QStringLiteral("pen_width")).toInt(), 100);
+}

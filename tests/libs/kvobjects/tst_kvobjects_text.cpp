@@ -259,7 +259,9 @@ private slots:
         CKVRootObject *obj = GetFramework()->createObject(OT_TEXT, 0, true);
         QVERIFY(obj);
         obj->setAllAttributes(kDressed, true);
-        obj->setAllAttributes({{QStringLiteral("odd"), QColor(Qt::red)}, {QStringLiteral("text_init_flag"), true}},
+        obj->setAllAttributes({{QStringLiteral("odd"), QPointF(1, 2)},
+                               {QStringLiteral("color"), QColor(0, 128, 255, 200)},
+                               {QStringLiteral("text_init_flag"), true}},
                               true);
         QTextCursor cursor(textOf(obj)->document());
         cursor.setPosition(1);
@@ -286,6 +288,8 @@ private slots:
         QVariantMap reported;
         copy->getAllAttributes(reported);
         QVERIFY(!reported.contains(QStringLiteral("odd")));
+        // A colour is kept by its name.
+        QCOMPARE(reported.value(QStringLiteral("color")).toString(), QStringLiteral("#c80080ff"));
         QCOMPARE(reported.value(QStringLiteral("font_pointsize")).toInt(), 24);
         QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
         copy->Release();
@@ -478,6 +482,37 @@ private slots:
         QVERIFY(askState(text, 0));
         QVERIFY(text->SetSpecialProperty(SP_TEXT_120, QByteArray(), false));
         QVERIFY(!askState(text, 0));
+    }
+
+    // Art text keeps the box it is given (also through a record), fills with
+    // "color" unless the fill is off and outlines with "pen_color".
+    void artTextBoxFillAndOutline()
+    {
+        TextFixture fixture;
+        CKVRootObject *obj = GetFramework()->createObject(OT_ART_TEXT, 0, true);
+        obj->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Art")},
+                               {QStringLiteral("color"), QColor(0, 0, 255)},
+                               {QStringLiteral("pen_color"), QStringLiteral("#FF00FF00")},
+                               {QStringLiteral("pen_width"), 2}},
+                              true);
+        obj->setSize(QSizeF(500, 80), false, true);
+        obj->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Longer art text")}}, true);
+        QCOMPARE(obj->getSize(), QSizeF(500, 80));
+        QTextCursor cursor(textOf(obj)->document());
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(cursor.charFormat().textOutline().color(), QColor(0, 255, 0));
+        obj->setAllAttributes({{QStringLiteral("transparent"), 0}}, true);
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color().alpha(), 0);
+
+        FramedRecord record;
+        QCOMPARE(FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(obj), record), FramedReadResult::Ok);
+        CKVRootObject *copy = FramedRecordIO::createObject(record, nullptr);
+        QVERIFY(textOf(copy));
+        QCOMPARE(copy->getSize(), QSizeF(500, 80));
+        copy->Release();
+        obj->Release();
     }
 };
 

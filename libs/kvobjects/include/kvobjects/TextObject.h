@@ -49,6 +49,11 @@ public:
     bool load(QDataStream &stream) override;
     QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
     bool isEmpty() override;
+    // Art text keeps the box it is given; a text sizes itself to its content.
+    void setSize(const QSizeF &size, bool undo, bool notify) override;
+    using CBaseObject::setSize;
+    // Art text: its outline width.
+    int getMyPenWidth() override;
     // The glyph outlines of the text in object coordinates.
     QPainterPath getClientPath() override;
 
@@ -88,6 +93,7 @@ private:
 
     QVariantMap m_params;
     bool m_editing = false;
+    bool m_boxFixed = false;
     QString m_numberMark;
     // The state at special property 114; empty optional when no edit is open.
     bool m_hasEditBefore = false;
