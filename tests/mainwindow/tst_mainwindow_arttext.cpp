@@ -211,6 +211,40 @@ private slots:
         QCOMPARE(m_window->extendStrokeWidth(QRectF(10, 10, 100, 50), nullptr), QRectF(10, 10, 100, 50));
     }
 
+
+    // An SVG object adopts the art text inserted while it is selected; panel
+    // changes reach that child through its parent.
+    void svgObjectHoldsArtText()
+    {
+        IKvPage *page = m_window->getCurrentPage();
+        CKVRootObject *svg = m_framework->createObject(OT_SVG, -1, true);
+        QVERIFY(svg);
+        QVERIFY(page->addObject(svg, QPointF(100, 100), true, false));
+        svg->setSize(QSizeF(400, 300), false, true);
+        select(svg);
+        m_window->doInsertArtText(QStringLiteral("Inside"));
+        CKVRootObject *art = nullptr;
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            if (obj->GetType() == OT_ART_TEXT)
+                art = obj;
+        }
+        QVERIFY(art);
+        QCOMPARE(art->parentObject(), svg);
+
+        select(art);
+        QSignalSpy published(m_window, &CKVMainWindow::updateArtTextAttribute);
+        m_window->setSvgArtTextParam({{QStringLiteral("font_bold"), true}});
+        QVERIFY(attributesOf(art).value(QStringLiteral("font_bold")).toBool());
+        QCOMPARE(published.count(), 1);
+
+        // A stand-alone SVG object has no parent: nothing changes, nothing is said.
+        select(svg);
+        published.clear();
+        m_window->setSvgArtTextParam({{QStringLiteral("font_italic"), true}});
+        QCOMPARE(published.count(), 0);
+        QVERIFY(!attributesOf(art).value(QStringLiteral("font_italic")).toBool());
+    }
+
 private:
     QList<CKVRootObject *> artTexts()
     {

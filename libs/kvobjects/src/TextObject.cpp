@@ -111,9 +111,13 @@ CTextObject::CTextObject(int type, int kind, bool isNew) : CBaseObject(kind, isN
         update();
     });
     relayout();
+    registerKey();
 }
 
-CTextObject::~CTextObject() = default;
+CTextObject::~CTextObject()
+{
+    unregisterKey();
+}
 
 QString CTextObject::plainText() const
 {

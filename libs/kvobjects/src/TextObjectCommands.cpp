@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRawFont>
+#include <QHash>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -91,7 +92,33 @@ bool isInstalled(const QString &family, const QSet<QString> &installed)
     return resolved.compare(family, Qt::CaseInsensitive) == 0;
 }
 
+// Every live text; looked up by the key it has now (a load may renumber it).
+QSet<CTextObject *> &liveTexts()
+{
+    static QSet<CTextObject *> texts;
+    return texts;
+}
+
 } // namespace
+
+void CTextObject::registerKey()
+{
+    liveTexts().insert(this);
+}
+
+void CTextObject::unregisterKey()
+{
+    liveTexts().remove(this);
+}
+
+CTextObject *CTextObject::findByKey(const QString &key)
+{
+    for (CTextObject *text : qAsConst(liveTexts())) {
+        if (text->getObjectKey() == key)
+            return text;
+    }
+    return nullptr;
+}
 
 CTextObject::State CTextObject::state() const
 {

@@ -36,6 +36,9 @@ public:
     explicit CTextObject(int type = 7, int kind = -1, bool isNew = false);
     ~CTextObject() override;
 
+    // A live text or art text by its object key (GUI thread); null when gone.
+    static CTextObject *findByKey(const QString &key);
+
     bool isEditing() const { return m_editing; }
     QString plainText() const;
 
@@ -84,6 +87,8 @@ private:
     void beginEditing();
     void endEditing();
 
+    void registerKey();
+    void unregisterKey();
     void replaceFamily(const QString &oldFamily, const QString &newFamily);
     bool replaceFontCommand(QDataStream &stream);
     // The numbered commands and questions; `handled` false leaves the number to the base.
