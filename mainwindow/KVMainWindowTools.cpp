@@ -307,9 +307,9 @@ void CKVMainWindowToolHost::doInsertTextV2()
     m_window->doInsertTextV2();
 }
 
-void CKVMainWindowToolHost::doInsertArtText(const QString &)
+void CKVMainWindowToolHost::doInsertArtText(const QString &text)
 {
-    logUnavailable("doInsertArtText");
+    m_window->doInsertArtText(text);
 }
 
 void CKVMainWindowToolHost::doSelectShapeTool()

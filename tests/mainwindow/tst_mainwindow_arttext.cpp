@@ -1,7 +1,9 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/BaseObject.h>
@@ -119,7 +121,10 @@ private slots:
     // The tool's art text: an empty text showing the placeholder word.
     void artTextFromTheTool()
     {
-        m_window->doInsertArtText();
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        QVERIFY(tools);
+        tools->setToolType(CZoToolController::ARTTEXT, QVariantMap(), true);
+        QCOMPARE(tools->getToolType(), int(CZoToolController::SELECT));
         const QList<CKVRootObject *> art = artTexts();
         QCOMPARE(art.size(), 1);
         const QVariantMap record = attributesOf(art.first());

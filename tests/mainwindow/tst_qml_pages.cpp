@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("effect list") << "KvObjectEffectPanel.qml" << "" << false << true;
         QTest::newRow("filter list") << "KvObjectFilterPanel.qml" << "" << false << true;
         QTest::newRow("frosted glass") << "KvObjectFrostedGlass.qml" << "" << true << true;
+        QTest::newRow("text warp") << "KvTextWarp.qml" << "" << true << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;

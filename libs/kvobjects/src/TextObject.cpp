@@ -257,6 +257,21 @@ void CTextObject::OnQPainterDraw(QPainter *painter)
     QTextDocument *doc = document();
     painter->save();
     painter->translate(m_objRect.topLeft());
+    if (!m_editing && !doc->isEmpty() && isWarped()) {
+        // A warped text is drawn from its bent outline.
+        painter->restore();
+        QTextCursor first(doc);
+        first.setPosition(1);
+        const QTextCharFormat format = first.charFormat();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(format.hasProperty(QTextFormat::TextOutline) ? format.textOutline() : QPen(Qt::NoPen));
+        painter->setBrush(format.foreground());
+        painter->drawPath(getClientPath());
+        painter->restore();
+        drawNumberMark(painter);
+        return;
+    }
     if (doc->isEmpty() && !m_editing) {
         const QString placeholder = m_params.value(QStringLiteral("defaultword")).toString();
         painter->setFont(doc->defaultFont());

@@ -24,6 +24,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <cmath>
+
 namespace {
 
 // Longest family name a command may carry.
@@ -365,7 +367,72 @@ bool CTextObject::textQuestion(int id, QDataStream &stream, bool &handled)
     }
 }
 
+bool CTextObject::isWarped() const
+{
+    if (m_params.value(QStringLiteral("warp_style")).toInt() <= 0)
+        return false;
+    for (const char *key : {"warp_value", "warp_horizontal_value", "warp_vertical_value"}) {
+        if (m_params.value(QLatin1String(key)).toInt() != 0)
+            return true;
+    }
+    return false;
+}
+
+QPainterPath CTextObject::warpedPath(const QPainterPath &path) const
+{
+    if (!isWarped() || path.isEmpty())
+        return path;
+    const int style = m_params.value(QStringLiteral("warp_style")).toInt();
+    const double bend = m_params.value(QStringLiteral("warp_value")).toInt() / 100.0;
+    const double hd = m_params.value(QStringLiteral("warp_horizontal_value")).toInt() / 100.0;
+    const double vd = m_params.value(QStringLiteral("warp_vertical_value")).toInt() / 100.0;
+    const bool vertical = m_params.value(QStringLiteral("warp_oriention")).toInt() == 2;
+    const QRectF box = path.boundingRect();
+    if (box.width() <= 0 || box.height() <= 0)
+        return path;
+    QPainterPath out = path;
+    for (int i = 0; i < out.elementCount(); ++i) {
+        const QPainterPath::Element e = out.elementAt(i);
+        // u runs along the text, t across it.
+        double u = (e.x - box.left()) / box.width();
+        double t = (e.y - box.top()) / box.height();
+        if (vertical)
+            std::swap(u, t);
+        const double across = vertical ? box.width() : box.height();
+        double shift = 0;
+        switch (style) {
+        case 3: // bulge: both edges move apart in the middle
+            shift = -bend * across * 0.5 * std::sin(M_PI * u) * (1 - 2 * t);
+            break;
+        case 4: // flag
+        case 5: // wave
+            shift = -bend * across * 0.5 * std::sin(2 * M_PI * u);
+            break;
+        default: // arc and arch
+            shift = -bend * across * 0.5 * std::sin(M_PI * u);
+            break;
+        }
+        double x = e.x;
+        double y = e.y;
+        if (vertical)
+            x += shift;
+        else
+            y += shift;
+        // Distortions: one side wider than the other.
+        const QPointF c = box.center();
+        x = c.x() + (x - c.x()) * (1 + hd * ((e.y - box.top()) / box.height() - 0.5));
+        y = c.y() + (y - c.y()) * (1 + vd * ((e.x - box.left()) / box.width() - 0.5));
+        out.setElementPositionAt(i, x, y);
+    }
+    return out;
+}
+
 QPainterPath CTextObject::getClientPath()
+{
+    return warpedPath(glyphOutline());
+}
+
+QPainterPath CTextObject::glyphOutline() const
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);

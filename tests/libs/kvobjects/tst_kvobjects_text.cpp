@@ -18,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -478,6 +479,24 @@ private slots:
         const QPainterPath outline = text->getClientPath();
         QVERIFY(!outline.isEmpty());
         QVERIFY(text->boundingRect().adjusted(-1, -1, 1, 1).contains(outline.boundingRect()));
+        // An arc bends the outline: the middle rises above the ends.
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_118, payloadOf(qint32(1), 0.5, 0.0, 0.0, qint32(1), true), false));
+        const QRectF bent = text->getClientPath().boundingRect();
+        QVERIFY(bent.top() < outline.boundingRect().top() - 1);
+        QCOMPARE(bent.width(), outline.boundingRect().width());
+        QImage drawn(text->boundingRect().size().toSize() + QSize(0, 40), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.translate(0, 20);
+            text->OnQPainterDraw(&painter);
+        }
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y) {
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = qAlpha(drawn.pixel(x, y)) > 0;
+        }
+        QVERIFY(inked);
         QVERIFY(text->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false));
         QVERIFY(askState(text, 0));
         QVERIFY(text->SetSpecialProperty(SP_TEXT_120, QByteArray(), false));

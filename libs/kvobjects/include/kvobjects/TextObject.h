@@ -95,6 +95,10 @@ private:
     bool textCommand(int id, QDataStream &stream, bool &handled);
     bool textQuestion(int id, QDataStream &stream, bool &handled);
     void drawNumberMark(QPainter *painter);
+    // The glyphs unwarped, and bent as the warp values say.
+    QPainterPath glyphOutline() const;
+    bool isWarped() const;
+    QPainterPath warpedPath(const QPainterPath &path) const;
 
     QVariantMap m_params;
     bool m_editing = false;
