@@ -273,6 +273,13 @@ private slots:
         QCOMPARE(pageObjects(), QList<CKVRootObject *>{text});
         QVERIFY(text->GetGraphicsItemPtr()->isSelected());
         QVERIFY(!CTextFontHelper::instance()->textToShape(nullptr));
+        // An empty text has no outline: nothing is made, no step is recorded.
+        CKVRootObject *empty = addText(QString(), QPointF(40, 200));
+        select({empty});
+        const int steps = CUndoRedo::GetInstance()->count();
+        m_window->text2shape();
+        QCOMPARE(pageObjects(), (QList<CKVRootObject *>{text, empty}));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps);
     }
 
     void artTextSwitchAndSvgParams()

@@ -351,6 +351,9 @@ private slots:
                                     << QStringLiteral("text") << QVariant(QStringLiteral("Hello!?"));
         QTest::newRow("109 empty") << int(SP_TEXT_109) << payloadOf(QString()) << false << QStringLiteral("text")
                                    << QVariant(QStringLiteral("Hello"));
+        QTest::newRow("109 into a long text") << int(SP_TEXT_109) << payloadOf(QString(100000, QLatin1Char('y')))
+                                              << true << QStringLiteral("text")
+                                              << QVariant(QStringLiteral("Hello") + QString(100000, QLatin1Char('y')));
         QTest::newRow("110 scale") << int(SP_TEXT_110) << payloadOf(qint32(0), 2.0, 1.5) << true
                                    << QStringLiteral("font_pointsize") << QVariant(36);
         QTest::newRow("110 zero factor") << int(SP_TEXT_110) << payloadOf(qint32(0), 0.0, 1.0) << false
