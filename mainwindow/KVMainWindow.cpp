@@ -223,6 +223,11 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
         const QVariant remembered = window ? window->userOperRecord().value(QStringLiteral("textparam")) : QVariant();
         return remembered.userType() == QMetaType::QVariantMap ? remembered.toMap() : QVariantMap();
     });
+    CTextFontHelper::instance()->setMissingFontHandler(
+        [window = QPointer<CKVMainWindow>(this)](const QStringList &families, const QVariantMap &params) {
+            if (window)
+                window->showFontNotFoundDlg(families, params);
+        });
 
     // Files of a later start of the program; connected before it listens, so
     // files handed over while this one was starting are not lost.

@@ -1380,6 +1380,40 @@ public:
     // The text tool's set-up: cursor, textAttribute seed, painter released.
     Q_INVOKABLE void doInsertTextV2();
     void updateTextLayerName(CKVRootObject *obj, bool editing);
+    // Text parameter editing: "startview" begins, an empty action previews,
+    // "confirm" makes it final, "cancel" returns to the start. The three-argument
+    // form leaves the before-state to the text; the one-argument form (action in
+    // the map, only with "shape") keeps it here and records one undo step.
+    Q_INVOKABLE void setTextParam(const QVariantMap &params, const QString &action, bool useDefaultFont);
+    Q_INVOKABLE void setTextParam(const QVariantMap &params, const QString &action);
+    Q_INVOKABLE void setTextParam(const QVariantMap &params);
+    Q_INVOKABLE void setTextWarp(int style, double warp, double sh, double sv, Qt::Orientation orientation,
+                                 bool confirm);
+    Q_INVOKABLE QVariantMap getTextScaleValue();
+    Q_INVOKABLE void setTextObjectEndEdit();
+    Q_INVOKABLE void doTextEndEdit();
+    Q_INVOKABLE void text2shape();
+    Q_INVOKABLE void doArtTextSwitch();
+    Q_INVOKABLE void setSvgArtTextParam(const QVariantMap &params, bool bRelation = false);
+    // The missing-font dialog; font replacement comes with the font side.
+    Q_INVOKABLE void showFontNotFoundDlg(const QStringList &families, const QVariantMap &params);
+    // Art text with the remembered art-text parameters (a null text: the tool's empty one).
+    Q_INVOKABLE void doInsertArtText(const QString &strInputText);
+    Q_INVOKABLE void doInsertArtText();
+    // Generated text, one clause per line, sized to the page; empty: nothing.
+    Q_INVOKABLE void doInsertAIText(const QString &strText);
+    // A writing material into the selected object, or new art text.
+    Q_INVOKABLE void doInsertWritingMaterial(const QString &strMaterial);
+    Q_INVOKABLE void doSvgInsertWritingMaterial(const QString &strMaterial);
+    Q_INVOKABLE void emptyWritingMaterial();
+    Q_INVOKABLE void setBoolAiText(bool bState);
+    Q_INVOKABLE bool getBoolAiText() const;
+    Q_INVOKABLE void aiText(const QString &strAIOperType, int iAITextType);
+    // Art-text panel changes: a preview, or a confirmed change as one undo step.
+    Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
+    QRectF extendStrokeWidth(const QRectF &rcObj, CKVRootObject *pObj);
+    CKVRootObject *dressNewArtText(CKVRootObject *obj, const QVariantMap &record, const QSizeF &box);
+    void publishArtTextRecord(const QVariantMap &record);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);

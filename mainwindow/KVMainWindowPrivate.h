@@ -434,6 +434,8 @@ struct MainWindowInsertState
     // The selected object's other parameters at the last "startview".
     QVariantMap editSnapshot;
     QVariantMap textParamCancelCopy;
+    // The next AI reply arriving as a writing material becomes new art text.
+    bool aiTextFlag = false;
     // The picture browser's folder while its list is empty, and the last dropped picture.
     QString browserDefaultFolder;
     QString dropImageName;

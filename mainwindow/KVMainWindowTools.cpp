@@ -315,9 +315,9 @@ void CKVMainWindowToolHost::doInsertTextV2()
     m_window->doInsertTextV2();
 }
 
-void CKVMainWindowToolHost::doInsertArtText(const QString &)
+void CKVMainWindowToolHost::doInsertArtText(const QString &text)
 {
-    logUnavailable("doInsertArtText");
+    m_window->doInsertArtText(text);
 }
 
 void CKVMainWindowToolHost::doSelectShapeTool()
@@ -347,7 +347,7 @@ void CKVMainWindowToolHost::resetMouseState()
 
 void CKVMainWindowToolHost::setTextObjectEndEdit()
 {
-    // Text editing comes with the text tool: no edit is open to end.
+    m_window->setTextObjectEndEdit();
 }
 
 void CKVMainWindowToolHost::resetImageEditHandles()

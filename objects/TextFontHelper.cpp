@@ -111,10 +111,3 @@ void CTextFontHelper::updateTextAttribute(CKVRootObject *obj)
     if (auto *item = dynamic_cast<CBaseObject *>(obj))
         item->setSelected(true);
 }
-
-void CTextFontHelper::setTextScale(CKVRootObject *obj, int resolution, double widthScale, double heightScale)
-{
-    if (!obj)
-        return;
-    emit textScaled(obj->getObjectKey(), resolution, widthScale, heightScale);
-}

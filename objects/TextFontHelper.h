@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -32,10 +33,32 @@ public:
     // The main window hands over its remembered text parameters ("textparam")
     // through this; an empty function means no window.
     void setTextParamSource(std::function<QVariantMap()> source);
-    // A text object follows a new document resolution and page scale. Its
-    // own layout comes with the text objects: until then the call is only
-    // announced (textScaled) and the text keeps its font size.
-    void setTextScale(CKVRootObject *obj, int resolution, double widthScale, double heightScale);
+
+    // The text commands. Every operation acts on a text object only; without
+    // an object it takes the current one (the single selected object of the
+    // current page) and does nothing when there is none.
+    static CKVRootObject *currentObject();
+    // False only when the edit was refused because the text uses missing fonts.
+    bool applyTextParam(const QVariantMap &params, const QString &action, CKVRootObject *obj = nullptr);
+    bool queryTextState(int state) const { return queryTextState(state, currentObject()); }
+    void endTextEdit(CKVRootObject *obj = nullptr);
+    void insertWritingMaterial(CKVRootObject *obj, const QString &text);
+    // A text follows a new document resolution or page scale (mode, then the
+    // horizontal and vertical factors); the change is also announced.
+    void setTextScale(CKVRootObject *obj, int mode, double horizontal, double vertical);
+    QStringList getTextFontFamilies(CKVRootObject *obj) const;
+    void replaceTextFont(CKVRootObject *obj, const QString &oldFamily, const QString &newFamily,
+                         const QString &action);
+    void setTextNumberMark(CKVRootObject *obj, bool show, const QString &label);
+    void setTextWarp(CKVRootObject *obj, int style, double warp, double sh, double sv, int orientation,
+                     bool confirm);
+    // The outputs keep the caller's values when the object does not answer.
+    void getTextScale(CKVRootObject *obj, bool &horizontal, double &xScale, double &yScale) const;
+    // The text's outline as a new SVG shape in the text's place, one undo step;
+    // null (and nothing changed) when the text cannot be converted.
+    CKVRootObject *textToShape(CKVRootObject *obj);
+    // Who opens the missing-font dialog (the main window); none: nobody is told.
+    void setMissingFontHandler(std::function<void(const QStringList &, const QVariantMap &)> handler);
 
 signals:
     void textScaled(const QString &objectKey, int resolution, double widthScale, double heightScale);
@@ -45,4 +68,5 @@ private:
 
     CObjectListModel *m_fontModel;
     std::function<QVariantMap()> m_textParamSource;
+    std::function<void(const QStringList &, const QVariantMap &)> m_missingFontHandler;
 };

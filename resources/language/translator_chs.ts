@@ -115,5 +115,9 @@
         <source>IDS_BTN_CLOSE</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>IDS_TEXT_DEFAULT_FONT1</source>
+        <translation>Noto Sans CJK SC</translation>
+    </message>
 </context>
 </TS>

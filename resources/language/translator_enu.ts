@@ -115,5 +115,9 @@
         <source>IDS_BTN_CLOSE</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>IDS_TEXT_DEFAULT_FONT1</source>
+        <translation>DejaVu Sans</translation>
+    </message>
 </context>
 </TS>

@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("polar projection") << "KvObjectStereographicProjection.qml" << "" << true << true;
         QTest::newRow("stylize") << "KvObjectSettingEffectCustomStylize.qml" << "optype=color&opkey=effectcolor&opColor="
                                  << false << true;
+        QTest::newRow("text warp") << "KvTextWarp.qml" << "" << true << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;

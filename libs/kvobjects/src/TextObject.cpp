@@ -74,7 +74,11 @@ QVariantMap plainValues(const QVariantMap &map)
 {
     QVariantMap out;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (isPlainValue(it.value()))
+        // A colour is kept by its name, alpha included.
+        if (it.value().userType() == QMetaType::QColor) {
+            const QColor colour = it.value().value<QColor>();
+            out.insert(it.key(), colour.isValid() ? colour.name(QColor::HexArgb) : QString());
+        } else if (isPlainValue(it.value()))
             out.insert(it.key(), it.value());
     }
     return out;
@@ -107,9 +111,13 @@ CTextObject::CTextObject(int type, int kind, bool isNew) : CBaseObject(kind, isN
         update();
     });
     relayout();
+    registerKey();
 }
 
-CTextObject::~CTextObject() = default;
+CTextObject::~CTextObject()
+{
+    unregisterKey();
+}
 
 QString CTextObject::plainText() const
 {
@@ -132,6 +140,11 @@ bool CTextObject::isEmpty()
 void CTextObject::relayout()
 {
     QTextDocument *doc = document();
+    if (m_boxFixed) {
+        // Art text fills the box the program gave it.
+        doc->setTextWidth(m_objRect.width() > 0 ? m_objRect.width() : -1);
+        return;
+    }
     const bool wrap = m_params.value(QStringLiteral("text_wordwrap")).toBool();
     doc->setTextWidth(wrap && m_objRect.width() > 0 ? m_objRect.width() : -1);
     QSizeF size = doc->size();
@@ -185,8 +198,29 @@ void CTextObject::applyParameters()
         colour.setAlphaF(colour.alphaF() * percent / 100.0);
     }
 
+    const bool art = GetType() == OT_ART_TEXT;
+    if (art) {
+        // Art text: filled with "color" unless the fill is off, outlined with "pen_color".
+        const QVariant fill = m_params.contains(QStringLiteral("fillcolor")) ? m_params.value(QStringLiteral("fillcolor"))
+                                                                           : m_params.value(QStringLiteral("color"));
+        colour = QColor(fill.toString());
+        if (!colour.isValid())
+            colour = Qt::red;
+        if (m_params.contains(QStringLiteral("transparent")) && m_params.value(QStringLiteral("transparent")).toInt() == 0)
+            colour = Qt::transparent;
+    }
+
     // The whole text takes the map's character format and alignment.
     QTextCharFormat format;
+    if (art) {
+        const QColor outline(m_params.value(QStringLiteral("pen_color")).toString());
+        const int width = qBound(0, m_params.value(QStringLiteral("pen_width")).toInt(), 100);
+        format.setTextOutline(outline.isValid() && outline.alpha() > 0 && width > 0 ? QPen(outline, width) : QPen(Qt::NoPen));
+        // Letter spacing in thousandths of the font size.
+        const int spacing = qBound(-500, m_params.value(QStringLiteral("font_letterspacing")).toInt(), 1000);
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(font.pointSizeF() * spacing / 1000.0);
+    }
     format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     format.setFontFamily(font.family());
     format.setFontPointSize(font.pointSizeF());
@@ -198,6 +232,10 @@ void CTextObject::applyParameters()
     format.setForeground(colour);
     QTextBlockFormat block;
     block.setAlignment(alignmentOf(m_params.value(QStringLiteral("textalignment")).toInt()));
+    if (art) {
+        const int rows = qBound(0, m_params.value(QStringLiteral("font_rowspacing")).toInt(), 500);
+        block.setLineHeight(rows, QTextBlockFormat::LineDistanceHeight);
+    }
     QTextCursor cursor(doc);
     cursor.select(QTextCursor::Document);
     cursor.mergeCharFormat(format);
@@ -219,6 +257,21 @@ void CTextObject::OnQPainterDraw(QPainter *painter)
     QTextDocument *doc = document();
     painter->save();
     painter->translate(m_objRect.topLeft());
+    if (!m_editing && !doc->isEmpty() && isWarped()) {
+        // A warped text is drawn from its bent outline.
+        painter->restore();
+        QTextCursor first(doc);
+        first.setPosition(1);
+        const QTextCharFormat format = first.charFormat();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(format.hasProperty(QTextFormat::TextOutline) ? format.textOutline() : QPen(Qt::NoPen));
+        painter->setBrush(format.foreground());
+        painter->drawPath(getClientPath());
+        painter->restore();
+        drawNumberMark(painter);
+        return;
+    }
     if (doc->isEmpty() && !m_editing) {
         const QString placeholder = m_params.value(QStringLiteral("defaultword")).toString();
         painter->setFont(doc->defaultFont());
@@ -238,13 +291,14 @@ void CTextObject::OnQPainterDraw(QPainter *painter)
         doc->documentLayout()->draw(painter, context);
     }
     painter->restore();
+    drawNumberMark(painter);
 }
 
 bool CTextObject::getAllAttributes(QVariantMap &attributes)
 {
     attributes = m_params;
     attributes.insert(QStringLiteral("text"), plainText());
-    attributes.insert(QStringLiteral("not_found_font"), false);
+    attributes.insert(QStringLiteral("not_found_font"), !missingFamilies().isEmpty());
     attributes.insert(QStringLiteral("current_status"), m_editing);
     attributes.insert(QStringLiteral("text_editflag"), m_editing);
     const QTextCursor cursor = textCursor();
@@ -338,12 +392,11 @@ bool CTextObject::GetSpecialProperty(int id, QDataStream &stream)
         stream << answer;
         return stream.status() == QDataStream::Ok;
     }
-    case SP_TEXT_MISSING_FONTS:
-        // Every family falls back to an installed one; none is reported missing yet.
-        stream << qint32(0);
-        return stream.status() == QDataStream::Ok;
-    default:
-        return CBaseObject::GetSpecialProperty(id, stream);
+    default: {
+        bool handled = false;
+        const bool answered = textQuestion(id, stream, handled);
+        return handled ? answered : CBaseObject::GetSpecialProperty(id, stream);
+    }
     }
 }
 
@@ -357,7 +410,9 @@ bool CTextObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
         endEditing();
         return true;
     }
-    return CBaseObject::SetSpecialProperty(id, stream, flag);
+    bool handled = false;
+    const bool done = textCommand(id, stream, handled);
+    return handled ? done : CBaseObject::SetSpecialProperty(id, stream, flag);
 }
 
 bool CTextObject::save(QDataStream &stream)
@@ -366,6 +421,8 @@ bool CTextObject::save(QDataStream &stream)
         return false;
     QVariantMap params = plainValues(m_params);
     params.insert(QStringLiteral("text"), plainText());
+    if (m_boxFixed)
+        params.insert(QStringLiteral("box_fixed"), true);
     stream << kTextRecordVersion << params << document()->toHtml();
     return stream.status() == QDataStream::Ok;
 }
@@ -392,6 +449,7 @@ bool CTextObject::load(QDataStream &stream)
     }
     params = plainValues(params);
     params.remove(QStringLiteral("text"));
+    m_boxFixed = GetType() == OT_ART_TEXT && params.take(QStringLiteral("box_fixed")).toBool();
     m_params = params;
     endEditing();
     {

@@ -2,6 +2,7 @@
 // clipboard and the export.
 
 #include "kvobjects/SvgObjects.h"
+#include "kvobjects/TextObject.h"
 
 #include "SvgNodeEditor.h"
 #include "SvgPenTool.h"
@@ -9,7 +10,9 @@
 #include "SvgShapeBuilder.h"
 #include "SvgSnapshotCmd.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
 #include <framework/IFrameworkNotify.h>
 #include <framework/ObjectTypes.h>
 #include <framework/PageBgProp.h>
@@ -902,6 +905,28 @@ bool CKVSvgObj::SetAttribute(int id, QDataStream &stream, bool record, bool undo
         notify(313, 0, 1);
         return true;
     }
+    case ATTR_TEXT_HANDOVER:
+        return adoptTextChild(stream);
+    case ATTR_ART_TEXT_KEY: {
+        QString key;
+        stream >> key;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        CTextObject *text = CTextObject::findByKey(key);
+        if (!text || text->parentObject() != this)
+            return false;
+        m_activeTextKey = key;
+        return true;
+    }
+    case ATTR_SVG_ART_TEXT: {
+        QVariantMap params;
+        if (!BoundedStream::readVariantMap(stream, params))
+            return false;
+        CTextObject *text = CTextObject::findByKey(m_activeTextKey);
+        if (!text || text->parentObject() != this)
+            return false;
+        return text->setAllAttributes(params, true);
+    }
     case ATTR_RASTER_BRACKET: {
         quint32 starting = 0;
         stream >> starting;
@@ -1071,4 +1096,41 @@ bool CKVSvgObj::convertToPath()
         CSvgSnapshotCmd::pushIfChanged(this, before, QString::fromLatin1(kConvertText));
     update();
     return changed;
+}
+
+bool CKVSvgObj::adoptTextChild(QDataStream &stream)
+{
+    QVariantMap params;
+    QString key;
+    if (!BoundedStream::readVariantMap(stream, params) || !BoundedStream::readString(stream, key))
+        return false;
+    CTextObject *text = CTextObject::findByKey(key);
+    // Only a text that is on no page yet is adopted.
+    if (!text || text->scene() || text->parentItem())
+        return false;
+    IKvPage *page = getBelongPage();
+    if (!page)
+        return false;
+    // Centred on the selected element, else on this object.
+    const QPointF centre = m_selected ? mapToScene(docToItem(m_selected->bounds().center()))
+                                      : mapToScene(boundingRect().center());
+    text->setCenterPos(centre, text->getSize());
+    int position = -1;
+    CKVRootObject *previous = nullptr;
+    page->getInsertTarget(position, previous);
+    CKVRootObject *anchor = nullptr;
+    const QList<QGraphicsItem *> children = childItems();
+    for (auto it = children.crbegin(); it != children.crend() && !anchor; ++it)
+        anchor = dynamic_cast<CKVRootObject *>(*it);
+    page->setInsertTarget(this, anchor);
+    const bool placed = page->placeAtInsertTarget(text, true, true, true);
+    page->setInsertTarget(previous ? previous->parentObject() : nullptr, previous);
+    if (!placed) {
+        // Never lost: the page takes it where it stands.
+        const QPointF topLeft = text->pos();
+        return page->addObject(text, topLeft, true, true);
+    }
+    if (text->GetType() == OT_ART_TEXT)
+        m_activeTextKey = text->getObjectKey();
+    return true;
 }

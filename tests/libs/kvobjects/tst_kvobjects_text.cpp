@@ -7,6 +7,7 @@
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/ObjectTypes.h"
+#include "framework/UndoRedo.h"
 #include "kvobjects/TextObject.h"
 #include "kvobjects/kvobjects.h"
 
@@ -17,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -91,6 +93,42 @@ const QVariantMap kDressed{{QStringLiteral("text"), QStringLiteral("Hello")},
                            {QStringLiteral("font_bold"), true},
                            {QStringLiteral("pen_color"), QStringLiteral("#FF0000")},
                            {QStringLiteral("textalignment"), 4}};
+
+// A payload written field by field, as a hand-made stream.
+template<typename... Fields>
+QByteArray payloadOf(const Fields &...fields)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    (void)std::initializer_list<int>{(out << fields, 0)...};
+    return bytes;
+}
+
+// The answer to a question, read from the start of the same buffer.
+QByteArray answerOf(CKVRootObject *obj, int id)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    if (!obj->GetSpecialProperty(id, stream))
+        return QByteArray();
+    return bytes;
+}
+
+QStringList missingOf(CKVRootObject *obj)
+{
+    QDataStream in(answerOf(obj, SP_TEXT_MISSING_FONTS));
+    qint32 count = 0;
+    in >> count;
+    QStringList families;
+    for (qint32 i = 0; i < count; ++i) {
+        QString family;
+        in >> family;
+        families.append(family);
+    }
+    return families;
+}
 
 } // namespace
 
@@ -178,6 +216,7 @@ private slots:
         QDataStream in(bytes);
         qint32 missing = -1;
         in >> missing;
+        QCOMPARE(missingOf(text), QStringList());
         QCOMPARE(missing, 0);
     }
 
@@ -221,7 +260,9 @@ private slots:
         CKVRootObject *obj = GetFramework()->createObject(OT_TEXT, 0, true);
         QVERIFY(obj);
         obj->setAllAttributes(kDressed, true);
-        obj->setAllAttributes({{QStringLiteral("odd"), QColor(Qt::red)}, {QStringLiteral("text_init_flag"), true}},
+        obj->setAllAttributes({{QStringLiteral("odd"), QPointF(1, 2)},
+                               {QStringLiteral("color"), QColor(0, 128, 255, 200)},
+                               {QStringLiteral("text_init_flag"), true}},
                               true);
         QTextCursor cursor(textOf(obj)->document());
         cursor.setPosition(1);
@@ -248,6 +289,8 @@ private slots:
         QVariantMap reported;
         copy->getAllAttributes(reported);
         QVERIFY(!reported.contains(QStringLiteral("odd")));
+        // A colour is kept by its name.
+        QCOMPARE(reported.value(QStringLiteral("color")).toString(), QStringLiteral("#c80080ff"));
         QCOMPARE(reported.value(QStringLiteral("font_pointsize")).toInt(), 24);
         QCOMPARE(FramedRecordIO::objectBytes(copy), bytes);
         copy->Release();
@@ -294,6 +337,203 @@ private slots:
         FramedRecord kept;
         QCOMPARE(FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(obj), kept), FramedReadResult::Ok);
         QCOMPARE(kept.payload, payload);
+        obj->Release();
+    }
+    // Each command's payload, as a hand-written stream, and what it leaves.
+    void commandPayloads_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("109 insert") << int(SP_TEXT_109) << payloadOf(QStringLiteral("!?")) << true
+                                    << QStringLiteral("text") << QVariant(QStringLiteral("Hello!?"));
+        QTest::newRow("109 empty") << int(SP_TEXT_109) << payloadOf(QString()) << false << QStringLiteral("text")
+                                   << QVariant(QStringLiteral("Hello"));
+        QTest::newRow("109 into a long text") << int(SP_TEXT_109) << payloadOf(QString(100000, QLatin1Char('y')))
+                                              << true << QStringLiteral("text")
+                                              << QVariant(QStringLiteral("Hello") + QString(100000, QLatin1Char('y')));
+        QTest::newRow("110 scale") << int(SP_TEXT_110) << payloadOf(qint32(0), 2.0, 1.5) << true
+                                   << QStringLiteral("font_pointsize") << QVariant(36);
+        QTest::newRow("110 zero factor") << int(SP_TEXT_110) << payloadOf(qint32(0), 0.0, 1.0) << false
+                                         << QStringLiteral("font_pointsize") << QVariant(24);
+        QTest::newRow("110 truncated") << int(SP_TEXT_110) << payloadOf(qint32(0), 2.0) << false
+                                       << QStringLiteral("font_pointsize") << QVariant(24);
+        QTest::newRow("118 warp") << int(SP_TEXT_118) << payloadOf(qint32(3), 0.5, -0.25, 0.1, qint32(2), true)
+                                  << true << QStringLiteral("warp_value") << QVariant(50);
+        QTest::newRow("118 orientation") << int(SP_TEXT_118)
+                                         << payloadOf(qint32(3), 0.5, -0.25, 0.1, qint32(2), true) << true
+                                         << QStringLiteral("warp_oriention") << QVariant(2);
+        QTest::newRow("118 truncated") << int(SP_TEXT_118) << payloadOf(qint32(3), 0.5, -0.25) << false
+                                       << QStringLiteral("warp_value") << QVariant();
+    }
+
+    void commandPayloads()
+    {
+        QFETCH(int, id);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, accepted);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        TextFixture fixture;
+        CTextObject text(OT_TEXT, 0, true);
+        text.setAllAttributes(kDressed, true);
+        QCOMPARE(text.SetSpecialProperty(id, payload, false), accepted);
+        QVariantMap reported;
+        text.getAllAttributes(reported);
+        QCOMPARE(reported.value(key), expected);
+    }
+
+    // The questions' answers, byte for byte.
+    void questionAnswers()
+    {
+        TextFixture fixture;
+        CTextObject text(OT_TEXT, 0, true);
+        text.setAllAttributes(kDressed, true);
+        text.setAllAttributes({{QStringLiteral("transparent"), 50}}, true);
+        QCOMPARE(answerOf(&text, SP_TEXT_FILL_COLOR), payloadOf(qint32(1), qint32(255), qint32(0), qint32(0),
+                                                                qint32(128)));
+        QCOMPARE(answerOf(&text, SP_TEXT_ORIENTATION), payloadOf(qint32(1), 1.0, 1.0));
+        text.setAllAttributes({{QStringLiteral("text_horizontal"), false}}, true);
+        text.SetSpecialProperty(SP_TEXT_110, payloadOf(qint32(0), 2.0, 1.0), false);
+        QCOMPARE(answerOf(&text, SP_TEXT_ORIENTATION), payloadOf(qint32(0), 2.0, 1.0));
+        QCOMPARE(answerOf(&text, SP_TEXT_MISSING_FONTS), payloadOf(qint32(0)));
+    }
+
+    // A family no installed font has is reported, and so is the text.
+    void missingFamilyIsReported()
+    {
+        TextFixture fixture;
+        CTextObject text(OT_TEXT, 0, true);
+        text.setAllAttributes(kDressed, true);
+        QVERIFY(missingOf(&text).isEmpty());
+        text.setAllAttributes({{QStringLiteral("font_family"), QStringLiteral("Nowhere Sans")}}, true);
+        QCOMPARE(missingOf(&text), QStringList{QStringLiteral("Nowhere Sans")});
+        QVariantMap reported;
+        text.getAllAttributes(reported);
+        QVERIFY(reported.value(QStringLiteral("not_found_font")).toBool());
+    }
+
+    // Replacing a family: previews, a cancel that leaves the text as it was,
+    // and a confirm that is one undo step.
+    void replaceFontPreviewCancelConfirm()
+    {
+        TextFixture fixture;
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        undo->setActiveStack(nullptr);
+        undo->clear();
+        CTextObject text(OT_TEXT, 0, true);
+        text.setAllAttributes(kDressed, true);
+        text.setAllAttributes({{QStringLiteral("font_family"), QStringLiteral("Nowhere Sans")}}, true);
+        const CTextObject::State before = text.state();
+        const QString nowhere = QStringLiteral("Nowhere Sans");
+        const QString dejavu = QStringLiteral("DejaVu Serif");
+
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_112, payloadOf(nowhere, dejavu, QString()), false));
+        QVERIFY(missingOf(&text).isEmpty());
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_112, payloadOf(nowhere, dejavu, QStringLiteral("cancel")), false));
+        QCOMPARE(text.state().params, before.params);
+        QCOMPARE(text.state().html, before.html);
+        QCOMPARE(undo->count(), 0);
+
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_112, payloadOf(nowhere, dejavu, QString()), false));
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_112, payloadOf(nowhere, dejavu, QStringLiteral("confirm")), false));
+        QCOMPARE(undo->count(), 1);
+        QVariantMap reported;
+        text.getAllAttributes(reported);
+        QCOMPARE(reported.value(QStringLiteral("font_family")).toString(), dejavu);
+        undo->undo();
+        QCOMPARE(text.state().params, before.params);
+        QCOMPARE(missingOf(&text), QStringList{nowhere});
+        undo->clear();
+    }
+
+    // 114 keeps the state, 115 returns to it; 113 shows a label and hides it
+    // with only the flag.
+    void beforeStateAndNumberMark()
+    {
+        TextFixture fixture;
+        CTextObject text(OT_TEXT, 0, true);
+        text.setAllAttributes(kDressed, true);
+        const CTextObject::State before = text.state();
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_114, QByteArray(), false));
+        text.setAllAttributes({{QStringLiteral("text"), QStringLiteral("Changed")}, {QStringLiteral("font_pointsize"), 40}},
+                              false);
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_115, QByteArray(), false));
+        QCOMPARE(text.plainText(), QStringLiteral("Hello"));
+        QCOMPARE(text.state().params, before.params);
+
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_113, payloadOf(true, QStringLiteral("3")), false));
+        QCOMPARE(text.numberMark(), QStringLiteral("3"));
+        QVERIFY(text.SetSpecialProperty(SP_TEXT_113, payloadOf(false), false));
+        QVERIFY(text.numberMark().isEmpty());
+        QVERIFY(!text.SetSpecialProperty(SP_TEXT_113, QByteArray(), false));
+    }
+
+    // The outline covers the glyphs inside the text's rectangle; 120 ends editing.
+    void outlineAndConversionPreparation()
+    {
+        TextFixture fixture;
+        QGraphicsScene scene;
+        auto *text = new CTextObject(OT_TEXT, 0, true);
+        scene.addItem(text);
+        text->setAllAttributes(kDressed, true);
+        const QPainterPath outline = text->getClientPath();
+        QVERIFY(!outline.isEmpty());
+        QVERIFY(text->boundingRect().adjusted(-1, -1, 1, 1).contains(outline.boundingRect()));
+        // An arc bends the outline: the middle rises above the ends.
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_118, payloadOf(qint32(1), 0.5, 0.0, 0.0, qint32(1), true), false));
+        const QRectF bent = text->getClientPath().boundingRect();
+        QVERIFY(bent.top() < outline.boundingRect().top() - 1);
+        QCOMPARE(bent.width(), outline.boundingRect().width());
+        QImage drawn(text->boundingRect().size().toSize() + QSize(0, 40), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.translate(0, 20);
+            text->OnQPainterDraw(&painter);
+        }
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y) {
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = qAlpha(drawn.pixel(x, y)) > 0;
+        }
+        QVERIFY(inked);
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false));
+        QVERIFY(askState(text, 0));
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_120, QByteArray(), false));
+        QVERIFY(!askState(text, 0));
+    }
+
+    // Art text keeps the box it is given (also through a record), fills with
+    // "color" unless the fill is off and outlines with "pen_color".
+    void artTextBoxFillAndOutline()
+    {
+        TextFixture fixture;
+        CKVRootObject *obj = GetFramework()->createObject(OT_ART_TEXT, 0, true);
+        obj->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Art")},
+                               {QStringLiteral("color"), QColor(0, 0, 255)},
+                               {QStringLiteral("pen_color"), QStringLiteral("#FF00FF00")},
+                               {QStringLiteral("pen_width"), 2}},
+                              true);
+        obj->setSize(QSizeF(500, 80), false, true);
+        obj->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Longer art text")}}, true);
+        QCOMPARE(obj->getSize(), QSizeF(500, 80));
+        QTextCursor cursor(textOf(obj)->document());
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(cursor.charFormat().textOutline().color(), QColor(0, 255, 0));
+        obj->setAllAttributes({{QStringLiteral("transparent"), 0}}, true);
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color().alpha(), 0);
+
+        FramedRecord record;
+        QCOMPARE(FramedRecordIO::fromBytes(FramedRecordIO::objectBytes(obj), record), FramedReadResult::Ok);
+        CKVRootObject *copy = FramedRecordIO::createObject(record, nullptr);
+        QVERIFY(textOf(copy));
+        QCOMPARE(copy->getSize(), QSizeF(500, 80));
+        copy->Release();
         obj->Release();
     }
 };

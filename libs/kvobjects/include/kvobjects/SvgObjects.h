@@ -121,8 +121,13 @@ private:
     void setCanvas(const QRectF &itemRect, const QRectF &viewBox);
     QList<QZoSvgNode *> drawableElements() const;
 
+    // Adopts a text or art text that is on no page as a child (attribute 3).
+    bool adoptTextChild(QDataStream &stream);
+
     int m_shapeType = 0;
     int m_action = 0;
+    // The art-text child that panel changes (attribute 10004) reach.
+    QString m_activeTextKey;
     bool m_decorations = false;
     bool m_penToolCurrent = false;
     QZoSvgNode *m_selected = nullptr;   // a node of the document (tombstone-safe)

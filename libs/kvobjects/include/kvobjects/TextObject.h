@@ -5,6 +5,8 @@
 #include <framework/BaseObject.h>
 
 #include <QFont>
+#include <QPainterPath>
+#include <QStringList>
 #include <QVariantMap>
 
 // The text object (type 7) and the art text (10211): rich text held in the
@@ -13,6 +15,13 @@
 // whole text; "text" replaces the content as plain text. Editing starts with
 // special property 101 (empty stream) and ends with 102; while it runs the
 // keyboard types into the document.
+//
+// Further commands (special properties): 109 inserts a string, 110 scales,
+// 111 answers the families no installed font has, 112 replaces a family
+// (preview, "confirm" as one undo step, "cancel"), 113 shows or hides a number
+// label, 114 keeps the state an edit returns to and 115 returns to it, 117
+// answers the fill colour, 118 keeps the warp, 119 answers direction and
+// scale, 120 prepares the text for conversion (ends editing).
 //
 // Record (after base data): quint16 version 1, QVariantMap parameters (plain
 // values only: bool, numbers, text, bytes), QString content as HTML.
@@ -27,6 +36,9 @@ public:
     explicit CTextObject(int type = 7, int kind = -1, bool isNew = false);
     ~CTextObject() override;
 
+    // A live text or art text by its object key (GUI thread); null when gone.
+    static CTextObject *findByKey(const QString &key);
+
     bool isEditing() const { return m_editing; }
     QString plainText() const;
 
@@ -40,6 +52,26 @@ public:
     bool load(QDataStream &stream) override;
     QString getLocalDisplayInfo(const QString &key, ILocalize *localize) override;
     bool isEmpty() override;
+    // Art text keeps the box it is given; a text sizes itself to its content.
+    void setSize(const QSizeF &size, bool undo, bool notify) override;
+    using CBaseObject::setSize;
+    // Art text: its outline width.
+    int getMyPenWidth() override;
+    // The glyph outlines of the text in object coordinates.
+    QPainterPath getClientPath() override;
+
+    // Families the text names that no installed font has, in order of appearance.
+    QStringList missingFamilies() const;
+    QString numberMark() const { return m_numberMark; }
+
+    // What an edit returns to: the parameters and the rich content.
+    struct State
+    {
+        QVariantMap params;
+        QString html;
+    };
+    State state() const;
+    void restoreState(const State &state);
 
 protected:
     // A double click starts typing at the click; leaving the text for another
@@ -55,6 +87,27 @@ private:
     void beginEditing();
     void endEditing();
 
+    void registerKey();
+    void unregisterKey();
+    void replaceFamily(const QString &oldFamily, const QString &newFamily);
+    bool replaceFontCommand(QDataStream &stream);
+    // The numbered commands and questions; `handled` false leaves the number to the base.
+    bool textCommand(int id, QDataStream &stream, bool &handled);
+    bool textQuestion(int id, QDataStream &stream, bool &handled);
+    void drawNumberMark(QPainter *painter);
+    // The glyphs unwarped, and bent as the warp values say.
+    QPainterPath glyphOutline() const;
+    bool isWarped() const;
+    QPainterPath warpedPath(const QPainterPath &path) const;
+
     QVariantMap m_params;
     bool m_editing = false;
+    bool m_boxFixed = false;
+    QString m_numberMark;
+    // The state at special property 114; empty optional when no edit is open.
+    bool m_hasEditBefore = false;
+    State m_editBefore;
+    // The state before the first preview of a font replacement.
+    bool m_hasReplaceBefore = false;
+    State m_replaceBefore;
 };
