@@ -28,11 +28,6 @@ const QStringList kRetouchBrushes = {QStringLiteral("bright"),       QStringLite
                                      QStringLiteral("blur_filter"),  QStringLiteral("sharp_filter"),
                                      QStringLiteral("finger"),       QStringLiteral("clone")};
 
-void logUnavailable(const char *operation)
-{
-    writeLog(QStringLiteral("%1: not available yet").arg(QLatin1String(operation)));
-}
-
 } // namespace
 
 void CKVMainWindow::initEditPage()

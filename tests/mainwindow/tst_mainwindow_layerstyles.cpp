@@ -8,6 +8,7 @@
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/BaseObject.h>
+#include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
