@@ -204,21 +204,18 @@ OurRun runOurs(IDocument *doc, CPage *page, qint64 limitMs)
     QElapsedTimer clock;
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
-    // The engines change only when objects come or go (clones).
-    int objects = -1;
-    Engines engines;
+    // Gathered again whenever an engine was made or went (clones) or moved page.
+    quint64 seen = CBlockrunner::enginesChanged();
+    Engines engines = enginesOf(page);
     int quiet = 0;
-    engines = enginesOf(page);
-    objects = page->objects().size();
     while (quiet < 2) {
         for (const QPointer<CBlockrunner> &engine : qAsConst(engines)) {
             if (engine)
                 engine->process();
         }
         ++run.ticks;
-        const int now = page->objects().size();
-        if (now != objects) {
-            objects = now;
+        if (CBlockrunner::enginesChanged() != seen) {
+            seen = CBlockrunner::enginesChanged();
             engines = enginesOf(page);
         }
         quiet = busy(engines) ? 0 : quiet + 1;

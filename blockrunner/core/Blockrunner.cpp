@@ -59,6 +59,7 @@ CBlockrunner::CBlockrunner(IKvPage *page, QObject *)
 CBlockrunner::~CBlockrunner()
 {
     liveEngines().removeAll(this);
+    ++s_enginesChanged;
     releasePageItems();
     delete std::exchange(m_pTimer, nullptr);
     m_listTracks.clear();
@@ -94,6 +95,7 @@ bool CBlockrunner::countCommandReceivers() const
 void CBlockrunner::init()
 {
     liveEngines().append(this);
+    ++s_enginesChanged;
     connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kTurnMs);
@@ -149,6 +151,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         }
     }
     m_pPage = page;
+    ++s_enginesChanged;
     if (!page)
         return;
     connectScene(page, false);

@@ -184,6 +184,9 @@ public:
     // Whether a script stands between its hat and its end (hats waiting for
     // their event do not count).
     bool hasScriptUnderWay() const;
+    // Moves on whenever an engine is made or goes, or changes its page: a
+    // driver holding a page's engines gathers them again when it moved.
+    static quint64 enginesChanged() { return s_enginesChanged; }
     int blockCount() const { return m_mapBlocks.size(); }
     int soundVolume() const { return m_nSoundVolume; }
     bool resizeMode() const { return m_bResizeMode; }
@@ -268,6 +271,7 @@ public:
         quint64 epoch = 0;
         QString name;
         CProgramValueStore::Variable *variable = nullptr; // where writes go
+        IKvPage *page = nullptr;                          // the engine's page when found for a write
         CKVRootObject *display = nullptr;                 // what reads show
         bool forWrite = false;
         // The display's writer in the store, as of writersVersion.
@@ -400,16 +404,17 @@ private:
     // Finds `ref` again for a read when the store has settled or the name changed.
     void findForRead(VariableRef &ref, const QString &name);
     bool readWholeVariableFound(VariableRef &ref, const QString &name, double &number);
-    // Finds `ref` again for a write likewise; null without a document.
+    // Finds `ref` again for a write likewise; null without a document. A page
+    // keeps its document for life, so a variable found on the engine's present
+    // page still has one.
     CProgramValueStore::Variable *findForWrite(VariableRef &ref, const QString &name)
     {
-        if (ref.variable && ref.forWrite && ref.epoch == CProgramValueStore::instance().epoch() &&
-            sameName(ref, name) && hasDocument())
+        if (ref.variable && ref.forWrite && ref.page == m_pPage &&
+            ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name))
             return ref.variable;
         return findForWriteAgain(ref, name);
     }
     CProgramValueStore::Variable *findForWriteAgain(VariableRef &ref, const QString &name);
-    bool hasDocument() const;
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
@@ -581,4 +586,5 @@ private:
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
     static inline std::atomic<int> s_turnMs{kTurnMs};
+    static inline quint64 s_enginesChanged = 0; // GUI thread
 };

@@ -59,21 +59,17 @@ QVariantMap CBlockrunner::variableScope(const QString &name) const
             {QStringLiteral("PARENTOBJGUID"), parent}};
 }
 
-bool CBlockrunner::hasDocument() const
-{
-    return m_pPage && m_pPage->getDocument();
-}
-
 CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, const QString &name)
 {
     IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
     if (!doc)
         return nullptr;
     CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || !ref.forWrite || !sameName(ref, name)) {
+    if (ref.epoch != store.epoch() || !ref.forWrite || ref.page != m_pPage || !sameName(ref, name)) {
         ref.variable = store.variable(doc, variableScope(name));
         ref.display = nullptr;
         ref.forWrite = true;
+        ref.page = m_pPage;
         ref.name = name;
         ref.epoch = store.epoch();
     }

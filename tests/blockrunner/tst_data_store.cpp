@@ -195,6 +195,27 @@ private slots:
         QCOMPARE(fromNumber, expected);
     }
 
+    // A write made while the engine belongs to no page goes nowhere, also
+    // after the same variable was written through the page before; back on
+    // its page the engine writes there again.
+    void writesFollowThePage()
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'five','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'5'}}},"
+            "{'id':'nine','opcode':'data_setvariableto','fields':{'VARIABLE':{'value':'score'}},"
+            "'inputs':{'VALUE':{'value':'9'}}}]"));
+        run(m_engine, "five"); // nothing reads it before the engine leaves
+        m_engine->setBelongPage(nullptr);
+        run(m_engine, "nine");
+        m_engine->setBelongPage(f->page.page);
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("5"));
+        QCOMPARE(shown(m_score), QString("5"));
+        run(m_engine, "nine");
+        QCOMPARE(m_engine->getVariable("score"), QVariant("9"));
+        QCOMPARE(document()->programVariable(ownerKey(f->owner)), QString("9"));
+    }
+
     // A display read between ticks shows the value of the last tick; the kept
     // value follows too, and handing over does not disturb the run.
     void readsBetweenTicks()
