@@ -84,6 +84,8 @@ T.Control {
             hoverEnabled: true
             acceptedButtons: Qt.LeftButton | Qt.RightButton
             enabled: !row.maskEditing
+            // The list would otherwise take a vertical drag over as a flick.
+            preventStealing: true
             property real pressY: 0
             property bool dragging: false
             onPressed: function(mouse) { pressY = mouse.y; dragging = false }
@@ -232,6 +234,7 @@ T.Control {
                     id: maskArea
                     anchors.fill: parent
                     enabled: !row.maskEditing
+                    preventStealing: true
                     property real pressY: 0
                     property bool dragging: false
                     onPressed: function(mouse) { pressY = mouse.y; dragging = false }

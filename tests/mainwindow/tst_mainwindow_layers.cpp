@@ -360,6 +360,49 @@ private slots:
         QVERIFY2(m_qmlMessages.messages().isEmpty(), qPrintable(m_qmlMessages.messages().join(QLatin1Char('\n'))));
     }
 
+    // A row dragged with the mouse onto another row's middle becomes its mask;
+    // the list must not take the drag over as a flick of its own.
+    void aRowDraggedOntoAnotherBecomesItsMask()
+    {
+        CKVRootObject *a = addPicture(QStringLiteral("a"));
+        addPicture(QStringLiteral("b"));
+        CKVRootObject *c = addPicture(QStringLiteral("c"));
+        refreshNow();
+        m_layers->selectLayer(m_layers->indexOfLayer(c), false);
+        refreshNow();
+        // A window of working size, so the panel lays its rows out.
+        m_window->resize(1600, 1000);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setPageIndex(1);
+        QQuickWidget *view = m_window->mainView();
+        QTRY_COMPARE(view->rootObject()->width(), qreal(view->width()));
+        QQuickItem *from = nullptr;
+        QQuickItem *onto = nullptr;
+        QTRY_VERIFY((from = layerRow(view->rootObject(), QStringLiteral("c"))) && (onto = layerRow(view->rootObject(), QStringLiteral("a"))));
+        const QPoint start = rowBackground(from);
+        const QPoint end = rowBackground(onto);
+        QVERIFY(start.x() >= 0 && end.x() >= 0);
+        // Straight to the view's scene, as the widget hands its mouse on.
+        ulong time = 1000;
+        auto mouse = [view, &time](QEvent::Type type, const QPoint &at) {
+            QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            // The list tells a flick from a press by the events' times.
+            event.setTimestamp(time += 16);
+            QCoreApplication::sendEvent(view->quickWindow(), &event);
+        };
+        mouse(QEvent::MouseButtonPress, start);
+        for (int step = 1; step <= 8; ++step)
+            mouse(QEvent::MouseMove, start + (end - start) * step / 8);
+        QCOMPARE(view->rootObject()->findChild<QQuickItem *>(QStringLiteral("objLayerList"))->property("dropOntoRow").toInt(),
+                 m_layers->indexOfLayer(a));
+        mouse(QEvent::MouseButtonRelease, end);
+        QTRY_VERIFY(a->getMaskObject(MASK_PIXEL));
+        QVERIFY(!m_page->getAllObjects().contains(c));
+        m_window->hide();
+    }
+
 private:
     CKVRootObject *addPicture(const QString &name)
     {
@@ -369,6 +412,34 @@ private:
         obj->setOtherParams(QStringLiteral("object_name"), name);
         m_page->addObject(obj, QPointF(0, 0), false, false);
         return obj;
+    }
+
+    // The panel row showing `name` (delegates are reached through the item
+    // tree, not the object tree).
+    static QQuickItem *layerRow(QQuickItem *item, const QString &name)
+    {
+        if (!item || !item->isVisible())
+            return nullptr;
+        if (item->objectName() == QLatin1String("layerRow") && item->property("name").toString() == name)
+            return item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = layerRow(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // A point of the row's own background, in the view's coordinates: the gap
+    // between its show and lock buttons.
+    static QPoint rowBackground(QQuickItem *row)
+    {
+        const auto *show = row->findChild<QQuickItem *>(QStringLiteral("showButton"));
+        const auto *lock = row->findChild<QQuickItem *>(QStringLiteral("lockButton"));
+        if (!show || !lock)
+            return QPoint(-1, -1);
+        const qreal x = (show->mapToScene(QPointF(show->width(), 0)).x() + lock->mapToScene(QPointF(0, 0)).x()) / 2;
+        return QPointF(x, row->mapToScene(QPointF(0, row->height() / 2)).y()).toPoint();
     }
 
     void refreshNow()
