@@ -81,13 +81,22 @@ UiPanel {
             width: parent.width
             visible: panel.tools !== null && panel.tools.toolType === 11
         }
+        // The brushes while the brush or the eraser is current.
+        KvObjectPhotoPainterBrush {
+            id: painterBrushPanel
+            objectName: "painterBrushPanel"
+            width: parent.width
+            visible: panel.tools !== null && (panel.tools.toolType === 15 || panel.tools.toolType === 14)
+            erase: panel.tools !== null && panel.tools.toolType === 14
+        }
     }
 
-    // The effect and filter lists of the selected picture.
+    // The effect and filter lists of the selected picture; the brush panel
+    // takes their place while the brush or the eraser is the tool.
     RowLayout {
         y: tabs.height + Theme.h(48)
         spacing: Theme.gapM
-        visible: panel.selected > 0 && panel.tabId === "settings"
+        visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")
