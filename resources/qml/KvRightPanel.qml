@@ -77,6 +77,7 @@ UiPanel {
 
         // The adjust pens while the adjust-pen tool is current.
         KvObjectPhotoAdjustBrush {
+            id: adjustBrushPanel
             objectName: "adjustBrushPanel"
             width: parent.width
             visible: panel.tools !== null && panel.tools.toolType === 11
@@ -91,12 +92,13 @@ UiPanel {
         }
     }
 
-    // The effect and filter lists of the selected picture; the brush panel
-    // takes their place while the brush or the eraser is the tool.
+    // The effect and filter lists of the selected picture; the brush panel and
+    // the adjust pens take their place while their tool is current.
     RowLayout {
         y: tabs.height + Theme.h(48)
         spacing: Theme.gapM
         visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
+                 && !adjustBrushPanel.visible
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")

@@ -7,6 +7,8 @@
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
 
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 #include <kvpainter/IKvControllerApi.h>
 
 #include <QDir>
@@ -92,11 +94,20 @@ private slots:
 
     void panelFollowsTheTool()
     {
+        if (IKvPage *page = m_window->getCurrentPage()) {
+            for (CKVRootObject *obj : page->getAllObjects())
+                page->selectObject(obj);
+        }
+        QVERIFY(m_window->getSelectedObject());
         QFETCH(int, tool);
         QFETCH(bool, shown);
         QFETCH(int, catalogues);
         m_tools->setToolType(tool, QVariantMap(), true);
         QTRY_COMPARE(m_panel->isVisible(), shown);
+        // The effect and filter buttons of a selected picture make room for it.
+        QQuickItem *effects = findItem(m_window->mainView()->rootObject(), QStringLiteral("openEffectList"));
+        QVERIFY(effects);
+        QTRY_COMPARE(effects->isVisible(), !shown);
         if (!shown)
             return;
         const QVariantList listed = m_panel->property("catalogs").toList();
