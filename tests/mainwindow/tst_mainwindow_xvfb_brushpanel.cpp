@@ -33,6 +33,17 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+QQuickItem *findButton(QQuickItem *item, const QString &text)
+{
+    if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 QPoint centreOnScreen(QQuickWidget *view, QQuickItem *item)
 {
     return view->mapToGlobal(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -92,6 +103,10 @@ private slots:
         QQuickItem *field = dialog->rootObject()->findChild<QQuickItem *>(QStringLiteral("colorText"));
         QVERIFY(field);
         QTRY_VERIFY(field->width() > 10);
+        // The dialog beside the tool bar shows all of its card.
+        QQuickItem *confirm = findButton(dialog->rootObject(), dialog->rootObject()->property("confirmText").toString());
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->mapToScene(QPointF(confirm->width(), confirm->height())).x() <= dialog->width());
         QVERIFY(clickAt(centreOnScreen(dialog, field)));
         QTRY_VERIFY(field->hasActiveFocus());
         QVERIFY(mwtest::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("type"),
