@@ -83,8 +83,10 @@ void CKVPainterCatalog::loadDescription()
         appendCustomCatalog();
 
         if (std::unique_ptr<IKVCustomPainterCatalog> controller = makeController()) {
-            if (controller->isEmpty())
-                controller->addCustomPainter(QStringLiteral("addCustom"), 0, QString());
+            // No "add" entry is made here: with an empty picture path the
+            // controller makes its brush from the selected picture, so a first
+            // query would turn whatever is selected into a brush and make it
+            // current. The brush panel offers adding as a button of its own.
             refreshCustomGroup(*controller);
             controller->setCustomPainterSeq(controller->getCustomPainterCount());
         }

@@ -20,7 +20,7 @@ public:
     virtual bool isEmpty() const = 0;
     // {"custom": {"icon": [...], "kpp": [...], "name": [...]}}
     virtual QVariant getCustomPainterItems() const = 0;
-    // The first entry of a new catalogue is "addCustom"; false when no brush was made.
+    // Adds a brush made from the picture (the selection when the path is empty); false when none was made.
     virtual bool addCustomPainter(const QString &name, int keepColor, const QString &picturePath) = 0;
     // The highest number used in the default names of the user's brushes.
     virtual int getCustomPainterCount() const = 0;

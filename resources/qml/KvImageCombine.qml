@@ -30,6 +30,23 @@ Item {
         function onModelReset() { page.documentCount = page.documents.length() }
     }
 
+    readonly property var settings: typeof appSetting !== "undefined" ? appSetting : null
+
+    // The colour dialog for the foreground colour, the eyedropper on the canvas beside it.
+    function chooseForegroundColor() {
+        if (!page.mainWindow || !page.settings)
+            return
+        var colour = page.settings.colorToString(page.settings.foregroundColor)
+        page.mainWindow.showColorSelectionDialogQml("foregroundcolor",
+                                                    "optype=color&opkey=foregroundcolor&opColor=" + colour, true)
+    }
+    // The chosen foreground colour paints: the pens and the brush take it.
+    function applyForegroundColor(colour) {
+        page.settings.foregroundColor = colour
+        page.mainWindow.setPenParameter({ "pen_color": colour })
+        page.mainWindow.setParamForPainter("color", colour)
+    }
+
     // The tool numbers of the names the window's keys choose.
     readonly property var keyTools: ({ "select": 0, "selection": 1, "lasso": 2, "polygon": 3, "bucket": 4,
                                        "text": 6, "deform": 13, "eraser": 14, "graffiti": 15, "bezier": 16,
@@ -65,6 +82,10 @@ Item {
                 page.chooseTool(page.keyTools[funcName], "")
         }
         function onNotifyDoStrawTool() { page.chooseTool(21, "") }
+        function onSyncSuckerColor(opkey, colour) {
+            if (opkey === "foregroundcolor" && page.settings)
+                page.applyForegroundColor(colour)
+        }
         function onUndoredoStatusChanged(canUndo, canRedo) {
             page.canUndo = canUndo
             page.canRedo = canRedo
@@ -205,29 +226,45 @@ Item {
             Layout.fillHeight: true
             spacing: 0
 
-            UiToolPalette {
-                objectName: "toolPalette"
+            ColumnLayout {
                 Layout.fillHeight: true
+                Layout.fillWidth: false
                 Layout.preferredWidth: Theme.wf(48)
-                currentTool: page.toolController ? page.toolController.toolType : 0
-                currentKey: page.toolKey
-                tools: [
-                    { tool: 0, text: "\u2196", label: Tr.s("IDS_TOOL_SELECT", "Select") },
-                    { tool: 10, text: "\u270B", label: Tr.s("IDS_TOOL_MOVE", "Hand") },
-                    { tool: 1, text: "\u25A1", label: Tr.s("IDS_TOOL_SELECTION", "Selection") },
-                    { tool: 2, text: "\u2312", label: Tr.s("IDS_TOOL_LASSO", "Lasso") },
-                    { tool: 1, key: "magic", text: "\u2736", label: Tr.s("IDS_TOOL_MAGIC_WAND", "Magic wand") },
-                    { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
-                    { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
-                    { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
-                    { tool: 14, text: "\u232B", label: Tr.s("IDS_TOOL_ERASER", "Eraser") },
-                    { tool: 4, text: "\u25BC", label: Tr.s("IDS_TOOL_PAINT_BUCKET", "Paint bucket") },
-                    { tool: 11, text: "\u2740", label: Tr.s("IDS_TOOL_ADJUSTPEN", "Adjust brush") },
-                    { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
-                    { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
-                    { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
-                ]
-                onToolRequested: page.chooseTool(tool, key)
+                spacing: Theme.gapS
+                UiToolPalette {
+                    objectName: "toolPalette"
+                    Layout.fillHeight: true
+                    Layout.fillWidth: true
+                    currentTool: page.toolController ? page.toolController.toolType : 0
+                    currentKey: page.toolKey
+                    tools: [
+                        { tool: 0, text: "\u2196", label: Tr.s("IDS_TOOL_SELECT", "Select") },
+                        { tool: 10, text: "\u270B", label: Tr.s("IDS_TOOL_MOVE", "Hand") },
+                        { tool: 1, text: "\u25A1", label: Tr.s("IDS_TOOL_SELECTION", "Selection") },
+                        { tool: 2, text: "\u2312", label: Tr.s("IDS_TOOL_LASSO", "Lasso") },
+                        { tool: 1, key: "magic", text: "\u2736", label: Tr.s("IDS_TOOL_MAGIC_WAND", "Magic wand") },
+                        { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
+                        { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
+                        { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
+                        { tool: 14, text: "\u232B", label: Tr.s("IDS_TOOL_ERASER", "Eraser") },
+                        { tool: 4, text: "\u25BC", label: Tr.s("IDS_TOOL_PAINT_BUCKET", "Paint bucket") },
+                        { tool: 11, text: "\u2740", label: Tr.s("IDS_TOOL_ADJUSTPEN", "Adjust brush") },
+                        { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
+                        { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
+                        { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
+                    ]
+                    onToolRequested: page.chooseTool(tool, key)
+                }
+                // The foreground colour: the colour dialog beside the tool bar
+                // changes it, and with it the pen and brush colour.
+                UiColorSwatch {
+                    objectName: "foregroundColorSwatch"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.bottomMargin: Theme.gapS
+                    label: Tr.s("IDS_FOREGROUND_COLOR", "Foreground colour")
+                    color: page.settings ? page.settings.foregroundColor : palette.windowText
+                    onPicked: page.chooseForegroundColor()
+                }
             }
 
             KvLeftObjectLayerListAndHistory {

@@ -98,6 +98,9 @@ UiDialog {
                 id: colorText
                 objectName: "colorText"
                 Layout.fillWidth: true
+                // Narrow enough for the swatches beside it in the dialog by the tool bar.
+                Layout.preferredWidth: Theme.w(96)
+                Layout.minimumWidth: Theme.w(64)
                 Layout.preferredHeight: Theme.h(32)
                 selectByMouse: true
                 maximumLength: 32

@@ -77,17 +77,28 @@ UiPanel {
 
         // The adjust pens while the adjust-pen tool is current.
         KvObjectPhotoAdjustBrush {
+            id: adjustBrushPanel
             objectName: "adjustBrushPanel"
             width: parent.width
             visible: panel.tools !== null && panel.tools.toolType === 11
         }
+        // The brushes while the brush or the eraser is current.
+        KvObjectPhotoPainterBrush {
+            id: painterBrushPanel
+            objectName: "painterBrushPanel"
+            width: parent.width
+            visible: panel.tools !== null && (panel.tools.toolType === 15 || panel.tools.toolType === 14)
+            erase: panel.tools !== null && panel.tools.toolType === 14
+        }
     }
 
-    // The effect and filter lists of the selected picture.
+    // The effect and filter lists of the selected picture; the brush panel and
+    // the adjust pens take their place while their tool is current.
     RowLayout {
         y: tabs.height + Theme.h(48)
         spacing: Theme.gapM
-        visible: panel.selected > 0 && panel.tabId === "settings"
+        visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
+                 && !adjustBrushPanel.visible
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")

@@ -205,12 +205,13 @@ private slots:
         QCOMPARE(catalog.get_painter_current_param(false).value(QStringLiteral("catalog")).toInt(), 3);
     }
 
-    // With no brush yet the controller is asked for the "add" entry once.
+    // With no brush yet nothing is added: an add without a picture would make
+    // a brush of the selection.
     void customBrushes()
     {
         CKVPainterCatalog empty;
         param(empty, QStringLiteral("catalog"), QString(), false);
-        QCOMPARE(m_brushes.calls, QStringList({"add addCustom 0 ", "seq 0"}));
+        QCOMPARE(m_brushes.calls, QStringList({"seq 0"}));
 
         m_brushes = CustomBrushes();
         m_brushes.icons = QStringList{"/d/a.png", "/d/b.png", "/d/c.png"};
