@@ -493,7 +493,7 @@ Run readBlurBorder(EffectReader &r)
     qint32 depth = 0;
     qint32 shape = 0;
     if (!r.colour64(colour) || !r.i32(depth) || !r.i32(shape) || !inRange(depth, 0, kMaxOffset)
-        || !inRange(shape, 0, 1))
+        || !inRange(shape, 0, ImageKernels::kBorderShapes - 1))
         return Run();
     return [=](QImage &img, const Control &c) { return ImageKernels::fadeBorder(img, colour, depth, shape, c); };
 }

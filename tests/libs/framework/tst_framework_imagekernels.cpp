@@ -91,6 +91,44 @@ private slots:
         QCOMPARE(at(image, 2, 1), out);
     }
 
+    // On a 201 x 121 black picture (centre 100, 60) with a 4-pixel red fade: a
+    // point well inside the shape keeps its colour, a point past its outline turns red.
+    void fadeBorderShapes_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QPoint>("kept");
+        QTest::addColumn<QPoint>("coloured");
+        QTest::newRow("picture's rectangle") << 0 << QPoint(10, 60) << QPoint(0, 60);
+        QTest::newRow("circle") << 1 << QPoint(150, 60) << QPoint(142, 102);
+        QTest::newRow("star, point up") << 2 << QPoint(100, 15) << QPoint(100, 90);
+        QTest::newRow("heart, tip down") << 3 << QPoint(100, 90) << QPoint(100, 15);
+        QTest::newRow("diamond") << 4 << QPoint(50, 60) << QPoint(10, 10);
+        QTest::newRow("square") << 5 << QPoint(142, 102) << QPoint(170, 60);
+        QTest::newRow("ellipse") << 6 << QPoint(170, 60) << QPoint(100, 118);
+    }
+
+    void fadeBorderShapes()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPoint, kept);
+        QFETCH(QPoint, coloured);
+        QImage image = filled(201, 121, qRgb(0, 0, 0));
+        QVERIFY(ImageKernels::fadeBorder(image, QColor(255, 0, 0), 4, shape));
+        QCOMPARE(at(image, 100, 60), qRgb(0, 0, 0));
+        QCOMPARE(at(image, kept.x(), kept.y()), qRgb(0, 0, 0));
+        QVERIFY(qRed(at(image, coloured.x(), coloured.y())) > 0);
+        QCOMPARE(qGreen(at(image, coloured.x(), coloured.y())), 0);
+    }
+
+    void fadeBorderRefusesUnknownShapes()
+    {
+        QImage image = filled(9, 9, qRgb(0, 0, 0));
+        const QImage before = image;
+        QVERIFY(!ImageKernels::fadeBorder(image, Qt::red, 2, -1));
+        QVERIFY(!ImageKernels::fadeBorder(image, Qt::red, 2, ImageKernels::kBorderShapes));
+        QCOMPARE(image, before);
+    }
+
     // A white dot: the centre keeps w0^2 of it (sigma 1: w0 = 0.39905, 255 * w0^2 = 40.6).
     void gaussianOfADot()
     {

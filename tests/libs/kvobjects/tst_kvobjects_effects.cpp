@@ -375,6 +375,9 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("1 gains") << Command(1).real(1.2).real(0.8).real(1.0).data() << true;
     QTest::newRow("2 offsets") << Command(2).i32(5).i32(6).i32(7).data() << true;
     QTest::newRow("3 blur") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(0).data() << true;
+    QTest::newRow("3 blur, heart") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(3).data() << true;
+    QTest::newRow("3 blur, oval") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(6).data() << true;
+    QTest::newRow("3 blur, no such shape") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(7).data() << false;
     QTest::newRow("4 sharp") << Command(4).data() << true;
     QTest::newRow("8 filter") << Command(8).data() << false;
     QTest::newRow("9 pencil") << Command(9).i32(1).data() << false;

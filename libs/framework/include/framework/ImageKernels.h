@@ -145,7 +145,10 @@ FRAMEWORK_EXPORT bool remap(QImage &image, const std::function<QPointF(int, int)
 FRAMEWORK_EXPORT bool doubleVision(QImage &image, int dx, int dy, const Control &control = Control());
 // Pixels swapped with a neighbour up to `amount` pixels away (fixed pseudo-random pattern).
 FRAMEWORK_EXPORT bool spread(QImage &image, int amount, const Control &control = Control());
-// A border of `width` pixels faded towards `color`; shape 0 rectangle, 1 ellipse.
+// Shapes of fadeBorder: 0 the picture's rectangle, 1 circle, 2 five-pointed star,
+// 3 heart, 4 diamond and 6 ellipse filling the picture, 5 square.
+constexpr int kBorderShapes = 7;
+// A border of `width` pixels faded towards `color` outside and along a shape's outline.
 FRAMEWORK_EXPORT bool fadeBorder(QImage &image, const QColor &color, int width, int shape,
                                  const Control &control = Control());
 
