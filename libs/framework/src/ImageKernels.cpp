@@ -400,7 +400,7 @@ bool hsl(QImage &image, double hueShift, double saturation, double lightness, co
 
 bool colorize(QImage &image, const QColor &color, int mode, int rate, const Control &control)
 {
-    if (!color.isValid() || mode < 0 || mode > 1 || rate < 0 || rate > 100)
+    if (!color.isValid() || mode < 0 || mode > 2 || rate < 0 || rate > 100)
         return false;
     const Hsl target = toHsl(color.rgb());
     const double t = rate / 100.0;
@@ -408,8 +408,10 @@ bool colorize(QImage &image, const QColor &color, int mode, int rate, const Cont
         const Hsl c = toHsl(p);
         Hsl out = c;
         out.h = target.h;
-        if (mode == 1)
+        if (mode >= 1)
             out.s = c.s + (target.s - c.s) * t;
+        if (mode == 2)
+            out.l = c.l + (target.l - c.l) * t;
         const QRgb moved = fromHsl(out, qAlpha(p));
         return qRgba(clampLevel(qRed(p) + (qRed(moved) - qRed(p)) * t),
                      clampLevel(qGreen(p) + (qGreen(moved) - qGreen(p)) * t),

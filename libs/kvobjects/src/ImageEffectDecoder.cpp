@@ -32,6 +32,7 @@ constexpr int kMaxOriginalKey = 256;
 constexpr int kMaxHueRanges = 64;
 constexpr int kMaxOffset = 1 << 20;
 constexpr int kMaxThumbSide = 16384;
+constexpr int kSolarizeLevels = 1000;
 
 class EffectReader
 {
@@ -436,7 +437,8 @@ Run oneParameter(int code, qint32 p)
     case 19:
         return inRange(p, 1, kMaxThumbSide) ? thumbRun(p) : Run();
     case 25:
-        return inRange(p, 0, 255) ? solarizeRun(p) : Run();
+        // The level runs 0..1000 on the effect's page; the threshold is a tone.
+        return inRange(p, 0, kSolarizeLevels) ? solarizeRun(int(std::lround(p * 255.0 / kSolarizeLevels))) : Run();
     case 26:
         return inRange(p, -180, 180) ? Run([p](QImage &img, const Control &c) { return hsl(img, p, 0, 0, c); })
                                      : Run();
@@ -560,7 +562,7 @@ Run readHslColour(EffectReader &r)
 {
     QColor colour;
     qint32 mode = 0, rate = 0;
-    if (!r.colour64(colour) || !r.i32(mode) || !r.i32(rate) || !inRange(mode, 0, 1) || !inRange(rate, 0, 100))
+    if (!r.colour64(colour) || !r.i32(mode) || !r.i32(rate) || !inRange(mode, 0, 2) || !inRange(rate, 0, 100))
         return Run();
     return [=](QImage &img, const Control &c) { return ImageKernels::colorize(img, colour, mode, rate, c); };
 }

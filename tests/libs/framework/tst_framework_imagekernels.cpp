@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("binarize at 128") << 3 << qRgba(200, 200, 200, 90) << qRgba(255, 255, 255, 90);
         QTest::newRow("binarize below") << 3 << qRgba(100, 120, 127, 255) << qRgba(0, 0, 0, 255);
         QTest::newRow("hue turned by 120 degrees") << 4 << qRgba(255, 0, 0, 255) << qRgba(0, 255, 0, 255);
+        QTest::newRow("wash of hue only keeps lightness") << 5 << qRgba(255, 0, 0, 255) << qRgba(0, 0, 255, 255);
+        QTest::newRow("wash with lightness reaches the colour") << 6 << qRgba(255, 0, 0, 255)
+                                                                 << qRgba(0, 0, 128, 255);
     }
 
     void perPixel()
@@ -86,6 +89,8 @@ private slots:
         }
         case 3: ok = ImageKernels::binarize(image, 128, 0xFF000000u, 0xFFFFFFFFu); break;
         case 4: ok = ImageKernels::hsl(image, 120, 0, 0); break;
+        case 5: ok = ImageKernels::colorize(image, QColor(0, 0, 128), 0, 100); break;
+        case 6: ok = ImageKernels::colorize(image, QColor(0, 0, 128), 2, 100); break;
         }
         QVERIFY(ok);
         QCOMPARE(at(image, 2, 1), out);

@@ -390,6 +390,10 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("17 mosaic") << Command(17).i32(3).i32(3).data() << true;
     QTest::newRow("20 filter type") << Command(20).text("lomo").data() << false;
     QTest::newRow("25 solarize") << Command(25).i32(100).data() << true;
+    QTest::newRow("25 solarize at the filter list's level") << Command(25).i32(600).data() << true;
+    QTest::newRow("25 solarize past the top level") << Command(25).i32(1001).data() << false;
+    QTest::newRow("26 wash with lightness") << Command(26).colour(0xFF80F5FFu).i32(2).i32(50).data() << true;
+    QTest::newRow("26 wash of no such mode") << Command(26).colour(0xFF80F5FFu).i32(3).i32(50).data() << false;
     QTest::newRow("26 colourise") << Command(26).colour(0xFF0000FFu).i32(0).i32(50).data() << true;
     QTest::newRow("27 blur more") << area(27).i32(2).data() << true;
     QTest::newRow("28 unsharp") << area(28).i32(2).real(1.0).i32(2).data() << true;

@@ -88,7 +88,8 @@ FRAMEWORK_EXPORT int otsuThreshold(const QImage &image);
 // saturation and lightness in -100..100.
 FRAMEWORK_EXPORT bool hsl(QImage &image, double hueShift, double saturation, double lightness,
                           const Control &control = Control());
-// Moves every pixel's hue (mode 0) or hue and saturation (mode 1) towards the colour's by rate 0..100.
+// Moves every pixel's hue (mode 0), hue and saturation (mode 1) or hue, saturation and
+// lightness (mode 2) towards the colour's by rate 0..100.
 FRAMEWORK_EXPORT bool colorize(QImage &image, const QColor &color, int mode, int rate,
                                const Control &control = Control());
 // Each hue range [lowLeft..highRight] (degrees, wrapping) gets its own hue,
