@@ -884,4 +884,36 @@ bool fadeBorder(QImage &image, const QColor &color, int width, int shape, const 
     return ok;
 }
 
+bool pencilSketch(QImage &image, int strength, const Control &control)
+{
+    if (image.isNull() || strength < 0 || strength > kMaxPencilStrength)
+        return false;
+    // Grey tones dodged by their own blurred negative: flat areas go white,
+    // edges stay as dark strokes whose width grows with the strength.
+    QImage tones = image;
+    if (!grey(tones, control))
+        return false;
+    QImage negative = tones;
+    if (!invert(negative, control) || !gaussianBlur(negative, 1.0 + strength / 3.0, control))
+        return false;
+    const int w = tones.width();
+    QImage work = straightCopy(tones);
+    const QImage blurred = straightCopy(negative);
+    const bool ok = forRows(work.height(), control, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(work.scanLine(y));
+            const auto *under = reinterpret_cast<const QRgb *>(blurred.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int base = qRed(line[x]);
+                const int dodge = qRed(under[x]);
+                const int v = dodge >= 255 ? 255 : std::min(255, base * 255 / (255 - dodge));
+                line[x] = qRgba(v, v, v, qAlpha(line[x]));
+            }
+        }
+    });
+    if (ok)
+        image = work;
+    return ok;
+}
+
 } // namespace ImageKernels

@@ -417,6 +417,11 @@ Run oneParameter(int code, qint32 p)
             return fadeBorder(img, Qt::white, p, 0, c);
         })
                                          : Run();
+    case 9:
+        return inRange(p, 0, kMaxPencilStrength) ? Run([p](QImage &img, const Control &c) {
+            return pencilSketch(img, p, c);
+        })
+                                                 : Run();
     case 10:
         return [](QImage &img, const Control &c) { return invert(img, c); };
     case 12:
@@ -481,7 +486,7 @@ Run oneParameter(int code, qint32 p)
         })
                                                    : Run();
     default:
-        // 5, 7, 18 and 20 need their own parameters; 8, 9, 11, 21-24, 100, 103,
+        // 5, 7, 18 and 20 need their own parameters; 8, 11, 21-24, 100, 103,
         // 106, 107 and 111 have no computation here.
         return Run();
     }
@@ -729,8 +734,7 @@ Run readFull(int code, const QString &id, EffectReader &r, ImageEffect &out)
     }
     case 9: {
         qint32 p = 0;
-        r.i32(p);
-        return Run(); // pencil drawing: not computed here
+        return r.i32(p) ? oneParameter(9, p) : Run();
     }
     case 10: {
         qint32 p = 0;
@@ -987,6 +991,10 @@ bool decodeShort(const QByteArray &bytes, ImageEffect &out)
         break;
     case 4:
         run = oneParameter(4, 0);
+        break;
+    case 18:
+        // The picture as it is.
+        run = [](QImage &img, const Control &) { return !img.isNull(); };
         break;
     default:
         break;

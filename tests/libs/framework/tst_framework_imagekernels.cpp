@@ -125,6 +125,23 @@ private slots:
         QCOMPARE(qGreen(at(image, coloured.x(), coloured.y())), 0);
     }
 
+    // Flat areas of any colour turn white; an edge leaves a dark grey stroke.
+    void pencilSketchDrawsEdges()
+    {
+        QImage image = filled(40, 20, qRgb(200, 30, 30));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 20; x < 40; ++x)
+                image.setPixel(x, y, qRgb(20, 20, 160));
+        QVERIFY(ImageKernels::pencilSketch(image, 3));
+        QCOMPARE(at(image, 2, 10), qRgb(255, 255, 255));
+        QCOMPARE(at(image, 37, 10), qRgb(255, 255, 255));
+        const QRgb stroke = at(image, 20, 10);
+        QVERIFY(qRed(stroke) < 200);
+        QCOMPARE(qRed(stroke), qBlue(stroke));
+        QVERIFY(!ImageKernels::pencilSketch(image, -1));
+        QVERIFY(!ImageKernels::pencilSketch(image, ImageKernels::kMaxPencilStrength + 1));
+    }
+
     void fadeBorderRefusesUnknownShapes()
     {
         QImage image = filled(9, 9, qRgb(0, 0, 0));

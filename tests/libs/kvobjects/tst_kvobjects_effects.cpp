@@ -219,7 +219,7 @@ void TestKvImageEffects::fullForm_data()
     QTest::newRow("6 frame") << full(6, "Image_Effect_frame").i32(3).data() << true;
     QTest::newRow("7 replace") << full(7, "replaceImg").text(m_replacement).data() << true;
     QTest::newRow("8 filter") << full(8, "filter").data() << false;
-    QTest::newRow("9 pencil") << full(9, "effect_pencil", "confirm").i32(3).data() << false;
+    QTest::newRow("9 pencil") << full(9, "effect_pencil", "confirm").i32(3).data() << true;
     QTest::newRow("10 OPPOSITE") << full(10, "OPPOSITE").i32(0).data() << true;
     QTest::newRow("10 by table name") << full(10, "Image_Effect_negative").i32(0).data() << true;
     QTest::newRow("11 glass") << full(11, "Image_Effect_glass").i32(3).data() << false;
@@ -380,7 +380,9 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("3 blur, no such shape") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(7).data() << false;
     QTest::newRow("4 sharp") << Command(4).data() << true;
     QTest::newRow("8 filter") << Command(8).data() << false;
-    QTest::newRow("9 pencil") << Command(9).i32(1).data() << false;
+    QTest::newRow("9 pencil") << Command(9).i32(1).data() << true;
+    QTest::newRow("9 pencil past the strongest") << Command(9).i32(101).data() << false;
+    QTest::newRow("18 original") << Command(18).data() << true;
     QTest::newRow("10 negative") << Command(10).i32(0).data() << true;
     QTest::newRow("12 spread") << Command(12).i32(2).data() << true;
     QTest::newRow("13 ripple") << Command(13).i64(3).i64(12).i64(2).i32(1).data() << true;

@@ -152,5 +152,9 @@ constexpr int kBorderShapes = 7;
 // A border of `width` pixels faded towards `color` outside and along a shape's outline.
 FRAMEWORK_EXPORT bool fadeBorder(QImage &image, const QColor &color, int width, int shape,
                                  const Control &control = Control());
+// Highest strength of pencilSketch.
+constexpr int kMaxPencilStrength = 100;
+// A grey pencil drawing of the picture; `strength` 0..kMaxPencilStrength widens the strokes.
+FRAMEWORK_EXPORT bool pencilSketch(QImage &image, int strength, const Control &control = Control());
 
 } // namespace ImageKernels
