@@ -55,7 +55,7 @@ UiDialog {
         var n = parseInt(entryId.substring(4))
         if (["e-1", "e-3", "e-6", "e-7", "e-f", "e-g"].indexOf(group) >= 0) {
             host.showDialog("KvObjectSetting.qml", "effectid=" + entryId, false,
-                            Theme.w(40), Theme.h(120), Theme.w(460), Theme.h(300), true)
+                            Theme.w(40), Theme.h(120), Theme.w(600), Theme.h(300), true)
             return
         }
         if (group === "e-2")

@@ -53,7 +53,7 @@ UiDialog {
             host.doImageEffect("Image_Effect_filter_filter", 4)
         } else if (entryId === "f-2-9" || (n >= 6 && n <= 8 && entryId.indexOf("f-2-") === 0)) {
             host.showDialog("KvObjectSetting.qml", "effectid=" + entryId, false,
-                            Theme.w(40), Theme.h(120), Theme.w(460), Theme.h(300), true)
+                            Theme.w(40), Theme.h(120), Theme.w(600), Theme.h(300), true)
         }
     }
 

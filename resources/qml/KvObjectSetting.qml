@@ -10,7 +10,7 @@ UiDialog {
 
     pageName: "KvObjectSetting.qml"
     title: Tr.s("IDS_EFFECT_SETTING", "Effect settings")
-    cardWidth: 460
+    cardWidth: 600
     cardHeight: 300
     autoClose: false
 
@@ -98,6 +98,18 @@ UiDialog {
     }
     onPreview: send("preview")
     onPageDataArrived: values = []
+    // The lists open this page at a size of their own; where its controls need
+    // more (large type, long translations), the page widens and lengthens itself.
+    function fitContent() {
+        if (overWindow || !host)
+            return
+        var wider = Math.ceil(neededWidth + 2 * Theme.pad - width)
+        var taller = Math.ceil(neededHeight + 2 * Theme.pad - height)
+        if (wider > 0 || taller > 0)
+            host.resizeDialog(pageName, 0, 0, Math.max(0, wider), Math.max(0, taller))
+    }
+    onNeededWidthChanged: Qt.callLater(fitContent)
+    onNeededHeightChanged: Qt.callLater(fitContent)
     initialFocusItem: repeater.count > 0 ? repeater.itemAt(0).slider : null
 
     ColumnLayout {

@@ -165,8 +165,8 @@ private slots:
         QTest::newRow("colour balance list") << "colour balance list" << 2 << "color_balance" << "confirm"
                                              << QByteArray("ffffffd0" "00000000" "00000044") << true;
         QTest::newRow("blur confirm") << "blur confirm" << 3 << "blur" << "confirm"
-                                      << QByteArray("00000000ff80f5ff" "00000032" "00000002") << false;
-        QTest::newRow("pencil") << "pencil" << 9 << "effect_pencil" << "confirm" << QByteArray("00000006") << false;
+                                      << QByteArray("00000000ff80f5ff" "00000032" "00000002") << true;
+        QTest::newRow("pencil") << "pencil" << 9 << "effect_pencil" << "confirm" << QByteArray("00000006") << true;
         QTest::newRow("filter") << "filter" << 8 << "filter" << "" << QByteArray() << false;
         QTest::newRow("sharp") << "sharp" << 4 << "sharp" << "" << QByteArray() << true;
         QTest::newRow("effect grey from the list")

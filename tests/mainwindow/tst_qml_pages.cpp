@@ -11,6 +11,7 @@
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
+#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QQuickItem>
@@ -245,6 +246,49 @@ private slots:
         QCOMPARE(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_NONE"), QStringLiteral("Depth")),
                  QStringLiteral("\u27e6DepthDe\u27e7"));
         checkPage(QRect(0, 0, 1024, 768));
+    }
+
+    void settingPageAsTheListsOpenIt_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("blur from the effect list") << "KvObjectEffectPanel.qml" << "e-1-3" << false;
+        QTest::newRow("ripple from the effect list") << "KvObjectEffectPanel.qml" << "e-3-2" << false;
+        QTest::newRow("yellow wash from the filter list") << "KvObjectFilterPanel.qml" << "f-2-7" << false;
+        QTest::newRow("solarize from the filter list") << "KvObjectFilterPanel.qml" << "f-2-9" << false;
+        QTest::newRow("blur, smallest screen") << "KvObjectEffectPanel.qml" << "e-1-3" << true;
+        QTest::newRow("solarize, smallest screen") << "KvObjectFilterPanel.qml" << "f-2-9" << true;
+    }
+
+    // The lists open an entry's page at a place and size of their own: its
+    // controls and buttons fit in there.
+    void settingPageAsTheListsOpenIt()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, entry);
+        QFETCH(bool, small);
+        std::unique_ptr<SmallScreen> screen(small ? new SmallScreen(m_window) : nullptr);
+        const QString page = QStringLiteral("KvObjectSetting.qml");
+        m_window->showDialog(list, QString(), false, 100, 100, 560, 600);
+        QQuickWidget *listView = m_window->dialogView(list);
+        QVERIFY(listView);
+        QCOMPARE(listView->status(), QQuickWidget::Ready);
+        QVERIFY(QMetaObject::invokeMethod(listView->rootObject(), "run", Q_ARG(QVariant, entry)));
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->status(), QQuickWidget::Ready, 5000);
+        QStringList faults;
+        const bool settled = QTest::qWaitFor([&] {
+            faults.clear();
+            checkLayout(view->rootObject(), faults);
+            return faults.isEmpty();
+        }, 3000);
+        QVERIFY2(settled && faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
+        QCOMPARE(m_window->waitDialogResult(page), QStringLiteral("cancel"));
+        QTimer::singleShot(0, m_window, [listView] { mwtest::pressKey(listView, Qt::Key_Escape); });
+        m_window->waitDialogResult(list);
     }
 
 private:

@@ -3,9 +3,11 @@
 #include "framework/ImageKernels.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <system_error>
 #include <thread>
@@ -398,7 +400,7 @@ bool hsl(QImage &image, double hueShift, double saturation, double lightness, co
 
 bool colorize(QImage &image, const QColor &color, int mode, int rate, const Control &control)
 {
-    if (!color.isValid() || mode < 0 || mode > 1 || rate < 0 || rate > 100)
+    if (!color.isValid() || mode < 0 || mode > 2 || rate < 0 || rate > 100)
         return false;
     const Hsl target = toHsl(color.rgb());
     const double t = rate / 100.0;
@@ -406,8 +408,10 @@ bool colorize(QImage &image, const QColor &color, int mode, int rate, const Cont
         const Hsl c = toHsl(p);
         Hsl out = c;
         out.h = target.h;
-        if (mode == 1)
+        if (mode >= 1)
             out.s = c.s + (target.s - c.s) * t;
+        if (mode == 2)
+            out.l = c.l + (target.l - c.l) * t;
         const QRgb moved = fromHsl(out, qAlpha(p));
         return qRgba(clampLevel(qRed(p) + (qRed(moved) - qRed(p)) * t),
                      clampLevel(qGreen(p) + (qGreen(moved) - qGreen(p)) * t),
@@ -730,27 +734,138 @@ bool spread(QImage &image, int amount, const Control &control)
     return ok;
 }
 
+namespace {
+
+// Boundary distance of a shape drawn around the origin, per direction, in
+// units of the shape's half-size: a ray from the origin at angle a meets the
+// outline first at borderRadius(a).
+class PolarOutline
+{
+public:
+    explicit PolarOutline(const std::vector<QPointF> &outline)
+    {
+        const int n = int(outline.size());
+        for (int k = 0; k < kSteps; ++k) {
+            const double a = 2.0 * M_PI * k / kSteps;
+            const double dx = std::cos(a);
+            const double dy = std::sin(a);
+            double nearest = 1.0;
+            bool found = false;
+            for (int i = 0; i < n; ++i) {
+                const QPointF p = outline[size_t(i)];
+                const QPointF q = outline[size_t((i + 1) % n)];
+                const double ex = q.x() - p.x();
+                const double ey = q.y() - p.y();
+                const double det = ex * dy - ey * dx;
+                if (std::abs(det) < 1e-12)
+                    continue;
+                // origin + t * (dx, dy) == p + s * (ex, ey)
+                const double t = (ex * p.y() - ey * p.x()) / det;
+                const double s = (dx * p.y() - dy * p.x()) / det;
+                if (t > 1e-9 && s >= 0.0 && s <= 1.0 && (!found || t < nearest)) {
+                    nearest = t;
+                    found = true;
+                }
+            }
+            m_radius[size_t(k)] = std::max(0.05, nearest);
+        }
+    }
+
+    double borderRadius(double dx, double dy) const
+    {
+        double a = std::atan2(dy, dx);
+        if (a < 0)
+            a += 2.0 * M_PI;
+        const double pos = a / (2.0 * M_PI) * kSteps;
+        const int k = int(pos) % kSteps;
+        const double f = pos - std::floor(pos);
+        return m_radius[size_t(k)] * (1.0 - f) + m_radius[size_t((k + 1) % kSteps)] * f;
+    }
+
+private:
+    static constexpr int kSteps = 720;
+    std::array<double, kSteps> m_radius{};
+};
+
+const PolarOutline &starOutline()
+{
+    static const PolarOutline outline([] {
+        std::vector<QPointF> points;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 1.0 : 0.45;
+            const double a = -M_PI / 2.0 + i * M_PI / 5.0; // first point straight up
+            points.emplace_back(r * std::cos(a), r * std::sin(a));
+        }
+        return points;
+    }());
+    return outline;
+}
+
+const PolarOutline &heartOutline()
+{
+    static const PolarOutline outline([] {
+        // The classic heart curve, tip down, centred between its top and tip.
+        std::vector<QPointF> points;
+        for (int i = 0; i < 180; ++i) {
+            const double t = 2.0 * M_PI * i / 180;
+            const double x = 16.0 * std::pow(std::sin(t), 3);
+            const double y = 13.0 * std::cos(t) - 5.0 * std::cos(2 * t) - 2.0 * std::cos(3 * t) - std::cos(4 * t);
+            points.emplace_back(x / 17.0, -(y + 2.5) / 14.5);
+        }
+        return points;
+    }());
+    return outline;
+}
+
+} // namespace
+
 bool fadeBorder(QImage &image, const QColor &color, int width, int shape, const Control &control)
 {
-    if (image.isNull() || !color.isValid() || width < 0 || width > kMaxRadius * 10 || shape < 0 || shape > 1)
+    if (image.isNull() || !color.isValid() || width < 0 || width > kMaxRadius * 10 || shape < 0
+        || shape >= kBorderShapes)
         return false;
     const int w = image.width();
     const int h = image.height();
     const QRgb c = color.rgba();
     const double cx = (w - 1) / 2.0;
     const double cy = (h - 1) / 2.0;
+    // Half-sizes: stretched shapes fill the picture, the others keep their proportions.
+    const double hx = std::max(1.0, cx + 0.5);
+    const double hy = std::max(1.0, cy + 0.5);
+    const double half = std::min(hx, hy);
     QImage work = straightCopy(image);
     const bool ok = forRows(h, control, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             auto *line = reinterpret_cast<QRgb *>(work.scanLine(y));
             for (int x = 0; x < w; ++x) {
-                double inside; // distance into the picture from its edge, in pixels
-                if (shape == 0) {
+                double inside; // distance into the shape from its outline, in pixels
+                const double sx = (x - cx) / hx;
+                const double sy = (y - cy) / hy;
+                const double px = (x - cx) / half;
+                const double py = (y - cy) / half;
+                switch (shape) {
+                case 0:
                     inside = std::min({x + 0.5, w - x - 0.5, y + 0.5, h - y - 0.5});
-                } else {
-                    const double nx = (x - cx) / std::max(1.0, cx + 0.5);
-                    const double ny = (y - cy) / std::max(1.0, cy + 0.5);
-                    inside = (1.0 - std::sqrt(nx * nx + ny * ny)) * std::min(cx, cy);
+                    break;
+                case 1:
+                    inside = (1.0 - std::sqrt(px * px + py * py)) * half;
+                    break;
+                case 2:
+                case 3: {
+                    const PolarOutline &outline = shape == 2 ? starOutline() : heartOutline();
+                    const double r = std::sqrt(px * px + py * py);
+                    inside = (1.0 - r / outline.borderRadius(px, py)) * half;
+                    break;
+                }
+                case 4:
+                    inside = (1.0 - (std::abs(sx) + std::abs(sy))) * half;
+                    break;
+                case 5:
+                    inside = (1.0 - std::max(std::abs(px), std::abs(py))) * half;
+                    break;
+                default:
+                    inside = (1.0 - std::sqrt(sx * sx + sy * sy)) * half;
+                    break;
                 }
                 const double t = width > 0 ? qBound(0.0, 1.0 - inside / width, 1.0) : 0.0;
                 if (t <= 0.0)
@@ -761,6 +876,38 @@ bool fadeBorder(QImage &image, const QColor &color, int width, int shape, const 
                                 clampLevel(qGreen(p) + (qGreen(c) - qGreen(p)) * a),
                                 clampLevel(qBlue(p) + (qBlue(c) - qBlue(p)) * a),
                                 clampLevel(qAlpha(p) + (255 - qAlpha(p)) * a));
+            }
+        }
+    });
+    if (ok)
+        image = work;
+    return ok;
+}
+
+bool pencilSketch(QImage &image, int strength, const Control &control)
+{
+    if (image.isNull() || strength < 0 || strength > kMaxPencilStrength)
+        return false;
+    // Grey tones dodged by their own blurred negative: flat areas go white,
+    // edges stay as dark strokes whose width grows with the strength.
+    QImage tones = image;
+    if (!grey(tones, control))
+        return false;
+    QImage negative = tones;
+    if (!invert(negative, control) || !gaussianBlur(negative, 1.0 + strength / 3.0, control))
+        return false;
+    const int w = tones.width();
+    QImage work = straightCopy(tones);
+    const QImage blurred = straightCopy(negative);
+    const bool ok = forRows(work.height(), control, [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(work.scanLine(y));
+            const auto *under = reinterpret_cast<const QRgb *>(blurred.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const int base = qRed(line[x]);
+                const int dodge = qRed(under[x]);
+                const int v = dodge >= 255 ? 255 : std::min(255, base * 255 / (255 - dodge));
+                line[x] = qRgba(v, v, v, qAlpha(line[x]));
             }
         }
     });

@@ -32,6 +32,7 @@ constexpr int kMaxOriginalKey = 256;
 constexpr int kMaxHueRanges = 64;
 constexpr int kMaxOffset = 1 << 20;
 constexpr int kMaxThumbSide = 16384;
+constexpr int kSolarizeLevels = 1000;
 
 class EffectReader
 {
@@ -416,6 +417,11 @@ Run oneParameter(int code, qint32 p)
             return fadeBorder(img, Qt::white, p, 0, c);
         })
                                          : Run();
+    case 9:
+        return inRange(p, 0, kMaxPencilStrength) ? Run([p](QImage &img, const Control &c) {
+            return pencilSketch(img, p, c);
+        })
+                                                 : Run();
     case 10:
         return [](QImage &img, const Control &c) { return invert(img, c); };
     case 12:
@@ -436,7 +442,8 @@ Run oneParameter(int code, qint32 p)
     case 19:
         return inRange(p, 1, kMaxThumbSide) ? thumbRun(p) : Run();
     case 25:
-        return inRange(p, 0, 255) ? solarizeRun(p) : Run();
+        // The level runs 0..1000 on the effect's page; the threshold is a tone.
+        return inRange(p, 0, kSolarizeLevels) ? solarizeRun(int(std::lround(p * 255.0 / kSolarizeLevels))) : Run();
     case 26:
         return inRange(p, -180, 180) ? Run([p](QImage &img, const Control &c) { return hsl(img, p, 0, 0, c); })
                                      : Run();
@@ -479,7 +486,7 @@ Run oneParameter(int code, qint32 p)
         })
                                                    : Run();
     default:
-        // 5, 7, 18 and 20 need their own parameters; 8, 9, 11, 21-24, 100, 103,
+        // 5, 7, 18 and 20 need their own parameters; 8, 11, 21-24, 100, 103,
         // 106, 107 and 111 have no computation here.
         return Run();
     }
@@ -493,7 +500,7 @@ Run readBlurBorder(EffectReader &r)
     qint32 depth = 0;
     qint32 shape = 0;
     if (!r.colour64(colour) || !r.i32(depth) || !r.i32(shape) || !inRange(depth, 0, kMaxOffset)
-        || !inRange(shape, 0, 1))
+        || !inRange(shape, 0, ImageKernels::kBorderShapes - 1))
         return Run();
     return [=](QImage &img, const Control &c) { return ImageKernels::fadeBorder(img, colour, depth, shape, c); };
 }
@@ -560,7 +567,7 @@ Run readHslColour(EffectReader &r)
 {
     QColor colour;
     qint32 mode = 0, rate = 0;
-    if (!r.colour64(colour) || !r.i32(mode) || !r.i32(rate) || !inRange(mode, 0, 1) || !inRange(rate, 0, 100))
+    if (!r.colour64(colour) || !r.i32(mode) || !r.i32(rate) || !inRange(mode, 0, 2) || !inRange(rate, 0, 100))
         return Run();
     return [=](QImage &img, const Control &c) { return ImageKernels::colorize(img, colour, mode, rate, c); };
 }
@@ -727,8 +734,7 @@ Run readFull(int code, const QString &id, EffectReader &r, ImageEffect &out)
     }
     case 9: {
         qint32 p = 0;
-        r.i32(p);
-        return Run(); // pencil drawing: not computed here
+        return r.i32(p) ? oneParameter(9, p) : Run();
     }
     case 10: {
         qint32 p = 0;
@@ -985,6 +991,10 @@ bool decodeShort(const QByteArray &bytes, ImageEffect &out)
         break;
     case 4:
         run = oneParameter(4, 0);
+        break;
+    case 18:
+        // The picture as it is.
+        run = [](QImage &img, const Control &) { return !img.isNull(); };
         break;
     default:
         break;

@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("binarize at 128") << 3 << qRgba(200, 200, 200, 90) << qRgba(255, 255, 255, 90);
         QTest::newRow("binarize below") << 3 << qRgba(100, 120, 127, 255) << qRgba(0, 0, 0, 255);
         QTest::newRow("hue turned by 120 degrees") << 4 << qRgba(255, 0, 0, 255) << qRgba(0, 255, 0, 255);
+        QTest::newRow("wash of hue only keeps lightness") << 5 << qRgba(255, 0, 0, 255) << qRgba(0, 0, 255, 255);
+        QTest::newRow("wash with lightness reaches the colour") << 6 << qRgba(255, 0, 0, 255)
+                                                                 << qRgba(0, 0, 128, 255);
     }
 
     void perPixel()
@@ -86,9 +89,66 @@ private slots:
         }
         case 3: ok = ImageKernels::binarize(image, 128, 0xFF000000u, 0xFFFFFFFFu); break;
         case 4: ok = ImageKernels::hsl(image, 120, 0, 0); break;
+        case 5: ok = ImageKernels::colorize(image, QColor(0, 0, 128), 0, 100); break;
+        case 6: ok = ImageKernels::colorize(image, QColor(0, 0, 128), 2, 100); break;
         }
         QVERIFY(ok);
         QCOMPARE(at(image, 2, 1), out);
+    }
+
+    // On a 201 x 121 black picture (centre 100, 60) with a 4-pixel red fade: a
+    // point well inside the shape keeps its colour, a point past its outline turns red.
+    void fadeBorderShapes_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QPoint>("kept");
+        QTest::addColumn<QPoint>("coloured");
+        QTest::newRow("picture's rectangle") << 0 << QPoint(10, 60) << QPoint(0, 60);
+        QTest::newRow("circle") << 1 << QPoint(150, 60) << QPoint(142, 102);
+        QTest::newRow("star, point up") << 2 << QPoint(100, 15) << QPoint(100, 90);
+        QTest::newRow("heart, tip down") << 3 << QPoint(100, 90) << QPoint(100, 15);
+        QTest::newRow("diamond") << 4 << QPoint(50, 60) << QPoint(10, 10);
+        QTest::newRow("square") << 5 << QPoint(142, 102) << QPoint(170, 60);
+        QTest::newRow("ellipse") << 6 << QPoint(170, 60) << QPoint(100, 118);
+    }
+
+    void fadeBorderShapes()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPoint, kept);
+        QFETCH(QPoint, coloured);
+        QImage image = filled(201, 121, qRgb(0, 0, 0));
+        QVERIFY(ImageKernels::fadeBorder(image, QColor(255, 0, 0), 4, shape));
+        QCOMPARE(at(image, 100, 60), qRgb(0, 0, 0));
+        QCOMPARE(at(image, kept.x(), kept.y()), qRgb(0, 0, 0));
+        QVERIFY(qRed(at(image, coloured.x(), coloured.y())) > 0);
+        QCOMPARE(qGreen(at(image, coloured.x(), coloured.y())), 0);
+    }
+
+    // Flat areas of any colour turn white; an edge leaves a dark grey stroke.
+    void pencilSketchDrawsEdges()
+    {
+        QImage image = filled(40, 20, qRgb(200, 30, 30));
+        for (int y = 0; y < 20; ++y)
+            for (int x = 20; x < 40; ++x)
+                image.setPixel(x, y, qRgb(20, 20, 160));
+        QVERIFY(ImageKernels::pencilSketch(image, 3));
+        QCOMPARE(at(image, 2, 10), qRgb(255, 255, 255));
+        QCOMPARE(at(image, 37, 10), qRgb(255, 255, 255));
+        const QRgb stroke = at(image, 20, 10);
+        QVERIFY(qRed(stroke) < 200);
+        QCOMPARE(qRed(stroke), qBlue(stroke));
+        QVERIFY(!ImageKernels::pencilSketch(image, -1));
+        QVERIFY(!ImageKernels::pencilSketch(image, ImageKernels::kMaxPencilStrength + 1));
+    }
+
+    void fadeBorderRefusesUnknownShapes()
+    {
+        QImage image = filled(9, 9, qRgb(0, 0, 0));
+        const QImage before = image;
+        QVERIFY(!ImageKernels::fadeBorder(image, Qt::red, 2, -1));
+        QVERIFY(!ImageKernels::fadeBorder(image, Qt::red, 2, ImageKernels::kBorderShapes));
+        QCOMPARE(image, before);
     }
 
     // A white dot: the centre keeps w0^2 of it (sigma 1: w0 = 0.39905, 255 * w0^2 = 40.6).

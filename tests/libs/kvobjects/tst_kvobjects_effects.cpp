@@ -219,7 +219,7 @@ void TestKvImageEffects::fullForm_data()
     QTest::newRow("6 frame") << full(6, "Image_Effect_frame").i32(3).data() << true;
     QTest::newRow("7 replace") << full(7, "replaceImg").text(m_replacement).data() << true;
     QTest::newRow("8 filter") << full(8, "filter").data() << false;
-    QTest::newRow("9 pencil") << full(9, "effect_pencil", "confirm").i32(3).data() << false;
+    QTest::newRow("9 pencil") << full(9, "effect_pencil", "confirm").i32(3).data() << true;
     QTest::newRow("10 OPPOSITE") << full(10, "OPPOSITE").i32(0).data() << true;
     QTest::newRow("10 by table name") << full(10, "Image_Effect_negative").i32(0).data() << true;
     QTest::newRow("11 glass") << full(11, "Image_Effect_glass").i32(3).data() << false;
@@ -375,9 +375,14 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("1 gains") << Command(1).real(1.2).real(0.8).real(1.0).data() << true;
     QTest::newRow("2 offsets") << Command(2).i32(5).i32(6).i32(7).data() << true;
     QTest::newRow("3 blur") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(0).data() << true;
+    QTest::newRow("3 blur, heart") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(3).data() << true;
+    QTest::newRow("3 blur, oval") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(6).data() << true;
+    QTest::newRow("3 blur, no such shape") << Command(3).colour(0xFFFFFFFFu).i32(3).i32(7).data() << false;
     QTest::newRow("4 sharp") << Command(4).data() << true;
     QTest::newRow("8 filter") << Command(8).data() << false;
-    QTest::newRow("9 pencil") << Command(9).i32(1).data() << false;
+    QTest::newRow("9 pencil") << Command(9).i32(1).data() << true;
+    QTest::newRow("9 pencil past the strongest") << Command(9).i32(101).data() << false;
+    QTest::newRow("18 original") << Command(18).data() << true;
     QTest::newRow("10 negative") << Command(10).i32(0).data() << true;
     QTest::newRow("12 spread") << Command(12).i32(2).data() << true;
     QTest::newRow("13 ripple") << Command(13).i64(3).i64(12).i64(2).i32(1).data() << true;
@@ -387,6 +392,10 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("17 mosaic") << Command(17).i32(3).i32(3).data() << true;
     QTest::newRow("20 filter type") << Command(20).text("lomo").data() << false;
     QTest::newRow("25 solarize") << Command(25).i32(100).data() << true;
+    QTest::newRow("25 solarize at the filter list's level") << Command(25).i32(600).data() << true;
+    QTest::newRow("25 solarize past the top level") << Command(25).i32(1001).data() << false;
+    QTest::newRow("26 wash with lightness") << Command(26).colour(0xFF80F5FFu).i32(2).i32(50).data() << true;
+    QTest::newRow("26 wash of no such mode") << Command(26).colour(0xFF80F5FFu).i32(3).i32(50).data() << false;
     QTest::newRow("26 colourise") << Command(26).colour(0xFF0000FFu).i32(0).i32(50).data() << true;
     QTest::newRow("27 blur more") << area(27).i32(2).data() << true;
     QTest::newRow("28 unsharp") << area(28).i32(2).real(1.0).i32(2).data() << true;

@@ -88,7 +88,8 @@ FRAMEWORK_EXPORT int otsuThreshold(const QImage &image);
 // saturation and lightness in -100..100.
 FRAMEWORK_EXPORT bool hsl(QImage &image, double hueShift, double saturation, double lightness,
                           const Control &control = Control());
-// Moves every pixel's hue (mode 0) or hue and saturation (mode 1) towards the colour's by rate 0..100.
+// Moves every pixel's hue (mode 0), hue and saturation (mode 1) or hue, saturation and
+// lightness (mode 2) towards the colour's by rate 0..100.
 FRAMEWORK_EXPORT bool colorize(QImage &image, const QColor &color, int mode, int rate,
                                const Control &control = Control());
 // Each hue range [lowLeft..highRight] (degrees, wrapping) gets its own hue,
@@ -145,8 +146,15 @@ FRAMEWORK_EXPORT bool remap(QImage &image, const std::function<QPointF(int, int)
 FRAMEWORK_EXPORT bool doubleVision(QImage &image, int dx, int dy, const Control &control = Control());
 // Pixels swapped with a neighbour up to `amount` pixels away (fixed pseudo-random pattern).
 FRAMEWORK_EXPORT bool spread(QImage &image, int amount, const Control &control = Control());
-// A border of `width` pixels faded towards `color`; shape 0 rectangle, 1 ellipse.
+// Shapes of fadeBorder: 0 the picture's rectangle, 1 circle, 2 five-pointed star,
+// 3 heart, 4 diamond and 6 ellipse filling the picture, 5 square.
+constexpr int kBorderShapes = 7;
+// A border of `width` pixels faded towards `color` outside and along a shape's outline.
 FRAMEWORK_EXPORT bool fadeBorder(QImage &image, const QColor &color, int width, int shape,
                                  const Control &control = Control());
+// Highest strength of pencilSketch.
+constexpr int kMaxPencilStrength = 100;
+// A grey pencil drawing of the picture; `strength` 0..kMaxPencilStrength widens the strokes.
+FRAMEWORK_EXPORT bool pencilSketch(QImage &image, int strength, const Control &control = Control());
 
 } // namespace ImageKernels
