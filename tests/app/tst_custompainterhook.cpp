@@ -23,9 +23,9 @@ private slots:
         QCOMPARE(catalogs.size(), 16);
         QCOMPARE(catalogs.last().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("custom"));
         QVERIFY(store->get_painter_param(QStringLiteral("item"), QStringLiteral("custom"), false).isEmpty());
-        // The empty catalogue was asked for its first brush: nothing is
-        // selected, so none is made.
-        QVERIFY(fixture.logText().contains(QLatin1String("custom brush not made: no picture")));
+        // Listing the catalogue makes no brush (the brush panel's own button
+        // starts one), so nothing selected is turned into one.
+        QVERIFY(!fixture.logText().contains(QLatin1String("custom brush not made")));
         QCOMPARE(CCustomPainterController::customPainterSeq(), 0);
 
         int catalogIndex = -1, last = 5;
