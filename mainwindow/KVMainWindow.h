@@ -807,6 +807,23 @@ public:
     Q_INVOKABLE QVariantMap getTextParam();
     Q_INVOKABLE QVariantMap getArttextParam();
     void refreshShadowState(CKVRootObject *obj);
+    // Shape panel: tool choice, defaults of new shapes and lines, the selected
+    // object's attributes (KVMainWindowShapes.cpp).
+    Q_INVOKABLE void setShapeParam(const QVariantMap &params);
+    void applyShapePenWidthDefaults(int width);
+    void applyLinePenWidthDefaults(int width);
+    // Fills, opacity and the collage shadow (KVMainWindowFills.cpp).
+    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    void setFillPropertyImpl(CKVRootObject *obj, int fillType, const QVariantMap &params);
+    Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
+    Q_INVOKABLE void setOpacity(int value, const QString &action);
+    static void blurImage(QImage &image);
+    // Stretch mode of image objects (KVMainWindowStretch.cpp).
+    Q_INVOKABLE bool getStretchMode();
+    Q_INVOKABLE void setStretchMode(bool transform);
+    Q_INVOKABLE void setStretchMode(bool stretch_transform, const QString &transform_tool);
+    void restoreImageHandles(CKVRootObject *obj);
+    void resetImageEditHandles();
 signals:
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);

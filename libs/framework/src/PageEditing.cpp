@@ -292,12 +292,3 @@ CKVRootObject *CPage::createBlankImage(const QColor &colour, const QString &name
     return obj;
 }
 
-bool CPage::fill(bool isPage, const QString &action, const QVariantMap &record)
-{
-    return false;
-}
-
-bool CPage::objectFill(CKVRootObject *obj, const QString &action, const QVariantMap &record)
-{
-    return false;
-}
