@@ -824,6 +824,11 @@ public:
     Q_INVOKABLE void setStretchMode(bool stretch_transform, const QString &transform_tool);
     void restoreImageHandles(CKVRootObject *obj);
     void resetImageEditHandles();
+    // Conversions of the selected object (KVMainWindowConvert.cpp).
+    Q_INVOKABLE bool doMenuproConvertToImage(bool bAutoSelect = false);
+    Q_INVOKABLE void convertToSVGPath();
+    Q_INVOKABLE void doMergeRotationAttribute();
+    bool mergeRotationAttribute(CKVRootObject *obj, bool a, bool b);
 signals:
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
@@ -1877,7 +1882,6 @@ public:
     bool copySelectionImage(bool toNewObject);
     // The copy behind copy and cut; false when nothing reached the clipboard.
     bool copyObjects();
-    bool doMenuproConvertToImage(bool convert);
     bool applyRetouchBrushParams(const QVariantMap &params, const QString &penType);
 signals:
     void notifySelectionOperateChanged();

@@ -4,6 +4,7 @@
 #include "app/KVCallback.h"
 #include "mainwindow/KVMainWindow.h"
 
+#include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -38,6 +39,28 @@ CPageBgProp fillOf(CKVRootObject *obj)
     fill.load(in);
     return fill;
 }
+
+// A picture kind that records the rotation merges asked of it.
+class TurnedPicture : public CBaseObject
+{
+public:
+    TurnedPicture()
+    {
+        setObjectType(OT_IMAGE);
+        m_objRect = QRectF(0, 0, 20, 20);
+        updateAfterObjRectChanged(this, true);
+    }
+    using CBaseObject::setActionProperty;
+    bool setActionProperty(int id, QDataStream *stream, int flag) override
+    {
+        bool a = true, b = true;
+        *stream >> a >> b;
+        asked.append({id, flag, a, b});
+        return true;
+    }
+    struct Ask { int id, flag; bool a, b; };
+    QList<Ask> asked;
+};
 
 } // namespace
 
@@ -416,10 +439,69 @@ private slots:
         QCOMPARE(data->transformTool, QStringLiteral("vertical_stretch"));
     }
 
+    void rasteriseKeepsUndo_data()
+    {
+        QTest::addColumn<bool>("autoSelect");
+        QTest::newRow("menu") << false;
+        QTest::newRow("auto select") << true;
+    }
+    void rasteriseKeepsUndo()
+    {
+        QFETCH(bool, autoSelect);
+        CKVRootObject *obj = addShape();
+        m_page->selectObject(obj);
+        m_window->setFillProperty(false, 1, {{QStringLiteral("color"), QStringLiteral("#00ff00")}});
+        m_page->undoStack()->clear();
+        QVERIFY(m_window->doMenuproConvertToImage(autoSelect));
+        const QList<CKVRootObject *> after = m_page->getAllObjects(true);
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first()->GetType(), int(OT_IMAGE));
+        QCOMPARE(m_page->getSelectedObjects().value(0), after.first());
+        // A picture is not converted again.
+        QVERIFY(!m_window->doMenuproConvertToImage(autoSelect));
+        QCOMPARE(m_page->undoStack()->count(), 1);
+        m_page->undoStack()->undo();
+        const QList<CKVRootObject *> back = m_page->getAllObjects(true);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first()->GetType(), int(OT_MATH));
+        QCOMPARE(fillOf(back.first()).color(), QColor(Qt::green));
+    }
+
+    void rotationMerge_data()
+    {
+        QTest::addColumn<double>("turn");
+        QTest::addColumn<bool>("merged");
+        QTest::newRow("360") << 360.0 << false;
+        QTest::newRow("-360") << -360.0 << false;
+        QTest::newRow("0.004") << 0.004 << false;
+        QTest::newRow("0.01") << 0.01 << true;
+        QTest::newRow("45") << 45.0 << true;
+    }
+    void rotationMerge()
+    {
+        QFETCH(double, turn);
+        QFETCH(bool, merged);
+        auto *picture = new TurnedPicture;
+        QVERIFY(m_page->addObject(picture, QPointF(10, 10), false, false));
+        picture->setRotate(turn);
+        m_page->selectObject(picture);
+        m_window->doMergeRotationAttribute();
+        QCOMPARE(picture->asked.size(), merged ? 1 : 0);
+        if (merged) {
+            QCOMPARE(picture->asked.first().id, 246);
+            QCOMPARE(picture->asked.first().flag, 2);
+            QVERIFY(!picture->asked.first().a && !picture->asked.first().b);
+        }
+        // Only pictures qualify.
+        QVERIFY(!m_window->mergeRotationAttribute(addShape(), true, true));
+        QVERIFY(m_window->mergeRotationAttribute(picture, true, true));
+    }
+
 private:
     CKVRootObject *addShape()
     {
         CKVRootObject *obj = m_framework->createObject(OT_MATH, 7, false, nullptr);
+        obj->setSize(QSizeF(60, 40), false, false);
         m_page->addObject(obj, QPointF(20, 20), false, false);
         return obj;
     }

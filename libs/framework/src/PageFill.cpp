@@ -1,5 +1,6 @@
-// CPage fills: the page background and the fill of page objects, with a preview
-// phase while a panel control is dragged and one undo step when it is released.
+// CPage fills (the page background and the fill of page objects, with a preview
+// phase while a panel control is dragged and one undo step when it is released)
+// and the pictures made of objects.
 
 #include "Page_p.h"
 
@@ -118,4 +119,28 @@ bool CPage::objectFill(CKVRootObject *obj, const QString &action, const QVariant
     giveObjectFill(obj, fill, true);
     recordObjectChange(base, before, UndoText::Property);
     return true;
+}
+
+// --- pictures made of objects ---------------------------------------------------------
+
+CKVRootObject *CPage::rasterise(const QList<CKVRootObject *> &objs, int flags, bool undo)
+{
+    CKVRootObject *out = nullptr;
+    return convertToImage(objs, {}, flags, false, out, undo) ? out : nullptr;
+}
+
+bool CPage::convertToImage(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items,
+                           int flags, bool b, CKVRootObject *&out, bool undo)
+{
+    Q_UNUSED(b)
+    out = nullptr;
+    // A picture alone is one already; an empty group has nothing to show.
+    if (objs.size() == 1) {
+        CKVRootObject *only = objs.first();
+        if (!only || only->GetType() == OT_IMAGE
+            || (only->GetType() == OT_GROUP && only->getChildObjects(3).isEmpty()))
+            return false;
+    }
+    // The picture takes the place, the stacking and the name of what it replaces.
+    return merge(objs, items, flags, false, out, undo);
 }
