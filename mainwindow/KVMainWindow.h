@@ -829,7 +829,23 @@ public:
     Q_INVOKABLE void convertToSVGPath();
     Q_INVOKABLE void doMergeRotationAttribute();
     bool mergeRotationAttribute(CKVRootObject *obj, bool a, bool b);
+    // Thumbnails dragged from the material panels (KVMainWindowThumbDrop.cpp).
+    Q_INVOKABLE void setDragThumbPara(const QVariantMap &para);
+    Q_INVOKABLE void doDragthumb(const QString &source);
+    Q_INVOKABLE void exitDragthumb();
+    Q_INVOKABLE void handleDragthumb(const QPoint &pos);
+    Q_INVOKABLE void closeDragthumb();
+    Q_INVOKABLE void setbDragOpen(bool bOpen);
+    bool isDragOpen() const;
+    // The stored insert position (scene point; null while none is stored).
+    QPointF storedInsertPos() const;
+    // The local file of a material: dataFolder (a path or "file:" URL) + type +
+    // "/" + ofile, empty unless type is a material kind and ofile a bare name.
+    static QString thumbnailLocalPath(const QString &dataFolder, const QString &type, const QString &ofile);
+    // Teaching-object tiles (not available yet: logged).
+    Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
 signals:
+    void notifyDragThumbFinish();
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);
