@@ -844,8 +844,12 @@ public:
     static QString thumbnailLocalPath(const QString &dataFolder, const QString &type, const QString &ofile);
     // Teaching-object tiles (not available yet: logged).
     Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
+    // A picture file chosen for a purpose (KVMainWindowChooser.cpp).
+    Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
 signals:
     void notifyDragThumbFinish();
+    void notifyOpenFileForAddPic(const QString &filePath, const QString &addType);
+    void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);
