@@ -497,6 +497,28 @@ private slots:
         QVERIFY(m_window->mergeRotationAttribute(picture, true, true));
     }
 
+    void turnedPictureStandsUpright()
+    {
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        CKVRootObject *image = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(m_page->addObject(image, QPointF(50, 50), false, false));
+        image->setRotate(90);
+        QGraphicsItem *item = image->GetGraphicsItemPtr();
+        const QPointF centre = item->mapToScene(image->getClientRect().center());
+        m_page->selectObject(image);
+        m_page->undoStack()->clear();
+        m_window->doMergeRotationAttribute();
+        QCOMPARE(image->getRotate(), 0.0);
+        QCOMPARE(image->getClientRect().size(), QSizeF(20, 40));
+        const QPointF after = item->mapToScene(image->getClientRect().center());
+        QVERIFY(qAbs(after.x() - centre.x()) < 1 && qAbs(after.y() - centre.y()) < 1);
+        QCOMPARE(m_page->undoStack()->count(), 1);
+        m_page->undoStack()->undo();
+        QCOMPARE(image->getRotate(), 90.0);
+        QCOMPARE(image->getClientRect().size(), QSizeF(40, 20));
+    }
+
 private:
     CKVRootObject *addShape()
     {
