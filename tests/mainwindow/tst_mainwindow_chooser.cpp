@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVCallback.h"
+#include "document/LayerListController.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/IDocument.h>
@@ -10,7 +11,9 @@
 #include <framework/PageBgProp.h>
 #include <util/KVAppSetting.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QImage>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -114,6 +117,32 @@ private slots:
         m_window->openFileForAddPic(QStringLiteral("patternOverlay"), QString());
         QCOMPARE(texture.count(), 1);
         QCOMPARE(texture.first().at(0).toString(), QStringLiteral("patternOverlay"));
+    }
+
+    void maskMenuItems()
+    {
+        CLayerListController *layers = m_window->layerListController();
+        QVERIFY(layers);
+        QStringList texts;
+        QString style;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            watch.stop();
+            for (QAction *action : menu->actions())
+                texts << (action->isEnabled() ? action->text() : QStringLiteral("!") + action->text());
+            style = menu->styleSheet();
+            menu->close();
+        });
+        watch.start();
+        layers->popupMaskMenu(0, 1);
+        QCOMPARE(texts.size(), 5);
+        QCOMPARE(texts.at(3), QStringLiteral("enable mask"));
+        QVERIFY(style.contains(QStringLiteral("background:#292929")));
+        QVERIFY(style.contains(QStringLiteral("margin:0px 4px")));
     }
 
 private:
