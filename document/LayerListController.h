@@ -128,6 +128,11 @@ public:
     Q_INVOKABLE void doMaskMenuReverse();
     Q_INVOKABLE void doMaskMenuEnable();
     Q_INVOKABLE void doMaskMenuApply();
+    // The mask thumbnail's menu (remove, edit, reverse, enable, apply) at the
+    // pointer, modal (LayerListControllerMenus.cpp).
+    Q_INVOKABLE void popupMaskMenu(int nIndex, int maskType);
+    // The layer panel's menu style: 0 layer menu, 1 mask menu, 2 chooser submenu.
+    static QString layerMenuStyleSheet(int menuKind);
     // New layers (LayerListControllerNew.cpp).
     Q_INVOKABLE void createBlankImage(QColor inputBgColor, bool bAddToUndo, bool selectObject);
     int pasteObjects(IKvPage *page, const QPointF &position, QList<CKVRootObject *> &objects);

@@ -933,7 +933,49 @@ public:
     Q_INVOKABLE QVariantMap getTextParam();
     Q_INVOKABLE QVariantMap getArttextParam();
     void refreshShadowState(CKVRootObject *obj);
+    // Shape panel: tool choice, defaults of new shapes and lines, the selected
+    // object's attributes (KVMainWindowShapes.cpp).
+    Q_INVOKABLE void setShapeParam(const QVariantMap &params);
+    void applyShapePenWidthDefaults(int width);
+    void applyLinePenWidthDefaults(int width);
+    // Fills, opacity and the collage shadow (KVMainWindowFills.cpp).
+    Q_INVOKABLE void setFillProperty(bool isPage, int fillType, const QVariantMap &params);
+    void setFillPropertyImpl(CKVRootObject *obj, int fillType, const QVariantMap &params);
+    Q_INVOKABLE void doUpdateSingleAlpha(int alpha);
+    Q_INVOKABLE void setOpacity(int value, const QString &action);
+    static void blurImage(QImage &image);
+    // Stretch mode of image objects (KVMainWindowStretch.cpp).
+    Q_INVOKABLE bool getStretchMode();
+    Q_INVOKABLE void setStretchMode(bool transform);
+    Q_INVOKABLE void setStretchMode(bool stretch_transform, const QString &transform_tool);
+    void restoreImageHandles(CKVRootObject *obj);
+    void resetImageEditHandles();
+    // Conversions of the selected object (KVMainWindowConvert.cpp).
+    Q_INVOKABLE bool doMenuproConvertToImage(bool bAutoSelect = false);
+    Q_INVOKABLE void convertToSVGPath();
+    Q_INVOKABLE void doMergeRotationAttribute();
+    bool mergeRotationAttribute(CKVRootObject *obj, bool a, bool b);
+    // Thumbnails dragged from the material panels (KVMainWindowThumbDrop.cpp).
+    Q_INVOKABLE void setDragThumbPara(const QVariantMap &para);
+    Q_INVOKABLE void doDragthumb(const QString &source);
+    Q_INVOKABLE void exitDragthumb();
+    Q_INVOKABLE void handleDragthumb(const QPoint &pos);
+    Q_INVOKABLE void closeDragthumb();
+    Q_INVOKABLE void setbDragOpen(bool bOpen);
+    bool isDragOpen() const;
+    // The stored insert position (scene point; null while none is stored).
+    QPointF storedInsertPos() const;
+    // The local file of a material: dataFolder (a path or "file:" URL) + type +
+    // "/" + ofile, empty unless type is a material kind and ofile a bare name.
+    static QString thumbnailLocalPath(const QString &dataFolder, const QString &type, const QString &ofile);
+    // Teaching-object tiles (not available yet: logged).
+    Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
+    // A picture file chosen for a purpose (KVMainWindowChooser.cpp).
+    Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
 signals:
+    void notifyDragThumbFinish();
+    void notifyOpenFileForAddPic(const QString &filePath, const QString &addType);
+    void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);
@@ -2056,7 +2098,6 @@ public:
     bool copySelectionImage(bool toNewObject);
     // The copy behind copy and cut; false when nothing reached the clipboard.
     bool copyObjects();
-    bool doMenuproConvertToImage(bool convert);
     bool applyRetouchBrushParams(const QVariantMap &params, const QString &penType);
 signals:
     void notifySelectionOperateChanged();

@@ -424,9 +424,4 @@ bool CKVMainWindow::selectCustomMask()
     return false;
 }
 
-bool CKVMainWindow::doMenuproConvertToImage(bool)
-{
-    logLaterFeature("doMenuproConvertToImage", QStringLiteral("converting objects to a picture"));
-    return false;
-}
 

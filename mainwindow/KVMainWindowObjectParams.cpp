@@ -135,9 +135,9 @@ QVariantMap CKVMainWindow::getShapeParam()
         shape.insert(QStringLiteral("index"), index);
         if (index == 2 && remembered.value(QStringLiteral("pen_width"), 0).toInt() < 10) {
             // The arrow is drawn at least 10 wide; the remembered record follows.
-            // (Applying the width to the shape defaults comes with setShapeParam.)
             shape.insert(QStringLiteral("pen_width"), 10);
             remembered.insert(QStringLiteral("pen_width"), 10);
+            setShapeParam(remembered);
             setUserOperRecord({{QStringLiteral("signparam"), remembered}});
         } else {
             shape.insert(QStringLiteral("pen_width"), remembered.value(QStringLiteral("pen_width"), 2));

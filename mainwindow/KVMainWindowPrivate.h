@@ -439,6 +439,10 @@ struct MainWindowInsertState
     // The picture browser's folder while its list is empty, and the last dropped picture.
     QString browserDefaultFolder;
     QString dropImageName;
+    // The thumbnail pressed last (cleared when its drag ends) and whether a
+    // downloaded material opens as a document instead of being inserted.
+    QVariantMap dragThumbParams;
+    bool dragOpen = false;
 };
 
 // Keyboard handling, the event filter, the frameless frame and the deferred

@@ -318,7 +318,10 @@ QVariantMap CKVMainWindow::shadowAttribute() const
 
 void CKVMainWindow::setShadowAttribute(const QVariantMap &values)
 {
+    if (values.isEmpty())
+        return;
     mergeInto(d->records.shadowAttribute, values);
+    emit updateShadowAttribute();
 }
 
 QString CKVMainWindow::saveDirectory() const

@@ -347,6 +347,7 @@ void CKVMainWindowToolHost::setTextObjectEndEdit()
 
 void CKVMainWindowToolHost::resetImageEditHandles()
 {
+    m_window->resetImageEditHandles();
 }
 
 bool CKVMainWindowToolHost::closeWarp()

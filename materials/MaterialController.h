@@ -14,8 +14,15 @@ public:
 
     // Asks for a material list; not available yet (logged, nothing is sent back).
     Q_INVOKABLE void initMaterialModel(const QString &strKind, int nIndex);
+    // Asks for a material's file at path (inside the data folder); operation
+    // "add" inserts it when it arrives. Downloads are not available yet: the
+    // request is announced and logged, nothing arrives.
+    Q_INVOKABLE void downloadMaterial(const QString &classType, const QString &id, const QString &path,
+                                      const QString &operation, const QString &name);
 
 signals:
+    void downloadRequested(const QString &classType, const QString &id, const QString &path,
+                           const QString &operation, const QString &name);
     void notifyUpdateMaterialModel(const QString &strKind, const QString &strClassId, const QString &strCategoryId,
                                    int nIndex, const QJsonArray &items);
     void notifyUpdateMaterialModelProperty(const QString &strKind, const QString &strClassId,

@@ -260,17 +260,6 @@ bool CPage::merge(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem 
     return true;
 }
 
-CKVRootObject *CPage::rasterise(const QList<CKVRootObject *> &objs, int flags, bool undo)
-{
-    return nullptr;
-}
-
-bool CPage::convertToImage(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items,
-                           int flags, bool b, CKVRootObject *&out, bool undo)
-{
-    out = nullptr;
-    return false;
-}
 
 CKVRootObject *CPage::createBlankImage(const QColor &colour, const QString &name, bool undo,
                                        bool select)
@@ -292,12 +281,3 @@ CKVRootObject *CPage::createBlankImage(const QColor &colour, const QString &name
     return obj;
 }
 
-bool CPage::fill(bool isPage, const QString &action, const QVariantMap &record)
-{
-    return false;
-}
-
-bool CPage::objectFill(CKVRootObject *obj, const QString &action, const QVariantMap &record)
-{
-    return false;
-}

@@ -59,6 +59,11 @@ public:
     QPointF centre;
     QVariantMap namedProperties;
     CPageBgProp background;
+    // Fills being previewed: the state before the first preview, for the
+    // single undo step of the confirmation (or the cancellation).
+    bool backgroundPreviewing = false;
+    CPageBgProp backgroundBeforePreview;
+    QHash<CKVRootObject *, QByteArray> fillBeforePreview;
     QImage composite;                  // an imported render kept until the next change
     QImage pickRender;                 // the eyedropper's render, dropped at the next scene change
     QMetaObject::Connection pickConnection;

@@ -75,6 +75,11 @@ public:
     // answers false; action property 231: a stroke of the engine is on this
     // picture). One undo step per stroke; a view repaints only what changed.
     QVariant getActionProperty(int id, int a = 0, int b = 0) override;
+    // Action property 246 (two bools, kept for the tools that pass them): a
+    // turned picture takes the turn into its pixels and stands upright where it
+    // was drawn, as one undo step (ImageObjectRotation.cpp).
+    bool setActionProperty(int id, QDataStream *stream, int flag) override;
+    using CBaseObject::setActionProperty;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     using CBaseObject::paint;
     QGraphicsObject *paintTargetItem() override;
