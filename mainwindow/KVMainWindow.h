@@ -975,7 +975,6 @@ public:
 signals:
     void notifyDragThumbFinish();
     void notifyOpenFileForAddPic(const QString &filePath, const QString &addType);
-    void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);

@@ -15,6 +15,7 @@
 #include <framework/GuideManager.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 

@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("simple line") << 1 << 202 << -1 << true;
         QTest::newRow("arrow line") << 2 << 203 << -1 << true;
         QTest::newRow("last kind") << 21 << 301 << 1 << true;
-        QTest::newRow("smart pen") << 20 << -1 << -1 << false;
+        QTest::newRow("smart pen") << 20 << 106 << -1 << false;
         QTest::newRow("past the table") << 22 << -1 << -1 << true;
         QTest::newRow("negative") << -1 << -1 << -1 << true;
     }
@@ -306,7 +306,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("alpha");
         QTest::newRow("no bucket") << QVariantMap() << 1 << 100;
-        QTest::newRow("colour") << QVariantMap{{QStringLiteral("fill_type"), 1}} << 1 << 100;
+        QTest::newRow("colour") << QVariantMap{{QStringLiteral("fill_type"), 1}} << 1 << 60;
         QTest::newRow("transparent") << QVariantMap{{QStringLiteral("fill_type"), 0}} << 0 << -1;
         QTest::newRow("gradient") << QVariantMap{{QStringLiteral("fill_type"), 2}} << -1 << -1;
     }
@@ -319,7 +319,9 @@ private slots:
         CKVRootObject *obj = addShape();
         m_page->selectObject(obj);
         const int steps = m_page->undoStack()->count();
-        m_window->doUpdateSingleAlpha(100);
+        // A new shape takes the last fill used; each row asks for another one,
+        // so that the change is a step of its own.
+        m_window->doUpdateSingleAlpha(alpha >= 0 ? alpha : 100);
         QCOMPARE(m_page->undoStack()->count(), type < 0 ? steps : steps + 1);
         if (type >= 0)
             QCOMPARE(fillOf(obj).fillType(), type);
