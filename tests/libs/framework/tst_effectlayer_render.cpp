@@ -239,9 +239,10 @@ private slots:
 
     void outOfRangeValuesAreClamped()
     {
-        // Values past their ranges, wrong types and a huge curve are held to what the kinds take.
+        // Values past their ranges, wrong types and a curve far longer than the
+        // 256 points a channel keeps are held to what the kinds take.
         QJsonArray many;
-        for (int i = 0; i < 1000000; ++i)
+        for (int i = 0; i < 5000; ++i)
             many.append(QJsonArray{i % 256, (i * 7) % 256});
         const QString text = json({{QStringLiteral("effecttype"), 1003},
                                    {QStringLiteral("curves"), QJsonArray{many, many, many, many, many}}});
