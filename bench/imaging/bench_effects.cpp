@@ -5,6 +5,8 @@
 // the G'MIC radial blur of a 2000 x 2000 picture through the command. Prints
 // the times and the ratio.
 
+#include "PeerTools.h"
+
 #include <kvobjects/GmicFilter.h>
 #include <kvobjects/ImageObject.h>
 
@@ -20,6 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
+
+using benchpeer::run;
+using benchpeer::timeTool;
 
 namespace {
 
@@ -62,22 +67,6 @@ double timeCommand(const QImage &image, const QByteArray &bytes)
         QElapsedTimer timer;
         timer.start();
         if (!object.SetSpecialProperty(SP_IMAGE_EFFECT, bytes, true))
-            return -1;
-        const double s = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? s : std::min(best, s);
-    }
-    return best;
-}
-
-double timeTool(const QString &program, const QStringList &arguments)
-{
-    double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
             return -1;
         const double s = timer.nsecsElapsed() / 1e9;
         best = best < 0 ? s : std::min(best, s);

@@ -6,6 +6,8 @@
 // ratios and the mean difference of our result from the peers', and writes a
 // crop of our blur beside the same crop of the peer's as side_by_side.png.
 
+#include "PeerTools.h"
+
 #include <framework/ImageKernels.h>
 #include <kvobjects/ImageObject.h>
 
@@ -23,6 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using benchpeer::run;
+using benchpeer::timeTool;
 
 namespace {
 
@@ -86,34 +91,6 @@ QByteArray gaussianCommand(int sigma)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << qint32(31) << QStringLiteral("Image_Effect_gaussianblur") << QStringLiteral("") << qint32(sigma);
     return bytes;
-}
-
-// Seconds of the fastest of kRuns runs of `program arguments`; negative when it fails.
-double timeTool(const QString &program, const QStringList &arguments)
-{
-    double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-            return -1;
-        }
-        const double s = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? s : std::min(best, s);
-    }
-    return best;
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
 }
 
 // Mean and largest absolute difference over the colour channels.

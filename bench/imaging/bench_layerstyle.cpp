@@ -3,6 +3,8 @@
 // (gaussblur, morph, composite) and by ImageMagick (-shadow, -morphology).
 // Prints each time and the ratios. Built, not a test.
 
+#include "PeerTools.h"
+
 #include <framework/LayerStyleParams.h>
 #include <framework/LayerStyleRender.h>
 
@@ -17,18 +19,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using benchpeer::run;
+using benchpeer::timeTool;
+
 namespace {
 
 constexpr int kSide = 2000;
 constexpr int kShadowSize = 20;
 constexpr int kStroke = 6;
-
-bool run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // Milliseconds of the faster of two runs of `job`; -1 when it failed.
 template<typename Job>

@@ -5,6 +5,8 @@
 // load and save is taken out by timing a plain copy through it on the same
 // file (.v for vips, .mpc for ImageMagick). Prints the times and the ratios.
 
+#include "PeerTools.h"
+
 #include <kvobjects/ControlPointWarp.h>
 
 #include <QGuiApplication>
@@ -18,6 +20,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using benchpeer::run;
+using benchpeer::timeTool;
 
 namespace {
 
@@ -39,33 +44,6 @@ QImage picture()
     for (int y = 0; y < kHeight; y += 200)
         p.drawLine(0, y, kWidth, y);
     return image;
-}
-
-double timeTool(const QString &program, const QStringList &arguments)
-{
-    double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
-            return -1;
-        }
-        const double s = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? s : std::min(best, s);
-    }
-    return best;
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
 }
 
 } // namespace

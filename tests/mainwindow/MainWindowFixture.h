@@ -147,5 +147,21 @@ inline bool openPictureInActiveWindow(CKVMainWindow *window, const QString &path
     return QTest::qWaitFor([window] { return window->isActiveWindow(); });
 }
 
+// Starts the program with `callback` and a new window, filtering the
+// application's events as the program does, and shows a light grey "a.png"
+// from `folder` on its edit page: the start of the tests that drive a real
+// window with xdotool.
+inline bool startPictureWindow(IFramework *&framework, IKvCallback *callback, CKVMainWindow *&window,
+                               const vmctest::TempFolder &folder)
+{
+    startInstance();
+    framework = startProgram();
+    framework->setObjectCallback(callback);
+    window = new CKVMainWindow;
+    qApp->installEventFilter(window);
+    return folder.isValid()
+           && openPictureInActiveWindow(window, folder.file(QStringLiteral("a.png")), QColor(240, 240, 240));
+}
+
 } // namespace mwtest
 

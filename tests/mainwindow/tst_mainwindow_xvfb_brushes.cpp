@@ -36,13 +36,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed (tools/debian-packages.txt lists it)");
-        mwtest::startInstance();
-        m_framework = mwtest::startProgram();
-        m_framework->setObjectCallback(&m_callback);
-        m_window = new CKVMainWindow;
-        qApp->installEventFilter(m_window);
-        QVERIFY(m_folder.isValid());
-        QVERIFY(mwtest::openPictureInActiveWindow(m_window, m_folder.file(QStringLiteral("a.png")), QColor(240, 240, 240)));
+        QVERIFY(mwtest::startPictureWindow(m_framework, &m_callback, m_window, m_folder));
     }
 
     void cleanupTestCase()

@@ -68,19 +68,14 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed (tools/debian-packages.txt lists it)");
-        mwtest::startInstance();
-        m_framework = mwtest::startProgram();
-        m_framework->setObjectCallback(&m_callback);
-        m_window = new CKVMainWindow;
-        qApp->installEventFilter(m_window);
-        QVERIFY(m_folder.isValid());
+        QVERIFY(mwtest::startPictureWindow(m_framework, &m_callback, m_window, m_folder));
+        // The spray brush is looked up only once the brush panel shows.
         const QString share = CKVAppSetting::GetInstance()->getSharePath() + QStringLiteral("/defaultpresets/");
         const QString shipped = vmctest::binDir() + QStringLiteral("/share/defaultpresets/spraybrush.kpp");
         QVERIFY2(QFileInfo::exists(shipped), qPrintable(shipped));
         QDir().mkpath(share);
         if (!QFileInfo::exists(share + QStringLiteral("spraybrush.kpp")))
             QVERIFY(QFile::copy(shipped, share + QStringLiteral("spraybrush.kpp")));
-        QVERIFY(mwtest::openPictureInActiveWindow(m_window, m_folder.file(QStringLiteral("a.png")), QColor(240, 240, 240)));
     }
 
     void cleanupTestCase()
