@@ -10,6 +10,7 @@
 #include <framework/IFramework.h>
 
 #include <QApplication>
+#include <QGraphicsView>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
@@ -129,6 +130,22 @@ inline QTimer *whenModalShown(std::function<void(QWidget *)> then)
 inline bool xdotool(const QStringList &arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// A left-button drag with the real pointer from scene point `from` to `to` of
+// `view`, in `moves` even steps.
+inline bool xdotoolDrag(QGraphicsView *view, const QPointF &from, const QPointF &to, int moves)
+{
+    const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
+    const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
+    QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= moves; ++i) {
+        const QPoint p = start + (end - start) * i / moves;
+        steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
+    }
+    steps << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(steps);
 }
 
 // Opens a 480 x 360 picture of one colour, written to `path`, and shows it on

@@ -24,6 +24,7 @@
 
 #include <QQuickWidget>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QtTest>
 
 #include <cmath>
@@ -486,13 +487,14 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, jobs);
         int boxes = 0;
-        QTimer *watch = mwtest::whenModalShown([&](QWidget *w) {
+        // An answered watch deletes itself once the queue drains.
+        QPointer<QTimer> watch = mwtest::whenModalShown([&](QWidget *w) {
             ++boxes;
             static_cast<CKVMsgBox *>(w)->OnButtonYes();
         });
         m_window->doImageStylize(type, false, QString(), 50, 0, action);
-        if (jobs == 0)
-            QTest::qWait(0);
+        // A box posted for later would show while the queue drains.
+        QCoreApplication::processEvents();
         delete watch;
         QCOMPARE(boxes, jobs);
         QVERIFY(m_picture->commands().isEmpty());

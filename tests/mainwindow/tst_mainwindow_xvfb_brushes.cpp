@@ -118,16 +118,7 @@ private slots:
         const QRectF area = dynamic_cast<QGraphicsItem *>(picture)->mapRectToScene(picture->getClientRect());
         const QPointF from(area.left() + area.width() / 4, area.center().y());
         const QPointF to(area.left() + area.width() * 3 / 4, area.center().y());
-        const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
-        const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
-        QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 12; ++i) {
-            const QPoint p = start + (end - start) * i / 12;
-            steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
-        }
-        steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(mwtest::xdotool(steps));
+        QVERIFY(mwtest::xdotoolDrag(view, from, to, 12));
 
         const QPoint middle = ((from + to) / 2 - area.topLeft()).toPoint();
         QTRY_VERIFY_WITH_TIMEOUT(picture->getImage().pixelColor(middle).blue() > picture->getImage().pixelColor(middle).red() + 40,

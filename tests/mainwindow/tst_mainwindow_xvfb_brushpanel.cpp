@@ -150,16 +150,7 @@ private slots:
         const QRectF area = dynamic_cast<QGraphicsItem *>(picture)->mapRectToScene(picture->getClientRect());
         const QPointF from(area.left() + area.width() / 4, area.center().y());
         const QPointF to(area.left() + area.width() * 3 / 4, area.center().y());
-        const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
-        const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
-        QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 16; ++i) {
-            const QPoint p = start + (end - start) * i / 16;
-            steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
-        }
-        steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(mwtest::xdotool(steps));
+        QVERIFY(mwtest::xdotoolDrag(view, from, to, 16));
         QTRY_VERIFY(!engine->isBusy());
         // Spray dots in the foreground colour along the stroke, none at the corner.
         const auto greenDots = [picture, &area, &from, &to] {

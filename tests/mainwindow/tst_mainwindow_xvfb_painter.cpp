@@ -59,16 +59,7 @@ private slots:
         const QRectF area = dynamic_cast<QGraphicsItem *>(picture)->mapRectToScene(picture->getClientRect());
         const QPointF from(area.left() + area.width() / 4, area.center().y());
         const QPointF to(area.left() + area.width() * 3 / 4, area.center().y());
-        const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
-        const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
-        QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 8; ++i) {
-            const QPoint p = start + (end - start) * i / 8;
-            steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
-        }
-        steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(mwtest::xdotool(steps));
+        QVERIFY(mwtest::xdotoolDrag(view, from, to, 8));
 
         const QPoint middle = ((from + to) / 2 - area.topLeft()).toPoint();
         QTRY_COMPARE_WITH_TIMEOUT(picture->getImage().pixelColor(middle).red(), 200, 5000);

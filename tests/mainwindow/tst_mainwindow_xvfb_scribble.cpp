@@ -47,16 +47,7 @@ private slots:
         const QRectF area = page->getRect();
         const QPointF from(area.left() + area.width() / 4, area.center().y());
         const QPointF to(area.left() + area.width() * 3 / 4, area.center().y() + area.height() / 8);
-        const QPoint start = view->viewport()->mapToGlobal(view->mapFromScene(from));
-        const QPoint end = view->viewport()->mapToGlobal(view->mapFromScene(to));
-        QStringList steps{QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y()),
-                          QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int i = 1; i <= 10; ++i) {
-            const QPoint p = start + (end - start) * i / 10;
-            steps << QStringLiteral("mousemove") << QString::number(p.x()) << QString::number(p.y());
-        }
-        steps << QStringLiteral("mouseup") << QStringLiteral("1");
-        QVERIFY(mwtest::xdotool(steps));
+        QVERIFY(mwtest::xdotoolDrag(view, from, to, 10));
 
         auto scribble = [&]() -> CKVRootObject * {
             for (CKVRootObject *obj : page->getAllObjects()) {
