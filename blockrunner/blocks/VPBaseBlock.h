@@ -31,6 +31,13 @@ public:
     virtual void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid);
     virtual void reset();
+    // The run of a command that needs no step of its own: done at once, no
+    // yield, no value, with exactly what run() would do. false, with nothing
+    // done, where run() has to go its usual way this time. Loops run a body of
+    // such commands without stepping through it (see ControlSupport).
+    virtual bool runStraight() { return false; }
+    // Whether runStraight may ever answer true (fixed for the block's life).
+    bool straightCapable() const { return m_bStraightCapable; }
     virtual QString code(const QString &language);
     virtual bool usesTimer();
     virtual bool exportable();
@@ -130,6 +137,7 @@ protected:
     bool m_bDisabled = false;
     bool m_bUnavailable = false;
     bool m_bVariableReporter = false;
+    bool m_bStraightCapable = false;
 
 private:
     CVPBaseBlock *findNextBlock();
@@ -152,6 +160,21 @@ bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool 
     block->m_bRunOpen = false;
     --m_nRunDepth;
     return true;
+}
+
+bool CBlockrunner::runStraightNested(CVPBaseBlock *block)
+{
+    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
+        return false;
+    --m_nRunBudget;
+    ++m_nRunDepth;
+    block->m_bRunOpen = true;
+    const bool ran = block->runStraight();
+    block->m_bRunOpen = false;
+    --m_nRunDepth;
+    if (!ran)
+        ++m_nRunBudget; // nothing ran: the usual run spends it
+    return ran;
 }
 
 bool CBlockrunner::isRunning(const CVPBaseBlock *block) const

@@ -143,6 +143,10 @@ public:
     // its sub-blocks costs no call of its own.
     inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                           QVariant &value, const QString &trackGuid);
+    // runNested for the block's straight run (CVPBaseBlock::runStraight):
+    // false, with nothing run or spent, where runNested would refuse the block
+    // or the block has to run the usual way.
+    inline bool runStraightNested(CVPBaseBlock *block);
 
     // Walks along nested scripts (timer use, program text, export). A walk is
     // everything done while at least one WalkSession lives; within it each block's

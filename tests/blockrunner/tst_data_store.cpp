@@ -233,6 +233,54 @@ private slots:
         QCOMPARE(shown(m_score), QString("4"));
     }
 
+    // A loop whose body holds only sets and changes runs it without stepping
+    // through it; each pass still takes one turn, also where one of its
+    // commands has to run the usual way (its value comes from a reporter that
+    // is not answered in place), and a body longer than a straight one or an
+    // inactive command in it changes nothing either.
+    void straightBodyTakesOneTurnAPass_data()
+    {
+        QTest::addColumn<QStringList>("body"); // "quick", "usual" or "off": each adds to score
+        QTest::addColumn<int>("perPass");
+        QTest::newRow("quick commands") << QStringList{"quick", "quick"} << 2;
+        QTest::newRow("usual one in the middle") << QStringList{"quick", "usual", "quick"} << 3;
+        QTest::newRow("usual one first") << QStringList{"usual", "quick"} << 2;
+        QTest::newRow("usual one last") << QStringList{"quick", "usual"} << 2;
+        QTest::newRow("longer than straight") << QStringList{"quick", "quick", "quick", "quick", "quick"} << 5;
+        QTest::newRow("inactive one") << QStringList{"quick", "off", "quick"} << 2;
+    }
+    void straightBodyTakesOneTurnAPass()
+    {
+        QFETCH(QStringList, body);
+        QFETCH(int, perPass);
+        QStringList blocks{"{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'set'}",
+                           "{'id':'set','opcode':'data_setvariableto','parent':'hat','next':'loop',"
+                           "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':{'value':'0'}}}",
+                           "{'id':'loop','opcode':'control_repeat','parent':'set',"
+                           "'inputs':{'TIMES':{'value':'3'},'SUBSTACK':{'extern':'c0'}}}"};
+        for (int i = 0; i < body.size(); ++i) {
+            const QString next = i + 1 < body.size() ? QStringLiteral("c%1").arg(i + 1) : QString();
+            const QString kind = body.at(i);
+            QString input = kind == "usual" ? QStringLiteral("{'value':'0','extern':'r%1'}").arg(i)
+                                            : QStringLiteral("{'value':'1'}");
+            blocks << QStringLiteral("{'id':'c%1','opcode':'data_changevariableby','next':'%2',%3"
+                                     "'fields':{'VARIABLE':{'value':'score'}},'inputs':{'VALUE':%4}}")
+                          .arg(i)
+                          .arg(next, kind == "off" ? QStringLiteral("'disabled':true,") : QString(), input);
+            if (kind == "usual")
+                blocks << QStringLiteral("{'id':'r%1','opcode':'probe_value','fields':{'VALUE':{'value':1}}}").arg(i);
+        }
+        m_engine->parseJsonString(programText("[" + blocks.join(',') + "]"));
+        m_engine->startTrigger();
+        for (int pass = 1; pass <= 3; ++pass) {
+            m_engine->process(); // the first tick also runs the hat and the set
+            QCOMPARE(m_engine->getVariable("score"), QVariant(QString::number(pass * perPass)));
+        }
+        m_engine->process();
+        QVERIFY(!m_engine->hasScriptUnderWay());
+        QCOMPARE(m_engine->getVariable("score"), QVariant(QString::number(3 * perPass)));
+    }
+
     // Once the event loop runs, the values are handed over without a read.
     void handedOverByTheEventLoop()
     {

@@ -67,11 +67,13 @@ private:
 // returns true. A sub-block that names no block ends the loop (done, no yield)
 // after `onMissing`. `resets` counts the loop's resets: a reset during a
 // sub-block's run sets `current` itself. `firstBlock` is the block `first`
-// names, found by the caller in the engine's present block table.
+// names, found by the caller in the engine's present block table. A pass
+// begun elsewhere (see runStraightPass) names its first block in `passStart`.
 template <typename EndOfPass, typename OnMissing>
 void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
              const QString &first, CVPBaseBlock *firstBlock, const QString &trackGuid,
-             const EndOfPass &endOfPass, const OnMissing &onMissing, bool &done, bool &yield)
+             const EndOfPass &endOfPass, const OnMissing &onMissing, bool &done, bool &yield,
+             CVPBaseBlock *passStart = nullptr)
 {
     const quint64 table = engine->blockTable();
     // The block of a GUID, the loop's first one without a search.
@@ -80,12 +82,14 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             return firstBlock;
         return engine->getBlock(guid);
     };
-    CVPBaseBlock *const startBlock = find(current);
+    CVPBaseBlock *const startBlock = passStart ? passStart : find(current);
     SeenBlocks seen(startBlock);
     TurnClock clock;
     QVariant subValue;
     // The block `current` names: its predecessor's next block after the first.
-    CVPBaseBlock *block = startBlock;
+    CVPBaseBlock *block = passStart ? find(current) : startBlock;
+    if (passStart && block != passStart)
+        seen.insert(block);
     // The text `current` stands for while the pass runs, written back where
     // the pass leaves it (or a block's run looks at the loop again).
     const QString *at = &current;
@@ -170,5 +174,87 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
 }
 
 
+// A loop's body of at most kMaxStraight commands that may run straight
+// (CVPBaseBlock::runStraight), laid out once per block table. A pass over it
+// steps through nothing: it runs each command and asks after each whether the
+// track was stopped, as runPass does, and ends where runPass would end. A
+// body this short never reads the turn's clock in runPass (TurnClock's first
+// read comes later), so the pass takes the same turns.
+class StraightBody
+{
+public:
+    static constexpr int kMaxStraight = TurnClock::kFirstRead;
+
+    // The body from `first` (the loop's first sub-block), for `loop`.
+    const StraightBody &layOut(CBlockrunner *engine, CVPBaseBlock *loop, CVPBaseBlock *first)
+    {
+        const quint64 table = engine->blockTable();
+        if (m_bLaid && m_nTable == table)
+            return *this;
+        m_bLaid = true;
+        m_nTable = table;
+        m_nBlocks = 0;
+        m_bUsable = false;
+        for (CVPBaseBlock *block = first; block; block = block->nextBlock()) {
+            if (m_nBlocks == kMaxStraight || block == loop || !block->straightCapable() ||
+                std::find(m_blocks, m_blocks + m_nBlocks, block) != m_blocks + m_nBlocks)
+                return *this;
+            m_blocks[m_nBlocks++] = block;
+            if (block->nextGuid().isEmpty()) {
+                m_bUsable = true;
+                return *this;
+            }
+        }
+        return *this; // a link that names no block
+    }
+    bool usable() const { return m_bUsable; }
+    int size() const { return m_nBlocks; }
+    CVPBaseBlock *at(int i) const { return m_blocks[i]; }
+
+private:
+    CVPBaseBlock *m_blocks[kMaxStraight] = {};
+    int m_nBlocks = 0;
+    quint64 m_nTable = 0;
+    bool m_bLaid = false;
+    bool m_bUsable = false;
+};
+
+// One pass of a loop over a straight body from its first block (`current`
+// names it). Answers -1 where the pass is over (done and yield set, as runPass
+// sets them), or the index of the body's block where a command has to run the
+// usual way: `current` then names it, and runPass goes on from there with the
+// pass begun at the body's first block.
+template <typename EndOfPass>
+int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &resets,
+                    const StraightBody &body, const QString &trackGuid,
+                    const EndOfPass &endOfPass, bool &done, bool &yield)
+{
+    if (engine->checkTrackIfFinish(trackGuid)) {
+        done = true;
+        yield = true;
+        return -1;
+    }
+    const quint64 resetsBefore = resets;
+    for (int i = 0; i < body.size(); ++i) {
+        if (!engine->runStraightNested(body.at(i))) {
+            if (i > 0)
+                CBlockrunner::assignText(current, body.at(i - 1)->nextGuid());
+            return i;
+        }
+        if (engine->checkTrackIfFinish(trackGuid)) {
+            // Left at the block that ran, unless the loop was reset meanwhile.
+            if (i > 0 && resets == resetsBefore)
+                CBlockrunner::assignText(current, body.at(i - 1)->nextGuid());
+            done = true;
+            yield = true;
+            return -1;
+        }
+    }
+    if (!endOfPass(false, done, yield)) {
+        done = false;
+        yield = true;
+    }
+    return -1;
+}
 
 } // namespace ControlSupport

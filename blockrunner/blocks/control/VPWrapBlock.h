@@ -48,14 +48,28 @@ protected:
     void runLoopPass(const QString &trackGuid, const EndOfPass &endOfPass,
                      const OnMissing &onMissing, bool &done, bool &yield)
     {
+        CVPBaseBlock *passStart = nullptr;
+        CVPBaseBlock *first = subBlock();
+        if (first && CBlockrunner::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
+            const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
+            if (body.usable()) {
+                const int from = ControlSupport::runStraightPass(
+                    m_pEngine, m_strCurrentSubTrackGUID, m_nResets, body, trackGuid, endOfPass,
+                    done, yield);
+                if (from < 0)
+                    return;
+                if (from > 0)
+                    passStart = first;
+            }
+        }
         ControlSupport::runPass(
-            m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, subBlock(),
-            trackGuid, endOfPass,
+            m_pEngine, m_strCurrentSubTrackGUID, m_nResets, m_strSubTrackGUID, first, trackGuid,
+            endOfPass,
             [this, &onMissing] {
                 reportMissingSub();
                 onMissing();
             },
-            done, yield);
+            done, yield, passStart);
     }
     // The debug line of a current sub-block that names no block.
     void reportMissingSub();
@@ -82,6 +96,7 @@ protected:
     quint64 m_nResets = 0;
 
 private:
+    ControlSupport::StraightBody m_straight;
     CVPBaseBlock *m_pSubBlock = nullptr;
     quint64 m_nSubTable = 0;
 };

@@ -10,25 +10,32 @@ CVPDataChangeVariableBy::CVPDataChangeVariableBy(CBlockrunner *engine, QObject *
 {
     declare({&m_variable, &m_value});
     m_value.textOfAnswer = false; // only its value is read
+    m_bStraightCapable = true;
+}
+
+bool CVPDataChangeVariableBy::runStraight()
+{
+    if (isInactive())
+        return true;
+    if (!m_pEngine || m_pEngine->commandsWatched())
+        return false;
+    // A literal, or a number answered in place, goes straight to the store.
+    if (!m_value.hasReporter()) {
+        m_value.useLiteral();
+        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value, m_value.valueNumber());
+        return true;
+    }
+    double number = 0;
+    if (!quickAnswer(m_value, number))
+        return false;
+    m_pEngine->writeVariable(m_ref, m_variable.literalText, true, number, number);
+    return true;
 }
 
 void CVPDataChangeVariableBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    // A literal, or a number answered in place, goes straight to the store.
-    if (m_pEngine && !m_value.hasReporter() && !m_pEngine->commandsWatched()) {
-        m_value.useLiteral();
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value, m_value.valueNumber());
-        done = true;
-        yield = false;
-        hasValue = false;
-        return;
-    }
-    double number = 0;
-    if (m_pEngine && !m_pEngine->commandsWatched() && quickAnswer(m_value, number)) {
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, number, number);
+    if (runStraight()) {
         done = true;
         yield = false;
         hasValue = false;

@@ -10,17 +10,25 @@ CVPDataSetVariableTo::CVPDataSetVariableTo(CBlockrunner *engine, QObject *parent
 {
     declare({&m_variable, &m_value});
     m_value.textOfAnswer = false; // only its value is read
+    m_bStraightCapable = true;
+}
+
+bool CVPDataSetVariableTo::runStraight()
+{
+    if (isInactive())
+        return true;
+    // A number answered in place goes straight to the store.
+    double number = 0;
+    if (!m_pEngine || m_pEngine->commandsWatched() || !quickAnswer(m_value, number))
+        return false;
+    m_pEngine->writeVariableNumber(m_ref, m_variable.literalText, number);
+    return true;
 }
 
 void CVPDataSetVariableTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    // A number answered in place goes straight to the store.
-    double number = 0;
-    if (m_pEngine && !m_pEngine->commandsWatched() && quickAnswer(m_value, number)) {
-        m_pEngine->writeVariableNumber(m_ref, m_variable.literalText, number);
+    if (runStraight()) {
         done = true;
         yield = false;
         hasValue = false;

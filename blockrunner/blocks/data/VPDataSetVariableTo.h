@@ -14,6 +14,7 @@ public:
 
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
+    bool runStraight() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
