@@ -78,6 +78,11 @@ private slots:
         QCOMPARE(filter.value("Filter/id").toString(), QStringLiteral("gaussian blur"));
         QCOMPARE(filter.value("hardness").toDouble(), 0.2);
         QVERIFY(QFileInfo(vmctest::binDir() + "/share/kvpainter/previews/seal_2_star.png").isFile());
+        // The brush panel's catalogue finds the same picture under its group.
+        QFile laidOut(vmctest::binDir() + "/skin/common/brush/catalog/basic/basic_2_nopressure.png");
+        QFile rendered(vmctest::binDir() + "/share/kvpainter/previews/basic_2_nopressure.png");
+        QVERIFY(laidOut.open(QIODevice::ReadOnly) && rendered.open(QIODevice::ReadOnly));
+        QCOMPARE(laidOut.readAll(), rendered.readAll());
     }
 
     void badTables_data()

@@ -271,6 +271,30 @@ bool renderPreviews(const Table &table, const QVector<CatalogueEntry> &entries, 
     return true;
 }
 
+// The brush panel finds each catalogue entry's preview under its group's
+// folder of the skin: the rendered pictures are laid out there as well.
+bool layOutCataloguePreviews(const QVector<CatalogueEntry> &entries, const QString &previews,
+                             const QString &folder)
+{
+    for (const CatalogueEntry &entry : entries) {
+        if (!bareName(entry.icon, ".png"))
+            continue;
+        if (!bareName(entry.group + QStringLiteral(".png"), ".png") || entry.group.startsWith(QLatin1Char('.'))) {
+            fail(QStringLiteral("catalogue group %1 cannot name a folder").arg(entry.group));
+            return false;
+        }
+        const QString groupFolder = folder + QLatin1Char('/') + entry.group;
+        const QString target = groupFolder + QLatin1Char('/') + entry.icon;
+        QDir().mkpath(groupFolder);
+        QFile::remove(target);
+        if (!QFile::copy(previews + QLatin1Char('/') + entry.icon, target)) {
+            fail(QStringLiteral("cannot lay out the preview %1 of group %2").arg(entry.icon, entry.group));
+            return false;
+        }
+    }
+    return true;
+}
+
 // A stand-in image layer for painting the presets.
 class CheckTarget : public QGraphicsObject, public IKvPaintTarget
 {
@@ -371,9 +395,13 @@ int main(int argc, char **argv)
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Share folder to write into."), QStringLiteral("folder"));
     const QCommandLineOption catalogueOption(QStringLiteral("catalog"), QStringLiteral("The program's brush catalogue."), QStringLiteral("file"));
     const QCommandLineOption previewsOption(QStringLiteral("previews"), QStringLiteral("Folder for the preview pictures."), QStringLiteral("folder"));
+    const QCommandLineOption cataloguePreviewsOption(QStringLiteral("catalog-previews"),
+                                                     QStringLiteral("Folder for the catalogue's previews, one folder per group."),
+                                                     QStringLiteral("folder"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Load and paint every preset the program names."));
     const QCommandLineOption shareOption(QStringLiteral("share"), QStringLiteral("Share folder to check."), QStringLiteral("folder"));
-    parser.addOptions({tableOption, outOption, catalogueOption, previewsOption, checkOption, shareOption});
+    parser.addOptions({tableOption, outOption, catalogueOption, previewsOption, cataloguePreviewsOption, checkOption,
+                       shareOption});
     parser.process(app);
 
     QVector<CatalogueEntry> catalogue;
@@ -431,5 +459,13 @@ int main(int argc, char **argv)
         return 1;
     if (parser.isSet(previewsOption) && !renderPreviews(table, catalogue, out, parser.value(previewsOption)))
         return 1;
+    if (parser.isSet(cataloguePreviewsOption)) {
+        if (!parser.isSet(previewsOption)) {
+            fail(QStringLiteral("--catalog-previews needs --previews"));
+            return 2;
+        }
+        if (!layOutCataloguePreviews(catalogue, parser.value(previewsOption), parser.value(cataloguePreviewsOption)))
+            return 1;
+    }
     return 0;
 }
