@@ -185,6 +185,8 @@ private slots:
             QCOMPARE(m_window->docInfo().value(QStringLiteral("docWidth")).toInt(), 350);
         }
         QVERIFY(!document->isModified());
+        // What opening did is no step to undo.
+        QVERIFY(!m_framework->canUndo());
     }
 
     void openingAnOpenPathSwitchesToIt()
