@@ -202,6 +202,9 @@ QImage CKVMainWindow::objectListImage(const QVariantMap &params)
     // The key is the framework's object key; nothing else names an object.
     const QString key = params.value(QStringLiteral("objId")).toString();
     CKVRootObject *obj = key.isEmpty() || !getCurrentPage() ? nullptr : findObjectByKey(key);
+    // A channel's handle names no page object: the page looks it up itself.
+    if (!obj && !key.isEmpty() && getCurrentPage())
+        obj = getCurrentPage()->getChannelObject(key);
     QImage thumbnail;
     if (obj) {
         if (obj->GetType() == kScribbleObjectType) {
