@@ -1145,6 +1145,11 @@ public:
     CKvChannelUIControl *channelUIControl() const;
     CObjectListModel *channelListModel() const;
     void attachChannelControl(QQmlContext *context);
+    // Answers the colour dialog's "custom" mode (updateCustomColor; the channel
+    // controller's changeColor for the channel dialogs' identifiers).
+    Q_INVOKABLE void notifyCustomColor(const QString &customId, const QColor &colour);
+    // The channel panel's thumbnail of a colour channel ("no", from 0) or of the composite.
+    QImage channelColourImage(const QVariantMap &params);
     // ---- end of the notice operations ----
 
     // ---- documents: opening, switching, closing (KVMainWindowDocuments.cpp),
@@ -1911,6 +1916,9 @@ signals:
     void selectTemplateFile();
     void notifySmartBeautyWindowSelecetApp(const QString &pageData);
     void notifyCloseColorDialog();
+    // The colour dialog's "custom" mode: the colour for the page that asked with customId
+    // (the colour in colorValue["color"]).
+    void updateCustomColor(const QString &customId, const QVariantMap &colorValue);
     void notifyLanguageChanged();
 
     // Loader and importer results, possibly from worker threads (connected queued).

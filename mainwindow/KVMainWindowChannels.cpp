@@ -15,6 +15,8 @@
 #include <framework/IKvPage.h>
 #include <framework/UndoRedo.h>
 
+#include <qimageex/QImageEx.h>
+
 #include <QQmlContext>
 #include <QUndoStack>
 
@@ -182,4 +184,32 @@ void CKVMainWindow::updateChannelListModel(const QVariantMap &row, bool append)
         if (CKVRootObject *obj = handle.isEmpty() ? nullptr : page->getChannelObject(handle))
             control->updateChannelImages(obj);
     }
+}
+
+void CKVMainWindow::notifyCustomColor(const QString &customId, const QColor &colour)
+{
+    emit updateCustomColor(customId, {{QStringLiteral("color"), colour}});
+    static const QStringList kChannelIds = {QStringLiteral("alphaChannel"), QStringLiteral("spotColorChannel"),
+                                            QStringLiteral("createAlphaChannel"), QStringLiteral("createSpotColorChannel")};
+    if (CKvChannelUIControl *control = d->services.channelControl; control && kChannelIds.contains(customId))
+        emit control->changeColor(customId, colour);
+}
+
+QImage CKVMainWindow::channelColourImage(const QVariantMap &params)
+{
+    IKvPage *page = getCurrentPage();
+    if (!page)
+        return QImage();
+    bool ok = false;
+    const int no = params.value(QStringLiteral("no")).toInt(&ok);
+    QImage picture;
+    if (ok && no >= 0) {
+        QImageEx plate;
+        if (!page->getColorChannelImage(plate, 0, no))
+            return QImage();
+        picture = plate;
+    } else {
+        picture = page->thumbnail(100, 100, true);
+    }
+    return picture.isNull() ? picture : picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -101,6 +101,8 @@ QImage CKVMainWindow::answerImage(const QString &id)
 
     if (id.startsWith(QLatin1String("objectList")))
         return objectListImage(params);
+    if (id.startsWith(QLatin1String("channelColor")))
+        return channelColourImage(params);
     if (id.startsWith(QLatin1String("BinaryColorImage"))) {
         IKvPage *page = getCurrentPage();
         const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
