@@ -5,6 +5,8 @@
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/commands/UndoProcessCommand.h"
+#include "document/LayerListController.h"
+#include "document/LayerListModel.h"
 #include "imaging/KvWarpUIControl.h"
 #include "imaging/channels/KvChannelHost.h"
 #include "imaging/channels/KvChannelUIControl.h"
@@ -121,6 +123,18 @@ CObjectListModel *CKVMainWindow::channelListModel() const
 void CKVMainWindow::attachChannelControl(QQmlContext *context)
 {
     CObjectListModel *model = channelListModel();
+    // The rows follow the current page: the layer list reloads whenever it changes.
+    if (d->layerList && !d->qml.channelPageWatch) {
+        d->qml.channelPageWatch = true;
+        connect(d->layerList->getLayerListModel(), &QAbstractItemModel::modelReset, this, [this] {
+            IKvPage *page = getCurrentPage();
+            const QString guid = page ? page->getGuid() : QString();
+            if (guid == d->qml.channelPageGuid)
+                return;
+            d->qml.channelPageGuid = guid;
+            updateChannelListModel(QVariantMap(), false);
+        });
+    }
     if (!isSupportFunction(QStringLiteral("channel")) || d->services.channelControl)
         return;
     auto *control = new CKvChannelUIControl(new CKVMainWindowChannelHost(this, d.get()), this);

@@ -187,6 +187,8 @@ struct MainWindowQmlState
     std::unique_ptr<CObjectListModel> motionList;
     std::unique_ptr<CObjectListModel> historyList;
     std::unique_ptr<CObjectListModel> channelList;
+    bool channelPageWatch = false;     // the channel rows follow page changes
+    QString channelPageGuid;           // the page the channel rows were last built from
     std::unique_ptr<CObjectListModel> photoList;
     std::unique_ptr<CObjectListModel> audioList;
     std::unique_ptr<CObjectListModel> videoList;

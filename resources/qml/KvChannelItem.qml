@@ -100,8 +100,9 @@ Rectangle {
 
         UiButton {
             objectName: "eyeButton"
-            Layout.preferredWidth: Theme.w(26)
-            Layout.preferredHeight: Theme.h(26)
+            Layout.preferredWidth: Theme.target
+            leftPadding: 0
+            rightPadding: 0
             kind: "flat"
             text: row.channel_show === true ? "\u25C9" : "\u25CB"
             toolTipText: Tr.s("IDS_LABEL_SHOW_HIDE", "show or hide")

@@ -93,7 +93,7 @@ ColumnLayout {
         objectName: "channelButtons"
         visible: panel.withButtons
         Layout.fillWidth: true
-        spacing: Theme.gapS
+        spacing: 0
 
         Repeater {
             model: [
@@ -109,7 +109,9 @@ ColumnLayout {
             delegate: UiButton {
                 readonly property bool usable: !!panel.ctl && (modelData.on === "" || panel.ctl[modelData.on] === true)
                 objectName: "channelButton_" + modelData.name
-                Layout.fillWidth: true
+                Layout.preferredWidth: Theme.target
+                leftPadding: 0
+                rightPadding: 0
                 kind: "flat"
                 text: modelData.glyph
                 toolTipText: Tr.s(modelData.key, modelData.text)
