@@ -413,13 +413,34 @@ private slots:
         QCOMPARE(other->getCurrentPage()->channelList().size(), 5);
     }
 
+    void copyKeepsTheSourceRowsOptions()
+    {
+        // The source: masked areas in opaque blue over a blank channel, so it covers the page.
+        m_control->setCreateAlphaParams(QStringLiteral("Source"), 1, QColor(0, 0, 255), 0);
+        // The remembered settings of a new alpha channel now differ from the source's.
+        m_control->setCreateAlphaParams(QStringLiteral("Other"), 0, QColor(255, 0, 0), 50);
+        m_control->clickSelect(4);
+        m_control->confirmCopyChannel(QStringLiteral("Copy"), 0, false);
+        const QVariantMap copy = m_page->channelList().last().toMap();
+        QCOMPARE(copy.value("color_indicate").toInt(), 1);
+        QCOMPARE(copy.value("channel_transparent").toInt(), 0);
+        // Shown alone over the colours, the copy draws as its row says.
+        m_control->clickSelect(6);
+        m_control->clickVisible(0);
+        QCOMPARE(states(), QStringLiteral("01 01 01 01 00 00 11"));
+        QCOMPARE(m_page->renderImage(true, true).pixelColor(5, 5), QColor(0, 0, 255));
+    }
+
     void dialogs()
     {
         QSignalSpy pages(m_window, &CKVMainWindow::settingPageChanged);
         m_control->createChannel(QStringLiteral("alpha"));
         QVERIFY(!pages.isEmpty());
-        QVERIFY(pages.last().value(0).toString().endsWith(
-            QStringLiteral("channelName=Alpha 1&indicate=1&color=#ff0000&transparent=50")));
+        const QString expected = QStringLiteral("channelName=Alpha 1&indicate=%1&color=%2&transparent=%3")
+                                     .arg(m_control->getCreateIndicate())
+                                     .arg(m_control->getCreateColor().name())
+                                     .arg(m_control->getCreateTransRecord());
+        QVERIFY2(pages.last().value(0).toString().endsWith(expected), qPrintable(pages.last().value(0).toString()));
         m_window->closeDialog(QStringLiteral("KvChannelCreate.qml"), {{"modal_result", "cancel"}});
         QCOMPARE(m_page->channelList().size(), 4);
         m_control->createChannel(QStringLiteral("other"));
