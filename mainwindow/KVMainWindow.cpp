@@ -19,6 +19,7 @@
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
 #include "imaging/KvWarpUIControl.h"
+#include "imaging/channels/KvChannelUIControl.h"
 #include "mainwindow/BackFrame.h"
 #include "materials/MaterialController.h"
 #include "net/StartUpThread.h"
@@ -295,6 +296,7 @@ CKVMainWindow::~CKVMainWindow()
     deleteAndClear(s.adjustLayerControl);
     deleteAndClear(s.layerStyleControl);
     deleteAndClear(s.chooseLayer);
+    deleteAndClear(s.channelControl);
     deleteAndClear(s.warpControl);
 
     releaseServices();

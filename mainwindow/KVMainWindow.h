@@ -39,6 +39,7 @@ class CKVSingleInstanceReceiver;
 class CLayerListController;
 class QGraphicsView;
 class CObjectListModel;
+class CKvChannelUIControl;
 class IDocument;
 class IFramework;
 class IKvPage;
@@ -1136,8 +1137,19 @@ public:
     bool setParamForImageSelect(const QVariantMap &params);
     // Fills the channel rows (withImages: also their thumbnails).
     void updateChannelModelData(const QVariantList &rows, bool withImages);
-    // Rebuilds the channel list model from the current page.
-    void updateChannelListModel(int reserved1, int reserved2);
+    // Appends one row to the channel list model (append), or rebuilds the
+    // model from the current page; then the channel panel refreshes itself.
+    void updateChannelListModel(const QVariantMap &row, bool append);
+    // The channel panel's controller (only while the "channel" function is on)
+    // and the channel list model the window keeps in every case.
+    CKvChannelUIControl *channelUIControl() const;
+    CObjectListModel *channelListModel() const;
+    void attachChannelControl(QQmlContext *context);
+    // Answers the colour dialog's "custom" mode (updateCustomColor; the channel
+    // controller's changeColor for the channel dialogs' identifiers).
+    Q_INVOKABLE void notifyCustomColor(const QString &customId, const QColor &colour);
+    // The channel panel's thumbnail of a colour channel ("no", from 0) or of the composite.
+    QImage channelColourImage(const QVariantMap &params);
     // ---- end of the notice operations ----
 
     // ---- documents: opening, switching, closing (KVMainWindowDocuments.cpp),
@@ -1904,6 +1916,9 @@ signals:
     void selectTemplateFile();
     void notifySmartBeautyWindowSelecetApp(const QString &pageData);
     void notifyCloseColorDialog();
+    // The colour dialog's "custom" mode: the colour for the page that asked with customId
+    // (the colour in colorValue["color"]).
+    void updateCustomColor(const QString &customId, const QVariantMap &colorValue);
     void notifyLanguageChanged();
 
     // Loader and importer results, possibly from worker threads (connected queued).

@@ -3,6 +3,7 @@
 // the photo-adjust entries open.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/channels/KvChannelUIControl.h"
 
 #include "canvas/commands/OtherParamCommand.h"
 #include "util/KVTranslator.h"
@@ -21,6 +22,10 @@ bool CKVMainWindow::pushOtherParamCommand(CKVRootObject *obj, const QVariantMap 
 
 QStringList CKVMainWindow::getChannelNames(bool withGray)
 {
+    if (isSupportFunction(QStringLiteral("channel"))) {
+        CKvChannelUIControl *channels = d->services.channelControl;
+        return channels ? channels->getChannelNames() : QStringList();
+    }
     CKVTranslator *tr = CKVTranslator::GetInstance();
     const auto text = [tr](const char *key, const char *def) {
         return tr->getString(QLatin1String(key), QString::fromLatin1(def));

@@ -19,6 +19,7 @@
 #include "imaging/KvAdjustLayerUIControl.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
+#include "imaging/channels/KvChannelUIControl.h"
 #include "imaging/WatermarkImageProvider.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
@@ -347,6 +348,13 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
                           "KvObjectPhotoBlackAndWhite.qml", "KvObjectPhotoShadowHighLight.qml"})
         && s.toningControl)
         s.toningControl->initQmlContext(context);
+    // The channel dialogs and the two dialogs that list channel names.
+    if (isOneOf(qmlName, {"KvChannelCreate.qml", "KvChannelSpotColorCreate.qml", "KvChannelAlphaOption.qml",
+                          "KvChannelSpotColorOption.qml", "KvChannelCopy.qml", "KvChannelMoreOptionsPanel.qml",
+                          "KvColorLevelSetting.qml", "KvObjectPhotoBrightnessAdvanceSetting.qml"})) {
+        context->setContextProperty(QStringLiteral("channelUIControl"), static_cast<QObject *>(s.channelControl));
+        context->setContextProperty(QStringLiteral("channelModel"), channelListModel());
+    }
     if (qmlName.contains(QLatin1String("KvObjAdjustLayer")) && s.adjustLayerControl)
         s.adjustLayerControl->initQmlContext(context);
     if (qmlName.contains(QLatin1String("KvPsdLayerStyle")) && s.layerStyleControl)

@@ -101,6 +101,8 @@ QImage CKVMainWindow::answerImage(const QString &id)
 
     if (id.startsWith(QLatin1String("objectList")))
         return objectListImage(params);
+    if (id.startsWith(QLatin1String("channelColor")))
+        return channelColourImage(params);
     if (id.startsWith(QLatin1String("BinaryColorImage"))) {
         IKvPage *page = getCurrentPage();
         const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
@@ -202,6 +204,9 @@ QImage CKVMainWindow::objectListImage(const QVariantMap &params)
     // The key is the framework's object key; nothing else names an object.
     const QString key = params.value(QStringLiteral("objId")).toString();
     CKVRootObject *obj = key.isEmpty() || !getCurrentPage() ? nullptr : findObjectByKey(key);
+    // A channel's handle names no page object: the page looks it up itself.
+    if (!obj && !key.isEmpty() && getCurrentPage())
+        obj = getCurrentPage()->getChannelObject(key);
     QImage thumbnail;
     if (obj) {
         if (obj->GetType() == kScribbleObjectType) {

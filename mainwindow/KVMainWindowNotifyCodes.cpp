@@ -360,12 +360,11 @@ void CKVMainWindow::handleChannelList(void *data, int extra)
             updateChannelModelData(*rows, false);
         break;
     case CHANNEL_LIST_APPEND_ROW:
-        // The channel panel and its list model come with the channel editing.
-        if (data)
-            writeLog(QStringLiteral("notify: the channel list is not available yet, the new channel row is not shown"));
+        if (const auto *row = static_cast<const QVariantMap *>(data))
+            updateChannelListModel(*row, true);
         break;
     case CHANNEL_LIST_REBUILD:
-        updateChannelListModel(0, 0);
+        updateChannelListModel(QVariantMap(), false);
         break;
     default:
         break;

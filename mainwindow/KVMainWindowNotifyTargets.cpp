@@ -65,12 +65,3 @@ void CKVMainWindow::refreshSoundUndoRedoStatus()
     logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));
 }
 
-void CKVMainWindow::updateChannelModelData(const QVariantList &rows, bool)
-{
-    logUnavailable("updateChannelModelData", QStringLiteral("the channel list (%1 rows)").arg(rows.size()));
-}
-
-void CKVMainWindow::updateChannelListModel(int, int)
-{
-    logUnavailable("updateChannelListModel", QStringLiteral("the channel list"));
-}

@@ -2,6 +2,7 @@
 // services the notifications rely on.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "imaging/channels/KvChannelUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "canvas/KVGraphicsView.h"
@@ -323,9 +324,12 @@ QImage CKVMainWindow::layerThumbnail(const QString &id, const QSize &requestedSi
 
 void CKVMainWindow::updateLayerOrChannelItem(CKVRootObject *obj, int)
 {
-    // Channel objects have no panel in this build (the "channel" function is off).
-    if (obj && !obj->isChannelObject())
+    if (!obj)
+        return;
+    if (!obj->isChannelObject())
         refreshLayerList();
+    else if (CKvChannelUIControl *channels = d->services.channelControl)
+        channels->updateChannelImages(obj);
 }
 
 void CKVMainWindow::switchToPage(int index)

@@ -44,6 +44,7 @@ class CKvColorspaceUIControl;
 class CKvLayerStyleUIControl;
 class CKvToningUIControl;
 class CKvWarpUIControl;
+class CKvChannelUIControl;
 class CKVMainWindowToolHost;
 class CObjectListModel;
 class CObjectManager;
@@ -185,6 +186,9 @@ struct MainWindowQmlState
     std::unique_ptr<CObjectListModel> documentList;
     std::unique_ptr<CObjectListModel> motionList;
     std::unique_ptr<CObjectListModel> historyList;
+    std::unique_ptr<CObjectListModel> channelList;
+    bool channelPageWatch = false;     // the channel rows follow page changes
+    QString channelPageGuid;           // the page the channel rows were last built from
     std::unique_ptr<CObjectListModel> photoList;
     std::unique_ptr<CObjectListModel> audioList;
     std::unique_ptr<CObjectListModel> videoList;
@@ -270,6 +274,7 @@ struct MainWindowServices
     CKvLayerStyleUIControl *layerStyleControl = nullptr;
     CKvChooseLayer *chooseLayer = nullptr;
     CKvWarpUIControl *warpControl = nullptr;
+    CKvChannelUIControl *channelControl = nullptr; // only while "channel" is on
 
     // Five tables of 256 counters for the colour-level display.
     std::unique_ptr<quint32[]> colorLevelTables[5];

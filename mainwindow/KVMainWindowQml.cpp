@@ -244,6 +244,7 @@ void CKVMainWindow::initQml()
         s.warpControl = new CKvWarpUIControl(this, s.framework, context);
         attachWarpHost();
     }
+    attachChannelControl(context);
     context->setContextProperty(QStringLiteral("layerListController"), layers);
 }
 

@@ -3,12 +3,15 @@ import QtQuick.Layouts 1.15
 import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
 
-// The left panel: the page's layers and the undo history.
+// The left panel: the page's layers, its channels (where the "channel"
+// function is on; the channel panel loads when first chosen) and the undo history.
 UiPanel {
     id: panel
 
     readonly property var history: typeof historyListModel !== "undefined" ? historyListModel : null
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property bool withChannels: !!mainWindow && mainWindow.isSupportFunction("channel")
+    property bool channelsOpened: false
 
     ColumnLayout {
         anchors.fill: parent
@@ -30,6 +33,17 @@ UiPanel {
                 QQC.ButtonGroup.group: tabs
             }
             UiTabButton {
+                id: channelsTab
+                objectName: "channelTab"
+                visible: panel.withChannels
+                Layout.fillWidth: true
+                Layout.preferredWidth: visible ? -1 : 0
+                text: Tr.s("IDS_MODEL_COLOR_LEVEL_CHANNEL", "Channel")
+                checkable: true
+                QQC.ButtonGroup.group: tabs
+                onCheckedChanged: if (checked) panel.channelsOpened = true
+            }
+            UiTabButton {
                 Layout.fillWidth: true
                 text: Tr.s("IDS_LEFT_PANEL_HISTORY", "History")
                 checkable: true
@@ -40,7 +54,7 @@ UiPanel {
         StackLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            currentIndex: layersTab.checked ? 0 : 1
+            currentIndex: layersTab.checked ? 0 : channelsTab.checked ? 2 : 1
 
             KvObjLayerList {
                 id: layerList
@@ -66,6 +80,13 @@ UiPanel {
                     role: "caption"
                     text: Tr.s("IDS_LEFT_PANEL_NO_HISTORY", "Nothing to undo")
                 }
+            }
+
+            Loader {
+                id: channelLoader
+                objectName: "channelLoader"
+                active: panel.withChannels && panel.channelsOpened
+                source: "KvChannelPanel.qml"
             }
         }
     }

@@ -102,6 +102,10 @@ T.Control {
             onReleased: function(mouse) {
                 if (dragging && row.layerList)
                     row.layerList.dropRow(row.index, row.listY(hover, mouse.y))
+                // A new layer choice starts the channels over from the colours.
+                if (row.mainWindow && row.mainWindow.isSupportFunction("channel")
+                        && typeof channelUIControl !== "undefined" && channelUIControl)
+                    channelUIControl.changeSelectObj()
             }
             onClicked: function(mouse) {
                 if (!row.controller || dragging)

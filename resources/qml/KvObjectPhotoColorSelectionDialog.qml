@@ -73,7 +73,11 @@ UiDialog {
         if (!textValid)
             return
         var text = argbText(current)
-        if (host)
+        // "custom": the page that asked listens for its own identifier.
+        var customId = param("customId")
+        if (host && opkey === "custom" && customId !== null)
+            host.notifyCustomColor(String(customId), current)
+        else if (host)
             host.notifyColorPicker(opkey, current)
         accept({ "color": text, "opkey": opkey })
     }

@@ -233,6 +233,17 @@ private slots:
         QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
         QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
         QTest::newRow("control-point warp") << "KvObjectPhotoTransformPanel.qml" << "type=control_warp" << false << true;
+        QTest::newRow("alpha channel options") << "KvChannelAlphaOption.qml"
+                                               << "channelName=Alpha 1&indicate=1&color=#ff0000&transparent=50&index=4"
+                                               << true << true;
+        QTest::newRow("spot colour options") << "KvChannelSpotColorOption.qml"
+                                             << "channelName=Spot 1&color=#00ff00&densty=40&index=5" << true << true;
+        QTest::newRow("new alpha channel") << "KvChannelCreate.qml"
+                                           << "channelName=Alpha 2&indicate=0&color=#000000&transparent=50" << true << true;
+        QTest::newRow("new spot colour") << "KvChannelSpotColorCreate.qml" << "channelName= 1&color=#000000&densty=50"
+                                         << true << true;
+        QTest::newRow("copy channel") << "KvChannelCopy.qml" << "oriChannelName=Red&dstChannelName=Red copy 1" << true
+                                      << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

@@ -120,6 +120,8 @@ void CKVPageScene::drawForeground(QPainter *painter, const QRectF &rect)
     if (d->rendering)
         return;
     CPage *page = d->ownPage();
+    if (page)
+        page->paintChannelView(painter, rect);
     CGuideManager *guides = page ? page->document()->guideManager() : nullptr;
     if (guides)
         guides->paintGuides(painter, page->getRect(), rect);

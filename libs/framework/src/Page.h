@@ -12,6 +12,7 @@
 
 class CDocument;
 class CPagePrivate;
+class CPageChannels;
 class CWbUndoCmd;
 class QGraphicsSceneMouseEvent;
 class QPainter;
@@ -370,6 +371,15 @@ public:
     QImage penImage() const;
     // Replaces the pen layer's picture (loading); a null image clears it.
     void setPenImage(const QImage &image);
+    // Channels (PageChannels.cpp): objects and colour view, rows set by the
+    // page's own channel steps, the drawn page's channel view, saving.
+    CPageChannels *channels();
+    bool isCmykPage() const;
+    void setChannelRows(const QVariantList &rows, int change, QVariantMap *appended);
+    void applyChannelView(QImage &picture, const QRectF &source);
+    void paintChannelView(QPainter *painter, const QRectF &exposed);
+    void saveChannels(QVariantList &rows, QList<QByteArray> &records);
+    void loadChannels(const QVariantList &rows, const QList<QByteArray> &records);
     // Clones a page holds at most; further requests are ignored.
     static constexpr int kMaxClones = 300;
     // Clones on the page now; all of them are removed when programs stop.

@@ -134,6 +134,8 @@ QImage CPage::renderArea(const QRectF &source, const QColor &background, int fla
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     paintContent(painter, QRectF(QPointF(0, 0), size), source, background, flags, pageFill, roots);
+    painter.end();
+    applyChannelView(out, source);
     return out;
 }
 
@@ -168,6 +170,8 @@ bool CPage::renderInto(QImage &target, const QColor &background, int flags, bool
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     paintContent(painter, QRectF(target.rect()), wanted, background, flags, true, contentRoots());
+    painter.end();
+    applyChannelView(target, wanted);
     return true;
 }
 

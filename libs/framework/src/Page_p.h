@@ -117,6 +117,7 @@ public:
     QSizeF rectEditSize;
 
     QVariantList channels;
+    CPageChannels *channelState = nullptr; // made on first use, a child of the scene
 
     // Block engines: the page's, and each programmed object's by key, with the
     // program text each was last loaded with.

@@ -133,8 +133,19 @@ bool pageData(CPage *page, const KeptPage &kept, CArchivePageData &data)
     auto *doc = dynamic_cast<CDocument *>(page->getDocument());
     if (!pen.isNull() && doc)
         data.penKey = CDocumentArchive::resources(doc).addImage(pen);
-    data.channelRows = kept.channelRows;
-    data.channelRecords = kept.channelRecords;
+    // The page's own channels; a page that never had more than its colour
+    // channels writes none.
+    page->saveChannels(data.channelRows, data.channelRecords);
+    if (data.channelRecords.isEmpty() && kept.channelRows.isEmpty()) {
+        bool plain = true;
+        for (const QVariant &row : qAsConst(data.channelRows)) {
+            const QVariantMap map = row.toMap();
+            plain = plain && map.value(QStringLiteral("channel_show")).toBool()
+                && map.value(QStringLiteral("channel_selected")).toBool();
+        }
+        if (plain)
+            data.channelRows.clear();
+    }
     data.unknownChunks = kept.unknownChunks;
     return true;
 }
@@ -303,7 +314,8 @@ public:
         }
         kept.unknownChunks = data.unknownChunks;
         kept.channelRows = data.channelRows;
-        kept.channelRecords = data.channelRecords;
+        if (!data.channelRows.isEmpty() || !data.channelRecords.isEmpty())
+            page->loadChannels(data.channelRows, data.channelRecords);
         kept.penKey = data.penKey;
         if (!data.penKey.isEmpty()) {
             QImage pen;
