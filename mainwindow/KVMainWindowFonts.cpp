@@ -26,7 +26,11 @@ const char kFontReplaceManagePage[] = "KvTextFontReplaceManage.qml";
 
 QString fontReplaceUndoName()
 {
-    return trText("IDS_LABEL_FONT_FAMILY", "") + trText("IDS_TEXT_FONT_REPLACE", "");
+    // The same step name as the font manager window gives.
+    const QString font = trText("IDS_LABEL_FONT_FAMILY", "Font");
+    const QString replace = trText("IDS_TEXT_FONT_REPLACE", "replacement");
+    const bool spaced = !font.isEmpty() && !replace.isEmpty() && font.back().unicode() < 0x2E80;
+    return spaced ? QString(font + QLatin1Char(' ') + replace) : QString(font + replace);
 }
 
 } // namespace

@@ -101,8 +101,8 @@ CFontComboBox::CFontComboBox(QWidget *parent)
     setView(m_list);
     const QString placeholder =
         CKVTranslator::GetInstance() ? CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_NOT_REPLACE_FONT"),
-                                                                               QString())
-                                     : QString();
+                                                                               QStringLiteral("Do not replace"))
+                                     : QStringLiteral("Do not replace");
     auto *row = new QListWidgetItem(placeholder, m_list);
     m_list->setItemWidget(row, new CFontComboBoxItem(placeholder, true));
     connect(m_list, &QListWidget::currentItemChanged, this,

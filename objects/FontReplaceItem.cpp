@@ -55,7 +55,8 @@ CFontReplaceSelecterWidget::CFontReplaceSelecterWidget(const QString &family, CK
     layout->setContentsMargins(fontreplace::w(40), 0, fontreplace::w(15), 0);
     layout->addWidget(name);
     layout->addWidget(arrow);
-    layout->addWidget(m_combo);
+    m_combo->setMinimumWidth(fontreplace::w(200));
+    layout->addWidget(m_combo, 1);
     connect(m_combo, &QComboBox::currentTextChanged, this, &CFontReplaceSelecterWidget::fontChanged);
 }
 

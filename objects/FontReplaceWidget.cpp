@@ -33,10 +33,19 @@ constexpr double kMaxViewScale = 5.0;
 constexpr double kMinViewScale = 0.01;
 constexpr double kWheelStep = 1.2;
 
-QString tr_(const char *key)
+QString tr_(const char *key, const char *english)
 {
-    return CKVTranslator::GetInstance() ? CKVTranslator::GetInstance()->getString(QLatin1String(key), QString())
-                                        : QString();
+    return CKVTranslator::GetInstance()
+               ? CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(english))
+               : QString::fromUtf8(english);
+}
+
+// "Font" and "Replace" joined as the language joins words.
+QString joined(const QString &first, const QString &second)
+{
+    const bool spaced = !first.isEmpty() && !second.isEmpty() && first.back().unicode() < 0x2E80
+                        && second.front().unicode() < 0x2E80;
+    return spaced ? QString(first + QLatin1Char(' ') + second) : QString(first + second);
 }
 
 IKvPage *currentPage()
@@ -212,7 +221,7 @@ CFontReplaceWidget::CFontReplaceWidget(const QList<QStringList> &families, const
                                        QWidget *parent)
     : QWidget(parent)
     , m_view(new CFontReplaceView(this))
-    , m_checkBox(new CCheckBoxEx(tr_("IDS_TEXT_USE_DEFAULT_FONT_REPLACE"), this))
+    , m_checkBox(new CCheckBoxEx(tr_("IDS_TEXT_USE_DEFAULT_FONT_REPLACE", "Replace all with the default font"), this))
     , m_scaleField(new QLineEdit(this))
     , m_list(new QListWidget(this))
 {
@@ -240,7 +249,7 @@ CFontReplaceWidget::CFontReplaceWidget(const QList<QStringList> &families, const
     placeInParent();
 
     // Title row.
-    auto *title = new QLabel(tr_("IDS_TEXT_FONT_NOTFOUND_MANAGER"), this);
+    auto *title = new QLabel(tr_("IDS_TEXT_FONT_NOTFOUND_MANAGER", "Font Manager"), this);
     title->setStyleSheet(titleStyle());
     title->setFixedHeight(fontreplace::h(50));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -275,16 +284,16 @@ CFontReplaceWidget::CFontReplaceWidget(const QList<QStringList> &families, const
     leftColumn->addLayout(zoomRow);
 
     // Right column: the texts and the buttons.
-    auto *missingHeader = new QLabel(tr_("IDS_TEXT_OBJECT_NOTFOUND_FONT"), this);
-    auto *replaceHeader = new QLabel(tr_("IDS_TEXT_FONT_REPLACE") + tr_("IDS_LABEL_FONT_FAMILY"), this);
+    auto *missingHeader = new QLabel(tr_("IDS_TEXT_OBJECT_NOTFOUND_FONT", "Missing fonts"), this);
+    auto *replaceHeader = new QLabel(joined(tr_("IDS_TEXT_FONT_REPLACE", "Replace"), tr_("IDS_LABEL_FONT_FAMILY", "font")), this);
     missingHeader->setStyleSheet(titleStyle());
     replaceHeader->setStyleSheet(titleStyle());
     auto *headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(fontreplace::w(15), fontreplace::h(15), 0, fontreplace::h(20));
     headerRow->addWidget(missingHeader, 1);
     headerRow->addWidget(replaceHeader, 1);
-    QPushButton *cancelButton = textButton(tr_("IDS_BTN_CANCEL"), this);
-    QPushButton *replaceButton = textButton(tr_("IDS_TEXT_FONT_REPLACE"), this);
+    QPushButton *cancelButton = textButton(tr_("IDS_BTN_CANCEL", "Cancel"), this);
+    QPushButton *replaceButton = textButton(tr_("IDS_TEXT_FONT_REPLACE", "Replace"), this);
     cancelButton->setObjectName(QStringLiteral("cancel"));
     replaceButton->setObjectName(QStringLiteral("replace"));
     auto *bottomRow = new QHBoxLayout;
@@ -345,7 +354,7 @@ void CFontReplaceWidget::confirm()
     IFramework *framework = GetFramework();
     CTextFontHelper *helper = CTextFontHelper::instance();
     if (framework)
-        framework->beginUndoGroup(tr_("IDS_LABEL_FONT_FAMILY") + tr_("IDS_TEXT_FONT_REPLACE"));
+        framework->beginUndoGroup(joined(tr_("IDS_LABEL_FONT_FAMILY", "Font"), tr_("IDS_TEXT_FONT_REPLACE", "replacement")));
     const QList<CFontReplaceItem *> all = items();
     if (m_checkBox->isChecked()) {
         QString family;

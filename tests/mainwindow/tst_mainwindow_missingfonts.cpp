@@ -20,6 +20,9 @@
 #include <framework/UndoRedo.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QQuickItem>
@@ -246,6 +249,43 @@ private slots:
         const QVariantList records = m_window->getNotFoundFonts();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().toMap().value(QStringLiteral("obj_name")).toString(), QStringLiteral("kept"));
+    }
+
+    // Missing families travel through the native file, and so does their
+    // replacement. With VMC_SAMPLE_OUT set the first file is also left there
+    // (missing.qwd) for trying the manager by hand.
+    void savedAndReopened()
+    {
+        QTemporaryDir folder;
+        addText(QStringLiteral("First text"), kGone);
+        addText(QStringLiteral("Second text"), kGone);
+        const QString path = folder.filePath(QStringLiteral("missing.qwd"));
+        m_window->doSaveDocumentForAsynImp(path, m_window->documentAt(0));
+        QVERIFY(QFileInfo::exists(path));
+        const QString sample = qEnvironmentVariable("VMC_SAMPLE_OUT");
+        if (!sample.isEmpty()) {
+            QFile::remove(sample + QStringLiteral("/missing.qwd"));
+            QVERIFY(QFile::copy(path, sample + QStringLiteral("/missing.qwd")));
+        }
+        closeAll();
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        m_window->showFontManageDialog();
+        QCOMPARE(m_window->getNotFoundFonts().size(), 2);
+        const QVariantMap choice{{QStringLiteral("fonts"), QStringList{kDejaVu}}};
+        QVariantMap first = choice;
+        first.insert(QStringLiteral("number"), 1);
+        QVariantMap second = choice;
+        second.insert(QStringLiteral("number"), 2);
+        m_window->replaceAllTextFont({first, second}, false, QStringLiteral("confirm"));
+        m_window->doSaveDocumentForAsynImp(path, m_window->documentAt(0));
+        closeAll();
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        m_window->showFontManageDialog();
+        QVERIFY(m_window->getNotFoundFonts().isEmpty());
+        for (CKVRootObject *obj : m_window->getCurrentPage()->getAllObjects()) {
+            if (obj->GetType() == OT_TEXT)
+                QCOMPARE(familyOf(obj), kDejaVu);
+        }
     }
 
 private:
