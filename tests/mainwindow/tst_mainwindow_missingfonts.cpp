@@ -138,6 +138,19 @@ private slots:
         QCOMPARE(view->rootObject()->property("textParams").toMap().value(QStringLiteral("font_pointsize")).toInt(), 30);
     }
 
+    // The framework's notice of missing fonts opens the same dialog.
+    void noticeOpensDialog()
+    {
+        CKVRootObject *text = addText(QStringLiteral("notice"), kGone);
+        m_window->objectOperation(text, QStringLiteral("text_operation"),
+                                  {{QStringLiteral("sub_operator"), 1}, {QStringLiteral("familys"), QStringList{kLost}}});
+        QQuickWidget *view = m_window->dialogView(QStringLiteral("KvTextFontNotFound.qml"));
+        QVERIFY(view && view->rootObject());
+        auto *families = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("families"));
+        QVERIFY(families);
+        QTRY_COMPARE(families->property("text").toString(), kLost);
+    }
+
     // Numbers run from the top of the object list; hidden texts and texts
     // with every font installed get none. A second run starts clean.
     void numbering()
