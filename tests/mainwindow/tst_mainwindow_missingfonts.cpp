@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -120,6 +121,21 @@ private slots:
         m_window->closeFontManageDialog();
         m_window->closeDialog(QStringLiteral("KvTextFontNotFound.qml"));
         closeAll();
+    }
+
+    // The window's QML set-up starts the font scan; the list fills when it
+    // ends. The window's font members answer for the helper and Qt.
+    void windowFillsFontList()
+    {
+        CObjectListModel *model = CTextFontHelper::instance()->fontModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model->length() > 0 && !CFontDatabase::instance()->isScanning(), 60000);
+        QCOMPARE(m_window->getFontFamilies(), QFontDatabase().families());
+        QCOMPARE(m_window->getFontStyles(QStringLiteral("Nowhere Sans")), QStringList{QStringLiteral("[-]")});
+        m_window->searchFont(QStringLiteral("LIBER"));
+        QCOMPARE(model->length(), 2);
+        QCOMPARE(model->get(1, QStringLiteral("font_name")).toString(), QStringLiteral("Liberation Serif"));
+        m_window->initFontList(QStringLiteral("Liberation Serif"));
+        QVERIFY(model->length() > 2);
     }
 
     // The families reach the dialog in order; waiting text parameters follow.
