@@ -14,6 +14,7 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,6 +100,22 @@ CImageButton *imageButton(const char *image, QWidget *parent)
     button->setImage(fontSkinImagePath(QLatin1String(image)));
     return button;
 }
+
+// The scale field's pattern; a number typed without its percent sign gets one
+// when the user presses Return or leaves the field.
+class ScaleValidator : public QRegularExpressionValidator
+{
+public:
+    explicit ScaleValidator(QObject *parent)
+        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d+\\.?\\d{0,2}%$")), parent)
+    {
+    }
+    void fixup(QString &input) const override
+    {
+        if (!input.isEmpty() && !input.endsWith(QLatin1Char('%')))
+            input.append(QLatin1Char('%'));
+    }
+};
 
 } // namespace
 
@@ -268,8 +285,10 @@ CFontReplaceWidget::CFontReplaceWidget(const QList<QStringList> &families, const
         QStringLiteral("background-color:#494949;border-radius:5px;font-family:%1;font-size:%2px;color:white;")
             .arg(fontreplace::uiFamily())
             .arg(fontreplace::uiFontSize(20)));
-    m_scaleField->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d+\\.?\\d{0,2}%$")), m_scaleField));
+    m_scaleField->setValidator(new ScaleValidator(m_scaleField));
+    // An emptied field never passes the validator: Return or leaving it shows
+    // the last scale again.
+    m_scaleField->installEventFilter(this);
     showScale(m_view->transform().m11() * 100);
     auto *zoomRow = new QHBoxLayout;
     zoomRow->setSpacing(fontreplace::w(5));
@@ -453,6 +472,18 @@ void CFontReplaceWidget::slotEditingFinished()
     if (!ok || !qIsFinite(value))
         value = 0;
     applyScale(qBound(sizeList().first(), value, sizeList().last()));
+}
+
+bool CFontReplaceWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scaleField && m_scaleField->text().isEmpty()) {
+        const bool enter = event->type() == QEvent::KeyPress
+                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        if (enter || event->type() == QEvent::FocusOut)
+            slotEditingFinished();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CFontReplaceWidget::slotScaleChanged(double scale)

@@ -436,6 +436,33 @@ private slots:
         QCOMPARE(window->scalePercent(), shown.chopped(1).toDouble());
     }
 
+    // Typed at the keyboard: the percent sign may be left out; an emptied
+    // field shows the last scale again.
+    void typedAtKeyboard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("750") << "750" << "500.00%";
+        QTest::newRow("0.5") << "0.5" << "1.00%";
+        QTest::newRow("letters refused") << "abc" << "80.00%";
+        QTest::newRow("55%") << "55%" << "55.00%";
+    }
+
+    void typedAtKeyboard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        CFontReplaceWidget *window = makeWindow({});
+        window->slotScaleChanged(80);
+        QLineEdit *field = window->scaleField();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(window->scalePercent(), shown.chopped(1).toDouble());
+    }
+
     // Ctrl and the wheel: up by 1.2 until 5, which is then held exactly.
     void wheelZoom()
     {
