@@ -17,6 +17,7 @@
 #include <framework/UndoRedo.h>
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -123,6 +124,22 @@ private slots:
         CUndoRedo::GetInstance()->redo();
         for (CKVRootObject *text : texts)
             QCOMPARE(family(text), QStringLiteral("DejaVu Sans"));
+
+        // Saved and opened again, the replacement is kept.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("replaced.qwd"));
+        m_window->doSaveDocumentForAsynImp(path, m_window->documentAt(0));
+        m_window->documentAt(0)->setModified(false);
+        QCOMPARE(m_window->closeDocument(0), 0);
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        int reopened = 0;
+        for (CKVRootObject *obj : m_window->getCurrentPage()->getAllObjects()) {
+            if (obj->GetType() != OT_TEXT)
+                continue;
+            ++reopened;
+            QCOMPARE(family(obj), QStringLiteral("DejaVu Sans"));
+        }
+        QCOMPARE(reopened, 2);
     }
 
 private:
