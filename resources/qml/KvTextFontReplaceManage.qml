@@ -60,6 +60,7 @@ UiDialog {
 
         ListView {
             id: texts
+            objectName: "texts"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: Theme.h(120)

@@ -263,6 +263,33 @@ private slots:
         QVERIFY(m_window->getNotFoundFonts().isEmpty());
     }
 
+    // The QML manager lists the numbered texts and hands its choices to the
+    // window: the default-font box replaces every family in one undo step.
+    void qmlManager()
+    {
+        CKVRootObject *first = addText(QStringLiteral("one"), kGone);
+        CKVRootObject *second = addText(QStringLiteral("two"), kLost);
+        m_window->showFontManageDialog();
+        const QString page = QStringLiteral("KvTextFontReplaceManage.qml");
+        m_window->showDialog(page, QString(), true, 0, 0, m_window->width(), m_window->height(), true);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view && view->rootObject());
+        QQuickItem *root = view->rootObject();
+        auto *texts = root->findChild<QQuickItem *>(QStringLiteral("texts"));
+        QVERIFY(texts);
+        QTRY_COMPARE(texts->property("count").toInt(), 2);
+        auto *useDefault = root->findChild<QQuickItem *>(QStringLiteral("useDefaultFont"));
+        QVERIFY(useDefault);
+        useDefault->setProperty("checked", true);
+        const int steps = CUndoRedo::GetInstance()->count();
+        QVERIFY(QMetaObject::invokeMethod(root, "confirmRequested"));
+        QCOMPARE(familyOf(first), m_default);
+        QCOMPARE(familyOf(second), m_default);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        QTRY_VERIFY(!m_window->dialogView(page));
+        QVERIFY(m_window->getNotFoundFonts().isEmpty());
+    }
+
     // A text deleted between runs or during one is skipped.
     void deletedText()
     {
