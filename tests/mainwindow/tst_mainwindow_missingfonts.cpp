@@ -191,6 +191,11 @@ private slots:
         QCOMPARE(familyOf(bottom), kGone);
         m_window->replaceTextFont(7, kGone, kDejaVu, QString());
         QCOMPARE(familyOf(bottom), kGone);
+        // Without the page preview of the QML manager these two change nothing.
+        const QRect geometry = m_window->fontReplaceWindow()->geometry();
+        m_window->fontReplaceDlgMove(30, 40);
+        m_window->fontReplaceScale(250);
+        QCOMPARE(m_window->fontReplaceWindow()->geometry(), geometry);
         // The window's own cancel ends the run.
         auto *window = qobject_cast<CFontReplaceWidget *>(m_window->fontReplaceWindow());
         QVERIFY(window);
