@@ -1448,8 +1448,33 @@ public:
     Q_INVOKABLE void text2shape();
     Q_INVOKABLE void doArtTextSwitch();
     Q_INVOKABLE void setSvgArtTextParam(const QVariantMap &params, bool bRelation = false);
-    // The missing-font dialog; font replacement comes with the font side.
+    // ---- fonts and missing-font replacement (KVMainWindowFonts.cpp) ----
+    // Qt's font families; the font list of the text panels (recent fonts
+    // first), its search and the styles of a family.
+    Q_INVOKABLE QStringList getFontFamilies();
+    Q_INVOKABLE QStringList getFontStyles(const QString &family);
+    Q_INVOKABLE void initFontList(const QString &currFontName, bool refresh = false);
+    Q_INVOKABLE void searchFont(const QString &keyword);
+    // The missing-font dialog for these families; `params` are the text
+    // parameters waiting for the replacement.
     Q_INVOKABLE void showFontNotFoundDlg(const QStringList &families, const QVariantMap &params);
+    // Numbers the current page's texts with missing fonts and opens the font
+    // manager over the window; closeFontManageDialog ends a run.
+    Q_INVOKABLE void showFontManageDialog();
+    Q_INVOKABLE void closeFontManageDialog();
+    // One map per numbered text: "number", "fonts" (joined by "|"), "obj_name".
+    Q_INVOKABLE QVariantList getNotFoundFonts();
+    Q_INVOKABLE void replaceAllTextFont(const QVariantList &dstFonts, bool useDefaultFont, const QString &action);
+    Q_INVOKABLE void replaceTextFont(int objNo, const QString &oriFontName, const QString &newFontName,
+                                     const QString &action);
+    Q_INVOKABLE void fontReplaceDlgMove(double x, double y);
+    Q_INVOKABLE void fontReplaceScale(double scale);
+    // The font manager window while it is open; null otherwise.
+    QWidget *fontReplaceWindow() const;
+signals:
+    // The text parameters waiting for the missing-font dialog's answer.
+    void notifyNotFoundFontParams(const QVariantMap &params);
+public:
     // Art text with the remembered art-text parameters (a null text: the tool's empty one).
     Q_INVOKABLE void doInsertArtText(const QString &strInputText);
     Q_INVOKABLE void doInsertArtText();

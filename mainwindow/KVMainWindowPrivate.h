@@ -54,6 +54,7 @@ class IFramework;
 class IKvControllerApi;
 class MainWindow;
 class QFrame;
+class QGraphicsView;
 class QQmlContext;
 class QVBoxLayout;
 class ToolTip;
@@ -554,6 +555,17 @@ struct MainWindowLayerStyleState
     QString textureOpType;
 };
 
+// A run of the font manager: the numbered texts by key, their records for
+// QML, and the overlay that hosts the manager window.
+struct MainWindowFontReplaceState
+{
+    QMap<int, QString> notFoundFontObjects;
+    QVariantList notFoundFontRecords;
+    QPointer<QWidget> fontReplaceOverlay;
+    QPointer<QWidget> fontReplaceWindow;
+    QPointer<QGraphicsView> fontManageView;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -578,6 +590,7 @@ public:
     MainWindowEffectState effects;
     MainWindowPenState pens;
     MainWindowGeometryState geometry;
+    MainWindowFontReplaceState fontReplace;
     // Pixel selections (KVMainWindowImageSelect.cpp).
     QVariantMap lastImageSelectParams;
     QVariantMap imageSelectStore;          // tool key -> its parameter map

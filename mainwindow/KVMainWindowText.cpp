@@ -180,10 +180,3 @@ void CKVMainWindow::setSvgArtTextParam(const QVariantMap &params, bool)
     parent->updataHandlePosition();
 }
 
-void CKVMainWindow::showFontNotFoundDlg(const QStringList &families, const QVariantMap &)
-{
-    const QString note = QStringLiteral("font replacement is not available yet (missing: %1)")
-                             .arg(families.join(QStringLiteral(", ")));
-    writeLog(note);
-    qWarning().noquote() << note;
-}

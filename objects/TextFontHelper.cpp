@@ -26,10 +26,6 @@ CTextFontHelper::CTextFontHelper()
     m_fontModel->initRoles(QStringLiteral("font_name,selected,split_line"));
 }
 
-void CTextFontHelper::initFontModel(QQmlContext *context)
-{
-    initQmlContext(context);
-}
 
 void CTextFontHelper::initQmlContext(QQmlContext *context)
 {

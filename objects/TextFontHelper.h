@@ -10,9 +10,10 @@ class CKVRootObject;
 class CObjectListModel;
 class QQmlContext;
 
-// Text and font services of the text objects: the font list model (roles
-// font_name, selected, split_line). The font population comes with the text
-// objects; the list is empty until then.
+// Text and font services of the text objects. Font side: the two font groups
+// of the font database (program and system fonts, then the user's), the font
+// list model (roles font_name, selected, split_line) with the recent fonts
+// first, the search, and the style and short-name look-ups.
 class CTextFontHelper : public QObject
 {
     Q_OBJECT
@@ -20,10 +21,24 @@ class CTextFontHelper : public QObject
 public:
     static CTextFontHelper *instance();
 
-    // Publishes "textFontModel".
+    // Starts the font scan and publishes "textFontModel"; the list fills when
+    // the scan ends.
     void initFontModel(QQmlContext *context);
     void initQmlContext(QQmlContext *context);
     CObjectListModel *fontModel() const { return m_fontModel; }
+    // Reads the two groups from the font database again.
+    void loadFontGroups();
+    QList<QStringList> fontGroups() const { return m_fontGroups; }
+    // Recent fonts first (newest first), then each group, a split line under
+    // each section; `current` is marked selected.
+    void initFontList(const QString &current, bool refresh);
+    // Every name holding the keyword (any case); an empty keyword lists as
+    // initFontList does, nothing selected.
+    void searchFont(const QString &keyword);
+    // Qt's style names of the family; ["[-]"] when Qt knows none.
+    QStringList getFontStyles(const QString &fontName) const;
+    // The short family name of the font database; the name itself without one.
+    QString getAbbrFamily(const QString &fontName) const;
     // The text object's answer to a state question: 0 editing, 1 holds text,
     // 2 has a selection, 3 initialised; false for anything but a text object.
     bool queryTextState(int state, CKVRootObject *obj) const;
@@ -65,8 +80,12 @@ signals:
 
 private:
     CTextFontHelper();
+    QStringList recentFonts() const;
+    void appendListRows(const QString &current, bool markCurrent);
 
     CObjectListModel *m_fontModel;
+    QList<QStringList> m_fontGroups;
+    bool m_populateConnected = false;
     std::function<QVariantMap()> m_textParamSource;
     std::function<void(const QStringList &, const QVariantMap &)> m_missingFontHandler;
 };

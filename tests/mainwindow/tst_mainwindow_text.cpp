@@ -112,9 +112,10 @@ private slots:
                                true);
         select({text});
         const QVariantMap before = attributesOf(text);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("font replacement is not available yet.*Nowhere Sans")));
         m_window->setTextParam({{QStringLiteral("font_pointsize"), 30}}, QStringLiteral("confirm"), false);
         QCOMPARE(attributesOf(text), before);
+        QVERIFY(m_window->dialogView(QStringLiteral("KvTextFontNotFound.qml")));
+        m_window->closeDialog(QStringLiteral("KvTextFontNotFound.qml"));
         QVERIFY(!CTextFontHelper::instance()->applyTextParam({{QStringLiteral("font_pointsize"), 30}},
                                                              QStringLiteral("confirm"), text));
 

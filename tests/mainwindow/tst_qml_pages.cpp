@@ -210,6 +210,9 @@ private slots:
         QTest::newRow("stylize") << "KvObjectSettingEffectCustomStylize.qml" << "optype=color&opkey=effectcolor&opColor="
                                  << false << true;
         QTest::newRow("text warp") << "KvTextWarp.qml" << "" << true << true;
+        QTest::newRow("missing fonts") << "KvTextFontNotFound.qml" << "count=2&font_name0=Gone Sans&font_name1=Lost Serif"
+                                       << true << true;
+        QTest::newRow("font manager") << "KvTextFontReplaceManage.qml" << "" << true << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;

@@ -8,6 +8,8 @@
 #include <framework/UndoRedo.h>
 
 #include <QFontDatabase>
+
+#include <algorithm>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QGlyphRun>
@@ -205,11 +207,13 @@ bool CTextObject::replaceFontCommand(QDataStream &stream)
         if (m_hasReplaceBefore)
             restoreState(m_replaceBefore);
         m_hasReplaceBefore = false;
+        m_replacePreview.clear();
         return true;
     }
     if (action == QLatin1String("startview")) {
         m_replaceBefore = state();
         m_hasReplaceBefore = true;
+        m_replacePreview.clear();
         return true;
     }
     if (oldFamily.isEmpty() || newFamily.isEmpty())
@@ -218,15 +222,27 @@ bool CTextObject::replaceFontCommand(QDataStream &stream)
         m_replaceBefore = state();
         m_hasReplaceBefore = true;
     }
-    // Each preview starts again from the state before the replacement.
+    // Each replacement starts again from the state before the replacement; a
+    // preview shows every family previewed so far, a confirmation only its own.
     restoreState(m_replaceBefore);
-    replaceFamily(oldFamily, newFamily);
+    const bool confirm = action == QLatin1String("confirm");
+    if (!confirm) {
+        auto same = [&oldFamily](const QPair<QString, QString> &entry) { return entry.first == oldFamily; };
+        m_replacePreview.erase(std::remove_if(m_replacePreview.begin(), m_replacePreview.end(), same),
+                               m_replacePreview.end());
+        m_replacePreview.append({oldFamily, newFamily});
+        for (const auto &entry : qAsConst(m_replacePreview))
+            replaceFamily(entry.first, entry.second);
+    } else {
+        replaceFamily(oldFamily, newFamily);
+    }
     relayout();
     update();
-    if (action != QLatin1String("confirm"))
+    if (!confirm)
         return true;
     const State before = m_replaceBefore;
     m_hasReplaceBefore = false;
+    m_replacePreview.clear();
     CUndoRedo *undo = CUndoRedo::GetInstance();
     if (undo->isUndoRedoRunning())
         return true;

@@ -110,4 +110,6 @@ private:
     // The state before the first preview of a font replacement.
     bool m_hasReplaceBefore = false;
     State m_replaceBefore;
+    // Previewed replacements (old family -> new family), all shown together.
+    QList<QPair<QString, QString>> m_replacePreview;
 };
