@@ -256,6 +256,31 @@ private slots:
         vpjson::setProgram(page, QString());
     }
 
+    // An inserted page gets a program holding only the default message.
+    void insertedPageGetsTheDefaultMessage()
+    {
+        QSet<IKvPage *> before;
+        for (int i = 0; i < m_document->getPageCount(); ++i)
+            before.insert(m_document->getPage(i));
+        m_window->insertPage(m_document->getCurrentPageIndex());
+        QCOMPARE(m_document->getPageCount(), before.size() + 1);
+        IKvPage *added = nullptr;
+        int addedIndex = -1;
+        for (int i = 0; i < m_document->getPageCount(); ++i) {
+            if (!before.contains(m_document->getPage(i))) {
+                added = m_document->getPage(i);
+                addedIndex = i;
+            }
+        }
+        QVERIFY(added);
+        const QString expected = QStringLiteral("{\"broadcasts\":[{\"name\":\"%1\"}]}")
+                                     .arg(CKVVPController::defaultMsgName());
+        QCOMPARE(vpjson::programOf(added), expected);
+        m_document->removePage(addedIndex);
+        m_document->setCurrentPageIndex(0);
+        m_vp->switchPage();
+    }
+
 private:
     CKVAppInstance *m_instance = nullptr;
     IFramework *m_framework = nullptr;

@@ -28,6 +28,9 @@ Item {
     property point dragOffset: Qt.point(0, 0)
     property string dragParent: ""
     property bool dragFromPalette: false
+    // The slot a dragged reporter or condition would go into.
+    property string slotHitId: ""
+    property string slotHitName: ""
 
     // The message menu of the broadcast and receive blocks, read again
     // whenever the code area is loaded or the messages change.
@@ -98,6 +101,26 @@ Item {
         dragSet = ({})
         relayout()
     }
+    // A palette row's drawing: the block laid out alone, at the palette's margin.
+    function paletteGeometry(record) {
+        var one = {}
+        one[record.id] = record
+        var g = Records.layout(one, metrics(), translate)[record.id]
+        g.x = Theme.gapS
+        g.y = 0
+        return g
+    }
+    function isReporter(record) { return !!record && (record.blockType === 11 || record.blockType === 12) }
+    // A typed slot value is stored as the user leaves the slot.
+    function setInputValue(id, name, text) {
+        var record = byId[id]
+        if (!ctl || !record || !record.inputs || !record.inputs[name] || record.inputs[name].value === text)
+            return
+        record.inputs[name].value = text
+        relayout()
+        byId = byId
+        store([id], [])
+    }
     function placed(id) {
         var g = geometry[id]
         if (!g || !dragSet[id])
@@ -157,6 +180,15 @@ Item {
         dragOffset = Qt.point(dx / zoom, dy / zoom)
         var top = geometry[dragId]
         var record = byId[dragId]
+        if (isReporter(record)) {
+            // Reporters and conditions go into slots; the left middle of the
+            // dragged block chooses the slot.
+            var hit = Records.slotAt(byId, geometry, dragSet, record.blockType, top.x + dragOffset.x,
+                                     top.y + dragOffset.y + top.h / 2)
+            slotHitId = hit ? hit.id : ""
+            slotHitName = hit ? hit.name : ""
+            return
+        }
         var chain = Records.chainFrom(byId, dragId)
         var last = geometry[chain[chain.length - 1]]
         var empty = record.blockType >= 3 && record.blockType <= 5 && Records.mouthOf(record, "SUBSTACK") === ""
@@ -180,8 +212,12 @@ Item {
         if (inside) {
             var owner = ctl.getCurrentObjectGUID()
             for (var i = 0; i < carried.length; ++i) byId[carried[i]].roleid = owner
-            if (ctl.getCollOriection() >= 0)
+            if (isReporter(record)) {
+                if (slotHitId !== "")
+                    Records.plug(byId, id, slotHitId, slotHitName)
+            } else if (ctl.getCollOriection() >= 0) {
                 ctl.blockDrop(canvas)
+            }
             ctl.resetBlockCheck()
             dragSet = ({})
             dragId = ""
@@ -196,6 +232,8 @@ Item {
             if (!dragFromPalette)
                 store(dragParent !== "" ? [dragParent] : [], carried)
         }
+        slotHitId = ""
+        slotHitName = ""
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
@@ -365,9 +403,7 @@ Item {
             host: area
             inPalette: true
             record: Records.newBlock(modelData.opcode, "", 0, 0)
-            geometry: ({ x: Theme.gapS, y: 0, w: palette.width - 2 * Theme.gapS,
-                         h: record.blockType === 1 ? Theme.h(65) : Theme.h(45), top: Theme.h(40),
-                         bottom: Theme.h(30), second: Theme.h(30) })
+            geometry: area.paletteGeometry(record)
         }
     }
 
@@ -434,7 +470,7 @@ Item {
                     geometry: area.placed(modelData)
                     selected: area.selectedId === modelData
                     highlighted: area.highlightId === modelData
-                    z: area.dragSet[modelData] ? 10 : 0
+                    z: (area.dragSet[modelData] ? 100 : 0) + (geometry.depth || 0)
                 }
             }
         }
