@@ -10,6 +10,9 @@
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -254,6 +257,84 @@ private slots:
         QCOMPARE(m_vp->getMsg(true), QStringList{CKVVPController::defaultMsgName()});
         m_document->removePage(index);
         vpjson::setProgram(page, QString());
+    }
+
+    // The block menu: switch off and on, a note, a copy that follows the
+    // pointer and drops on a click, delete.
+    void blockMenu()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"motion_movesteps\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"disabled\":false,"
+                                                "\"inputs\":{\"STEPS\":{\"value\":\"10\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                     .arg(id));
+        m_vp->objectSelectChanged();
+        auto record = [&](const QString &opcode, int index = 0) {
+            QList<QJsonObject> found;
+            for (const QJsonValue &b : QJsonDocument::fromJson(vpjson::programOf(page).toUtf8()).object()
+                                          .value("blocks").toArray())
+                if (b.toObject().value("opcode").toString() == opcode)
+                    found << b.toObject();
+            return index < found.size() ? found.at(index) : QJsonObject();
+        };
+        auto choose = [&](const char *entry) {
+            QQuickItem *block = nullptr;
+            if (!QTest::qWaitFor([&] { return (block = findInTree(findItem(m_view, "canvas"), "block_" + id)); }))
+                return false;
+            QTest::mouseClick(m_view, Qt::RightButton, {}, block->mapToScene(QPointF(8, 8)).toPoint());
+            QQuickItem *row = nullptr;
+            if (!QTest::qWaitFor([&] { return (row = findInTree(m_view->quickWindow()->contentItem(), QLatin1String(entry))) && row->isVisible(); }))
+                return false;
+            if (!row->isEnabled())
+                return false;
+            // Clicked once the menu has opened and laid out its rows.
+            QObject *popup = nullptr;
+            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("blockMenu")))
+                popup = o;
+            if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }))
+                return false;
+            // The offscreen view lays the menu's rows out when it renders.
+            m_view->grabFramebuffer();
+            QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(row));
+            return true;
+        };
+        QVERIFY(choose("menuSwitch"));
+        QTRY_VERIFY(record("motion_movesteps").value("disabled").toBool());
+        QVERIFY(choose("menuSwitch"));
+        QTRY_VERIFY(!record("motion_movesteps").value("disabled").toBool());
+
+        QVERIFY(choose("menuAddNote"));
+        QTRY_VERIFY(record("motion_movesteps").value("hasNote").toBool());
+        QCOMPARE(record("motion_movesteps").value("note_x").toDouble(), 150.0);
+        QVERIFY(findInTree(findItem(m_view, "canvas"), "note_" + id));
+        QVERIFY(!choose("menuAddNote")); // one note a block
+        QTest::keyClick(m_view, Qt::Key_Escape);
+
+        // The copy follows the pointer and stays where the click drops it.
+        QVERIFY(choose("menuCopy"));
+        QTRY_VERIFY(m_area->property("floating").toBool());
+        QQuickItem *code = findItem(m_view, "codeArea");
+        const QPoint from = code->mapToScene(QPointF(100, 100)).toPoint();
+        // The pointer's path over the layer (the offscreen view sends no hover).
+        QQuickItem *layer = findItem(m_view, "floatLayer");
+        QVERIFY(layer && layer->isVisible());
+        QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 100), Q_ARG(QVariant, 100));
+        QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 130), Q_ARG(QVariant, 250));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, from + QPoint(30, 150));
+        QTRY_VERIFY(!record("motion_movesteps", 1).isEmpty());
+        QVERIFY(!m_area->property("floating").toBool());
+        const QJsonObject copy = record("motion_movesteps", 0).value("id").toString() == id
+                                     ? record("motion_movesteps", 1) : record("motion_movesteps", 0);
+        QVERIFY(copy.value("id").toString() != id);
+        QVERIFY(copy.value("y").toString().toDouble() > 150);
+        QVERIFY(copy.value("topLevel").toBool());
+
+        QVERIFY(choose("menuDelete"));
+        QTRY_VERIFY(!vpjson::programOf(page).contains(id));
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
     }
 
     // An inserted page gets a program holding only the default message.

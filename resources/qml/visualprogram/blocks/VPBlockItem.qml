@@ -56,14 +56,19 @@ Item {
         id: mouse
         anchors.fill: parent
         containmentMask: outline
-        acceptedButtons: Qt.LeftButton
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
         preventStealing: true
         onPressed: function(mouse) {
+            if (mouse.button === Qt.RightButton) {
+                if (block.host && !block.inPalette)
+                    block.host.openBlockMenu(block.record.id, block.mapToItem(null, mouse.x, mouse.y))
+                return
+            }
             block.pressAt = block.mapToItem(null, mouse.x, mouse.y)
             block.dragging = false
         }
         onPositionChanged: function(mouse) {
-            if (!block.host)
+            if (!block.host || !(mouse.buttons & Qt.LeftButton))
                 return
             var now = block.mapToItem(null, mouse.x, mouse.y)
             var dx = now.x - block.pressAt.x
@@ -73,8 +78,8 @@ Item {
             if (block.dragging)
                 block.host.dragBy(dx, dy)
         }
-        onReleased: {
-            if (!block.host)
+        onReleased: function(mouse) {
+            if (!block.host || mouse.button !== Qt.LeftButton)
                 return
             if (block.dragging)
                 block.host.endDrag()
@@ -82,7 +87,10 @@ Item {
                 block.host.select(block.record.id)
             block.dragging = false
         }
-        onDoubleClicked: if (block.host && !block.inPalette) block.host.runAlone(block.record.id)
+        onDoubleClicked: function(mouse) {
+            if (mouse.button === Qt.LeftButton && block.host && !block.inPalette)
+                block.host.runAlone(block.record.id)
+        }
     }
 
     // The label: its words, the typed values of its slots, the choices of its

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 import "../blocks"
 import "../blocks/BlockRecords.js" as Records
@@ -28,6 +29,20 @@ Item {
     property point dragOffset: Qt.point(0, 0)
     property string dragParent: ""
     property bool dragFromPalette: false
+    // The block whose menu is open, and a copy that follows the pointer
+    // until a click drops it.
+    property string menuBlockId: ""
+    property point menuAt: Qt.point(0, 0)
+    property bool floating: false
+    property point floatStart: Qt.point(0, 0)
+    // The blocks that carry a note.
+    readonly property var noteIds: {
+        var out = []
+        for (var i = 0; i < ids.length; ++i) {
+            if (byId[ids[i]] && byId[ids[i]].hasNote) out.push(ids[i])
+        }
+        return out
+    }
     // The slot a dragged reporter or condition would go into.
     property string slotHitId: ""
     property string slotHitName: ""
@@ -237,6 +252,184 @@ Item {
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
+    // ---- the block menu ----
+    // Opened by a right click on a block of the code area while nothing
+    // runs and no copy floats; not for a block that cannot run here.
+    function openBlockMenu(id, scenePoint) {
+        var record = byId[id]
+        if (!ctl || !record || running || floating || record.unavailable)
+            return false
+        menuBlockId = id
+        var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
+        menuAt = Qt.point(at.x, at.y)
+        blockMenu.x = Math.min(at.x, area.width - blockMenu.width)
+        blockMenu.y = Math.min(at.y, area.height - blockMenu.height)
+        blockMenu.open()
+        return true
+    }
+    function menuCopy() {
+        var id = menuBlockId
+        blockMenu.close()
+        if (!ctl || !byId[id])
+            return
+        var record = byId[id]
+        if (record.buckBlock) {
+            ctl.copyMoveBlocks(id)
+        } else {
+            var at = area.mapToItem(canvas, menuAt.x, menuAt.y)
+            ctl.copyMoveBlocks(id, at.x, at.y)
+        }
+    }
+    function menuHighlight() {
+        var id = menuBlockId
+        blockMenu.close()
+        highlightId = id
+        if (ctl)
+            ctl.notifySetBlockHighLight(id)
+    }
+    function menuAddNote() {
+        var record = byId[menuBlockId]
+        blockMenu.close()
+        if (!record || record.hasNote)
+            return
+        record.hasNote = true
+        record.note = ""
+        record.note_minize = false
+        record.note_x = 150
+        record.note_y = -15 * Theme.hr
+        record.note_w = 180 * Theme.wr
+        record.note_h = 170 * Theme.hr
+        byId = byId
+        store([record.id], [])
+        focusNote = record.id
+    }
+    property string focusNote: ""
+    function menuSwitch() {
+        var record = byId[menuBlockId]
+        blockMenu.close()
+        if (!record)
+            return
+        record.disabled = !record.disabled
+        byId = byId
+        store([record.id], [])
+    }
+    function menuDelete() {
+        var id = menuBlockId
+        blockMenu.close()
+        select(id)
+        deleteSelected()
+    }
+    // A note's text, fold and size are stored as the user leaves them.
+    function setNote(id, changes) {
+        var record = byId[id]
+        if (!record || !record.hasNote)
+            return
+        var changed = false
+        for (var key in changes) {
+            if (record[key] !== changes[key]) {
+                record[key] = changes[key]
+                changed = true
+            }
+        }
+        if (changed) {
+            byId = byId
+            store([id], [])
+        }
+    }
+    function removeNote(id) {
+        var record = byId[id]
+        if (!record || !record.hasNote)
+            return
+        record.hasNote = false
+        var keys = ["note", "note_minize", "note_x", "note_y", "note_w", "note_h"]
+        for (var i = 0; i < keys.length; ++i) delete record[keys[i]]
+        byId = byId
+        store([id], [])
+    }
+
+    // ---- a copy that follows the pointer ----
+    function startFloating(records) {
+        if (!ctl || records.length === 0)
+            return
+        var owner = ctl.getCurrentObjectGUID()
+        var root = records[0]
+        for (var i = 0; i < records.length; ++i) {
+            var record = records[i]
+            record.roleid = owner
+            byId[record.id] = record
+        }
+        // A stack copy starts just beside its original.
+        if (root.buckBlock) {
+            root.x = Records.numberText(Number(root.x) + 20 * Theme.wr)
+            root.y = Records.numberText(Number(root.y) + 20 * Theme.hr)
+        }
+        relayout()
+        var set = {}
+        var carried = Records.carried(byId, root.id)
+        for (var j = 0; j < carried.length; ++j) set[carried[j]] = true
+        dragSet = set
+        dragId = root.id
+        dragParent = ""
+        dragFromPalette = true
+        dragOffset = Qt.point(0, 0)
+        floatStart = Qt.point(-1, -1)
+        floating = true
+        ctl.startCheckBlockPos()
+    }
+    function floatingState() {
+        var records = []
+        var carried = Object.keys(dragSet)
+        for (var i = 0; i < carried.length; ++i) {
+            if (byId[carried[i]]) records.push(byId[carried[i]])
+        }
+        return { owner: byId[dragId] ? byId[dragId].roleid : "", root: dragId, records: records,
+                 offset: dragOffset, start: floatStart }
+    }
+    function resumeFloating(state) {
+        var set = {}
+        for (var i = 0; i < state.records.length; ++i) {
+            byId[state.records[i].id] = state.records[i]
+            set[state.records[i].id] = true
+        }
+        relayout()
+        dragSet = set
+        dragId = state.root
+        dragParent = ""
+        dragFromPalette = true
+        dragOffset = state.offset
+        floatStart = state.start
+        floating = true
+    }
+    function floatTo(x, y) {
+        if (!floating)
+            return
+        if (floatStart.x < 0)
+            floatStart = Qt.point(x, y)
+        dragBy(x - floatStart.x, y - floatStart.y)
+    }
+    function dropFloating() {
+        if (!floating)
+            return
+        floating = false
+        endDrag()
+    }
+    function cancelFloating() {
+        if (!floating)
+            return
+        floating = false
+        var carried = Object.keys(dragSet)
+        for (var i = 0; i < carried.length; ++i) delete byId[carried[i]]
+        dragSet = ({})
+        dragId = ""
+        slotHitId = ""
+        slotHitName = ""
+        if (ctl) {
+            ctl.resetBlockCheck()
+            ctl.stopCheckBlockPos()
+        }
+        relayout()
+    }
+
     function select(id) {
         selectedId = id
         if (ctl)
@@ -277,7 +470,14 @@ Item {
         target: area.ctl
         ignoreUnknownSignals: true
         function onSwitchRoleObject(supportVarList, blocks, showVariables) {
+            // A floating copy outlives a refresh of its own owner's program.
+            var kept = area.floating ? area.floatingState() : null
+            area.floating = false
+            blockMenu.close()
+            area.highlightId = ""
             area.load(blocks)
+            if (kept && kept.owner === area.ctl.getCurrentObjectGUID())
+                area.resumeFloating(kept)
             area.refreshPalette()
             codeView.forceActiveFocus()
         }
@@ -291,6 +491,7 @@ Item {
         // The controller changed blocks' choices: show its programs again.
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
+        function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
     }
     Connections {
         target: area.win
@@ -471,6 +672,153 @@ Item {
                     selected: area.selectedId === modelData
                     highlighted: area.highlightId === modelData
                     z: (area.dragSet[modelData] ? 100 : 0) + (geometry.depth || 0)
+                }
+            }
+
+            // Notes beside their blocks: a text that folds to its first line.
+            Repeater {
+                model: area.noteIds
+                delegate: Rectangle {
+                    id: note
+                    required property string modelData
+                    readonly property var record: area.byId[modelData] || ({})
+                    readonly property var g: area.placed(modelData)
+                    objectName: "note_" + modelData
+                    x: (g.x || 0) + (g.w || 0) + Number(record.note_x || 0)
+                    y: (g.y || 0) + Number(record.note_y || 0)
+                    z: 200
+                    width: Number(record.note_w || 180)
+                    height: record.note_minize ? Theme.h(28) : Number(record.note_h || 170)
+                    color: "#FFF7B1" // colour data
+                    border.color: "#D9C84A" // colour data
+                    radius: Theme.px(4)
+                    Row {
+                        id: noteBar
+                        x: Theme.px(4)
+                        height: Theme.h(26)
+                        spacing: Theme.px(4)
+                        Text {
+                            objectName: "noteFold"
+                            text: note.record.note_minize ? "▸" : "▾"
+                            font.pixelSize: Theme.fontBody
+                            color: "#575E75" // colour data
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: area.setNote(note.modelData, { "note_minize": !note.record.note_minize })
+                            }
+                        }
+                        Text {
+                            width: note.width - Theme.px(40) - parent.spacing * 2
+                            elide: Text.ElideRight
+                            visible: !!note.record.note_minize
+                            text: String(note.record.note || "").split("\n")[0]
+                            font.pixelSize: Theme.fontBody * 0.8
+                            color: "#575E75" // colour data
+                        }
+                    }
+                    Text {
+                        objectName: "noteRemove"
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.px(6)
+                        text: "×"
+                        font.pixelSize: Theme.fontBody
+                        color: "#575E75" // colour data
+                        MouseArea { anchors.fill: parent; onClicked: area.removeNote(note.modelData) }
+                    }
+                    TextEdit {
+                        id: noteText
+                        objectName: "noteText"
+                        visible: !note.record.note_minize
+                        x: Theme.px(6)
+                        y: noteBar.height
+                        width: note.width - Theme.px(12)
+                        height: note.height - noteBar.height - Theme.px(6)
+                        wrapMode: TextEdit.Wrap
+                        clip: true
+                        selectByMouse: true
+                        font.pixelSize: Theme.fontBody * 0.8
+                        color: "#333333" // colour data
+                        text: String(note.record.note || "")
+                        onActiveFocusChanged: if (!activeFocus) area.setNote(note.modelData, { "note": text })
+                        Component.onCompleted: {
+                            if (area.focusNote === note.modelData) {
+                                area.focusNote = ""
+                                forceActiveFocus()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- a floating copy follows the pointer; a click drops it, Escape drops it nowhere ----
+    MouseArea {
+        objectName: "floatLayer"
+        x: codeView.x
+        y: codeView.y
+        width: codeView.width
+        height: codeView.height
+        visible: area.floating
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPositionChanged: function(mouse) { area.floatTo(mouse.x, mouse.y) }
+        onClicked: function(mouse) {
+            if (mouse.button === Qt.LeftButton)
+                area.dropFloating()
+            else
+                area.cancelFloating()
+        }
+        Keys.onEscapePressed: area.cancelFloating()
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
+
+    // ---- the block menu ----
+    T.Popup {
+        id: blockMenu
+        objectName: "blockMenu"
+        width: Math.max(Theme.w(150), Theme.fontBody * 9)
+        implicitHeight: contentHeight + topPadding + bottomPadding
+        padding: Theme.px(2)
+        modal: false
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        readonly property var record: area.byId[area.menuBlockId] || ({})
+        background: Rectangle { color: Theme.colors.darkBg; border.color: Theme.colors.blackBg; radius: Theme.px(4) }
+        contentItem: Column {
+            Repeater {
+                model: [
+                    { name: "menuCopy", text: Tr.s("IDS_VP_COPY", "Copy"), enabled: true },
+                    { name: "menuHighlight", text: Tr.s("IDS_VP_BLOCK_HIGHLIGHT", "Highlight"),
+                      enabled: area.highlightId !== area.menuBlockId },
+                    { name: "menuAddNote", text: Tr.s("IDS_VP_ADD_MASK_TEXT", "Add note"),
+                      enabled: !blockMenu.record.hasNote },
+                    { name: "menuSwitch", text: blockMenu.record.disabled ? Tr.s("IDS_VP_BLOCK_ENABLE", "Enable")
+                                                                          : Tr.s("IDS_VP_BLOCK_DISABLE", "Disable"),
+                      enabled: true },
+                    { name: "menuDelete", text: Tr.s("IDS_VP_DELETE", "Delete"), enabled: true }
+                ]
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: modelData.name
+                    width: blockMenu.availableWidth
+                    height: Math.max(Theme.h(34), Theme.fontBody * 1.8)
+                    color: rowMouse.containsMouse && modelData.enabled ? Theme.colors.btnPrimaryNormal : "transparent"
+                    enabled: modelData.enabled
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: modelData.text
+                    UiLabel {
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.gapS
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData.text
+                        opacity: modelData.enabled ? 1 : 0.4
+                    }
+                    MouseArea {
+                        id: rowMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: area[modelData.name]()
+                    }
                 }
             }
         }
