@@ -337,6 +337,23 @@ private slots:
         m_vp->objectSelectChanged();
     }
 
+    // A category button scrolls the palette to its blocks and is the one checked.
+    void categoryButtonScrollsThePalette()
+    {
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findInTree(m_area, QStringLiteral("category_control"))) && button->isVisible());
+        m_view->grabFramebuffer();
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
+        QQuickItem *palette = findItem(m_view, "palette");
+        QQuickItem *wait = nullptr;
+        QTRY_VERIFY((wait = findInTree(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
+        const qreal top = palette->mapFromItem(wait, QPointF(0, 0)).y();
+        QVERIFY2(top >= -1 && top < palette->height() / 4, qPrintable(QString::number(top)));
+        QTRY_VERIFY(button->property("color").value<QColor>().alpha() > 0);
+        QQuickItem *motion = findInTree(m_area, QStringLiteral("category_motion"));
+        QVERIFY(motion && motion->property("color").value<QColor>().alpha() == 0);
+    }
+
     // An inserted page gets a program holding only the default message.
     void insertedPageGetsTheDefaultMessage()
     {

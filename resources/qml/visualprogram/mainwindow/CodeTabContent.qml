@@ -155,7 +155,7 @@ Item {
         for (var i = 0; i < all.length; ++i) {
             var opcode = String(all[i].opcode)
             if (all[i].show && opcode.indexOf("-") < 0)
-                rows.push({ "opcode": opcode })
+                rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
         paletteRows = rows
     }
@@ -574,12 +574,82 @@ Item {
         }
     }
 
+    // ---- category column: a click scrolls the palette to the category ----
+    readonly property var categoryModel: typeof blockTypeModel !== "undefined" ? blockTypeModel : null
+    property string shownCategory: ""
+    function showCategory(type) {
+        for (var i = 0; i < paletteRows.length; ++i) {
+            if (paletteRows[i].block_type === type) {
+                palette.positionViewAtIndex(i, ListView.Beginning)
+                break
+            }
+        }
+        followCategory(type)
+    }
+    function followCategory(type) {
+        if (!ctl || type === "" || type === shownCategory)
+            return
+        shownCategory = type
+        ctl.setCurrBlockType(type)
+    }
+    Flickable {
+        id: categories
+        objectName: "categories"
+        y: toolbar.height
+        width: Theme.w(64)
+        height: area.height - toolbar.height
+        contentHeight: categoryColumn.height
+        clip: true
+        Column {
+            id: categoryColumn
+            width: categories.width
+            Repeater {
+                model: area.categoryModel
+                delegate: Rectangle {
+                    id: categoryButton
+                    required property var model
+                    objectName: "category_" + model.block_type
+                    visible: !!model.show
+                    width: categoryColumn.width
+                    height: visible ? Theme.h(58) : 0
+                    color: model.checked ? Theme.colors.btnPrimaryNormal : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: model.title
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: Theme.h(6)
+                        width: Theme.h(22)
+                        height: width
+                        radius: width / 2
+                        color: Records.categoryColours[categoryButton.model.block_type] || "#5CB1D6" // colour data
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: Theme.h(4)
+                        width: parent.width - Theme.px(4)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: categoryButton.model.title || categoryButton.model.block_type
+                        color: Theme.colors.mainText
+                        font.pixelSize: Theme.fontBody * 0.7
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: area.showCategory(categoryButton.model.block_type)
+                    }
+                }
+            }
+        }
+    }
+
     // ---- palette ----
     ListView {
         id: palette
         objectName: "palette"
+        x: categories.width
         y: toolbar.height
-        width: Math.min(Theme.w(350), area.width * 0.4)
+        width: Math.min(Theme.w(350), area.width * 0.4) - categories.width
         height: area.height - toolbar.height
         clip: true
         spacing: Theme.gapS
@@ -597,6 +667,14 @@ Item {
                 text: Tr.s("IDS_VP_CREATE_LISTS", "New list")
                 onClicked: area.openScopeDialog("visualprogram/blocks/variable/CreateListDlg.qml")
             }
+        }
+        // Scrolled by hand, the palette selects the category at its top.
+        onContentYChanged: {
+            if (!moving)
+                return
+            var index = indexAt(Theme.gapS, contentY + Theme.gapS)
+            if (index >= 0 && index < area.paletteRows.length)
+                area.followCategory(area.paletteRows[index].block_type)
         }
         delegate: VPBlockItem {
             required property var modelData
@@ -619,9 +697,9 @@ Item {
     Flickable {
         id: codeView
         objectName: "codeArea"
-        x: palette.width
+        x: palette.x + palette.width
         y: toolbar.height
-        width: area.width - palette.width
+        width: area.width - palette.x - palette.width
         height: area.height - toolbar.height
         clip: true
         contentWidth: Math.max(width, canvas.width * area.zoom)
