@@ -49,7 +49,8 @@ private slots:
         std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
         QVERIFY(view);
         const QString text = view->findChild<QTextEdit *>()->toPlainText();
-        QVERIFY2(!text.trimmed().isEmpty(), "no program text");
+        // The script itself, not the request read back.
+        QVERIFY2(text.contains(QLatin1String("10")) && text.contains(QLatin1String("15")), qPrintable(text));
         QProcess parse;
         parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
         QVERIFY(parse.waitForStarted());
