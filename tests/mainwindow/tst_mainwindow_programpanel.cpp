@@ -315,14 +315,12 @@ private slots:
         // The copy follows the pointer and stays where the click drops it.
         QVERIFY(choose("menuCopy"));
         QTRY_VERIFY(m_area->property("floating").toBool());
-        QQuickItem *code = findItem(m_view, "codeArea");
-        const QPoint from = code->mapToScene(QPointF(100, 100)).toPoint();
         // The pointer's path over the layer (the offscreen view sends no hover).
         QQuickItem *layer = findItem(m_view, "floatLayer");
         QVERIFY(layer && layer->isVisible());
         QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 100), Q_ARG(QVariant, 100));
         QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 130), Q_ARG(QVariant, 250));
-        QTest::mouseClick(m_view, Qt::LeftButton, {}, from + QPoint(30, 150));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(layer));
         QTRY_VERIFY(!record("motion_movesteps", 1).isEmpty());
         QVERIFY(!m_area->property("floating").toBool());
         const QJsonObject copy = record("motion_movesteps", 0).value("id").toString() == id

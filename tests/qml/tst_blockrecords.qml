@@ -205,4 +205,37 @@ TestCase {
         // Removing the block removes what sits in its slots.
         compare(Records.removeBlock(back, move.id).removed.sort(), [move.id, other.id].sort())
     }
+
+    // The attribute items of a selected object become blocks whose inputs
+    // carry the attribute's id, title and current value.
+    function test_attributeBlocks_data() {
+        return [
+            { tag: "value", item: { id: "mass", title: "Mass", value: "3", opcode: "attr_setto" },
+              slot: "VALUE", value: "3", text: "set Mass to (3)" },
+            { tag: "colour", item: { id: "tint", title: "Tint", value: "#ff0000", opcode: "attr_setcolor" },
+              slot: "COLOR", value: "#ff0000", text: "set Tint to colour (#ff0000)" },
+            { tag: "switch", item: { id: "on", title: "", value: "1", opcode: "attr_setcombo",
+                                     options: [{ label: "IDS_BTN_NO" }, { label: "IDS_BTN_YES" }] },
+              slot: "COMBOVALUE", value: "1", text: "set on to (1)" },
+            { tag: "choice by index", item: { id: "kind", title: "Kind", value: 1, opcode: "attr_setcombo",
+                                              options: ["a", "b"] },
+              slot: "COMBOVALUE", value: "b", text: "set Kind to (b)" }
+        ]
+    }
+    function test_attributeBlocks(data) {
+        var record = Records.attributeBlock(data.item, "role")
+        compare(record.opcode, data.item.opcode)
+        compare(record.inputs.ATTRID.value, data.item.id)
+        compare(record.inputs[data.slot].value, data.value)
+        compare(record.fields.TITLE, undefined)
+        compare(Records.labelText(record), data.text)
+        verify(Records.isGuid(record.id))
+    }
+
+    function test_menuChoicesShowNames() {
+        var record = Records.newBlock("motion_goto", "", 0, 0)
+        compare(record.fields.TO.value, "_random_")
+        var g = Records.layout(byIdOf([record]), Records.metrics(1, 1, 30, 8))
+        compare(g[record.id].parts[1].value, "random position")
+    }
 }

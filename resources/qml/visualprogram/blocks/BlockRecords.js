@@ -167,6 +167,9 @@ var table = {
     "translate_getTranslateFrom": [12, "language of {WORDS}", { WORDS: "hello" }],
     "ai_setcameramode": [0, "set camera [CAMERA_MODE]", { CAMERA_MODE: "on" }],
     "asr_setfortime": [0, "listen for {TIME} seconds", { TIME: "5" }],
+    "attr_setto": [0, "set [TITLE] to {VALUE}", { TITLE: "", VALUE: "" }],
+    "attr_setcolor": [0, "set [TITLE] to colour {COLOR}", { TITLE: "", COLOR: "#ff0000" }],
+    "attr_setcombo": [0, "set [TITLE] to {COMBOVALUE}", { TITLE: "", COMBOVALUE: "" }],
     "procedures_definition": [1, "define", {}],
     "procedures_call": [0, "call", {}],
     "argument_reporter_string_number": [12, "argument", {}],
@@ -289,6 +292,29 @@ function newBlock(opcode, roleId, x, y) {
             record.embrace2Hoffset = "0"
             record.embraceBottomOffset = "0"
         }
+    }
+    return record
+}
+
+// The palette block of one attribute item of the selected object ("id",
+// "title", "value", "opcode" and the control's further keys): the engine
+// reads the attribute's id and title from the block's inputs.
+var attributeValueInput = { "attr_setto": "VALUE", "attr_setcolor": "COLOR", "attr_setcombo": "COMBOVALUE" }
+function attributeBlock(item, roleId) {
+    var opcode = String(item.opcode)
+    var record = newBlock(opcode, roleId, 0, 0)
+    delete record.fields.TITLE
+    record.inputs.ATTRID = { "value": String(item.id), "extern": "" }
+    record.inputs.TITLE = { "value": String(item.title || item.id), "extern": "" }
+    var slot = attributeValueInput[opcode]
+    if (slot) {
+        var value = item.value
+        // A choice block keeps the text of the chosen option.
+        if (opcode === "attr_setcombo" && Array.isArray(item.options) && typeof value === "number") {
+            var option = item.options[value]
+            value = option && option.label !== undefined ? option.label : option
+        }
+        record.inputs[slot].value = value === undefined || value === null ? "" : String(value)
     }
     return record
 }
@@ -439,13 +465,25 @@ function labelText(record, translate) {
             out += part.text
         } else if (part.kind === "field") {
             var field = record.fields ? record.fields[part.slot] : undefined
-            out += field ? String(field.value) : ""
+            if (!field && record.inputs) field = record.inputs[part.slot]
+            out += field ? menuText(String(field.value), translate) : ""
         } else {
             var input = record.inputs ? record.inputs[part.slot] : undefined
             out += part.kind === "condition" ? "<>" : "(" + (input ? input.value : "") + ")"
         }
     }
     return out
+}
+
+// What a menu shows for the engine's special choices.
+var menuNames = { "_random_": ["IDS_VP_RANDOM_POSITION", "random position"],
+                  "_mouse_": ["IDS_VP_MOUSE_POINTER", "mouse-pointer"],
+                  "_myself_": ["IDS_VP_MYSELF", "myself"], "_edge_": ["IDS_VP_EDGE", "edge"],
+                  "_stage_": ["IDS_VP_STAGE", "stage"] }
+function menuText(value, translate) {
+    var name = menuNames[value]
+    if (!name) return value
+    return translate ? translate(name[0], name[1]) : name[1]
 }
 
 // Whether a reporter or condition of `shape` fits the slot `name` of `record`:
@@ -484,7 +522,8 @@ function layout(byId, m, translate) {
             } else if (part.kind === "field") {
                 if (part.slot === "BROADCAST_OPTION") continue
                 var field = record.fields ? record.fields[part.slot] : undefined
-                var value = field ? String(field.value) : ""
+                if (!field && record.inputs) field = record.inputs[part.slot]
+                var value = menuText(field ? String(field.value) : "", translate)
                 piece = { slot: part.slot, kind: "field", value: value, x: x,
                           w: Math.max(2, value.length) * m.charWidth + 2 * m.slotPad }
             } else {

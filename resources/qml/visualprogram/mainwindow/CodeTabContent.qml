@@ -152,8 +152,16 @@ Item {
             return
         var rows = []
         var all = ctl.paletteRows()
+        // The selected object's attribute blocks go under the attr label.
+        var attributes = ctl.supportAttributeList ? ctl.getAttributeList() : []
         for (var i = 0; i < all.length; ++i) {
             var opcode = String(all[i].opcode)
+            if (opcode === "attr-label") {
+                for (var a = 0; a < attributes.length; ++a) {
+                    if (Records.attributeValueInput[String(attributes[a].opcode)] !== undefined)
+                        rows.push({ "opcode": String(attributes[a].opcode), "block_type": "attr", "attribute": attributes[a] })
+                }
+            }
             if (all[i].show && opcode.indexOf("-") < 0)
                 rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
@@ -167,7 +175,11 @@ Item {
         var id
         if (item.inPalette) {
             var at = item.mapToItem(canvas, 0, 0)
-            var record = Records.newBlock(item.record.opcode, ctl.getCurrentObjectGUID(), at.x, at.y)
+            var record = Records.copyRecord(item.record)
+            record.id = Records.newGuid()
+            record.roleid = ctl.getCurrentObjectGUID()
+            record.x = Records.numberText(at.x)
+            record.y = Records.numberText(at.y)
             byId[record.id] = record
             id = record.id
             dragFromPalette = true
@@ -484,6 +496,7 @@ Item {
         function onNotifyRefreshCodeArea(blockDatas, objGuid) { area.load(blockDatas) }
         function onNotifySwitchPage(pageIndex) { area.refreshPalette() }
         function onModelsChanged() { area.refreshPalette() }
+        function onSupportAttributeListChanged() { area.refreshPalette() }
         function onNotifyBlockDrop(guid, dragSource, oriection) {
             Records.attach(area.byId, area.dragId, guid, oriection)
         }
@@ -649,7 +662,7 @@ Item {
         objectName: "palette"
         x: categories.width
         y: toolbar.height
-        width: Math.min(Theme.w(350), area.width * 0.4) - categories.width
+        width: Math.min(Theme.w(350), area.width * 0.45)
         height: area.height - toolbar.height
         clip: true
         spacing: Theme.gapS
@@ -678,10 +691,12 @@ Item {
         }
         delegate: VPBlockItem {
             required property var modelData
-            objectName: "palette_" + modelData.opcode
             host: area
             inPalette: true
-            record: Records.newBlock(modelData.opcode, "", 0, 0)
+            objectName: modelData.attribute ? "palette_" + modelData.opcode + "_" + modelData.attribute.id
+                                            : "palette_" + modelData.opcode
+            record: modelData.attribute ? Records.attributeBlock(modelData.attribute, "")
+                                        : Records.newBlock(modelData.opcode, "", 0, 0)
             geometry: area.paletteGeometry(record)
         }
     }
