@@ -352,6 +352,36 @@ private slots:
         QVERIFY(motion && motion->property("color").value<QColor>().alpha() == 0);
     }
 
+    // A new custom block: its definition in the code area, a call of it in the palette.
+    void newCustomBlock()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+        const QVariantList items = QJsonDocument::fromJson(
+            R"([{"type":"label","name":"jump"},{"type":"number","name":"height","default":"","argumentid":"a1"}])")
+                                       .array().toVariantList();
+        emit m_vp->notifyNewCustomBlock(items, true);
+        QJsonObject definition;
+        QTRY_VERIFY(!(definition = [&] {
+                         for (const QJsonValue &b : QJsonDocument::fromJson(vpjson::programOf(page).toUtf8())
+                                                        .object().value("blocks").toArray())
+                             if (b.toObject().value("opcode").toString() == "procedures_definition")
+                                 return b.toObject();
+                         return QJsonObject();
+                     }()).isEmpty());
+        QCOMPARE(definition.value("arguments").toArray().size(), 2);
+        QVERIFY(definition.value("norefresh").toBool());
+        QVERIFY(definition.value("extra_type").toBool());
+        const QVariantList rows = m_area->property("paletteRows").toList();
+        QVERIFY(!rows.isEmpty());
+        const QVariantMap last = rows.last().toMap();
+        QCOMPARE(last.value("opcode").toString(), QStringLiteral("procedures_call"));
+        QCOMPARE(last.value("definition").toMap().value("id").toString(), definition.value("id").toString());
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+    }
+
     // An inserted page gets a program holding only the default message.
     void insertedPageGetsTheDefaultMessage()
     {

@@ -238,4 +238,23 @@ TestCase {
         var g = Records.layout(byIdOf([record]), Records.metrics(1, 1, 30, 8))
         compare(g[record.id].parts[1].value, "random position")
     }
+
+    function test_customBlockCall() {
+        var definition = Records.newBlock("procedures_definition", "role", 20, 20)
+        definition.arguments = [{ type: "label", name: "jump" },
+                                { type: "bool", name: "high", "default": "false", argumentid: "a1" },
+                                { type: "number", name: "by", "default": "", argumentid: "a2" }]
+        var call = Records.callOf(definition)
+        compare(call.proccode, definition.id)
+        verify(call.extra_type)
+        compare(call.arguments.length, 3)
+        compare(call.inputs.arguments, [{ argumentid: "a1", blockid: "", value: "false" },
+                                        { argumentid: "a2", blockid: "", value: "" }])
+        compare(Records.labelText(call), "jump (high) (by)")
+        compare(Records.labelText(definition), "define jump (high) (by)")
+        // Carried and laid out like any stack block.
+        var g = Records.layout(byIdOf([definition, call]), Records.metrics(1, 1, 30, 8))
+        verify(g[call.id].w > 0)
+        compare(Records.carried(byIdOf([call]), call.id), [call.id])
+    }
 }

@@ -319,6 +319,32 @@ function attributeBlock(item, roleId) {
     return record
 }
 
+// A call of the custom block `definition`: its arguments repeated, one input
+// entry per argument that is not a label.
+function callOf(definition) {
+    var call = newBlock("procedures_call", definition.roleid, 0, 0)
+    call.extra_type = true
+    call.proccode = definition.id
+    call.arguments = copyRecord(definition.arguments || [])
+    var entries = []
+    for (var i = 0; i < call.arguments.length; ++i) {
+        var item = call.arguments[i]
+        if (item.type === "label") continue
+        entries.push({ "argumentid": String(item.argumentid || ""), "blockid": "",
+                       "value": item["default"] !== undefined ? String(item["default"]) : "" })
+    }
+    call.inputs = { "arguments": entries }
+    return call
+}
+
+// The label of a custom block: its items' names in order.
+function customLabel(record) {
+    var names = []
+    var items = record.arguments || []
+    for (var i = 0; i < items.length; ++i) names.push(items[i].type === "label" ? items[i].name : "(" + items[i].name + ")")
+    return names.join(" ")
+}
+
 // Records from the controller's JSON texts, by id (a later duplicate wins).
 function parseRecords(texts) {
     var byId = {}
@@ -451,6 +477,8 @@ function metrics(wr, hr, rowHeight, charWidth) {
 
 // The translated label of a block's kind.
 function labelOf(record, translate) {
+    if ((record.opcode === "procedures_definition" || record.opcode === "procedures_call") && record.arguments)
+        return (record.opcode === "procedures_definition" ? "define " : "") + customLabel(record)
     var kind = kindOf(record.opcode)
     return translate && kind.label[0] !== "" ? translate(kind.label[0], kind.label[1]) : kind.label[1]
 }

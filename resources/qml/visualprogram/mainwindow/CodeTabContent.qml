@@ -165,12 +165,12 @@ Item {
             if (all[i].show && opcode.indexOf("-") < 0)
                 rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
-        paletteRows = rows
+        paletteRows = rows.concat(customCallRows())
     }
 
     // ---- drags (called by the block items) ----
     function beginDrag(item, pressPoint) {
-        if (!ctl || running)
+        if (!ctl || running || !executeFinished)
             return false
         var id
         if (item.inPalette) {
@@ -264,6 +264,33 @@ Item {
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
+    // ---- custom blocks ----
+    // The calls of the owner's definitions, offered at the end of the palette.
+    property var customCalls: []
+    function addCustomBlock(items, norefresh) {
+        if (!ctl)
+            return
+        var owner = ctl.getCurrentObjectGUID()
+        var definition = Records.newBlock("procedures_definition", owner, 20 * Theme.wr, 20 * Theme.hr)
+        definition.extra_type = true
+        definition.arguments = Records.copyRecord(items || [])
+        definition.norefresh = !!norefresh
+        byId[definition.id] = definition
+        relayout()
+        store([definition.id], [])
+        refreshPalette()
+    }
+    // The palette rows of the owner's custom blocks: one call per definition.
+    function customCallRows() {
+        var rows = []
+        for (var id in byId) {
+            var record = byId[id]
+            if (record.opcode === "procedures_definition")
+                rows.push({ "opcode": "procedures_call", "block_type": "procedures", "definition": record })
+        }
+        return rows
+    }
+
     // ---- the block menu ----
     // Opened by a right click on a block of the code area while nothing
     // runs and no copy floats; not for a block that cannot run here.
@@ -447,9 +474,19 @@ Item {
         if (ctl)
             ctl.selectedBlock = id
     }
+    // A double click runs the block's stack alone; made while a program
+    // runs, it leaves the blocks without presses until the next owner switch.
+    property bool executeFinished: true
     function runAlone(id) {
-        if (ctl)
-            ctl.startSingleProgram(Records.rootOf(byId, id), false)
+        if (!ctl)
+            return
+        if (ctl.vpRunning) {
+            executeFinished = false
+            return
+        }
+        var root = Records.rootOf(byId, id)
+        ctl.startSingleProgram(root, false)
+        highlightId = root
     }
     function deleteSelected() {
         if (!ctl || selectedId === "")
@@ -484,6 +521,7 @@ Item {
         function onSwitchRoleObject(supportVarList, blocks, showVariables) {
             // A floating copy outlives a refresh of its own owner's program.
             var kept = area.floating ? area.floatingState() : null
+            area.executeFinished = true
             area.floating = false
             blockMenu.close()
             area.highlightId = ""
@@ -497,6 +535,13 @@ Item {
         function onNotifySwitchPage(pageIndex) { area.refreshPalette() }
         function onModelsChanged() { area.refreshPalette() }
         function onSupportAttributeListChanged() { area.refreshPalette() }
+        // A new mode offers other blocks: the code area starts empty.
+        function onHardwareModeChanged() {
+            area.load([])
+            area.refreshPalette()
+        }
+        // A new custom block: its definition in the code area, its call in the palette.
+        function onNotifyNewCustomBlock(items, norefresh) { area.addCustomBlock(items, norefresh) }
         function onNotifyBlockDrop(guid, dragSource, oriection) {
             Records.attach(area.byId, area.dragId, guid, oriection)
         }
@@ -510,6 +555,7 @@ Item {
         target: area.win
         ignoreUnknownSignals: true
         function onSelectionCountChanged(count) { area.refreshPalette() }
+        function onVpAnimatedTypeChanged() { area.refreshPalette() }
         function onSimStopProgramRunning() {
             if (!area.ctl)
                 return
@@ -694,9 +740,11 @@ Item {
             host: area
             inPalette: true
             objectName: modelData.attribute ? "palette_" + modelData.opcode + "_" + modelData.attribute.id
-                                            : "palette_" + modelData.opcode
+                      : modelData.definition ? "palette_call_" + modelData.definition.id
+                      : "palette_" + modelData.opcode
             record: modelData.attribute ? Records.attributeBlock(modelData.attribute, "")
-                                        : Records.newBlock(modelData.opcode, "", 0, 0)
+                  : modelData.definition ? Records.callOf(modelData.definition)
+                  : Records.newBlock(modelData.opcode, "", 0, 0)
             geometry: area.paletteGeometry(record)
         }
     }
