@@ -382,6 +382,56 @@ private slots:
         m_vp->objectSelectChanged();
     }
 
+    // A variable gets its reporter in the palette; the set block offers it and
+    // a placed block's field menu stores the choice.
+    void variablesInThePalette()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        QVERIFY(m_vp->addVariable(QVariantMap{{"name", "score"}, {"icon", 0}, {"defaultvalue", "0"}, {"isGlobal", 1}},
+                                  true));
+        QVERIFY(m_vp->addVariable(QVariantMap{{"name", "lives"}, {"icon", 0}, {"defaultvalue", "3"}, {"isGlobal", 0}},
+                                  false));
+        m_vp->objectSelectChanged();
+        auto rowOf = [&](const QString &opcode, const QString &choice) {
+            for (const QVariant &row : m_area->property("paletteRows").toList())
+                if (row.toMap().value("opcode") == opcode && row.toMap().value("choice") == choice)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(rowOf("data_value", "score"));
+        QVERIFY(rowOf("data_value", "lives"));
+        QVariantMap setRow{{"opcode", "data_setvariableto"}};
+        QVariant record;
+        QMetaObject::invokeMethod(m_area, "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, setRow));
+        const QString first = record.toMap().value("fields").toMap().value("VARIABLE").toMap().value("value").toString();
+        QVERIFY(first == "score" || first == "lives");
+
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000002");
+        QString program = vpjson::programOf(page);
+        QJsonObject json = QJsonDocument::fromJson(program.toUtf8()).object();
+        json.insert("blocks", QJsonArray{QJsonObject{{"id", id}, {"opcode", "data_setvariableto"}, {"blockType", 0},
+                                                     {"buckBlock", true}, {"topLevel", true}, {"x", "40"}, {"y", "40"},
+                                                     {"next", ""}, {"parent", ""},
+                                                     {"inputs", QJsonObject{{"VALUE", QJsonObject{{"value", "0"}, {"extern", ""}}}}},
+                                                     {"fields", QJsonObject{{"VARIABLE", QJsonObject{{"value", "lives"}}}}}}});
+        vpjson::setProgram(page, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+        m_vp->objectSelectChanged();
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY([&] {
+            QQuickItem *block = findInTree(findItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *slot = block ? findInTree(block, QStringLiteral("slot_VARIABLE")) : nullptr;
+            menu = slot ? findInTree(slot, QStringLiteral("fieldMenu")) : nullptr;
+            return menu && menu->isVisible();
+        }());
+        QCOMPARE(menu->property("currentText").toString(), QStringLiteral("lives"));
+        QMetaObject::invokeMethod(m_area, "setFieldValue", Q_ARG(QVariant, id), Q_ARG(QVariant, "VARIABLE"),
+                                  Q_ARG(QVariant, "score"));
+        QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"VARIABLE\":{\"value\":\"score\"}}")));
+        vpjson::setProgram(page, QString());
+        vpjson::setProgram(m_document, QString());
+        m_vp->objectSelectChanged();
+    }
+
     // An inserted page gets a program holding only the default message.
     void insertedPageGetsTheDefaultMessage()
     {

@@ -552,8 +552,10 @@ function layout(byId, m, translate) {
                 var field = record.fields ? record.fields[part.slot] : undefined
                 if (!field && record.inputs) field = record.inputs[part.slot]
                 var value = menuText(field ? String(field.value) : "", translate)
+                // Variable and list fields leave room for their menu's arrow.
+                var arrow = part.slot === "VARIABLE" || part.slot === "LIST" ? 2 * m.pad : 0
                 piece = { slot: part.slot, kind: "field", value: value, x: x,
-                          w: Math.max(2, value.length) * m.charWidth + 2 * m.slotPad }
+                          w: Math.max(2, value.length) * m.charWidth + 2 * m.slotPad + arrow }
             } else {
                 var input = record.inputs ? record.inputs[part.slot] : undefined
                 var extern = input && input.extern && byId[input.extern] && !seen[input.extern]

@@ -152,12 +152,30 @@ Item {
                         text: piece.modelData.value || ""
                         onEditingFinished: if (block.host) block.host.setInputValue(block.record.id, piece.modelData.slot, text)
                     }
+                    readonly property bool chooses: piece.modelData.kind === "field" && !block.inPalette && !!block.host
+                                                    && (piece.modelData.slot === "VARIABLE" || piece.modelData.slot === "LIST")
                     Text {
-                        visible: piece.modelData.kind === "field"
+                        visible: piece.modelData.kind === "field" && !slotBox.chooses
                         anchors.centerIn: parent
                         text: piece.modelData.value || ""
                         color: Theme.colors.mainText
                         font.pixelSize: Theme.fontBody * 0.8
+                    }
+                    // A variable or list field chooses among the owner's names.
+                    Loader {
+                        anchors.fill: parent
+                        active: slotBox.chooses
+                        sourceComponent: UiComboBox {
+                            objectName: "fieldMenu"
+                            implicitHeight: slotBox.height
+                            font.pixelSize: Theme.fontBody * 0.8
+                            model: block.host.choicesFor(piece.modelData.slot)
+                            currentIndex: model.indexOf(String(piece.modelData.value))
+                            Accessible.name: piece.modelData.slot
+                            onActivated: function(index) {
+                                block.host.setFieldValue(block.record.id, piece.modelData.slot, String(model[index]))
+                            }
+                        }
                     }
                 }
             }

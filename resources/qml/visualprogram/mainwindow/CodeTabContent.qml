@@ -147,6 +147,33 @@ Item {
         if (ctl)
             ctl.updateBlockData(Records.recordsOf(byId, changedIds), removedIds, true)
     }
+    // The names the variable and list fields offer.
+    property var variableNames: []
+    property var listNames: []
+    function choicesFor(slot) { return slot === "LIST" ? listNames : variableNames }
+    // A palette row's template record: a named reporter takes its name, a
+    // block with a variable or list field the first name.
+    function paletteRecord(row) {
+        var record = row.attribute ? Records.attributeBlock(row.attribute, "")
+                   : row.definition ? Records.callOf(row.definition)
+                   : Records.newBlock(row.opcode, "", 0, 0)
+        var fields = record.fields || {}
+        if (fields.VARIABLE)
+            fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
+        if (fields.LIST)
+            fields.LIST.value = row.choice !== undefined ? row.choice : (listNames[0] || "")
+        return record
+    }
+    // A field's new choice is stored at once.
+    function setFieldValue(id, slot, value) {
+        var record = byId[id]
+        if (!ctl || !record || !record.fields || !record.fields[slot] || record.fields[slot].value === value)
+            return
+        record.fields[slot].value = value
+        relayout()
+        byId = byId
+        store([id], [])
+    }
     function refreshPalette() {
         if (!ctl)
             return
@@ -154,8 +181,24 @@ Item {
         var all = ctl.paletteRows()
         // The selected object's attribute blocks go under the attr label.
         var attributes = ctl.supportAttributeList ? ctl.getAttributeList() : []
+        variableNames = ctl.getVariables(true)
+        listNames = ctl.getVariables(false)
+        var scopes = [ctl.getVariablesEx(true), ctl.getVariablesEx(false)]
         for (var i = 0; i < all.length; ++i) {
             var opcode = String(all[i].opcode)
+            // Under each shown label of variables or lists, one reporter a name.
+            if (/^(global|role)_(var|lists)_label$/.test(opcode)) {
+                if (!all[i].show)
+                    continue
+                var isVar = opcode.indexOf("_var_") >= 0
+                var global = opcode.indexOf("global_") === 0
+                var names = scopes[isVar ? 0 : 1]
+                for (var name in names) {
+                    if (names[name] === global)
+                        rows.push({ "opcode": isVar ? "data_value" : "list_value", "block_type": "data", "choice": name })
+                }
+                continue
+            }
             if (opcode === "attr-label") {
                 for (var a = 0; a < attributes.length; ++a) {
                     if (Records.attributeValueInput[String(attributes[a].opcode)] !== undefined)
@@ -741,10 +784,9 @@ Item {
             inPalette: true
             objectName: modelData.attribute ? "palette_" + modelData.opcode + "_" + modelData.attribute.id
                       : modelData.definition ? "palette_call_" + modelData.definition.id
+                      : modelData.choice !== undefined ? "palette_" + modelData.opcode + "_" + modelData.choice
                       : "palette_" + modelData.opcode
-            record: modelData.attribute ? Records.attributeBlock(modelData.attribute, "")
-                  : modelData.definition ? Records.callOf(modelData.definition)
-                  : Records.newBlock(modelData.opcode, "", 0, 0)
+            record: area.paletteRecord(modelData)
             geometry: area.paletteGeometry(record)
         }
     }
