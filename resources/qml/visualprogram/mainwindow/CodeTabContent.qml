@@ -679,6 +679,11 @@ Item {
     // ---- category column: a click scrolls the palette to the category ----
     readonly property var categoryModel: typeof blockTypeModel !== "undefined" ? blockTypeModel : null
     property string shownCategory: ""
+    // The category names where the translation gives none.
+    readonly property var categoryNames: ({ "motion": "Motion", "looks": "Looks", "sound": "Sound", "event": "Events",
+                                            "control": "Control", "sensing": "Sensing", "operator": "Operators",
+                                            "video": "Video", "attr": "Attributes", "data": "Variables", "pen": "Pen",
+                                            "procedures": "My blocks", "translate": "Translate" })
     function showCategory(type) {
         for (var i = 0; i < paletteRows.length; ++i) {
             if (paletteRows[i].block_type === type) {
@@ -732,7 +737,8 @@ Item {
                         width: parent.width - Theme.px(4)
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        text: categoryButton.model.title || categoryButton.model.block_type
+                        text: categoryButton.model.title || area.categoryNames[categoryButton.model.block_type]
+                              || categoryButton.model.block_type
                         color: Theme.colors.mainText
                         font.pixelSize: Theme.fontBody * 0.7
                     }
