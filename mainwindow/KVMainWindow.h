@@ -918,6 +918,8 @@ public:
     // document, deleted pages and objects (nothing without a controller).
     void refreshProgramPanel();
     void programPageSwitched();
+    // A new, inserted or opened page gets the default broadcast message.
+    void programPageAdded(IKvPage *page);
     void programDocumentChanged();
     void programDocumentClosed(IDocument *document);
     void programPageDeleted(IKvPage *page);

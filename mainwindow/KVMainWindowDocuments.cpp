@@ -434,6 +434,7 @@ int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool b
     if (document && document->pageCount() > 0) {
         if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
             vp->loadDocument();
+        programPageAdded(document->getCurrentPage());
     }
     notifyDocumentChanged(true);
     // Opened from the home page, the document is shown at once, as a picture is.

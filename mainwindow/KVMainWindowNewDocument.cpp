@@ -143,6 +143,7 @@ void CKVMainWindow::doNewDocument(const QString &, int x, int y, int width, int 
         page->setBackground(background);
         view->setGeometry(getEditViewRect(x, y, width, height));
         updateDocSize(docWidth, docHeight, false);
+        programPageAdded(page);
         document->setModified(false);
         d->layerList->setCurrentPage(page);
     }

@@ -182,6 +182,8 @@ void CKVMainWindow::insertPage(int nIndex)
     d->records.playRangeMax = document->getPageCount();
     emit playRangeMaxChanged();
     refreshPageRatios();
+    if (added)
+        programPageAdded(added);
     emit notifyUpdatePageScene(-1);
 }
 

@@ -142,6 +142,12 @@ void CKVMainWindow::programPageSwitched()
         vp->switchPage();
 }
 
+void CKVMainWindow::programPageAdded(IKvPage *page)
+{
+    if (CKVVPController *vp = programController(); vp && page)
+        vp->addPageDefaultMsg(page, false);
+}
+
 void CKVMainWindow::programDocumentClosed(IDocument *document)
 {
     if (CKVVPController *vp = programController())

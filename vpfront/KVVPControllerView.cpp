@@ -45,10 +45,19 @@ QString CKVVPController::programText()
     QDataStream stream(&buffer);
     stream << QStringLiteral("python") << QString();
     buffer.seek(0);
-    if (object)
-        object->GetAttribute(kProgramText, stream);
-    else
-        page->exportProgram(kProgramText, stream);
+    // An object that gives no text of its own is shown through its page,
+    // which writes the page's and every object's program.
+    bool answered = object && object->GetAttribute(kProgramText, stream);
+    if (!answered) {
+        bytes.clear();
+        buffer.seek(0);
+        stream.resetStatus();
+        stream << QStringLiteral("python") << QString();
+        buffer.seek(0);
+        answered = page->exportProgram(kProgramText, stream);
+    }
+    if (!answered)
+        return QString();
     buffer.seek(0);
     stream.resetStatus();
     QString text;

@@ -10,9 +10,11 @@
 #include <framework/KVRootObject.h>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -361,6 +363,10 @@ void CVPFullScreenWindow::enterFullScreen(int mode, CKVRootObject *object)
     tell(object, kObjectEnters);
     m_view->showCurrentPage();
     setModal(true);
+    // The whole screen also where no window manager sizes full-screen windows.
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
     showFullScreen();
 }
 

@@ -10,6 +10,9 @@
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -254,6 +257,204 @@ private slots:
         QCOMPARE(m_vp->getMsg(true), QStringList{CKVVPController::defaultMsgName()});
         m_document->removePage(index);
         vpjson::setProgram(page, QString());
+    }
+
+    // The block menu: switch off and on, a note, a copy that follows the
+    // pointer and drops on a click, delete.
+    void blockMenu()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000001");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"motion_movesteps\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"disabled\":false,"
+                                                "\"inputs\":{\"STEPS\":{\"value\":\"10\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                     .arg(id));
+        m_vp->objectSelectChanged();
+        auto record = [&](const QString &opcode, int index = 0) {
+            QList<QJsonObject> found;
+            for (const QJsonValue &b : QJsonDocument::fromJson(vpjson::programOf(page).toUtf8()).object()
+                                          .value("blocks").toArray())
+                if (b.toObject().value("opcode").toString() == opcode)
+                    found << b.toObject();
+            return index < found.size() ? found.at(index) : QJsonObject();
+        };
+        auto choose = [&](const char *entry) {
+            QQuickItem *block = nullptr;
+            if (!QTest::qWaitFor([&] { return (block = findInTree(findItem(m_view, "canvas"), "block_" + id)); }))
+                return false;
+            QTest::mouseClick(m_view, Qt::RightButton, {}, block->mapToScene(QPointF(8, 8)).toPoint());
+            QQuickItem *row = nullptr;
+            if (!QTest::qWaitFor([&] { return (row = findInTree(m_view->quickWindow()->contentItem(), QLatin1String(entry))) && row->isVisible(); }))
+                return false;
+            if (!row->isEnabled())
+                return false;
+            // Clicked once the menu has opened and laid out its rows.
+            QObject *popup = nullptr;
+            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("blockMenu")))
+                popup = o;
+            if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }))
+                return false;
+            // The offscreen view lays the menu's rows out when it renders.
+            m_view->grabFramebuffer();
+            QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(row));
+            return true;
+        };
+        QVERIFY(choose("menuSwitch"));
+        QTRY_VERIFY(record("motion_movesteps").value("disabled").toBool());
+        QVERIFY(choose("menuSwitch"));
+        QTRY_VERIFY(!record("motion_movesteps").value("disabled").toBool());
+
+        QVERIFY(choose("menuAddNote"));
+        QTRY_VERIFY(record("motion_movesteps").value("hasNote").toBool());
+        QCOMPARE(record("motion_movesteps").value("note_x").toDouble(), 150.0);
+        QVERIFY(findInTree(findItem(m_view, "canvas"), "note_" + id));
+        QVERIFY(!choose("menuAddNote")); // one note a block
+        QTest::keyClick(m_view, Qt::Key_Escape);
+
+        // The copy follows the pointer and stays where the click drops it.
+        QVERIFY(choose("menuCopy"));
+        QTRY_VERIFY(m_area->property("floating").toBool());
+        // The pointer's path over the layer (the offscreen view sends no hover).
+        QQuickItem *layer = findItem(m_view, "floatLayer");
+        QVERIFY(layer && layer->isVisible());
+        QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 100), Q_ARG(QVariant, 100));
+        QMetaObject::invokeMethod(m_area, "floatTo", Q_ARG(QVariant, 130), Q_ARG(QVariant, 250));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(layer));
+        QTRY_VERIFY(!record("motion_movesteps", 1).isEmpty());
+        QVERIFY(!m_area->property("floating").toBool());
+        const QJsonObject copy = record("motion_movesteps", 0).value("id").toString() == id
+                                     ? record("motion_movesteps", 1) : record("motion_movesteps", 0);
+        QVERIFY(copy.value("id").toString() != id);
+        QVERIFY(copy.value("y").toString().toDouble() > 150);
+        QVERIFY(copy.value("topLevel").toBool());
+
+        QVERIFY(choose("menuDelete"));
+        QTRY_VERIFY(!vpjson::programOf(page).contains(id));
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+    }
+
+    // A category button scrolls the palette to its blocks and is the one checked.
+    void categoryButtonScrollsThePalette()
+    {
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findInTree(m_area, QStringLiteral("category_control"))) && button->isVisible());
+        m_view->grabFramebuffer();
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
+        QQuickItem *palette = findItem(m_view, "palette");
+        QQuickItem *wait = nullptr;
+        QTRY_VERIFY((wait = findInTree(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
+        const qreal top = palette->mapFromItem(wait, QPointF(0, 0)).y();
+        QVERIFY2(top >= -1 && top < palette->height() / 4, qPrintable(QString::number(top)));
+        QTRY_VERIFY(button->property("color").value<QColor>().alpha() > 0);
+        QQuickItem *motion = findInTree(m_area, QStringLiteral("category_motion"));
+        QVERIFY(motion && motion->property("color").value<QColor>().alpha() == 0);
+    }
+
+    // A new custom block: its definition in the code area, a call of it in the palette.
+    void newCustomBlock()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+        const QVariantList items = QJsonDocument::fromJson(
+            R"([{"type":"label","name":"jump"},{"type":"number","name":"height","default":"","argumentid":"a1"}])")
+                                       .array().toVariantList();
+        emit m_vp->notifyNewCustomBlock(items, true);
+        QJsonObject definition;
+        QTRY_VERIFY(!(definition = [&] {
+                         for (const QJsonValue &b : QJsonDocument::fromJson(vpjson::programOf(page).toUtf8())
+                                                        .object().value("blocks").toArray())
+                             if (b.toObject().value("opcode").toString() == "procedures_definition")
+                                 return b.toObject();
+                         return QJsonObject();
+                     }()).isEmpty());
+        QCOMPARE(definition.value("arguments").toArray().size(), 2);
+        QVERIFY(definition.value("norefresh").toBool());
+        QVERIFY(definition.value("extra_type").toBool());
+        const QVariantList rows = m_area->property("paletteRows").toList();
+        QVERIFY(!rows.isEmpty());
+        const QVariantMap last = rows.last().toMap();
+        QCOMPARE(last.value("opcode").toString(), QStringLiteral("procedures_call"));
+        QCOMPARE(last.value("definition").toMap().value("id").toString(), definition.value("id").toString());
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+    }
+
+    // A variable gets its reporter in the palette; the set block offers it and
+    // a placed block's field menu stores the choice.
+    void variablesInThePalette()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        QVERIFY(m_vp->addVariable(QVariantMap{{"name", "score"}, {"icon", 0}, {"defaultvalue", "0"}, {"isGlobal", 1}},
+                                  true));
+        QVERIFY(m_vp->addVariable(QVariantMap{{"name", "lives"}, {"icon", 0}, {"defaultvalue", "3"}, {"isGlobal", 0}},
+                                  false));
+        m_vp->objectSelectChanged();
+        auto rowOf = [&](const QString &opcode, const QString &choice) {
+            for (const QVariant &row : m_area->property("paletteRows").toList())
+                if (row.toMap().value("opcode") == opcode && row.toMap().value("choice") == choice)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(rowOf("data_value", "score"));
+        QVERIFY(rowOf("data_value", "lives"));
+        QVariantMap setRow{{"opcode", "data_setvariableto"}};
+        QVariant record;
+        QMetaObject::invokeMethod(m_area, "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, setRow));
+        const QString first = record.toMap().value("fields").toMap().value("VARIABLE").toMap().value("value").toString();
+        QVERIFY(first == "score" || first == "lives");
+
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000002");
+        QString program = vpjson::programOf(page);
+        QJsonObject json = QJsonDocument::fromJson(program.toUtf8()).object();
+        json.insert("blocks", QJsonArray{QJsonObject{{"id", id}, {"opcode", "data_setvariableto"}, {"blockType", 0},
+                                                     {"buckBlock", true}, {"topLevel", true}, {"x", "40"}, {"y", "40"},
+                                                     {"next", ""}, {"parent", ""},
+                                                     {"inputs", QJsonObject{{"VALUE", QJsonObject{{"value", "0"}, {"extern", ""}}}}},
+                                                     {"fields", QJsonObject{{"VARIABLE", QJsonObject{{"value", "lives"}}}}}}});
+        vpjson::setProgram(page, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+        m_vp->objectSelectChanged();
+        QQuickItem *menu = nullptr;
+        QTRY_VERIFY([&] {
+            QQuickItem *block = findInTree(findItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *slot = block ? findInTree(block, QStringLiteral("slot_VARIABLE")) : nullptr;
+            menu = slot ? findInTree(slot, QStringLiteral("fieldMenu")) : nullptr;
+            return menu && menu->isVisible();
+        }());
+        QCOMPARE(menu->property("currentText").toString(), QStringLiteral("lives"));
+        QMetaObject::invokeMethod(m_area, "setFieldValue", Q_ARG(QVariant, id), Q_ARG(QVariant, "VARIABLE"),
+                                  Q_ARG(QVariant, "score"));
+        QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"VARIABLE\":{\"value\":\"score\"}}")));
+        vpjson::setProgram(page, QString());
+        vpjson::setProgram(m_document, QString());
+        m_vp->objectSelectChanged();
+    }
+
+    // An inserted page gets a program holding only the default message.
+    void insertedPageGetsTheDefaultMessage()
+    {
+        QSet<IKvPage *> before;
+        for (int i = 0; i < m_document->getPageCount(); ++i)
+            before.insert(m_document->getPage(i));
+        m_window->insertPage(m_document->getCurrentPageIndex());
+        QCOMPARE(m_document->getPageCount(), before.size() + 1);
+        IKvPage *added = nullptr;
+        int addedIndex = -1;
+        for (int i = 0; i < m_document->getPageCount(); ++i) {
+            if (!before.contains(m_document->getPage(i))) {
+                added = m_document->getPage(i);
+                addedIndex = i;
+            }
+        }
+        QVERIFY(added);
+        const QString expected = QStringLiteral("{\"broadcasts\":[{\"name\":\"%1\"}]}")
+                                     .arg(CKVVPController::defaultMsgName());
+        QCOMPARE(vpjson::programOf(added), expected);
+        m_document->removePage(addedIndex);
+        m_document->setCurrentPageIndex(0);
+        m_vp->switchPage();
     }
 
 private:

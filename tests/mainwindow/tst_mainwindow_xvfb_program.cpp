@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -168,7 +169,48 @@ private slots:
         QCOMPARE(hatRecord.value("next").toString(), moveRecord.value("id").toString());
         QCOMPARE(moveRecord.value("parent").toString(), hatId);
 
-        // Start: the picture moves 10 to the right; the cover lies over the code area.
+        // "( ) + ( )" into its steps slot, then 4 and 6 typed into the sum's slots.
+        QQuickItem *add = showRow("operator_add");
+        QVERIFY(add);
+        QQuickItem *placedMove = findNamed(view, "block_" + moveRecord.value("id").toString());
+        QQuickItem *steps = placedMove ? findIn(placedMove, "slot_STEPS") : nullptr;
+        QVERIFY(steps);
+        const QPointF addGrip(3, add->height() / 2);
+        QVERIFY(drag(global(view, add, addGrip), global(view, steps, QPointF(8, steps->height() / 2))));
+        QTRY_VERIFY_WITH_TIMEOUT(!blockOf(vpjson::programOf(picture), "operator_add").isEmpty(), 5000);
+        const QString addId = blockOf(vpjson::programOf(picture), "operator_add").value("id").toString();
+        QCOMPARE(blockOf(vpjson::programOf(picture), "motion_movesteps")
+                     .value("inputs").toObject().value("STEPS").toObject().value("extern").toString(), addId);
+        QCOMPARE(blockOf(vpjson::programOf(picture), "operator_add").value("parent").toString(),
+                 moveRecord.value("id").toString());
+        // Types into a slot of the sum: a click gives it the focus, the text
+        // shows in it, Return stores it. The panel may rebuild its items after
+        // the drop has been stored: then the slot is clicked again.
+        auto type = [&](const char *slot, const char *text) {
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                QQuickItem *placedAdd = findNamed(view, "block_" + addId);
+                QQuickItem *box = placedAdd ? findIn(placedAdd, slot) : nullptr;
+                QPointer<QQuickItem> input = box ? findIn(box, "slotInput") : nullptr;
+                if (!input)
+                    return false;
+                const QPoint at = global(view, box, QPointF(box->width() / 2, box->height() / 2));
+                if (!mwtest::xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
+                    || !QTest::qWaitFor([&] { return input && input->hasActiveFocus(); }, 3000)
+                    || !mwtest::xdotool({"type", text}))
+                    continue;
+                if (QTest::qWaitFor([&] { return input && input->property("text").toString() == text; }, 3000))
+                    return mwtest::xdotool({"key", "Return"});
+            }
+            return false;
+        };
+        QVERIFY(type("slot_NUM1", "4"));
+        QTRY_COMPARE_WITH_TIMEOUT(blockOf(vpjson::programOf(picture), "operator_add").value("inputs").toObject()
+                                      .value("NUM1").toObject().value("value").toString(), QStringLiteral("4"), 5000);
+        QVERIFY(type("slot_NUM2", "6"));
+        QTRY_COMPARE_WITH_TIMEOUT(blockOf(vpjson::programOf(picture), "operator_add").value("inputs").toObject()
+                                      .value("NUM2").toObject().value("value").toString(), QStringLiteral("6"), 5000);
+
+        // Start: the picture moves 4 + 6 to the right; the cover lies over the code area.
         const QPointF before = picture->getPos();
         QQuickItem *run = findNamed(view, "runButton");
         const QPoint runAt = global(view, run, QPointF(run->width() / 2, run->height() / 2));

@@ -3,7 +3,9 @@
 
 #include "vpfront/VPFullScreenWindow.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using vptest::records;
@@ -53,6 +55,7 @@ private slots:
         CVPFullScreenWindow window(nullptr, &f.vp);
         window.enterFullScreen(0, nullptr);
         QVERIFY(window.isVisible());
+        QCOMPARE(window.geometry(), QGuiApplication::primaryScreen()->geometry());
         QCOMPARE(window.view()->scene(), f.page->scene());
         CVPFullScreenBtn *run = window.view()->runButton();
         QVERIFY(run->isVisible());

@@ -16,17 +16,24 @@ using vptest::records;
 
 namespace {
 
-// A green-flag script that moves 10 steps and turns 15 degrees.
-void addMoveAndTurn(vptest::Fixture &f)
+// A green-flag script that moves 10 steps and turns 15 degrees; with
+// `nested`, the steps come from a sum of 4 and 6 plugged into the slot.
+void addMoveAndTurn(vptest::Fixture &f, bool nested = false)
 {
-    f.vp.updateBlockData(records(
+    QString text =
         "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'move','parent':'','blockType':1,"
         "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
         "{'id':'move','opcode':'motion_movesteps','topLevel':false,'next':'turn','parent':'hat','blockType':0,"
-        "'buckBlock':true,'x':'20','y':'60','inputs':{'STEPS':{'value':'10','extern':''}},'fields':{}},"
+        "'buckBlock':true,'x':'20','y':'60','inputs':{'STEPS':{'value':'10','extern':'%1'}},'fields':{}},"
         "{'id':'turn','opcode':'motion_turnright','topLevel':false,'next':'','parent':'move','blockType':0,"
-        "'buckBlock':true,'x':'20','y':'100','inputs':{'DEGREES':{'value':'15','extern':''}},'fields':{}}]"),
-                         {}, true);
+        "'buckBlock':true,'x':'20','y':'100','inputs':{'DEGREES':{'value':'15','extern':''}},'fields':{}}%2]";
+    text = text.arg(nested ? "sum" : "",
+                    nested ? ",{'id':'sum','opcode':'operator_add','topLevel':false,'next':'','parent':'move',"
+                             "'blockType':12,'buckBlock':false,'x':'60','y':'60',"
+                             "'inputs':{'NUM1':{'value':'4','extern':''},'NUM2':{'value':'6','extern':''}},"
+                             "'fields':{}}"
+                           : "");
+    f.vp.updateBlockData(records(text), {}, true);
 }
 
 } // namespace
@@ -49,7 +56,8 @@ private slots:
         std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
         QVERIFY(view);
         const QString text = view->findChild<QTextEdit *>()->toPlainText();
-        QVERIFY2(!text.trimmed().isEmpty(), "no program text");
+        // The script itself, not the request read back.
+        QVERIFY2(text.contains(QLatin1String("10")) && text.contains(QLatin1String("15")), qPrintable(text));
         QProcess parse;
         parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
         QVERIFY(parse.waitForStarted());
@@ -91,8 +99,15 @@ private slots:
         QCOMPARE(window.boxes.size(), 1);
     }
 
+    void exportedFilePlaysAlike_data()
+    {
+        QTest::addColumn<bool>("nested");
+        QTest::newRow("typed steps") << false;
+        QTest::newRow("steps from a plugged sum") << true;
+    }
     void exportedFilePlaysAlike()
     {
+        QFETCH(bool, nested);
         QString node;
         if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
             QSKIP(qPrintable(missing));
@@ -102,7 +117,7 @@ private slots:
         CKVRootObject *cat = f.addShape("Cat", QPointF(200, 150));
         f.select(cat);
         window.selected = cat;
-        addMoveAndTurn(f);
+        addMoveAndTurn(f, nested);
         QTemporaryDir dir;
         window.file = dir.filePath("page"); // no suffix is added
         std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));

@@ -52,30 +52,23 @@ Item {
         blockEnabled: !block.record.disabled
     }
 
-    UiLabel {
-        id: label
-        x: Theme.w(12)
-        y: block.shape === 1 ? Theme.h(20) : 0
-        height: block.shape >= 3 && block.shape <= 5 ? (block.geometry.top || block.height)
-                                                     : block.height - (block.shape === 1 ? Theme.h(20) : 0)
-        width: block.width - Theme.w(16)
-        verticalAlignment: Text.AlignVCenter
-        color: Theme.colors.mainText
-        text: Records.labelText(block.record, function(key, fallback) { return Tr.s(key, fallback) })
-    }
-
     MouseArea {
         id: mouse
         anchors.fill: parent
         containmentMask: outline
-        acceptedButtons: Qt.LeftButton
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
         preventStealing: true
         onPressed: function(mouse) {
+            if (mouse.button === Qt.RightButton) {
+                if (block.host && !block.inPalette)
+                    block.host.openBlockMenu(block.record.id, block.mapToItem(null, mouse.x, mouse.y))
+                return
+            }
             block.pressAt = block.mapToItem(null, mouse.x, mouse.y)
             block.dragging = false
         }
         onPositionChanged: function(mouse) {
-            if (!block.host)
+            if (!block.host || !(mouse.buttons & Qt.LeftButton))
                 return
             var now = block.mapToItem(null, mouse.x, mouse.y)
             var dx = now.x - block.pressAt.x
@@ -85,8 +78,8 @@ Item {
             if (block.dragging)
                 block.host.dragBy(dx, dy)
         }
-        onReleased: {
-            if (!block.host)
+        onReleased: function(mouse) {
+            if (!block.host || mouse.button !== Qt.LeftButton)
                 return
             if (block.dragging)
                 block.host.endDrag()
@@ -94,7 +87,99 @@ Item {
                 block.host.select(block.record.id)
             block.dragging = false
         }
-        onDoubleClicked: if (block.host && !block.inPalette) block.host.runAlone(block.record.id)
+        onDoubleClicked: function(mouse) {
+            if (mouse.button === Qt.LeftButton && block.host && !block.inPalette)
+                block.host.runAlone(block.record.id)
+        }
+    }
+
+    // The label: its words, the typed values of its slots, the choices of its
+    // fields; a slot that holds a reporter is left to that reporter's item.
+    readonly property string labelText: Records.labelText(block.record, function(key, fallback) { return Tr.s(key, fallback) })
+    readonly property real rowHeight: block.geometry.row !== undefined ? block.geometry.row : block.height
+    readonly property real labelY: block.geometry.labelY !== undefined ? block.geometry.labelY : 0
+
+    Item {
+        id: label
+        objectName: "label"
+        property alias text: block.labelText
+        y: block.labelY
+        width: block.width
+        height: block.rowHeight
+        Repeater {
+            model: block.geometry.parts || []
+            delegate: Item {
+                id: piece
+                required property var modelData
+                readonly property bool isSlot: !!modelData.slot
+                readonly property bool plugged: !!modelData.extern
+                x: modelData.x
+                width: modelData.w
+                height: label.height
+                visible: !plugged
+                Text {
+                    visible: !piece.isSlot
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: piece.modelData.text || ""
+                    color: Theme.colors.mainText
+                    font.pixelSize: Theme.fontBody * 0.85
+                }
+                Rectangle {
+                    id: slotBox
+                    objectName: "slot_" + (piece.modelData.slot || "")
+                    visible: piece.isSlot
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: label.height * 0.7
+                    radius: piece.modelData.kind === "condition" ? 2 : height / 2
+                    color: piece.modelData.kind === "condition" ? Qt.darker(outline.bgColor, 1.4)
+                         : piece.modelData.kind === "field" ? Qt.darker(outline.bgColor, 1.15) : "white"
+                    border.color: block.host && block.host.slotHitId === block.record.id
+                                  && block.host.slotHitName === piece.modelData.slot ? "white" : "transparent"
+                    border.width: 2
+                    TextInput {
+                        objectName: "slotInput"
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.px(4)
+                        anchors.rightMargin: Theme.px(4)
+                        visible: piece.modelData.kind === "value"
+                        enabled: !block.inPalette && !!block.host
+                        verticalAlignment: TextInput.AlignVCenter
+                        horizontalAlignment: TextInput.AlignHCenter
+                        font.pixelSize: Theme.fontBody * 0.8
+                        color: "#333333" // colour data
+                        selectByMouse: true
+                        text: piece.modelData.value || ""
+                        onEditingFinished: if (block.host) block.host.setInputValue(block.record.id, piece.modelData.slot, text)
+                    }
+                    readonly property bool chooses: piece.modelData.kind === "field" && !block.inPalette && !!block.host
+                                                    && (piece.modelData.slot === "VARIABLE" || piece.modelData.slot === "LIST")
+                    Text {
+                        visible: piece.modelData.kind === "field" && !slotBox.chooses
+                        anchors.centerIn: parent
+                        text: piece.modelData.value || ""
+                        color: Theme.colors.mainText
+                        font.pixelSize: Theme.fontBody * 0.8
+                    }
+                    // A variable or list field chooses among the owner's names.
+                    Loader {
+                        anchors.fill: parent
+                        active: slotBox.chooses
+                        sourceComponent: UiComboBox {
+                            objectName: "fieldMenu"
+                            implicitHeight: slotBox.height
+                            font.pixelSize: Theme.fontBody * 0.8
+                            model: block.host.choicesFor(piece.modelData.slot)
+                            currentIndex: model.indexOf(String(piece.modelData.value))
+                            Accessible.name: piece.modelData.slot
+                            onActivated: function(index) {
+                                block.host.setFieldValue(block.record.id, piece.modelData.slot, String(model[index]))
+                            }
+                        }
+                    }
+                }
+            }
+        }
     }
 
     UiComboBox {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 import "../blocks"
 import "../blocks/BlockRecords.js" as Records
@@ -28,6 +29,23 @@ Item {
     property point dragOffset: Qt.point(0, 0)
     property string dragParent: ""
     property bool dragFromPalette: false
+    // The block whose menu is open, and a copy that follows the pointer
+    // until a click drops it.
+    property string menuBlockId: ""
+    property point menuAt: Qt.point(0, 0)
+    property bool floating: false
+    property point floatStart: Qt.point(0, 0)
+    // The blocks that carry a note.
+    readonly property var noteIds: {
+        var out = []
+        for (var i = 0; i < ids.length; ++i) {
+            if (byId[ids[i]] && byId[ids[i]].hasNote) out.push(ids[i])
+        }
+        return out
+    }
+    // The slot a dragged reporter or condition would go into.
+    property string slotHitId: ""
+    property string slotHitName: ""
 
     // The message menu of the broadcast and receive blocks, read again
     // whenever the code area is loaded or the messages change.
@@ -98,6 +116,26 @@ Item {
         dragSet = ({})
         relayout()
     }
+    // A palette row's drawing: the block laid out alone, at the palette's margin.
+    function paletteGeometry(record) {
+        var one = {}
+        one[record.id] = record
+        var g = Records.layout(one, metrics(), translate)[record.id]
+        g.x = Theme.gapS
+        g.y = 0
+        return g
+    }
+    function isReporter(record) { return !!record && (record.blockType === 11 || record.blockType === 12) }
+    // A typed slot value is stored as the user leaves the slot.
+    function setInputValue(id, name, text) {
+        var record = byId[id]
+        if (!ctl || !record || !record.inputs || !record.inputs[name] || record.inputs[name].value === text)
+            return
+        record.inputs[name].value = text
+        relayout()
+        byId = byId
+        store([id], [])
+    }
     function placed(id) {
         var g = geometry[id]
         if (!g || !dragSet[id])
@@ -109,27 +147,82 @@ Item {
         if (ctl)
             ctl.updateBlockData(Records.recordsOf(byId, changedIds), removedIds, true)
     }
+    // The names the variable and list fields offer.
+    property var variableNames: []
+    property var listNames: []
+    function choicesFor(slot) { return slot === "LIST" ? listNames : variableNames }
+    // A palette row's template record: a named reporter takes its name, a
+    // block with a variable or list field the first name.
+    function paletteRecord(row) {
+        var record = row.attribute ? Records.attributeBlock(row.attribute, "")
+                   : row.definition ? Records.callOf(row.definition)
+                   : Records.newBlock(row.opcode, "", 0, 0)
+        var fields = record.fields || {}
+        if (fields.VARIABLE)
+            fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
+        if (fields.LIST)
+            fields.LIST.value = row.choice !== undefined ? row.choice : (listNames[0] || "")
+        return record
+    }
+    // A field's new choice is stored at once.
+    function setFieldValue(id, slot, value) {
+        var record = byId[id]
+        if (!ctl || !record || !record.fields || !record.fields[slot] || record.fields[slot].value === value)
+            return
+        record.fields[slot].value = value
+        relayout()
+        byId = byId
+        store([id], [])
+    }
     function refreshPalette() {
         if (!ctl)
             return
         var rows = []
         var all = ctl.paletteRows()
+        // The selected object's attribute blocks go under the attr label.
+        var attributes = ctl.supportAttributeList ? ctl.getAttributeList() : []
+        variableNames = ctl.getVariables(true)
+        listNames = ctl.getVariables(false)
+        var scopes = [ctl.getVariablesEx(true), ctl.getVariablesEx(false)]
         for (var i = 0; i < all.length; ++i) {
             var opcode = String(all[i].opcode)
+            // Under each shown label of variables or lists, one reporter a name.
+            if (/^(global|role)_(var|lists)_label$/.test(opcode)) {
+                if (!all[i].show)
+                    continue
+                var isVar = opcode.indexOf("_var_") >= 0
+                var global = opcode.indexOf("global_") === 0
+                var names = scopes[isVar ? 0 : 1]
+                for (var name in names) {
+                    if (names[name] === global)
+                        rows.push({ "opcode": isVar ? "data_value" : "list_value", "block_type": "data", "choice": name })
+                }
+                continue
+            }
+            if (opcode === "attr-label") {
+                for (var a = 0; a < attributes.length; ++a) {
+                    if (Records.attributeValueInput[String(attributes[a].opcode)] !== undefined)
+                        rows.push({ "opcode": String(attributes[a].opcode), "block_type": "attr", "attribute": attributes[a] })
+                }
+            }
             if (all[i].show && opcode.indexOf("-") < 0)
-                rows.push({ "opcode": opcode })
+                rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
-        paletteRows = rows
+        paletteRows = rows.concat(customCallRows())
     }
 
     // ---- drags (called by the block items) ----
     function beginDrag(item, pressPoint) {
-        if (!ctl || running)
+        if (!ctl || running || !executeFinished)
             return false
         var id
         if (item.inPalette) {
             var at = item.mapToItem(canvas, 0, 0)
-            var record = Records.newBlock(item.record.opcode, ctl.getCurrentObjectGUID(), at.x, at.y)
+            var record = Records.copyRecord(item.record)
+            record.id = Records.newGuid()
+            record.roleid = ctl.getCurrentObjectGUID()
+            record.x = Records.numberText(at.x)
+            record.y = Records.numberText(at.y)
             byId[record.id] = record
             id = record.id
             dragFromPalette = true
@@ -157,6 +250,15 @@ Item {
         dragOffset = Qt.point(dx / zoom, dy / zoom)
         var top = geometry[dragId]
         var record = byId[dragId]
+        if (isReporter(record)) {
+            // Reporters and conditions go into slots; the left middle of the
+            // dragged block chooses the slot.
+            var hit = Records.slotAt(byId, geometry, dragSet, record.blockType, top.x + dragOffset.x,
+                                     top.y + dragOffset.y + top.h / 2)
+            slotHitId = hit ? hit.id : ""
+            slotHitName = hit ? hit.name : ""
+            return
+        }
         var chain = Records.chainFrom(byId, dragId)
         var last = geometry[chain[chain.length - 1]]
         var empty = record.blockType >= 3 && record.blockType <= 5 && Records.mouthOf(record, "SUBSTACK") === ""
@@ -180,8 +282,12 @@ Item {
         if (inside) {
             var owner = ctl.getCurrentObjectGUID()
             for (var i = 0; i < carried.length; ++i) byId[carried[i]].roleid = owner
-            if (ctl.getCollOriection() >= 0)
+            if (isReporter(record)) {
+                if (slotHitId !== "")
+                    Records.plug(byId, id, slotHitId, slotHitName)
+            } else if (ctl.getCollOriection() >= 0) {
                 ctl.blockDrop(canvas)
+            }
             ctl.resetBlockCheck()
             dragSet = ({})
             dragId = ""
@@ -196,17 +302,234 @@ Item {
             if (!dragFromPalette)
                 store(dragParent !== "" ? [dragParent] : [], carried)
         }
+        slotHitId = ""
+        slotHitName = ""
         ctl.stopCheckBlockPos()
         ctl.checkObjectLoaded("")
     }
+    // ---- custom blocks ----
+    // The calls of the owner's definitions, offered at the end of the palette.
+    property var customCalls: []
+    function addCustomBlock(items, norefresh) {
+        if (!ctl)
+            return
+        var owner = ctl.getCurrentObjectGUID()
+        var definition = Records.newBlock("procedures_definition", owner, 20 * Theme.wr, 20 * Theme.hr)
+        definition.extra_type = true
+        definition.arguments = Records.copyRecord(items || [])
+        definition.norefresh = !!norefresh
+        byId[definition.id] = definition
+        relayout()
+        store([definition.id], [])
+        refreshPalette()
+    }
+    // The palette rows of the owner's custom blocks: one call per definition.
+    function customCallRows() {
+        var rows = []
+        for (var id in byId) {
+            var record = byId[id]
+            if (record.opcode === "procedures_definition")
+                rows.push({ "opcode": "procedures_call", "block_type": "procedures", "definition": record })
+        }
+        return rows
+    }
+
+    // ---- the block menu ----
+    // Opened by a right click on a block of the code area while nothing
+    // runs and no copy floats; not for a block that cannot run here.
+    function openBlockMenu(id, scenePoint) {
+        var record = byId[id]
+        if (!ctl || !record || running || floating || record.unavailable)
+            return false
+        menuBlockId = id
+        var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
+        menuAt = Qt.point(at.x, at.y)
+        blockMenu.x = Math.min(at.x, area.width - blockMenu.width)
+        blockMenu.y = Math.min(at.y, area.height - blockMenu.height)
+        blockMenu.open()
+        return true
+    }
+    function menuCopy() {
+        var id = menuBlockId
+        blockMenu.close()
+        if (!ctl || !byId[id])
+            return
+        var record = byId[id]
+        if (record.buckBlock) {
+            ctl.copyMoveBlocks(id)
+        } else {
+            var at = area.mapToItem(canvas, menuAt.x, menuAt.y)
+            ctl.copyMoveBlocks(id, at.x, at.y)
+        }
+    }
+    function menuHighlight() {
+        var id = menuBlockId
+        blockMenu.close()
+        highlightId = id
+        if (ctl)
+            ctl.notifySetBlockHighLight(id)
+    }
+    function menuAddNote() {
+        var record = byId[menuBlockId]
+        blockMenu.close()
+        if (!record || record.hasNote)
+            return
+        record.hasNote = true
+        record.note = ""
+        record.note_minize = false
+        record.note_x = 150
+        record.note_y = -15 * Theme.hr
+        record.note_w = 180 * Theme.wr
+        record.note_h = 170 * Theme.hr
+        byId = byId
+        store([record.id], [])
+        focusNote = record.id
+    }
+    property string focusNote: ""
+    function menuSwitch() {
+        var record = byId[menuBlockId]
+        blockMenu.close()
+        if (!record)
+            return
+        record.disabled = !record.disabled
+        byId = byId
+        store([record.id], [])
+    }
+    function menuDelete() {
+        var id = menuBlockId
+        blockMenu.close()
+        select(id)
+        deleteSelected()
+    }
+    // A note's text, fold and size are stored as the user leaves them.
+    function setNote(id, changes) {
+        var record = byId[id]
+        if (!record || !record.hasNote)
+            return
+        var changed = false
+        for (var key in changes) {
+            if (record[key] !== changes[key]) {
+                record[key] = changes[key]
+                changed = true
+            }
+        }
+        if (changed) {
+            byId = byId
+            store([id], [])
+        }
+    }
+    function removeNote(id) {
+        var record = byId[id]
+        if (!record || !record.hasNote)
+            return
+        record.hasNote = false
+        var keys = ["note", "note_minize", "note_x", "note_y", "note_w", "note_h"]
+        for (var i = 0; i < keys.length; ++i) delete record[keys[i]]
+        byId = byId
+        store([id], [])
+    }
+
+    // ---- a copy that follows the pointer ----
+    function startFloating(records) {
+        if (!ctl || records.length === 0)
+            return
+        var owner = ctl.getCurrentObjectGUID()
+        var root = records[0]
+        for (var i = 0; i < records.length; ++i) {
+            var record = records[i]
+            record.roleid = owner
+            byId[record.id] = record
+        }
+        // A stack copy starts just beside its original.
+        if (root.buckBlock) {
+            root.x = Records.numberText(Number(root.x) + 20 * Theme.wr)
+            root.y = Records.numberText(Number(root.y) + 20 * Theme.hr)
+        }
+        relayout()
+        var set = {}
+        var carried = Records.carried(byId, root.id)
+        for (var j = 0; j < carried.length; ++j) set[carried[j]] = true
+        dragSet = set
+        dragId = root.id
+        dragParent = ""
+        dragFromPalette = true
+        dragOffset = Qt.point(0, 0)
+        floatStart = Qt.point(-1, -1)
+        floating = true
+        ctl.startCheckBlockPos()
+    }
+    function floatingState() {
+        var records = []
+        var carried = Object.keys(dragSet)
+        for (var i = 0; i < carried.length; ++i) {
+            if (byId[carried[i]]) records.push(byId[carried[i]])
+        }
+        return { owner: byId[dragId] ? byId[dragId].roleid : "", root: dragId, records: records,
+                 offset: dragOffset, start: floatStart }
+    }
+    function resumeFloating(state) {
+        var set = {}
+        for (var i = 0; i < state.records.length; ++i) {
+            byId[state.records[i].id] = state.records[i]
+            set[state.records[i].id] = true
+        }
+        relayout()
+        dragSet = set
+        dragId = state.root
+        dragParent = ""
+        dragFromPalette = true
+        dragOffset = state.offset
+        floatStart = state.start
+        floating = true
+    }
+    function floatTo(x, y) {
+        if (!floating)
+            return
+        if (floatStart.x < 0)
+            floatStart = Qt.point(x, y)
+        dragBy(x - floatStart.x, y - floatStart.y)
+    }
+    function dropFloating() {
+        if (!floating)
+            return
+        floating = false
+        endDrag()
+    }
+    function cancelFloating() {
+        if (!floating)
+            return
+        floating = false
+        var carried = Object.keys(dragSet)
+        for (var i = 0; i < carried.length; ++i) delete byId[carried[i]]
+        dragSet = ({})
+        dragId = ""
+        slotHitId = ""
+        slotHitName = ""
+        if (ctl) {
+            ctl.resetBlockCheck()
+            ctl.stopCheckBlockPos()
+        }
+        relayout()
+    }
+
     function select(id) {
         selectedId = id
         if (ctl)
             ctl.selectedBlock = id
     }
+    // A double click runs the block's stack alone; made while a program
+    // runs, it leaves the blocks without presses until the next owner switch.
+    property bool executeFinished: true
     function runAlone(id) {
-        if (ctl)
-            ctl.startSingleProgram(Records.rootOf(byId, id), false)
+        if (!ctl)
+            return
+        if (ctl.vpRunning) {
+            executeFinished = false
+            return
+        }
+        var root = Records.rootOf(byId, id)
+        ctl.startSingleProgram(root, false)
+        highlightId = root
     }
     function deleteSelected() {
         if (!ctl || selectedId === "")
@@ -239,13 +562,29 @@ Item {
         target: area.ctl
         ignoreUnknownSignals: true
         function onSwitchRoleObject(supportVarList, blocks, showVariables) {
+            // A floating copy outlives a refresh of its own owner's program.
+            var kept = area.floating ? area.floatingState() : null
+            area.executeFinished = true
+            area.floating = false
+            blockMenu.close()
+            area.highlightId = ""
             area.load(blocks)
+            if (kept && kept.owner === area.ctl.getCurrentObjectGUID())
+                area.resumeFloating(kept)
             area.refreshPalette()
             codeView.forceActiveFocus()
         }
         function onNotifyRefreshCodeArea(blockDatas, objGuid) { area.load(blockDatas) }
         function onNotifySwitchPage(pageIndex) { area.refreshPalette() }
         function onModelsChanged() { area.refreshPalette() }
+        function onSupportAttributeListChanged() { area.refreshPalette() }
+        // A new mode offers other blocks: the code area starts empty.
+        function onHardwareModeChanged() {
+            area.load([])
+            area.refreshPalette()
+        }
+        // A new custom block: its definition in the code area, its call in the palette.
+        function onNotifyNewCustomBlock(items, norefresh) { area.addCustomBlock(items, norefresh) }
         function onNotifyBlockDrop(guid, dragSource, oriection) {
             Records.attach(area.byId, area.dragId, guid, oriection)
         }
@@ -253,11 +592,13 @@ Item {
         // The controller changed blocks' choices: show its programs again.
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
+        function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
     }
     Connections {
         target: area.win
         ignoreUnknownSignals: true
         function onSelectionCountChanged(count) { area.refreshPalette() }
+        function onVpAnimatedTypeChanged() { area.refreshPalette() }
         function onSimStopProgramRunning() {
             if (!area.ctl)
                 return
@@ -335,12 +676,88 @@ Item {
         }
     }
 
+    // ---- category column: a click scrolls the palette to the category ----
+    readonly property var categoryModel: typeof blockTypeModel !== "undefined" ? blockTypeModel : null
+    property string shownCategory: ""
+    // The category names where the translation gives none.
+    readonly property var categoryNames: ({ "motion": "Motion", "looks": "Looks", "sound": "Sound", "event": "Events",
+                                            "control": "Control", "sensing": "Sensing", "operator": "Operators",
+                                            "video": "Video", "attr": "Attributes", "data": "Variables", "pen": "Pen",
+                                            "procedures": "My blocks", "translate": "Translate" })
+    function showCategory(type) {
+        for (var i = 0; i < paletteRows.length; ++i) {
+            if (paletteRows[i].block_type === type) {
+                palette.positionViewAtIndex(i, ListView.Beginning)
+                break
+            }
+        }
+        followCategory(type)
+    }
+    function followCategory(type) {
+        if (!ctl || type === "" || type === shownCategory)
+            return
+        shownCategory = type
+        ctl.setCurrBlockType(type)
+    }
+    Flickable {
+        id: categories
+        objectName: "categories"
+        y: toolbar.height
+        width: Theme.w(64)
+        height: area.height - toolbar.height
+        contentHeight: categoryColumn.height
+        clip: true
+        Column {
+            id: categoryColumn
+            width: categories.width
+            Repeater {
+                model: area.categoryModel
+                delegate: Rectangle {
+                    id: categoryButton
+                    required property var model
+                    objectName: "category_" + model.block_type
+                    visible: !!model.show
+                    width: categoryColumn.width
+                    height: visible ? Theme.h(58) : 0
+                    color: model.checked ? Theme.colors.btnPrimaryNormal : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: model.title
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: Theme.h(6)
+                        width: Theme.h(22)
+                        height: width
+                        radius: width / 2
+                        color: Records.categoryColours[categoryButton.model.block_type] || "#5CB1D6" // colour data
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: Theme.h(4)
+                        width: parent.width - Theme.px(4)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: categoryButton.model.title || area.categoryNames[categoryButton.model.block_type]
+                              || categoryButton.model.block_type
+                        color: Theme.colors.mainText
+                        font.pixelSize: Theme.fontBody * 0.7
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: area.showCategory(categoryButton.model.block_type)
+                    }
+                }
+            }
+        }
+    }
+
     // ---- palette ----
     ListView {
         id: palette
         objectName: "palette"
+        x: categories.width
         y: toolbar.height
-        width: Math.min(Theme.w(350), area.width * 0.4)
+        width: Math.min(Theme.w(350), area.width * 0.45)
         height: area.height - toolbar.height
         clip: true
         spacing: Theme.gapS
@@ -359,15 +776,24 @@ Item {
                 onClicked: area.openScopeDialog("visualprogram/blocks/variable/CreateListDlg.qml")
             }
         }
+        // Scrolled by hand, the palette selects the category at its top.
+        onContentYChanged: {
+            if (!moving)
+                return
+            var index = indexAt(Theme.gapS, contentY + Theme.gapS)
+            if (index >= 0 && index < area.paletteRows.length)
+                area.followCategory(area.paletteRows[index].block_type)
+        }
         delegate: VPBlockItem {
             required property var modelData
-            objectName: "palette_" + modelData.opcode
             host: area
             inPalette: true
-            record: Records.newBlock(modelData.opcode, "", 0, 0)
-            geometry: ({ x: Theme.gapS, y: 0, w: palette.width - 2 * Theme.gapS,
-                         h: record.blockType === 1 ? Theme.h(65) : Theme.h(45), top: Theme.h(40),
-                         bottom: Theme.h(30), second: Theme.h(30) })
+            objectName: modelData.attribute ? "palette_" + modelData.opcode + "_" + modelData.attribute.id
+                      : modelData.definition ? "palette_call_" + modelData.definition.id
+                      : modelData.choice !== undefined ? "palette_" + modelData.opcode + "_" + modelData.choice
+                      : "palette_" + modelData.opcode
+            record: area.paletteRecord(modelData)
+            geometry: area.paletteGeometry(record)
         }
     }
 
@@ -382,9 +808,9 @@ Item {
     Flickable {
         id: codeView
         objectName: "codeArea"
-        x: palette.width
+        x: palette.x + palette.width
         y: toolbar.height
-        width: area.width - palette.width
+        width: area.width - palette.x - palette.width
         height: area.height - toolbar.height
         clip: true
         contentWidth: Math.max(width, canvas.width * area.zoom)
@@ -434,7 +860,154 @@ Item {
                     geometry: area.placed(modelData)
                     selected: area.selectedId === modelData
                     highlighted: area.highlightId === modelData
-                    z: area.dragSet[modelData] ? 10 : 0
+                    z: (area.dragSet[modelData] ? 100 : 0) + (geometry.depth || 0)
+                }
+            }
+
+            // Notes beside their blocks: a text that folds to its first line.
+            Repeater {
+                model: area.noteIds
+                delegate: Rectangle {
+                    id: note
+                    required property string modelData
+                    readonly property var record: area.byId[modelData] || ({})
+                    readonly property var g: area.placed(modelData)
+                    objectName: "note_" + modelData
+                    x: (g.x || 0) + (g.w || 0) + Number(record.note_x || 0)
+                    y: (g.y || 0) + Number(record.note_y || 0)
+                    z: 200
+                    width: Number(record.note_w || 180)
+                    height: record.note_minize ? Theme.h(28) : Number(record.note_h || 170)
+                    color: "#FFF7B1" // colour data
+                    border.color: "#D9C84A" // colour data
+                    radius: Theme.px(4)
+                    Row {
+                        id: noteBar
+                        x: Theme.px(4)
+                        height: Theme.h(26)
+                        spacing: Theme.px(4)
+                        Text {
+                            objectName: "noteFold"
+                            text: note.record.note_minize ? "▸" : "▾"
+                            font.pixelSize: Theme.fontBody
+                            color: "#575E75" // colour data
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: area.setNote(note.modelData, { "note_minize": !note.record.note_minize })
+                            }
+                        }
+                        Text {
+                            width: note.width - Theme.px(40) - parent.spacing * 2
+                            elide: Text.ElideRight
+                            visible: !!note.record.note_minize
+                            text: String(note.record.note || "").split("\n")[0]
+                            font.pixelSize: Theme.fontBody * 0.8
+                            color: "#575E75" // colour data
+                        }
+                    }
+                    Text {
+                        objectName: "noteRemove"
+                        anchors.right: parent.right
+                        anchors.rightMargin: Theme.px(6)
+                        text: "×"
+                        font.pixelSize: Theme.fontBody
+                        color: "#575E75" // colour data
+                        MouseArea { anchors.fill: parent; onClicked: area.removeNote(note.modelData) }
+                    }
+                    TextEdit {
+                        id: noteText
+                        objectName: "noteText"
+                        visible: !note.record.note_minize
+                        x: Theme.px(6)
+                        y: noteBar.height
+                        width: note.width - Theme.px(12)
+                        height: note.height - noteBar.height - Theme.px(6)
+                        wrapMode: TextEdit.Wrap
+                        clip: true
+                        selectByMouse: true
+                        font.pixelSize: Theme.fontBody * 0.8
+                        color: "#333333" // colour data
+                        text: String(note.record.note || "")
+                        onActiveFocusChanged: if (!activeFocus) area.setNote(note.modelData, { "note": text })
+                        Component.onCompleted: {
+                            if (area.focusNote === note.modelData) {
+                                area.focusNote = ""
+                                forceActiveFocus()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- a floating copy follows the pointer; a click drops it, Escape drops it nowhere ----
+    MouseArea {
+        objectName: "floatLayer"
+        x: codeView.x
+        y: codeView.y
+        width: codeView.width
+        height: codeView.height
+        visible: area.floating
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onPositionChanged: function(mouse) { area.floatTo(mouse.x, mouse.y) }
+        onClicked: function(mouse) {
+            if (mouse.button === Qt.LeftButton)
+                area.dropFloating()
+            else
+                area.cancelFloating()
+        }
+        Keys.onEscapePressed: area.cancelFloating()
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
+
+    // ---- the block menu ----
+    T.Popup {
+        id: blockMenu
+        objectName: "blockMenu"
+        width: Math.max(Theme.w(150), Theme.fontBody * 9)
+        implicitHeight: contentHeight + topPadding + bottomPadding
+        padding: Theme.px(2)
+        modal: false
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+        readonly property var record: area.byId[area.menuBlockId] || ({})
+        background: Rectangle { color: Theme.colors.darkBg; border.color: Theme.colors.blackBg; radius: Theme.px(4) }
+        contentItem: Column {
+            Repeater {
+                model: [
+                    { name: "menuCopy", text: Tr.s("IDS_VP_COPY", "Copy"), enabled: true },
+                    { name: "menuHighlight", text: Tr.s("IDS_VP_BLOCK_HIGHLIGHT", "Highlight"),
+                      enabled: area.highlightId !== area.menuBlockId },
+                    { name: "menuAddNote", text: Tr.s("IDS_VP_ADD_MASK_TEXT", "Add note"),
+                      enabled: !blockMenu.record.hasNote },
+                    { name: "menuSwitch", text: blockMenu.record.disabled ? Tr.s("IDS_VP_BLOCK_ENABLE", "Enable")
+                                                                          : Tr.s("IDS_VP_BLOCK_DISABLE", "Disable"),
+                      enabled: true },
+                    { name: "menuDelete", text: Tr.s("IDS_VP_DELETE", "Delete"), enabled: true }
+                ]
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: modelData.name
+                    width: blockMenu.availableWidth
+                    height: Math.max(Theme.h(34), Theme.fontBody * 1.8)
+                    color: rowMouse.containsMouse && modelData.enabled ? Theme.colors.btnPrimaryNormal : "transparent"
+                    enabled: modelData.enabled
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: modelData.text
+                    UiLabel {
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.gapS
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData.text
+                        opacity: modelData.enabled ? 1 : 0.4
+                    }
+                    MouseArea {
+                        id: rowMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: area[modelData.name]()
+                    }
                 }
             }
         }
