@@ -229,6 +229,17 @@ private slots:
                                   << true << true;
         QTest::newRow("new message") << "visualprogram/blocks/variable/CreateMsgDlg.qml" << "guid=" << true << true;
         QTest::newRow("delete messages") << "visualprogram/blocks/event/DeleteMsgDlg.qml" << "" << true << true;
+        QTest::newRow("layer style") << "KvPsdLayerStyle.qml" << "" << true << true;
+        QTest::newRow("layer style, bevel and emboss") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleBevelAndEmboss.qml" << true << true;
+        QTest::newRow("layer style, stroke") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleStroke.qml" << true << true;
+        QTest::newRow("layer style, inner shadow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleInnerShadow.qml" << true << true;
+        QTest::newRow("layer style, inner glow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleInnerGlow.qml" << true << true;
+        QTest::newRow("layer style, satin") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleSatin.qml" << true << true;
+        QTest::newRow("layer style, colour overlay") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleColorOverlay.qml" << true << true;
+        QTest::newRow("layer style, gradient overlay") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleGradientOverlay.qml" << true << true;
+        QTest::newRow("layer style, pattern overlay") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStylePatternOverlay.qml" << true << true;
+        QTest::newRow("layer style, outer glow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleOuterGlow.qml" << true << true;
+        QTest::newRow("layer style, drop shadow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleProjection.qml" << true << true;
         QTest::newRow("canvas size and turns") << "KvCanvasAdjustProcessPanel.qml" << "" << false << true;
         QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
         QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
