@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -82,6 +83,18 @@ void CKvLayerStyleUIControl::ensureTextureFile(QString &path) const
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile())
         path = defaultTexturePath();
+}
+
+QString CKvLayerStyleUIControl::importTexture(const QString &picked) const
+{
+    const QString path = picked.startsWith(QLatin1String("file:")) ? QUrl(picked).toLocalFile() : picked;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QString();
+    CLSLayerStyleAllParams style;
+    style.pattern.textureFile = path;
+    if (!style.saveImageForCopyPaste(dataFolder() + QStringLiteral("textures/")))
+        return QString();
+    return style.pattern.textureFile;
 }
 
 bool CKvLayerStyleUIControl::hasLayerStyle(CKVRootObject *obj)

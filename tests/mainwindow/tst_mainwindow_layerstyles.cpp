@@ -15,7 +15,9 @@
 #include <framework/LayerStyleParams.h>
 #include <framework/ObjectTypes.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -672,8 +674,18 @@ private slots:
         QSignalSpy texture(m_window, &CKVMainWindow::notifyPsdStyleTextureChanged);
         m_window->setTextureOpType(QStringLiteral("patternOverlay"));
         QCOMPARE(m_window->getTextureOpType(), QStringLiteral("patternOverlay"));
-        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), QStringLiteral("a.png"));
+        // A picked texture reaches the page as a content-named copy in the data folder.
+        m_control->setFolders(m_folder.path() + QStringLiteral("/data/"), QString(), QString());
+        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), m_picture);
+        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), m_folder.file(QStringLiteral("missing.png")));
+        m_control->setFolders(QString(), QString(), QString());
         QCOMPARE(texture.count(), 1);
+        const QString copy = texture.at(0).at(1).toString();
+        QVERIFY(copy.startsWith(m_folder.path() + QStringLiteral("/data/textures/")));
+        QFile original(m_picture);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(QFileInfo(copy).completeBaseName(),
+                 QString::fromLatin1(QCryptographicHash::hash(original.readAll(), QCryptographicHash::Sha1).toHex()));
         m_window->setPsdLayerStyleCheckbox({{QStringLiteral("x"), 1}});
         QCOMPARE(m_window->getPsdLayerStyleCheckbox(), (QVariantMap{{QStringLiteral("x"), 1}}));
     }
