@@ -63,7 +63,9 @@ UiDialog {
             spacing: Theme.gapM
 
             ColumnLayout {
-                Layout.preferredWidth: Theme.w(184)
+                // The row list's width, wider where the buttons' texts need it.
+                Layout.preferredWidth: Math.max(Theme.w(184), resetList.implicitWidth, deleteEffect.implicitWidth)
+                Layout.minimumWidth: Layout.preferredWidth
                 Layout.fillHeight: true
                 spacing: Theme.gapS
 
@@ -87,12 +89,14 @@ UiDialog {
                     }
                 }
                 UiButton {
+                    id: resetList
                     objectName: "resetList"
                     Layout.fillWidth: true
                     text: Tr.s("IDS_RESET_LIST", "Reset list")
                     onClicked: if (dialog.ctl) dialog.ctl.resetModel()
                 }
                 UiButton {
+                    id: deleteEffect
                     objectName: "deleteEffect"
                     Layout.fillWidth: true
                     enabled: rows.currentIndex > 0
@@ -108,17 +112,31 @@ UiDialog {
                 Layout.fillHeight: true
                 Layout.minimumWidth: Theme.w(200)
                 Layout.minimumHeight: Theme.h(200)
+                // One size for every page: the card keeps its place as pages change.
+                Layout.preferredWidth: Theme.w(540)
+                Layout.preferredHeight: Theme.h(560)
                 clip: true
-                contentWidth: Math.max(width, loader.item ? loader.item.implicitWidth : 0)
+                // Sliders give way first; a page wider still scrolls sideways.
+                contentWidth: loader.width
                 contentHeight: loader.item ? loader.item.implicitHeight : 0
                 boundsBehavior: Flickable.StopAtBounds
 
                 Loader {
                     id: loader
                     objectName: "page"
-                    width: area.contentWidth
+                    // The page's own width, taken once its layout has settled: read in
+                    // this binding it would feed back on itself where labels wrap.
+                    property real needed: 0
+                    function measure() { needed = item ? item.implicitWidth : 0 }
+                    width: Math.max(area.width, needed)
+                    onLoaded: measure()
                     height: item ? item.implicitHeight : 0
                     source: dialog.pageFile
+                    Connections {
+                        target: loader.item
+                        ignoreUnknownSignals: true
+                        function onImplicitWidthChanged() { Qt.callLater(loader.measure) }
+                    }
                 }
             }
         }

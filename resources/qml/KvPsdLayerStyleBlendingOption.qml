@@ -70,6 +70,7 @@ ColumnLayout {
         objectName: "opacity"
         Layout.fillWidth: true
         label: Tr.s("IDS_LABEL_TRANSPARENCY", "Opacity:")
+        Binding { target: opacity.slider; property: "implicitWidth"; value: Theme.w(100) }
         from: 0
         to: 100
         value: 100
@@ -83,7 +84,7 @@ ColumnLayout {
         enabled: false
         opacity: 0.5
         LsSection { text: Tr.s("IDS_LABEL_ADVANCED_BLENDING", "Advanced blending") }
-        UiValueSlider { Layout.fillWidth: true; label: Tr.s("IDS_LABEL_FILL_OPACITY", "Fill opacity:"); value: 100; suffix: " %" }
+        LsSlider { label: Tr.s("IDS_LABEL_FILL_OPACITY", "Fill opacity:"); value: 100 }
         RowLayout {
             spacing: Theme.gapM
             UiCheckBox { text: "R"; checked: true }

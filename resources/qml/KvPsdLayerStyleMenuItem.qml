@@ -7,13 +7,15 @@ import Velmora.Ui 1.0
 Rectangle {
     id: row
 
-    required property int index
-    required property string layerStyle_name
-    required property bool checkBox_visible
-    required property bool addButton_visible
-    required property bool layerStyle_select
-    required property bool preview_checked
-    required property int layerStyleNum
+    // The roles as the model changes them (read through `model`, so that a
+    // changed row redraws at once).
+    readonly property int rowIndex: index
+    readonly property string layerStyle_name: model.layerStyle_name
+    readonly property bool checkBox_visible: model.checkBox_visible
+    readonly property bool addButton_visible: model.addButton_visible
+    readonly property bool layerStyle_select: model.layerStyle_select
+    readonly property bool preview_checked: model.preview_checked
+    readonly property int layerStyleNum: model.layerStyleNum
 
     readonly property var ctl: typeof layerStyleUIControl !== "undefined" ? layerStyleUIControl : null
 
@@ -27,7 +29,7 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: if (row.ctl) row.ctl.setItemSelect(row.index)
+        onClicked: if (row.ctl) row.ctl.setItemSelect(row.rowIndex)
     }
 
     RowLayout {
@@ -45,7 +47,7 @@ Rectangle {
             Accessible.ignored: true
             MouseArea {
                 anchors.fill: parent
-                onClicked: if (row.ctl) row.ctl.setItemPreview(row.index, !row.preview_checked)
+                onClicked: if (row.ctl) row.ctl.setItemPreview(row.rowIndex, !row.preview_checked)
             }
         }
         UiLabel {
@@ -67,7 +69,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 enabled: parent.enabled
-                onClicked: if (row.ctl) row.ctl.setItemAdd(row.index)
+                onClicked: if (row.ctl) row.ctl.setItemAdd(row.rowIndex)
             }
         }
     }

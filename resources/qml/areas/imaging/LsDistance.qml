@@ -57,6 +57,7 @@ RowLayout {
         objectName: "distanceSlider"
         Layout.fillWidth: true
         Layout.minimumWidth: Theme.w(80)
+        implicitWidth: Theme.w(100)
         label: control.label
         from: 0
         to: control.most

@@ -16,6 +16,8 @@ UiValueSlider {
     }
 
     Layout.fillWidth: true
+    // Short sliders by default: a page asks for no more width than its labels and boxes need.
+    Binding { target: control.slider; property: "implicitWidth"; value: Theme.w(100) }
     suffix: pixels ? " " + Tr.s("IDS_LABEL_PX", "px") : " %"
     onMoved: function(v) {
         var changes = {}
