@@ -181,8 +181,10 @@ void CKvLayerStyleUIControl::deleteDefaultValue()
 
 QString CKvLayerStyleUIControl::getLayerStyleParams(const QString &mode, int index)
 {
+    // The working copy: on the layer while the preview is on, so the pages see
+    // what the rows and their own edits last wrote.
     CLSLayerStyleAllParams style;
-    style.jsonToParams(m_workingStyle);
+    style.jsonToParams(getCurrentLayerStyle());
     if (mode == QLatin1String("bevelAndEmboss"))
         return style.bevel.toJson();
     if (mode == QLatin1String("innerGlow"))

@@ -141,6 +141,25 @@ private slots:
         QVERIFY2(said.isEmpty(), qPrintable(said.join(QLatin1Char('\n'))));
     }
 
+    // A layer without a style starts from the last used values, on the layer:
+    // the page shows that stroke's values, not an empty instance.
+    void pageOfALayerWithoutAStyle()
+    {
+        m_layer->setOtherParams(QStringLiteral("layerStyleData"), QString());
+        m_window->layerStyleUIControl()->setLastUsedValueJson(CKvLayerStyleUIControl::getInitialLayerStyleJson());
+        m_window->showPsdLayerStyle(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_LABEL_TRACE"),
+                                                                            QStringLiteral("Stroke")));
+        QQuickWidget *view = m_window->dialogView(kDialog);
+        QVERIFY(view);
+        QObject *shown = find(view, "page")->property("item").value<QObject *>();
+        QVERIFY(shown);
+        QCOMPARE(shown->property("mode").toString(), QStringLiteral("stroke"));
+        QCOMPARE(shown->property("values").toMap().value(QStringLiteral("border_size")).toInt(), CLSBorderLayerStyle().size);
+        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
+        QCOMPARE(m_window->waitDialogResult(kDialog), QStringLiteral("cancel"));
+        QVERIFY(m_layer->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty());
+    }
+
     // Choosing a texture fill swaps the colour button for the texture button
     // with its angle and scale rows, and writes the fill type.
     void strokeFillTypeSwapsItsButtons()

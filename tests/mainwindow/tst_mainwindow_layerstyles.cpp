@@ -262,6 +262,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, effectType);
         CKvLayerStyleUIControl control(nullptr, nullptr);
+        control.setPreview(false);
         control.setWorkingStyle(CKvLayerStyleUIControl::getInitialLayerStyleJson());
         const QString text = control.getLayerStyleParams(mode, index);
         if (effectType < 0) {
