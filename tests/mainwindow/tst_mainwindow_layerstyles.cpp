@@ -655,6 +655,26 @@ private slots:
         QCOMPARE(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), QColor(Qt::blue));
     }
 
+    // What the style draws outside the layer (an outer stroke) is part of the
+    // rasterised picture, which grows by it.
+    void rasterisingKeepsWhatLiesOutside()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        obj->setOtherParams(kStyle, strokeStyle(true, QStringLiteral("#00ff00")));
+        obj->initLayerStyle();
+        const QSizeF before = obj->getClientRect().size();
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        m_window->doRasterLayerStyles();
+        const QList<CKVRootObject *> objects = m_page->getAllObjects();
+        QCOMPARE(objects.size(), 1);
+        const QImage pixels = objects.first()->getImage();
+        const int margin = CLSBorderLayerStyle().size + 1;
+        QCOMPARE(pixels.size(), (before.toSize() + QSize(2 * margin, 2 * margin)));
+        QCOMPARE(pixels.pixelColor(margin - 2, pixels.height() / 2), QColor(Qt::green));
+        QCOMPARE(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), QColor(Qt::red));
+    }
+
     void layerOpacityIsDrawn()
     {
         CKVRootObject *obj = addPicture(QStringLiteral("p"));

@@ -57,6 +57,21 @@ void CBaseObject::clearLayerEffectCache(int flags)
     update();
 }
 
+QRectF CBaseObject::styledClientRect()
+{
+    const QRectF client = getClientRect();
+    if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)
+        initLayerStyle();
+    const LayerStyleCache &cache = *m_priv->layerStyle;
+    if (!cache.active || !m_objRect.isValid())
+        return client;
+    // In the object's units, as paintStyled scales the picture it renders.
+    const double largest = qMax(m_objRect.width(), m_objRect.height());
+    const double scale = largest > kLargestStyledSide ? kLargestStyledSide / largest : 1.0;
+    const double margin = LayerStyleRender::outsideMargin(cache.style) / scale;
+    return client.adjusted(-margin, -margin, margin, margin);
+}
+
 bool CBaseObject::paintStyled(QPainter *painter)
 {
     if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)

@@ -6,6 +6,7 @@
 
 #include "archive/ArchiveImage.h"
 
+#include "framework/BaseObject.h"
 #include "framework/BlockEngine.h"
 #include "framework/DocumentPictures.h"
 #include "framework/IDocument.h"
@@ -70,7 +71,10 @@ QRectF contentBounds(const QGraphicsItem *item)
 {
     QRectF bounds;
     const auto *obj = dynamic_cast<const CKVRootObject *>(item);
-    if (obj)
+    // A layer style may draw beyond the object: its shadows and strokes belong to it.
+    if (auto *styled = dynamic_cast<CBaseObject *>(const_cast<QGraphicsItem *>(item)))
+        bounds = item->mapRectToScene(styled->styledClientRect());
+    else if (obj)
         bounds = item->mapRectToScene(const_cast<CKVRootObject *>(obj)->getClientRect());
     else
         bounds = item->sceneBoundingRect();

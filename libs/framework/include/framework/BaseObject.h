@@ -228,6 +228,8 @@ public:
     // --- layer style ----------------------------------------------------------
     void initLayerStyle() override;
     void clearLayerEffectCache(int flags) override;
+    // The client rectangle grown by what the layer style draws outside it.
+    QRectF styledClientRect();
 
     // --- storage and playback -------------------------------------------------
     bool SaveBaseData(QDataStream &stream, QGraphicsItem *item = nullptr) override;
