@@ -719,13 +719,18 @@ QImage LayerStyleRender::render(const QImage &content, const CLSLayerStyleAllPar
     }
     if (style.hasBevel && style.bevel.enable)
         drawBevel(out, style.bevel, alpha, w, h);
+    // The distances are the same for every stroke: computed once, so a long list stays cheap.
+    std::vector<float> outside;
+    std::vector<float> inside;
     for (const CLSBorderLayerStyle &s : style.strokes) {
         if (!s.enable)
             continue;
         const int size = qBound(1, s.size, kMaxStroke);
         Plane cover(alpha.size(), 0);
-        const std::vector<float> outside = squaredDistance(alpha, w, h, true);
-        const std::vector<float> inside = squaredDistance(alpha, w, h, false);
+        if (outside.empty()) {
+            outside = squaredDistance(alpha, w, h, true);
+            inside = squaredDistance(alpha, w, h, false);
+        }
         const int outer = s.style == 0 ? size : s.style == 2 ? size / 2 : 0;
         const int inner = s.style == 1 ? size : s.style == 2 ? size - size / 2 : 0;
         for (size_t i = 0; i < cover.size(); ++i) {
