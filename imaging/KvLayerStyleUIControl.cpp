@@ -97,6 +97,22 @@ QString CKvLayerStyleUIControl::importTexture(const QString &picked) const
     return style.pattern.textureFile;
 }
 
+QStringList CKvLayerStyleUIControl::textureFiles() const
+{
+    QStringList files;
+    const QString fallback = QDir::cleanPath(defaultTexturePath());
+    if (QFileInfo(fallback).isFile())
+        files.append(fallback);
+    const QDir taken(dataFolder() + QStringLiteral("textures/"));
+    // A bounded list: the box shows a page of pictures, not a folder's history.
+    const QFileInfoList entries = taken.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                                       QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")},
+                                                      QDir::Files, QDir::Time);
+    for (const QFileInfo &entry : entries.mid(0, 60))
+        files.append(entry.absoluteFilePath());
+    return files;
+}
+
 bool CKvLayerStyleUIControl::hasLayerStyle(CKVRootObject *obj)
 {
     if (!obj)

@@ -74,6 +74,10 @@ public:
     // only, so a document never points at the user's own files.
     QString importTexture(const QString &picked) const;
 
+    // Pictures the texture and pattern boxes offer: the default texture, then
+    // the textures taken earlier (the data folder's "textures/"), newest first.
+    Q_INVOKABLE QStringList textureFiles() const;
+
     Q_INVOKABLE QString getDefaultValueJson();
     Q_INVOKABLE void deleteDefaultValue();
     // The last used values: "layerStyleValue.json", else the initial style.

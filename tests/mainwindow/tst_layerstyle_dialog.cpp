@@ -16,7 +16,9 @@
 #include <framework/LayerStyleParams.h>
 #include <framework/ObjectTypes.h>
 
+#include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QUndoStack>
@@ -158,6 +160,29 @@ private slots:
         QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Escape); });
         QCOMPARE(m_window->waitDialogResult(kDialog), QStringLiteral("cancel"));
         QVERIFY(m_layer->getOtherParams(QStringLiteral("layerStyleData")).toString().isEmpty());
+    }
+
+    // A tile of the texture box answers the page that opened it with a copy in
+    // the data folder, and the box closes.
+    void textureBoxAnswersTheOpeningPage()
+    {
+        QSignalSpy texture(m_window, &CKVMainWindow::notifyPsdStyleTextureChanged);
+        m_window->setTextureOpType(QStringLiteral("textureOverlay"));
+        const QString page = QStringLiteral("KvPsdLayerStyleTextureBox.qml");
+        m_window->showDialog(page, QString(), true, 0, 0, 1280, 800);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view);
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QTimer::singleShot(0, m_window, [this, view] {
+            QMetaObject::invokeMethod(view->rootObject(), "choose",
+                                      Q_ARG(QVariant, m_folder.file(QStringLiteral("base.png"))));
+        });
+        QCOMPARE(m_window->waitDialogResult(page), QStringLiteral("confirm"));
+        QCOMPARE(texture.count(), 1);
+        QCOMPARE(texture.at(0).at(0).toString(), QStringLiteral("textureOverlay"));
+        const QString copy = texture.at(0).at(1).toString();
+        QVERIFY(QFileInfo(copy).isFile());
+        QVERIFY(copy.contains(QLatin1String("/textures/")));
     }
 
     // Choosing a texture fill swaps the colour button for the texture button

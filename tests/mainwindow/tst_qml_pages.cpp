@@ -240,6 +240,8 @@ private slots:
         QTest::newRow("layer style, pattern overlay") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStylePatternOverlay.qml" << true << true;
         QTest::newRow("layer style, outer glow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleOuterGlow.qml" << true << true;
         QTest::newRow("layer style, drop shadow") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleProjection.qml" << true << true;
+        QTest::newRow("layer style, texture box") << "KvPsdLayerStyleTextureBox.qml" << "" << true << true;
+        QTest::newRow("layer style, pattern box") << "KvPsdLayerStylePatternBox.qml" << "" << true << true;
         QTest::newRow("canvas size and turns") << "KvCanvasAdjustProcessPanel.qml" << "" << false << true;
         QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
         QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
