@@ -56,8 +56,10 @@ ColumnLayout {
     }
     // The context menu of the layer rows, at (x, y) of `item`.
     function openLayerMenu(item, x, y) {
+        // From the panel's left edge: the canvas lies over whatever reaches beyond the panel.
         const at = item.mapToItem(panel, x, y)
-        layerStyleMenu.popup(panel, at.x, at.y)
+        layerStyleMenu.width = Math.min(layerStyleMenu.implicitWidth, panel.width)
+        layerStyleMenu.popup(panel, 0, at.y)
     }
     function roleValue(row, role) {
         return layers ? layers.data(row, layers.roleIds[role]) : undefined
