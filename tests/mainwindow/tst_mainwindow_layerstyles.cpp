@@ -640,6 +640,9 @@ private slots:
         const QImage drawn = m_page->objectImage(obj, true, true);
         QVERIFY(!drawn.isNull());
         QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::blue));
+        // Asked for the content alone, the picture shows no style.
+        const QImage plain = m_page->objectImage(obj, true, false);
+        QCOMPARE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(Qt::red));
 
         m_page->selectObject(obj);
         QTRY_COMPARE(m_window->getSelectedObject(), obj);

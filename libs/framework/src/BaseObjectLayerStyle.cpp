@@ -27,6 +27,8 @@ namespace {
 // Largest side of the picture a style is rendered on.
 constexpr int kLargestStyledSide = 4096;
 
+thread_local bool t_plainLayers = false;
+
 } // namespace
 
 void CBaseObject::initLayerStyle()
@@ -57,9 +59,21 @@ void CBaseObject::clearLayerEffectCache(int flags)
     update();
 }
 
+CBaseObject::PlainLayers::PlainLayers() : m_before(t_plainLayers)
+{
+    t_plainLayers = true;
+}
+
+CBaseObject::PlainLayers::~PlainLayers()
+{
+    t_plainLayers = m_before;
+}
+
 QRectF CBaseObject::styledClientRect()
 {
     const QRectF client = getClientRect();
+    if (t_plainLayers)
+        return client;
     if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)
         initLayerStyle();
     const LayerStyleCache &cache = *m_priv->layerStyle;
@@ -74,6 +88,8 @@ QRectF CBaseObject::styledClientRect()
 
 bool CBaseObject::paintStyled(QPainter *painter)
 {
+    if (t_plainLayers)
+        return false;
     if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)
         initLayerStyle();
     LayerStyleCache &cache = *m_priv->layerStyle;

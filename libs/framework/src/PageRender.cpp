@@ -15,6 +15,8 @@
 #include <qimageex/QImageEx.h>
 
 #include <QGraphicsItem>
+
+#include <memory>
 #include <QPainter>
 #include <QUndoStack>
 #include <QtMath>
@@ -220,6 +222,7 @@ QImage CPage::objectImage(CKVRootObject *obj, bool asDrawn, bool withStyles)
     if (item->scene() != d->scene || (!asDrawn && obj->getChildObjects(3).isEmpty()))
         return obj->getImage();
     QRect rect;
+    std::unique_ptr<CBaseObject::PlainLayers> plain(withStyles ? nullptr : new CBaseObject::PlainLayers);
     return renderObjects(QColor(), 0, {obj}, {}, rect, false);
 }
 
