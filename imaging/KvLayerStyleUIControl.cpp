@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -82,6 +83,34 @@ void CKvLayerStyleUIControl::ensureTextureFile(QString &path) const
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile())
         path = defaultTexturePath();
+}
+
+QString CKvLayerStyleUIControl::importTexture(const QString &picked) const
+{
+    const QString path = picked.startsWith(QLatin1String("file:")) ? QUrl(picked).toLocalFile() : picked;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QString();
+    CLSLayerStyleAllParams style;
+    style.pattern.textureFile = path;
+    if (!style.saveImageForCopyPaste(dataFolder() + QStringLiteral("textures/")))
+        return QString();
+    return style.pattern.textureFile;
+}
+
+QStringList CKvLayerStyleUIControl::textureFiles() const
+{
+    QStringList files;
+    const QString fallback = QDir::cleanPath(defaultTexturePath());
+    if (QFileInfo(fallback).isFile())
+        files.append(fallback);
+    const QDir taken(dataFolder() + QStringLiteral("textures/"));
+    // A bounded list: the box shows a page of pictures, not a folder's history.
+    const QFileInfoList entries = taken.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                                       QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")},
+                                                      QDir::Files, QDir::Time);
+    for (const QFileInfo &entry : entries.mid(0, 60))
+        files.append(entry.absoluteFilePath());
+    return files;
 }
 
 bool CKvLayerStyleUIControl::hasLayerStyle(CKVRootObject *obj)
@@ -168,8 +197,10 @@ void CKvLayerStyleUIControl::deleteDefaultValue()
 
 QString CKvLayerStyleUIControl::getLayerStyleParams(const QString &mode, int index)
 {
+    // The working copy: on the layer while the preview is on, so the pages see
+    // what the rows and their own edits last wrote.
     CLSLayerStyleAllParams style;
-    style.jsonToParams(m_workingStyle);
+    style.jsonToParams(getCurrentLayerStyle());
     if (mode == QLatin1String("bevelAndEmboss"))
         return style.bevel.toJson();
     if (mode == QLatin1String("innerGlow"))

@@ -69,6 +69,15 @@ public:
     // Leaves an existing regular file; any other path becomes the default texture.
     void ensureTextureFile(QString &path) const;
 
+    // A picked texture copied into the data folder's "textures/", named by its
+    // content; empty when it cannot be read or copied. Styles refer to copies
+    // only, so a document never points at the user's own files.
+    QString importTexture(const QString &picked) const;
+
+    // Pictures the texture and pattern boxes offer: the default texture, then
+    // the textures taken earlier (the data folder's "textures/"), newest first.
+    Q_INVOKABLE QStringList textureFiles() const;
+
     Q_INVOKABLE QString getDefaultValueJson();
     Q_INVOKABLE void deleteDefaultValue();
     // The last used values: "layerStyleValue.json", else the initial style.

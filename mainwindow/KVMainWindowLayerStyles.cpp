@@ -184,7 +184,18 @@ void CKVMainWindow::setPsdStyleGradientColor(const QString &opKey, const QVarian
 
 void CKVMainWindow::setPsdStyleTexture(const QString &opType, const QString &strFilePath)
 {
-    emit notifyPsdStyleTextureChanged(opType, strFilePath);
+    // A layer style takes a copy in the data folder, where its renderer may read it.
+    QString path = strFilePath;
+    const bool layerStyle = opType == QLatin1String("strokeColor") || opType == QLatin1String("textureOverlay")
+                            || opType == QLatin1String("patternOverlay");
+    if (layerStyle && d->services.layerStyleControl) {
+        path = d->services.layerStyleControl->importTexture(strFilePath);
+        if (path.isEmpty()) {
+            writeLog(QStringLiteral("layer style: texture not taken: ") + strFilePath);
+            return;
+        }
+    }
+    emit notifyPsdStyleTextureChanged(opType, path);
 }
 
 void CKVMainWindow::setTextureOpType(const QString &opType)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
 import Velmora.Ui 1.0
+import "areas/imaging"
 
 // The page's layers, topmost first ("objectListModel"), each row a KvObjListItem,
 // with the new-layer, new-group, mask and clip-mask buttons below. Rows and
@@ -52,6 +53,13 @@ ColumnLayout {
         if (!mainWindow)
             return true
         return mainWindow.showMessage(Tr.s("IDS_SETUP_MSG_TITLE", "Message"), Tr.s(key, ""), "YESNO", "QUESTION") === 0
+    }
+    // The context menu of the layer rows, at (x, y) of `item`.
+    function openLayerMenu(item, x, y) {
+        // From the panel's left edge: the canvas lies over whatever reaches beyond the panel.
+        const at = item.mapToItem(panel, x, y)
+        layerStyleMenu.width = Math.min(layerStyleMenu.implicitWidth, panel.width)
+        layerStyleMenu.popup(panel, 0, at.y)
     }
     function roleValue(row, role) {
         return layers ? layers.data(row, layers.roleIds[role]) : undefined
@@ -198,6 +206,16 @@ ColumnLayout {
                     panel.mainWindow.setObjToClipMask()
             }
         }
+        UiButton {
+            objectName: "layerStyleButton"
+            kind: "flat"
+            text: "fx"
+            toolTipText: Tr.s("IDS_LAYER_STYLE_DIALOG", "Layer style...")
+            Accessible.name: toolTipText
+            onClicked: if (panel.mainWindow) panel.mainWindow.showPsdLayerStyle("newIndex=blendingOption")
+        }
         Item { Layout.fillWidth: true }
     }
+
+    LayerStyleMenu { id: layerStyleMenu }
 }

@@ -114,6 +114,8 @@ T.Control {
                     if (!row.obj_selected)
                         row.controller.selectLayer(row.index, false)
                     row.leaveWarp()
+                    if (row.layerList && row.layerList.openLayerMenu)
+                        row.layerList.openLayerMenu(hover, mouse.x, mouse.y)
                     return
                 }
                 if (mouse.modifiers & Qt.ControlModifier)

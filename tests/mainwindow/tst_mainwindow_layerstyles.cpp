@@ -15,7 +15,9 @@
 #include <framework/LayerStyleParams.h>
 #include <framework/ObjectTypes.h>
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -260,6 +262,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, effectType);
         CKvLayerStyleUIControl control(nullptr, nullptr);
+        control.setPreview(false);
         control.setWorkingStyle(CKvLayerStyleUIControl::getInitialLayerStyleJson());
         const QString text = control.getLayerStyleParams(mode, index);
         if (effectType < 0) {
@@ -637,6 +640,9 @@ private slots:
         const QImage drawn = m_page->objectImage(obj, true, true);
         QVERIFY(!drawn.isNull());
         QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::blue));
+        // Asked for the content alone, the picture shows no style.
+        const QImage plain = m_page->objectImage(obj, true, false);
+        QCOMPARE(plain.pixelColor(plain.width() / 2, plain.height() / 2), QColor(Qt::red));
 
         m_page->selectObject(obj);
         QTRY_COMPARE(m_window->getSelectedObject(), obj);
@@ -650,6 +656,26 @@ private slots:
         QVERIFY(!CKvLayerStyleUIControl::hasLayerStyle(merged));
         const QImage pixels = merged->getImage();
         QCOMPARE(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), QColor(Qt::blue));
+    }
+
+    // What the style draws outside the layer (an outer stroke) is part of the
+    // rasterised picture, which grows by it.
+    void rasterisingKeepsWhatLiesOutside()
+    {
+        CKVRootObject *obj = addPicture(QStringLiteral("p"));
+        obj->setOtherParams(kStyle, strokeStyle(true, QStringLiteral("#00ff00")));
+        obj->initLayerStyle();
+        const QSizeF before = obj->getClientRect().size();
+        m_page->selectObject(obj);
+        QTRY_COMPARE(m_window->getSelectedObject(), obj);
+        m_window->doRasterLayerStyles();
+        const QList<CKVRootObject *> objects = m_page->getAllObjects();
+        QCOMPARE(objects.size(), 1);
+        const QImage pixels = objects.first()->getImage();
+        const int margin = CLSBorderLayerStyle().size + 1;
+        QCOMPARE(pixels.size(), (before.toSize() + QSize(2 * margin, 2 * margin)));
+        QCOMPARE(pixels.pixelColor(margin - 2, pixels.height() / 2), QColor(Qt::green));
+        QCOMPARE(pixels.pixelColor(pixels.width() / 2, pixels.height() / 2), QColor(Qt::red));
     }
 
     void layerOpacityIsDrawn()
@@ -672,8 +698,18 @@ private slots:
         QSignalSpy texture(m_window, &CKVMainWindow::notifyPsdStyleTextureChanged);
         m_window->setTextureOpType(QStringLiteral("patternOverlay"));
         QCOMPARE(m_window->getTextureOpType(), QStringLiteral("patternOverlay"));
-        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), QStringLiteral("a.png"));
+        // A picked texture reaches the page as a content-named copy in the data folder.
+        m_control->setFolders(m_folder.path() + QStringLiteral("/data/"), QString(), QString());
+        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), m_picture);
+        m_window->setPsdStyleTexture(QStringLiteral("patternOverlay"), m_folder.file(QStringLiteral("missing.png")));
+        m_control->setFolders(QString(), QString(), QString());
         QCOMPARE(texture.count(), 1);
+        const QString copy = texture.at(0).at(1).toString();
+        QVERIFY(copy.startsWith(m_folder.path() + QStringLiteral("/data/textures/")));
+        QFile original(m_picture);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(QFileInfo(copy).completeBaseName(),
+                 QString::fromLatin1(QCryptographicHash::hash(original.readAll(), QCryptographicHash::Sha1).toHex()));
         m_window->setPsdLayerStyleCheckbox({{QStringLiteral("x"), 1}});
         QCOMPARE(m_window->getPsdLayerStyleCheckbox(), (QVariantMap{{QStringLiteral("x"), 1}}));
     }

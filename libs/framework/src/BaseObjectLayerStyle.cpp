@@ -27,6 +27,8 @@ namespace {
 // Largest side of the picture a style is rendered on.
 constexpr int kLargestStyledSide = 4096;
 
+thread_local bool t_plainLayers = false;
+
 } // namespace
 
 void CBaseObject::initLayerStyle()
@@ -57,8 +59,37 @@ void CBaseObject::clearLayerEffectCache(int flags)
     update();
 }
 
+CBaseObject::PlainLayers::PlainLayers() : m_before(t_plainLayers)
+{
+    t_plainLayers = true;
+}
+
+CBaseObject::PlainLayers::~PlainLayers()
+{
+    t_plainLayers = m_before;
+}
+
+QRectF CBaseObject::styledClientRect()
+{
+    const QRectF client = getClientRect();
+    if (t_plainLayers)
+        return client;
+    if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)
+        initLayerStyle();
+    const LayerStyleCache &cache = *m_priv->layerStyle;
+    if (!cache.active || !m_objRect.isValid())
+        return client;
+    // In the object's units, as paintStyled scales the picture it renders.
+    const double largest = qMax(m_objRect.width(), m_objRect.height());
+    const double scale = largest > kLargestStyledSide ? kLargestStyledSide / largest : 1.0;
+    const double margin = LayerStyleRender::outsideMargin(cache.style) / scale;
+    return client.adjusted(-margin, -margin, margin, margin);
+}
+
 bool CBaseObject::paintStyled(QPainter *painter)
 {
+    if (t_plainLayers)
+        return false;
     if (!m_priv->layerStyle || !m_priv->layerStyle->parsed)
         initLayerStyle();
     LayerStyleCache &cache = *m_priv->layerStyle;

@@ -213,6 +213,7 @@ bool CPage::canMerge(const QList<CKVRootObject *> &objs)
 bool CPage::merge(const QList<CKVRootObject *> &objs, const QList<QGraphicsItem *> &items,
                   int flags, bool includeLayerStyles, CKVRootObject *&out, bool undo)
 {
+    // Styles are always kept: a merge that dropped them would lose what the layers showed.
     Q_UNUSED(includeLayerStyles)
     out = nullptr;
     IFramework *framework = GetFramework();

@@ -6,6 +6,7 @@
 
 #include "archive/ArchiveImage.h"
 
+#include "framework/BaseObject.h"
 #include "framework/BlockEngine.h"
 #include "framework/DocumentPictures.h"
 #include "framework/IDocument.h"
@@ -14,6 +15,8 @@
 #include <qimageex/QImageEx.h>
 
 #include <QGraphicsItem>
+
+#include <memory>
 #include <QPainter>
 #include <QUndoStack>
 #include <QtMath>
@@ -70,7 +73,10 @@ QRectF contentBounds(const QGraphicsItem *item)
 {
     QRectF bounds;
     const auto *obj = dynamic_cast<const CKVRootObject *>(item);
-    if (obj)
+    // A layer style may draw beyond the object: its shadows and strokes belong to it.
+    if (auto *styled = dynamic_cast<CBaseObject *>(const_cast<QGraphicsItem *>(item)))
+        bounds = item->mapRectToScene(styled->styledClientRect());
+    else if (obj)
         bounds = item->mapRectToScene(const_cast<CKVRootObject *>(obj)->getClientRect());
     else
         bounds = item->sceneBoundingRect();
@@ -220,6 +226,7 @@ QImage CPage::objectImage(CKVRootObject *obj, bool asDrawn, bool withStyles)
     if (item->scene() != d->scene || (!asDrawn && obj->getChildObjects(3).isEmpty()))
         return obj->getImage();
     QRect rect;
+    std::unique_ptr<CBaseObject::PlainLayers> plain(withStyles ? nullptr : new CBaseObject::PlainLayers);
     return renderObjects(QColor(), 0, {obj}, {}, rect, false);
 }
 

@@ -3,6 +3,9 @@
 #include <framework/LayerStyleParams.h>
 #include <framework/LayerStyleRender.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -156,6 +159,165 @@ private slots:
                 const double d = std::sqrt(double(dx * dx + dy * dy));
                 QVERIFY2(d > n - 1 && d <= n + 1, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
             }
+    }
+
+    void textureComesOnlyFromTrustedFolders_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("inside the data folder") << QStringLiteral("data/tex.png") << true;
+        QTest::newRow("outside") << QStringLiteral("elsewhere/tex.png") << false;
+        QTest::newRow("dot-dot out of the data folder") << QStringLiteral("data/../elsewhere/tex.png") << false;
+        QTest::newRow("dot-dot staying inside") << QStringLiteral("data/../data/tex.png") << false;
+        QTest::newRow("relative") << QStringLiteral("@data/tex.png") << false;
+        QTest::newRow("missing file") << QStringLiteral("data/none.png") << false;
+        QTest::newRow("link leading out") << QStringLiteral("data/link.png") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void textureComesOnlyFromTrustedFolders()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, trusted);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data")) && QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+        QImage tex(2, 2, QImage::Format_ARGB32);
+        tex.fill(Qt::blue);
+        QVERIFY(tex.save(dir.filePath(QStringLiteral("data/tex.png"))));
+        QVERIFY(tex.save(dir.filePath(QStringLiteral("elsewhere/tex.png"))));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/tex.png")), dir.filePath(QStringLiteral("data/link.png"))));
+        const QString fallback = dir.filePath(QStringLiteral("default.png"));
+        LayerStyleRender::setTextureFolders({dir.filePath(QStringLiteral("data"))}, fallback);
+        const QString full = path.isEmpty() ? QString() : path.startsWith(QLatin1Char('@')) ? path.mid(1) : dir.filePath(path);
+        const QString answer = LayerStyleRender::trustedTexturePath(full);
+        QCOMPARE(answer, trusted ? QFileInfo(full).canonicalFilePath() : fallback);
+    }
+
+    // The inner effects stay inside the layer; the outer bevel reaches beyond it.
+    void effectsDrawWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("inner glow") << QStringLiteral(R"({"innerGrow":{"effect_type":1003,"inner_enable":true,"inner_size":6,"blend_mode":"SourceOver","inner_fillcolor":"#ff0000"}})") << false;
+        QTest::newRow("inner glow, gradient") << QStringLiteral(R"({"innerGrow":{"effect_type":1003,"inner_enable":true,"inner_size":6,"inner_filltype":1,"blend_mode":"SourceOver"}})") << false;
+        QTest::newRow("satin") << QStringLiteral(R"({"satin":{"effect_type":1004,"satin_enable":true,"blend_mode":"SourceOver","opacity":100,"satin_invert":false}})") << false;
+        QTest::newRow("gradient overlay") << QStringLiteral(R"({"gradientOverlay":[{"effect_type":1006,"gradientoverlay_enable":true}]})") << false;
+        QTest::newRow("inner bevel") << QStringLiteral(R"({"bevel":{"effect_type":1000,"bevel_enable":true,"bevel_style":1,"bevel_size":8}})") << false;
+        QTest::newRow("outer bevel") << QStringLiteral(R"({"bevel":{"effect_type":1000,"bevel_enable":true,"bevel_style":0,"bevel_size":8}})") << true;
+        QTest::newRow("outer glow, accurate, gradient") << QStringLiteral(R"({"outerGrow":{"effect_type":1008,"outer_enable":true,"outer_technique":1,"outer_filltype":1,"outer_size":6}})") << true;
+    }
+    void effectsDrawWhereTheyBelong()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, outside);
+        CLSLayerStyleAllParams style;
+        QVERIFY(style.jsonToParams(json));
+        const int margin = LayerStyleRender::outsideMargin(style);
+        const QImage out = LayerStyleRender::render(square(QColor(128, 128, 128)), style).convertToFormat(QImage::Format_ARGB32);
+        bool changedInside = false;
+        bool drawnOutside = false;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x) {
+                const bool inContent = x >= margin && y >= margin && x < margin + kSide && y < margin + kSide;
+                if (inContent)
+                    changedInside = changedInside || out.pixel(x, y) != qRgba(128, 128, 128, 255);
+                else
+                    drawnOutside = drawnOutside || qAlpha(out.pixel(x, y)) != 0;
+            }
+        QCOMPARE(drawnOutside, outside);
+        QVERIFY(changedInside || outside);
+    }
+
+    // Light from the upper left: the inner bevel lights the top edge and shades the bottom one.
+    void bevelFollowsTheLight()
+    {
+        CLSLayerStyleAllParams style = emptyStyle();
+        style.hasBevel = true;
+        style.bevel.enable = true;
+        style.bevel.size = 8;
+        style.bevel.method = 1;
+        style.bevel.angle = 90;
+        const int margin = LayerStyleRender::outsideMargin(style);
+        const QImage out = LayerStyleRender::render(square(QColor(128, 128, 128)), style).convertToFormat(QImage::Format_ARGB32);
+        const int mid = margin + kSide / 2;
+        QVERIFY(qGray(out.pixel(mid, margin + 2)) > 160);
+        QVERIFY(qGray(out.pixel(mid, margin + kSide - 3)) < 100);
+        QCOMPARE(out.pixel(mid, mid), qRgba(128, 128, 128, 255));
+        style.bevel.direction = 1;
+        const QImage down = LayerStyleRender::render(square(QColor(128, 128, 128)), style).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(qGray(down.pixel(mid, margin + 2)) < 100);
+    }
+
+    void gradientOverlayRunsAlongItsLine()
+    {
+        CLSLayerStyleAllParams style = emptyStyle();
+        CLSGradientOverlayLayerStyle overlay;
+        overlay.enable = true;
+        overlay.gradient.beginPos = QStringLiteral("0,0");
+        overlay.gradient.endPos = QStringLiteral("1,0");
+        overlay.gradient.stops = QStringLiteral("[{\"position\":0,\"color\":\"#000000\"},{\"position\":1,\"color\":\"#ffffff\"}]");
+        style.gradientOverlays.append(overlay);
+        const QImage out = LayerStyleRender::render(square(), style).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(qGray(out.pixel(0, 10)) <= 4);
+        QVERIFY(qGray(out.pixel(kSide - 1, 10)) >= 250);
+        QVERIFY(std::abs(qGray(out.pixel(kSide / 2, 10)) - 128) <= 6);
+        QCOMPARE(out.pixel(kSide / 2, 10), out.pixel(kSide / 2, 50));
+    }
+
+    // Pattern overlay and texture strokes draw the trusted texture; any other path the default one.
+    void texturesDrawTrustedPicturesOnly_data()
+    {
+        QTest::addColumn<bool>("stroke");
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("pattern overlay") << false << true;
+        QTest::newRow("pattern overlay, outside path") << false << false;
+        QTest::newRow("texture stroke") << true << true;
+        QTest::newRow("texture stroke, outside path") << true << false;
+    }
+    void texturesDrawTrustedPicturesOnly()
+    {
+        QFETCH(bool, stroke);
+        QFETCH(bool, trusted);
+        QTemporaryDir dir;
+        QImage blue(4, 4, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        QImage green(4, 4, QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data")));
+        QVERIFY(blue.save(dir.filePath(QStringLiteral("data/blue.png"))));
+        QVERIFY(blue.save(dir.filePath(QStringLiteral("blue.png"))));
+        QVERIFY(green.save(dir.filePath(QStringLiteral("default.png"))));
+        LayerStyleRender::setTextureFolders({dir.filePath(QStringLiteral("data"))}, dir.filePath(QStringLiteral("default.png")));
+        const QString file = dir.filePath(trusted ? QStringLiteral("data/blue.png") : QStringLiteral("blue.png"));
+        CLSLayerStyleAllParams style = emptyStyle();
+        QPoint probe(kSide / 2, kSide / 2);
+        if (stroke) {
+            CLSBorderLayerStyle s;
+            s.enable = true;
+            s.fillType = 2;
+            s.size = 4;
+            s.textureFile = file;
+            style.strokes.append(s);
+            probe = QPoint(1, kSide / 2);
+        } else {
+            style.hasPattern = true;
+            style.pattern.enable = true;
+            style.pattern.textureFile = file;
+        }
+        const QImage out = LayerStyleRender::render(square(), style).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(out.pixel(probe), trusted ? qRgb(0, 0, 255) : qRgb(0, 255, 0));
+    }
+
+    void noiseIsStableAndVisible()
+    {
+        CLSLayerStyleAllParams style = emptyStyle();
+        CLSDropShadowLayerStyle shadow;
+        shadow.enable = true;
+        shadow.noise = 60;
+        style.dropShadows.append(shadow);
+        const QImage one = LayerStyleRender::render(square(), style);
+        QCOMPARE(LayerStyleRender::render(square(), style), one);
+        style.dropShadows[0].noise = 0;
+        QVERIFY(LayerStyleRender::render(square(), style) != one);
     }
 
     // Sizes beyond the editors' ranges are clamped, so the picture stays bounded.

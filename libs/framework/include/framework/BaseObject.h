@@ -228,6 +228,21 @@ public:
     // --- layer style ----------------------------------------------------------
     void initLayerStyle() override;
     void clearLayerEffectCache(int flags) override;
+    // The client rectangle grown by what the layer style draws outside it.
+    QRectF styledClientRect();
+    // While one lives, this thread draws layers without their layer styles
+    // (a render asked for the content alone).
+    class FRAMEWORK_EXPORT PlainLayers
+    {
+    public:
+        PlainLayers();
+        ~PlainLayers();
+        PlainLayers(const PlainLayers &) = delete;
+        PlainLayers &operator=(const PlainLayers &) = delete;
+
+    private:
+        bool m_before;
+    };
 
     // --- storage and playback -------------------------------------------------
     bool SaveBaseData(QDataStream &stream, QGraphicsItem *item = nullptr) override;
