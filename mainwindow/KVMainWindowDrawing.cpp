@@ -215,6 +215,7 @@ QVariantMap CKVMainWindow::doSelectSign()
         for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
             gradient.insert(it.key(), sign.contains(it.key()) ? sign.value(it.key()) : it.value());
         d->canvas.shapeParams.insert(QStringLiteral("gradient"), gradient);
+        setFillProperty(false, 2, gradient);
     }
     d->canvas.toolSwitching = false;
     emit objectSelectionChanged(QStringLiteral("sign"));

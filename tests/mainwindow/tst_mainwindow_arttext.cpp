@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "materials/MaterialController.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -152,6 +153,51 @@ private slots:
         QCOMPARE(record.value(QStringLiteral("text")).toString(), QStringLiteral("Spring comes"));
         QCOMPARE(record.value(QStringLiteral("textalignment")).toInt(), 0);
         QCOMPARE(record.value(QStringLiteral("defaultword")).toString(), QString());
+    }
+
+    // Replies of the online text requests: AI text becomes new art text, a text
+    // material goes into the selected text, anything else changes nothing.
+    void onlineTextReplies_data()
+    {
+        QTest::addColumn<QString>("materialType");
+        QTest::addColumn<QString>("msgType");
+        QTest::addColumn<int>("artTexts");
+        QTest::addColumn<QString>("selectedText");
+        QTest::newRow("ai art text") << QString() << QStringLiteral("getAIArtText") << 1 << QStringLiteral("Dear ");
+        QTest::newRow("ai text") << QStringLiteral("ai_text") << QStringLiteral("getAIText") << 1 << QStringLiteral("Dear ");
+        QTest::newRow("text material") << QStringLiteral("text_material") << QStringLiteral("getAIText") << 0
+                                       << QStringLiteral("Dear Moon");
+        QTest::newRow("like") << QStringLiteral("sticker") << QStringLiteral("like") << 0 << QStringLiteral("Dear ");
+        QTest::newRow("other") << QStringLiteral("sticker") << QStringLiteral("download") << 0 << QStringLiteral("Dear ");
+    }
+    void onlineTextReplies()
+    {
+        QFETCH(QString, materialType);
+        QFETCH(QString, msgType);
+        QFETCH(int, artTexts);
+        QFETCH(QString, selectedText);
+        IKvPage *page = m_window->getCurrentPage();
+        CKVRootObject *text = m_framework->createObject(OT_TEXT, 0, true);
+        text->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Dear ")}}, true);
+        page->addObject(text, QPointF(40, 40), false, false);
+        select(text);
+        CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController();
+        QVERIFY(materials);
+        emit materials->notifyMessageSendResult(materialType, msgType, QStringLiteral("Moon"), 0);
+        QCOMPARE(this->artTexts().size(), artTexts);
+        if (artTexts)
+            QCOMPARE(attributesOf(this->artTexts().first()).value(QStringLiteral("text")).toString(), QStringLiteral("Moon"));
+        QCOMPARE(attributesOf(text).value(QStringLiteral("text")).toString(), selectedText);
+    }
+
+    // Nothing generates texts yet: asking says so and lowers the flag again.
+    void aiTextRequestTellsTheUser()
+    {
+        m_window->setBoolAiText(true);
+        m_window->aiText(QStringLiteral("getAIText"), 2);
+        QVERIFY(!m_window->getBoolAiText());
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Text generation is not available in this version."));
     }
 
     void writingMaterials()
