@@ -158,6 +158,23 @@ CKVRootObject *CKVMainWindow::createArtPenImages(const QString &path, const QStr
     return obj;
 }
 
+bool CKVMainWindow::addArtPenStampObject(const QString &path, const QString &baseName)
+{
+    return createArtPenImages(path, baseName) != nullptr;
+}
+
+bool CKVMainWindow::setStampLayout(const QString &mode)
+{
+    if (mode != QLatin1String("order") && mode != QLatin1String("random"))
+        return false;
+    auto *stamp = dynamic_cast<CScribbleStampObj *>(getSelectedObject());
+    if (!stamp)
+        return false;
+    if (stamp->actionMode() == mode)
+        return true;
+    return stamp->setAllAttributes({{QStringLiteral("actionMode"), mode}}, true);
+}
+
 // --- smart pen, sign, shapes, Bezier pen ----------------------------------------------------------
 
 void CKVMainWindow::doSelectSmartPen()

@@ -210,6 +210,8 @@ private slots:
         QTest::newRow("stylize") << "KvObjectSettingEffectCustomStylize.qml" << "optype=color&opkey=effectcolor&opColor="
                                  << false << true;
         QTest::newRow("text warp") << "KvTextWarp.qml" << "" << true << true;
+        QTest::newRow("art text") << "KvArtTextPanel.qml" << "" << false << true;
+        QTest::newRow("writing materials") << "KvTextMaterialList.qml" << "" << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;
