@@ -91,9 +91,11 @@ ColumnLayout {
         role: "caption"
         text: Tr.s("IDS_DRAWING_PENS", "Pens")
     }
-    Flow {
+    GridLayout {
         Layout.fillWidth: true
-        spacing: Theme.gapS
+        columns: 2
+        columnSpacing: Theme.gapS
+        rowSpacing: 0
         Repeater {
             model: [
                 { kind: "pen", label: Tr.s("IDS_PEN_PEN", "Pen") },
@@ -168,7 +170,7 @@ ColumnLayout {
                 }
             }
         }
-        RowLayout {
+        ColumnLayout {
             Layout.fillWidth: true
             spacing: Theme.gapS
             UiSpinBox {
@@ -195,6 +197,8 @@ ColumnLayout {
             id: artFile
             objectName: "artFile"
             Layout.fillWidth: true
+            // Long paths scroll inside the field instead of widening the panel.
+            implicitWidth: Theme.w(120)
             label: Tr.s("IDS_ARTPEN_FILE", "Picture or art-pen set (.bie)")
             onAccepted: panel.useArtFile(text)
         }
