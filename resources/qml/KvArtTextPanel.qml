@@ -33,9 +33,10 @@ UiDialog {
         return i < 0 ? 0 : i
     }
     function colourIndex(v) {
-        var text = String(v).toUpperCase()
+        if (v === undefined || String(v).length === 0)
+            return -1
         for (var i = 0; i < colours.length; ++i) {
-            if (text.indexOf(colours[i].substring(1)) >= 0)
+            if (Qt.colorEqual(v, colours[i]))
                 return i
         }
         return -1

@@ -16,9 +16,10 @@ ColumnLayout {
     spacing: Theme.gapS
     visible: mainWindow !== null && mainWindow.selectObjCount > 0 && (isText || isArtText)
 
-    function open(page, width, height) {
+    // Over the whole window, where the card has room at any screen size.
+    function open(page) {
         if (mainWindow)
-            mainWindow.showDialog(page, "", false, Theme.w(200), Theme.h(120), Theme.w(width), Theme.h(height), true)
+            mainWindow.doShowDialog(page, "", false, 0, 0, 0, 0, true)
     }
 
     Connections {
@@ -33,18 +34,18 @@ ColumnLayout {
             objectName: "openArtTextPanel"
             visible: actions.isArtText
             text: Tr.s("IDS_ARTTEXT_TITLE", "Art text")
-            onClicked: actions.open("KvArtTextPanel.qml", 560, 600)
+            onClicked: actions.open("KvArtTextPanel.qml")
         }
         UiButton {
             objectName: "openTextMaterials"
             text: Tr.s("IDS_TEXT_MATERIAL_TITLE", "Writing materials")
-            onClicked: actions.open("KvTextMaterialList.qml", 560, 600)
+            onClicked: actions.open("KvTextMaterialList.qml")
         }
         UiButton {
             objectName: "openTextWarp"
             visible: actions.isText
             text: Tr.s("IDS_TEXT_WARP", "Warp text")
-            onClicked: actions.open("KvTextWarp.qml", 520, 380)
+            onClicked: actions.open("KvTextWarp.qml")
         }
         UiButton {
             objectName: "textToShape"
