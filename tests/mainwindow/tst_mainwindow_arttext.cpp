@@ -14,7 +14,9 @@
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 
+#include <QDataStream>
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -153,6 +155,28 @@ private slots:
         QCOMPARE(record.value(QStringLiteral("text")).toString(), QStringLiteral("Spring comes"));
         QCOMPARE(record.value(QStringLiteral("textalignment")).toInt(), 0);
         QCOMPARE(record.value(QStringLiteral("defaultword")).toString(), QString());
+    }
+
+    // A saved art text comes back drawn as it was: spacing, outline and fill
+    // are taken from its map again.
+    void artTextReloadsAsDrawn()
+    {
+        m_window->doInsertArtText(QStringLiteral("Spring day"));
+        CKVRootObject *art = artTexts().first();
+        art->setAllAttributes({{QStringLiteral("font_letterspacing"), 200}, {QStringLiteral("pen_width"), 3},
+                               {QStringLiteral("pen_color"), QStringLiteral("#ff0000ff")},
+                               {QStringLiteral("fillcolor"), QStringLiteral("#00a000")}},
+                              true);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(art->save(out));
+        }
+        CKVRootObject *copy = m_framework->createObject(OT_ART_TEXT, 0, true);
+        QDataStream in(bytes);
+        QVERIFY(copy->load(in));
+        QCOMPARE(drawn(copy), drawn(art));
+        copy->Release();
     }
 
     // Replies of the online text requests: AI text becomes new art text, a text
@@ -297,6 +321,15 @@ private slots:
     }
 
 private:
+    static QImage drawn(CKVRootObject *obj)
+    {
+        QImage image(QSize(520, 100), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        obj->OnQPainterDraw(&painter);
+        return image;
+    }
+
     QList<CKVRootObject *> artTexts()
     {
         QList<CKVRootObject *> found;

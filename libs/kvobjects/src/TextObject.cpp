@@ -463,6 +463,10 @@ bool CTextObject::load(QDataStream &stream)
             cut.removeSelectedText();
         }
     }
+    // Art text is drawn wholly from its map: outline and spacing do not live
+    // in the stored content.
+    if (GetType() == OT_ART_TEXT)
+        applyParameters();
     relayout();
     updateAfterObjRectChanged(this, true);
     setAfterLoad(true);
