@@ -232,8 +232,11 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, bend);
         QFETCH(QString, family);
-        CKVRootObject *text = addText(QStringLiteral("Warp me"), QPointF(60, 300));
+        // Typed in, as the keyboard does: the characters carry no colour of their own.
+        CKVRootObject *text = addText(QString(), QPointF(60, 300));
         text->setAllAttributes({{QStringLiteral("font_family"), family}}, true);
+        CTextFontHelper::instance()->insertWritingMaterial(text, QStringLiteral("Warp me"));
+        QCOMPARE(attributesOf(text).value(QStringLiteral("text")).toString(), QStringLiteral("Warp me"));
         const int straight = inkOf(text);
         QVERIFY(straight > 50);
         select({text});
