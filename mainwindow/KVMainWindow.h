@@ -702,6 +702,11 @@ public:
     // A whole art-pen file as one stamp object on the current page (null when
     // the file does not read or there is no page).
     Q_INVOKABLE CKVRootObject *createArtPenImages(const QString &path, const QString &baseName = QString());
+    // The selected stamp object lays its copies out in rows ("order") or at
+    // random ("random"), as one undo step; false when no stamp object is selected.
+    Q_INVOKABLE bool setStampLayout(const QString &mode);
+    // createArtPenImages for the panels: whether the stamp object was made.
+    Q_INVOKABLE bool addArtPenStampObject(const QString &path, const QString &baseName);
     Q_INVOKABLE void doSelectSmartPen();
     Q_INVOKABLE void doSelectShapeTool();
     // Answers the gradient applied for fill type 2 (empty otherwise).

@@ -9,6 +9,7 @@
 #include "canvas/commands/AttributeCommand.h"
 #include "objects/TextFontHelper.h"
 #include "util/KVAppSetting.h"
+#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
 #include <framework/BaseObject.h>
@@ -287,9 +288,33 @@ bool CKVMainWindow::getBoolAiText() const
     return d->insert.aiTextFlag;
 }
 
-void CKVMainWindow::aiText(const QString &, int)
+void CKVMainWindow::aiText(const QString &strAIOperType, int iAITextType)
 {
-    // The request goes out through the online services; nothing to do here.
+    // No online service writes texts for us yet: say so, and lower the flag the
+    // panel raised, so that the next material from the list is not taken for a
+    // reply that will never come.
+    writeLog(QStringLiteral("aiText %1 %2: text generation is not available").arg(strAIOperType).arg(iAITextType));
+    d->insert.aiTextFlag = false;
+    showQmlMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                   trText("IDS_AI_TEXT_NOT_AVAILABLE", "Text generation is not available in this version."),
+                   QStringLiteral("info"), true);
+}
+
+void CKVMainWindow::onNotifyMessageSendResult(const QString &materialType, const QString &msgType,
+                                              const QString &strResult, int)
+{
+    if (msgType == QLatin1String("like")) {
+        if (strResult == QLatin1String("exceed"))
+            showMsgBox(trText("IDS_SETUP_MSG_TITLE", "Message"),
+                       trText("IDS_LIKE_COUNT_EXPIRED", "The like count has exceeded."), 1, 1);
+    } else if (msgType == QLatin1String("getAIArtText")) {
+        doInsertAIText(strResult);
+    } else if (msgType == QLatin1String("getAIText")) {
+        if (materialType == QLatin1String("text_material"))
+            doInsertWritingMaterial(strResult);
+        else
+            doInsertAIText(strResult);
+    }
 }
 
 void CKVMainWindow::setArtTextParam(const QVariantMap &params, bool)

@@ -507,11 +507,6 @@ void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &strKind, 
     notAvailable(QStringLiteral("material property update ") + strKind);
 }
 
-void CKVMainWindow::onNotifyMessageSendResult(const QString &strKind, const QString &, const QString &, int)
-{
-    notAvailable(QStringLiteral("material message result ") + strKind);
-}
-
 void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, const QString &, const QString &,
                                                      const QString &, const QString &, bool)
 {

@@ -158,6 +158,23 @@ CKVRootObject *CKVMainWindow::createArtPenImages(const QString &path, const QStr
     return obj;
 }
 
+bool CKVMainWindow::addArtPenStampObject(const QString &path, const QString &baseName)
+{
+    return createArtPenImages(path, baseName) != nullptr;
+}
+
+bool CKVMainWindow::setStampLayout(const QString &mode)
+{
+    if (mode != QLatin1String("order") && mode != QLatin1String("random"))
+        return false;
+    auto *stamp = dynamic_cast<CScribbleStampObj *>(getSelectedObject());
+    if (!stamp)
+        return false;
+    if (stamp->actionMode() == mode)
+        return true;
+    return stamp->setAllAttributes({{QStringLiteral("actionMode"), mode}}, true);
+}
+
 // --- smart pen, sign, shapes, Bezier pen ----------------------------------------------------------
 
 void CKVMainWindow::doSelectSmartPen()
@@ -215,6 +232,7 @@ QVariantMap CKVMainWindow::doSelectSign()
         for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it)
             gradient.insert(it.key(), sign.contains(it.key()) ? sign.value(it.key()) : it.value());
         d->canvas.shapeParams.insert(QStringLiteral("gradient"), gradient);
+        setFillProperty(false, 2, gradient);
     }
     d->canvas.toolSwitching = false;
     emit objectSelectionChanged(QStringLiteral("sign"));

@@ -251,7 +251,11 @@ Item {
                         { tool: 11, text: "\u2740", label: Tr.s("IDS_TOOL_ADJUSTPEN", "Adjust brush") },
                         { tool: 21, text: "\u2295", label: Tr.s("IDS_TOOL_EYEDROPPER", "Eyedropper") },
                         { tool: 18, text: "+", label: Tr.s("IDS_TOOL_ZOOMIN", "Zoom in") },
-                        { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") }
+                        { tool: 19, text: "\u2212", label: Tr.s("IDS_TOOL_ZOOMOUT", "Zoom out") },
+                        { tool: 7, text: "A", label: Tr.s("IDS_TOOL_ARTTEXT", "Art text") },
+                        { tool: 8, text: "\u270D", label: Tr.s("IDS_TOOL_PEN", "Pen") },
+                        { tool: 9, text: "\u2606", label: Tr.s("IDS_TOOL_SIGN", "Sign") },
+                        { tool: 16, text: "\u2712", label: Tr.s("IDS_TOOL_BEZIER_PEN", "Bezier pen") }
                     ]
                     onToolRequested: page.chooseTool(tool, key)
                 }

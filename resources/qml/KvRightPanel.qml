@@ -90,6 +90,18 @@ UiPanel {
             visible: panel.tools !== null && (panel.tools.toolType === 15 || panel.tools.toolType === 14)
             erase: panel.tools !== null && panel.tools.toolType === 14
         }
+        // The pens while the freehand, sign or Bezier tool is current.
+        KvDrawingPenPanel {
+            id: drawingPenPanel
+            objectName: "drawingPenPanel"
+            width: parent.width
+            visible: panel.tools !== null && [8, 9, 16].indexOf(panel.tools.toolType) >= 0
+        }
+        KvTextObjectActions {
+            id: textActions
+            objectName: "textActions"
+            width: parent.width
+        }
     }
 
     // The effect and filter lists of the selected picture; the brush panel and
@@ -98,7 +110,7 @@ UiPanel {
         y: tabs.height + Theme.h(48)
         spacing: Theme.gapM
         visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
-                 && !adjustBrushPanel.visible
+                 && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")

@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "materials/MaterialController.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -13,7 +14,9 @@
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 
+#include <QDataStream>
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -154,6 +157,73 @@ private slots:
         QCOMPARE(record.value(QStringLiteral("defaultword")).toString(), QString());
     }
 
+    // A saved art text comes back drawn as it was: spacing, outline and fill
+    // are taken from its map again.
+    void artTextReloadsAsDrawn()
+    {
+        m_window->doInsertArtText(QStringLiteral("Spring day"));
+        CKVRootObject *art = artTexts().first();
+        art->setAllAttributes({{QStringLiteral("font_letterspacing"), 200}, {QStringLiteral("pen_width"), 3},
+                               {QStringLiteral("pen_color"), QStringLiteral("#ff0000ff")},
+                               {QStringLiteral("fillcolor"), QStringLiteral("#00a000")}},
+                              true);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(art->save(out));
+        }
+        CKVRootObject *copy = m_framework->createObject(OT_ART_TEXT, 0, true);
+        QDataStream in(bytes);
+        QVERIFY(copy->load(in));
+        QCOMPARE(drawn(copy), drawn(art));
+        copy->Release();
+    }
+
+    // Replies of the online text requests: AI text becomes new art text, a text
+    // material goes into the selected text, anything else changes nothing.
+    void onlineTextReplies_data()
+    {
+        QTest::addColumn<QString>("materialType");
+        QTest::addColumn<QString>("msgType");
+        QTest::addColumn<int>("artTexts");
+        QTest::addColumn<QString>("selectedText");
+        QTest::newRow("ai art text") << QString() << QStringLiteral("getAIArtText") << 1 << QStringLiteral("Dear ");
+        QTest::newRow("ai text") << QStringLiteral("ai_text") << QStringLiteral("getAIText") << 1 << QStringLiteral("Dear ");
+        QTest::newRow("text material") << QStringLiteral("text_material") << QStringLiteral("getAIText") << 0
+                                       << QStringLiteral("Dear Moon");
+        QTest::newRow("like") << QStringLiteral("sticker") << QStringLiteral("like") << 0 << QStringLiteral("Dear ");
+        QTest::newRow("other") << QStringLiteral("sticker") << QStringLiteral("download") << 0 << QStringLiteral("Dear ");
+    }
+    void onlineTextReplies()
+    {
+        QFETCH(QString, materialType);
+        QFETCH(QString, msgType);
+        QFETCH(int, artTexts);
+        QFETCH(QString, selectedText);
+        IKvPage *page = m_window->getCurrentPage();
+        CKVRootObject *text = m_framework->createObject(OT_TEXT, 0, true);
+        text->setAllAttributes({{QStringLiteral("text"), QStringLiteral("Dear ")}}, true);
+        page->addObject(text, QPointF(40, 40), false, false);
+        select(text);
+        CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController();
+        QVERIFY(materials);
+        emit materials->notifyMessageSendResult(materialType, msgType, QStringLiteral("Moon"), 0);
+        QCOMPARE(this->artTexts().size(), artTexts);
+        if (artTexts)
+            QCOMPARE(attributesOf(this->artTexts().first()).value(QStringLiteral("text")).toString(), QStringLiteral("Moon"));
+        QCOMPARE(attributesOf(text).value(QStringLiteral("text")).toString(), selectedText);
+    }
+
+    // Nothing generates texts yet: asking says so and lowers the flag again.
+    void aiTextRequestTellsTheUser()
+    {
+        m_window->setBoolAiText(true);
+        m_window->aiText(QStringLiteral("getAIText"), 2);
+        QVERIFY(!m_window->getBoolAiText());
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Text generation is not available in this version."));
+    }
+
     void writingMaterials()
     {
         IKvPage *page = m_window->getCurrentPage();
@@ -251,6 +321,15 @@ private slots:
     }
 
 private:
+    static QImage drawn(CKVRootObject *obj)
+    {
+        QImage image(QSize(520, 100), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        obj->OnQPainterDraw(&painter);
+        return image;
+    }
+
     QList<CKVRootObject *> artTexts()
     {
         QList<CKVRootObject *> found;

@@ -11,12 +11,14 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/PageBgProp.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -212,6 +214,39 @@ private slots:
             if (m_page->getAllObjects().contains(obj))
                 m_page->removeObject(obj, false);
         }
+    }
+
+    // With a gradient fill current, the sign tool gives the selected shape the
+    // remembered gradient, keys the record lacks taking their defaults.
+    void signAppliesRememberedGradient()
+    {
+        CKVRootObject *obj = m_framework->createObject(OT_MATH, 7, false, nullptr);
+        obj->setSize(QSizeF(60, 40), false, false);
+        m_page->addObject(obj, QPointF(20, 20), false, false);
+        m_page->selectObject(obj);
+        const QString stops = QStringLiteral("[{\"position\":0,\"color\":\"#ff0000\"},"
+                                             "{\"position\":0.5,\"color\":\"#00ff00\"},"
+                                             "{\"position\":1,\"color\":\"#0000ff\"}]");
+        m_window->setFillPropertyImpl(obj, 2, {{QStringLiteral("stops"), QStringLiteral("[{\"position\":0,\"color\":\"#000000\"},"
+                                                                                         "{\"position\":1,\"color\":\"#ffffff\"}]")},
+                                               {QStringLiteral("type"), 0}});
+        m_window->setUserOperRecord({{QStringLiteral("signparam"),
+                                      QVariantMap{{QStringLiteral("stops"), stops}, {QStringLiteral("endPos"), QStringLiteral("1,0")}}}});
+        const int steps = m_page->undoStack()->count();
+        const QVariantMap gradient = m_window->doSelectSign();
+        QCOMPARE(gradient.value(QStringLiteral("type")).toInt(), 3);
+        QCOMPARE(gradient.value(QStringLiteral("beginPos")).toString(), QStringLiteral("0,0"));
+        QCOMPARE(gradient.value(QStringLiteral("alpha")).toInt(), 255);
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        QVariantMap attributes;
+        obj->getAllAttributes(attributes);
+        CPageBgProp fill;
+        QDataStream in(attributes.value(QStringLiteral("fill_data")).toByteArray());
+        fill.load(in);
+        QCOMPARE(fill.fillType(), 2);
+        QCOMPARE(fill.stops().size(), 3);
+        m_page->clearSelection();
+        m_page->removeObject(obj, false);
     }
 
     void shapeAndBezierTools()

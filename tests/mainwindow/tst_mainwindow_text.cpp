@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QGraphicsItem>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -215,6 +216,37 @@ private slots:
         QCOMPARE(image->ids, QList<int>{SP_TEXT_END_EDIT});
     }
 
+    // A warped text still shows: its bent outline carries about as much ink
+    // as the straight text.
+    void warpedTextDraws_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("bend");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("arc") << 1 << 5 << QStringLiteral("DejaVu Sans");
+        QTest::newRow("arch") << 2 << 50 << QStringLiteral("DejaVu Sans");
+        QTest::newRow("wave") << 5 << -30 << QStringLiteral("DejaVu Sans");
+        QTest::newRow("arc, a family not installed") << 1 << 5 << QStringLiteral("Nowhere Sans");
+    }
+    void warpedTextDraws()
+    {
+        QFETCH(int, style);
+        QFETCH(int, bend);
+        QFETCH(QString, family);
+        // Typed in, as the keyboard does: the characters carry no colour of their own.
+        CKVRootObject *text = addText(QString(), QPointF(60, 300));
+        text->setAllAttributes({{QStringLiteral("font_family"), family}}, true);
+        CTextFontHelper::instance()->insertWritingMaterial(text, QStringLiteral("Warp me"));
+        QCOMPARE(attributesOf(text).value(QStringLiteral("text")).toString(), QStringLiteral("Warp me"));
+        const int straight = inkOf(text);
+        QVERIFY(straight > 50);
+        select({text});
+        m_window->setTextWarp(style, bend / 100.0, 0, 0, Qt::Horizontal, true);
+        QCOMPARE(attributesOf(text).value(QStringLiteral("warp_value")).toInt(), bend);
+        const int warped = inkOf(text);
+        QVERIFY2(warped > straight / 2, qPrintable(QStringLiteral("%1 of %2").arg(warped).arg(straight)));
+    }
+
     // A rotated text becomes an SVG shape at its centre; the written file is
     // read by independent readers; one undo brings the text back.
     void textToShape()
@@ -310,6 +342,26 @@ private:
                 found.append(obj);
         }
         return found;
+    }
+
+    // Dark pixels of the object drawn over white.
+    static int inkOf(CKVRootObject *obj)
+    {
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
+        const QRectF box = item->boundingRect().adjusted(-40, -40, 40, 40);
+        QImage image(box.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.translate(-box.topLeft());
+            obj->OnQPainterDraw(&painter);
+        }
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        return ink;
     }
 
     CKVRootObject *addText(const QString &content, const QPointF &at)

@@ -213,6 +213,8 @@ private slots:
         QTest::newRow("missing fonts") << "KvTextFontNotFound.qml" << "count=2&font_name0=Gone Sans&font_name1=Lost Serif"
                                        << true << true;
         QTest::newRow("font manager") << "KvTextFontReplaceManage.qml" << "" << true << true;
+        QTest::newRow("art text") << "KvArtTextPanel.qml" << "" << false << true;
+        QTest::newRow("writing materials") << "KvTextMaterialList.qml" << "" << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
         QTest::newRow("colour balance") << "KvObjectPhotoColorBalance.qml" << "" << true << true;
         QTest::newRow("hue and saturation") << "KvObjectPhotoHueSaturation.qml" << "" << true << true;

@@ -266,7 +266,12 @@ void CTextObject::OnQPainterDraw(QPainter *painter)
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(format.hasProperty(QTextFormat::TextOutline) ? format.textOutline() : QPen(Qt::NoPen));
-        painter->setBrush(format.foreground());
+        // Typed characters may carry no brush of their own; the document
+        // draws them in the colour they have, and so does the outline.
+        QBrush fill = format.foreground();
+        if (fill.style() == Qt::NoBrush)
+            fill = QBrush(fill.color());
+        painter->setBrush(fill);
         painter->drawPath(getClientPath());
         painter->restore();
         drawNumberMark(painter);
@@ -463,6 +468,10 @@ bool CTextObject::load(QDataStream &stream)
             cut.removeSelectedText();
         }
     }
+    // Art text is drawn wholly from its map: outline and spacing do not live
+    // in the stored content.
+    if (GetType() == OT_ART_TEXT)
+        applyParameters();
     relayout();
     updateAfterObjRectChanged(this, true);
     setAfterLoad(true);

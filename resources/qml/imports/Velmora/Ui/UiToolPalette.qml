@@ -16,44 +16,57 @@ Rectangle {
     color: Theme.colors.darkBg
     implicitWidth: Theme.wf(48)
 
-    Column {
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
+    // A strip taller than the room it has scrolls instead of spilling over
+    // what lies below it.
+    clip: true
+
+    Flickable {
+        id: strip
+        anchors.fill: parent
         anchors.topMargin: Theme.gapS
-        spacing: Theme.gapS
+        contentWidth: width
+        contentHeight: buttons.height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
-        Repeater {
-            model: palette_.tools
+        Column {
+            id: buttons
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: Theme.gapS
 
-            T.Button {
-                id: button
-                readonly property string key: modelData.key !== undefined ? modelData.key : ""
-                objectName: "tool_" + (key.length > 0 ? key : modelData.tool)
-                readonly property bool current: palette_.currentTool === modelData.tool
-                                                && palette_.currentKey === key
+            Repeater {
+                model: palette_.tools
 
-                width: Theme.wf(40)
-                height: Theme.wf(40)
-                hoverEnabled: true
-                focusPolicy: Qt.NoFocus
-                text: modelData.text
-                Accessible.name: modelData.label
-                onClicked: palette_.toolRequested(modelData.tool, key)
+                T.Button {
+                    id: button
+                    readonly property string key: modelData.key !== undefined ? modelData.key : ""
+                    objectName: "tool_" + (key.length > 0 ? key : modelData.tool)
+                    readonly property bool current: palette_.currentTool === modelData.tool
+                                                    && palette_.currentKey === key
 
-                background: Rectangle {
-                    radius: Theme.radius
-                    color: button.current ? Theme.colors.layerselectedBg
-                         : button.hovered ? Theme.colors.newBtnLightHover : "transparent"
-                }
-                contentItem: Text {
-                    text: button.text
-                    color: Theme.colors.mainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontCaption
-                    font.bold: button.current
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    textFormat: Text.PlainText
+                    width: Theme.wf(40)
+                    height: Theme.wf(40)
+                    hoverEnabled: true
+                    focusPolicy: Qt.NoFocus
+                    text: modelData.text
+                    Accessible.name: modelData.label
+                    onClicked: palette_.toolRequested(modelData.tool, key)
+
+                    background: Rectangle {
+                        radius: Theme.radius
+                        color: button.current ? Theme.colors.layerselectedBg
+                             : button.hovered ? Theme.colors.newBtnLightHover : "transparent"
+                    }
+                    contentItem: Text {
+                        text: button.text
+                        color: Theme.colors.mainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontCaption
+                        font.bold: button.current
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }
