@@ -1,0 +1,57 @@
+// The header bar's geometry entries: the canvas-size and crop panels and the
+// two warp panels, opened at the window's top right.
+#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "canvas/ZoToolController.h"
+#include "imaging/KvWarpUIControl.h"
+
+namespace {
+
+constexpr int kPanelMargin = 24;
+constexpr int kPanelTop = 96;
+
+} // namespace
+
+bool CKVMainWindow::openGeometryPanel(const QString &name)
+{
+    CKvWarpUIControl *warp = warpUIControl();
+    CZoToolController *tools = toolController();
+    const auto showAtRight = [this](const QString &page, const QString &data, int w, int h) {
+        showDialog(page, data, false, qMax(0, width() - w - kPanelMargin), kPanelTop, w, h, true);
+    };
+    if (name == QLatin1String("canvas")) {
+        if (warp && !warp->checkAndCloseWarp(true, true))
+            return false;
+        showAtRight(QStringLiteral("KvCanvasAdjustProcessPanel.qml"), QString(), 520, 560);
+        return true;
+    }
+    if (name == QLatin1String("crop")) {
+        if (warp && !warp->checkAndCloseWarp(true, true))
+            return false;
+        if (tools)
+            tools->setToolType(CZoToolController::SELECT);
+        setTabAddObject(false);
+        setCutCanvasOriginalSize();
+        doSetCutterVisable(true);
+        showAtRight(QStringLiteral("KvCanvasCuttingProcessPanel.qml"), QString(), 420, 420);
+        setShortcutEnabled(false);
+        return true;
+    }
+    const bool freeWarp = name == QLatin1String("warp");
+    if (!freeWarp && name != QLatin1String("control_warp"))
+        return false;
+    const bool offered = freeWarp ? isSupportFunction(name) || isSupportFunction(QStringLiteral("newFreeWarp"))
+                                  : isSupportFunction(name);
+    if (!offered || !warp || !tools)
+        return false;
+    // The other mode ends first; a warp the user keeps stops the entry.
+    if (!warp->closeWarp() || !warp->canUseWarp())
+        return false;
+    tools->setToolType(CZoToolController::DEFORM, {{QStringLiteral("deformtype"), name}});
+    if (!(freeWarp ? warp->isFreeWarp() : warp->isControlWarp()))
+        return false;
+    showAtRight(QStringLiteral("KvObjectPhotoTransformPanel.qml"), QStringLiteral("type=") + name, 360, 240);
+    return true;
+}
