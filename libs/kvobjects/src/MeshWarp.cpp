@@ -89,26 +89,28 @@ struct Triangle
     int top, bottom, left, right; // target pixel bounds, inclusive
 };
 
-inline QRgb sample(const QImage &src, const QPointF &s)
+inline QRgb sample(const QImage &src, double px, double py)
 {
     const int w = src.width(), h = src.height();
-    if (!(s.x() >= 0.0 && s.y() >= 0.0 && s.x() <= w && s.y() <= h))
+    if (!(px >= 0.0 && py >= 0.0 && px <= w && py <= h))
         return 0;
-    const double sx = s.x() - 0.5, sy = s.y() - 0.5;
+    const double sx = px - 0.5, sy = py - 0.5;
     const int x0f = int(std::floor(sx)), y0f = int(std::floor(sy));
-    const double fx = sx - x0f, fy = sy - y0f;
+    // 8-bit fixed-point weights.
+    const quint32 fx = quint32((sx - x0f) * 256.0 + 0.5), fy = quint32((sy - y0f) * 256.0 + 0.5);
     const int x0 = std::clamp(x0f, 0, w - 1), x1 = std::clamp(x0f + 1, 0, w - 1);
     const int y0 = std::clamp(y0f, 0, h - 1), y1 = std::clamp(y0f + 1, 0, h - 1);
     const QRgb *r0 = reinterpret_cast<const QRgb *>(src.constScanLine(y0));
     const QRgb *r1 = reinterpret_cast<const QRgb *>(src.constScanLine(y1));
     const QRgb p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
-    const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-    auto channel = [&](int shift) {
-        const double v = w00 * ((p00 >> shift) & 0xff) + w10 * ((p10 >> shift) & 0xff)
-                         + w01 * ((p01 >> shift) & 0xff) + w11 * ((p11 >> shift) & 0xff);
-        return uint(std::clamp(int(v + 0.5), 0, 255));
+    // Two channels at a time: across, then down.
+    const auto lerp = [](quint32 a, quint32 b, quint32 f) {
+        const quint32 g = 256 - f;
+        const quint32 rb = ((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        const quint32 ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+        return (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
     };
-    return (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    return lerp(lerp(p00, p10, fx), lerp(p01, p11, fx), fy);
 }
 
 void drawRows(const Triangle &t, int first, int last, const QImage &src, QImage &out, std::vector<quint8> &written)
@@ -120,20 +122,20 @@ void drawRows(const Triangle &t, int first, int last, const QImage &src, QImage 
     const QPointF s1 = t.sb - t.sa, s2 = t.sc - t.sa;
     constexpr double kEdge = -1e-9;
     const int w = out.width();
+    // beta and gamma step by constants along a row.
+    const double betaX = e2.y() / det, gammaX = -e1.y() / det;
     for (int y = std::max(first, t.top); y <= std::min(last - 1, t.bottom); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         quint8 *mask = written.data() + size_t(y) * size_t(w);
         const double qy = y + 0.5 - t.a.y();
-        for (int x = t.left; x <= t.right; ++x) {
-            if (mask[x])
-                continue;
-            const double qx = x + 0.5 - t.a.x();
-            const double beta = (qx * e2.y() - qy * e2.x()) / det;
-            const double gamma = (e1.x() * qy - e1.y() * qx) / det;
-            if (beta < kEdge || gamma < kEdge || 1.0 - beta - gamma < kEdge)
+        const double qx = t.left + 0.5 - t.a.x();
+        double beta = (qx * e2.y() - qy * e2.x()) / det;
+        double gamma = (e1.x() * qy - e1.y() * qx) / det;
+        for (int x = t.left; x <= t.right; ++x, beta += betaX, gamma += gammaX) {
+            if (mask[x] || beta < kEdge || gamma < kEdge || 1.0 - beta - gamma < kEdge)
                 continue;
             mask[x] = 1;
-            line[x] = sample(src, t.sa + beta * s1 + gamma * s2);
+            line[x] = sample(src, t.sa.x() + beta * s1.x() + gamma * s2.x(), t.sa.y() + beta * s1.y() + gamma * s2.y());
         }
     }
 }
@@ -204,7 +206,9 @@ bool apply(QImage &image, int rows, int columns, const QVector<QPointF> &nodes, 
     if (nodes == regularNodes(image.size(), rows, columns))
         return true;
     const int w = image.width(), h = image.height();
-    const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // RGB32 pixels are opaque premultiplied ones already.
+    const QImage src = image.format() == QImage::Format_RGB32 ? image
+                                                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
     if (out.isNull())
         return false;
@@ -228,7 +232,7 @@ bool apply(QImage &image, int rows, int columns, const QVector<QPointF> &nodes, 
     std::vector<Triangle> triangles;
     triangles.reserve(size_t(fineW) * size_t(fineH) * 2);
     const int bands = (h + kBand - 1) / kBand;
-    std::vector<std::vector<int>> byBand{size_t(bands)};
+    std::vector<std::vector<int>> byBand(static_cast<size_t>(bands));
     auto add = [&](size_t a, size_t b, size_t c) {
         Triangle t{targets[a], targets[b], targets[c], sources[a], sources[b], sources[c], 0, 0, 0, 0};
         const double minY = std::min({t.a.y(), t.b.y(), t.c.y()}), maxY = std::max({t.a.y(), t.b.y(), t.c.y()});
@@ -261,7 +265,8 @@ bool apply(QImage &image, int rows, int columns, const QVector<QPointF> &nodes, 
     });
     if (!done)
         return false;
-    image = out.convertToFormat(image.hasAlphaChannel() ? image.format() : QImage::Format_ARGB32);
+    // A picture without alpha gains it (the bend leaves parts uncovered).
+    image = image.hasAlphaChannel() ? out.convertToFormat(image.format()) : out;
     return !image.isNull();
 }
 
