@@ -6,6 +6,7 @@
 
 #include "canvas/ZoToolController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "util/KVAppSetting.h"
 
 namespace {
 
@@ -18,13 +19,18 @@ bool CKVMainWindow::openGeometryPanel(const QString &name)
 {
     CKvWarpUIControl *warp = warpUIControl();
     CZoToolController *tools = toolController();
-    const auto showAtRight = [this](const QString &page, const QString &data, int w, int h) {
-        showDialog(page, data, false, qMax(0, width() - w - kPanelMargin), kPanelTop, w, h, true);
+    // Sizes are those of the pages' cards at the display's scale.
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const double wr = setting ? qMax(1.0, double(setting->getObjectWidthRatio())) : 1.0;
+    const double hr = setting ? qMax(1.0, double(setting->getObjectHeightRatio())) : 1.0;
+    const auto showAtRight = [this, wr, hr](const QString &page, const QString &data, int w, int h) {
+        const int sw = int(w * wr), sh = qMin(int(h * hr), qMax(h, height() - kPanelTop));
+        showDialog(page, data, false, qMax(0, width() - sw - kPanelMargin), kPanelTop, sw, sh, true);
     };
     if (name == QLatin1String("canvas")) {
         if (warp && !warp->checkAndCloseWarp(true, true))
             return false;
-        showAtRight(QStringLiteral("KvCanvasAdjustProcessPanel.qml"), QString(), 520, 560);
+        showAtRight(QStringLiteral("KvCanvasAdjustProcessPanel.qml"), QString(), 520, 640);
         return true;
     }
     if (name == QLatin1String("crop")) {

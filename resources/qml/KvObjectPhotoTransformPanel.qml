@@ -9,7 +9,7 @@ UiDialog {
     id: dialog
 
     pageName: "KvObjectPhotoTransformPanel.qml"
-    title: Tr.s("IDS_CONTROL_WARP", "control warp")
+    title: kind === "warp" ? Tr.s("IDS_WARP", "Warp") : Tr.s("IDS_CONTROL_WARP", "control warp")
     cardWidth: 360
     cardHeight: 240
     autoClose: false
