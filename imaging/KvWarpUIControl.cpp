@@ -195,6 +195,7 @@ void CKvWarpUIControl::enterWarpMode(const QString &mode)
     emit notifyWarpStateChanged(mode, true);
     emitUndoRedo();
     m_host->updateLayerEnableStates();
+    m_host->repaintView(); // the picture shows or drops its grid and points
 }
 
 void CKvWarpUIControl::exitFreeWarpMode()
@@ -208,6 +209,7 @@ void CKvWarpUIControl::exitFreeWarpMode()
     emit notifyWarpStateChanged(QStringLiteral("freeWarp"), false);
     m_host->showHint(false, kHintConfirm);
     m_host->updateLayerEnableStates();
+    m_host->repaintView(); // the picture shows or drops its grid and points
 }
 
 void CKvWarpUIControl::exitControlWarpMode()
@@ -221,6 +223,7 @@ void CKvWarpUIControl::exitControlWarpMode()
     emit notifyWarpStateChanged(QStringLiteral("controlWarp"), false);
     m_host->showHint(false, kHintConfirm);
     m_host->updateLayerEnableStates();
+    m_host->repaintView(); // the picture shows or drops its grid and points
 }
 
 void CKvWarpUIControl::dropUndoStack()
@@ -405,6 +408,8 @@ void CKvWarpUIControl::setRowColumnNum(int row, int column)
     data->warpCols = qBound(1, column, 50);
     data->warpGridChanged = 1;
     onFrameworkNotify(QStringLiteral("preview"));
+    if (m_host)
+        m_host->repaintView();
     if (m_undoStack && m_framework)
         emitUndoRedo();
 }

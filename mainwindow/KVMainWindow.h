@@ -823,6 +823,10 @@ public:
                                      int height);
     void doCutCanvasScale(int oldWidth, int oldHeight, int newWidth, int newHeight);
     Q_INVOKABLE void rotateCanvas(bool mirror, bool flip, int angle);
+    // The header bar's geometry entries: "canvas" (size and turns), "crop",
+    // "warp" and "control_warp" (where supported) open their panels; false
+    // when the entry is refused or a running warp stays.
+    Q_INVOKABLE bool openGeometryPanel(const QString &name);
     void rotateCanvasImpl(bool mirror, bool flip, int angle);
     Q_INVOKABLE void rotateImage(int nRotate);
     Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);

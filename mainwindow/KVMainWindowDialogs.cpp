@@ -20,6 +20,7 @@
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
 #include "imaging/channels/KvChannelUIControl.h"
+#include "imaging/KvWarpUIControl.h"
 #include "imaging/WatermarkImageProvider.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
@@ -324,6 +325,8 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(QStringLiteral("photoListModel"), d->qml.photoList.get());
     if (qmlName == QLatin1String("KvSetup.qml"))
         context->setContextProperty(QStringLiteral("shortcutsModel"), d->qml.shortcutList.get());
+    if (qmlName == QLatin1String("KvObjectPhotoTransformPanel.qml"))
+        context->setContextProperty(QStringLiteral("warpUIControl"), s.warpControl);
     for (const auto &entry : kPageMaterialModels) {
         // Published even when no model of that kind exists.
         if (qmlName == QLatin1String(entry.page)) {

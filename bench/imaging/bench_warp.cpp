@@ -1,4 +1,5 @@
-// bench_warp [folder]: one preview step of the control-point warp on a
+// bench_warp [folder]: one preview step of the control-point warp (and one
+// of the free-warp grid) on a
 // 4000 x 3000 RGB picture (three points dragged apart), beside `vips mapim`
 // with the same map (our source position of every pixel, as a two-band float
 // image) and ImageMagick `-distort Shepards` with the same points. Each peer's
@@ -8,6 +9,7 @@
 #include "PeerTools.h"
 
 #include <kvobjects/ControlPointWarp.h>
+#include <kvobjects/MeshWarp.h>
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -79,6 +81,22 @@ int main(int argc, char **argv)
     }
     std::printf("picture %d x %d RGB, three control points, best of %d runs\n", kWidth, kHeight, kRuns);
     std::printf("ours (one warp step):           %7.3f s\n", ours);
+    // The free warp: a 4 x 4 grid with its middle node dragged.
+    QVector<QPointF> nodes = MeshWarp::regularNodes(in.size(), 4, 4);
+    nodes[12] += QPointF(180, -120);
+    double grid = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        QImage copy = in;
+        QElapsedTimer timer;
+        timer.start();
+        if (!MeshWarp::apply(copy, 4, 4, nodes)) {
+            std::fprintf(stderr, "the grid warp failed\n");
+            return 1;
+        }
+        const double s = timer.nsecsElapsed() / 1e9;
+        grid = grid < 0 ? s : std::min(grid, s);
+    }
+    std::printf("ours (free-warp grid step):     %7.3f s\n", grid);
 
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
     if (vips.isEmpty()) {
@@ -109,6 +127,7 @@ int main(int argc, char **argv)
                 std::printf("vips mapim:                     %7.3f s (%.3f s with load and save, copy %.3f s)\n", net,
                             warp, copy);
                 std::printf("ours / vips:                    %7.2f (goal: 2 or less)\n", ours / net);
+                std::printf("grid / vips:                    %7.2f (goal: 2 or less)\n", grid / net);
             }
         }
     }

@@ -106,30 +106,45 @@ UiDialog {
                 Accessible.name: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)")
             }
         }
-        Grid {
-            columns: 3
-            spacing: 2
-            Repeater {
-                model: 9
+        // The anchor beside the canvas size's apply button and the quarter turns.
+        RowLayout {
+            spacing: Theme.gapM
+            Grid {
+                columns: 3
+                spacing: 2
+                Repeater {
+                    model: 9
+                    QQC.Button {
+                        objectName: "anchor" + index
+                        width: 28
+                        height: 28
+                        padding: 0
+                        checkable: true
+                        checked: dialog.anchorIndex === index
+                        text: dialog.anchorIndex === index ? "\u25CF" : ""
+                        Accessible.name: Tr.s("IDS_LABEL_ANCHOR", "Anchor") + " " + (index + 1)
+                        onClicked: dialog.anchorIndex = index
+                    }
+                }
+            }
+            ColumnLayout {
                 QQC.Button {
-                    objectName: "anchor" + index
-                    width: 28
-                    height: 28
-                    padding: 0
-                    checkable: true
-                    checked: dialog.anchorIndex === index
-                    text: dialog.anchorIndex === index ? "\u25CF" : ""
-                    Accessible.name: Tr.s("IDS_LABEL_ANCHOR", "Anchor") + " " + (index + 1)
-                    onClicked: dialog.anchorIndex = index
+                    objectName: "applyCanvas"
+                    text: Tr.s("IDS_MSGBOX_APPLY", "Apply")
+                    onClicked: dialog.applyCanvas()
+                }
+                QQC.Button {
+                    objectName: "turnLeft"
+                    text: Tr.s("IDS_LABEL_FLIP_90_ANTI_CLOCKWISE", "90 anti-clockwise")
+                    onClicked: { host.rotateCanvas(false, false, 270); dialog.refresh() }
+                }
+                QQC.Button {
+                    objectName: "turnRight"
+                    text: Tr.s("IDS_LABEL_FLIP_90_CLOCKWISE", "90 clockwise")
+                    onClicked: { host.rotateCanvas(false, false, 90); dialog.refresh() }
                 }
             }
         }
-        QQC.Button {
-            objectName: "applyCanvas"
-            text: Tr.s("IDS_MSGBOX_APPLY", "Apply")
-            onClicked: dialog.applyCanvas()
-        }
-
         UiLabel { text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") }
         GridLayout {
             columns: 2
@@ -172,18 +187,6 @@ UiDialog {
             objectName: "applyImage"
             text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") + " " + Tr.s("IDS_MSGBOX_APPLY", "Apply")
             onClicked: dialog.applyImage()
-        }
-        RowLayout {
-            QQC.Button {
-                objectName: "turnLeft"
-                text: Tr.s("IDS_LABEL_FLIP_90_ANTI_CLOCKWISE", "90 anti-clockwise")
-                onClicked: { host.rotateCanvas(false, false, 270); dialog.refresh() }
-            }
-            QQC.Button {
-                objectName: "turnRight"
-                text: Tr.s("IDS_LABEL_FLIP_90_CLOCKWISE", "90 clockwise")
-                onClicked: { host.rotateCanvas(false, false, 90); dialog.refresh() }
-            }
         }
     }
 }

@@ -37,6 +37,28 @@ Rectangle {
             onClicked: if (bar.mainWindow) bar.mainWindow.showFileMenu()
         }
 
+        // The page's geometry: canvas size and turns, crop, and the warps where offered.
+        Repeater {
+            model: [
+                { key: "canvas", text: Tr.s("IDS_IMAGE_ADJUST_CANVAS_SIZE", "Canvas size") },
+                { key: "crop", text: Tr.s("IDS_IMAGE_CUT_CANVAS", "Crop") },
+                { key: "warp", text: Tr.s("IDS_WARP", "Warp") },
+                { key: "control_warp", text: Tr.s("IDS_CONTROL_WARP", "control warp") }
+            ]
+            delegate: UiButton {
+                objectName: modelData.key + "PanelButton"
+                Layout.alignment: Qt.AlignVCenter
+                kind: "flat"
+                text: modelData.text
+                visible: modelData.key.indexOf("warp") < 0
+                         || (bar.mainWindow !== null && (bar.mainWindow.isSupportFunction(modelData.key)
+                                                         || (modelData.key === "warp"
+                                                             && bar.mainWindow.isSupportFunction("newFreeWarp"))))
+                Accessible.name: text
+                onClicked: if (bar.mainWindow) bar.mainWindow.openGeometryPanel(modelData.key)
+            }
+        }
+
         QQC.ButtonGroup {
             id: pages
             exclusive: true

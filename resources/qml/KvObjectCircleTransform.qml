@@ -10,6 +10,22 @@ GmicFilterDialog {
     painterName: "fx_circle_transform"
     cardWidth: 400
     cardHeight: 350
+    // Opened at a size of the window's own; where the controls need more, the
+    // panel grows down and to the right, moving left only as far as the
+    // window's edge asks, so its buttons stay in reach.
+    function fitContent() {
+        if (overWindow || !host)
+            return
+        var wider = Math.max(0, Math.ceil(neededWidth + 2 * Theme.pad - width))
+        var taller = Math.max(0, Math.ceil(neededHeight + 2 * Theme.pad - height))
+        if (wider <= 0 && taller <= 0)
+            return
+        var at = host.getQmlDialogPos(pageName)
+        var overflow = Math.max(0, Math.ceil(at.x + width + wider - host.width))
+        host.resizeDialog(pageName, -overflow, 0, wider, taller)
+    }
+    onNeededWidthChanged: Qt.callLater(fitContent)
+    onNeededHeightChanged: Qt.callLater(fitContent)
     controls: [
         { kind: "slider", key: "cx", label: Tr.s("IDS_EFFECT_CENTER_X", "Center x:"), from: 0, to: 100, value: 50, step: 0.1, decimals: 1 },
         { kind: "slider", key: "cy", label: Tr.s("IDS_EFFECT_CENTER_Y", "Center y:"), from: 0, to: 100, value: 50, step: 0.1, decimals: 1 },

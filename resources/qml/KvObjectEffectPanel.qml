@@ -42,6 +42,34 @@ UiDialog {
         list.push(["e-9-8", Tr.s("IDS_EFFECT_GLASS", "Glass"), "Image_Effect_glass&param=15"])
         list.push(["e-c-4", Tr.s("IDS_EFFECT_DOUBLE", "Double"), "Image_Effect_Double&param=3"])
         list.push(["e-c-5", Tr.s("IDS_EFFECT_DIFF", "Difference"), "Image_Effect_Diff&param=15"])
+        // Blur and sharpen with their values, the effects steered on the
+        // canvas, and the G'MIC filters this system has (the others are hidden).
+        var more = [["e-d-1", Tr.s("IDS_EFFECT_BLUR_MORE", "More blur"), "Image_Effect_blurmore&thumbnail=true&radius=2"],
+                    ["e-d-2", Tr.s("IDS_EFFECT_GAUSSIAN_BLUR", "Gaussian blur"),
+                     "Image_Effect_gaussianblur&thumbnail=true&radius=2"],
+                    ["e-d-3", Tr.s("IDS_EFFECT_FOCUS_BLUR", "Focus blur"), "Image_Effect_Focus_Blur&thumbnail=true"],
+                    ["e-d-4", Tr.s("IDS_EFFECT_RADIAL_BLUR", "Radial blur"), "Image_Effect_original"],
+                    ["e-d-5", Tr.s("IDS_EFFECT_LINEAR_BLUR", "Linear blur"), "Image_Effect_original"],
+                    ["e-e-1", Tr.s("IDS_EFFECT_USM_SHARPEN", "Unsharp mask"),
+                     "Image_Effect_USMsharpen&thumbnail=true&radius=50&amount=1&threshold=0"],
+                    ["e-e-2", Tr.s("IDS_EFFECT_EDGE_SHARPEN", "Edge sharpen"),
+                     "Image_Effect_Edgesharpen&thumbnail=true&radius=1"],
+                    ["e-e-3", Tr.s("IDS_EFFECT_MORE_SHARPEN", "More sharpen"),
+                     "Image_Effect_Moresharpen&thumbnail=true&percent=50"],
+                    ["e-h-1", Tr.s("IDS_EFFECT_BRUSH_SMUDGE", "Brush smudge"), "Image_Effect_original"],
+                    ["e-h-2", Tr.s("IDS_EFFECT_COLORED_PENCIL", "Coloured pencil"), "Image_Effect_original"],
+                    ["e-i-1", Tr.s("IDS_MODEL_EFFECT_ADD_NOISE", "add noise"), "Image_Effect_original"],
+                    ["e-i-2", Tr.s("IDS_EFFECT_REDUCE_NOISE", "Reduce noise"), "Image_Effect_original"],
+                    ["e-j-1", Tr.s("IDS_EFFECT_CIRCLE_TRANSFORM", "Circle transform"), "Image_Effect_original"],
+                    ["e-j-2", Tr.s("IDS_EFFECT_STEREOGRAPHIC", "Stereographic projection"), "Image_Effect_original"],
+                    ["e-k-1", Tr.s("IDS_EFFECT_TRICOLOR_POSTER", "Tricolour poster"), "Image_Effect_original"],
+                    ["e-l-1", Tr.s("IDS_EFFECT_HALFTONE", "Halftone"), "Image_Effect_original"],
+                    ["e-l-2", Tr.s("IDS_EFFECT_SQUARE_LATTICE", "Square lattice"), "Image_Effect_original"],
+                    ["e-o-1", Tr.s("IDS_EFFECT_REPAIR_DOCUMENT", "Repair document"), "Image_Effect_original"]]
+        for (var m = 0; m < more.length; ++m) {
+            if (!host || host.isEffectAvailable(more[m][0]))
+                list.push(more[m])
+        }
         list.push(["e-f-1", Tr.s("IDS_EFFECT_WIND", "Wind"), "Image_Effect_Wind&windpower=50&direction=1"])
         list.push(["e-g-1", Tr.s("IDS_EFFECT_SHAKE", "Shake"), "Image_Effect_Shake&xOffset=5&yOffset=5"])
         list.push(["e-o-0", Tr.s("IDS_EFFECT_ORIGINAL", "Original"), "Image_Effect_original"])
@@ -56,6 +84,18 @@ UiDialog {
         if (["e-1", "e-3", "e-6", "e-7", "e-f", "e-g"].indexOf(group) >= 0) {
             host.showDialog("KvObjectSetting.qml", "effectid=" + entryId, false,
                             Theme.w(40), Theme.h(120), Theme.w(600), Theme.h(300), true)
+            return
+        }
+        if (["e-d-1", "e-d-2", "e-e-1", "e-e-2", "e-e-3"].indexOf(entryId) >= 0) {
+            host.doPreviewBlur(entryId)
+            return
+        }
+        if (["e-d-3", "e-d-4", "e-j-1"].indexOf(entryId) >= 0) {
+            host.showSpecialEffectWithAnchorPoint(entryId)
+            return
+        }
+        if (["e-d", "e-h", "e-i", "e-j", "e-k", "e-l", "e-o"].indexOf(group) >= 0) {
+            host.showSpecialEffectDialog(entryId)
             return
         }
         if (group === "e-2")

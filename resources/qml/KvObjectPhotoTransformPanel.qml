@@ -9,13 +9,15 @@ UiDialog {
     id: dialog
 
     pageName: "KvObjectPhotoTransformPanel.qml"
-    title: Tr.s("IDS_CONTROL_WARP", "control warp")
+    title: kind === "warp" ? Tr.s("IDS_WARP", "Warp") : Tr.s("IDS_CONTROL_WARP", "control warp")
     cardWidth: 360
     cardHeight: 240
     autoClose: false
 
     property string kind: "control_warp"
     property bool transformMode: false
+    // The controls show while the panel's warp runs; its end closes the panel.
+    property bool running: false
 
     function clampGrid(text) {
         var value = Math.round(Number(text))
@@ -24,19 +26,33 @@ UiDialog {
 
     onPageDataArrived: {
         kind = param("type") === "warp" ? "warp" : "control_warp"
-        if (typeof warpUIControl !== "undefined" && warpUIControl)
+        if (typeof warpUIControl !== "undefined" && warpUIControl) {
             transformMode = warpUIControl.isControlWarpTransMode()
+            running = warpUIControl.isWarpMode()
+        }
     }
-    onCancelRequested: reject()
+    onCancelRequested: {
+        if (typeof warpUIControl !== "undefined" && warpUIControl && !warpUIControl.checkAndCloseWarp(true, true))
+            return
+        reject()
+    }
 
     Connections {
         target: typeof warpUIControl !== "undefined" ? warpUIControl : null
         ignoreUnknownSignals: true
         function onNotifyControlWarpModeChanged(isTransform) { dialog.transformMode = isTransform }
+        function onNotifyWarpStateChanged(mode, warpState) {
+            if (mode !== (dialog.kind === "warp" ? "freeWarp" : "controlWarp"))
+                return
+            dialog.running = warpState
+            if (!warpState)
+                dialog.reject()
+        }
     }
 
     GridLayout {
         anchors.fill: parent
+        visible: dialog.running
         columns: 2
         columnSpacing: Theme.gapM
         rowSpacing: Theme.gapS

@@ -13,6 +13,22 @@ UiDialog {
     title: Tr.s("IDS_MODEL_EFFECT_FOCUSBLUR", "Focus blur")
     cardWidth: 420
     cardHeight: 540
+    // Opened at a size of the window's own; where the controls need more, the
+    // panel grows down and to the right, moving left only as far as the
+    // window's edge asks, so its buttons stay in reach.
+    function fitContent() {
+        if (overWindow || !host)
+            return
+        var wider = Math.max(0, Math.ceil(neededWidth + 2 * Theme.pad - width))
+        var taller = Math.max(0, Math.ceil(neededHeight + 2 * Theme.pad - height))
+        if (wider <= 0 && taller <= 0)
+            return
+        var at = host.getQmlDialogPos(pageName)
+        var overflow = Math.max(0, Math.ceil(at.x + width + wider - host.width))
+        host.resizeDialog(pageName, -overflow, 0, wider, taller)
+    }
+    onNeededWidthChanged: Qt.callLater(fitContent)
+    onNeededHeightChanged: Qt.callLater(fitContent)
     autoClose: false
     initialFocusItem: shape
 

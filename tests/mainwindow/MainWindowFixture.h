@@ -180,5 +180,20 @@ inline bool startPictureWindow(IFramework *&framework, IKvCallback *callback, CK
            && openPictureInActiveWindow(window, folder.file(QStringLiteral("a.png")), QColor(240, 240, 240));
 }
 
+// The first item under `root` (itself included, depth first) with the object
+// name `name`; null where none has it or `root` is null.
+inline QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace mwtest
 

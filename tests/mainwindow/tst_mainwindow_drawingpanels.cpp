@@ -24,16 +24,7 @@
 
 namespace pentest {
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using mwtest::findItem;
 
 QByteArray pngBytes(const QColor &colour, int w, int h)
 {

@@ -15,6 +15,7 @@
 #include <framework/ToolParamBlock.h>
 
 #include <QKeyEvent>
+#include <QQuickWidget>
 #include <QProcess>
 #include <QTransform>
 #include <kvobjects/ImageObject.h>
@@ -345,6 +346,42 @@ private slots:
         QVERIFY(!m_warp->isWarpMode());
         QVERIFY(m_window->doSelectDeformTool(QStringLiteral("control_warp")));
         QVERIFY(m_warp->isControlWarp());
+    }
+
+    // The header bar's entries: canvas size and crop open their panels (the
+    // crop also shows the cutter); the warps open theirs only where offered,
+    // and the warp's end closes its panel.
+    void headerEntriesOpenPanels()
+    {
+        const auto shown = [this](const char *page) {
+            QQuickWidget *view = m_window->dialogView(QLatin1String(page));
+            return view && !view->isHidden();
+        };
+        QVERIFY(m_window->openGeometryPanel(QStringLiteral("canvas")));
+        QVERIFY(shown("KvCanvasAdjustProcessPanel.qml"));
+        m_window->closeDialog(QString());
+        QVERIFY(m_window->openGeometryPanel(QStringLiteral("crop")));
+        QVERIFY(shown("KvCanvasCuttingProcessPanel.qml"));
+        QVERIFY(m_framework->getCurrentDocument()->getCurrentPage()->isCutterVisible());
+        m_window->doSetCutterVisable(false);
+        m_window->closeDialog(QString());
+        m_framework->getCurrentDocument()->getCurrentPage()->selectObject(m_picture);
+
+        QVERIFY(!m_window->openGeometryPanel(QStringLiteral("control_warp")));
+        QVERIFY(!m_warp->isWarpMode());
+        QVERIFY(!m_window->openGeometryPanel(QStringLiteral("unknown")));
+        qputenv("VMC_ENABLE_FUNCTIONS", "warp,control_warp");
+        const auto restore = qScopeGuard([] { qunsetenv("VMC_ENABLE_FUNCTIONS"); });
+        QVERIFY(m_window->openGeometryPanel(QStringLiteral("control_warp")));
+        QVERIFY(m_warp->isControlWarp());
+        QVERIFY(shown("KvObjectPhotoTransformPanel.qml"));
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(!m_warp->isWarpMode());
+        QTRY_VERIFY(!shown("KvObjectPhotoTransformPanel.qml"));
+        QVERIFY(m_window->openGeometryPanel(QStringLiteral("warp")));
+        QVERIFY(m_warp->isFreeWarp());
+        QCOMPARE(tools()->getToolType(), int(CZoToolController::DEFORM));
     }
 
     // Starting needs one shown picture; two selected or none refuse quietly.

@@ -22,16 +22,7 @@
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using mwtest::findItem;
 
 QQuickItem *findButton(QQuickItem *item, const QString &text)
 {

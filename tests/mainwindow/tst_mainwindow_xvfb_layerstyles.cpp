@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "canvas/KVGraphicsView.h"
 #include "app/KVCallback.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVTranslator.h"

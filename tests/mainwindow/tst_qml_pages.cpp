@@ -200,6 +200,7 @@ private slots:
         QTest::newRow("add noise") << "KvObjectAddNoise.qml" << "" << true << true;
         QTest::newRow("radial blur") << "KvObjectRadialBlur.qml" << "" << false << true;
         QTest::newRow("focus blur") << "KvObjectSettingEffectFocusBlur.qml" << "" << false << true;
+        QTest::newRow("blur preview, unsharp mask") << "KvObjectBlurPreview.qml" << "eid=e-e-1&imgWidth=800&imgHeight=600" << true << true;
         QTest::newRow("linear blur") << "KvObjectLinearBlur.qml" << "" << true << true;
         QTest::newRow("colored pencil") << "KvObjectColoredPencil.qml" << "" << true << true;
         QTest::newRow("tricolor poster") << "KvObjectTricolorPoster.qml" << "" << true << true;

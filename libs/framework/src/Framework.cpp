@@ -6,6 +6,9 @@
 #include "framework/BaseObject.h"
 #include "framework/IDocument.h"
 #include "framework/IFrameworkNotify.h"
+#include "framework/IKvPage.h"
+#include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
 #include "framework/IKvCallback.h"
 #include "framework/UndoRedo.h"
 
@@ -434,7 +437,19 @@ QString CFramework::getGlobalParam(const QString &key)
 
 void CFramework::setGlobalParam(const QString &key, const QString &value)
 {
+    const QString before = m_tools.globalParams.value(key);
     m_tools.globalParams.insert(key, value);
+    // The free-warp grid closing: the pictures that showed it keep their bend.
+    if (key == QLatin1String(GlobalParam::WarpState) && before == QLatin1String("show") && value != before) {
+        for (IDocument *document : documents()) {
+            for (IKvPage *page : document->pages()) {
+                for (CKVRootObject *obj : page->getAllObjects()) {
+                    if (obj->GetType() == OT_IMAGE)
+                        obj->execCommand(QStringLiteral("free_warp_closed"));
+                }
+            }
+        }
+    }
 }
 
 QVariantMap CFramework::getToolParams()

@@ -242,6 +242,118 @@ bool gaussianBlur(QImage &image, double sigma, const Control &control)
     return true;
 }
 
+bool gaussianBlurMixed(QImage &image, double sigma, const std::function<void(int, quint8 *)> &weights,
+                       const Control &control)
+{
+    if (image.isNull() || !std::isfinite(sigma) || sigma <= 0.0 || sigma > kMaxSigma || !weights)
+        return false;
+    const int radius = std::min(kMaxRadius, int(std::ceil(3.0 * sigma)));
+    const std::vector<qint32> taps = gaussianWeights(sigma, radius);
+    QImage work = blurInput(image);
+    const int w = work.width();
+    const int h = work.height();
+    // The weights first: they tell which rows and which spans need the blur.
+    std::vector<quint8> mix(size_t(w) * size_t(h));
+    std::vector<int> firstX(size_t(h), w), lastX(size_t(h), -1);
+    if (!forRows(h, control, [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                quint8 *row = mix.data() + size_t(y) * size_t(w);
+                weights(y, row);
+                int a = 0, b = w - 1;
+                while (a < w && row[a] == 0)
+                    ++a;
+                while (b >= a && row[b] == 0)
+                    --b;
+                firstX[size_t(y)] = a;
+                lastX[size_t(y)] = b;
+            }
+        }, 0, 10))
+        return false;
+    // The columns a row's blur reads: the union of the spans of the rows within reach.
+    std::vector<int> needFirst(size_t(h), w), needLast(size_t(h), -1);
+    for (int y = 0; y < h; ++y) {
+        if (lastX[size_t(y)] < firstX[size_t(y)])
+            continue;
+        for (int k = std::max(0, y - radius); k <= std::min(h - 1, y + radius); ++k) {
+            needFirst[size_t(k)] = std::min(needFirst[size_t(k)], firstX[size_t(y)]);
+            needLast[size_t(k)] = std::max(needLast[size_t(k)], lastX[size_t(y)]);
+        }
+    }
+    // The result is written once: rows without weight copied, the others mixed.
+    QImage result(work.size(), work.format());
+    QImage across(work.size(), work.format());
+    if (across.isNull() || result.isNull())
+        return false;
+    // Rows, over the needed span only (each row padded with its edge pixels).
+    if (!forRows(h, control, [&](int first, int last) {
+            std::vector<quint8> padded(size_t(w + 2 * radius) * 4);
+            std::vector<const quint8 *> left(size_t(std::max(radius, 1)));
+            std::vector<const quint8 *> right(size_t(std::max(radius, 1)));
+            for (int y = first; y < last; ++y) {
+                const int a = needFirst[size_t(y)], b = needLast[size_t(y)];
+                if (b < a)
+                    continue;
+                const auto *in = reinterpret_cast<const quint32 *>(work.constScanLine(y));
+                auto *pad = reinterpret_cast<quint32 *>(padded.data());
+                std::fill(pad, pad + radius, in[0]);
+                std::copy(in, in + w, pad + radius);
+                std::fill(pad + radius + w, pad + 2 * radius + w, in[w - 1]);
+                const quint8 *centre = padded.data() + size_t(radius + a) * 4;
+                for (int k = 1; k <= radius; ++k) {
+                    left[size_t(k - 1)] = centre - 4 * k;
+                    right[size_t(k - 1)] = centre + 4 * k;
+                }
+                convolveSymmetric(centre, left.data(), right.data(), taps.data(), radius, (b - a + 1) * 4,
+                                  across.scanLine(y) + size_t(a) * 4);
+            }
+        }, 10, 50))
+        return false;
+    // Columns over the row's own span, mixed straight into the picture.
+    const bool done = forRows(h, control, [&](int first, int last) {
+        std::vector<const quint8 *> up(size_t(std::max(radius, 1)));
+        std::vector<const quint8 *> down(size_t(std::max(radius, 1)));
+        std::vector<quint32> blurred(static_cast<size_t>(w));
+        for (int y = first; y < last; ++y) {
+            const int a = firstX[size_t(y)], b = lastX[size_t(y)];
+            const auto *in = reinterpret_cast<const quint32 *>(work.constScanLine(y));
+            auto *out = reinterpret_cast<quint32 *>(result.scanLine(y));
+            if (b < a) {
+                std::copy(in, in + w, out);
+                continue;
+            }
+            std::copy(in, in + a, out);
+            std::copy(in + b + 1, in + w, out + b + 1);
+            const size_t offset = size_t(a) * 4;
+            for (int k = 1; k <= radius; ++k) {
+                up[size_t(k - 1)] = across.constScanLine(std::max(0, y - k)) + offset;
+                down[size_t(k - 1)] = across.constScanLine(std::min(h - 1, y + k)) + offset;
+            }
+            convolveSymmetric(across.constScanLine(y) + offset, up.data(), down.data(), taps.data(), radius,
+                              (b - a + 1) * 4, reinterpret_cast<quint8 *>(blurred.data()));
+            const quint8 *k = mix.data() + size_t(y) * size_t(w);
+            for (int x = a; x <= b; ++x) {
+                const quint32 f8 = k[x];
+                const quint32 sharp = in[x];
+                const quint32 soft = blurred[size_t(x - a)];
+                if (f8 == 0 || f8 == 255) {
+                    out[x] = f8 ? soft : sharp;
+                    continue;
+                }
+                // 0..255 to 0..256; two channels at a time.
+                const quint32 f = f8 + (f8 >> 7), g = 256 - f;
+                const quint32 rb = ((sharp & 0x00FF00FFu) * g + (soft & 0x00FF00FFu) * f + 0x00800080u) >> 8;
+                const quint32 ag = (((sharp >> 8) & 0x00FF00FFu) * g + ((soft >> 8) & 0x00FF00FFu) * f
+                                    + 0x00800080u) >> 8;
+                out[x] = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
+            }
+        }
+    }, 50, 100);
+    if (!done)
+        return false;
+    image = blurOutput(result, image.format());
+    return true;
+}
+
 bool boxBlur(QImage &image, int radius, int passes, const Control &control)
 {
     if (image.isNull() || radius < 1 || radius > kMaxRadius || passes < 1 || passes > 5)

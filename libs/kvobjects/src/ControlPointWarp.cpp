@@ -116,7 +116,9 @@ bool apply(QImage &image, const QList<QPointF> &from, const QList<QPointF> &to, 
     if (!ImageKernels::forRows(gh, control, [&](int first, int last) {
             for (int gy = first; gy < last; ++gy) {
                 for (int gx = 0; gx < gw; ++gx)
-                    grid[size_t(gy) * gw + gx] = sourceOf(from, to, QPointF(gx * kStep, gy * kStep));
+                    // Pixel centres map to pixel centres; the grid holds sample positions.
+                    grid[size_t(gy) * gw + gx] =
+                        sourceOf(from, to, QPointF(gx * kStep + 0.5, gy * kStep + 0.5)) - QPointF(0.5, 0.5);
             }
         }, 0, 10))
         return false;

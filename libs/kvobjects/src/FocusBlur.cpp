@@ -1,5 +1,6 @@
-// The focus blur: one Gaussian of the whole picture mixed back by the
-// distance from the focus point, measured in the region's shape.
+// The focus blur: a Gaussian mixed into the picture by the distance from
+// the focus point, measured in the region's shape; the sharp middle is
+// never blurred.
 
 #include "FocusBlur.h"
 
@@ -78,6 +79,44 @@ double weight(const Geometry &g, int shape, double px, double py)
     return g.curve[size_t(t * kCurveSteps + 0.5)];
 }
 
+// The weights of row y as 0..255, stepping along the row in the region's axes.
+void weightRow(const Geometry &g, int shape, int y, int w, quint8 *row)
+{
+    const float inverseA = g.a > 0 ? float(1.0 / g.a) : 0.0f, inverseB = g.b > 0 ? float(1.0 / g.b) : 0.0f;
+    if (!(g.a > 0) || !(g.b > 0)) {
+        // A region with a side of 0: the exact path.
+        for (int x = 0; x < w; ++x)
+            row[x] = quint8(weight(g, shape, x + 0.5, y + 0.5) * 255.0 + 0.5);
+        return;
+    }
+    const double dy = y + 0.5 - g.cy;
+    const double u0 = (0.5 - g.cx) * g.cosA + dy * g.sinA;
+    const double v0 = -(0.5 - g.cx) * g.sinA + dy * g.cosA;
+    const float soft = float(g.soft);
+    const float span = g.soft < 1.0 ? float(1.0 / (1.0 - g.soft)) : 0.0f;
+    const float *curve = g.curve.data();
+    for (int x = 0; x < w; ++x) {
+        const float nu = std::abs(float(u0 + x * g.cosA)) * inverseA;
+        const float nv = std::abs(float(v0 - x * g.sinA)) * inverseB;
+        float d;
+        switch (shape) {
+        case 0: d = std::sqrt(nu * nu + nv * nv); break;
+        case 1: d = std::max(nu, nv); break;
+        case 2: d = nu + nv; break;
+        case 3: d = nv; break;
+        default: d = nu; break;
+        }
+        if (!(d > soft)) {
+            row[x] = 0;
+        } else if (d >= 1.0f || soft >= 1.0f) {
+            row[x] = 255;
+        } else {
+            const float t = (d - soft) * span;
+            row[x] = quint8(curve[int(t * kCurveSteps + 0.5f)] * 255.0f + 0.5f);
+        }
+    }
+}
+
 } // namespace
 
 double weightAt(const FocusBlurRegion &region, int w, int h, double px, double py)
@@ -94,44 +133,12 @@ bool apply(QImage &image, const FocusBlurRegion &region, const ImageKernels::Con
     const double sigma = FocusBlurRegion::sigmaOf(region.blurRadius);
     if (sigma > ImageKernels::kMaxSigma)
         return false;
-    const QImage::Format format = image.format();
-    QImage sharp = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage blurred = sharp;
-    ImageKernels::Control blurControl = control;
-    blurControl.progress = nullptr;
-    if (!ImageKernels::gaussianBlur(blurred, sigma, blurControl))
-        return false;
-    blurred = blurred.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    sharp.bits(); // own the pixels before the rows are written in parallel
-    const Geometry g = geometryOf(region, sharp.width(), sharp.height());
-    const int w = sharp.width();
-    ImageKernels::Control mixControl = control;
-    const bool done = ImageKernels::forRows(sharp.height(), mixControl, [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            QRgb *out = reinterpret_cast<QRgb *>(sharp.scanLine(y));
-            const QRgb *soft = reinterpret_cast<const QRgb *>(blurred.constScanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const double k = weight(g, region.shape, x + 0.5, y + 0.5);
-                if (k <= 0)
-                    continue;
-                if (k >= 1) {
-                    out[x] = soft[x];
-                    continue;
-                }
-                const int f = int(k * 256.0 + 0.5);
-                auto mix = [f](QRgb a, QRgb b, int shift) {
-                    const int u = int((a >> shift) & 0xFF), v = int((b >> shift) & 0xFF);
-                    return quint32((u * (256 - f) + v * f + 128) >> 8) << shift;
-                };
-                out[x] = mix(out[x], soft[x], 24) | mix(out[x], soft[x], 16) | mix(out[x], soft[x], 8)
-                         | mix(out[x], soft[x], 0);
-            }
-        }
-    });
-    if (!done)
-        return false;
-    image = sharp.convertToFormat(format);
-    return true;
+    // One pass: the Gaussian is computed only where the weight asks for it
+    // and mixed straight into the picture.
+    const Geometry g = geometryOf(region, image.width(), image.height());
+    const int w = image.width();
+    return ImageKernels::gaussianBlurMixed(image, sigma, [&](int y, quint8 *row) { weightRow(g, region.shape, y, w, row); },
+                                           control);
 }
 
 } // namespace FocusBlur

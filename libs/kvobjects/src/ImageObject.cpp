@@ -197,7 +197,7 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
         painter->restore();
         return;
     }
-    if (drawPerspectiveWarp(painter))
+    if (drawPerspectiveWarp(painter) || drawFreeWarp(painter))
         return;
     // A previewed effect is shown in place of the pixels.
     const QImage &shown = d->effects.shownPreview.isNull() ? d->current : d->effects.shownPreview;
@@ -207,8 +207,10 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, m_objRect.size() != QSizeF(shown.size()));
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
-    if (!isPaintIntoImage())
+    if (!isPaintIntoImage()) {
         drawEffectHandles(painter);
+        drawControlPoints(painter);
+    }
 }
 
 bool CImageObject::GetSpecialProperty(int id, QDataStream &stream)

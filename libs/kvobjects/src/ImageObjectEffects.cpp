@@ -118,6 +118,8 @@ QVariant CImageObject::execCommand(const QString &name, const QVariantList &args
         d->effects.stop.store(args.isEmpty() || args.first().toBool());
         return true;
     }
+    if (name == QLatin1String("free_warp_closed"))
+        return endFreeWarp();
     if (name == QLatin1String("imgprocessrunning"))
         return d->effects.computing.load() > 0;
     return CBaseObject::execCommand(name, args);

@@ -297,18 +297,18 @@ bool CImageObject::perspectiveMouse(QGraphicsSceneMouseEvent *event)
 
 void CImageObject::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!perspectiveMouse(event) && !effectHandleMouse(event))
+    if (!perspectiveMouse(event) && !warpMouse(event) && !effectHandleMouse(event))
         CBaseObject::mousePressEvent(event);
 }
 
 void CImageObject::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!perspectiveMouse(event) && !effectHandleMouse(event))
+    if (!perspectiveMouse(event) && !warpMouse(event) && !effectHandleMouse(event))
         CBaseObject::mouseMoveEvent(event);
 }
 
 void CImageObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (!perspectiveMouse(event) && !effectHandleMouse(event))
+    if (!perspectiveMouse(event) && !warpMouse(event) && !effectHandleMouse(event))
         CBaseObject::mouseReleaseEvent(event);
 }

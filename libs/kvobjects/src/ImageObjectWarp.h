@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QPointF>
 #include <QVector>
 
 // A picture's perspective warp while it runs: the four corners the picture's
@@ -19,6 +20,22 @@ struct PerspectiveWarpState
     QImage preview;
 
     bool active() const { return step != 0; }
+};
+
+// A picture's free (grid) warp while the grid is shown: the grid, where its
+// nodes went, the node being dragged, and the bent pixels shown meanwhile
+// (of a smaller copy of a large picture).
+struct FreeWarpState
+{
+    bool on = false;
+    int rows = 0;
+    int columns = 0;
+    QVector<QPointF> nodes;
+    int dragNode = -1;
+    bool changed = false;
+    QImage proxy;
+    double proxyScale = 1.0;
+    QImage preview;
 };
 
 namespace PerspectiveWarp {

@@ -68,6 +68,7 @@ struct CImageObject::Private final : IPictureReceiver
     QByteArray sourcePng;        // the PNG file the source pixels were read from unchanged
     ImageEffectState effects;
     PerspectiveWarpState perspective;
+    FreeWarpState freeWarp;
 
     // Painting: the part of the item a view asks for (null: all of it), and
     // whether the object is going away (a stroke then leaves no undo step).

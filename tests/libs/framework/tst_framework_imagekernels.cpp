@@ -312,6 +312,36 @@ private slots:
     }
 
     // ImageMagick computes negate and roll exactly, and its blur within one level.
+    void blurMixedByWeight_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("no weight keeps every pixel") << 0;
+        QTest::newRow("full weight is the Gaussian") << 255;
+        QTest::newRow("a weight only in one corner") << -1;
+    }
+
+    // The mixed blur is the Gaussian where the weight is full and the
+    // picture itself where it is 0, in the picture's own format.
+    void blurMixedByWeight()
+    {
+        QFETCH(int, level);
+        const QImage picture = photoLike(61, 47).convertToFormat(QImage::Format_ARGB32);
+        QImage blurred = picture;
+        QVERIFY(ImageKernels::gaussianBlur(blurred, 2.5));
+        QImage mixed = picture;
+        QVERIFY(ImageKernels::gaussianBlurMixed(mixed, 2.5, [level](int y, quint8 *row) {
+            for (int x = 0; x < 61; ++x)
+                row[x] = quint8(level >= 0 ? level : (x >= 40 && y >= 30 ? 255 : 0));
+        }));
+        QCOMPARE(mixed.format(), picture.format());
+        for (int y = 0; y < 47; ++y) {
+            for (int x = 0; x < 61; ++x) {
+                const bool soft = level == 255 || (level < 0 && x >= 40 && y >= 30);
+                QCOMPARE(mixed.pixel(x, y), (soft ? blurred : picture).pixel(x, y));
+            }
+        }
+    }
+
     void matchesImageMagick_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -125,6 +125,14 @@ FRAMEWORK_EXPORT bool applyMask(QImage &image, const QImage &mask, bool negative
 // taps out to ceil(3 sigma), edges extended.
 FRAMEWORK_EXPORT bool gaussianBlur(QImage &image, double sigma, const Control &control = Control());
 // Separable box of radius 1..kMaxRadius, `passes` times (three come close to a Gaussian).
+// The Gaussian of sigma mixed into the picture by a weight per pixel:
+// `weights(y, row)` fills row[x] for x in [0, width) with 0 (the pixel stays)
+// to 255 (the blurred pixel takes its place). Rows and spans of weight 0 are
+// not blurred at all; the result is written into `image` in place, in its own
+// format where that is RGB32 or premultiplied ARGB32.
+FRAMEWORK_EXPORT bool gaussianBlurMixed(QImage &image, double sigma,
+                                        const std::function<void(int y, quint8 *row)> &weights,
+                                        const Control &control = Control());
 FRAMEWORK_EXPORT bool boxBlur(QImage &image, int radius, int passes = 1, const Control &control = Control());
 // image + amount * (image - blurred) where the difference exceeds `threshold`.
 FRAMEWORK_EXPORT bool unsharpMask(QImage &image, double sigma, double amount, int threshold,

@@ -100,6 +100,15 @@ public:
     bool isPerspectiveWarpRunning() const;
     // Where the picture's corners go, in picture pixels (empty when no warp runs).
     QPolygonF perspectiveCorners() const;
+    // The free warp (while the framework's "warp_state" is "show") and the
+    // control points (while "control_warp_state" is "show") of a selected
+    // picture: the grid and the points are drawn on it and dragged; the free
+    // warp's bend becomes one undo step of the page when the grid closes
+    // (execCommand "free_warp_closed"), the control points live in the
+    // framework's tool-parameter block and report through notifications 309/310.
+    bool isFreeWarpShown() const;
+    QVector<QPointF> freeWarpNodes() const;
+    int HitTestHandle(const QPointF &itemPos) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
@@ -129,6 +138,15 @@ private:
     int perspectiveCornerAt(const QPointF &itemPos);
     // True when the warp took the event.
     bool perspectiveMouse(QGraphicsSceneMouseEvent *event);
+    // The free warp and the control points (ImageObjectGridWarp.cpp).
+    bool syncFreeWarp();
+    void updateFreeWarpPreview();
+    bool drawFreeWarp(QPainter *painter);
+    void drawControlPoints(QPainter *painter);
+    int freeWarpNodeAt(const QPointF &itemPos);
+    int controlPointAt(const QPointF &itemPos);
+    bool warpMouse(QGraphicsSceneMouseEvent *event);
+    bool endFreeWarp();
     // The on-canvas editors of focus blur and the G'MIC painter (ImageObjectEffectHandles.cpp).
     void drawEffectHandles(QPainter *painter);
     bool effectHandleMouse(QGraphicsSceneMouseEvent *event);
