@@ -367,7 +367,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(QStringLiteral("fileRecordsMoreModel"),
                                     records ? records->getRecordsMoreModel() : nullptr);
     }
-    if (qmlName == QLatin1String("KvTextFontReplaceManage.qml"))
+    if (qmlName == QLatin1String("KvTextFontReplaceManage.qml") || qmlName == QLatin1String("KvTextPanel.qml"))
         CTextFontHelper::instance()->initQmlContext(context);
     if (qmlName == QLatin1String("KvRawImageOpen.qml")) {
         context->setContextProperty(QStringLiteral("rawReader"), rawReader());

@@ -11,6 +11,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -22,10 +23,44 @@
 #include <QTransform>
 #include <QLoggingCategory>
 #include <QtEndian>
+#include <QUndoCommand>
 
 Q_LOGGING_CATEGORY(lcTextHelper, "vmc.objects.text")
 
 namespace {
+
+// A confirmed text-panel change: the values of the changed keys before and
+// after. The text is held by its page and key, so a step outliving it does
+// nothing.
+class TextParamStep : public QUndoCommand
+{
+public:
+    TextParamStep(IKvPage *page, const QString &key, QVariantMap before, QVariantMap after)
+        : m_page(page), m_key(key), m_before(std::move(before)), m_after(std::move(after))
+    {
+        setText(QStringLiteral("text parameters"));
+    }
+    void undo() override { apply(m_before); }
+    void redo() override
+    {
+        // Pushed after the change was made.
+        if (m_done)
+            apply(m_after);
+        m_done = true;
+    }
+
+private:
+    void apply(const QVariantMap &values)
+    {
+        if (CKVRootObject *text = m_page ? m_page->findObjectByKey(m_key) : nullptr)
+            text->setAllAttributes(values, false);
+    }
+    IKvPage *m_page;
+    QString m_key;
+    QVariantMap m_before;
+    QVariantMap m_after;
+    bool m_done = false;
+};
 
 bool isText(CKVRootObject *obj)
 {
@@ -106,7 +141,26 @@ bool CTextFontHelper::applyTextParam(const QVariantMap &params, const QString &a
             return false;
         }
     }
-    obj->setAllAttributes(params, final);
+    if (!final) {
+        obj->setAllAttributes(params, false);
+        return true;
+    }
+    // A confirmed change is one step the user can undo, back to the state the
+    // edit began from ("startview") or, without one, to the state before it.
+    obj->SetSpecialProperty(SP_TEXT_115, QByteArray(), false);
+    QVariantMap current;
+    obj->getAllAttributes(current);
+    QVariantMap before;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (current.contains(it.key()))
+            before.insert(it.key(), current.value(it.key()));
+    }
+    if (!obj->setAllAttributes(params, true))
+        return true;
+    IKvPage *page = obj->getBelongPage();
+    CUndoRedo *undo = CUndoRedo::GetInstance();
+    if (page && !before.isEmpty() && !undo->isUndoRedoRunning())
+        undo->push(new TextParamStep(page, obj->getObjectKey(), before, params));
     return true;
 }
 

@@ -62,7 +62,7 @@ UiDialog {
         if (!host || loading)
             return
         host.setArtTextParam(map, false)
-        host.setUserOperRecord({ "arttextparam": map })
+        host.userOperRecord = { "arttextparam": map }
     }
 
     onPageDataArrived: reload()

@@ -17,9 +17,9 @@ ColumnLayout {
     visible: mainWindow !== null && mainWindow.selectObjCount > 0 && (isText || isArtText)
 
     // Over the whole window, where the card has room at any screen size.
-    function open(page) {
+    function open(page, data) {
         if (mainWindow)
-            mainWindow.doShowDialog(page, "", false, 0, 0, 0, 0, true)
+            mainWindow.doShowDialog(page, data === undefined ? "" : data, false, 0, 0, 0, 0, true)
     }
 
     Connections {
@@ -30,6 +30,11 @@ ColumnLayout {
     Flow {
         Layout.fillWidth: true
         spacing: Theme.gapS
+        UiButton {
+            objectName: "openTextPanel"
+            text: Tr.s("IDS_TEXT_FONT", "Font")
+            onClicked: actions.open("KvTextPanel.qml", actions.isArtText ? "kind=arttext" : "kind=text")
+        }
         UiButton {
             objectName: "openArtTextPanel"
             visible: actions.isArtText

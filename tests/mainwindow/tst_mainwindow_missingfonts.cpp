@@ -295,6 +295,62 @@ private slots:
         QVERIFY(m_window->getNotFoundFonts().isEmpty());
     }
 
+    // The text panel's font list narrows as the user types, a chosen family
+    // is applied, and a size change of a text in a missing family asks for a
+    // replacement instead of changing it.
+    void textPanel()
+    {
+        CObjectListModel *model = CTextFontHelper::instance()->fontModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model->length() > 0 && !CFontDatabase::instance()->isScanning(), 60000);
+        CKVRootObject *fine = addText(QStringLiteral("fine"), kDejaVu);
+        m_window->getCurrentPage()->selectObject(fine);
+        QTRY_COMPARE(m_window->getSelectedObject(), fine);
+        const QString page = QStringLiteral("KvTextPanel.qml");
+        m_window->showDialog(page, QStringLiteral("kind=text"), true, 0, 0, m_window->width(), m_window->height(), true);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view && view->rootObject());
+        QQuickItem *root = view->rootObject();
+        auto *list = root->findChild<QQuickItem *>(QStringLiteral("fontList"));
+        auto *search = root->findChild<QQuickItem *>(QStringLiteral("fontSearch"));
+        QVERIFY(list && search);
+        QTRY_COMPARE(list->property("count").toInt(), model->length());
+        search->setProperty("text", QStringLiteral("liber"));
+        QVERIFY(QMetaObject::invokeMethod(search, "textEdited"));
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        QCOMPARE(model->get(1, QStringLiteral("font_name")).toString(), QStringLiteral("Liberation Serif"));
+
+        const int steps = CUndoRedo::GetInstance()->count();
+        QVERIFY(QMetaObject::invokeMethod(root, "chooseFamily", Q_ARG(QVariant, QStringLiteral("Liberation Serif"))));
+        QCOMPARE(familyOf(fine), QStringLiteral("Liberation Serif"));
+        QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
+        CUndoRedo::GetInstance()->undo();
+        QCOMPARE(familyOf(fine), kDejaVu);
+        CUndoRedo::GetInstance()->redo();
+        QCOMPARE(familyOf(fine), QStringLiteral("Liberation Serif"));
+        // The next text starts with it.
+        QCOMPARE(m_window->userOperRecord().value(QStringLiteral("textparam")).toMap().value(QStringLiteral("font_family")),
+                 QVariant(QStringLiteral("Liberation Serif")));
+        m_window->closeDialog(page);
+
+        CKVRootObject *missing = addText(QStringLiteral("missing"), kGone);
+        m_window->getCurrentPage()->selectObject(missing);
+        QTRY_COMPARE(m_window->getSelectedObject(), missing);
+        m_window->showDialog(page, QStringLiteral("kind=text"), true, 0, 0, m_window->width(), m_window->height(), true);
+        view = m_window->dialogView(page);
+        QVERIFY(view && view->rootObject());
+        const QVariant bigger = QVariantMap{{QStringLiteral("font_pointsize"), 40}};
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "send", Q_ARG(QVariant, bigger)));
+        QQuickWidget *asked = m_window->dialogView(QStringLiteral("KvTextFontNotFound.qml"));
+        QVERIFY(asked && asked->rootObject());
+        auto *families = asked->rootObject()->findChild<QQuickItem *>(QStringLiteral("families"));
+        QVERIFY(families);
+        QTRY_COMPARE(families->property("text").toString(), kGone);
+        QVariantMap after;
+        missing->getAllAttributes(after);
+        QCOMPARE(after.value(QStringLiteral("font_pointsize")).toInt(), 20);
+        m_window->closeDialog(page);
+    }
+
     // A text deleted between runs or during one is skipped.
     void deletedText()
     {
