@@ -294,3 +294,13 @@ void CKvAdjustLayerUIControl::updateColorScaleImage(int channelIndex)
     else if (result == CHistogramSet::NoHistogram)
         emit callQmlRefeshImg();
 }
+
+QVariantList CKvAdjustLayerUIControl::colorScalePercentages(int channel, int low, int gamma, int high) const
+{
+    QVariantList shares;
+    for (int share : m_histograms.percentages(channel, low, gamma, high))
+        shares.append(share);
+    while (shares.size() < 4)
+        shares.append(0);
+    return shares;
+}
