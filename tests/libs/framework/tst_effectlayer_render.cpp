@@ -77,6 +77,37 @@ CPageBgProp colourFill(const QColor &colour)
 
 const QString kInvert = QStringLiteral("{\"effecttype\":1007}");
 
+// The test shape in one colour of its own, counting how often it is drawn.
+class CountingShape : public TestShapeObject
+{
+public:
+    QColor colour = Qt::red;
+    int draws = 0;
+
+    void setColour(const QColor &c)
+    {
+        colour = c;
+        update();
+    }
+    void OnQPainterDraw(QPainter *painter) override
+    {
+        ++draws;
+        painter->fillRect(m_objRect, colour);
+    }
+};
+
+// The page as a view shows it: painted into a surface that cannot be read back.
+QImage viewShot(IKvPage *page)
+{
+    QPixmap surface(200, 100);
+    surface.fill(Qt::gray);
+    {
+        QPainter painter(&surface);
+        page->getScene()->render(&painter, QRectF(0, 0, 200, 100), page->getRect());
+    }
+    return surface.toImage();
+}
+
 } // namespace
 
 // The adjustment layers' pixels: the kernels against an independent tool, the
@@ -294,6 +325,56 @@ private slots:
         QCOMPARE(shown.pixelColor(5, 5), QColor(255, 0, 255));
         QCOMPARE(shown.pixelColor(30, 40), QColor(0, 255, 255));
         QCOMPARE(page->thumbnail(100, 50, true).pixelColor(2, 2), QColor(255, 0, 255));
+    }
+
+    // A view's paints draw what lies below the layer again only where something changed:
+    // its colour, its place, the page, or the layer's own parameters.
+    void viewKeepsWhatLiesBelowUntilItChanges()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        auto *shape = new CountingShape;
+        page->addObject(shape, QPointF(20, 60), false, false);
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(0, 255, 255));
+        // Unchanged: the scene draws the shape once, the layer not again.
+        int draws = shape->draws;
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(0, 255, 255));
+        QCOMPARE(shape->draws, draws + 1);
+
+        shape->setColour(Qt::blue);
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(255, 255, 0));
+        shape->setPos(QPointF(100, 60), false);
+        QImage shot = viewShot(page);
+        QCOMPARE(shot.pixelColor(30, 70), QColor(255, 0, 255)); // the green page where it was
+        QCOMPARE(shot.pixelColor(110, 70), QColor(255, 255, 0));
+        QCOMPARE(shot.pixelColor(30, 40), QColor(0, 255, 255)); // the other shape untouched
+
+        // New parameters adjust the kept composite again without drawing it.
+        draws = shape->draws;
+        layer->setOtherParams(QStringLiteral("effectlayer_params"),
+                              QStringLiteral("{\"effecttype\":1011,\"level\":128}"));
+        shot = viewShot(page);
+        QCOMPARE(shape->draws, draws + 1);
+        QCOMPARE(shot.pixelColor(110, 70), QColor(Qt::black));
+        page->setBackground(colourFill(Qt::white));
+        QCOMPARE(viewShot(page).pixelColor(5, 5), QColor(Qt::white));
+        layer->setVisible(false, false);
+        QCOMPARE(viewShot(page).pixelColor(110, 70), QColor(Qt::blue));
+    }
+
+    // The layer list's picture of a layer: what lies below it as the layer shows it.
+    void thumbnailShowsTheAdjustedContent()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        const QImage thumbnail = layer->getPreviewImage(100, 100, true, 0);
+        QCOMPARE(thumbnail.size(), QSize(100, 50));
+        QCOMPARE(thumbnail.pixelColor(2, 2), QColor(255, 0, 255));
+        QCOMPARE(thumbnail.pixelColor(15, 20), QColor(0, 255, 255));
     }
 
     void layerBelowAnObjectLeavesItAlone()
