@@ -9,6 +9,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -70,6 +71,14 @@ CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlCont
     for (const KindName &k : kKinds)
         m_nameCounters.insert(k.kind, 1);
     initQmlContext(context);
+    // An undone or redone step may change the shown layer's parameters: its panel reads them again.
+    connect(CUndoRedo::GetInstance(), &CUndoRedo::indexChanged, this, [this] {
+        CKVRootObject *selected = m_window ? m_window->getSelectedObject() : nullptr;
+        QObject *window = m_window ? m_window->windowWidget() : nullptr;
+        if (selected && selected->GetType() == OT_EFFECTLAYER && window
+            && window->metaObject()->indexOfSignal("notifyEffectLayerParamChanged()") >= 0)
+            QMetaObject::invokeMethod(window, "notifyEffectLayerParamChanged");
+    });
 }
 
 void CKvAdjustLayerUIControl::initQmlContext(QQmlContext *context)

@@ -345,12 +345,15 @@ private slots:
         QQuickItem *slider = nullptr;
         QTRY_VERIFY((slider = findLayerPanelItem(panel, control)));
         const int steps = m_page->undoStack()->count();
+        const double before = slider->property("value").toDouble();
         QVERIFY(QMetaObject::invokeMethod(slider, "userSet", Q_ARG(QVariant, value)));
         QCOMPARE(m_page->undoStack()->count(), steps + 1);
         QVERIFY2(paramsOf(layer).remove(QLatin1Char(' ')).contains(written), qPrintable(paramsOf(layer)));
         QCOMPARE(CEffectLayerParams::kindOf(paramsOf(layer)), kind);
         m_page->undoStack()->undo();
         QVERIFY(!paramsOf(layer).remove(QLatin1Char(' ')).contains(written));
+        // The panel shows the value from before.
+        QTRY_COMPARE(slider->property("value").toDouble(), before);
     }
 
     // The creation list makes the chosen kind and closes.
