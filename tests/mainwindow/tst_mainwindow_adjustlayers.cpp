@@ -82,6 +82,22 @@ public:
     QImage getImageByName(const QString &name, void *out, int outSize) override
     {
         // The automatic threshold follows the 256 counts.
+        if (cmykSource && (name == QLatin1String("original") || name == QLatin1String("original_image"))) {
+            // Not counted by the program: the picture hands out its own arrays.
+            QImage ink(4, 4, QImage::Format_RGB888);
+            ink.fill(Qt::gray);
+            return ink;
+        }
+        if (cmykSource && name == QLatin1String("original_histogram_by_colorspace") && out) {
+            channelsAsked = outSize;
+            // Channel c: 100 pixels at 10 + 40 c.
+            auto *arrays = static_cast<qint32 *>(out);
+            for (int c = 0; c < 5; ++c)
+                arrays[c * 256 + 10 + 40 * c] = 100;
+            QImage marker(1, 1, QImage::Format_ARGB32);
+            marker.fill(Qt::white);
+            return marker;
+        }
         if (name != QLatin1String("original_calDivideValue") || divideValue < 0 || !out || outSize < 1028)
             return CBaseObject::getImageByName(name, out, outSize);
         static_cast<qint32 *>(out)[256] = divideValue;
@@ -93,6 +109,8 @@ public:
     QList<QByteArray> applied;
     QList<int> actions;
     int divideValue = -1;
+    bool cmykSource = false;
+    int channelsAsked = 0;
 };
 
 } // namespace
@@ -575,6 +593,38 @@ private slots:
         QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
         m_window->updateColorLevelPercentage(-3, 400, -2, 900);
         QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+    }
+
+    // A CMYK document's picture supplies its five arrays: the levels dialog and the levels
+    // panel of an adjustment layer draw and share them out channel by channel.
+    void cmykHistogramsComeFromThePicture()
+    {
+        m_document->setColorMode(1);
+        auto *picture = new RecordingPicture;
+        picture->cmykSource = true;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->showColorLevelDialog();
+        QTRY_VERIFY(m_window->dialogView(QStringLiteral("KvColorLevelSetting.qml")));
+        QCOMPARE(picture->channelsAsked, 5);
+        QSignalSpy shares(m_window, &CKVMainWindow::notifyPercentage);
+        m_window->updateColorLevelPercentage(1, 50, 60, 255); // cyan: every pixel at 50
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 100, 0, 0}));
+        m_window->updateColorLevelPercentage(4, 0, 128, 255); // black: every pixel at 170
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 100, 0}));
+        m_window->closeDialog(QStringLiteral("KvColorLevelSetting.qml"));
+
+        auto *layer = new RecordingPicture(OT_EFFECTLAYER);
+        layer->cmykSource = true;
+        m_page->addObject(layer, QPointF(0, 0), false, false);
+        m_page->selectObject(layer, false);
+        QSignalSpy shown(m_adjust, &CKvAdjustLayerUIControl::notifyPreviewImage);
+        m_adjust->initColorScaleImage();
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(m_adjust->histograms().images[2].pixelColor(90, 255), QColor(0, 0, 0)); // magenta bar at 90
+        QCOMPARE(m_adjust->histograms().images[2].pixelColor(91, 255), QColor(96, 96, 96));
+        QCOMPARE(m_adjust->colorScalePercentages(3, 0, 100, 200), (QVariantList{0, 0, 100, 0}));
+        m_document->setColorMode(0);
     }
 
     void histogramScaling()
