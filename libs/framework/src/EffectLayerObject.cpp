@@ -356,6 +356,16 @@ void CEffectLayerObject::OnQPainterDraw(QPainter *painter)
         return;
     const bool readDevice = device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale;
     const bool topLevel = !parentObject();
+    // A tone table changes the pixels where they are, when nothing but the whole rectangle
+    // is to be replaced at full strength.
+    if (readDevice && qFuzzyCompare(painter->opacity(), 1.0)
+        && (!painter->hasClipping() || painter->clipRegion().rectCount() == 1)) {
+        painter->beginNativePainting();
+        const bool done = EffectLayerRender::applyInPlace(*static_cast<QImage *>(device), deviceRect, *m_params);
+        painter->endNativePainting();
+        if (done)
+            return;
+    }
     QImage shown;
     if (readDevice) {
         shown = static_cast<QImage *>(device)->copy(deviceRect).convertToFormat(QImage::Format_ARGB32);
