@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <memory>
+
 using fwtest::TestShapeObject;
 
 namespace {
@@ -329,6 +331,61 @@ private slots:
 
     // A view's paints draw what lies below the layer again only where something changed:
     // its colour, its place, the page, or the layer's own parameters.
+    void inPlaceAgreesWithApply_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::newRow("levels") << QStringLiteral("{\"effecttype\":1000,\"low_input\":[20,0,10,0,0],\"gamma\":[1.3,1,1,0.8,1]}");
+        QTest::newRow("curves") << QStringLiteral("{\"effecttype\":1003,\"curves\":[[[0,0],[128,60],[255,255]]]}");
+        QTest::newRow("brightness") << QStringLiteral("{\"effecttype\":1001,\"bright\":30,\"contrast\":-20}");
+        QTest::newRow("exposure") << QStringLiteral("{\"effecttype\":1013,\"exposure\":0.5,\"gamma\":1.4}");
+        QTest::newRow("posterize") << QStringLiteral("{\"effecttype\":1010,\"level\":3}");
+        QTest::newRow("invert") << kInvert;
+    }
+
+    // Changing a premultiplied picture where it lies gives what adjusting a straight copy
+    // and drawing it back gives, translucent pixels included.
+    void inPlaceAgreesWithApply()
+    {
+        QFETCH(QString, params);
+        std::unique_ptr<CEffectLayerParams> parsed(EffectLayerRender::parse(params));
+        QVERIFY(parsed);
+        QImage straight = samplePhoto();
+        for (int y = 0; y < straight.height(); ++y)
+            for (int x = 0; x < straight.width(); ++x) {
+                const QRgb p = straight.pixel(x, y);
+                straight.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), (x * 13 + y * 7) % 256));
+            }
+        QImage inPlace = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect area(8, 4, 40, 30);
+        QVERIFY(EffectLayerRender::applyInPlace(inPlace, area, *parsed));
+        QImage expected = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage part = expected.copy(area).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(EffectLayerRender::apply(part, *parsed));
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft(), part);
+        }
+        // Compared as stored (premultiplied): a faint pixel's straight colour is coarse, and the
+        // converting route rounds its division a level apart from the exact one.
+        int worst = 0;
+        for (int y = 0; y < inPlace.height(); ++y) {
+            const auto *got = reinterpret_cast<const QRgb *>(inPlace.constScanLine(y));
+            const auto *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < inPlace.width(); ++x) {
+                QCOMPARE(qAlpha(got[x]), qAlpha(want[x]));
+                worst = qMax(worst, qAbs(qRed(got[x]) - qRed(want[x])));
+                worst = qMax(worst, qAbs(qGreen(got[x]) - qGreen(want[x])));
+                worst = qMax(worst, qAbs(qBlue(got[x]) - qBlue(want[x])));
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        // Kinds that are not one table per channel are left to apply().
+        std::unique_ptr<CEffectLayerParams> threshold(
+            EffectLayerRender::parse(QStringLiteral("{\"effecttype\":1011,\"level\":100}")));
+        QVERIFY(!EffectLayerRender::applyInPlace(inPlace, area, *threshold));
+    }
+
     void viewKeepsWhatLiesBelowUntilItChanges()
     {
         fwtest::FrameworkFixture fixture;
