@@ -75,8 +75,10 @@ CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlCont
     connect(CUndoRedo::GetInstance(), &CUndoRedo::indexChanged, this, [this] {
         CKVRootObject *selected = m_window ? m_window->getSelectedObject() : nullptr;
         QObject *window = m_window ? m_window->windowWidget() : nullptr;
-        if (selected && selected->GetType() == OT_EFFECTLAYER && window
-            && window->metaObject()->indexOfSignal("notifyEffectLayerParamChanged()") >= 0)
+        if (!selected || selected->GetType() != OT_EFFECTLAYER)
+            return;
+        m_window->updateLayerThumbnail(selected);
+        if (window && window->metaObject()->indexOfSignal("notifyEffectLayerParamChanged()") >= 0)
             QMetaObject::invokeMethod(window, "notifyEffectLayerParamChanged");
     });
 }
