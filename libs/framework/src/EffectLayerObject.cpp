@@ -1,5 +1,6 @@
 #include "EffectLayerObject.h"
 
+#include "framework/DocumentPictures.h"
 #include "framework/EffectLayerParams.h"
 #include "framework/EffectLayerRender.h"
 #include "framework/IKvPage.h"
@@ -318,6 +319,11 @@ bool CEffectLayerObject::getPreviewImage(QImage &out, int w, int h, bool keepAsp
     const QTransform toDevice = QTransform::fromTranslate(-m_objRect.left(), -m_objRect.top())
                                 * QTransform::fromScale(size.width() / m_objRect.width(),
                                                         size.height() / m_objRect.height());
+    // Pictures still being decoded (a document just opened) are drawn once they are there.
+    if (IKvPage *page = getBelongPage()) {
+        if (CDocumentPictures *pictures = CDocumentPictures::of(page->getDocument()))
+            pictures->awaitPage(page->getGuid());
+    }
     out = renderBelow(QRect(QPoint(0, 0), size), toDevice, !parentObject()).convertToFormat(QImage::Format_ARGB32);
     if (out.isNull() || !EffectLayerRender::apply(out, *m_params))
         out = QImage();
