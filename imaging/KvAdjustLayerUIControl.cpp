@@ -9,6 +9,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -70,6 +71,16 @@ CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlCont
     for (const KindName &k : kKinds)
         m_nameCounters.insert(k.kind, 1);
     initQmlContext(context);
+    // An undone or redone step may change the shown layer's parameters: its panel reads them again.
+    connect(CUndoRedo::GetInstance(), &CUndoRedo::indexChanged, this, [this] {
+        CKVRootObject *selected = m_window ? m_window->getSelectedObject() : nullptr;
+        QObject *window = m_window ? m_window->windowWidget() : nullptr;
+        if (!selected || selected->GetType() != OT_EFFECTLAYER)
+            return;
+        m_window->updateLayerThumbnail(selected);
+        if (window && window->metaObject()->indexOfSignal("notifyEffectLayerParamChanged()") >= 0)
+            QMetaObject::invokeMethod(window, "notifyEffectLayerParamChanged");
+    });
 }
 
 void CKvAdjustLayerUIControl::initQmlContext(QQmlContext *context)
@@ -293,4 +304,14 @@ void CKvAdjustLayerUIControl::updateColorScaleImage(int channelIndex)
         emit notifyPreviewImage();
     else if (result == CHistogramSet::NoHistogram)
         emit callQmlRefeshImg();
+}
+
+QVariantList CKvAdjustLayerUIControl::colorScalePercentages(int channel, int low, int gamma, int high) const
+{
+    QVariantList shares;
+    for (int share : m_histograms.percentages(channel, low, gamma, high))
+        shares.append(share);
+    while (shares.size() < 4)
+        shares.append(0);
+    return shares;
 }

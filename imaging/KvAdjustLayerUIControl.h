@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 class CKVRootObject;
@@ -34,6 +35,9 @@ public:
     Q_INVOKABLE void recordAdjustLayerType(int type) { m_currentType = type; }
     Q_INVOKABLE void initColorScaleImage();
     Q_INVOKABLE void updateColorScaleImage(int channelIndex);
+    // The levels panel's shares of pixels around its input markers, from the counts of
+    // its own histogram (the window's belong to the levels dialog's picture).
+    Q_INVOKABLE QVariantList colorScalePercentages(int channel, int low, int gamma, int high) const;
 
     // 0 unless the object is an adjustment layer, else its "effecttype".
     static int getAdjustLayerType(CKVRootObject *object);

@@ -243,6 +243,7 @@ public:
     Q_INVOKABLE void openObjectPhotoFunc(const QString &funcName);
     bool pushOtherParamCommand(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
                                int kind) override;
+    void updateLayerThumbnail(CKVRootObject *obj) override;
 
     // ---- message boxes (KVMainWindowMessages.cpp) ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons

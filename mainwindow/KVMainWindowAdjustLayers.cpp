@@ -6,6 +6,7 @@
 #include "imaging/channels/KvChannelUIControl.h"
 
 #include "canvas/commands/OtherParamCommand.h"
+#include "document/LayerListController.h"
 #include "util/KVTranslator.h"
 
 #include <framework/KVRootObject.h>
@@ -17,7 +18,14 @@ bool CKVMainWindow::pushOtherParamCommand(CKVRootObject *obj, const QVariantMap 
     if (!obj)
         return false;
     CUndoRedo::GetInstance()->push(new COtherParamCommand(obj, after, before, nullptr, kind));
+    updateLayerThumbnail(obj);
     return true;
+}
+
+void CKVMainWindow::updateLayerThumbnail(CKVRootObject *obj)
+{
+    if (obj && d->layerList)
+        d->layerList->updateLayerItem(obj);
 }
 
 QStringList CKVMainWindow::getChannelNames(bool withGray)

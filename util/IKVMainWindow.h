@@ -167,6 +167,8 @@ public:
         Q_UNUSED(kind)
         return false;
     }
+    // The layer list draws the object's row picture again (its look changed).
+    virtual void updateLayerThumbnail(CKVRootObject *obj) { Q_UNUSED(obj) }
 
 protected:
     ~IKVMainWindow() = default;

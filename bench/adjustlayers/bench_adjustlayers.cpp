@@ -13,7 +13,9 @@
 #include <kvobjects/ImageObject.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -26,6 +28,9 @@
 namespace {
 
 constexpr int kRuns = 3;
+// The peers' times are the difference of two process runs: more runs keep the noise of
+// starting and of the file system out of the smaller figure.
+constexpr int kPeerRuns = 9;
 const QString kLevels = QStringLiteral(
     "{\"effecttype\":1000,\"low_input\":[20,0,0,0,0],\"high_input\":[230,255,255,255,255],\"gamma\":[1.2,1,1,1,1]}");
 const QString kCurves = QStringLiteral("{\"effecttype\":1003,\"curves\":[[[0,0],[128,100],[255,255]],[[0,0],[255,255]],"
@@ -49,7 +54,7 @@ QImage photo(int w, int h)
 double timeTool(const QString &program, const QStringList &arguments)
 {
     double best = -1;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < kPeerRuns; ++i) {
         QProcess process;
         QElapsedTimer timer;
         timer.start();
@@ -92,7 +97,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir temporary;
+    // In memory where the system has it, so the peers' file times stay small and steady.
+    QTemporaryDir temporary(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                ? QStringLiteral("/dev/shm/bench_adjustlayers-XXXXXX")
+                                : QDir::tempPath() + QStringLiteral("/bench_adjustlayers-XXXXXX"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     const auto file = [&folder](const char *name) -> QString { return folder + QLatin1Char('/') + QLatin1String(name); };
     const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));

@@ -189,6 +189,15 @@ ColumnLayout {
             onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjLayerMask.qml", "", false, 0, 0, 320, 240, true)
         }
         UiButton {
+            objectName: "adjustLayerButton"
+            kind: "flat"
+            text: "\u25d0"
+            toolTipText: Tr.s("IDS_ADJUST_LAYER_NEW", "New adjustment layer")
+            Accessible.name: toolTipText
+            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjAdjustLayer.qml", "", false, Theme.w(240), Theme.h(120),
+                                                                         Theme.w(300), Theme.h(560), true)
+        }
+        UiButton {
             objectName: "clipMaskButton"
             kind: "flat"
             text: "\u2193"

@@ -15,6 +15,14 @@ UiPanel {
     // "settings" or "programObject" (the block programs of the selection).
     property string tabId: "settings"
     property bool programLoaded: false
+    // The kind of the selected adjustment layer (0 none, -1 several layers with one among them).
+    property int adjustKind: 0
+
+    Connections {
+        target: panel.mainWindow
+        ignoreUnknownSignals: true
+        function onNotifyClickAdjustLayer(type) { panel.adjustKind = type }
+    }
 
     function showTab(id) {
         tabId = id
@@ -102,6 +110,15 @@ UiPanel {
             objectName: "textActions"
             width: parent.width
         }
+        // The settings of the selected adjustment layer while the select tool is current.
+        KvObjAdjustLayerPanel {
+            id: adjustLayerPanel
+            objectName: "adjustLayerPanel"
+            width: parent.width
+            height: Theme.h(600)
+            kind: panel.adjustKind
+            visible: kind !== 0 && (panel.tools === null || panel.tools.toolType === 0)
+        }
     }
 
     // The effect and filter lists of the selected picture; the brush panel and
@@ -111,6 +128,7 @@ UiPanel {
         spacing: Theme.gapM
         visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
                  && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
+                 && !adjustLayerPanel.visible
         UiButton {
             objectName: "openEffectList"
             text: Tr.s("IDS_EFFECT_TITLE", "Effects")

@@ -35,6 +35,20 @@ namespace {
 
 const QString kParams = QStringLiteral("effectlayer_params");
 
+// An item of the visual tree by object name (rows a Repeater made included).
+QQuickItem *findLayerPanelItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findLayerPanelItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QImage photo()
 {
     QImage image(40, 30, QImage::Format_ARGB32);
@@ -65,8 +79,38 @@ public:
         return true;
     }
 
+    QImage getImageByName(const QString &name, void *out, int outSize) override
+    {
+        // The automatic threshold follows the 256 counts.
+        if (cmykSource && (name == QLatin1String("original") || name == QLatin1String("original_image"))) {
+            // Not counted by the program: the picture hands out its own arrays.
+            QImage ink(4, 4, QImage::Format_RGB888);
+            ink.fill(Qt::gray);
+            return ink;
+        }
+        if (cmykSource && name == QLatin1String("original_histogram_by_colorspace") && out) {
+            channelsAsked = outSize;
+            // Channel c: 100 pixels at 10 + 40 c.
+            auto *arrays = static_cast<qint32 *>(out);
+            for (int c = 0; c < 5; ++c)
+                arrays[c * 256 + 10 + 40 * c] = 100;
+            QImage marker(1, 1, QImage::Format_ARGB32);
+            marker.fill(Qt::white);
+            return marker;
+        }
+        if (name != QLatin1String("original_calDivideValue") || divideValue < 0 || !out || outSize < 1028)
+            return CBaseObject::getImageByName(name, out, outSize);
+        static_cast<qint32 *>(out)[256] = divideValue;
+        QImage marker(1, 1, QImage::Format_ARGB32);
+        marker.fill(Qt::white);
+        return marker;
+    }
+
     QList<QByteArray> applied;
     QList<int> actions;
+    int divideValue = -1;
+    bool cmykSource = false;
+    int channelsAsked = 0;
 };
 
 } // namespace
@@ -282,6 +326,72 @@ private slots:
             QCOMPARE(m_adjust->lastWarning(), before);
     }
 
+    void panelEditsTheSelectedLayer_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("brightness") << int(ELT_BRIGHTNESS_CONTRAST) << "bright" << 40.0 << "\"bright\":40";
+        QTest::newRow("posterize") << int(ELT_POSTERIZE) << "level" << 9.0 << "\"level\":9";
+        QTest::newRow("exposure gamma") << int(ELT_EXPOSURE) << "gamma" << 1.5 << "\"gamma\":1.5";
+        QTest::newRow("black and white, blue") << int(ELT_BLACK_WHITE) << "weight_black" << 120.0 << "\"black\":120";
+        QTest::newRow("threshold") << int(ELT_THRESHOLD) << "level" << 200.0 << "\"level\":200";
+        QTest::newRow("levels, black point") << int(ELT_LEVELS) << "low_input" << 30.0 << "\"low_input\":[30,";
+        QTest::newRow("hue") << int(ELT_HUE_SATURATION) << "saturation" << -40.0 << "\"param_data_0\":[0,0,360,360,0,-40,0]";
+    }
+
+    // The right panel shows the selected layer's kind; a slider previews while it
+    // moves and its release is one undo step.
+    void panelEditsTheSelectedLayer()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, control);
+        QFETCH(double, value);
+        QFETCH(QString, written);
+        m_window->setPageIndex(1);
+        QQuickItem *root = m_window->mainView()->rootObject();
+        QVERIFY(root);
+        addPicture();
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), kind}});
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        QQuickItem *panel = nullptr;
+        QTRY_VERIFY((panel = root->findChild<QQuickItem *>(QStringLiteral("adjustLayerPanel"))));
+        QTRY_COMPARE(panel->property("kind").toInt(), kind);
+        QTRY_VERIFY(panel->isVisible());
+        QQuickItem *slider = nullptr;
+        QTRY_VERIFY((slider = findLayerPanelItem(panel, control)));
+        const int steps = m_page->undoStack()->count();
+        const double before = slider->property("value").toDouble();
+        QVERIFY(QMetaObject::invokeMethod(slider, "userSet", Q_ARG(QVariant, value)));
+        QCOMPARE(m_page->undoStack()->count(), steps + 1);
+        QVERIFY2(paramsOf(layer).remove(QLatin1Char(' ')).contains(written), qPrintable(paramsOf(layer)));
+        QCOMPARE(CEffectLayerParams::kindOf(paramsOf(layer)), kind);
+        m_page->undoStack()->undo();
+        QVERIFY(!paramsOf(layer).remove(QLatin1Char(' ')).contains(written));
+        // The panel shows the value from before.
+        QTRY_COMPARE(slider->property("value").toDouble(), before);
+    }
+
+    // The creation list makes the chosen kind and closes.
+    void creationListMakesTheLayer()
+    {
+        m_window->showDialog(QStringLiteral("KvObjAdjustLayer.qml"), QString(), false, 0, 0, 300, 560);
+        QQuickWidget *view = m_window->dialogView(QStringLiteral("KvObjAdjustLayer.qml"));
+        QVERIFY(view);
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QQuickItem *entry = findLayerPanelItem(view->rootObject(), QStringLiteral("kind_1013"));
+        QVERIFY(entry);
+        QVERIFY(QMetaObject::invokeMethod(entry, "activated"));
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        QCOMPARE(m_adjust->getAdjustLayerType(layer), int(ELT_EXPOSURE));
+        QVERIFY(layer->getOtherParams(QStringLiteral("object_name")).toString().startsWith(QStringLiteral("Exposure ")));
+        QTRY_VERIFY(!m_window->dialogView(QStringLiteral("KvObjAdjustLayer.qml"))
+                    || !m_window->dialogView(QStringLiteral("KvObjAdjustLayer.qml"))->isVisible());
+    }
+
     void photoAdjustSendsFunctionJson()
     {
         auto *picture = new RecordingPicture;
@@ -319,6 +429,51 @@ private slots:
         QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << 1012 << "IDS_NATURAL_SATURATION";
         QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << 1010 << "IDS_TONE_SEPARATION";
         QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << 1015 << "IDS_SHADOW_HIGH_LIGHT";
+        QTest::newRow("selective colour") << "KvObjectPhotoOptionalColor.qml" << 1014 << "IDS_OPTIONAL_COLOR";
+    }
+
+    // The binarization dialog starts at the picture's automatic threshold and
+    // previews it; the curves dialog confirms its tables on the picture.
+    void binarizationAndCurveDialogs()
+    {
+        auto *picture = new RecordingPicture;
+        picture->divideValue = 77;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        const QString binary = QStringLiteral("KvBinarizationSetting.qml");
+        m_window->showDialog(binary, QString(), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(binary);
+        QVERIFY(view);
+        QTRY_COMPARE(picture->applied.size(), 1);
+        {
+            QDataStream in(picture->applied.at(0));
+            qint32 code = 0, threshold = 0, blur = -1;
+            quint32 colour0 = 0, colour1 = 0;
+            QString id, action;
+            in >> code >> id >> action >> threshold >> blur >> colour0 >> colour1;
+            QCOMPARE(id, QStringLiteral("color_binary"));
+            QCOMPARE(action, QStringLiteral("preview"));
+            QCOMPARE(threshold, 77);
+            QCOMPARE(blur, 0);
+            QVERIFY(colour0 != colour1);
+        }
+        QMetaObject::invokeMethod(view->rootObject(), "requestCancel");
+        QTRY_COMPARE(picture->applied.size(), 2);
+        m_window->closeDialog(binary);
+
+        const QString curve = QStringLiteral("KvObjectPhotoCurve.qml");
+        m_window->openObjectPhotoFunc(QStringLiteral("curve"));
+        QTRY_VERIFY(m_window->dialogView(curve));
+        view = m_window->dialogView(curve);
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        QMetaObject::invokeMethod(view->rootObject(), "requestConfirm");
+        QTRY_COMPARE(picture->applied.size(), 3);
+        QDataStream in(picture->applied.at(2));
+        qint32 code = 0;
+        QString id, action;
+        in >> code >> id >> action;
+        QCOMPARE(id, QStringLiteral("image_curve"));
+        QCOMPARE(action, QStringLiteral("confirm"));
     }
 
     void photoAdjustDialogsSendTheirKind()
@@ -438,6 +593,38 @@ private slots:
         QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
         m_window->updateColorLevelPercentage(-3, 400, -2, 900);
         QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
+    }
+
+    // A CMYK document's picture supplies its five arrays: the levels dialog and the levels
+    // panel of an adjustment layer draw and share them out channel by channel.
+    void cmykHistogramsComeFromThePicture()
+    {
+        m_document->setColorMode(1);
+        auto *picture = new RecordingPicture;
+        picture->cmykSource = true;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        m_window->showColorLevelDialog();
+        QTRY_VERIFY(m_window->dialogView(QStringLiteral("KvColorLevelSetting.qml")));
+        QCOMPARE(picture->channelsAsked, 5);
+        QSignalSpy shares(m_window, &CKVMainWindow::notifyPercentage);
+        m_window->updateColorLevelPercentage(1, 50, 60, 255); // cyan: every pixel at 50
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 100, 0, 0}));
+        m_window->updateColorLevelPercentage(4, 0, 128, 255); // black: every pixel at 170
+        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 100, 0}));
+        m_window->closeDialog(QStringLiteral("KvColorLevelSetting.qml"));
+
+        auto *layer = new RecordingPicture(OT_EFFECTLAYER);
+        layer->cmykSource = true;
+        m_page->addObject(layer, QPointF(0, 0), false, false);
+        m_page->selectObject(layer, false);
+        QSignalSpy shown(m_adjust, &CKvAdjustLayerUIControl::notifyPreviewImage);
+        m_adjust->initColorScaleImage();
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(m_adjust->histograms().images[2].pixelColor(90, 255), QColor(0, 0, 0)); // magenta bar at 90
+        QCOMPARE(m_adjust->histograms().images[2].pixelColor(91, 255), QColor(96, 96, 96));
+        QCOMPARE(m_adjust->colorScalePercentages(3, 0, 100, 200), (QVariantList{0, 0, 100, 0}));
+        m_document->setColorMode(0);
     }
 
     void histogramScaling()

@@ -227,6 +227,17 @@ private slots:
         QTest::newRow("natural saturation") << "KvObjectPhotoNaturalSaturation.qml" << "" << true << true;
         QTest::newRow("tone separation") << "KvObjectPhotoToneSeparation.qml" << "" << true << true;
         QTest::newRow("shadows and highlights") << "KvObjectPhotoShadowHighLight.qml" << "" << true << true;
+        QTest::newRow("selective colour") << "KvObjectPhotoOptionalColor.qml" << "" << true << true;
+        QTest::newRow("curves") << "KvObjectPhotoCurve.qml" << "optype=bright" << true << true;
+        QTest::newRow("binarization") << "KvBinarizationSetting.qml" << "" << true << true;
+        QTest::newRow("new adjustment layer") << "KvObjAdjustLayer.qml" << "" << false << true;
+        for (const char *kind : {"Panel", "NoProperty", "ColorScales", "Brightness", "ColorBalance", "Curve", "ColorFill",
+                                 "Gradient", "Hue", "Opposite", "Pattern", "ToneSeparation", "Threshold",
+                                 "NaturalSaturation", "Exposure", "OptionalColor", "BlackAndWhite"}) {
+            const QByteArray file = QByteArray("KvObjAdjustLayer") + kind + ".qml";
+            const QByteArray tag = QByteArray("adjustment layer ") + kind;
+            QTest::newRow(tag.constData()) << QString::fromLatin1(file) << "" << false << false;
+        }
         QTest::newRow("colour selection") << "KvObjectPhotoColorSelectionDialog.qml"
                                           << "optype=color&opkey=pencolor&opColor=#ff00ff00" << false << true;
         QTest::newRow("layer mask") << "KvObjLayerMask.qml" << "" << false << true;

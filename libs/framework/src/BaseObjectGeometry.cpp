@@ -222,12 +222,25 @@ void CBaseObject::setOpacity(int percent)
 
 void CBaseObject::update()
 {
+    ++m_priv->contentSerial;
     QGraphicsTextItem::update();
+}
+
+void CBaseObject::update(const QRectF &rect)
+{
+    ++m_priv->contentSerial;
+    QGraphicsTextItem::update(rect);
 }
 
 void CBaseObject::updateEx(const QRectF &rect)
 {
+    ++m_priv->contentSerial;
     QGraphicsTextItem::update(rect);
+}
+
+quint64 CBaseObject::contentSerial() const
+{
+    return m_priv->contentSerial;
 }
 
 void CBaseObject::updateAfterObjRectChanged(QGraphicsItem *item, bool b)

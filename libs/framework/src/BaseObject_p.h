@@ -94,6 +94,7 @@ public:
     QList<int> offeredHandles; // handle codes in hit-test order (recalHandlePosData)
     HandleDrag drag;
 
+    quint64 contentSerial = 0; // bumped by every update call
     bool opacityPreview = false;
     QByteArray opacityBefore;  // record before the first preview step
 };

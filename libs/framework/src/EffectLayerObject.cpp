@@ -1,5 +1,6 @@
 #include "EffectLayerObject.h"
 
+#include "framework/DocumentPictures.h"
 #include "framework/EffectLayerParams.h"
 #include "framework/EffectLayerRender.h"
 #include "framework/IKvPage.h"
@@ -7,6 +8,7 @@
 #include "framework/ObjectTypes.h"
 #include "framework/PageBgProp.h"
 
+#include <QDataStream>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -138,6 +140,34 @@ bool CEffectLayerObject::load(QDataStream &stream)
     return ok;
 }
 
+QList<QGraphicsItem *> CEffectLayerObject::partsBelow()
+{
+    QList<QGraphicsItem *> parts;
+    QGraphicsScene *s = scene();
+    if (!s)
+        return parts;
+    QGraphicsItem *container = parentItem();
+    const QList<QGraphicsItem *> items = s->items(Qt::AscendingOrder);
+    for (QGraphicsItem *item : items) {
+        if (item == this)
+            break;
+        if (item->parentItem() != container || !item->isVisible())
+            continue;
+        // Objects only (handles and helpers are not content); their members follow them.
+        if (!dynamic_cast<CBaseObject *>(item))
+            continue;
+        const int first = parts.size();
+        parts.append(item);
+        for (int i = first; i < parts.size(); ++i) {
+            for (QGraphicsItem *child : parts.at(i)->childItems()) {
+                if (child->isVisible() && dynamic_cast<CBaseObject *>(child))
+                    parts.append(child);
+            }
+        }
+    }
+    return parts;
+}
+
 QImage CEffectLayerObject::renderBelow(const QRect &deviceRect, const QTransform &toDevice, bool withPage)
 {
     QImage below(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -155,41 +185,149 @@ QImage CEffectLayerObject::renderBelow(const QRect &deviceRect, const QTransform
             p.fillRect(pageRect, page->getBackground().createBrushByProp(true, page->getRect()));
         }
     }
-    QGraphicsScene *s = scene();
-    if (!s)
-        return below;
-    QGraphicsItem *container = parentItem();
-    const QList<QGraphicsItem *> items = s->items(Qt::AscendingOrder);
     QStyleOptionGraphicsItem option;
-    for (QGraphicsItem *item : items) {
-        if (item == this)
-            break;
-        if (item->parentItem() != container || !item->isVisible())
-            continue;
-        // Objects only (handles and helpers are not content); their members follow them.
-        auto *object = dynamic_cast<CBaseObject *>(item);
-        if (!object)
-            continue;
-        const QList<QGraphicsItem *> tree = [&] {
-            QList<QGraphicsItem *> all{item};
-            for (int i = 0; i < all.size(); ++i) {
-                for (QGraphicsItem *child : all.at(i)->childItems()) {
-                    if (child->isVisible() && dynamic_cast<CBaseObject *>(child))
-                        all.append(child);
-                }
-            }
-            return all;
-        }();
-        for (QGraphicsItem *part : tree) {
-            p.save();
-            p.setTransform(part->itemTransform(this) * toDevice * shift);
-            p.setOpacity(part->effectiveOpacity());
-            option.exposedRect = part->boundingRect();
-            part->paint(&p, &option, nullptr);
-            p.restore();
-        }
+    for (QGraphicsItem *part : partsBelow()) {
+        p.save();
+        p.setTransform(part->itemTransform(this) * toDevice * shift);
+        p.setOpacity(part->effectiveOpacity());
+        option.exposedRect = part->boundingRect();
+        part->paint(&p, &option, nullptr);
+        p.restore();
     }
     return below;
+}
+
+namespace {
+
+// Kinds whose every output pixel depends on that pixel alone: a changed part of the
+// composite is adjusted on its own. Fills and filters depend on the place.
+bool adjustsPixelsAlone(int kind)
+{
+    switch (kind) {
+    case ELT_LEVELS:
+    case ELT_BRIGHTNESS_CONTRAST:
+    case ELT_COLOR_BALANCE:
+    case ELT_CURVES:
+    case ELT_HUE_SATURATION:
+    case ELT_INVERT:
+    case ELT_POSTERIZE:
+    case ELT_THRESHOLD:
+    case ELT_VIBRANCE:
+    case ELT_EXPOSURE:
+    case ELT_SELECTIVE_COLOR:
+    case ELT_BLACK_WHITE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void pasteInto(QImage &target, const QImage &part, const QPoint &at)
+{
+    QPainter p(&target);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(at, part);
+}
+
+} // namespace
+
+const QImage &CEffectLayerObject::cachedComposite(const QRect &fullRect, const QTransform &toDevice, bool withPage)
+{
+    PaintCache &c = m_cache;
+    QByteArray pageState;
+    if (withPage) {
+        if (IKvPage *page = getBelongPage()) {
+            QDataStream out(&pageState, QIODevice::WriteOnly);
+            out << page->getBackground() << page->getRect();
+        }
+    }
+    QHash<QGraphicsItem *, PartState> parts;
+    const QList<QGraphicsItem *> below = partsBelow();
+    for (int i = 0; i < below.size(); ++i) {
+        QGraphicsItem *part = below.at(i);
+        auto *object = dynamic_cast<CBaseObject *>(part);
+        PartState state;
+        // The object's id tells a new object from a deleted one at the same address.
+        state.serial = object ? object->contentSerial() ^ (quint64(object->getObjId()) << 40) : 0;
+        state.transform = part->itemTransform(this);
+        state.opacity = part->effectiveOpacity();
+        state.order = i;
+        state.deviceBounds = (state.transform * toDevice).mapRect(part->boundingRect()).adjusted(-2, -2, 2, 2);
+        parts.insert(part, state);
+    }
+
+    const bool sameView = !c.below.isNull() && c.rect == fullRect && c.toDevice == toDevice
+                          && c.withPage == withPage && c.pageState == pageState;
+    QRect changed;
+    if (!sameView) {
+        changed = fullRect;
+    } else {
+        // Where an object below was or is now, when it moved, changed, came or went.
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            const auto old = c.parts.constFind(it.key());
+            if (old == c.parts.cend()) {
+                changed |= it->deviceBounds.toAlignedRect();
+            } else if (old->serial != it->serial || old->transform != it->transform || old->opacity != it->opacity
+                       || old->order != it->order) {
+                changed |= old->deviceBounds.toAlignedRect() | it->deviceBounds.toAlignedRect();
+            }
+        }
+        for (auto it = c.parts.cbegin(); it != c.parts.cend(); ++it) {
+            if (!parts.contains(it.key()))
+                changed |= it->deviceBounds.toAlignedRect();
+        }
+        changed &= fullRect;
+    }
+    c.parts = parts;
+    const QString params = CBaseObject::getOtherParams(kParamsKey).toString();
+    if (changed == fullRect) {
+        c.rect = fullRect;
+        c.toDevice = toDevice;
+        c.withPage = withPage;
+        c.pageState = pageState;
+        c.below = renderBelow(fullRect, toDevice, withPage).convertToFormat(QImage::Format_ARGB32);
+        c.shown = QImage();
+    } else if (!changed.isEmpty()) {
+        QImage part = renderBelow(changed, toDevice, withPage).convertToFormat(QImage::Format_ARGB32);
+        const QPoint at = changed.topLeft() - fullRect.topLeft();
+        pasteInto(c.below, part, at);
+        if (!c.shown.isNull() && c.shownParams == params && m_params && adjustsPixelsAlone(m_params->effectType())
+            && EffectLayerRender::apply(part, *m_params))
+            pasteInto(c.shown, part, at);
+        else
+            c.shown = QImage();
+    }
+    if ((c.shown.isNull() || c.shownParams != params) && m_params && !c.below.isNull()) {
+        c.shown = c.below.copy();
+        if (!EffectLayerRender::apply(c.shown, *m_params))
+            c.shown = QImage();
+        c.shownParams = params;
+    }
+    return c.shown;
+}
+
+bool CEffectLayerObject::getPreviewImage(QImage &out, int w, int h, bool keepAspect, int flags)
+{
+    Q_UNUSED(flags)
+    out = QImage();
+    syncArea();
+    if (w <= 0 || h <= 0 || m_objRect.width() <= 0 || m_objRect.height() <= 0 || !m_params)
+        return false;
+    QSizeF fitted = m_objRect.size();
+    fitted.scale(QSizeF(w, h), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+    const QSize size = fitted.toSize().expandedTo(QSize(1, 1));
+    const QTransform toDevice = QTransform::fromTranslate(-m_objRect.left(), -m_objRect.top())
+                                * QTransform::fromScale(size.width() / m_objRect.width(),
+                                                        size.height() / m_objRect.height());
+    // Pictures still being decoded (a document just opened) are drawn once they are there.
+    if (IKvPage *page = getBelongPage()) {
+        if (CDocumentPictures *pictures = CDocumentPictures::of(page->getDocument()))
+            pictures->awaitPage(page->getGuid());
+    }
+    out = renderBelow(QRect(QPoint(0, 0), size), toDevice, !parentObject()).convertToFormat(QImage::Format_ARGB32);
+    if (out.isNull() || !EffectLayerRender::apply(out, *m_params))
+        out = QImage();
+    return !out.isNull();
 }
 
 QImage CEffectLayerObject::getImageByName(const QString &name, void *out, int outSize)
@@ -214,7 +352,8 @@ void CEffectLayerObject::OnQPainterDraw(QPainter *painter)
     // In the painter's own coordinates: a widget's painter may paint through a backing store
     // whose offset is no part of what it is told to draw at.
     const QTransform toDevice = painter->combinedTransform();
-    QRect deviceRect = toDevice.mapRect(m_objRect).toAlignedRect() & QRect(0, 0, device->width(), device->height());
+    const QRect fullRect = toDevice.mapRect(m_objRect).toAlignedRect() & QRect(0, 0, device->width(), device->height());
+    QRect deviceRect = fullRect;
     if (painter->hasClipping())
         deviceRect &= painter->clipBoundingRect().isEmpty()
                           ? QRect()
@@ -223,19 +362,34 @@ void CEffectLayerObject::OnQPainterDraw(QPainter *painter)
         return;
     const bool readDevice = device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale;
     const bool topLevel = !parentObject();
-    QImage below = readDevice ? static_cast<QImage *>(device)->copy(deviceRect)
-                              : renderBelow(deviceRect, toDevice, topLevel);
-    if (below.isNull())
-        return;
-    below = below.convertToFormat(QImage::Format_ARGB32);
-    if (!EffectLayerRender::apply(below, *m_params))
-        return;
+    // A tone table changes the pixels where they are, when nothing but the whole rectangle
+    // is to be replaced at full strength.
+    if (readDevice && qFuzzyCompare(painter->opacity(), 1.0)
+        && (!painter->hasClipping() || painter->clipRegion().rectCount() == 1)) {
+        painter->beginNativePainting();
+        const bool done = EffectLayerRender::applyInPlace(*static_cast<QImage *>(device), deviceRect, *m_params);
+        painter->endNativePainting();
+        if (done)
+            return;
+    }
+    QImage shown;
+    if (readDevice) {
+        shown = static_cast<QImage *>(device)->copy(deviceRect).convertToFormat(QImage::Format_ARGB32);
+        if (shown.isNull() || !EffectLayerRender::apply(shown, *m_params))
+            return;
+    } else {
+        // Drawn again only where something below changed since the last paint.
+        const QImage &composite = cachedComposite(fullRect, toDevice, topLevel);
+        if (composite.isNull())
+            return;
+        shown = composite.copy(deviceRect.translated(-fullRect.topLeft()));
+    }
     painter->save();
     painter->resetTransform();
     // Read from the target, the picture replaces what it was made from; drawn on its own over the
     // page it goes on top.
     painter->setCompositionMode(readDevice || !topLevel ? QPainter::CompositionMode_Source
                                                         : QPainter::CompositionMode_SourceOver);
-    painter->drawImage(deviceRect.topLeft(), below);
+    painter->drawImage(deviceRect.topLeft(), shown);
     painter->restore();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 using ImageKernels::Control;
 using ImageKernels::ToneLut;
@@ -89,7 +90,7 @@ std::array<quint8, 256> curveTable(const QList<QPoint> &nodes)
     return table;
 }
 
-bool applyCurves(QImage &image, const CELCurveParams &p, const Control &control)
+ToneLut curvesLut(const CELCurveParams &p)
 {
     const auto composite = curveTable(p.keyNodes.value(0));
     ToneLut lut;
@@ -99,37 +100,65 @@ bool applyCurves(QImage &image, const CELCurveParams &p, const Control &control)
         for (int i = 0; i < 256; ++i)
             (*channels[c])[size_t(i)] = composite[own[size_t(i)]];
     }
-    return ImageKernels::applyLut(image, lut, control);
+    return lut;
 }
 
-bool applyBrightContrast(QImage &image, const CELBrightContrastParams &p, const Control &control)
+bool applyCurves(QImage &image, const CELCurveParams &p, const Control &control)
+{
+    return ImageKernels::applyLut(image, curvesLut(p), control);
+}
+
+// The levels table as ImageKernels::levels builds it; false for levels it refuses.
+bool levelsLut(const CELLevelParams &p, ToneLut &lut)
+{
+    const ImageKernels::Levels composite = levelsOf(p, 0);
+    const ImageKernels::Levels own[3] = {levelsOf(p, 1), levelsOf(p, 2), levelsOf(p, 3)};
+    if (!composite.valid() || !own[0].valid() || !own[1].valid() || !own[2].valid())
+        return false;
+    std::array<quint8, 256> *channels[3] = {&lut.red, &lut.green, &lut.blue};
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+            const double v = composite.map(own[c].map(i / 255.0)) * 255.0;
+            (*channels[c])[size_t(i)] = quint8(v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5));
+        }
+    }
+    return true;
+}
+
+ToneLut brightContrastLut(const CELBrightContrastParams &p)
 {
     const double c = qBound(-127.0, p.contrast, 127.0);
     const double factor = c >= 0 ? 127.0 / qMax(1.0, 127.0 - c) : (127.0 + c) / 127.0;
     const double bright = p.bright;
-    return ImageKernels::applyLut(image, lutFrom([=](double v) {
-                                      return ((v * 255.0 + bright - 127.5) * factor + 127.5) / 255.0;
-                                  }),
-                                  control);
+    return lutFrom([=](double v) { return ((v * 255.0 + bright - 127.5) * factor + 127.5) / 255.0; });
+}
+
+bool applyBrightContrast(QImage &image, const CELBrightContrastParams &p, const Control &control)
+{
+    return ImageKernels::applyLut(image, brightContrastLut(p), control);
+}
+
+ToneLut exposureLut(const CELExposureParams &p)
+{
+    const double gain = std::pow(2.0, qBound(-20.0, p.exposure, 20.0));
+    const double gamma = qBound(0.01, p.gamma, 9.99);
+    return lutFrom([=](double v) { return std::pow(qBound(0.0, v * gain, 1.0), 1.0 / gamma); });
 }
 
 bool applyExposure(QImage &image, const CELExposureParams &p, const Control &control)
 {
-    const double gain = std::pow(2.0, qBound(-20.0, p.exposure, 20.0));
-    const double gamma = qBound(0.01, p.gamma, 9.99);
-    return ImageKernels::applyLut(image, lutFrom([=](double v) {
-                                      return std::pow(qBound(0.0, v * gain, 1.0), 1.0 / gamma);
-                                  }),
-                                  control);
+    return ImageKernels::applyLut(image, exposureLut(p), control);
+}
+
+ToneLut posterizeLut(int levels)
+{
+    const int n = qBound(2, levels, 255);
+    return lutFrom([=](double v) { return std::floor(v * (n - 1) + 0.5) / (n - 1); });
 }
 
 bool applyPosterize(QImage &image, int levels, const Control &control)
 {
-    const int n = qBound(2, levels, 255);
-    return ImageKernels::applyLut(image, lutFrom([=](double v) {
-                                      return std::floor(v * (n - 1) + 0.5) / (n - 1);
-                                  }),
-                                  control);
+    return ImageKernels::applyLut(image, posterizeLut(levels), control);
 }
 
 bool applyThreshold(QImage &image, int level, const Control &control)
@@ -548,6 +577,69 @@ bool applyJson(QImage &image, const QString &json, const Control &control)
 {
     std::unique_ptr<CEffectLayerParams> params(parse(json));
     return params && apply(image, *params, control);
+}
+
+bool toneLutOf(const CEffectLayerParams &params, ToneLut &lut)
+{
+    // Only records of their kind's own class carry the fields read here.
+    if (typeid(params) == typeid(CEffectLayerParams))
+        return false;
+    switch (params.effectType()) {
+    case ELT_LEVELS:
+        return levelsLut(static_cast<const CELLevelParams &>(params), lut);
+    case ELT_BRIGHTNESS_CONTRAST:
+        lut = brightContrastLut(static_cast<const CELBrightContrastParams &>(params));
+        return true;
+    case ELT_CURVES:
+        lut = curvesLut(static_cast<const CELCurveParams &>(params));
+        return true;
+    case ELT_EXPOSURE:
+        lut = exposureLut(static_cast<const CELExposureParams &>(params));
+        return true;
+    case ELT_POSTERIZE:
+        lut = posterizeLut(static_cast<const CELPosterizeParams &>(params).level);
+        return true;
+    case ELT_INVERT:
+        for (int i = 0; i < 256; ++i)
+            lut.red[size_t(i)] = lut.green[size_t(i)] = lut.blue[size_t(i)] = quint8(255 - i);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool applyInPlace(QImage &image, const QRect &rect, const CEffectLayerParams &params)
+{
+    const QImage::Format format = image.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    if (!premultiplied && format != QImage::Format_ARGB32 && format != QImage::Format_RGB32)
+        return false;
+    const QRect area = rect & image.rect();
+    ToneLut lut;
+    if (area.isEmpty() || !toneLutOf(params, lut))
+        return false;
+    const int left = area.left();
+    const int width = area.width();
+    const int top = area.top();
+    ImageKernels::forRows(area.height(), Control(), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(top + y)) + left;
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = line[x];
+                const int alpha = qAlpha(p);
+                if (!premultiplied || alpha == 255) {
+                    line[x] = qRgba(lut.red[size_t(qRed(p))], lut.green[size_t(qGreen(p))],
+                                    lut.blue[size_t(qBlue(p))], alpha);
+                } else if (alpha != 0) {
+                    // As a straight copy would be adjusted and drawn back.
+                    const QRgb straight = qUnpremultiply(p);
+                    line[x] = qPremultiply(qRgba(lut.red[size_t(qRed(straight))], lut.green[size_t(qGreen(straight))],
+                                                 lut.blue[size_t(qBlue(straight))], alpha));
+                }
+            }
+        }
+    });
+    return true;
 }
 
 bool apply(QImage &image, const CEffectLayerParams &params, const Control &control)

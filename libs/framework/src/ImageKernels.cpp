@@ -3,6 +3,7 @@
 #include "framework/ImageKernels.h"
 
 #include <QColor>
+#include <QColorSpace>
 #include <QPointF>
 #include <QtMath>
 
@@ -32,13 +33,36 @@ bool mapPixels(QImage &image, const Control &control, PixelFn fn)
 {
     if (image.isNull())
         return false;
-    QImage work = straightCopy(image);
+    // Straight 32-bit pixels are read from the picture and written into a new one in one
+    // pass; other formats are converted first and mapped where they are.
+    const bool straight = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    QImage work;
+    if (straight) {
+        work = QImage(image.size(), image.format());
+        if (work.isNull())
+            return false;
+        work.setDotsPerMeterX(image.dotsPerMeterX());
+        work.setDotsPerMeterY(image.dotsPerMeterY());
+        work.setOffset(image.offset());
+        work.setColorSpace(image.colorSpace());
+        for (const QString &key : image.textKeys())
+            work.setText(key, image.text(key));
+    } else {
+        work = image.convertToFormat(QImage::Format_ARGB32);
+        if (work.isNull())
+            return false;
+    }
     const int w = work.width();
+    uchar *out = work.bits();
+    const qsizetype outStride = work.bytesPerLine();
+    const uchar *in = straight ? image.constBits() : out;
+    const qsizetype inStride = straight ? image.bytesPerLine() : outStride;
     const bool ok = forRows(work.height(), control, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(work.scanLine(y));
+            const auto *from = reinterpret_cast<const QRgb *>(in + y * inStride);
+            auto *to = reinterpret_cast<QRgb *>(out + y * outStride);
             for (int x = 0; x < w; ++x)
-                line[x] = fn(line[x]);
+                to[x] = fn(from[x]);
         }
     });
     if (ok)

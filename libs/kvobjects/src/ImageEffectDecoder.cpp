@@ -593,16 +593,30 @@ Run readWind(EffectReader &r)
 // Rows of levels: `channels` rows, then the closing row (read and checked).
 Run readLevelRows(EffectReader &r, int channels)
 {
+    // The rows of the channels the dialog sent (it sends five, luminance last, in either colour
+    // mode), then the closing identity row; the count is not written, so the rows are read to
+    // the end. At least the document's own channels and at most six rows.
     double rows[6][5];
-    for (int i = 0; i <= channels; ++i) {
-        if (!r.reals(rows[i], 5))
+    int count = 0;
+    while (count < 6 && !r.atEnd()) {
+        if (!r.reals(rows[count], 5))
             return Run();
+        ++count;
     }
+    if (count < qMin(channels, 5) + 1 || !r.atEnd())
+        return Run();
+    const int closingRow = count - 1;
     double used[4][5];
-    for (int i = 0; i < 4; ++i)
-        std::copy(rows[i], rows[i] + 5, used[i]);
-    ImageKernels::Levels closing{rows[channels][0], rows[channels][1], rows[channels][2], rows[channels][3],
-                                 rows[channels][4]};
+    for (int i = 0; i < 4; ++i) {
+        if (i < closingRow) {
+            std::copy(rows[i], rows[i] + 5, used[i]);
+        } else {
+            const double identity[5] = {0, 1, 1, 0, 1};
+            std::copy(identity, identity + 5, used[i]);
+        }
+    }
+    ImageKernels::Levels closing{rows[closingRow][0], rows[closingRow][1], rows[closingRow][2], rows[closingRow][3],
+                                 rows[closingRow][4]};
     if (!closing.valid())
         return Run();
     return levelsRun(used);
@@ -663,10 +677,11 @@ Run readCode20(const QString &id, EffectReader &r)
     if (id == QLatin1String("color_binary")) {
         qint32 threshold = 0, blur = 0;
         QRgb first = 0, second = 0;
+        // Optimisation 1 removes shadows, 2 noise: both smooth the picture before the split.
         if (!r.i32(threshold) || !r.i32(blur) || !r.rgba32(first) || !r.rgba32(second) || !inRange(threshold, 0, 255)
-            || !inRange(blur, 0, 1))
+            || !inRange(blur, 0, 2))
             return Run();
-        return binarizeRun(threshold, first, second, blur == 1);
+        return binarizeRun(threshold, first, second, blur != 0);
     }
     if (id == QLatin1String("color_scale")) {
         bool cmyk = false;

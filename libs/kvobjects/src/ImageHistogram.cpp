@@ -1,5 +1,7 @@
 #include "ImageHistogram.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cstring>
 
@@ -107,6 +109,23 @@ QImage luminanceImage(const QImage &image)
             out[x] = uchar(qGray(in[x]));
     }
     return grey;
+}
+
+QImage countsImage(const qint32 counts[kLevels])
+{
+    QImage chart(kLevels, kLevels, QImage::Format_RGB888);
+    if (chart.isNull())
+        return chart;
+    chart.fill(QColor(96, 96, 96));
+    qint64 peak = 1;
+    for (int i = 0; i < kLevels; ++i)
+        peak = qMax<qint64>(peak, counts[i]);
+    for (int x = 0; x < kLevels; ++x) {
+        const int height = int(qBound<qint64>(0, qint64(counts[x]) * kLevels / peak, kLevels));
+        for (int y = kLevels - height; y < kLevels; ++y)
+            chart.setPixelColor(x, y, Qt::black);
+    }
+    return chart;
 }
 
 } // namespace ImageHistogram

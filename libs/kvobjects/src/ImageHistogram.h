@@ -21,4 +21,8 @@ int otsuThreshold(const qint32 counts[kLevels]);
 // The picture as 8-bit luminance.
 QImage luminanceImage(const QImage &image);
 
+// Counts drawn as a 256 x 256 bar chart: dark bars rising from the bottom over grey,
+// the fullest level at full height.
+QImage countsImage(const qint32 counts[kLevels]);
+
 } // namespace ImageHistogram

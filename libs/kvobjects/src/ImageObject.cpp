@@ -314,8 +314,9 @@ QImage CImageObject::getImageByName(const QString &name, void *out, int outSize)
     if (name == QLatin1String("original_histogram")) {
         if (!out || outSize < kHistogramBytes || d->source.isNull())
             return QImage();
-        ImageHistogram::luminance(d->source, static_cast<qint32 *>(out));
-        return ImageHistogram::luminanceImage(d->source);
+        auto *counts = static_cast<qint32 *>(out);
+        ImageHistogram::luminance(d->source, counts);
+        return ImageHistogram::countsImage(counts);
     }
     if (name == QLatin1String("original_calDivideValue")) {
         if (!out || outSize < kDivideValueBytes || d->source.isNull())

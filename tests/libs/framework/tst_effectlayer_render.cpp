@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <memory>
+
 using fwtest::TestShapeObject;
 
 namespace {
@@ -76,6 +78,37 @@ CPageBgProp colourFill(const QColor &colour)
 }
 
 const QString kInvert = QStringLiteral("{\"effecttype\":1007}");
+
+// The test shape in one colour of its own, counting how often it is drawn.
+class CountingShape : public TestShapeObject
+{
+public:
+    QColor colour = Qt::red;
+    int draws = 0;
+
+    void setColour(const QColor &c)
+    {
+        colour = c;
+        update();
+    }
+    void OnQPainterDraw(QPainter *painter) override
+    {
+        ++draws;
+        painter->fillRect(m_objRect, colour);
+    }
+};
+
+// The page as a view shows it: painted into a surface that cannot be read back.
+QImage viewShot(IKvPage *page)
+{
+    QPixmap surface(200, 100);
+    surface.fill(Qt::gray);
+    {
+        QPainter painter(&surface);
+        page->getScene()->render(&painter, QRectF(0, 0, 200, 100), page->getRect());
+    }
+    return surface.toImage();
+}
 
 } // namespace
 
@@ -294,6 +327,111 @@ private slots:
         QCOMPARE(shown.pixelColor(5, 5), QColor(255, 0, 255));
         QCOMPARE(shown.pixelColor(30, 40), QColor(0, 255, 255));
         QCOMPARE(page->thumbnail(100, 50, true).pixelColor(2, 2), QColor(255, 0, 255));
+    }
+
+    // A view's paints draw what lies below the layer again only where something changed:
+    // its colour, its place, the page, or the layer's own parameters.
+    void inPlaceAgreesWithApply_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::newRow("levels") << QStringLiteral("{\"effecttype\":1000,\"low_input\":[20,0,10,0,0],\"gamma\":[1.3,1,1,0.8,1]}");
+        QTest::newRow("curves") << QStringLiteral("{\"effecttype\":1003,\"curves\":[[[0,0],[128,60],[255,255]]]}");
+        QTest::newRow("brightness") << QStringLiteral("{\"effecttype\":1001,\"bright\":30,\"contrast\":-20}");
+        QTest::newRow("exposure") << QStringLiteral("{\"effecttype\":1013,\"exposure\":0.5,\"gamma\":1.4}");
+        QTest::newRow("posterize") << QStringLiteral("{\"effecttype\":1010,\"level\":3}");
+        QTest::newRow("invert") << kInvert;
+    }
+
+    // Changing a premultiplied picture where it lies gives what adjusting a straight copy
+    // and drawing it back gives, translucent pixels included.
+    void inPlaceAgreesWithApply()
+    {
+        QFETCH(QString, params);
+        std::unique_ptr<CEffectLayerParams> parsed(EffectLayerRender::parse(params));
+        QVERIFY(parsed);
+        QImage straight = samplePhoto();
+        for (int y = 0; y < straight.height(); ++y)
+            for (int x = 0; x < straight.width(); ++x) {
+                const QRgb p = straight.pixel(x, y);
+                straight.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), (x * 13 + y * 7) % 256));
+            }
+        QImage inPlace = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRect area(8, 4, 40, 30);
+        QVERIFY(EffectLayerRender::applyInPlace(inPlace, area, *parsed));
+        QImage expected = straight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage part = expected.copy(area).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(EffectLayerRender::apply(part, *parsed));
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft(), part);
+        }
+        // Compared as stored (premultiplied): a faint pixel's straight colour is coarse, and the
+        // converting route rounds its division a level apart from the exact one.
+        int worst = 0;
+        for (int y = 0; y < inPlace.height(); ++y) {
+            const auto *got = reinterpret_cast<const QRgb *>(inPlace.constScanLine(y));
+            const auto *want = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+            for (int x = 0; x < inPlace.width(); ++x) {
+                QCOMPARE(qAlpha(got[x]), qAlpha(want[x]));
+                worst = qMax(worst, qAbs(qRed(got[x]) - qRed(want[x])));
+                worst = qMax(worst, qAbs(qGreen(got[x]) - qGreen(want[x])));
+                worst = qMax(worst, qAbs(qBlue(got[x]) - qBlue(want[x])));
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        // Kinds that are not one table per channel are left to apply().
+        std::unique_ptr<CEffectLayerParams> threshold(
+            EffectLayerRender::parse(QStringLiteral("{\"effecttype\":1011,\"level\":100}")));
+        QVERIFY(!EffectLayerRender::applyInPlace(inPlace, area, *threshold));
+    }
+
+    void viewKeepsWhatLiesBelowUntilItChanges()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        auto *shape = new CountingShape;
+        page->addObject(shape, QPointF(20, 60), false, false);
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(0, 255, 255));
+        // Unchanged: the scene draws the shape once, the layer not again.
+        int draws = shape->draws;
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(0, 255, 255));
+        QCOMPARE(shape->draws, draws + 1);
+
+        shape->setColour(Qt::blue);
+        QCOMPARE(viewShot(page).pixelColor(30, 70), QColor(255, 255, 0));
+        shape->setPos(QPointF(100, 60), false);
+        QImage shot = viewShot(page);
+        QCOMPARE(shot.pixelColor(30, 70), QColor(255, 0, 255)); // the green page where it was
+        QCOMPARE(shot.pixelColor(110, 70), QColor(255, 255, 0));
+        QCOMPARE(shot.pixelColor(30, 40), QColor(0, 255, 255)); // the other shape untouched
+
+        // New parameters adjust the kept composite again without drawing it.
+        draws = shape->draws;
+        layer->setOtherParams(QStringLiteral("effectlayer_params"),
+                              QStringLiteral("{\"effecttype\":1011,\"level\":128}"));
+        shot = viewShot(page);
+        QCOMPARE(shape->draws, draws + 1);
+        QCOMPARE(shot.pixelColor(110, 70), QColor(Qt::black));
+        page->setBackground(colourFill(Qt::white));
+        QCOMPARE(viewShot(page).pixelColor(5, 5), QColor(Qt::white));
+        layer->setVisible(false, false);
+        QCOMPARE(viewShot(page).pixelColor(110, 70), QColor(Qt::blue));
+    }
+
+    // The layer list's picture of a layer: what lies below it as the layer shows it.
+    void thumbnailShowsTheAdjustedContent()
+    {
+        fwtest::FrameworkFixture fixture;
+        IKvPage *page = makePage();
+        CKVRootObject *layer = addLayer(page, kInvert);
+        QVERIFY(layer);
+        const QImage thumbnail = layer->getPreviewImage(100, 100, true, 0);
+        QCOMPARE(thumbnail.size(), QSize(100, 50));
+        QCOMPARE(thumbnail.pixelColor(2, 2), QColor(255, 0, 255));
+        QCOMPARE(thumbnail.pixelColor(15, 20), QColor(0, 255, 255));
     }
 
     void layerBelowAnObjectLeavesItAlone()

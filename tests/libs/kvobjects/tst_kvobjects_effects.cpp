@@ -264,6 +264,22 @@ void TestKvImageEffects::fullForm_data()
     for (int i = 0; i < 5; ++i)
         scale.reals({0.1, 1.2, 0.9, 0.0, 1.0});
     QTest::newRow("20 color_scale") << scale.data() << true;
+    // As the levels dialog sends it in any document: five channels, luminance last, and the closing row.
+    Command dialogScale = full(20, "color_scale");
+    dialogScale.flag(false);
+    for (int i = 0; i < 5; ++i)
+        dialogScale.reals({0.2, 1.0, 1.0, 0.0, 1.0});
+    dialogScale.reals({0, 1, 1, 0, 1});
+    QTest::newRow("20 color_scale, five channels") << dialogScale.data() << true;
+    Command tooMany = full(20, "color_scale");
+    tooMany.flag(false);
+    for (int i = 0; i < 7; ++i)
+        tooMany.reals({0, 1, 1, 0, 1});
+    QTest::newRow("20 color_scale, seven rows") << tooMany.data() << false;
+    QTest::newRow("20 color_binary, remove noise")
+        << full(20, "color_binary").i32(100).i32(2).i32(qint32(0xFF000000u)).i32(-1).data() << true;
+    QTest::newRow("20 color_binary, unknown optimisation")
+        << full(20, "color_binary").i32(100).i32(3).i32(qint32(0xFF000000u)).i32(-1).data() << false;
     QTest::newRow("20 focus_blur") << full(20, "focus_blur").i32(0).reals({25, 0.5, 0.5, 0.75, 0.25, 0.5, 0, 0}).data()
                                    << true;
     QTest::newRow("20 image_stylize") << full(20, "image_stylize")

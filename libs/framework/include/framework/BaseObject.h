@@ -147,9 +147,12 @@ public:
     QString getCurrentCursor(const QPointF &itemPos, Qt::KeyboardModifiers modifiers) override;
     using CKVRootObject::getCurrentCursor;
     void update() override;
-    void update(const QRectF &rect) { QGraphicsTextItem::update(rect); }
-    void update(qreal x, qreal y, qreal w, qreal h) { QGraphicsTextItem::update(x, y, w, h); }
+    void update(const QRectF &rect);
+    void update(qreal x, qreal y, qreal w, qreal h) { update(QRectF(x, y, w, h)); }
     void updateEx(const QRectF &rect) override;
+    // Grows with every redraw the object asks for (its update calls): drawings made
+    // of it can tell whether it may have changed since.
+    quint64 contentSerial() const;
     void updateAfterObjRectChanged(QGraphicsItem *item, bool b = true) override;
     void recalHandlePosData() override;
 

@@ -27,6 +27,15 @@ FRAMEWORK_EXPORT bool apply(QImage &image, const CEffectLayerParams &params,
 FRAMEWORK_EXPORT bool applyJson(QImage &image, const QString &json,
                                 const ImageKernels::Control &control = ImageKernels::Control());
 
+// The per-channel tone table of a kind that is one (levels, curves, brightness and
+// contrast, exposure, posterize, invert), as apply() uses it; false for any other kind.
+FRAMEWORK_EXPORT bool toneLutOf(const CEffectLayerParams &params, ImageKernels::ToneLut &lut);
+
+// Applies a tone-table kind to `rect` of `image` in place (32-bit formats; premultiplied
+// pixels are adjusted as their straight colour). False, leaving the image alone, for any
+// other kind or format.
+FRAMEWORK_EXPORT bool applyInPlace(QImage &image, const QRect &rect, const CEffectLayerParams &params);
+
 // The parameters of `json` as their kind's record (owned by the caller), null
 // when the text is not a parameter set of a drawn kind.
 FRAMEWORK_EXPORT CEffectLayerParams *parse(const QString &json);
