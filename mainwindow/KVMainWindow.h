@@ -925,6 +925,10 @@ public:
     // Runs a canvas menu entry: the window's command of that name, or a log
     // line while the command does not exist yet.
     void runCanvasMenuCommand(const QString &command);
+    // The layer panel's row menu and the canvas menu's layer chooser
+    // (KVMainWindowLayerMenus.cpp).
+    QMenu *createLayerMenu(QWidget *parent) override;
+    void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
     // Reloads the partner home page (not available yet: logged).
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
@@ -978,6 +982,9 @@ signals:
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);
+    // The layer menu's AI entries.
+    void notifyClickPicMakePicBtn();
+    void notifyClickLineArtColorBtn();
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
