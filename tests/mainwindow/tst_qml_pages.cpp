@@ -233,6 +233,12 @@ private slots:
         QTest::newRow("crop") << "KvCanvasCuttingProcessPanel.qml" << "" << false << true;
         QTest::newRow("free warp grid") << "KvObjectPhotoTransformPanel.qml" << "type=warp" << false << true;
         QTest::newRow("control-point warp") << "KvObjectPhotoTransformPanel.qml" << "type=control_warp" << false << true;
+        QTest::newRow("shapes") << "areas/objects/KvShapePanel.qml" << "" << false << true;
+        QTest::newRow("page fill") << "areas/objects/KvFillPanel.qml" << "target=page" << false << true;
+        QTest::newRow("selection fill") << "areas/objects/KvFillPanel.qml" << "target=selection" << false << true;
+        QTest::newRow("gradient fill") << "areas/objects/KvGradientPanel.qml" << "target=selection" << false << true;
+        QTest::newRow("opacity") << "areas/objects/KvOpacityPanel.qml" << "value=40" << false << true;
+        QTest::newRow("shadow") << "areas/objects/KvShadowPanel.qml" << "" << false << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }
