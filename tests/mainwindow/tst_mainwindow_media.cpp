@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -206,8 +207,10 @@ private slots:
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             QVERIFY(dialog->nameFilters().join(QLatin1Char(';')).contains(QLatin1String("*.wav")));
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
         m_window->doInsertSoundFile();
         const QList<CKVRootObject *> now = added(page, before);
