@@ -3,6 +3,7 @@
 // crop frame, the slice object and any other helper item of the view stay out.
 
 #include "Page_p.h"
+#include "ObjectShadow.h"
 
 #include "archive/ArchiveImage.h"
 
@@ -70,9 +71,12 @@ QRectF contentBounds(const QGraphicsItem *item)
 {
     QRectF bounds;
     const auto *obj = dynamic_cast<const CKVRootObject *>(item);
-    if (obj)
-        bounds = item->mapRectToScene(const_cast<CKVRootObject *>(obj)->getClientRect());
-    else
+    if (obj) {
+        auto *object = const_cast<CKVRootObject *>(obj);
+        const QRectF client = object->getClientRect();
+        // A shadow belongs to what the object shows.
+        bounds = item->mapRectToScene(client | ObjectShadow::bounds(object->getOtherParams(), client));
+    } else
         bounds = item->sceneBoundingRect();
     const QList<QGraphicsItem *> children = item->childItems();
     for (const QGraphicsItem *child : children) {
