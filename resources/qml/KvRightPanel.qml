@@ -126,7 +126,7 @@ UiPanel {
                  && (panel.selected > 0 || (panel.tools !== null && panel.tools.toolType === 9))
         function open(name, data, height) {
             if (panel.mainWindow)
-                panel.mainWindow.showDialog(name, data, false, Theme.w(240), Theme.h(120), Theme.w(460), Theme.h(height),
+                panel.mainWindow.showDialog(name, data, false, Theme.w(240), Theme.h(120), Theme.w(560), Theme.h(height),
                                             true)
         }
         UiButton {

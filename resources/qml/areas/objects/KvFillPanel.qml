@@ -10,7 +10,7 @@ UiDialog {
 
     pageName: "areas/objects/KvFillPanel.qml"
     title: Tr.s("IDS_FILL_PANEL", "Fill")
-    cardWidth: 460
+    cardWidth: 560
     cardHeight: 400
     autoClose: false
 
@@ -41,7 +41,7 @@ UiDialog {
             return
         owner.setFillProperty(page, kind, restore)
         if (name.length > 0)
-            owner.showDialog(name, data, false, Theme.w(240), Theme.h(140), Theme.w(460), Theme.h(420), true)
+            owner.showDialog(name, data, false, Theme.w(240), Theme.h(140), Theme.w(560), Theme.h(480), true)
         else
             owner.openFileForAddPic(page ? "canvasfill" : "selectionfill", "local_picture")
     }
@@ -81,7 +81,7 @@ UiDialog {
             Layout.fillWidth: true
             enabled: dialog.fillType === 1
             label: Tr.s("IDS_FILL_COLOR", "Colour")
-            columns: 10
+            columns: 6
             model: dialog.colours
             onPicked: { dialog.colour = String(color); dialog.requestPreview() }
         }

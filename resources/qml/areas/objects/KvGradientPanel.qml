@@ -10,8 +10,8 @@ UiDialog {
 
     pageName: "areas/objects/KvGradientPanel.qml"
     title: Tr.s("IDS_GRADIENT_FILL", "Gradient fill")
-    cardWidth: 460
-    cardHeight: 420
+    cardWidth: 560
+    cardHeight: 480
     autoClose: false
 
     readonly property bool forPage: param("target") === "page"
@@ -62,7 +62,7 @@ UiDialog {
             objectName: "startColour"
             Layout.fillWidth: true
             label: Tr.s("IDS_GRADIENT_START", "Start colour")
-            columns: 10
+            columns: 6
             model: dialog.colours
             onPicked: { dialog.startColour = String(color); dialog.requestPreview() }
         }
@@ -70,7 +70,7 @@ UiDialog {
             objectName: "endColour"
             Layout.fillWidth: true
             label: Tr.s("IDS_GRADIENT_END", "End colour")
-            columns: 10
+            columns: 6
             model: dialog.colours
             onPicked: { dialog.endColour = String(color); dialog.requestPreview() }
         }

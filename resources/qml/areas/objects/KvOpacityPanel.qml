@@ -9,7 +9,7 @@ UiDialog {
 
     pageName: "areas/objects/KvOpacityPanel.qml"
     title: Tr.s("IDS_OPACITY_PANEL", "Opacity")
-    cardWidth: 420
+    cardWidth: 560
     cardHeight: 200
     autoClose: false
     initialFocusItem: opacity_.slider

@@ -10,7 +10,7 @@ UiDialog {
 
     pageName: "areas/objects/KvShadowPanel.qml"
     title: Tr.s("IDS_SHADOW_PANEL", "Shadow")
-    cardWidth: 460
+    cardWidth: 560
     cardHeight: 380
     autoClose: false
     initialFocusItem: enable

@@ -10,7 +10,7 @@ UiDialog {
 
     pageName: "areas/objects/KvShapePanel.qml"
     title: Tr.s("IDS_SHAPE_PANEL", "Shapes")
-    cardWidth: 460
+    cardWidth: 560
     cardHeight: 590
     showCancel: false
     confirmText: Tr.s("IDS_EDIT_CLOSE", "close")
@@ -62,24 +62,26 @@ UiDialog {
         anchors.fill: parent
         spacing: Theme.gapM
 
-        Flow {
-            id: kinds
-            objectName: "shapeKinds"
+        // The kinds wrap in the card's width (the holder asks for no width of its own).
+        Item {
             Layout.fillWidth: true
-            Layout.preferredWidth: parent.width
-            Layout.maximumWidth: parent.width
-            Layout.preferredHeight: implicitHeight
-            spacing: Theme.gapS
-            Repeater {
-                model: dialog.shapes
-                UiButton {
-                    objectName: "shape" + modelData.index
-                    implicitWidth: Theme.target
-                    kind: dialog.params.index === modelData.index ? "primary" : "flat"
-                    text: modelData.glyph
-                    toolTipText: modelData.label
-                    Accessible.name: modelData.label
-                    onClicked: dialog.apply({ "index": modelData.index })
+            implicitHeight: kinds.implicitHeight
+            Flow {
+                id: kinds
+                objectName: "shapeKinds"
+                width: parent.width
+                spacing: Theme.gapS
+                Repeater {
+                    model: dialog.shapes
+                    UiButton {
+                        objectName: "shape" + modelData.index
+                        implicitWidth: Theme.target
+                        kind: dialog.params.index === modelData.index ? "primary" : "flat"
+                        text: modelData.glyph
+                        toolTipText: modelData.label
+                        Accessible.name: modelData.label
+                        onClicked: dialog.apply({ "index": modelData.index })
+                    }
                 }
             }
         }
@@ -99,6 +101,7 @@ UiDialog {
             Layout.fillWidth: true
             label: Tr.s("IDS_SHAPE_PEN_COLOR", "Outline colour")
             columns: 10
+            swatchSize: Theme.target * 0.75
             model: dialog.colours
             onPicked: dialog.apply({ "pen_color": String(color) })
         }
@@ -107,6 +110,7 @@ UiDialog {
             Layout.fillWidth: true
             label: Tr.s("IDS_SHAPE_FILL_COLOR", "Fill colour")
             columns: 11
+            swatchSize: Theme.target * 0.75
             model: ["#00000000"].concat(dialog.colours)
             onPicked: {
                 var text = String(color)
@@ -117,8 +121,8 @@ UiDialog {
             objectName: "openGradient"
             text: Tr.s("IDS_SHAPE_GRADIENT_FILL", "Gradient fill…")
             onClicked: if (dialog.host) dialog.host.showDialog("areas/objects/KvGradientPanel.qml", "target=selection",
-                                                               false, Theme.w(240), Theme.h(140), Theme.w(460),
-                                                               Theme.h(420), true)
+                                                               false, Theme.w(240), Theme.h(140), Theme.w(560),
+                                                               Theme.h(480), true)
         }
         Item { Layout.fillHeight: true }
     }
