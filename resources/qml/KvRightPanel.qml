@@ -138,7 +138,7 @@ UiPanel {
             objectName: "openFillPanel"
             visible: panel.selected > 0
             text: Tr.s("IDS_FILL_PANEL", "Fill")
-            onClicked: parent.open("areas/objects/KvFillPanel.qml", "target=selection", 400)
+            onClicked: parent.open("areas/objects/KvFillPanel.qml", "target=selection", 440)
         }
         UiButton {
             objectName: "openShadowPanel"

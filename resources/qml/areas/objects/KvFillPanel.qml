@@ -11,7 +11,7 @@ UiDialog {
     pageName: "areas/objects/KvFillPanel.qml"
     title: Tr.s("IDS_FILL_PANEL", "Fill")
     cardWidth: 560
-    cardHeight: 400
+    cardHeight: 440
     autoClose: false
 
     readonly property bool forPage: param("target") === "page"
