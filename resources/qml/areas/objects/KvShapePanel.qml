@@ -75,7 +75,6 @@ UiDialog {
                     model: dialog.shapes
                     UiButton {
                         objectName: "shape" + modelData.index
-                        implicitWidth: Theme.target
                         kind: dialog.params.index === modelData.index ? "primary" : "flat"
                         text: modelData.glyph
                         toolTipText: modelData.label
