@@ -17,6 +17,7 @@
 #include <framework/KVRootObject.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -152,6 +153,8 @@ QMenu *CKVGraphicsView::buildObjectMenu()
     auto *menu = new QMenu(this);
     menu->setStyleSheet(contextMenuStyleSheet(true, false));
     connect(menu, &QMenu::triggered, this, &CKVGraphicsView::slot_triggered);
+    // The layers under the pointer come first.
+    m_window->addLayerChooser(menu, mapToScene(mapFromGlobal(QCursor::pos())));
     auto command = [this, menu](const char *key, const char *defaultText, const char *function, const char *name) {
         QString text = menuText(key, defaultText);
         if (function)
@@ -258,7 +261,7 @@ QMenu *CKVGraphicsView::buildObjectMenu()
                                      : guide("IDS_OBJLIST_HIDDENGUIDE", "Hide guides", "FUNC_HIDE_GUIDE", "hideGuides"));
     for (QAction *entry : qAsConst(guideEntries))
         entry->setEnabled(hasGuides);
-    // The layer chooser and the plug-ins add their submenus once they exist.
+    // The plug-ins add their submenus once they exist.
     return menu;
 }
 

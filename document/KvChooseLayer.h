@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 
+class CLayerListController;
 class IKVMainWindow;
+class QMenu;
 class QQmlContext;
 
-// The pop-up chooser of the layers under the cursor. The menu comes with the
-// canvas context menus.
+// The canvas menu's submenu of the layers under the pointer: choosing one
+// selects that layer alone and scrolls the layer panel to it.
 class CKvChooseLayer : public QObject
 {
     Q_OBJECT
@@ -15,7 +18,17 @@ class CKvChooseLayer : public QObject
 public:
     CKvChooseLayer(IKVMainWindow *window, QQmlContext *context);
 
+    // Adds the submenu to `menu` for the objects at `point` (scene
+    // coordinates), in the page's order; nothing without layers, a page or an
+    // object there.
+    void popupLayerMenu(QMenu *menu, const QPointF &point);
+
+public slots:
+    void layerActionClick();
+
 private:
+    CLayerListController *layerList() const;
+
     IKVMainWindow *m_window;
     QPointer<QQmlContext> m_context;
 };

@@ -131,6 +131,9 @@ public:
     // The mask thumbnail's menu (remove, edit, reverse, enable, apply) at the
     // pointer, modal (LayerListControllerMenus.cpp).
     Q_INVOKABLE void popupMaskMenu(int nIndex, int maskType);
+    // The row menu: an unselected row is selected alone first; no menu while a
+    // mask is being edited. Built by the window for the selection, modal.
+    Q_INVOKABLE void popupLayerMenu(int nIndex);
     // The layer panel's menu style: 0 layer menu, 1 mask menu, 2 chooser submenu.
     static QString layerMenuStyleSheet(int menuKind);
     // New layers (LayerListControllerNew.cpp).

@@ -1,5 +1,5 @@
-// The layer panel's pop-up menus: the mask thumbnail's menu and the shared
-// dark menu style.
+// The layer panel's pop-up menus: the row menu (built by the window, whose
+// commands it runs), the mask thumbnail's menu and the shared dark menu style.
 
 #include "document/LayerListController.h"
 
@@ -66,7 +66,33 @@ void CLayerListController::popupMaskMenu(int nIndex, int maskType)
     menu->addAction(menuText("IDS_LABEL_REMOVE_MASK", "remove mask"), this, &CLayerListController::doMaskMenuRemove);
     menu->addAction(menuText("IDS_LABEL_EDIT_MASK", "edit mask"), this, &CLayerListController::doMaskMenuEdit);
     menu->addAction(menuText("IDS_LABEL_REVERSE_MASK", "reverse mask"), this, &CLayerListController::doMaskMenuReverse);
-    menu->addAction(menuText("IDS_LABEL_ENABLE_MASK", "enable mask"), this, &CLayerListController::doMaskMenuEnable);
+    // The fourth entry reads as the switch it is: off while the mask is in force.
+    bool inForce = false;
+    if (maskType == 0 || maskType == 1) {
+        const QByteArray role = maskType == 0 ? "mask_pixel_enable" : "mask_vector_enable";
+        const int id = m_layerModel->roleIds().value(QString::fromLatin1(role)).toInt();
+        inForce = m_layerModel->data(nIndex, id).toBool();
+    }
+    menu->addAction(inForce ? menuText("IDS_LABEL_DISENABLE_MASK", "disenable mask")
+                            : menuText("IDS_LABEL_ENABLE_MASK", "enable mask"),
+                    this, &CLayerListController::doMaskMenuEnable);
     menu->addAction(menuText("IDS_LABEL_APPLY_MASK", "apply mask"), this, &CLayerListController::doMaskMenuApply);
+    menu->exec(QCursor::pos());
+}
+
+void CLayerListController::popupLayerMenu(int nIndex)
+{
+    if (nIndex >= 0) {
+        const int id = m_layerModel->roleIds().value(QStringLiteral("obj_selected")).toInt();
+        if (m_layerModel->getLayerObject(nIndex) && !m_layerModel->data(nIndex, id).toBool())
+            selectLayer(nIndex, false);
+    }
+    if (!m_window || m_window->layerMaskType() != -1)
+        return;
+    QMenu *menu = m_window->createLayerMenu(m_window->windowWidget());
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(layerMenuStyleSheet(0));
     menu->exec(QCursor::pos());
 }

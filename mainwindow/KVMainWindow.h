@@ -938,6 +938,16 @@ public:
     // Runs a canvas menu entry: the window's command of that name, or a log
     // line while the command does not exist yet.
     void runCanvasMenuCommand(const QString &command);
+    // The layer panel's row menu and the canvas menu's layer chooser
+    // (KVMainWindowLayerMenus.cpp).
+    QMenu *createLayerMenu(QWidget *parent) override;
+    void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
+    // Media insertion's steps (KVMainWindowMedia.cpp).
+    void tellMediaNotAvailable(int type, const QString &path);
+    CKVRootObject *createMediaObject(int type, const QString &path);
+    void insertMediaFile(int type, const QString &filePath, const QString &baseName, bool rememberFolder,
+                         bool recorded);
+    QString askMediaFile(int type);
     // Reloads the partner home page (not available yet: logged).
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
@@ -985,12 +995,28 @@ public:
     Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
     // A picture file chosen for a purpose (KVMainWindowChooser.cpp).
     Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
+    // Sound, recorded sound, video, 3D models, animated images, flames and the
+    // bubble apparatus (KVMainWindowMedia.cpp); the forms without a path ask for the file.
+    Q_INVOKABLE void doInsertSoundFile(const QString &strFilePath, const QString &strBaseName = QString(),
+                                       bool bUpdateDir = true);
+    Q_INVOKABLE void doInsertSoundFile();
+    Q_INVOKABLE void doInsertAudioRecordFile(const QString &strFilePath, const QString &strBaseName = QString());
+    Q_INVOKABLE void doInsertVideoFile(const QString &strFilePath, const QString &strBaseName = QString());
+    Q_INVOKABLE void doInsertVideoFile();
+    Q_INVOKABLE void doInsert3DObjectFile(const QString &strFilePath, const QString &strBaseName = QString());
+    Q_INVOKABLE void doInsert3DObjectFile();
+    Q_INVOKABLE void doInsertAnimatedImage(const QString &strFilePath);
+    Q_INVOKABLE void insertFire(bool isCandle);
+    Q_INVOKABLE void insertBubble();
 signals:
     void notifyDragThumbFinish();
     void notifyOpenFileForAddPic(const QString &filePath, const QString &addType);
     void gmicRecoryEffect();
     void notifyMoveBtnIsUsed(bool used);
     void objectSwitched(bool bShadow);
+    // The layer menu's AI entries.
+    void notifyClickPicMakePicBtn();
+    void notifyClickLineArtColorBtn();
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

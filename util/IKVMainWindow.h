@@ -10,6 +10,8 @@
 
 class CKVRootObject;
 class QGraphicsView;
+class QMenu;
+class QPointF;
 class QMouseEvent;
 class QWidget;
 
@@ -67,6 +69,20 @@ public:
     {
         Q_UNUSED(function)
         return QString();
+    }
+    // The layer panel's row menu for the current selection, parented to
+    // `parent` (the caller styles, shows and deletes it), and the canvas menu's
+    // submenu of the layers under a scene point. A window without layers
+    // builds neither.
+    virtual QMenu *createLayerMenu(QWidget *parent)
+    {
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    virtual void addLayerChooser(QMenu *menu, const QPointF &scenePoint)
+    {
+        Q_UNUSED(menu)
+        Q_UNUSED(scenePoint)
     }
 
     // What the shared widgets (rulers, eyedroppers, curves, tool palette) ask.

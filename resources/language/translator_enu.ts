@@ -119,5 +119,69 @@
         <source>IDS_TEXT_DEFAULT_FONT1</source>
         <translation>DejaVu Sans</translation>
     </message>
+    <message>
+        <source>IDS_BTN_TOPPING</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_FORWARD</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BACKWORD</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>IDS_BTN_BOTTOM</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_LOCK</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_RASTERIZE_LAYERS</source>
+        <translation>Rasterize layer</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_RASTERIZE_LAYERS_STYLES</source>
+        <translation>Rasterize layer styles</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_MERGEDIMAGES</source>
+        <translation>Merge layers</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_MERGEROTATIONATTRIBUTE</source>
+        <translation>Apply rotation</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_replaceImg</source>
+        <translation>Replace picture</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SETMASK</source>
+        <translation>Custom mask</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SAVEASIMAGEFILE</source>
+        <translation>Save as picture</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_SAVEASSVGFILE</source>
+        <translation>Save as SVG</translation>
+    </message>
+    <message>
+        <source>IDS_CORVATH_AI_PIC</source>
+        <translation>AI picture from picture</translation>
+    </message>
+    <message>
+        <source>IDS_CORVATH_AI_LINE_ART_COLOR</source>
+        <translation>AI line art colouring</translation>
+    </message>
 </context>
 </TS>

@@ -245,6 +245,7 @@ Item {
                         { tool: 1, key: "magic", text: "\u2736", label: Tr.s("IDS_TOOL_MAGIC_WAND", "Magic wand") },
                         { tool: 13, text: "\u21F2", label: Tr.s("IDS_TOOL_DEFORM", "Transform") },
                         { tool: 6, text: "T", label: Tr.s("IDS_TOOL_TEXT", "Text") },
+                        { tool: 9, text: "\u2605", label: Tr.s("IDS_TOOL_SHAPE", "Shapes") },
                         { tool: 15, text: "\u270E", label: Tr.s("IDS_TOOL_BRUSH", "Brush") },
                         { tool: 14, text: "\u232B", label: Tr.s("IDS_TOOL_ERASER", "Eraser") },
                         { tool: 4, text: "\u25BC", label: Tr.s("IDS_TOOL_PAINT_BUCKET", "Paint bucket") },

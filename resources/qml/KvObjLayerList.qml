@@ -54,13 +54,6 @@ ColumnLayout {
             return true
         return mainWindow.showMessage(Tr.s("IDS_SETUP_MSG_TITLE", "Message"), Tr.s(key, ""), "YESNO", "QUESTION") === 0
     }
-    // The context menu of the layer rows, at (x, y) of `item`.
-    function openLayerMenu(item, x, y) {
-        // From the panel's left edge: the canvas lies over whatever reaches beyond the panel.
-        const at = item.mapToItem(panel, x, y)
-        layerStyleMenu.width = Math.min(layerStyleMenu.implicitWidth, panel.width)
-        layerStyleMenu.popup(panel, 0, at.y)
-    }
     function roleValue(row, role) {
         return layers ? layers.data(row, layers.roleIds[role]) : undefined
     }
@@ -226,5 +219,4 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
     }
 
-    LayerStyleMenu { id: layerStyleMenu }
 }

@@ -111,11 +111,9 @@ T.Control {
                 if (!row.controller || dragging)
                     return
                 if (mouse.button === Qt.RightButton) {
-                    if (!row.obj_selected)
-                        row.controller.selectLayer(row.index, false)
                     row.leaveWarp()
-                    if (row.layerList && row.layerList.openLayerMenu)
-                        row.layerList.openLayerMenu(hover, mouse.x, mouse.y)
+                    // Selects an unselected row alone, then opens the row menu.
+                    row.controller.popupLayerMenu(row.index)
                     return
                 }
                 if (mouse.modifiers & Qt.ControlModifier)
@@ -240,12 +238,13 @@ T.Control {
                     id: maskArea
                     anchors.fill: parent
                     enabled: !row.maskEditing
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
                     preventStealing: true
                     property real pressY: 0
                     property bool dragging: false
                     onPressed: function(mouse) { pressY = mouse.y; dragging = false }
                     onPositionChanged: function(mouse) {
-                        if (!pressed || !row.layerList)
+                        if (!pressed || !row.layerList || !(mouse.buttons & Qt.LeftButton))
                             return
                         if (!dragging && row.dragDistance(mouse.y, pressY)) {
                             dragging = true
@@ -262,6 +261,11 @@ T.Control {
                         if (dragging || !row.mainWindow)
                             return
                         const kind = maskThumb.modelData.kind
+                        if (mouse.button === Qt.RightButton) {
+                            if (row.controller)
+                                row.controller.popupMaskMenu(row.index, kind)
+                            return
+                        }
                         if (mouse.modifiers & Qt.AltModifier) {
                             if (maskThumb.modelData.enabled)
                                 row.mainWindow.enterMaskEditMode(row.index, kind)

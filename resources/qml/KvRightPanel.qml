@@ -144,4 +144,43 @@ UiPanel {
                                                                          Theme.w(520), Theme.h(480), true)
         }
     }
+
+    // The shape panel while the shape tool is current; fill, shadow and opacity
+    // of the selected objects.
+    Flow {
+        objectName: "objectStyleButtons"
+        y: tabs.height + Theme.h(104)
+        width: parent.width
+        spacing: Theme.gapS
+        visible: panel.tabId === "settings" && !painterBrushPanel.visible && !adjustBrushPanel.visible
+                 && (panel.selected > 0 || (panel.tools !== null && panel.tools.toolType === 9))
+        function open(name, data, height) {
+            if (panel.mainWindow)
+                panel.mainWindow.showDialog(name, data, false, Theme.w(240), Theme.h(120), Theme.w(560), Theme.h(height),
+                                            true)
+        }
+        UiButton {
+            objectName: "openShapePanel"
+            text: Tr.s("IDS_SHAPE_PANEL", "Shapes")
+            onClicked: parent.open("areas/objects/KvShapePanel.qml", "", 590)
+        }
+        UiButton {
+            objectName: "openFillPanel"
+            visible: panel.selected > 0
+            text: Tr.s("IDS_FILL_PANEL", "Fill")
+            onClicked: parent.open("areas/objects/KvFillPanel.qml", "target=selection", 440)
+        }
+        UiButton {
+            objectName: "openShadowPanel"
+            visible: panel.selected > 0
+            text: Tr.s("IDS_SHADOW_PANEL", "Shadow")
+            onClicked: parent.open("areas/objects/KvShadowPanel.qml", "", 380)
+        }
+        UiButton {
+            objectName: "openOpacityPanel"
+            visible: panel.selected > 0
+            text: Tr.s("IDS_OPACITY_PANEL", "Opacity")
+            onClicked: parent.open("areas/objects/KvOpacityPanel.qml", "", 200)
+        }
+    }
 }

@@ -108,8 +108,10 @@ UiDialog {
                 height: Theme.h(30) + (split_line ? Theme.h(7) : 0)
                 readonly property string family: font_name
                 Rectangle {
-                    anchors.fill: label
-                    anchors.margins: -Theme.gapS
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    height: Theme.h(30)
                     radius: Theme.radius
                     color: selected ? Theme.colors.layerselectedBg : (mouse.containsMouse ? Theme.colors.newBtnLightHover : "transparent")
                 }

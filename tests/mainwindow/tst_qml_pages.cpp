@@ -275,6 +275,12 @@ private slots:
                                          << true << true;
         QTest::newRow("copy channel") << "KvChannelCopy.qml" << "oriChannelName=Red&dstChannelName=Red copy 1" << true
                                       << true;
+        QTest::newRow("shapes") << "areas/objects/KvShapePanel.qml" << "" << false << true;
+        QTest::newRow("page fill") << "areas/objects/KvFillPanel.qml" << "target=page" << false << true;
+        QTest::newRow("selection fill") << "areas/objects/KvFillPanel.qml" << "target=selection" << false << true;
+        QTest::newRow("gradient fill") << "areas/objects/KvGradientPanel.qml" << "target=selection" << false << true;
+        QTest::newRow("opacity") << "areas/objects/KvOpacityPanel.qml" << "value=40" << false << true;
+        QTest::newRow("shadow") << "areas/objects/KvShadowPanel.qml" << "" << false << true;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

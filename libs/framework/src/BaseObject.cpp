@@ -4,6 +4,7 @@
 #include "framework/BlockEngine.h"
 
 #include "BaseObject_p.h"
+#include "ObjectShadow.h"
 #include "Page.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/IKvPage.h"
@@ -422,6 +423,9 @@ void CBaseObject::setOtherParams(const QString &key, const QVariant &value)
 {
     if (key.startsWith(QLatin1String("vp")))
         SettleProgramValues(); // the names, owners and programs that place variables
+    // The shadow may reach past the object's rectangle.
+    if (ObjectShadow::isShadowKey(key))
+        prepareGeometryChange();
     m_otherParams.insert(key, value);
     if (key == QLatin1String("vpjson"))
         programChanged(this);
@@ -437,8 +441,15 @@ void CBaseObject::setOtherParams(const QVariantMap &params, bool undo)
     }
     // Layer-style keys do not re-render yet.
     applyUndoable(this, undo, UndoText::Property, [&] {
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (ObjectShadow::isShadowKey(it.key())) {
+                prepareGeometryChange();
+                break;
+            }
+        }
         for (auto it = params.cbegin(); it != params.cend(); ++it)
             m_otherParams.insert(it.key(), it.value());
+        update();
     });
     if (params.contains(QStringLiteral("vpjson")))
         programChanged(this);

@@ -8,6 +8,7 @@
 
 #include "BaseObjectState.h"
 #include "BaseObject_p.h"
+#include "ObjectShadow.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/UndoRedo.h"
 
@@ -47,7 +48,8 @@ void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, co
 QRectF CBaseObject::boundingRect() const
 {
     const QRectF content = m_objRect.adjusted(-m_updateMarginX, -m_updateMarginY, m_updateMarginX,
-                                              m_updateMarginY);
+                                              m_updateMarginY)
+                           | ObjectShadow::bounds(m_otherParams, m_objRect);
     if (!isSelected() || !m_priv->showHandles)
         return content;
     return content | ObjectHandles::bounds(m_objRect, m_priv->handleScale);

@@ -3,6 +3,7 @@
 #include "framework/BaseObject.h"
 
 #include "BaseObject_p.h"
+#include "ObjectShadow.h"
 #include "framework/BlockEngine.h"
 
 #include <qimageex/QImageEx.h>
@@ -49,6 +50,10 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
             painter->translate(-centre);
         }
         applyBlendOptions(painter);
+        ObjectShadow::paint(painter, m_otherParams, m_objRect, [this](QPainter *off) {
+            if (!paintMasked(off))
+                OnQPainterDraw(off);
+        });
         if (!paintStyled(painter) && !paintMasked(painter))
             OnQPainterDraw(painter);
         painter->restore();

@@ -3,6 +3,7 @@
 // crop frame, the slice object and any other helper item of the view stay out.
 
 #include "Page_p.h"
+#include "ObjectShadow.h"
 
 #include "archive/ArchiveImage.h"
 
@@ -73,12 +74,15 @@ QRectF contentBounds(const QGraphicsItem *item)
 {
     QRectF bounds;
     const auto *obj = dynamic_cast<const CKVRootObject *>(item);
-    // A layer style may draw beyond the object: its shadows and strokes belong to it.
-    if (auto *styled = dynamic_cast<CBaseObject *>(const_cast<QGraphicsItem *>(item)))
-        bounds = item->mapRectToScene(styled->styledClientRect());
-    else if (obj)
-        bounds = item->mapRectToScene(const_cast<CKVRootObject *>(obj)->getClientRect());
-    else
+    if (obj) {
+        auto *object = const_cast<CKVRootObject *>(obj);
+        const QRectF client = object->getClientRect();
+        // A layer style may draw beyond the object: its shadows and strokes belong to it.
+        auto *styled = dynamic_cast<CBaseObject *>(object);
+        const QRectF drawn = styled ? styled->styledClientRect() : client;
+        // So does a shadow.
+        bounds = item->mapRectToScene(drawn | ObjectShadow::bounds(object->getOtherParams(), client));
+    } else
         bounds = item->sceneBoundingRect();
     const QList<QGraphicsItem *> children = item->childItems();
     for (const QGraphicsItem *child : children) {
