@@ -105,13 +105,15 @@ UiDialog {
                 id: row
                 objectName: "fontRow_" + font_name
                 width: ListView.view.width
-                height: Theme.h(30) + (split_line ? Theme.h(7) : 0)
+                // Each family is shown in itself; some stand taller than others.
+                readonly property int lineHeight: Math.max(Theme.h(30), Math.ceil(label.implicitHeight))
+                height: lineHeight + (split_line ? Theme.h(7) : 0)
                 readonly property string family: font_name
                 Rectangle {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    height: Theme.h(30)
+                    height: row.lineHeight
                     radius: Theme.radius
                     color: selected ? Theme.colors.layerselectedBg : (mouse.containsMouse ? Theme.colors.newBtnLightHover : "transparent")
                 }
@@ -121,7 +123,7 @@ UiDialog {
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.leftMargin: Theme.gapS
-                    height: Theme.h(30)
+                    height: row.lineHeight
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     font.family: row.family
