@@ -7,6 +7,8 @@
 #include "util/KVTranslator.h"
 
 #include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,6 +97,7 @@ CFontComboBox::CFontComboBox(QWidget *parent)
     , m_list(new QListWidget(this))
 {
     setEditable(true);
+    lineEdit()->installEventFilter(this);
     setFixedHeight(fontreplace::h(40));
     setStyleSheet(comboStyle(false, height()));
     setModel(m_list->model());
@@ -144,4 +147,19 @@ void CFontComboBox::mousePressEvent(QMouseEvent *event)
 {
     fillFontList();
     QComboBox::mousePressEvent(event);
+}
+
+bool CFontComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Filled on the press, opened on the release: a popup opened by the press
+    // would take the release that follows as a choice and close again.
+    if (watched == lineEdit() && isEnabled()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        fillFontList();
+        if (event->type() == QEvent::MouseButtonRelease)
+            showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }

@@ -46,6 +46,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // A press on the text part opens the list too: the box is one control to
+    // the user, not a field beside an arrow.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QListWidget *m_list;

@@ -119,68 +119,67 @@ UiPanel {
             kind: panel.adjustKind
             visible: kind !== 0 && (panel.tools === null || panel.tools.toolType === 0)
         }
+
+        // The effect and filter lists of the selected picture; the brush panel and
+        // the adjust pens take their place while their tool is current.
+        RowLayout {
+            spacing: Theme.gapM
+            visible: panel.selected > 0 && !painterBrushPanel.visible
+                     && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
+                     && !adjustLayerPanel.visible
+            UiButton {
+                objectName: "openEffectList"
+                text: Tr.s("IDS_EFFECT_TITLE", "Effects")
+                onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectEffectPanel.qml", "", false,
+                                                                             Theme.w(200), Theme.h(120),
+                                                                             Theme.w(520), Theme.h(560), true)
+            }
+            UiButton {
+                objectName: "openFilterList"
+                text: Tr.s("IDS_FILTER_TITLE", "Filters")
+                onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectFilterPanel.qml", "", false,
+                                                                             Theme.w(200), Theme.h(120),
+                                                                             Theme.w(520), Theme.h(480), true)
+            }
+        }
+
+        // The shape panel while the shape tool is current; fill, shadow and opacity
+        // of the selected objects.
+        Flow {
+            objectName: "objectStyleButtons"
+            width: parent.width
+            spacing: Theme.gapS
+            visible: !painterBrushPanel.visible && !adjustBrushPanel.visible
+                     && (panel.selected > 0 || (panel.tools !== null && panel.tools.toolType === 9))
+            function open(name, data, height) {
+                if (panel.mainWindow)
+                    panel.mainWindow.showDialog(name, data, false, Theme.w(240), Theme.h(120), Theme.w(560), Theme.h(height),
+                                                true)
+            }
+            UiButton {
+                objectName: "openShapePanel"
+                text: Tr.s("IDS_SHAPE_PANEL", "Shapes")
+                onClicked: parent.open("areas/objects/KvShapePanel.qml", "", 590)
+            }
+            UiButton {
+                objectName: "openFillPanel"
+                visible: panel.selected > 0
+                text: Tr.s("IDS_FILL_PANEL", "Fill")
+                onClicked: parent.open("areas/objects/KvFillPanel.qml", "target=selection", 440)
+            }
+            UiButton {
+                objectName: "openShadowPanel"
+                visible: panel.selected > 0
+                text: Tr.s("IDS_SHADOW_PANEL", "Shadow")
+                onClicked: parent.open("areas/objects/KvShadowPanel.qml", "", 380)
+            }
+            UiButton {
+                objectName: "openOpacityPanel"
+                visible: panel.selected > 0
+                text: Tr.s("IDS_OPACITY_PANEL", "Opacity")
+                onClicked: parent.open("areas/objects/KvOpacityPanel.qml", "", 200)
+            }
+        }
     }
 
-    // The effect and filter lists of the selected picture; the brush panel and
-    // the adjust pens take their place while their tool is current.
-    RowLayout {
-        y: tabs.height + Theme.h(48)
-        spacing: Theme.gapM
-        visible: panel.selected > 0 && panel.tabId === "settings" && !painterBrushPanel.visible
-                 && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
-                 && !adjustLayerPanel.visible
-        UiButton {
-            objectName: "openEffectList"
-            text: Tr.s("IDS_EFFECT_TITLE", "Effects")
-            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectEffectPanel.qml", "", false,
-                                                                         Theme.w(200), Theme.h(120),
-                                                                         Theme.w(520), Theme.h(560), true)
-        }
-        UiButton {
-            objectName: "openFilterList"
-            text: Tr.s("IDS_FILTER_TITLE", "Filters")
-            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectFilterPanel.qml", "", false,
-                                                                         Theme.w(200), Theme.h(120),
-                                                                         Theme.w(520), Theme.h(480), true)
-        }
-    }
-
-    // The shape panel while the shape tool is current; fill, shadow and opacity
-    // of the selected objects.
-    Flow {
-        objectName: "objectStyleButtons"
-        y: tabs.height + Theme.h(104)
-        width: parent.width
-        spacing: Theme.gapS
-        visible: panel.tabId === "settings" && !painterBrushPanel.visible && !adjustBrushPanel.visible
-                 && (panel.selected > 0 || (panel.tools !== null && panel.tools.toolType === 9))
-        function open(name, data, height) {
-            if (panel.mainWindow)
-                panel.mainWindow.showDialog(name, data, false, Theme.w(240), Theme.h(120), Theme.w(560), Theme.h(height),
-                                            true)
-        }
-        UiButton {
-            objectName: "openShapePanel"
-            text: Tr.s("IDS_SHAPE_PANEL", "Shapes")
-            onClicked: parent.open("areas/objects/KvShapePanel.qml", "", 590)
-        }
-        UiButton {
-            objectName: "openFillPanel"
-            visible: panel.selected > 0
-            text: Tr.s("IDS_FILL_PANEL", "Fill")
-            onClicked: parent.open("areas/objects/KvFillPanel.qml", "target=selection", 440)
-        }
-        UiButton {
-            objectName: "openShadowPanel"
-            visible: panel.selected > 0
-            text: Tr.s("IDS_SHADOW_PANEL", "Shadow")
-            onClicked: parent.open("areas/objects/KvShadowPanel.qml", "", 380)
-        }
-        UiButton {
-            objectName: "openOpacityPanel"
-            visible: panel.selected > 0
-            text: Tr.s("IDS_OPACITY_PANEL", "Opacity")
-            onClicked: parent.open("areas/objects/KvOpacityPanel.qml", "", 200)
-        }
-    }
 }

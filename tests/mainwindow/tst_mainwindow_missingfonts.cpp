@@ -661,6 +661,13 @@ private slots:
         QTest::mousePress(&combo, Qt::LeftButton, Qt::NoModifier, QPoint(combo.width() - 5, 20));
         QCOMPARE(combo.listWidget()->count(), rows);
         combo.hidePopup();
+        // A press on the text part fills and opens the list as well.
+        CFontComboBox other;
+        other.resize(300, 40);
+        QTest::mouseClick(other.lineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+        QCOMPARE(other.listWidget()->count(), rows);
+        QTRY_VERIFY(other.view()->isVisible());
+        other.hidePopup();
         combo.setGrayed(true);
         QVERIFY(!combo.isEnabled());
         combo.setGrayed(false);
