@@ -1,6 +1,7 @@
 // CLineObject: the line, simple line and arrow line.
 
 #include "kvobjects/LineObject.h"
+#include "PenStyleNumbers.h"
 
 #include "kvobjects/KvObjectRegistry.h"
 
@@ -44,27 +45,8 @@ const KvObjectRegistration lineRegistration(OT_LINE, &createLine);
 const KvObjectRegistration simpleLineRegistration(OT_SIMPLE_LINE, &createSimpleLine);
 const KvObjectRegistration arrowLineRegistration(OT_ARROW_LINE, &createArrowLine);
 
-Qt::PenStyle penStyleOf(int style)
-{
-    switch (style) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-int styleNumberOf(Qt::PenStyle style)
-{
-    switch (style) {
-    case Qt::DashLine: return 1;
-    case Qt::DotLine: return 2;
-    case Qt::DashDotLine: return 3;
-    case Qt::DashDotDotLine: return 4;
-    default: return 0;
-    }
-}
+using PenStyleNumbers::penStyleOf;
+using PenStyleNumbers::styleNumberOf;
 
 bool finiteFraction(const QPointF &p)
 {

@@ -1,6 +1,7 @@
 // CVectorShapeObject: the vector shape, its kinds, polygon and Bezier path.
 
 #include "kvobjects/VectorShapeObject.h"
+#include "PenStyleNumbers.h"
 
 #include "SvgNodeEditor.h"
 #include "SvgPenTool.h"
@@ -58,27 +59,8 @@ bool readDefault(int id, T &value)
     return true;
 }
 
-Qt::PenStyle penStyleOf(int style)
-{
-    switch (style) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
-    }
-}
-
-int styleNumberOf(Qt::PenStyle style)
-{
-    switch (style) {
-    case Qt::DashLine: return 1;
-    case Qt::DotLine: return 2;
-    case Qt::DashDotLine: return 3;
-    case Qt::DashDotDotLine: return 4;
-    default: return 0;
-    }
-}
+using PenStyleNumbers::penStyleOf;
+using PenStyleNumbers::styleNumberOf;
 
 bool finitePoint(const QPointF &p)
 {
