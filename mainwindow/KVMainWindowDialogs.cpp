@@ -348,7 +348,8 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         context->setContextProperty(QStringLiteral("actionListModel"), kNone);
     if (isOneOf(qmlName, {"KvObjectPhotoNaturalSaturation.qml", "KvObjectPhotoToneSeparation.qml",
                           "KvThresholdValue.qml", "KvObjectPhotoExposure.qml", "KvObjectPhotoOptionalColor.qml",
-                          "KvObjectPhotoBlackAndWhite.qml", "KvObjectPhotoShadowHighLight.qml"})
+                          "KvObjectPhotoBlackAndWhite.qml", "KvObjectPhotoShadowHighLight.qml",
+                          "KvRightPanelObjcetAdjust.qml"})
         && s.toningControl)
         s.toningControl->initQmlContext(context);
     // The channel dialogs and the two dialogs that list channel names.

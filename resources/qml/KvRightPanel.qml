@@ -135,6 +135,13 @@ UiPanel {
                                                                              Theme.w(520), Theme.h(560), true)
             }
             UiButton {
+                objectName: "openAdjustList"
+                text: Tr.s("IDS_PHOTO_ADJUST", "Adjust")
+                onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvRightPanelObjcetAdjust.qml", "", false,
+                                                                             Theme.w(200), Theme.h(120),
+                                                                             Theme.w(460), Theme.h(560), true)
+            }
+            UiButton {
                 objectName: "openFilterList"
                 text: Tr.s("IDS_FILTER_TITLE", "Filters")
                 onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjectFilterPanel.qml", "", false,

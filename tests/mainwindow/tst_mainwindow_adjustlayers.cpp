@@ -505,6 +505,40 @@ private slots:
         m_window->closeDialog(page);
     }
 
+    // The picture's adjustment list opens each dialog in its place and
+    // applies equalise at once, as the whole command.
+    void adjustListOpensDialogsAndEqualises()
+    {
+        auto *picture = new RecordingPicture;
+        m_page->addObject(picture, QPointF(0, 0), false, false);
+        m_page->selectObject(picture, false);
+        const QString list = QStringLiteral("KvRightPanelObjcetAdjust.qml");
+        m_window->showDialog(list, QString(), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(list);
+        QVERIFY(view && view->rootObject());
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "run",
+                                          Q_ARG(QVariant, QStringLiteral("KvObjectPhotoExposure.qml"))));
+        QTRY_VERIFY(m_window->dialogView(QStringLiteral("KvObjectPhotoExposure.qml")));
+        QTRY_VERIFY(!m_window->dialogView(list));
+        m_window->closeDialog(QStringLiteral("KvObjectPhotoExposure.qml"));
+        picture->applied.clear();
+
+        m_window->showDialog(list, QString(), true, 0, 0, 800, 600);
+        view = m_window->dialogView(list);
+        QVERIFY(view && view->rootObject());
+        QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "run", Q_ARG(QVariant, QStringLiteral("equalize"))));
+        QTRY_COMPARE(picture->applied.size(), 1);
+        QDataStream in(picture->applied.at(0));
+        qint32 code = 0;
+        QString id, action, json, name;
+        in >> code >> id >> action >> json >> name;
+        QCOMPARE(id, QStringLiteral("function_json"));
+        QCOMPARE(action, QStringLiteral("confirm"));
+        QCOMPARE(CEffectLayerParams::kindOf(json), 1009);
+        QCOMPARE(name, QStringLiteral("IDS_TONE_HOMOGENIZATION"));
+        m_window->closeDialog(list);
+    }
+
     void presetFilters_data()
     {
         QTest::addColumn<QString>("mode");

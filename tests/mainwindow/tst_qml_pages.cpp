@@ -215,6 +215,7 @@ private slots:
                                        << true << true;
         QTest::newRow("font manager") << "KvTextFontReplaceManage.qml" << "" << true << true;
         QTest::newRow("art text") << "KvArtTextPanel.qml" << "" << false << true;
+        QTest::newRow("picture adjustments") << "KvRightPanelObjcetAdjust.qml" << "" << false << true;
         QTest::newRow("text font and size") << "KvTextPanel.qml" << "kind=text" << false << true;
         QTest::newRow("writing materials") << "KvTextMaterialList.qml" << "" << false << true;
         QTest::newRow("brightness and contrast") << "KvObjectPhotoBrightness.qml" << "" << true << true;
