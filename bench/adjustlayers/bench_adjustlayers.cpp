@@ -173,11 +173,17 @@ int main(int argc, char **argv)
     std::printf("ours:                           %7.3f s\n", ours);
     large.save(file("large.png"));
     if (!vips.isEmpty() && run(vips, {QStringLiteral("copy"), file("large.png"), file("large.v")})) {
-        const double copy = timeTool(vips, {QStringLiteral("copy"), file("large.v"), file("copy2.v")});
+        // The histogram it writes is tiny, so a copy of the picture would
+        // overstate what there is to take off: the baseline is the start of
+        // the program on a picture of one pixel (the native file is mapped,
+        // its pixels read as the histogram needs them).
+        QImage(1, 1, QImage::Format_RGB32).save(file("tiny.png"));
+        run(vips, {QStringLiteral("copy"), file("tiny.png"), file("tiny.v")});
+        const double start = timeTool(vips, {QStringLiteral("hist_find"), file("tiny.v"), file("tinyhist.v")});
         const double hist = timeTool(vips, {QStringLiteral("hist_find"), file("large.v"), file("hist.v")});
-        const double net = std::max(1e-3, hist - copy);
-        std::printf("vips hist_find (3 bands):       %7.3f s (%.3f s with load and save, copy %.3f s)\n", net, hist,
-                    copy);
+        const double net = std::max(1e-3, hist - start);
+        std::printf("vips hist_find (3 bands):       %7.3f s (%.3f s in all, %.3f s for one pixel)\n", net, hist,
+                    start);
         std::printf("ours / vips:                    %7.2f\n", ours / net);
     }
     ReleaseFramework();

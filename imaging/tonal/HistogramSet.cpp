@@ -4,7 +4,13 @@
 
 #include <framework/KVRootObject.h>
 
+#include <QThread>
+#include <QtConcurrent>
 #include <QtMath>
+
+#include <array>
+#include <numeric>
+#include <vector>
 
 #include <cmath>
 
@@ -20,20 +26,46 @@ void CHistogramSet::count(const QImage &argb, QVector<int> (&out)[kChannels])
 {
     for (QVector<int> &bins : out)
         bins = QVector<int>(kBins, 0);
-    if (argb.format() != QImage::Format_ARGB32)
+    if (argb.format() != QImage::Format_ARGB32 || argb.isNull())
         return;
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            const int r = qRed(row[x]);
-            const int g = qGreen(row[x]);
-            const int b = qBlue(row[x]);
-            ++out[0][qMin(r, qMin(g, b))];
-            ++out[0][qMax(r, qMax(g, b))];
-            ++out[1][r];
-            ++out[2][g];
-            ++out[3][b];
-            ++out[4][(16 * g + 11 * r + 5 * b) / 32];
+    // Bands of rows are counted on the pool's threads, each into a table of
+    // its own, and the tables added up at the end.
+    using Table = std::array<quint32, kChannels * kBins>;
+    const int height = argb.height();
+    const int width = argb.width();
+    const int bands = qBound(1, std::min(QThread::idealThreadCount(), height / 64), 16);
+    std::vector<Table> tables(size_t(bands), Table{});
+    std::vector<int> order(static_cast<size_t>(bands));
+    std::iota(order.begin(), order.end(), 0);
+    QtConcurrent::blockingMap(order, [&](int band) {
+        quint32 *t = tables[size_t(band)].data();
+        quint32 *range = t;
+        quint32 *red = t + kBins;
+        quint32 *green = t + 2 * kBins;
+        quint32 *blue = t + 3 * kBins;
+        quint32 *luma = t + 4 * kBins;
+        const int first = int(qint64(height) * band / bands);
+        const int last = int(qint64(height) * (band + 1) / bands);
+        for (int y = first; y < last; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int r = qRed(row[x]);
+                const int g = qGreen(row[x]);
+                const int b = qBlue(row[x]);
+                ++range[qMin(r, qMin(g, b))];
+                ++range[qMax(r, qMax(g, b))];
+                ++red[r];
+                ++green[g];
+                ++blue[b];
+                ++luma[(16 * g + 11 * r + 5 * b) / 32];
+            }
+        }
+    });
+    for (int c = 0; c < kChannels; ++c) {
+        int *bins = out[c].data();
+        for (const Table &table : tables) {
+            for (int i = 0; i < kBins; ++i)
+                bins[i] += int(table[size_t(c * kBins + i)]);
         }
     }
 }
