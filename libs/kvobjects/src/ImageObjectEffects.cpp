@@ -254,6 +254,8 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
             page->undoStack()->push(step);
     }
     update();
+    if (PictureEffects::onGuiThread())
+        ImagePixels::announceChanged(this);
     return true;
 }
 
@@ -270,6 +272,8 @@ void CImageObject::restoreEffectPixels(const QImage &pixels, bool isSource)
     }
     d->effects.shownPreview = QImage();
     update();
+    if (PictureEffects::onGuiThread())
+        ImagePixels::announceChanged(this);
 }
 
 QImage CImageObject::imageEffectThumbnail(int w, int h, bool keepAspect, const QByteArray &command)

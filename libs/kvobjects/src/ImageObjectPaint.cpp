@@ -26,16 +26,6 @@ IKvControllerApi *painterEngine()
     return framework ? framework->getPainterEngine() : nullptr;
 }
 
-// After a stroke, its undo or its redo: the layer row and the thumbnails show the new pixels.
-void announcePixels(CImageObject *obj)
-{
-    if (IKvPage *page = obj->getBelongPage())
-        page->updateThumbnails();
-    IFramework *framework = GetFramework();
-    if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
-        sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);
-}
-
 // One brush stroke: the tiles it touched, before and after. The stroke has
 // already happened when the step is pushed, so its first redo does nothing.
 class CPaintStrokeCommand : public CWbUndoCmd
@@ -71,6 +61,15 @@ private:
 };
 
 } // namespace
+
+void ImagePixels::announceChanged(CImageObject *obj)
+{
+    if (IKvPage *page = obj->getBelongPage())
+        page->updateThumbnails();
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
+        sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);
+}
 
 void CImageObject::Private::leavePainter()
 {
@@ -209,7 +208,7 @@ void CImageObject::paintTargetStrokeDone(KvStrokeRecord &&record)
         stack->push(command);
     else
         delete command;
-    announcePixels(this);
+    ImagePixels::announceChanged(this);
 }
 
 void CImageObject::paintTargetDetached()
@@ -234,5 +233,5 @@ void CImageObject::writePaintedTiles(const QVector<KvTileBackup> &tiles)
     for (const KvTileBackup &tile : tiles)
         changed |= tile.rect;
     paintTargetChanged(changed);
-    announcePixels(this);
+    ImagePixels::announceChanged(this);
 }

@@ -83,5 +83,8 @@ namespace ImagePixels {
 // True when a picture of `size` fits within CImageObject::kMaxPixelBytes and
 // the picture budget of the document or paste being read (charged here).
 bool acceptableSize(const QSize &size);
+// After a stroke, a committed effect, or their undo or redo: the layer row,
+// the page's thumbnails and the navigator show the new pixels (GUI thread).
+void announceChanged(CImageObject *obj);
 
 } // namespace ImagePixels

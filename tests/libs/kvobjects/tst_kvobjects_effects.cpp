@@ -486,6 +486,15 @@ void TestKvImageEffects::confirmUndoRedo()
     QCOMPARE(m_image->getImageByName(QStringLiteral("original")), before);
     CUndoRedo::GetInstance()->redo();
     QCOMPARE(m_picture->getImage(), committed);
+    // The layer row and thumbnails hear of each change of the pixels.
+    m_fixture->sink.log.clear();
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(16, "roll", "confirm").i32(2).i32(0), true));
+    CUndoRedo::GetInstance()->undo();
+    CUndoRedo::GetInstance()->redo();
+    int rows = 0;
+    for (const auto &call : m_fixture->sink.log.calls())
+        rows += call.name == QLatin1String("notify") && call.args.value(0).toInt() == int(NC_LAYER_ROW) ? 1 : 0;
+    QCOMPARE(rows, 3);
 }
 
 void TestKvImageEffects::functionJsonPreviewCancelConfirmUndo()
