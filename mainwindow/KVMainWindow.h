@@ -228,6 +228,9 @@ public:
     Q_INVOKABLE void updateColorLevelImage(int index);
     // ---- levels, threshold and photo-adjust dialogs (KVMainWindowLevels.cpp, KVMainWindowAdjustLayers.cpp) ----
     Q_INVOKABLE void showColorLevelDialog();
+    // Whether this build ships the dialog page; where it does not, the user
+    // is told so (a toast) and false is the answer.
+    Q_INVOKABLE bool offerDialogPage(const QString &qmlName);
     Q_INVOKABLE void doColorLevel(const QVariantMap &parameters);
     Q_INVOKABLE void doAutoColorLevel();
     // Emits notifyPercentage with the shares of pixels around the input markers.

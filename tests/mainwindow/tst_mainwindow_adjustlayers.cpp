@@ -507,6 +507,14 @@ private slots:
 
     // The picture's adjustment list opens each dialog in its place and
     // applies equalise at once, as the whole command.
+    // A page this build does not ship is refused before anything opens.
+    void unshippedPagesAreRefused()
+    {
+        QVERIFY(m_window->offerDialogPage(QStringLiteral("KvRightPanelObjcetAdjust.qml")));
+        QVERIFY(!m_window->offerDialogPage(QStringLiteral("KvObjectPhotoGradientSelection.qml")));
+        QVERIFY(!m_window->offerDialogPage(QStringLiteral("../KvMain.qml")));
+    }
+
     void adjustListOpensDialogsAndEqualises()
     {
         auto *picture = new RecordingPicture;

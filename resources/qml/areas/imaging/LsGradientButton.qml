@@ -31,7 +31,7 @@ UiButton {
 
     text: Tr.s("IDS_IMAGE_FILL_GRADIENT", "GRADIENT")
     onClicked: {
-        if (!window)
+        if (!window || !window.offerDialogPage("KvObjectPhotoGradientSelection.qml"))
             return
         var size = window.getMainWindowSize()
         window.showDialog("KvObjectPhotoGradientSelection.qml", "optype=gradient&opkey=" + pickKey, true, 0, 0,
