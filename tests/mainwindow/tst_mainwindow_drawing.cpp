@@ -249,6 +249,34 @@ private slots:
         m_page->removeObject(obj, false);
     }
 
+    // Presses of the Bezier pen add points to the path being drawn instead of
+    // starting a path each; a double click ends it.
+    void bezierPenPressesBuildOnePath()
+    {
+        m_window->resize(1280, 800);
+        m_window->show();
+        auto *view = qobject_cast<QGraphicsView *>(m_window->currentGraphicsView());
+        QVERIFY(view);
+        m_window->selectBezierPen();
+        const int before = m_page->getAllObjects().size();
+        const QList<QPointF> points{{60, 60}, {200, 80}, {260, 200}};
+        for (const QPointF &p : points) {
+            const QPoint at = view->mapFromScene(p);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QCOMPARE(m_page->getAllObjects().size(), before + 1);
+        CKVRootObject *path = m_page->getAllObjects().last();
+        QCOMPARE(path->GetType(), int(OT_SVG));
+        const QRectF box = path->getClientRect();
+        // The path reaches from the first point to the last.
+        QVERIFY2(box.width() >= 150 && box.height() >= 100,
+                 qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->mapFromScene(points.last()));
+        m_window->quitBezierPenIfNeeded();
+        m_window->hide();
+    }
+
     void shapeAndBezierTools()
     {
         m_window->selectBezierPen();

@@ -11,6 +11,7 @@
 #include "framework/IKvCallback.h"
 #include "framework/KVRootObject.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QGraphicsItem>
 #include <QGraphicsSceneMouseEvent>
@@ -70,6 +71,22 @@ bool isTextKind(CKVRootObject *obj)
     return obj && (obj->GetType() == OT_TEXT || obj->GetType() == OT_ART_TEXT);
 }
 
+// The object's active action (attribute 0): 4 while a path is drawn.
+int activeActionOf(CKVRootObject *obj)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream query(&buffer);
+    if (!obj || !obj->GetAttribute(ATTR_ACTIVE_ACTION, query))
+        return 0;
+    buffer.seek(0);
+    QDataStream answer(&buffer);
+    qint32 action = 0;
+    answer >> action;
+    return answer.status() == QDataStream::Ok ? action : 0;
+}
+
 bool isArrowKey(int key)
 {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -92,6 +109,20 @@ bool CPage::createAtPress(QGraphicsSceneMouseEvent *event)
     // The text tool edits the text it lands on instead of starting another.
     if (press.type == OT_TEXT && isTextKind(objectsAt(at).value(0, nullptr)))
         return false;
+
+    // A path still being drawn takes the press as its next point.
+    if (CKVRootObject *drawing = findObjectByKey(d->drawingKey)) {
+        QGraphicsItem *item = itemOf(drawing);
+        if (item && d->drawingTool == code && activeActionOf(drawing) == 4) {
+            d->creatingKey = d->drawingKey;
+            item->grabMouse();
+            event->setPos(item->mapFromScene(at));
+            event->setButtonDownPos(Qt::LeftButton, item->mapFromScene(event->buttonDownScenePos(Qt::LeftButton)));
+            d->scene->sendEvent(item, event);
+            return true;
+        }
+    }
+    d->drawingKey.clear();
 
     CKVRootObject *obj = framework->createObject(press.type, press.kind, true, this);
     QGraphicsItem *item = itemOf(obj);
@@ -117,6 +148,8 @@ bool CPage::createAtPress(QGraphicsSceneMouseEvent *event)
 
     // The object takes the press and, as the mouse grabber, the drag that follows.
     d->creatingKey = obj->getObjectKey();
+    d->drawingKey = d->creatingKey;
+    d->drawingTool = code;
     item->grabMouse();
     event->setPos(item->mapFromScene(at));
     event->setButtonDownPos(Qt::LeftButton, item->mapFromScene(event->buttonDownScenePos(Qt::LeftButton)));

@@ -108,6 +108,10 @@ public:
 
     // The object a press is creating, and the arrow-key run in progress.
     QString creatingKey;
+    // The path the last press made, which takes further presses while it is
+    // still being drawn (its active action 4).
+    QString drawingKey;
+    int drawingTool = 0; // the tool that made it
     QHash<QString, QPointF> nudgeStart;
 
     // The object whose geometry the panel previews (setSelectedRect) and its
