@@ -3,6 +3,7 @@
 // closed with a result map that a waiting caller reads.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVDialogNames.h"
 
 #include "ai/AIGCController.h"
@@ -275,6 +276,17 @@ void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int 
     if (view->status() == QQuickWidget::Error)
         writeLog(QStringLiteral("dialog page not loaded: ") + qmlName);
     emit settingPageChanged(pageData);
+}
+
+bool CKVMainWindow::offerDialogPage(const QString &qmlName)
+{
+    if (QFile::exists(QStringLiteral(":/qml/") + qmlName))
+        return true;
+    writeLog(QStringLiteral("dialog page not available yet: ") + qmlName);
+    showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
+                   trText("IDS_PAGE_NOT_AVAILABLE", "This page is not available in this version."),
+                   QStringLiteral("toast"), true);
+    return false;
 }
 
 void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)

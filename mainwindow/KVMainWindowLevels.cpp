@@ -7,7 +7,6 @@
 #include "imaging/ImageEffectWorker.h"
 #include "imaging/WatermarkImageProvider.h"
 #include "imaging/effects/ImageEffectCommand.h"
-#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
@@ -16,7 +15,6 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
-#include <QFile>
 #include <QBuffer>
 #include <cmath>
 #include <QDataStream>
@@ -59,17 +57,6 @@ void CKVMainWindow::showColorLevelDialog()
         return;
     }
     showDialog(QStringLiteral("KvColorLevelSetting.qml"), QString(), true, 0, 0, width(), height(), true);
-}
-
-bool CKVMainWindow::offerDialogPage(const QString &qmlName)
-{
-    if (QFile::exists(QStringLiteral(":/qml/") + qmlName))
-        return true;
-    writeLog(QStringLiteral("dialog page not available yet: ") + qmlName);
-    showQmlMessage(text("IDS_MSGBOX_WARN_TITLE", ""),
-                   text("IDS_PAGE_NOT_AVAILABLE", "This page is not available in this version."),
-                   QStringLiteral("toast"), true);
-    return false;
 }
 
 void CKVMainWindow::doColorLevel(const QVariantMap &parameters)

@@ -30,8 +30,8 @@ Q_LOGGING_CATEGORY(lcTextHelper, "vmc.objects.text")
 namespace {
 
 // A confirmed text-panel change: the values of the changed keys before and
-// after. The text is held by its page and key, so a step outliving it does
-// nothing.
+// after. The text is held by its page and key, so a step outliving the text
+// does nothing.
 class TextParamStep : public QUndoCommand
 {
 public:
@@ -159,8 +159,14 @@ bool CTextFontHelper::applyTextParam(const QVariantMap &params, const QString &a
         return true;
     IKvPage *page = obj->getBelongPage();
     CUndoRedo *undo = CUndoRedo::GetInstance();
-    if (page && !before.isEmpty() && !undo->isUndoRedoRunning())
-        undo->push(new TextParamStep(page, obj->getObjectKey(), before, params));
+    if (!page || before.isEmpty() || undo->isUndoRedoRunning())
+        return true;
+    // On the page's own stack, which lives as long as the page the step names.
+    auto *step = new TextParamStep(page, obj->getObjectKey(), before, params);
+    if (page->undoStack() && undo->stack() != page->undoStack())
+        page->undoStack()->push(step);
+    else
+        undo->push(step);
     return true;
 }
 
