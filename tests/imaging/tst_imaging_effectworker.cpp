@@ -12,7 +12,6 @@
 #include "framework/ObjectTypes.h"
 
 #include <QMutex>
-#include <QSignalSpy>
 #include <QWaitCondition>
 #include <QtTest>
 
@@ -322,7 +321,12 @@ private slots:
         PreviewPicture picture(1);
         picture.setSlow(true);
         CImageWorker thread;
-        QSignalSpy states(&thread, &CImageWorker::notifyImageProcessing);
+        // The worker reports from its own thread: the states are taken on this
+        // one, through the event loop, so reading them never races the worker.
+        QList<int> states;
+        QObject receiver;
+        connect(&thread, &CImageWorker::notifyImageProcessing, &receiver,
+                [&states](int state) { states.append(state); }, Qt::QueuedConnection);
         thread.setCommand(&picture, command("P1"));
         picture.waitComputing();
         thread.setCommand(&picture, command("P2"));
@@ -332,8 +336,8 @@ private slots:
         QCOMPARE(picture.appliedBytes(), QList<QByteArray>({command("P1"), command("P2")}));
         QCOMPARE(picture.stops(), QList<bool>({true, false, false}));
         QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, 10000);
-        QCOMPARE(states.at(0).at(0).toInt(), 1);
-        QCOMPARE(states.at(1).at(0).toInt(), 100);
+        QCOMPARE(states.at(0), 1);
+        QCOMPARE(states.at(1), 100);
     }
 
     // Another object's preview does not stop the first computation.
