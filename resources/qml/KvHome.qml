@@ -125,6 +125,9 @@ Item {
                 title: model.file !== undefined ? String(model.file) : ""
                 subtitle: filePath
                 readonly property string thumbnail: home.thumbsRevision >= 0 ? home.thumbnailUrl(index, filePath) : ""
+                // The thumbnail sets the row's height; taking it from the row's
+                // own layout loops while the layout is being replaced.
+                implicitHeight: Math.max(Theme.target, Theme.px(56) + topPadding + bottomPadding)
 
                 contentItem: RowLayout {
                     spacing: Theme.gapM

@@ -13,8 +13,8 @@ T.ItemDelegate {
 
     signal activated()
 
-    implicitWidth: ListView.view ? ListView.view.width : contentItem.implicitWidth + leftPadding + rightPadding
-    implicitHeight: Math.max(Theme.target, contentItem.implicitHeight + topPadding + bottomPadding)
+    implicitWidth: ListView.view ? ListView.view.width : implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(Theme.target, implicitContentHeight + topPadding + bottomPadding)
     leftPadding: Theme.gapM
     rightPadding: Theme.gapM
     hoverEnabled: true
