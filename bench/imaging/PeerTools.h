@@ -3,6 +3,9 @@
 // Running the outside tools the image benchmarks compare against.
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,24 @@
 #include <cstdio>
 
 namespace benchpeer {
+
+// The benchmarks' test picture: a diagonal sky gradient crossed by black lines
+// every 200 px, upright ones always and level ones when `grid` is set.
+inline QImage stripedPicture(int width, int height, bool grid)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(40, 90, 170));
+    sky.setColorAt(1, QColor(230, 200, 120));
+    p.fillRect(image.rect(), sky);
+    p.setPen(QPen(Qt::black, 6));
+    for (int x = 0; x < width; x += 200)
+        p.drawLine(x, 0, x, height);
+    for (int y = 0; grid && y < height; y += 200)
+        p.drawLine(0, y, width, y);
+    return image;
+}
 
 // Whether `program arguments` ran to a clean end.
 inline bool run(const QString &program, const QStringList &arguments)

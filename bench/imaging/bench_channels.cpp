@@ -32,16 +32,7 @@ constexpr int kRuns = 5;
 
 QImage picture()
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, kWidth, kHeight);
-    sky.setColorAt(0, QColor(40, 90, 170));
-    sky.setColorAt(1, QColor(230, 200, 120));
-    p.fillRect(image.rect(), sky);
-    p.setPen(QPen(Qt::black, 6));
-    for (int x = 0; x < kWidth; x += 200)
-        p.drawLine(x, 0, x, kHeight);
-    return image;
+    return benchpeer::stripedPicture(kWidth, kHeight, false);
 }
 
 double best(const std::function<void()> &step)
