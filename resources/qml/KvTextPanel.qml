@@ -55,12 +55,23 @@ UiDialog {
             host.userOperRecord = { "textparam": map }
             host.setTextParam(map, "confirm", false)
         }
+        showApplied()
+    }
+    // The fields show what the text took: a change it refused (a size its
+    // missing fonts cannot give, say) goes back to the text's own value.
+    function showApplied() {
+        loading = true
+        record = isArtText ? host.getArttextParam() : host.getTextParam()
+        size.realValue = Number(value("font_pointsize", size.realValue))
+        bold.checked = value("font_bold", bold.checked) === true
+        italic.checked = value("font_italic", italic.checked) === true
+        underline.checked = value("font_underline", underline.checked) === true
+        loading = false
     }
     function chooseFamily(family) {
         if (family.length === 0)
             return
         send({ "font_family": family })
-        record = isArtText ? host.getArttextParam() : host.getTextParam()
     }
 
     onPageDataArrived: {

@@ -339,7 +339,12 @@ private slots:
         view = m_window->dialogView(page);
         QVERIFY(view && view->rootObject());
         const QVariant bigger = QVariantMap{{QStringLiteral("font_pointsize"), 40}};
+        auto *sizeField = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("fontSize"));
+        QVERIFY(sizeField);
+        sizeField->setProperty("realValue", 40);
         QVERIFY(QMetaObject::invokeMethod(view->rootObject(), "send", Q_ARG(QVariant, bigger)));
+        // The refused size does not stay in the field.
+        QCOMPARE(sizeField->property("realValue").toDouble(), 20.0);
         QQuickWidget *asked = m_window->dialogView(QStringLiteral("KvTextFontNotFound.qml"));
         QVERIFY(asked && asked->rootObject());
         auto *families = asked->rootObject()->findChild<QQuickItem *>(QStringLiteral("families"));
