@@ -158,5 +158,11 @@ TestCase {
         // Taken out of its slot, it frees the slot.
         Records.detach(again, high.id)
         compare(again[wait.id].inputs.CONDITION.extern, "")
+        // Stored in the report that deletes its definition, it still names the
+        // definition, so that the controller removes it with the definition.
+        delete again[definition.id]
+        var orphan = Custom.toStored([again[by.id]], again)[0]
+        compare(orphan.parent, definition.id)
+        compare(orphan._definition, undefined)
     }
 }

@@ -12,7 +12,9 @@
 // slots "ARG0", "ARG1", ... of "inputs", each {"value", "extern"} like any
 // block's slot; a definition shows its inputs' names in the same slots; an
 // argument reporter's "parent" is the block whose slot holds it, as for any
-// reporter.
+// reporter, and its definition's id is kept under "_definition" (never
+// stored), so that a reporter stored with its definition's deletion still
+// names the definition it belonged to.
 
 var typeLabel = "label"
 var typeBool = "bool"
@@ -103,6 +105,7 @@ function reporterOf(definition, item, x, y) {
     var reporter = Records.newBlock(opcode, definition.roleid, x || 0, y || 0)
     reporter.extra_type = true
     reporter.parent = definition.id
+    reporter._definition = definition.id
     reporter.argumentid = String(item.argumentid || "")
     reporter.fields = { "VALUE": { "value": String(item.name) } }
     return reporter
@@ -163,6 +166,10 @@ function toScreen(byId) {
     for (var r in byId) {
         var record = byId[r]
         if (!isArgument(record)) continue
+        if (record._definition === undefined) {
+            var declaring = definitionDeclaring(byId, record.argumentid)
+            record._definition = declaring ? declaring.id : String(record.parent || "")
+        }
         record.parent = holder[r] || ""
         record.topLevel = !holder[r]
     }
@@ -189,7 +196,8 @@ function toStored(records, byId) {
             record.inputs = {}
         } else if (isArgument(record)) {
             var definition = definitionDeclaring(byId, record.argumentid)
-            record.parent = definition ? definition.id : ""
+            record.parent = definition ? definition.id : String(record._definition || "")
+            delete record._definition
         }
         out.push(record)
     }
