@@ -111,6 +111,35 @@ private slots:
         QCOMPARE(ours, theirs);
         QVERIFY(ours >= 10); // the blocks before the call ran
     }
+
+    // A copy of a call copies the block in its argument slot and names the copy.
+    void copyOfACallCopiesItsArgumentBlock()
+    {
+        vptest::Fixture f;
+        f.select(f.addShape("Cat"));
+        f.vp.updateBlockData(records(
+            "[{'id':'call','opcode':'procedures_call','topLevel':true,'next':'','parent':'','blockType':0,"
+            "'buckBlock':true,'extra_type':true,'x':'20','y':'100','proccode':'def','fields':{},"
+            "'arguments':[{'type':'label','name':'jump'},{'type':'number','name':'height','default':'','argumentid':'arg'}],"
+            "'inputs':{'arguments':[{'argumentid':'arg','blockid':'sum','value':'5'}]}},"
+            "{'id':'sum','opcode':'operator_add','topLevel':false,'next':'','parent':'call','blockType':12,"
+            "'buckBlock':false,'x':'60','y':'100','inputs':{'NUM1':{'value':'1','extern':''},"
+            "'NUM2':{'value':'2','extern':''}},'fields':{}}]"),
+                             {}, true);
+        QSignalSpy copies(&f.vp, &CKVVPController::notifyCopyMoveBlocks);
+        f.vp.copyMoveBlocks(QStringLiteral("call"));
+        QCOMPARE(copies.count(), 1);
+        const QVariantList records = copies.at(0).at(0).toList();
+        QCOMPARE(records.size(), 2);
+        const QVariantMap call = records.at(0).toMap();
+        const QVariantMap sum = records.at(1).toMap();
+        QCOMPARE(sum.value("opcode").toString(), QStringLiteral("operator_add"));
+        QVERIFY(sum.value("id").toString() != QLatin1String("sum"));
+        const QVariantMap argument = call.value("inputs").toMap().value("arguments").toList().at(0).toMap();
+        QCOMPARE(argument.value("blockid").toString(), sum.value("id").toString());
+        QCOMPARE(argument.value("value").toString(), QStringLiteral("5"));
+        QCOMPARE(sum.value("parent").toString(), call.value("id").toString());
+    }
 };
 
 VMC_TEST_CLASS(TestCustomBlockProgram)
