@@ -155,7 +155,9 @@ private slots:
         QTRY_VERIFY(findInTree(root, "problem")->isVisible());
         QVERIFY(m_window->dialogView(kDialog));
 
-        first->setProperty("text", QStringLiteral("jump"));
+        // Typed: the characters that mark slots in a block's label are refused.
+        QTest::keyClicks(view, QStringLiteral("ju{m}p<"));
+        QTRY_COMPARE(first->property("text").toString(), QStringLiteral("jump"));
         const QList<QPair<const char *, QString>> inputs{{"addValueInput", "height"}, {"addBoolInput", "high"}};
         for (int i = 0; i < inputs.size(); ++i) {
             QVERIFY(QMetaObject::invokeMethod(findInTree(root, inputs[i].first), "clicked"));

@@ -137,6 +137,8 @@ UiDialog {
                     placeholder: row.item.type === Custom.typeLabel ? Tr.s("IDS_VP_CUSTOM_LABEL_TEXT", "Label text")
                                                                    : Tr.s("IDS_VP_CUSTOM_INPUT_NAME", "Input name")
                     maximumLength: 30
+                    // The block's label marks its slots with these.
+                    refusedCharacters: "{}[]<>"
                     text: String(row.item.name || "")
                     onTextChanged: dialog.rename(row.index, text)
                 }
