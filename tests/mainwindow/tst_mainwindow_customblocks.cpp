@@ -145,9 +145,12 @@ private slots:
     // definition at (20 × wr, 20 × hr) with its items and the call in the palette.
     void dialogMakesTheDefinitionAndItsCall()
     {
-        m_window->showDialog(kDialog, QStringLiteral("isModify=0&isPage=1"), false, 100, 100, 540, 540);
-        QQuickWidget *view = m_window->dialogView(kDialog);
-        QVERIFY(view);
+        // Opened from the palette's button beside the variable and list buttons.
+        QQuickItem *button = findInTree(findInTree(m_area, "palette"), "newCustomBlock");
+        QVERIFY(button && button->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QQuickWidget *view = nullptr;
+        QTRY_VERIFY((view = m_window->dialogView(kDialog)));
         QQuickItem *root = view->rootObject();
         QQuickItem *first = nullptr;
         QTRY_VERIFY((first = findInTree(root, "itemName0")) && first->hasActiveFocus());
