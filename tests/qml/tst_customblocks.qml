@@ -133,6 +133,7 @@ TestCase {
         compare(high.argumentid, definition.arguments[1].argumentid)
         verify(high.extra_type)
         compare(Records.labelText(by), "by")
+        compare(Records.colourOf(high.opcode), Records.colourOf("procedures_definition"))
         high.parent = ""
         by.parent = ""
         byId[high.id] = high

@@ -816,7 +816,7 @@ function rootOf(byId, id) {
 // The colour of a block by its category. // colour data
 var categoryColours = { "motion": "#4C97FF", "looks": "#9966FF", "sound": "#CF63CF", "event": "#FFBF00",
                         "control": "#FFAB19", "sensing": "#5CB1D6", "operator": "#59C059",
-                        "data": "#FF8C1A", "list": "#FF661A", "procedures": "#FF6680", "pen": "#0FBD8C" }
+                        "data": "#FF8C1A", "list": "#FF661A", "procedures": "#FF6680", "argument": "#FF6680", "pen": "#0FBD8C" }
 function colourOf(opcode) {
     var category = String(opcode).split("_")[0]
     return categoryColours[category] || "#5CB1D6" // colour data
