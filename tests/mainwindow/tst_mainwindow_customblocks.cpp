@@ -282,6 +282,28 @@ private slots:
                      .value("extern").toString(), QString());
     }
 
+    // The palette offers the calls of the current owner's definitions only.
+    void callRowsFollowTheOwner()
+    {
+        setProgram({definition(10, 10)});
+        auto offered = [&] {
+            for (const QVariant &row : m_area->property("paletteRows").toList())
+                if (row.toMap().value("definition").toMap().value("id").toString() == kDefinition)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(offered());
+        m_document->insertPage(1, m_document->createPage());
+        m_document->setCurrentPageIndex(1);
+        m_vp->switchPage();
+        QTRY_VERIFY(!offered());
+        QVERIFY(!findInTree(findInTree(m_area, "canvas"), "block_" + kDefinition));
+        m_document->setCurrentPageIndex(0);
+        m_vp->switchPage();
+        QTRY_VERIFY(offered());
+        m_document->removePage(1);
+    }
+
     // Deleting the definition takes its calls and reporters off the code area
     // and its call off the palette.
     void deletingTheDefinitionRemovesItsBlocks()
