@@ -127,9 +127,13 @@ void copyBlockTree(const QVariantMap &all, QVariantMap &block, QVariantList &out
         setMouth(block, mouths[m], id);
         children << child;
     }
-    // Plugged reporters: every other link of the block's inputs.
+    // Plugged reporters: every other link of the block's inputs; a custom
+    // block's call names the blocks in its argument slots by "blockid".
+    QStringList plugged = vpjson::externIds(block);
+    for (const QVariant &argument : block.value(kInputs).toMap().value(QStringLiteral("arguments")).toList())
+        plugged << argument.toMap().value(QStringLiteral("blockid")).toString();
     QMap<QString, QString> renamed;
-    for (const QString &id : vpjson::externIds(block)) {
+    for (const QString &id : qAsConst(plugged)) {
         if (id.isEmpty() || !all.contains(id) || renamed.contains(id))
             continue;
         QVariantMap child = all.value(id).toMap();

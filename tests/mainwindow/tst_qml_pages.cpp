@@ -248,6 +248,8 @@ private slots:
                                   << true << true;
         QTest::newRow("new message") << "visualprogram/blocks/variable/CreateMsgDlg.qml" << "guid=" << true << true;
         QTest::newRow("delete messages") << "visualprogram/blocks/event/DeleteMsgDlg.qml" << "" << true << true;
+        QTest::newRow("new custom block") << "visualprogram/blocks/procedures/CreateCustomBlockDlg.qml"
+                                          << "isModify=0&isPage=1" << true << true;
         QTest::newRow("layer style") << "KvPsdLayerStyle.qml" << "" << true << true;
         QTest::newRow("layer style, bevel and emboss") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleBevelAndEmboss.qml" << true << true;
         QTest::newRow("layer style, stroke") << "KvPsdLayerStyle.qml" << "page=KvPsdLayerStyleStroke.qml" << true << true;

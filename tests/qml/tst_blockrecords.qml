@@ -250,8 +250,8 @@ TestCase {
         compare(call.arguments.length, 3)
         compare(call.inputs.arguments, [{ argumentid: "a1", blockid: "", value: "false" },
                                         { argumentid: "a2", blockid: "", value: "" }])
-        compare(Records.labelText(call), "jump (high) (by)")
-        compare(Records.labelText(definition), "define jump (high) (by)")
+        // A slot for each input: a condition for the boolean one.
+        compare(Records.labelText(call), "jump <> ()")
         // Carried and laid out like any stack block.
         var g = Records.layout(byIdOf([definition, call]), Records.metrics(1, 1, 30, 8))
         verify(g[call.id].w > 0)

@@ -172,8 +172,8 @@ var table = {
     "attr_setcombo": [0, "set [TITLE] to {COMBOVALUE}", { TITLE: "", COMBOVALUE: "" }],
     "procedures_definition": [1, "define", {}],
     "procedures_call": [0, "call", {}],
-    "argument_reporter_string_number": [12, "argument", {}],
-    "argument_reporter_boolean": [11, "argument", {}]
+    "argument_reporter_string_number": [12, "[VALUE]", { VALUE: "" }],
+    "argument_reporter_boolean": [11, "[VALUE]", { VALUE: "" }]
 }
 
 // The text keys the first kinds were given; the others use IDS_VP_BLOCK_ and
@@ -337,12 +337,38 @@ function callOf(definition) {
     return call
 }
 
-// The label of a custom block: its items' names in order.
+// The label of a custom block: its labels' words and, for its k-th input,
+// the slot "ARGk" (a condition slot for a call's boolean input; the
+// definition shows every input's name in a slot).
 function customLabel(record) {
     var names = []
     var items = record.arguments || []
-    for (var i = 0; i < items.length; ++i) names.push(items[i].type === "label" ? items[i].name : "(" + items[i].name + ")")
+    var k = 0
+    for (var i = 0; i < items.length; ++i) {
+        if (!items[i]) continue
+        if (items[i].type === "label") {
+            names.push(String(items[i].name))
+        } else {
+            var bool = items[i].type === "bool" && record.opcode === "procedures_call"
+            names.push(bool ? "<ARG" + k + ">" : "{ARG" + k + "}")
+            ++k
+        }
+    }
     return names.join(" ")
+}
+
+// The slots of a call: one per input item of its definition.
+function callKind(record) {
+    var kind = { shape: 0, inputs: {}, fields: {}, conditions: {} }
+    var items = record.arguments || []
+    var k = 0
+    for (var i = 0; i < items.length; ++i) {
+        if (!items[i] || items[i].type === "label") continue
+        kind.inputs["ARG" + k] = ""
+        if (items[i].type === "bool") kind.conditions["ARG" + k] = true
+        ++k
+    }
+    return kind
 }
 
 // Records from the controller's JSON texts, by id (a later duplicate wins).
@@ -518,7 +544,7 @@ function menuText(value, translate) {
 // condition slots take conditions only, value slots both.
 function slotTakes(record, name, shape) {
     if (shape !== 11 && shape !== 12) return false
-    var kind = kindOf(record.opcode)
+    var kind = record.opcode === "procedures_call" ? callKind(record) : kindOf(record.opcode)
     if (kind.inputs[name] === undefined || name.indexOf("SUBSTACK") === 0) return false
     return kind.conditions[name] ? shape === 11 : true
 }
@@ -633,7 +659,7 @@ function layout(byId, m, translate) {
                     g.w = Math.max(g.w, m.left + inner2.w)
                     g.h += g.bottom + g.second
                 }
-            } else if (shape === 1) {
+            } else if (shape === 1 && !record.extra_type) {
                 g.labelY = m.hat
                 g.h += m.hat
             }
@@ -790,7 +816,7 @@ function rootOf(byId, id) {
 // The colour of a block by its category. // colour data
 var categoryColours = { "motion": "#4C97FF", "looks": "#9966FF", "sound": "#CF63CF", "event": "#FFBF00",
                         "control": "#FFAB19", "sensing": "#5CB1D6", "operator": "#59C059",
-                        "data": "#FF8C1A", "list": "#FF661A", "procedures": "#FF6680", "pen": "#0FBD8C" }
+                        "data": "#FF8C1A", "list": "#FF661A", "procedures": "#FF6680", "argument": "#FF6680", "pen": "#0FBD8C" }
 function colourOf(opcode) {
     var category = String(opcode).split("_")[0]
     return categoryColours[category] || "#5CB1D6" // colour data

@@ -50,6 +50,8 @@ Item {
         bgColor: block.host ? block.host.colourOf(block.record.opcode) : Theme.colors.btnPrimaryNormal
         blockHighLight: block.highlighted || block.selected
         blockEnabled: !block.record.disabled
+        // A custom block's definition has the rounded hat.
+        extraType: block.record.opcode === "procedures_definition"
     }
 
     MouseArea {
@@ -116,7 +118,8 @@ Item {
                 x: modelData.x
                 width: modelData.w
                 height: label.height
-                visible: !plugged
+                // A definition's inputs are drawn as argument reporters (ArgumentChips).
+                visible: !plugged && !(piece.isSlot && block.record.opcode === "procedures_definition")
                 Text {
                     visible: !piece.isSlot
                     anchors.verticalCenter: parent.verticalCenter

@@ -4,6 +4,8 @@ import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 import "../blocks"
 import "../blocks/BlockRecords.js" as Records
+import "../blocks/procedures"
+import "../blocks/procedures/CustomBlocks.js" as Custom
 
 // The code tab: the toolbar, the palette on the left and the code area on the
 // right. The code area shows the current owner's program; every edit goes to
@@ -111,7 +113,7 @@ Item {
     }
     function load(texts) {
         messageItems = messageMenu()
-        byId = Records.parseRecords(texts)
+        byId = Custom.toScreen(Records.parseRecords(texts))
         dragId = ""
         dragSet = ({})
         relayout()
@@ -145,7 +147,7 @@ Item {
     }
     function store(changedIds, removedIds) {
         if (ctl)
-            ctl.updateBlockData(Records.recordsOf(byId, changedIds), removedIds, true)
+            ctl.updateBlockData(Custom.toStored(Records.recordsOf(byId, changedIds), byId), removedIds, true)
     }
     // The names the variable and list fields offer.
     property var variableNames: []
@@ -155,7 +157,7 @@ Item {
     // block with a variable or list field the first name.
     function paletteRecord(row) {
         var record = row.attribute ? Records.attributeBlock(row.attribute, "")
-                   : row.definition ? Records.callOf(row.definition)
+                   : row.definition ? Custom.callOf(row.definition)
                    : Records.newBlock(row.opcode, "", 0, 0)
         var fields = record.fields || {}
         if (fields.VARIABLE)
@@ -255,6 +257,8 @@ Item {
             // dragged block chooses the slot.
             var hit = Records.slotAt(byId, geometry, dragSet, record.blockType, top.x + dragOffset.x,
                                      top.y + dragOffset.y + top.h / 2)
+            if (hit && !Custom.fits(byId, record, hit.id))
+                hit = null
             slotHitId = hit ? hit.id : ""
             slotHitName = hit ? hit.name : ""
             return
@@ -314,14 +318,13 @@ Item {
         if (!ctl)
             return
         var owner = ctl.getCurrentObjectGUID()
-        var definition = Records.newBlock("procedures_definition", owner, 20 * Theme.wr, 20 * Theme.hr)
-        definition.extra_type = true
-        definition.arguments = Records.copyRecord(items || [])
-        definition.norefresh = !!norefresh
-        byId[definition.id] = definition
+        var definition = Custom.definitionOf(items, norefresh, owner, 20 * Theme.wr, 20 * Theme.hr)
+        byId[definition.id] = Custom.recordToScreen(definition)
         relayout()
         store([definition.id], [])
         refreshPalette()
+        // The new call is the palette's last row: show it.
+        palette.positionViewAtEnd()
     }
     // The palette rows of the owner's custom blocks: one call per definition.
     function customCallRows() {
@@ -440,6 +443,7 @@ Item {
             record.roleid = owner
             byId[record.id] = record
         }
+        Custom.toScreen(byId)
         // A stack copy starts just beside its original.
         if (root.buckBlock) {
             root.x = Records.numberText(Number(root.x) + 20 * Theme.wr)
@@ -775,6 +779,11 @@ Item {
                 text: Tr.s("IDS_VP_CREATE_LISTS", "New list")
                 onClicked: area.openScopeDialog("visualprogram/blocks/variable/CreateListDlg.qml")
             }
+            UiButton {
+                objectName: "newCustomBlock"
+                text: Tr.s("IDS_VP_CREATE_CUSTOM_BLOCK", "Make a block")
+                onClicked: area.openScopeDialog("visualprogram/blocks/procedures/CreateCustomBlockDlg.qml")
+            }
         }
         // Scrolled by hand, the palette selects the category at its top.
         onContentYChanged: {
@@ -849,6 +858,12 @@ Item {
             width: Theme.w(3000)
             height: Theme.h(3000)
             transform: Scale { xScale: area.zoom; yScale: area.zoom }
+
+            // The inputs of custom-block definitions, dragged out as argument reporters.
+            ArgumentChips {
+                host: area
+                z: 150
+            }
 
             Repeater {
                 model: area.ids

@@ -1,0 +1,146 @@
+#include "ScratchPlayer.h"
+#include "TestMain.h"
+#include "VPFixture.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+using vptest::records;
+
+namespace {
+
+// The records the panel stores for a green-flag script "change x by 10,
+// jump 5, change x by 10" and the definition of "jump (height)", run without
+// screen refresh, whose body changes x by its argument.
+void addScriptWithCustomBlock(vptest::Fixture &f)
+{
+    f.vp.updateBlockData(records(
+        "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'dx1','parent':'','blockType':1,"
+        "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+        "{'id':'dx1','opcode':'motion_changexby','topLevel':false,'next':'call','parent':'hat','blockType':0,"
+        "'buckBlock':true,'x':'20','y':'60','inputs':{'DX':{'value':'10','extern':''}},'fields':{}},"
+        "{'id':'call','opcode':'procedures_call','topLevel':false,'next':'dx2','parent':'dx1','blockType':0,"
+        "'buckBlock':true,'extra_type':true,'x':'20','y':'100','proccode':'def','fields':{},"
+        "'arguments':[{'type':'label','name':'jump'},{'type':'number','name':'height','default':'','argumentid':'arg'}],"
+        "'inputs':{'arguments':[{'argumentid':'arg','blockid':'','value':'5'}]}},"
+        "{'id':'dx2','opcode':'motion_changexby','topLevel':false,'next':'','parent':'call','blockType':0,"
+        "'buckBlock':true,'x':'20','y':'140','inputs':{'DX':{'value':'10','extern':''}},'fields':{}},"
+        "{'id':'def','opcode':'procedures_definition','topLevel':true,'next':'body','parent':'','blockType':1,"
+        "'buckBlock':true,'extra_type':true,'norefresh':true,'x':'300','y':'20','inputs':{},'fields':{},"
+        "'arguments':[{'type':'label','name':'jump'},{'type':'number','name':'height','default':'','argumentid':'arg'}]},"
+        "{'id':'body','opcode':'motion_changexby','topLevel':false,'next':'','parent':'def','blockType':0,"
+        "'buckBlock':true,'x':'300','y':'60','inputs':{'DX':{'value':'','extern':'rep'}},'fields':{}},"
+        "{'id':'rep','opcode':'argument_reporter_string_number','topLevel':false,'next':'','parent':'def',"
+        "'blockType':12,'buckBlock':false,'extra_type':true,'argumentid':'arg','x':'340','y':'60','inputs':{},"
+        "'fields':{'VALUE':{'value':'height'}}}]"),
+                         {}, true);
+}
+
+} // namespace
+
+// A program holding a custom block, as the panel stores it: its Python text
+// and its Scratch export against the engine.
+class TestCustomBlockProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pythonTextParses()
+    {
+        const QString python = QStandardPaths::findExecutable("python3");
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        vptest::Fixture f;
+        f.select(f.addShape("Cat"));
+        addScriptWithCustomBlock(f);
+        std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
+        QVERIFY(view);
+        const QString text = view->findChild<QTextEdit *>()->toPlainText();
+        QVERIFY2(text.contains(QLatin1String("10")), qPrintable(text));
+        QProcess parse;
+        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
+        QVERIFY(parse.waitForStarted());
+        parse.write(text.toUtf8());
+        parse.closeWriteChannel();
+        QVERIFY(parse.waitForFinished(30000));
+        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+    }
+
+    // The reader accepts the export and the player ends it where our engine does.
+    void exportPlaysAlike()
+    {
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        vptest::Fixture f;
+        CKVRootObject *cat = f.addShape("Cat", QPointF(200, 150));
+        f.select(cat);
+        addScriptWithCustomBlock(f);
+
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
+        const QString projectFile = dir.filePath("project.json");
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        VMC_VERIFY_PLAYED(played);
+        QFile project(projectFile);
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        double startX = 0;
+        for (const QJsonValue &t : QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray())
+            if (t.toObject().value("name") == "Cat")
+                startX = t.toObject().value("x").toDouble();
+        double theirs = 0;
+        for (const QJsonValue &t : played.state.value("targets").toArray())
+            if (t.toObject().value("name") == "Cat")
+                theirs = t.toObject().value("x").toDouble() - startX;
+
+        const QPointF before = cat->getPos();
+        f.vp.startProgram();
+        // The engine makes no block of a call: the script stops being carried
+        // out there but counts as under way until the programs are stopped.
+        QEXPECT_FAIL("", "the engine has no custom blocks; a script that reaches a call never ends", Continue);
+        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 2000));
+        const double ours = cat->getPos().x() - before.x();
+        f.vp.stopProgram();
+        qInfo("x moved by %g in our engine and by %g in the player", ours, theirs);
+        QCOMPARE(ours, theirs);
+        QVERIFY(ours >= 10); // the blocks before the call ran
+    }
+
+    // A copy of a call copies the block in its argument slot and names the copy.
+    void copyOfACallCopiesItsArgumentBlock()
+    {
+        vptest::Fixture f;
+        f.select(f.addShape("Cat"));
+        f.vp.updateBlockData(records(
+            "[{'id':'call','opcode':'procedures_call','topLevel':true,'next':'','parent':'','blockType':0,"
+            "'buckBlock':true,'extra_type':true,'x':'20','y':'100','proccode':'def','fields':{},"
+            "'arguments':[{'type':'label','name':'jump'},{'type':'number','name':'height','default':'','argumentid':'arg'}],"
+            "'inputs':{'arguments':[{'argumentid':'arg','blockid':'sum','value':'5'}]}},"
+            "{'id':'sum','opcode':'operator_add','topLevel':false,'next':'','parent':'call','blockType':12,"
+            "'buckBlock':false,'x':'60','y':'100','inputs':{'NUM1':{'value':'1','extern':''},"
+            "'NUM2':{'value':'2','extern':''}},'fields':{}}]"),
+                             {}, true);
+        QSignalSpy copies(&f.vp, &CKVVPController::notifyCopyMoveBlocks);
+        f.vp.copyMoveBlocks(QStringLiteral("call"));
+        QCOMPARE(copies.count(), 1);
+        const QVariantList records = copies.at(0).at(0).toList();
+        QCOMPARE(records.size(), 2);
+        const QVariantMap call = records.at(0).toMap();
+        const QVariantMap sum = records.at(1).toMap();
+        QCOMPARE(sum.value("opcode").toString(), QStringLiteral("operator_add"));
+        QVERIFY(sum.value("id").toString() != QLatin1String("sum"));
+        const QVariantMap argument = call.value("inputs").toMap().value("arguments").toList().at(0).toMap();
+        QCOMPARE(argument.value("blockid").toString(), sum.value("id").toString());
+        QCOMPARE(argument.value("value").toString(), QStringLiteral("5"));
+        QCOMPARE(sum.value("parent").toString(), call.value("id").toString());
+    }
+};
+
+VMC_TEST_CLASS(TestCustomBlockProgram)
+#include "tst_custom_block_program.moc"
