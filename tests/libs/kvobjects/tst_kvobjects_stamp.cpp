@@ -102,6 +102,8 @@ private slots:
     void hostileRecords();
     void attributesAndProperties();
     void documentRoundTrip();
+    void pictureUnderStampsShows_data();
+    void pictureUnderStampsShows();
 };
 
 void TestStamp::rowLayout_data()
@@ -429,3 +431,66 @@ void TestStamp::documentRoundTrip()
 
 VMC_TEST_CLASS(TestStamp)
 #include "tst_kvobjects_stamp.moc"
+
+void TestStamp::pictureUnderStampsShows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("rows") << QStringLiteral("order");
+    QTest::newRow("random, darkened") << QStringLiteral("random");
+}
+
+// Stamps of discs on clear ground, drawn over a green picture on the canvas
+// path and into the object's own picture: outside the discs the green shows.
+void TestStamp::pictureUnderStampsShows()
+{
+    QFETCH(QString, mode);
+    StampFixture fx;
+    QImage disc(40, 40, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    {
+        QPainter p(&disc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRectF(10, 10, 20, 20));
+    }
+    CScribbleStampObj *obj = makeStamp(fx.page, QSizeF(300, 200), {disc});
+    QVERIFY(obj);
+    obj->setStampParameters({{QStringLiteral("actionMode"), mode},
+                             {QStringLiteral("stampNum"), 30},
+                             {QStringLiteral("rowSpacing"), 20},
+                             {QStringLiteral("columnSpacing"), 20}});
+    QVERIFY(!obj->stampRecords().isEmpty());
+    QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::green);
+    {
+        QPainter painter(&canvas);
+        obj->paintStampObject(&painter);
+    }
+    QImage own;
+    QVERIFY(obj->getImageCache(own, obj->getClientRect(), 0, 1.0));
+    int red = 0;
+    for (int y = 0; y < 200; y += 2) {
+        for (int x = 0; x < 300; x += 2) {
+            // Within a disc's inner square only red may show; elsewhere ground.
+            bool inDisc = false;
+            bool nearDisc = false;
+            for (const StampRecord &r : obj->stampRecords()) {
+                const double dx = x - r.centreX, dy = y - r.centreY;
+                const double radius = r.size.width() / 4;
+                inDisc = inDisc || (dx * dx + dy * dy < (radius - 2) * (radius - 2));
+                nearDisc = nearDisc || (dx * dx + dy * dy < (radius + 2) * (radius + 2));
+            }
+            if (nearDisc && !inDisc)
+                continue;
+            const QColor c = canvas.pixelColor(x, y);
+            if (inDisc) {
+                QVERIFY(c.red() > 100 && c.green() < 60);
+                ++red;
+            } else {
+                QVERIFY2(c == QColor(Qt::green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QCOMPARE(qAlpha(own.pixel(x, y)), 0);
+            }
+        }
+    }
+    QVERIFY(red > 0);
+}
