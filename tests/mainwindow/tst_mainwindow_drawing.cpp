@@ -6,6 +6,7 @@
 #include "canvas/ZoToolController.h"
 #include "kvobjects/ScribbleStampObject.h"
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -236,6 +237,57 @@ private slots:
         for (CKVRootObject *obj : m_page->getAllObjects()) {
             if (!start.contains(obj))
                 m_page->removeObject(obj, false);
+        }
+    }
+
+    void createdObjects_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<bool>("mergesStrokes");
+        QTest::newRow("vector shape takes the last fill") << int(OT_MATH) << 7 << true;
+        QTest::newRow("painter layer passed over") << int(OT_IMAGE) << int(ST_IMAGE_PAINTER_LAYER) << false;
+        QTest::newRow("freehand stroke") << int(OT_SCRIBBLE) << -1 << true;
+    }
+
+    // What the window does with an object the factory has just made: a new
+    // vector shape gets the last fill used; a painter layer is left alone and
+    // merges nothing; other new objects merge the strokes drawn before them.
+    void createdObjects()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subtype);
+        QFETCH(bool, mergesStrokes);
+        const QList<CKVRootObject *> start = m_page->getAllObjects();
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        CPageBgProp earlier;
+        const bool hadFill = setting->getBgProp() != nullptr;
+        if (hadFill)
+            earlier.CopyData(*setting->getBgProp());
+        CPageBgProp last;
+        last.setData(CPageBgProp::FillColor, {{QStringLiteral("color"), QStringLiteral("#148c3c")}});
+        setting->setBgProp(&last);
+        CKVRootObject *older = addStroke({{30, 30}, {80, 60}});
+        CKVRootObject *old = addStroke({{30, 90}, {80, 120}});
+        CKVRootObject *obj = m_framework->createObject(type, subtype < 0 ? -1 : subtype, true, nullptr);
+        QVERIFY(obj);
+        const QList<CKVRootObject *> now = m_page->getAllObjects();
+        QCOMPARE(!now.contains(older) && !now.contains(old), mergesStrokes);
+        if (type == OT_MATH) {
+            QVariantMap attributes;
+            obj->getAllAttributes(attributes);
+            CPageBgProp fill;
+            QDataStream in(attributes.value(QStringLiteral("fill_data")).toByteArray());
+            QVERIFY(fill.load(in));
+            QCOMPARE(fill.fillType(), int(CPageBgProp::FillColor));
+            QCOMPARE(fill.color(), QColor(20, 140, 60));
+        }
+        obj->Release();
+        if (hadFill)
+            setting->setBgProp(&earlier);
+        for (CKVRootObject *added : m_page->getAllObjects()) {
+            if (!start.contains(added))
+                m_page->removeObject(added, false);
         }
     }
 
