@@ -458,6 +458,10 @@ QByteArray CScribbleStampObj::stampParameterState() const
     writeStampParameters(out);
     // The dynamics flags belong to the state an undo returns to.
     out << m_dynamicsFlag << m_isDynamicRatio << m_isDynamicBright << m_isDynamicAngle << m_isAllowCrossborder;
+    // So do the stamps as they lie: an undo shows the picture as it was, not a new random layout.
+    out << qint32(m_records.size());
+    for (const StampRecord &r : m_records)
+        out << r.imageIndex << r.centreX << r.centreY << r.size << r.brightness << r.angle;
     return bytes;
 }
 
@@ -473,8 +477,22 @@ bool CScribbleStampObj::restoreStampParameterState(const QByteArray &state)
     bool angle = false;
     bool cross = false;
     in >> flag >> ratio >> bright >> angle >> cross;
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > kMaxStamps)
+        return false;
+    QList<StampRecord> records;
+    for (qint32 i = 0; i < count; ++i) {
+        StampRecord r;
+        in >> r.imageIndex >> r.centreX >> r.centreY >> r.size >> r.brightness >> r.angle;
+        records.append(r);
+    }
     if (in.status() != QDataStream::Ok)
         return false;
+    m_records = records;
+    m_keepLayout = true;
+    // The picture is drawn again from these records whatever the settings last drawn.
+    m_snapshot.isStampRandom = !m_isStampRandom;
     setDynamicsFlag(flag);
     m_isDynamicRatio = ratio;
     m_isDynamicBright = bright;

@@ -226,12 +226,16 @@ void TestStamp::undoRestoresEverything()
                                      {{QStringLiteral("columnSpacing"), 7}}};
     for (const QVariantMap &change : changes) {
         const QByteArray state = obj->stampParameterState();
+        const QImage picture = obj->stampPicture();
         const int steps = CUndoRedo::GetInstance()->count();
         QVERIFY(obj->setAllAttributes(change, true));
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
-        QVERIFY(obj->stampParameterState() != state || change.contains(QStringLiteral("columnSpacing")));
+        QVERIFY(obj->stampParameterState() != state);
+        // Another seed: the undo does not lay the stamps out again, it puts them back.
+        obj->setLayoutSeed(quint32(100 + steps));
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(obj->stampParameterState(), state);
+        QCOMPARE(obj->stampPicture(), picture);
         CUndoRedo::GetInstance()->redo();
     }
     while (CUndoRedo::GetInstance()->canUndo())
@@ -239,7 +243,7 @@ void TestStamp::undoRestoresEverything()
     QCOMPARE(obj->dynamicsFlag(), quint16(15));
     QVERIFY(obj->isDynamicRatio());
     QCOMPARE(obj->actionMode(), QStringLiteral("random"));
-    // Same seed, same settings: the exact earlier picture.
+    // The exact earlier picture, though the seed has changed since.
     QCOMPARE(centres(obj), laid);
     QCOMPARE(obj->stampPicture(), before);
 }
