@@ -349,6 +349,7 @@ void CBaseScribbleObj::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     recordStrokePoint(this, QPointF(x, y), false, true);
     onCreateFinished(true);
     CBaseObject::update();
+    announceDrawn(this);
 }
 
 void CBaseScribbleObj::regenRegionShape(QGraphicsItem *item)

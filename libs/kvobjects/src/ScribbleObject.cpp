@@ -311,6 +311,7 @@ bool CKvScribbleObj::endStroke(const QPointF &scenePos)
     }
     onCreateFinished(true);
     QGraphicsTextItem::update(boundingRect());
+    announceDrawn(this);
     return true;
 }
 
