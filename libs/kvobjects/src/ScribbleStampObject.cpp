@@ -3,6 +3,8 @@
 #include "kvobjects/KvObjectRegistry.h"
 #include "kvobjects/ScribbleStampObject.h"
 
+#include "ScribbleCommon.h"
+
 #include <framework/BoundedStream.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -126,6 +128,7 @@ void CScribbleStampObj::onNotifyPreviewImage()
 {
     if (IFramework *framework = GetFramework())
         framework->previewChanged(this);
+    ScribbleCommon::announceThumbnail(this);
 }
 
 // --- parameters ----------------------------------------------------------------------------
@@ -528,7 +531,10 @@ void CScribbleStampObj::OnQPainterDraw(QPainter *painter)
 bool CScribbleStampObj::getImageCache(QImage &out, const QRectF &rect, int flags, double scale)
 {
     Q_UNUSED(flags);
-    const QSize size = rect.size().toSize();
+    // The picture holds the rectangle at the given scale, as previews and thumbnails ask.
+    if (!std::isfinite(scale) || scale <= 0)
+        return false;
+    const QSize size = (rect.size() * scale).toSize();
     if (size.isEmpty() || !BoundedStream::admitPicture(size))
         return false;
     out = QImage(size, QImage::Format_ARGB32);
@@ -537,6 +543,7 @@ bool CScribbleStampObj::getImageCache(QImage &out, const QRectF &rect, int flags
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
     beginPaint();
     paintStampObject(&painter);
     endPaint();

@@ -44,13 +44,17 @@ public:
     IKvPage *page = nullptr;
 };
 
-// How often a layer row was told that its object changed.
+// How often a layer row and its thumbnail were told that the object changed.
 int layerRowNotices(ScribbleFixture &fx)
 {
     int rows = 0;
-    for (const auto &call : fx.sink.log.calls())
+    int thumbnails = 0;
+    for (const auto &call : fx.sink.log.calls()) {
         rows += call.name == QLatin1String("notify") && call.args.value(0).toInt() == int(NC_LAYER_ROW) ? 1 : 0;
-    return rows;
+        thumbnails += call.name == QLatin1String("objectPropertyNotice") && call.args.value(1).toInt() == 1007;
+    }
+    // The row and its thumbnail hear of it alike.
+    return rows == thumbnails ? rows : -1;
 }
 
 void scribbleMouse(CBaseObject *obj, QEvent::Type type, const QPointF &scenePos)

@@ -348,9 +348,17 @@ void TestStamp::attributesAndProperties()
         out << QVariantMap{{QStringLiteral("stampNum"), 5}};
     }
     QDataStream in(bytes);
+    fx.sink.log.clear();
     QVERIFY(!obj->SetSpecialProperty(151, in, false));
     QCOMPARE(obj->stampNum(), 5);
     QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+    // The new picture reaches the object's preview and its layer row's thumbnail.
+    QStringList notices;
+    for (const auto &call : fx.sink.log.calls()) {
+        if (call.name == QLatin1String("objectPropertyNotice"))
+            notices << call.args.value(1).toString();
+    }
+    QCOMPARE(notices, (QStringList{QString::number(PN_PREVIEW), QStringLiteral("1007")}));
 
     QByteArray fixed;
     {
@@ -497,4 +505,25 @@ void TestStamp::pictureUnderStampsShows()
         }
     }
     QVERIFY(red > 0);
+    // The layer thumbnail is the object's picture made small, stamps and all.
+    const QImage preview = [&] {
+        QImage image;
+        obj->getPreviewImage(image, 150, 100, true, 0);
+        return image;
+    }();
+    QCOMPARE(preview.size(), QSize(150, 100));
+    // As much is covered as in the object's own picture, in each half.
+    auto cover = [](const QImage &image, int fromX, int toX) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = fromX; x < toX; ++x)
+                sum += qAlpha(image.pixel(x, y));
+        }
+        return sum / (255.0 * (toX - fromX) * image.height());
+    };
+    for (int half : {0, 1}) {
+        const double small = cover(preview, half * 75, half * 75 + 75);
+        const double large = cover(own, half * 150, half * 150 + 150);
+        QVERIFY2(large > 0.01 && std::fabs(small - large) < 0.02, qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+    }
 }
