@@ -358,9 +358,11 @@ bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)
     }
     if (strokes.size() < minimum)
         return false;
+    // The picture is drawn from the strokes themselves: the layers under them
+    // stay where they are and must not be copied over the strokes.
     QList<QGraphicsItem *> items;
-    for (int i = strokes.size(); i < all.size(); ++i) {
-        QGraphicsItem *item = all.at(i) ? all.at(i)->GetGraphicsItemPtr() : nullptr;
+    for (CKVRootObject *obj : qAsConst(strokes)) {
+        QGraphicsItem *item = obj->GetGraphicsItemPtr();
         if (item && item->isVisible())
             items.append(item);
     }

@@ -49,6 +49,12 @@ ColumnLayout {
             mainWindow.doSelectSign()
             mainWindow.setAction(9)
         }
+        applyPenWidth()
+    }
+    // The freehand pens draw with the width shown here.
+    function applyPenWidth() {
+        if (mainWindow && (penKind === "pen" || penKind === "smart_pen"))
+            mainWindow.setPenParameter({ "pen_width": Math.round(penWidth.realValue) })
     }
     function useArtFile(path) {
         if (!mainWindow || path.length === 0)

@@ -6,6 +6,7 @@
 #include "canvas/ZoToolController.h"
 #include "kvobjects/ScribbleStampObject.h"
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVAppSetting.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -131,6 +132,32 @@ private slots:
         QVERIFY(!m_window->createArtPenImages(m_folder.filePath(QStringLiteral("none.bie"))));
     }
 
+    // Strokes drawn before a stamp object are merged into a picture of those
+    // strokes, not of what lies under them: they still show beside the stamps.
+    void strokesUnderStampObjectStayDrawn()
+    {
+        const QList<CKVRootObject *> before = m_page->getAllObjects();
+        addStroke({{40, 150}, {200, 150}, {360, 150}});
+        addStroke({{200, 40}, {200, 150}, {200, 260}});
+        auto strokesShow = [&]() {
+            const QImage page = m_page->renderImage(true, false);
+            for (const QPoint &p : {QPoint(60, 150), QPoint(340, 150), QPoint(200, 60), QPoint(200, 240)}) {
+                if (qGray(page.pixel(p)) > 100)
+                    return false;
+            }
+            return qGray(page.pixel(100, 100)) == 250;
+        };
+        QVERIFY(strokesShow());
+        CKVRootObject *obj = m_window->createArtPenImages(m_bie, QStringLiteral("set"));
+        QVERIFY(obj);
+        obj->setVisible(false, false);
+        QVERIFY(strokesShow());
+        for (CKVRootObject *added : m_page->getAllObjects()) {
+            if (!before.contains(added))
+                m_page->removeObject(added, false);
+        }
+    }
+
     // The stamp pages' preview of an art-pen file: its first picture in a 256 x 256 collage.
     void artPenPreview()
     {
@@ -184,11 +211,8 @@ private slots:
     // motion-path line.
     void strokeWalk()
     {
-        auto scribble = [&]() {
-            CKVRootObject *obj = m_framework->createObject(OT_SCRIBBLE, -1, false, nullptr);
-            m_page->addObject(obj, QPointF(10, 10), false, false);
-            return obj;
-        };
+        const QList<CKVRootObject *> start = m_page->getAllObjects();
+        auto scribble = [&]() { return addStroke({{10, 10}, {60, 40}, {110, 10}}); };
         // A line drawn while a motion path is asked for is marked and never merged.
         m_window->drawLineForPath();
         CKVRootObject *line = scribble();
@@ -210,9 +234,60 @@ private slots:
         QVERIFY(now.contains(line) && now.contains(fresh) && now.contains(fourth));
         QCOMPARE(now.size(), before);
         QVERIFY(!m_window->mergeRecentStrokes(fourth, 2));
-        for (CKVRootObject *obj : {line, first, fresh, third, fourth}) {
-            if (m_page->getAllObjects().contains(obj))
+        for (CKVRootObject *obj : m_page->getAllObjects()) {
+            if (!start.contains(obj))
                 m_page->removeObject(obj, false);
+        }
+    }
+
+    void createdObjects_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subtype");
+        QTest::addColumn<bool>("mergesStrokes");
+        QTest::newRow("vector shape takes the last fill") << int(OT_MATH) << 7 << true;
+        QTest::newRow("painter layer passed over") << int(OT_IMAGE) << int(ST_IMAGE_PAINTER_LAYER) << false;
+        QTest::newRow("freehand stroke") << int(OT_SCRIBBLE) << -1 << true;
+    }
+
+    // What the window does with an object the factory has just made: a new
+    // vector shape gets the last fill used; a painter layer is left alone and
+    // merges nothing; other new objects merge the strokes drawn before them.
+    void createdObjects()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subtype);
+        QFETCH(bool, mergesStrokes);
+        const QList<CKVRootObject *> start = m_page->getAllObjects();
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        CPageBgProp earlier;
+        const bool hadFill = setting->getBgProp() != nullptr;
+        if (hadFill)
+            earlier.CopyData(*setting->getBgProp());
+        CPageBgProp last;
+        last.setData(CPageBgProp::FillColor, {{QStringLiteral("color"), QStringLiteral("#148c3c")}});
+        setting->setBgProp(&last);
+        CKVRootObject *older = addStroke({{30, 30}, {80, 60}});
+        CKVRootObject *old = addStroke({{30, 90}, {80, 120}});
+        CKVRootObject *obj = m_framework->createObject(type, subtype < 0 ? -1 : subtype, true, nullptr);
+        QVERIFY(obj);
+        const QList<CKVRootObject *> now = m_page->getAllObjects();
+        QCOMPARE(!now.contains(older) && !now.contains(old), mergesStrokes);
+        if (type == OT_MATH) {
+            QVariantMap attributes;
+            obj->getAllAttributes(attributes);
+            CPageBgProp fill;
+            QDataStream in(attributes.value(QStringLiteral("fill_data")).toByteArray());
+            QVERIFY(fill.load(in));
+            QCOMPARE(fill.fillType(), int(CPageBgProp::FillColor));
+            QCOMPARE(fill.color(), QColor(20, 140, 60));
+        }
+        obj->Release();
+        if (hadFill)
+            setting->setBgProp(&earlier);
+        for (CKVRootObject *added : m_page->getAllObjects()) {
+            if (!start.contains(added))
+                m_page->removeObject(added, false);
         }
     }
 
@@ -293,6 +368,21 @@ private slots:
     }
 
 private:
+    // A freehand stroke through scene points, added to the page as drawn.
+    CKVRootObject *addStroke(const QList<QPoint> &points)
+    {
+        CKVRootObject *obj = m_framework->createObject(OT_SCRIBBLE, -1, true, nullptr);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(points.size());
+        for (const QPoint &p : points)
+            out << p;
+        QDataStream in(bytes);
+        obj->SetSpecialProperty(SP_SCRIBBLE_REBUILD, in, false);
+        m_page->addObject(obj, QPointF(points.first()), false, false);
+        return obj;
+    }
+
     CKvCallback m_callback;
     IFramework *m_framework = nullptr;
     CKVMainWindow *m_window = nullptr;

@@ -146,6 +146,11 @@ private slots:
         QCOMPARE(m_tools->getToolType(), tool);
         QCOMPARE(m_pens->property("penKind").toString(), kind);
         QVERIFY(m_pens->isVisible());
+        // The width shown is the width drawn with.
+        QQuickItem *width = findItem(m_pens, QStringLiteral("penWidth"));
+        QVERIFY(width);
+        if (width->isVisible())
+            QCOMPARE(m_framework->getPenWidth(operation), width->property("realValue").toInt());
     }
 
     // A built-in picture, an art-pen set and a file that is none.

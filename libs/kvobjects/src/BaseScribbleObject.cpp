@@ -87,9 +87,9 @@ void CBaseScribbleObj::applySubType(int subType)
 {
     m_nSubType = subType;
     if (subType == kSubtypeStamp && !m_stampTrack) {
-        m_stampTrack = std::make_unique<CStampTrail>();
+        m_stampTrack = std::make_unique<CStampTrack>();
         if (m_stampSize.isValid())
-            m_stampTrack->setSpacing(m_stampSize.width(), m_stampSize.height());
+            m_stampTrack->setStampSize(m_stampSize);
     }
     if (subType == kSubtypeFixed) {
         setFlag(QGraphicsItem::ItemIsMovable, false);
@@ -112,7 +112,7 @@ void CBaseScribbleObj::setStampImages(const QList<QImage> &images)
     m_updateMarginX = w / 2;
     m_updateMarginY = h / 2;
     if (m_stampTrack)
-        m_stampTrack->setSpacing(w, h);
+        m_stampTrack->setStampSize(QSize(w, h));
 }
 
 bool CBaseScribbleObj::addTrackingPoint(int x, int y)
@@ -165,7 +165,7 @@ void CBaseScribbleObj::rebuildStampPath()
         return;
     m_outlinePath = QPainterPath();
     m_outlinePath.setFillRule(Qt::WindingFill);
-    m_stampTrack->addTrailRects(&m_outlinePath, m_stampSize.isValid() ? m_stampSize : QSize(0, 0),
+    m_stampTrack->addStampRects(&m_outlinePath, m_stampSize.isValid() ? m_stampSize : QSize(0, 0),
                                 m_objRect, m_bMirror, m_bFlip);
 }
 
@@ -175,7 +175,7 @@ void CBaseScribbleObj::drawStroke(QPainter *painter, bool antialias)
         return;
     if (m_nSubType == kSubtypeStamp) {
         if (m_stampTrack)
-            m_stampTrack->drawTrailImages(painter, m_stampImages);
+            m_stampTrack->drawStamps(painter, m_stampImages);
         return;
     }
     if (antialias)
@@ -349,6 +349,7 @@ void CBaseScribbleObj::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     recordStrokePoint(this, QPointF(x, y), false, true);
     onCreateFinished(true);
     CBaseObject::update();
+    announceDrawn(this);
 }
 
 void CBaseScribbleObj::regenRegionShape(QGraphicsItem *item)
@@ -456,7 +457,7 @@ bool CBaseScribbleObj::load(QDataStream &stream)
         m_updateMarginX = w / 2;
         m_updateMarginY = h / 2;
         if (m_stampTrack)
-            m_stampTrack->setSpacing(w, h);
+            m_stampTrack->setStampSize(QSize(w, h));
     }
     finishFromPoints(points);
     return true;

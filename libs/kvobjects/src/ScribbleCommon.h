@@ -1,6 +1,10 @@
 #pragma once
 
 #include <framework/BaseObject.h>
+#include <framework/IFramework.h>
+#include <framework/IFrameworkNotify.h>
+#include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
 
 #include <QByteArray>
 #include <QDataStream>
@@ -28,6 +32,28 @@ inline void recordStrokePoint(CBaseObject *obj, const QPointF &p, bool first, bo
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << p << first << last;
     obj->RecordAction(kActionStrokePoint, bytes);
+}
+
+// The object notice on which the layer list draws a row's thumbnail again.
+constexpr int kNoticeThumbnail = 1007;
+
+// The object looks different: its layer row shows the new look.
+inline void announceThumbnail(CBaseObject *obj)
+{
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
+        sink->objectPropertyNotice(obj, kNoticeThumbnail, QString());
+}
+
+// A stroke just finished: its layer row and the page's thumbnails show it.
+inline void announceDrawn(CBaseObject *obj)
+{
+    if (IKvPage *page = obj->getBelongPage())
+        page->updateThumbnails();
+    IFramework *framework = GetFramework();
+    if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
+        sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);
+    announceThumbnail(obj);
 }
 
 } // namespace ScribbleCommon

@@ -274,7 +274,7 @@ bool CKvScribbleObj::beginStroke(const QPointF &)
     if (m_bCreateFinished)
         return false;
     m_window = QPolygonF() << QPointF(0, 0);
-    const QPointF f = filteredPoint(m_window);
+    const QPointF f = filteredLastPoint();
     addTrackingPoint(int(f.x()), int(f.y()));
     recordStrokePoint(this, f, true, false);
     return true;
@@ -287,7 +287,7 @@ bool CKvScribbleObj::continueStroke(const QPointF &scenePos)
     if (m_window.isEmpty())
         m_window.append(QPointF(0, 0));
     appendWindowPoint(scenePos);
-    const QPointF f = filteredPoint(m_window);
+    const QPointF f = filteredLastPoint();
     addTrackingPoint(int(f.x()), int(f.y()));
     recordStrokePoint(this, f, false, false);
     return true;
@@ -311,6 +311,7 @@ bool CKvScribbleObj::endStroke(const QPointF &scenePos)
     }
     onCreateFinished(true);
     QGraphicsTextItem::update(boundingRect());
+    announceDrawn(this);
     return true;
 }
 
@@ -719,8 +720,13 @@ bool CKvScribbleObj::DoPlaybackActionEx(int action, QDataStream &stream)
 
 void CKvScribbleObj::OnQPainterDraw(QPainter *painter)
 {
-    if (!painter)
-        return;
+    if (painter)
+        paintStroke(painter);
+}
+
+// The raw polyline while the stroke is drawn, the smoothed curve once created.
+void CKvScribbleObj::paintStroke(QPainter *painter)
+{
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(m_pen);
     painter->setBrush(Qt::NoBrush);

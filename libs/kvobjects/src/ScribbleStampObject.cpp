@@ -3,6 +3,8 @@
 #include "kvobjects/KvObjectRegistry.h"
 #include "kvobjects/ScribbleStampObject.h"
 
+#include "ScribbleCommon.h"
+
 #include <framework/BoundedStream.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -126,6 +128,7 @@ void CScribbleStampObj::onNotifyPreviewImage()
 {
     if (IFramework *framework = GetFramework())
         framework->previewChanged(this);
+    ScribbleCommon::announceThumbnail(this);
 }
 
 // --- parameters ----------------------------------------------------------------------------
@@ -458,6 +461,10 @@ QByteArray CScribbleStampObj::stampParameterState() const
     writeStampParameters(out);
     // The dynamics flags belong to the state an undo returns to.
     out << m_dynamicsFlag << m_isDynamicRatio << m_isDynamicBright << m_isDynamicAngle << m_isAllowCrossborder;
+    // So do the stamps as they lie: an undo shows the picture as it was, not a new random layout.
+    out << qint32(m_records.size());
+    for (const StampRecord &r : m_records)
+        out << r.imageIndex << r.centreX << r.centreY << r.size << r.brightness << r.angle;
     return bytes;
 }
 
@@ -473,8 +480,22 @@ bool CScribbleStampObj::restoreStampParameterState(const QByteArray &state)
     bool angle = false;
     bool cross = false;
     in >> flag >> ratio >> bright >> angle >> cross;
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > kMaxStamps)
+        return false;
+    QList<StampRecord> records;
+    for (qint32 i = 0; i < count; ++i) {
+        StampRecord r;
+        in >> r.imageIndex >> r.centreX >> r.centreY >> r.size >> r.brightness >> r.angle;
+        records.append(r);
+    }
     if (in.status() != QDataStream::Ok)
         return false;
+    m_records = records;
+    m_keepLayout = true;
+    // The picture is drawn again from these records whatever the settings last drawn.
+    m_snapshot.isStampRandom = !m_isStampRandom;
     setDynamicsFlag(flag);
     m_isDynamicRatio = ratio;
     m_isDynamicBright = bright;
@@ -510,7 +531,10 @@ void CScribbleStampObj::OnQPainterDraw(QPainter *painter)
 bool CScribbleStampObj::getImageCache(QImage &out, const QRectF &rect, int flags, double scale)
 {
     Q_UNUSED(flags);
-    const QSize size = rect.size().toSize();
+    // The picture holds the rectangle at the given scale, as previews and thumbnails ask.
+    if (!std::isfinite(scale) || scale <= 0)
+        return false;
+    const QSize size = (rect.size() * scale).toSize();
     if (size.isEmpty() || !BoundedStream::admitPicture(size))
         return false;
     out = QImage(size, QImage::Format_ARGB32);
@@ -519,6 +543,7 @@ bool CScribbleStampObj::getImageCache(QImage &out, const QRectF &rect, int flags
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
     beginPaint();
     paintStampObject(&painter);
     endPaint();

@@ -44,6 +44,19 @@ public:
     IKvPage *page = nullptr;
 };
 
+// How often a layer row and its thumbnail were told that the object changed.
+int layerRowNotices(ScribbleFixture &fx)
+{
+    int rows = 0;
+    int thumbnails = 0;
+    for (const auto &call : fx.sink.log.calls()) {
+        rows += call.name == QLatin1String("notify") && call.args.value(0).toInt() == int(NC_LAYER_ROW) ? 1 : 0;
+        thumbnails += call.name == QLatin1String("objectPropertyNotice") && call.args.value(1).toInt() == 1007;
+    }
+    // The row and its thumbnail hear of it alike.
+    return rows == thumbnails ? rows : -1;
+}
+
 void scribbleMouse(CBaseObject *obj, QEvent::Type type, const QPointF &scenePos)
 {
     QGraphicsSceneMouseEvent event(type);
@@ -207,8 +220,11 @@ void TestScribble::freehandDrawSaveReload()
     ScribbleFixture fx;
     auto *obj = dynamic_cast<CKvScribbleObj *>(createObject_scribble(0, -1, true));
     QVERIFY(obj && fx.page->addObject(obj, QPointF(40, 50), false, false));
+    fx.sink.log.clear();
     drawStroke(obj, QPointF(40, 50), zigzag());
     QVERIFY(obj->isCreateFinished());
+    // The finished stroke's layer row and the thumbnails are told once.
+    QCOMPARE(layerRowNotices(fx), 1);
     QVERIFY(!obj->smoothedPath().isEmpty());
     // The points' bounds start at the item origin; the position carries the shift.
     const QRectF bounds = obj->trackedPolygon().boundingRect();
@@ -337,8 +353,10 @@ void TestScribble::stampStroke()
     QCOMPARE(obj->stampSize(), QSize(40, 20));
     QVERIFY(obj->stampTrack());
     // A click without movement: the second point lies 10 right of and below the first.
+    fx.sink.log.clear();
     scribbleMouse(obj, QEvent::GraphicsSceneMousePress, QPointF(100, 100));
     scribbleMouse(obj, QEvent::GraphicsSceneMouseRelease, QPointF(100, 100));
+    QCOMPARE(layerRowNotices(fx), 1);
     const QList<QPointF> points = obj->trackedPoints();
     QCOMPARE(points.size(), 2);
     QCOMPARE(points.at(1) - points.at(0), QPointF(10, 10));

@@ -102,6 +102,8 @@ private slots:
     void hostileRecords();
     void attributesAndProperties();
     void documentRoundTrip();
+    void pictureUnderStampsShows_data();
+    void pictureUnderStampsShows();
 };
 
 void TestStamp::rowLayout_data()
@@ -224,12 +226,16 @@ void TestStamp::undoRestoresEverything()
                                      {{QStringLiteral("columnSpacing"), 7}}};
     for (const QVariantMap &change : changes) {
         const QByteArray state = obj->stampParameterState();
+        const QImage picture = obj->stampPicture();
         const int steps = CUndoRedo::GetInstance()->count();
         QVERIFY(obj->setAllAttributes(change, true));
         QCOMPARE(CUndoRedo::GetInstance()->count(), steps + 1);
-        QVERIFY(obj->stampParameterState() != state || change.contains(QStringLiteral("columnSpacing")));
+        QVERIFY(obj->stampParameterState() != state);
+        // Another seed: the undo does not lay the stamps out again, it puts them back.
+        obj->setLayoutSeed(quint32(100 + steps));
         CUndoRedo::GetInstance()->undo();
         QCOMPARE(obj->stampParameterState(), state);
+        QCOMPARE(obj->stampPicture(), picture);
         CUndoRedo::GetInstance()->redo();
     }
     while (CUndoRedo::GetInstance()->canUndo())
@@ -237,7 +243,7 @@ void TestStamp::undoRestoresEverything()
     QCOMPARE(obj->dynamicsFlag(), quint16(15));
     QVERIFY(obj->isDynamicRatio());
     QCOMPARE(obj->actionMode(), QStringLiteral("random"));
-    // Same seed, same settings: the exact earlier picture.
+    // The exact earlier picture, though the seed has changed since.
     QCOMPARE(centres(obj), laid);
     QCOMPARE(obj->stampPicture(), before);
 }
@@ -342,9 +348,17 @@ void TestStamp::attributesAndProperties()
         out << QVariantMap{{QStringLiteral("stampNum"), 5}};
     }
     QDataStream in(bytes);
+    fx.sink.log.clear();
     QVERIFY(!obj->SetSpecialProperty(151, in, false));
     QCOMPARE(obj->stampNum(), 5);
     QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+    // The new picture reaches the object's preview and its layer row's thumbnail.
+    QStringList notices;
+    for (const auto &call : fx.sink.log.calls()) {
+        if (call.name == QLatin1String("objectPropertyNotice"))
+            notices << call.args.value(1).toString();
+    }
+    QCOMPARE(notices, (QStringList{QString::number(PN_PREVIEW), QStringLiteral("1007")}));
 
     QByteArray fixed;
     {
@@ -429,3 +443,87 @@ void TestStamp::documentRoundTrip()
 
 VMC_TEST_CLASS(TestStamp)
 #include "tst_kvobjects_stamp.moc"
+
+void TestStamp::pictureUnderStampsShows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("rows") << QStringLiteral("order");
+    QTest::newRow("random, darkened") << QStringLiteral("random");
+}
+
+// Stamps of discs on clear ground, drawn over a green picture on the canvas
+// path and into the object's own picture: outside the discs the green shows.
+void TestStamp::pictureUnderStampsShows()
+{
+    QFETCH(QString, mode);
+    StampFixture fx;
+    QImage disc(40, 40, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    {
+        QPainter p(&disc);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::red);
+        p.drawEllipse(QRectF(10, 10, 20, 20));
+    }
+    CScribbleStampObj *obj = makeStamp(fx.page, QSizeF(300, 200), {disc});
+    QVERIFY(obj);
+    obj->setStampParameters({{QStringLiteral("actionMode"), mode},
+                             {QStringLiteral("stampNum"), 30},
+                             {QStringLiteral("rowSpacing"), 20},
+                             {QStringLiteral("columnSpacing"), 20}});
+    QVERIFY(!obj->stampRecords().isEmpty());
+    QImage canvas(300, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::green);
+    {
+        QPainter painter(&canvas);
+        obj->paintStampObject(&painter);
+    }
+    QImage own;
+    QVERIFY(obj->getImageCache(own, obj->getClientRect(), 0, 1.0));
+    int red = 0;
+    for (int y = 0; y < 200; y += 2) {
+        for (int x = 0; x < 300; x += 2) {
+            // Within a disc's inner square only red may show; elsewhere ground.
+            bool inDisc = false;
+            bool nearDisc = false;
+            for (const StampRecord &r : obj->stampRecords()) {
+                const double dx = x - r.centreX, dy = y - r.centreY;
+                const double radius = r.size.width() / 4;
+                inDisc = inDisc || (dx * dx + dy * dy < (radius - 2) * (radius - 2));
+                nearDisc = nearDisc || (dx * dx + dy * dy < (radius + 2) * (radius + 2));
+            }
+            if (nearDisc && !inDisc)
+                continue;
+            const QColor c = canvas.pixelColor(x, y);
+            if (inDisc) {
+                QVERIFY(c.red() > 100 && c.green() < 60);
+                ++red;
+            } else {
+                QVERIFY2(c == QColor(Qt::green), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QCOMPARE(qAlpha(own.pixel(x, y)), 0);
+            }
+        }
+    }
+    QVERIFY(red > 0);
+    // The layer thumbnail is the object's picture made small, stamps and all.
+    const QImage preview = [&] {
+        QImage image;
+        obj->getPreviewImage(image, 150, 100, true, 0);
+        return image;
+    }();
+    QCOMPARE(preview.size(), QSize(150, 100));
+    // As much is covered as in the object's own picture, in each half.
+    auto cover = [](const QImage &image, int fromX, int toX) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = fromX; x < toX; ++x)
+                sum += qAlpha(image.pixel(x, y));
+        }
+        return sum / (255.0 * (toX - fromX) * image.height());
+    };
+    for (int half : {0, 1}) {
+        const double small = cover(preview, half * 75, half * 75 + 75);
+        const double large = cover(own, half * 150, half * 150 + 150);
+        QVERIFY2(large > 0.01 && std::fabs(small - large) < 0.02, qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+    }
+}

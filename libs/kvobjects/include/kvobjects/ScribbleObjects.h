@@ -54,10 +54,22 @@ public:
     void addTrailRects(QPainterPath *path, const QSize &size, const QRectF &rect, bool mirror,
                        bool flip) const;
 
+    // The names the stamp stroke uses: its stamp size is the spacing.
+    void setStampSize(const QSize &size) { setSpacing(size.width(), size.height()); }
+    bool drawStamps(QPainter *painter, const QList<QImage> &images) const
+    {
+        return drawTrailImages(painter, images);
+    }
+    void addStampRects(QPainterPath *path, const QSize &size, const QRectF &rect, bool mirror, bool flip) const
+    {
+        addTrailRects(path, size, rect, mirror, flip);
+    }
+
 private:
     QList<QPointF *> m_points;
     QSize m_spacing{-1, -1};
 };
+using CStampTrack = CStampTrail;
 
 // --- base scribble (1030) ---------------------------------------------------------------
 
@@ -209,6 +221,8 @@ public:
     // The weighted mean of the last six window points (1,2,3,4,5,16), the window
     // sliding `shift` points past its end.
     static QPointF filteredPoint(const QPolygonF &window, int shift = 0);
+    // The input filter's point for the stroke's own window.
+    QPointF filteredLastPoint() const { return filteredPoint(m_window); }
     static bool segmentsCross(const QPointF &p1, const QPointF &p2, const QPointF &p3,
                               const QPointF &p4, QPointF &crossing);
 
@@ -217,6 +231,7 @@ public:
     QList<QPointF> trackedPoints() const;
 
 private:
+    void paintStroke(QPainter *painter);
     void appendSmoothPoint(double x, double y);
     void buildSmoothPath();
     void clearStroke();
