@@ -6,7 +6,6 @@
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 
-#include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,7 +38,6 @@ void CPageThumbnailView::onNotifyUpdatePageScene(int)
 
 void CPageThumbnailView::paint(QPainter *painter)
 {
-    qDebug() << "page thumbnail" << m_pageNo;
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     const QRectF bounds = boundingRect();
     const int w = int(bounds.width());

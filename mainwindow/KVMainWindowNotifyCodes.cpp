@@ -176,6 +176,10 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             for (int kind : {MASK_PIXEL, MASK_VECTOR})
                 registerObjectKey(obj->getMaskObject(kind));
             updateLayerOrChannelItem(obj, extra);
+            // The object drew something new: the page strip shows it too.
+            IDocument *document = d->services.framework ? d->services.framework->getCurrentDocument() : nullptr;
+            if (document)
+                emit notifyUpdatePageScene(document->getCurrentPageIndex());
         }
         break;
     case NC_PEN_CURSOR:

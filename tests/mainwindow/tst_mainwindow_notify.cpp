@@ -352,7 +352,10 @@ private slots:
             QSKIP("the framework makes no documents yet");
         ObjectPtr obj(new TestObject(OT_IMAGE));
         QVERIFY(page->addObject(obj.get(), QPointF(10, 10), false));
+        // A row notice (new pixels) also repaints the page strip.
+        QSignalSpy strip(m_window, &CKVMainWindow::notifyUpdatePageScene);
         QVERIFY(m_sink->notify(NC_LAYER_ROW, 0, obj.get(), 0));
+        QCOMPARE(strip.count(), 1);
 
         const QString key = obj->getObjectKey();
         QCOMPARE(m_window->findObjectByKey(key), obj.get());
