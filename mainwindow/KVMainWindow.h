@@ -1215,7 +1215,7 @@ public:
     bool openNativeDocument(const QString &path, int &resultCode);
     void finishOpenedDocument(const QString &path, bool ok);
     // Open documents in view (tab) order.
-    int documentCount() const;
+    Q_INVOKABLE int documentCount() const;
     IDocument *documentAt(int index) const;
     int currentDocumentIndex() const;
     // 0 failed, 1 loaded, 2 finished by the branch itself.

@@ -97,6 +97,7 @@ Item {
                 onClicked: if (home.mainWindow) home.mainWindow.openDocument("")
             }
             UiButton {
+                objectName: "startEditButton"
                 kind: "flat"
                 text: Tr.s("IDS_HOME_START_EDIT", "Start editing")
                 onClicked: home.editRequested()

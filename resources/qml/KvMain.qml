@@ -47,7 +47,15 @@ T.Control {
             currentIndex: root.pageIndex
 
             KvHome {
-                onEditRequested: if (root.mainWindow) root.mainWindow.setPageIndex(1)
+                // With nothing open, editing starts with a new document.
+                onEditRequested: {
+                    if (!root.mainWindow)
+                        return
+                    if (root.mainWindow.documentCount() === 0)
+                        root.mainWindow.doMenuNewDocument("")
+                    else
+                        root.mainWindow.setPageIndex(1)
+                }
             }
             KvImageCombine {}
             KvPagePlaceholder {

@@ -653,6 +653,22 @@ private slots:
         QCOMPARE(m_window->mainPageIndex(), 1);
     }
 
+    // "Start editing" with nothing open offers a new document; with a
+    // document open it goes straight to the editor.
+    void startEditingWithoutADocumentOffersANewOne()
+    {
+        for (int left = m_window->documentCount(); left > 0; --left)
+            m_window->closeDocument(0);
+        QCOMPARE(m_window->documentCount(), 0);
+        m_window->setPageIndex(0);
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((button = findRow(QStringLiteral("startEditButton"))) && button->isVisible(), 20000);
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
+        QTRY_VERIFY(m_window->dialogView(QStringLiteral("KvNewImage.qml")));
+        m_window->closeDialog(QStringLiteral("KvNewImage.qml"));
+        QCOMPARE(m_window->mainPageIndex(), 0);
+    }
+
     // A row whose file went away says so, opens nothing and leaves the list.
     void clickingARowOfAMissingFileSaysSo()
     {
