@@ -3,6 +3,7 @@
 
 #include "app/KVCallback.h"
 #include "canvas/CutterObj.h"
+#include "canvas/KVGraphicsView.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "ui/ObjectListModel.h"
 #include "canvas/commands/PageAdjustCommand.h"
@@ -349,6 +350,64 @@ private slots:
         stack()->redo();
         QCOMPARE(m_page->getRect(), QRectF(0, 0, 300, 200));
         QCOMPARE(box->getPos(), QPointF(50, 30));
+    }
+
+
+    // The canvas shows what the page shows: after a crop the picture that now
+    // lies beyond the page's edge is cut there (the selection frame is not);
+    // undo brings the wider page and its picture back.
+    void cropHidesWhatLiesBeyondThePage()
+    {
+        m_window->updateDocSize(1000, 600, true);
+        CKVGraphicsView *view = m_window->currentGraphicsView();
+        QVERIFY(view);
+        view->resize(800, 600);
+        view->show();
+        QImage red(1000, 600, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        CKvCallback factory;
+        m_framework->setObjectCallback(&factory);
+        const auto detach = qScopeGuard([this] { m_framework->setObjectCallback(nullptr); });
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, red, -1, true, m_page);
+        QVERIFY(picture);
+        QVERIFY(m_page->addObject(picture, QPointF(0, 0), false, false));
+        const auto shownAt = [view](const QPointF &scenePoint) {
+            view->centerOn(scenePoint);
+            const QImage shot = view->grab().toImage();
+            return QColor(shot.pixel(view->viewport()->mapTo(view, view->mapFromScene(scenePoint))));
+        };
+        const QColor red0(Qt::red);
+        // The picture's pixels arrive from the loader.
+        QTRY_COMPARE_WITH_TIMEOUT(shownAt(QPointF(350, 220)), red0, 5000);
+
+        m_window->setCutCanvasOriginalSize();
+        m_window->doSetCutterVisable(true);
+        m_window->doUpdateCutterSize(false, false, 300, 200);
+        m_page->getCutterObject()->setPos(QPointF(100, 50));
+        m_window->doCutCanvas(false, 300, 200);
+        QCOMPARE(m_page->getRect(), QRectF(0, 0, 300, 200));
+        QCOMPARE(shownAt(QPointF(150, 100)), red0);
+        QCOMPARE(shownAt(QPointF(295, 195)), red0);
+        for (const QPointF &beyond : {QPointF(310, 100), QPointF(150, 215), QPointF(-10, 100), QPointF(150, -10)})
+            QVERIFY2(shownAt(beyond) != red0, qPrintable(QStringLiteral("%1,%2").arg(beyond.x()).arg(beyond.y())));
+        // Handles of a picture that hangs over the edge still show there.
+        m_page->selectObject(picture);
+        view->centerOn(QPointF(0, 100));
+        const QImage selected = view->grab().toImage();
+        const QPoint top = view->viewport()->mapTo(view, view->mapFromScene(QPointF(picture->getPos().x(), 0)));
+        const QPoint bottom = view->viewport()->mapTo(view, view->mapFromScene(QPointF(picture->getPos().x(), 200)));
+        int frame = 0;
+        for (int y = top.y(); y <= bottom.y(); ++y) {
+            for (int x = top.x() - 1; x <= top.x() + 1; ++x) {
+                const QColor c(selected.pixel(x, y));
+                frame += c.blue() > 150 && c.red() < 80 ? 1 : 0;
+            }
+        }
+        QVERIFY(frame > 0);
+
+        stack()->undo();
+        QCOMPARE(m_page->getRect(), QRectF(0, 0, 1000, 600));
+        QCOMPARE(shownAt(QPointF(350, 220)), red0);
     }
 
     // Crop to the selected object's (turned) bounds.

@@ -14,6 +14,7 @@
 #include <framework/ObjectTypes.h>
 #include <framework/ToolParamBlock.h>
 
+#include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QQuickWidget>
 #include <QProcess>
@@ -204,6 +205,53 @@ private slots:
             QVERIFY(!m_warp->closeWarp(false, true));
             tools()->resetToolType();
         }
+    }
+
+    // A committed warp is a change of the page like a brush stroke: the page
+    // thumbnails (the navigator) and the layer row hear of it.
+    void commitRefreshesThePageThumbnails_data()
+    {
+        QTest::addColumn<bool>("free");
+        QTest::newRow("control warp") << false;
+        QTest::newRow("free warp") << true;
+    }
+
+    void commitRefreshesThePageThumbnails()
+    {
+        QFETCH(bool, free);
+        IKvPage *page = m_framework->getCurrentDocument()->getCurrentPage();
+        const QImage before = pixels();
+        const int steps = page->undoStack()->count();
+        if (free) {
+            tools()->setToolType(CZoToolController::DEFORM, {{"deformtype", "warp"}}, false);
+            QVERIFY(m_warp->isFreeWarp());
+            m_warp->setRowColumnNum(2, 2); // a node in the middle of the picture
+            auto *item = dynamic_cast<QGraphicsItem *>(m_picture);
+            auto *picture = dynamic_cast<CImageObject *>(m_picture);
+            const QTransform toItem = picture->paintTargetImageToItem();
+            for (auto [type, at] : {std::pair<QEvent::Type, QPointF>{QEvent::GraphicsSceneMousePress, {60, 40}},
+                                    {QEvent::GraphicsSceneMouseMove, {75, 50}},
+                                    {QEvent::GraphicsSceneMouseRelease, {75, 50}}}) {
+                QGraphicsSceneMouseEvent event(type);
+                event.setPos(toItem.map(at));
+                event.setScenePos(item->mapToScene(toItem.map(at)));
+                event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+                event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+                item->scene()->sendEvent(item, &event);
+            }
+            QVERIFY(picture->isFreeWarpShown());
+        } else {
+            QVERIFY(m_warp->initDefaultControlWarpPoint());
+            block().controlPoints = Points{{10, 10}, {100, 15}, {50, 70}};
+            QVERIFY(press(Qt::Key_Return));
+            block().controlPoints[2] = QPointF(60, 60);
+        }
+        QSignalSpy pages(m_window, &CKVMainWindow::notifyUpdatePageScene);
+        QVERIFY(press(Qt::Key_Return));
+        QVERIFY(!m_warp->isWarpMode());
+        QVERIFY(pixels() != before);
+        QCOMPARE(page->undoStack()->count(), steps + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages.isEmpty(), 5000);
     }
 
     // The grid size stays within 1 to 50 and marks the grid changed.

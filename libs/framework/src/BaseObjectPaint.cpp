@@ -5,10 +5,14 @@
 #include "BaseObject_p.h"
 #include "ObjectShadow.h"
 #include "framework/BlockEngine.h"
+#include "framework/IKvPage.h"
+#include "framework/ObjectTypes.h"
 
 #include <qimageex/QImageEx.h>
 
+#include <QGraphicsView>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtMath>
 
 namespace {
@@ -42,6 +46,8 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
     beginPaint();
     if (groupShowContent() || (render && render->rendersHiddenContent())) {
         painter->save();
+        if (!render)
+            clipToPage(painter, widget);
         // Mirror and flip turn the content about the centre; handles stay as they are.
         if (m_bMirror || m_bFlip) {
             const QPointF centre = m_objRect.center();
@@ -57,9 +63,50 @@ void CBaseObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         if (!paintStyled(painter) && !paintMasked(painter))
             OnQPainterDraw(painter);
         painter->restore();
+        m_priv->pageClipped = false;
     }
     endPaint();
     paint(this, painter, option, widget);
+}
+
+void CBaseObject::clipToPage(QPainter *painter, const QWidget *widget)
+{
+    // The canvas shows what the page shows (its renders, thumbnails and
+    // prints): content beyond the page's edge, after a crop or dragged off,
+    // is left out. Frames and handles are drawn afterwards, uncut.
+    m_priv->pageClipped = false;
+    // Only a view's viewport: pictures of the object painted for other uses stay whole.
+    if (!widget || !qobject_cast<const QGraphicsView *>(widget->parentWidget()))
+        return;
+    const auto *pageScene = qobject_cast<const CKVPageScene *>(scene());
+    IKvPage *page = pageScene ? pageScene->page() : nullptr;
+    if (!page || page->getCutterObject() == this || GetType() == OT_SLICE || GetType() == OT_SELECTION
+        || (flags() & ItemIgnoresTransformations))
+        return;
+    const QRectF pageRect = page->getRect();
+    if (!pageRect.isValid() || pageRect.contains(sceneBoundingRect()))
+        return;
+    bool invertible = false;
+    const QTransform toScene = sceneTransform();
+    const QTransform toItem = toScene.inverted(&invertible);
+    if (!invertible)
+        return;
+    if (toScene.type() <= QTransform::TxScale) {
+        painter->setClipRect(toItem.mapRect(pageRect), Qt::IntersectClip);
+    } else {
+        QPainterPath edge;
+        edge.addPolygon(toItem.map(QPolygonF(pageRect)));
+        edge.closeSubpath();
+        painter->setClipPath(edge, Qt::IntersectClip);
+    }
+    m_priv->pageClipped = true;
+}
+
+void CBaseObject::releasePageClip(QPainter *painter)
+{
+    // Nothing else clips an object's painting, so the page's cut is the whole clip.
+    if (painter && m_priv->pageClipped)
+        painter->setClipping(false);
 }
 
 bool CBaseObject::paintMasked(QPainter *painter)

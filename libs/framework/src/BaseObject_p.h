@@ -79,6 +79,7 @@ public:
     int maskSelectState = MASK_SELECT_BODY;
     MaskItem masks[2];         // pixel and vector mask records (BaseObjectMasks.cpp)
     int paintDepth = 0;        // beginPaint / endPaint nesting
+    bool pageClipped = false;  // the content being drawn is cut at the page's edge
 
     // Keys of a newer writer's base data, written back unchanged.
     QVariantMap unknownBaseKeys;

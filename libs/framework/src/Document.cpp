@@ -595,9 +595,11 @@ void CDocument::refresh()
         page->refresh();
 }
 
-void CDocument::setUpdateState(bool enabled)
+void CDocument::setUpdateState(bool updating)
 {
-    d->updateBlocked = !enabled;
+    // On while the program changes the document in one go (the window's
+    // refreshes wait for it to end); off again afterwards, as after a load.
+    d->updateBlocked = updating;
 }
 
 bool CDocument::isUpdateBlocked()

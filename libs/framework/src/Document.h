@@ -112,7 +112,7 @@ public:
     int save(const QString &path, int flags = 0, int quality = -1, bool baselineOptimized = false,
              bool progressive = false) override;
     void refresh() override;
-    void setUpdateState(bool enabled) override;
+    void setUpdateState(bool updating) override;
     bool isUpdateBlocked() override;
     void setLoading(int loading) override;
     int isLoading() override;

@@ -19,6 +19,7 @@
 #include <QImageReader>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +34,8 @@ constexpr int kMaxHueRanges = 64;
 constexpr int kMaxOffset = 1 << 20;
 constexpr int kMaxThumbSide = 16384;
 constexpr int kSolarizeLevels = 1000;
+// The frost of the glass effect: the same pattern on every run.
+constexpr quint32 kGlassSeed = 0x5eed61a5u;
 
 class EffectReader
 {
@@ -424,6 +427,11 @@ Run oneParameter(int code, qint32 p)
                                                  : Run();
     case 10:
         return [](QImage &img, const Control &c) { return invert(img, c); };
+    case 11:
+        return inRange(p, 0, kMaxRadius) ? Run([p](QImage &img, const Control &c) {
+            return frostedGlass(img, p, kGlassSeed, c);
+        })
+                                         : Run();
     case 12:
         return inRange(p, 0, kMaxRadius) ? Run([p](QImage &img, const Control &c) { return spread(img, p, c); })
                                          : Run();
@@ -441,6 +449,29 @@ Run oneParameter(int code, qint32 p)
                                     : Run();
     case 19:
         return inRange(p, 1, kMaxThumbSide) ? thumbRun(p) : Run();
+    case 21:
+        // Relief: the parameter is the depth of the light's step, at least one pixel.
+        return inRange(p, 0, 100) ? Run([p](QImage &img, const Control &c) { return relief(img, std::max(1, p), c); })
+                                  : Run();
+    case 22:
+        return inRange(p, 0, kMaxVignette) ? Run([p](QImage &img, const Control &c) {
+            return classicTone(img, p, c);
+        })
+                                           : Run();
+    case 23:
+        // The ghost lies p percent of the width to the right, so that the
+        // thumbnail shows what the picture gets.
+        return inRange(p, 0, 100) ? Run([p](QImage &img, const Control &c) {
+            const int dx = p == 0 ? 0 : std::max(1, int(std::lround(img.width() * p / 100.0)));
+            return ghostDouble(img, dx, 0, c);
+        })
+                                  : Run();
+    case 24:
+        // The difference with the copy one pixel down-right, raised p / 10 times.
+        return inRange(p, 0, 1000) ? Run([p](QImage &img, const Control &c) {
+            return shiftDifference(img, 1, 1, p / 10.0, c);
+        })
+                                   : Run();
     case 25:
         // The level runs 0..1000 on the effect's page; the threshold is a tone.
         return inRange(p, 0, kSolarizeLevels) ? solarizeRun(int(std::lround(p * 255.0 / kSolarizeLevels))) : Run();
@@ -486,8 +517,8 @@ Run oneParameter(int code, qint32 p)
         })
                                                    : Run();
     default:
-        // 5, 7, 18 and 20 need their own parameters; 8, 11, 21-24, 100, 103,
-        // 106, 107 and 111 have no computation here.
+        // 5, 7, 18 and 20 need their own parameters; 8, 100, 103, 106, 107
+        // and 111 have no computation here.
         return Run();
     }
 }

@@ -208,6 +208,7 @@ void CImageObject::OnQPainterDraw(QPainter *painter)
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
     if (!isPaintIntoImage()) {
+        releasePageClip(painter);
         drawEffectHandles(painter);
         drawControlPoints(painter);
     }

@@ -150,6 +150,7 @@ bool CImageObject::drawFreeWarp(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
+    releasePageClip(painter);
 
     const QTransform toItem = paintTargetImageToItem();
     const double zoom = viewZoom();

@@ -197,6 +197,7 @@ bool CImageObject::drawPerspectiveWarp(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
+    releasePageClip(painter);
 
     // The frame and the handles, in item coordinates (the painter mirrors already).
     const QSize size = d->current.size();

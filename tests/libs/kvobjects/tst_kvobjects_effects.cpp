@@ -10,6 +10,7 @@
 #include "framework/EffectLayerParams.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
+#include "framework/ImageEffectNames.h"
 #include "framework/ObjectTypes.h"
 #include "framework/ImageKernels.h"
 #include "framework/UndoRedo.h"
@@ -181,6 +182,8 @@ private slots:
     void shortForm();
     void previewThenCancel();
     void confirmUndoRedo();
+    void listEffectsPreviewCancelConfirmUndo_data();
+    void listEffectsPreviewCancelConfirmUndo();
     void functionJsonPreviewCancelConfirmUndo();
     void savedAndReopened();
     void originalIsKept();
@@ -222,7 +225,7 @@ void TestKvImageEffects::fullForm_data()
     QTest::newRow("9 pencil") << full(9, "effect_pencil", "confirm").i32(3).data() << true;
     QTest::newRow("10 OPPOSITE") << full(10, "OPPOSITE").i32(0).data() << true;
     QTest::newRow("10 by table name") << full(10, "Image_Effect_negative").i32(0).data() << true;
-    QTest::newRow("11 glass") << full(11, "Image_Effect_glass").i32(3).data() << false;
+    QTest::newRow("11 glass") << full(11, "Image_Effect_glass").i32(3).data() << true;
     QTest::newRow("12 spread") << full(12, "spread").i32(2).data() << true;
     QTest::newRow("13 ripple") << full(13, "ripple").i64(0).i64(10).i64(2).i32(2).data() << true;
     QTest::newRow("14 spiral") << full(14, "spiral").real(90).data() << true;
@@ -299,8 +302,13 @@ void TestKvImageEffects::fullForm_data()
                .text("control warp")
                .data()
         << false;
-    QTest::newRow("21 3DGray") << full(21, "Image_Effect_3DGray").i32(1).data() << false;
-    QTest::newRow("24 Diff") << full(24, "Image_Effect_Diff").i32(1).data() << false;
+    QTest::newRow("21 3DGray") << full(21, "Image_Effect_3DGray").i32(1).data() << true;
+    QTest::newRow("22 classic") << full(22, "Image_Effect_filter_filter").i32(4).data() << true;
+    QTest::newRow("22 classic past the deepest vignette") << full(22, "Image_Effect_filter_filter").i32(11).data()
+                                                          << false;
+    QTest::newRow("23 Double") << full(23, "Image_Effect_Double").i32(3).data() << true;
+    QTest::newRow("24 Diff") << full(24, "Image_Effect_Diff").i32(15).data() << true;
+    QTest::newRow("24 Diff, negative gain") << full(24, "Image_Effect_Diff").i32(-1).data() << false;
     QTest::newRow("25 solarize") << full(25, "Image_Effect_Solarize").i32(128).data() << true;
     QTest::newRow("26 hsl_adjust") << full(26, "hsl_adjust").colour(0xFF00FF00u).i32(1).i32(60).data() << true;
     QTest::newRow("27 blurmore") << full(27, "Image_Effect_blurmore").i32(2).data() << true;
@@ -400,6 +408,7 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("9 pencil past the strongest") << Command(9).i32(101).data() << false;
     QTest::newRow("18 original") << Command(18).data() << true;
     QTest::newRow("10 negative") << Command(10).i32(0).data() << true;
+    QTest::newRow("11 glass") << Command(11).i32(15).data() << true;
     QTest::newRow("12 spread") << Command(12).i32(2).data() << true;
     QTest::newRow("13 ripple") << Command(13).i64(3).i64(12).i64(2).i32(1).data() << true;
     QTest::newRow("14 spiral") << Command(14).real(45).data() << true;
@@ -407,6 +416,10 @@ void TestKvImageEffects::shortForm_data()
     QTest::newRow("16 roll") << Command(16).i32(2).i32(2).data() << true;
     QTest::newRow("17 mosaic") << Command(17).i32(3).i32(3).data() << true;
     QTest::newRow("20 filter type") << Command(20).text("lomo").data() << false;
+    QTest::newRow("21 relief") << Command(21).i32(0).data() << true;
+    QTest::newRow("22 classic") << Command(22).i32(4).data() << true;
+    QTest::newRow("23 double") << Command(23).i32(3).data() << true;
+    QTest::newRow("24 difference") << Command(24).i32(15).data() << true;
     QTest::newRow("25 solarize") << Command(25).i32(100).data() << true;
     QTest::newRow("25 solarize at the filter list's level") << Command(25).i32(600).data() << true;
     QTest::newRow("25 solarize past the top level") << Command(25).i32(1001).data() << false;
@@ -495,6 +508,51 @@ void TestKvImageEffects::confirmUndoRedo()
     for (const auto &call : m_fixture->sink.log.calls())
         rows += call.name == QLatin1String("notify") && call.args.value(0).toInt() == int(NC_LAYER_ROW) ? 1 : 0;
     QCOMPARE(rows, 3);
+}
+
+// The one-click entries of the effect and filter lists go the same way as
+// every other effect: a preview shows, a cancel drops it, a confirm commits
+// the kernel's pixels as one undo step.
+void TestKvImageEffects::listEffectsPreviewCancelConfirmUndo_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("param");
+    QTest::addColumn<int>("kernel");
+    QTest::newRow("glass 15") << 11 << 15 << 0;
+    QTest::newRow("double 3") << 23 << 3 << 1;
+    QTest::newRow("difference 15") << 24 << 15 << 2;
+    QTest::newRow("relief") << 21 << 0 << 3;
+    QTest::newRow("classic 4") << 22 << 4 << 4;
+}
+
+void TestKvImageEffects::listEffectsPreviewCancelConfirmUndo()
+{
+    QFETCH(int, code);
+    QFETCH(int, param);
+    QFETCH(int, kernel);
+    const QString name = imageEffectNameOf(code);
+    const QImage before = m_picture->getImage();
+    const QImage drawnBefore = shown(m_picture, QSize(24, 16));
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(code, name, "preview").i32(param), true));
+    QVERIFY(shown(m_picture, QSize(24, 16)) != drawnBefore);
+    QCOMPARE(m_picture->getImage(), before);
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(code, name, "cancel").i32(param), true));
+    QCOMPARE(shown(m_picture, QSize(24, 16)), drawnBefore);
+
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(code, name, "confirm").i32(param), true));
+    QImage expected = before;
+    switch (kernel) {
+    case 0: QVERIFY(ImageKernels::frostedGlass(expected, param, 0x5eed61a5u)); break;
+    case 1: QVERIFY(ImageKernels::ghostDouble(expected, 1, 0)); break; // 3 % of 24 pixels, at least one
+    case 2: QVERIFY(ImageKernels::shiftDifference(expected, 1, 1, 1.5)); break;
+    case 3: QVERIFY(ImageKernels::relief(expected, 1)); break;
+    case 4: QVERIFY(ImageKernels::classicTone(expected, param)); break;
+    }
+    QCOMPARE(m_picture->getImage().convertToFormat(QImage::Format_ARGB32),
+             expected.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(m_page->undoStack()->count(), 1);
+    CUndoRedo::GetInstance()->undo();
+    QCOMPARE(m_picture->getImage(), before);
 }
 
 void TestKvImageEffects::functionJsonPreviewCancelConfirmUndo()

@@ -279,6 +279,9 @@ public:
 protected:
     // Each kind sets its ObjectType in its constructor.
     void setObjectType(int type);
+    // On the canvas the content is cut at the page's edge; a kind that draws
+    // handles of its own with its content lets them reach past the edge.
+    void releasePageClip(QPainter *painter);
 
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
@@ -313,6 +316,8 @@ protected:
     QString m_strObjName;
 
 private:
+    // Cuts the painter at the page's edge while the object is drawn in a view.
+    void clipToPage(QPainter *painter, const QWidget *widget);
     // Draws the content masked (its masks, its clip source) when it has any; false otherwise.
     bool paintMasked(QPainter *painter);
     // Draws the content with its layer style when one is in force; false otherwise.

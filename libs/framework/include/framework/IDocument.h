@@ -125,7 +125,9 @@ public:
     virtual int save(const QString &path, int flags = 0, int quality = -1,
                      bool baselineOptimized = false, bool progressive = false) = 0;
     virtual void refresh() = 0;
-    virtual void setUpdateState(bool enabled) = 0;
+    // True while the program updates the document in one go: the window holds
+    // its page refreshes until the state is switched off again.
+    virtual void setUpdateState(bool updating) = 0;
     virtual bool isUpdateBlocked() = 0;
     bool isRefreshBlocked() { return isUpdateBlocked(); }
     // 1 while the program fills a new document.

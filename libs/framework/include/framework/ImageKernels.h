@@ -165,4 +165,22 @@ constexpr int kMaxPencilStrength = 100;
 // A grey pencil drawing of the picture; `strength` 0..kMaxPencilStrength widens the strokes.
 FRAMEWORK_EXPORT bool pencilSketch(QImage &image, int strength, const Control &control = Control());
 
+
+// --- stylising (alpha is kept: only colour changes) ---------------------------------------------
+// Frosted glass: every pixel takes the colour seen through uneven glass, a
+// smooth pattern plus a fine grain, both fixed by `seed`, displacing by at
+// most `strength` (0..kMaxRadius) pixels in each direction.
+FRAMEWORK_EXPORT bool frostedGlass(QImage &image, int strength, quint32 seed, const Control &control = Control());
+// The picture with a ghost of itself shifted by (dx, dy) blended half over it.
+FRAMEWORK_EXPORT bool ghostDouble(QImage &image, int dx, int dy, const Control &control = Control());
+// 128 + gain * (pixel - the pixel shifted by (dx, dy)) per colour channel: edges stand out on grey.
+FRAMEWORK_EXPORT bool shiftDifference(QImage &image, int dx, int dy, double gain, const Control &control = Control());
+// Grey relief lit from the top left: 128 + luminance `depth` pixels up-left
+// minus luminance `depth` pixels down-right.
+FRAMEWORK_EXPORT bool relief(QImage &image, int depth, const Control &control = Control());
+// Highest vignette of classicTone.
+constexpr int kMaxVignette = 10;
+// A warm brown old-photo tone, the corners darkened by vignette / kMaxVignette.
+FRAMEWORK_EXPORT bool classicTone(QImage &image, int vignette, const Control &control = Control());
+
 } // namespace ImageKernels
