@@ -201,8 +201,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
         for (int n = 2; names.contains(name); ++n)
             name = base + QString::number(n);
         names.insert(name);
+        // The object's own centre, as the engine places and reports it: the
+        // bounding box also holds shadows and the handles of a selected object.
         QGraphicsItem *item = obj->GetGraphicsItemPtr();
-        const QPointF at = item ? item->sceneBoundingRect().center() : obj->getPos();
+        const QPointF local = obj->getClientRect().center();
+        const QPointF at = item ? item->mapToScene(local) : obj->getPos() + local;
         QImage picture;
         obj->getPreviewImage(picture, std::max(1, int(obj->getSize().width())),
                              std::max(1, int(obj->getSize().height())), true, 0);

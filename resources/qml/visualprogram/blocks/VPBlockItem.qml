@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Velmora.Ui 1.0
 import com.kestrova.CVPBlock 1.0
 import "BlockRecords.js" as Records
+import "FieldMenus.js" as FieldMenus
 
 // One block of the code area or of the palette: its outline, its label, and
 // the press, drag and release that the code area turns into edits. Presses
@@ -160,6 +161,15 @@ Item {
                         text: piece.modelData.value || ""
                         color: Theme.colors.mainText
                         font.pixelSize: Theme.fontBody * 0.8
+                    }
+                    // Other menu fields open their list on a click.
+                    MouseArea {
+                        objectName: "fieldOpener"
+                        anchors.fill: parent
+                        visible: piece.modelData.kind === "field" && !slotBox.chooses && !block.inPalette
+                                 && !!block.host && FieldMenus.hasMenu(piece.modelData.slot)
+                        onClicked: block.host.openFieldChooser(block.record.id, piece.modelData.slot,
+                                                               slotBox.mapToItem(null, 0, slotBox.height))
                     }
                     // A variable or list field chooses among the owner's names.
                     Loader {

@@ -4,6 +4,7 @@ import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 import "../blocks"
 import "../blocks/BlockRecords.js" as Records
+import "../blocks/FieldMenus.js" as FieldMenus
 
 // The code tab: the toolbar, the palette on the left and the code area on the
 // right. The code area shows the current owner's program; every edit goes to
@@ -111,6 +112,7 @@ Item {
     }
     function load(texts) {
         messageItems = messageMenu()
+        menuSource()
         byId = Records.parseRecords(texts)
         dragId = ""
         dragSet = ({})
@@ -174,9 +176,49 @@ Item {
         byId = byId
         store([id], [])
     }
+    // ---- menu fields ----
+    // What the object, costume, sound and video menus offer for the owner.
+    function menuSource() {
+        var source = { objects: [], costumes: [], sounds: {}, videos: {}, translate: translate }
+        if (!ctl)
+            return source
+        var names = ctl.getRoleObjectList(false, false)
+        var guids = ctl.getRoleObjectList(false, true)
+        for (var i = 0; i < names.length && i < guids.length; ++i)
+            source.objects.push({ guid: guids[i], name: names[i] })
+        source.costumes = ctl.getRoleModules()
+        source.sounds = ctl.getSounds()
+        source.videos = ctl.getVideos()
+        FieldMenus.learnNames(source)
+        return source
+    }
+    // A click on a menu field opens its list beside it (scene point below the field).
+    function openFieldChooser(id, slot, scenePoint) {
+        var record = byId[id]
+        if (!ctl || !record || running || !record.fields || !record.fields[slot])
+            return false
+        var choices = FieldMenus.menu(slot, menuSource())
+        if (!choices)
+            return false
+        var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
+        ctl.notifyBlockClone(Qt.resolvedUrl("../blocks/FieldChooser.qml"), area,
+                             { "host": area, "blockId": id, "slot": slot, "choices": choices,
+                               "current": String(record.fields[slot].value), "x": at.x, "y": at.y })
+        return true
+    }
+    // Makes an item of the QML file `source` under `parent` with `properties`.
+    function cloneItem(source, parent, properties) {
+        var component = Qt.createComponent(source)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component.createObject(parent, properties)
+    }
     function refreshPalette() {
         if (!ctl)
             return
+        menuSource()
         var rows = []
         var all = ctl.paletteRows()
         // The selected object's attribute blocks go under the attr label.
@@ -593,6 +635,9 @@ Item {
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
         function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
+        function onNotifyBlockClone(source, sourceParent, properties) {
+            area.cloneItem(source, sourceParent, properties)
+        }
     }
     Connections {
         target: area.win
@@ -1014,25 +1059,12 @@ Item {
     }
 
     // ---- running cover: takes every click while the whole program runs ----
-    Rectangle {
-        objectName: "runningCover"
+    RunningCover {
         x: 0
         y: Theme.h(47)
+        z: 1000
         width: area.width
         height: area.height - y
         visible: area.running
-        color: Theme.colors.blackBg
-        opacity: 0.5
-        MouseArea {
-            objectName: "coverClicks"
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onWheel: function(wheel) { wheel.accepted = true }
-        }
-        UiLabel {
-            anchors.centerIn: parent
-            role: "title"
-            text: Tr.s("IDS_VP_IS_RUNNING", "Running")
-        }
     }
 }

@@ -1,0 +1,215 @@
+#include "TestMain.h"
+#include "MainWindowFixture.h"
+
+#include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
+#include "mainwindow/KVMainWindow.h"
+#include "vpfront/KVVPController.h"
+#include "vpfront/VPProgramJson.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace panelparts {
+
+QQuickItem *chooserFindItem(QQuickWidget *view, const char *name)
+{
+    return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
+}
+
+// Through the item tree: views and popups parent their items as items only.
+QQuickItem *chooserFindInTree(QQuickItem *item, const QString &name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = chooserFindInTree(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QPoint chooserCentreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace panelparts
+
+using panelparts::chooserFindItem;
+using panelparts::chooserFindInTree;
+using panelparts::chooserCentreOf;
+
+// Parts of the block panel: the menu fields of the code area's blocks, the
+// items the panel makes on the controller's request and the running cover's
+// animation.
+class TestMainWindowPanelParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_instance = mwtest::startInstance();
+        m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_factory);
+        m_window = new CKVMainWindow;
+        m_window->resize(1600, 1000);
+        m_vp = m_instance->getVPController();
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->setPageIndex(1);
+        m_view = m_window->mainView();
+        QVERIFY(m_view);
+        QTRY_VERIFY_WITH_TIMEOUT(chooserFindItem(m_view, "programTab"), 5000);
+        mwtest::QmlMessageCatcher catcher;
+        for (QQuickItem *up = chooserFindItem(m_view, "programTab"); up; up = up->parentItem()) {
+            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
+                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
+                break;
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((m_area = chooserFindItem(m_view, "codeTabContent")), 5000);
+        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        m_vp->stopVPProgram(false);
+    }
+    void cleanupTestCase()
+    {
+        m_vp->stopProgram();
+        delete m_window;
+        m_framework->setObjectCallback(nullptr);
+        mwtest::stopProgram();
+    }
+
+    // The controller's clone request makes an item of the named file under
+    // the given parent, with the given properties.
+    void cloneRequestMakesTheItem()
+    {
+        const QString source = QStringLiteral("qrc:/qml/visualprogram/blocks/FieldChooser.qml");
+        emit m_vp->notifyBlockClone(
+            source, QVariant::fromValue<QObject *>(m_area),
+            QVariantMap{{"slot", "STYLE"}, {"current", "all around"}, {"blockId", "made-by-request"},
+                        {"choices", QVariantList{QVariantMap{{"value", "all around"}, {"text", "all around"}}}}});
+        QObject *made = nullptr;
+        for (QObject *child : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+            if (child->property("blockId").toString() == QLatin1String("made-by-request"))
+                made = child;
+        QVERIFY(made);
+        QCOMPARE(made->parent(), m_area);
+        QCOMPARE(made->property("slot").toString(), QStringLiteral("STYLE"));
+        QCOMPARE(made->property("choices").toList().size(), 1);
+        QTRY_VERIFY(made->property("opened").toBool());
+        QPointer<QObject> guard(made);
+        QMetaObject::invokeMethod(made, "close");
+        QTRY_VERIFY(guard.isNull()); // a closed list removes itself
+    }
+
+    // A click on a menu field lists the page's other objects by name; the
+    // chosen one is stored by its GUID and shown by its name.
+    void objectMenuStoresTheGuid()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        QImage pixels(40, 30, QImage::Format_ARGB32);
+        pixels.fill(Qt::red);
+        CKVRootObject *cat = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
+        QVERIFY(cat);
+        QVERIFY(page->addObject(cat, QPointF(200, 200), false, false));
+        cat->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Cat"));
+        const QString catGuid = cat->getObjectGUID();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000011");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"motion_goto\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"inputs\":{},"
+                                                "\"fields\":{\"TO\":{\"value\":\"_random_\"}}}]}")
+                                     .arg(id));
+        m_vp->objectSelectChanged();
+        // The whole block within the view.
+        m_area->setProperty("zoom", 0.5);
+        QQuickItem *opener = nullptr;
+        QTRY_VERIFY([&] {
+            QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *slot = block ? chooserFindInTree(block, QStringLiteral("slot_TO")) : nullptr;
+            opener = slot ? chooserFindInTree(slot, QStringLiteral("fieldOpener")) : nullptr;
+            return opener && opener->isVisible() && opener->width() > 0;
+        }());
+        QTRY_VERIFY(m_view->rect().contains(chooserCentreOf(opener)));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = chooserFindInTree(m_view->quickWindow()->contentItem(), "choice_" + catGuid)) && row->isVisible());
+        QVERIFY(chooserFindInTree(m_view->quickWindow()->contentItem(), QStringLiteral("choice__mouse_")));
+        m_view->grabFramebuffer(); // the offscreen view lays the list out when it renders
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(row));
+        QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"TO\":{\"value\":\"%1\"}}").arg(catGuid)));
+        QTRY_VERIFY(!chooserFindInTree(m_view->quickWindow()->contentItem(), QStringLiteral("fieldChooser")));
+        // The block shows the name, not the GUID.
+        QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
+        QVERIFY(block);
+        QTRY_COMPARE(chooserFindInTree(block, QStringLiteral("label"))->property("text").toString(), QStringLiteral("go to Cat"));
+
+        // A running program leaves the fields shut.
+        m_vp->startProgram();
+        QTRY_VERIFY(m_vp->vpTotalRunning());
+        QVariant opened;
+        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, id),
+                                  Q_ARG(QVariant, "TO"), Q_ARG(QVariant, QPointF(10, 10)));
+        QCOMPARE(opened.toBool(), false);
+        m_vp->stopProgram();
+        m_area->setProperty("zoom", 1.0);
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+        page->removeObject(cat, false);
+    }
+
+    // While the whole program runs the cover plays the running animation, a
+    // square in the middle; the picture is an animated GIF of 150 pixels.
+    void runningCoverPlaysTheAnimation()
+    {
+        QImageReader gif(QStringLiteral(VMC_TEST_DATA_DIR "/../../resources/skin/common/vp/vp_running.gif"));
+        QCOMPARE(gif.format(), QByteArray("gif"));
+        QVERIFY(gif.supportsAnimation());
+        QVERIFY(gif.imageCount() > 1);
+        QCOMPARE(gif.size(), QSize(150, 150));
+
+        QQuickItem *animation = chooserFindItem(m_view, "runningAnimation");
+        QVERIFY(animation);
+        QVERIFY(!animation->isVisible());
+        m_vp->startProgram();
+        QTRY_VERIFY(animation->isVisible());
+        QVERIFY(animation->property("source").toUrl().toString().endsWith(QLatin1String("/vp/vp_running.gif")));
+        QVERIFY(animation->property("playing").toBool());
+        QCOMPARE(animation->width(), animation->height());
+        QQuickItem *cover = chooserFindItem(m_view, "runningCover");
+        QCOMPARE(animation->mapToItem(cover, QPointF(animation->width() / 2, 0)).x(), cover->width() / 2);
+        m_vp->stopProgram();
+        QTRY_VERIFY(!animation->isVisible());
+    }
+
+private:
+    CKVAppInstance *m_instance = nullptr;
+    IFramework *m_framework = nullptr;
+    CKvCallback m_factory;
+    CKVMainWindow *m_window = nullptr;
+    CKVVPController *m_vp = nullptr;
+    IDocument *m_document = nullptr;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_area = nullptr;
+};
+
+VMC_TEST_CLASS(TestMainWindowPanelParts)
+#include "tst_mainwindow_panelparts.moc"
