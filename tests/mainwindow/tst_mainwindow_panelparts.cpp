@@ -14,6 +14,7 @@
 #include <framework/ObjectTypes.h>
 
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +175,38 @@ private slots:
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();
         page->removeObject(cat, false);
+    }
+
+    // A block being dragged keeps its label and slots.
+    void draggedBlockKeepsItsLabel()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000012");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"motion_movesteps\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\","
+                                                "\"inputs\":{\"STEPS\":{\"value\":\"10\",\"extern\":\"\"}},\"fields\":{}}]}")
+                                     .arg(id));
+        m_vp->objectSelectChanged();
+        QQuickItem *block = nullptr;
+        QTRY_VERIFY((block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id)));
+        const QPoint from = block->mapToScene(QPointF(6, block->height() / 2)).toPoint();
+        QTest::mousePress(m_view, Qt::LeftButton, {}, from);
+        // Moves with the button held (QTest's moves carry no buttons).
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = from + QPoint(10 * step, 10 * step);
+            QMouseEvent move(QEvent::MouseMove, at, m_view->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(m_view, &move);
+        }
+        QTRY_VERIFY(!m_area->property("dragId").toString().isEmpty());
+        const QVariantList parts = block->property("geometry").toMap().value("parts").toList();
+        QCOMPARE(parts.size(), 3); // "move", the STEPS slot, "steps"
+        QVERIFY(chooserFindInTree(block, QStringLiteral("slot_STEPS"))->isVisible());
+        QTest::mouseRelease(m_view, Qt::LeftButton, {}, from + QPoint(40, 40));
+        QTRY_VERIFY(m_area->property("dragId").toString().isEmpty());
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
     }
 
     // While the whole program runs the cover plays the running animation, a

@@ -58,6 +58,7 @@ T.Popup {
                 anchors.leftMargin: Theme.gapS
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
+                color: Theme.colors.mainText
                 text: modelData.text
             }
             MouseArea {

@@ -142,8 +142,10 @@ Item {
         var g = geometry[id]
         if (!g || !dragSet[id])
             return g || ({})
+        // A dragged block keeps its label and slots.
         return { x: g.x + dragOffset.x, y: g.y + dragOffset.y, w: g.w, h: g.h,
-                 top: g.top, second: g.second, bottom: g.bottom }
+                 top: g.top, second: g.second, bottom: g.bottom, row: g.row, labelY: g.labelY,
+                 depth: g.depth, parts: g.parts }
     }
     function store(changedIds, removedIds) {
         if (ctl)
