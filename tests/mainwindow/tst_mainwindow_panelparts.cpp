@@ -3,6 +3,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
 #include "vpfront/KVVPController.h"
 #include "vpfront/VPProgramJson.h"
@@ -21,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace panelparts {
@@ -175,6 +177,44 @@ private slots:
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();
         page->removeObject(cat, false);
+    }
+
+    // The canvas reports the selected object's centre while no program runs;
+    // the palette's set and go-to position blocks start there.
+    void positionBlocksStartAtTheObject()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        QImage pixels(40, 30, QImage::Format_ARGB32);
+        pixels.fill(Qt::green);
+        CKVRootObject *box = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
+        QVERIFY(box && page->addObject(box, QPointF(100, 60), false, false));
+        box->setPos(QPointF(100.7, 60.2), false);
+        // The document's view, as the window makes it when it shows a document.
+        CKVGraphicsView *view = m_window->createGraphicsView(m_document);
+        QVERIFY(view && view->positionLabel());
+        QSignalSpy reported(m_vp, &CKVVPController::objSelectedChanged);
+        view->updateInfoLabel(box, {});
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.at(0), (QVariantList{120, 75})); // centre (120.7, 75.2), truncated
+        auto first = [&](const char *opcode, const char *input) {
+            QVariant record;
+            const QVariant row = QVariantMap{{QStringLiteral("opcode"), QString::fromLatin1(opcode)}};
+            QMetaObject::invokeMethod(m_area, "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, row));
+            return record.toMap().value("inputs").toMap().value(input).toMap().value("value").toString();
+        };
+        QTRY_COMPARE(first("motion_gotoxy", "X"), QStringLiteral("120"));
+        QCOMPARE(first("motion_gotoxy", "Y"), QStringLiteral("75"));
+        QCOMPARE(first("motion_setx", "X"), QStringLiteral("120"));
+        QCOMPARE(first("motion_glidesecstoxy", "Y"), QStringLiteral("75"));
+        QCOMPARE(first("motion_changexby", "DX"), QStringLiteral("10"));
+
+        // Not while the whole program runs.
+        m_vp->startProgram();
+        QTRY_VERIFY(m_vp->vpRunning());
+        view->updateInfoLabel(box, {});
+        QCOMPARE(reported.size(), 1);
+        m_vp->stopProgram();
+        page->removeObject(box, false);
     }
 
     // A block being dragged keeps its label and slots.

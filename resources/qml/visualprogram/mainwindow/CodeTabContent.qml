@@ -151,6 +151,8 @@ Item {
         if (ctl)
             ctl.updateBlockData(Records.recordsOf(byId, changedIds), removedIds, true)
     }
+    // The selected object's centre the canvas last reported (null before any).
+    property var objectCentre: null
     // The names the variable and list fields offer.
     property var variableNames: []
     property var listNames: []
@@ -162,6 +164,14 @@ Item {
                    : row.definition ? Records.callOf(row.definition)
                    : Records.newBlock(row.opcode, "", 0, 0)
         var fields = record.fields || {}
+        // The position blocks start where the selected object stands.
+        var centre = objectCentre
+        if (centre && record.inputs) {
+            if (record.inputs.X)
+                record.inputs.X.value = String(centre.x)
+            if (record.inputs.Y)
+                record.inputs.Y.value = String(centre.y)
+        }
         if (fields.VARIABLE)
             fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
         if (fields.LIST)
@@ -637,6 +647,7 @@ Item {
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
         function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
+        function onObjSelectedChanged(nPosX, nPosY) { area.objectCentre = Qt.point(nPosX, nPosY) }
         function onNotifyBlockClone(source, sourceParent, properties) {
             area.cloneItem(source, sourceParent, properties)
         }
