@@ -128,6 +128,13 @@ private slots:
     void objectMenuStoresTheGuid()
     {
         IKvPage *page = m_document->getCurrentPage();
+        // The list is a pop-up the code area owns, open until it removes itself.
+        auto chooserOpen = [this] {
+            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+                if (o->property("opened").toBool())
+                    return true;
+            return false;
+        };
         QImage pixels(40, 30, QImage::Format_ARGB32);
         pixels.fill(Qt::red);
         CKVRootObject *cat = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
@@ -145,12 +152,14 @@ private slots:
         // The whole block within the view.
         m_area->setProperty("zoom", 0.5);
         QQuickItem *opener = nullptr;
-        QTRY_VERIFY([&] {
+        // The field's click area, found again after each relayout.
+        auto findOpener = [&] {
             QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
             QQuickItem *slot = block ? chooserFindInTree(block, QStringLiteral("slot_TO")) : nullptr;
             opener = slot ? chooserFindInTree(slot, QStringLiteral("fieldOpener")) : nullptr;
             return opener && opener->isVisible() && opener->width() > 0;
-        }());
+        };
+        QTRY_VERIFY(findOpener());
         QTRY_VERIFY(m_view->rect().contains(chooserCentreOf(opener)));
         QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
         QQuickItem *row = nullptr;
@@ -159,15 +168,24 @@ private slots:
         m_view->grabFramebuffer(); // the offscreen view lays the list out when it renders
         QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(row));
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"TO\":{\"value\":\"%1\"}}").arg(catGuid)));
-        QTRY_VERIFY(!chooserFindInTree(m_view->quickWindow()->contentItem(), QStringLiteral("fieldChooser")));
+        QTRY_VERIFY(!chooserOpen());
         // The block shows the name, not the GUID.
         QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
         QVERIFY(block);
         QTRY_COMPARE(chooserFindInTree(block, QStringLiteral("label"))->property("text").toString(), QStringLiteral("go to Cat"));
 
-        // A running program leaves the fields shut.
+        // An open list closes when the panel hides its pop-ups, and when the
+        // whole program starts; a running program leaves the fields shut.
+        QTRY_VERIFY(findOpener());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QTRY_VERIFY(chooserOpen());
+        emit m_vp->notifyHidePopup();
+        QTRY_VERIFY(!chooserOpen());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QTRY_VERIFY(chooserOpen());
         m_vp->startProgram();
         QTRY_VERIFY(m_vp->vpTotalRunning());
+        QTRY_VERIFY(!chooserOpen());
         QVariant opened;
         QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, id),
                                   Q_ARG(QVariant, "TO"), Q_ARG(QVariant, QPointF(10, 10)));

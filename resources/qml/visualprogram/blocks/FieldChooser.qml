@@ -78,6 +78,17 @@ T.Popup {
         return -1
     }
 
+    // Pop-ups close when the panel asks, and when the whole program starts.
+    Connections {
+        target: chooser.host ? chooser.host.ctl : null
+        ignoreUnknownSignals: true
+        function onNotifyHidePopup() { chooser.close() }
+        function onVpTotalRunningChanged() {
+            if (chooser.host.ctl.vpTotalRunning)
+                chooser.close()
+        }
+    }
+
     onClosed: destroy()
     Component.onCompleted: open()
 }
