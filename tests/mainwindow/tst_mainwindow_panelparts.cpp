@@ -191,6 +191,34 @@ private slots:
                                   Q_ARG(QVariant, "TO"), Q_ARG(QVariant, QPointF(10, 10)));
         QCOMPARE(opened.toBool(), false);
         m_vp->stopProgram();
+        QTRY_VERIFY(!m_vp->vpTotalRunning());
+
+        // The speaker of a new dialog is chosen the same way and kept in its input.
+        const QString dialogId = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000013");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"looks_newdialog\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"fields\":{},"
+                                                "\"inputs\":{\"WHO\":{\"value\":\"\",\"extern\":\"\"},"
+                                                "\"MESSAGE\":{\"value\":\"Hi\",\"extern\":\"\"}}}]}")
+                                     .arg(dialogId));
+        m_vp->objectSelectChanged();
+        QTRY_VERIFY(chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + dialogId));
+        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
+                                  Q_ARG(QVariant, dialogId), Q_ARG(QVariant, "WHO"), Q_ARG(QVariant, QPointF(10, 10)));
+        QVERIFY(opened.toBool());
+        QObject *list = nullptr;
+        QTRY_VERIFY([&] {
+            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+                if (o->property("blockId").toString() == dialogId)
+                    list = o;
+            return list != nullptr;
+        }());
+        QVERIFY(list->property("input").toBool());
+        QCOMPARE(list->property("choices").toList().value(0).toMap().value("value").toString(), catGuid);
+        QMetaObject::invokeMethod(list, "choose", Q_ARG(QVariant, 0));
+        QTRY_COMPARE(QJsonDocument::fromJson(vpjson::programOf(page).toUtf8()).object().value("blocks").toArray()
+                         .at(0).toObject().value("inputs").toObject().value("WHO").toObject().value("value").toString(),
+                     catGuid);
         m_area->setProperty("zoom", 1.0);
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();

@@ -92,6 +92,12 @@ TestCase {
         compare(pen.fields.colorParam.value, "color")
         compare(pen.inputs.COLOR_PARAM.value, "10")
         compare(Records.labelText(pen, null), "change pen colour by (10)")
+        // The speaker of a new dialog is an input naming an object.
+        verify(FieldMenus.choosesInput("WHO") && !FieldMenus.choosesInput("TO"))
+        compare(values(FieldMenus.menu("WHO", source)), [source.objects[0].guid, source.objects[1].guid])
+        var dialog = Records.newBlock("looks_newdialog", "", 0, 0)
+        dialog.inputs.WHO.value = source.objects[0].guid
+        compare(Records.labelText(dialog, null), "new dialog (Cat) says (Hello!)")
         var rate = Records.newBlock("video_playback_rate", "", 0, 0)
         compare(rate.fields.VIDEO_RATE.value, "1X")
         verify(rate.inputs.VIDEO_RATE === undefined)

@@ -498,7 +498,7 @@ function labelText(record, translate) {
             out += field ? menuText(String(field.value), translate, part.slot) : ""
         } else {
             var input = record.inputs ? record.inputs[part.slot] : undefined
-            out += part.kind === "condition" ? "<>" : "(" + (input ? input.value : "") + ")"
+            out += part.kind === "condition" ? "<>" : "(" + (input ? inputText(part.slot, input.value, translate) : "") + ")"
         }
     }
     return out
@@ -513,6 +513,11 @@ function menuText(value, translate, slot) {
     var name = menuNames[value]
     if (!name) return slot ? FieldMenus.textOf(slot, value, translate) : value
     return translate ? translate(name[0], name[1]) : name[1]
+}
+
+// What a typed input shows: its text, or the name of the object it names.
+function inputText(slot, value, translate) {
+    return FieldMenus.choosesInput(slot) ? FieldMenus.textOf(slot, value, translate) : String(value)
 }
 
 // Whether a reporter or condition of `shape` fits the slot `name` of `record`:
@@ -561,7 +566,7 @@ function layout(byId, m, translate) {
                 var input = record.inputs ? record.inputs[part.slot] : undefined
                 var extern = input && input.extern && byId[input.extern] && !seen[input.extern]
                            ? String(input.extern) : ""
-                piece = { slot: part.slot, kind: part.kind, value: input ? String(input.value) : "",
+                piece = { slot: part.slot, kind: part.kind, value: input ? inputText(part.slot, input.value, translate) : "",
                           extern: extern, x: x }
                 if (extern !== "") {
                     seen[extern] = true

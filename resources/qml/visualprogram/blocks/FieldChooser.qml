@@ -14,6 +14,8 @@ T.Popup {
     property var host: null
     property string blockId: ""
     property string slot: ""
+    // Whether the choice goes into the block's "inputs" rather than its "fields".
+    property bool input: false
     // The rows: [{value, text}]; the current value is marked.
     property var choices: []
     property string current: ""
@@ -30,7 +32,9 @@ T.Popup {
     function choose(index) {
         if (index < 0 || index >= choices.length)
             return
-        if (host)
+        if (host && input)
+            host.setInputValue(blockId, slot, String(choices[index].value))
+        else if (host)
             host.setFieldValue(blockId, slot, String(choices[index].value))
         close()
     }

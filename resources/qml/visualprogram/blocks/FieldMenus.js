@@ -103,10 +103,15 @@ var objectNames = {}
 
 function tr(translate, key, text) { return translate && key !== "" ? translate(key, text) : text }
 
+// Inputs that name an object by its GUID and choose it from the same list
+// (the speaker of a new dialog); they keep their value in "inputs".
+var objectInputs = { "WHO": true }
+function choosesInput(slot) { return objectInputs[slot] === true }
+
 // Whether the field `slot` chooses from a menu (variables and lists have their own).
 function hasMenu(slot) {
     return fixed[slot] !== undefined || objectMenus[slot] !== undefined || slot === "KEY_OPTION"
-        || slot === "COSTUME" || slot === "SOUND_MENU" || slot === "VIDEO_MENU"
+        || slot === "COSTUME" || slot === "SOUND_MENU" || slot === "VIDEO_MENU" || choosesInput(slot)
 }
 
 // The choices of the field `slot`: [{value, text}], or null when it has no menu.
@@ -124,8 +129,8 @@ function menu(slot, source) {
     }
     if (slot === "KEY_OPTION")
         return keyMenu()
-    if (objectMenus[slot]) {
-        var first = objectMenus[slot]
+    if (objectMenus[slot] || choosesInput(slot)) {
+        var first = objectMenus[slot] || []
         for (i = 0; i < first.length; ++i) {
             var special = specials[first[i]]
             out.push({ value: first[i], text: tr(translate, special[0], special[1]) })

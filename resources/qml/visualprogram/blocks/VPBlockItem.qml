@@ -143,7 +143,7 @@ Item {
                         anchors.fill: parent
                         anchors.leftMargin: Theme.px(4)
                         anchors.rightMargin: Theme.px(4)
-                        visible: piece.modelData.kind === "value"
+                        visible: piece.modelData.kind === "value" && !FieldMenus.choosesInput(piece.modelData.slot)
                         enabled: !block.inPalette && !!block.host
                         verticalAlignment: TextInput.AlignVCenter
                         horizontalAlignment: TextInput.AlignHCenter
@@ -157,6 +157,7 @@ Item {
                                                     && (piece.modelData.slot === "VARIABLE" || piece.modelData.slot === "LIST")
                     Text {
                         visible: piece.modelData.kind === "field" && !slotBox.chooses
+                                 || piece.modelData.kind === "value" && FieldMenus.choosesInput(piece.modelData.slot)
                         anchors.centerIn: parent
                         text: piece.modelData.value || ""
                         color: Theme.colors.mainText
@@ -166,8 +167,9 @@ Item {
                     MouseArea {
                         objectName: "fieldOpener"
                         anchors.fill: parent
-                        visible: piece.modelData.kind === "field" && !slotBox.chooses && !block.inPalette
-                                 && !!block.host && FieldMenus.hasMenu(piece.modelData.slot)
+                        visible: (piece.modelData.kind === "field" && !slotBox.chooses
+                                  || piece.modelData.kind === "value" && FieldMenus.choosesInput(piece.modelData.slot))
+                                 && !block.inPalette && !!block.host && FieldMenus.hasMenu(piece.modelData.slot)
                         onClicked: block.host.openFieldChooser(block.record.id, piece.modelData.slot,
                                                                slotBox.mapToItem(null, 0, slotBox.height))
                     }

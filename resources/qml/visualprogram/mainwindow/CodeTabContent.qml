@@ -207,7 +207,10 @@ Item {
     // A click on a menu field opens its list beside it (scene point below the field).
     function openFieldChooser(id, slot, scenePoint) {
         var record = byId[id]
-        if (!ctl || !record || running || !record.fields || !record.fields[slot])
+        // An object input keeps its choice in "inputs", a menu field in "fields".
+        var input = FieldMenus.choosesInput(slot)
+        var holder = input ? record && record.inputs : record && record.fields
+        if (!ctl || !record || running || !holder || !holder[slot])
             return false
         var choices = FieldMenus.menu(slot, menuSource())
         if (!choices)
@@ -215,7 +218,7 @@ Item {
         var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
         ctl.notifyBlockClone(Qt.resolvedUrl("../blocks/FieldChooser.qml"), area,
                              { "host": area, "blockId": id, "slot": slot, "choices": choices,
-                               "current": String(record.fields[slot].value), "x": at.x, "y": at.y })
+                               "current": String(holder[slot].value), "input": input, "x": at.x, "y": at.y })
         return true
     }
     // Makes an item of the QML file `source` under `parent` with `properties`.
