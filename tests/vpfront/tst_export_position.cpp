@@ -83,6 +83,60 @@ private slots:
         QCOMPARE(theirs.value("y").toDouble(), -ours.y());
         QCOMPARE(ours, offset + QPointF(10, 0));
     }
+
+    // The values the block panel's menus write (an object's id, the fixed
+    // choices) play in the Scratch player as in our engine: the cat goes to
+    // the dog, whatever else the script chooses on the way.
+    void menuChoicesPlayAlike()
+    {
+        QString node;
+        if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        vptest::Fixture f;
+        const QPointF pageCentre = f.page->getRect().center();
+        CKVRootObject *dog = f.addShape("Dog");
+        dog->setPos(pageCentre + QPointF(70, 30) - QPointF(50, 25), false);
+        CKVRootObject *cat = f.addShape("Cat");
+        cat->setPos(pageCentre - QPointF(50, 25), false);
+        f.select(cat);
+        const QString dogId = dog->getObjectGUID();
+        auto block = [](const char *id, const char *opcode, const char *next, const char *parent,
+                        const QString &fields, const char *inputs = "{}") {
+            return QStringLiteral("{'id':'%1','opcode':'%2','topLevel':%3,'next':'%4','parent':'%5','blockType':%6,"
+                                  "'buckBlock':true,'x':'20','y':'20','inputs':%7,'fields':%8}")
+                .arg(QLatin1String(id), QLatin1String(opcode), QLatin1String(*parent ? "false" : "true"),
+                     QLatin1String(next), QLatin1String(parent),
+                     QLatin1String(QByteArray(opcode) == "event_whenflagclicked" ? "1"
+                                   : QByteArray(opcode) == "control_stop"        ? "2" : "0"),
+                     QLatin1String(inputs), fields);
+        };
+        const QStringList script{
+            block("hat", "event_whenflagclicked", "style", "", "{}"),
+            block("style", "motion_setrotationstyle", "towards", "hat", "{'STYLE':{'value':'left-right'}}"),
+            block("towards", "motion_pointtowards", "goto", "style", QStringLiteral("{'TOWARDS':{'value':'%1'}}").arg(dogId)),
+            block("goto", "motion_goto", "front", "towards", QStringLiteral("{'TO':{'value':'%1'}}").arg(dogId)),
+            block("front", "looks_gotofrontback", "pen", "goto", "{'FRONT_BACK':{'value':'front'}}"),
+            block("pen", "pen_changePenColorParamBy", "stop", "front", "{'colorParam':{'value':'brightness'}}",
+                  "{'COLOR_PARAM':{'value':'10','extern':''}}"),
+            block("stop", "control_stop", "", "pen", "{'STOP_OPTION':{'value':'this'}}")};
+        f.vp.updateBlockData(records(QLatin1Char('[') + script.join(QLatin1Char(',')) + QLatin1Char(']')), {}, true);
+        QCOMPARE(vpjson::blockRecordsOf(cat).size(), script.size());
+
+        QTemporaryDir dir;
+        const QString sb3 = dir.filePath("page.sb3");
+        QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
+        const scratchtest::Played played = scratchtest::play(node, sb3);
+        VMC_VERIFY_PLAYED(played);
+        const QJsonObject theirs = targetNamed(played.state.value("targets").toArray(), "Cat");
+        QCOMPARE(theirs.value("x").toDouble(), 70.0);
+        QCOMPARE(theirs.value("y").toDouble(), -30.0);
+
+        f.vp.startProgram();
+        QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 60000));
+        f.vp.stopProgram();
+        const QPointF ours = cat->GetGraphicsItemPtr()->mapToScene(cat->getClientRect().center()) - pageCentre;
+        QCOMPARE(ours, QPointF(70, 30));
+    }
 };
 
 VMC_TEST_CLASS(TestExportPosition)
