@@ -2,6 +2,9 @@
 #include "TestMain.h"
 #include "VPFixture.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +65,16 @@ private slots:
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
+        // Unpacked, the entries are readable files.
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        if (!unzip.isEmpty()) {
+            QProcess unpack;
+            unpack.setWorkingDirectory(dir.path());
+            unpack.start(unzip, {"-q", "-o", "-d", "unpacked", sb3});
+            QVERIFY(unpack.waitForFinished(30000) && unpack.exitCode() == 0);
+            const QFileInfo unpacked(dir.filePath("unpacked/project.json"));
+            QVERIFY(unpacked.permissions() & QFile::ReadOwner);
+        }
         const QString projectFile = dir.filePath("project.json");
         const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
         VMC_VERIFY_PLAYED(played);

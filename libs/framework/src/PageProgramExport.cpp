@@ -277,7 +277,10 @@ bool CPage::exportProgram(int code, QDataStream &stream)
             return false;
         auto add = [&zip](const QString &name, const QByteArray &data) {
             QuaZipFile entry(&zip);
-            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            // Unpacked, the entries are ordinary readable files (no mode is 0000).
+            QuaZipNewInfo info(name);
+            info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (!entry.open(QIODevice::WriteOnly, info))
                 return false;
             const bool written = entry.write(data) == data.size();
             entry.close();
