@@ -164,12 +164,13 @@ Item {
                    : row.definition ? Records.callOf(row.definition)
                    : Records.newBlock(row.opcode, "", 0, 0)
         var fields = record.fields || {}
-        // The position blocks start where the selected object stands.
-        var centre = objectCentre
-        if (centre && record.inputs) {
-            if (record.inputs.X)
+        // The position blocks start where the selected object stands (only
+        // their rows follow each new report).
+        if (record.inputs && (record.inputs.X || record.inputs.Y)) {
+            var centre = objectCentre
+            if (centre && record.inputs.X)
                 record.inputs.X.value = String(centre.x)
-            if (record.inputs.Y)
+            if (centre && record.inputs.Y)
                 record.inputs.Y.value = String(centre.y)
         }
         if (fields.VARIABLE)
@@ -650,7 +651,10 @@ Item {
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
         function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
-        function onObjSelectedChanged(nPosX, nPosY) { area.objectCentre = Qt.point(nPosX, nPosY) }
+        function onObjSelectedChanged(nPosX, nPosY) {
+            if (!area.objectCentre || area.objectCentre.x !== nPosX || area.objectCentre.y !== nPosY)
+                area.objectCentre = Qt.point(nPosX, nPosY)
+        }
         function onNotifyBlockClone(source, sourceParent, properties) {
             area.cloneItem(source, sourceParent, properties)
         }
