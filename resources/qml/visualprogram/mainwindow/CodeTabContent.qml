@@ -681,17 +681,20 @@ Item {
         objectName: "toolbar"
         width: parent.width
         height: Theme.h(48)
-        color: Theme.colors.darkBg
+        color: "#142031" // colour data
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: Theme.gapS
             anchors.rightMargin: Theme.gapS
             spacing: Theme.gapS
-            UiButton {
+            ToolbarButton {
                 id: runButton
                 objectName: "runButton"
-                kind: area.running ? "default" : "primary"
+                Layout.preferredWidth: Math.max(Theme.w(80), implicitWidth)
+                iconName: area.running ? "vp/stop.png" : "vp/triangle.svg"
                 text: area.running ? Tr.s("IDS_VS_STOP_SCRIPT", "Stop") : Tr.s("IDS_VS_START_SCRIPT", "Start")
+                fill: "#34445B" // colour data
+                gradientColours: area.running ? [] : ["#00A502", "#09D573"] // colour data
                 onClicked: {
                     if (!area.ctl)
                         return
@@ -708,34 +711,40 @@ Item {
                 }
                 Timer { id: runPause; interval: 1000; onTriggered: runButton.enabled = true }
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "viewButton"
+                Layout.preferredWidth: Math.max(Theme.w(80), implicitWidth)
                 text: Tr.s("IDS_VS_VIEW_SCRIPT", "View")
                 onClicked: if (area.ctl) area.ctl.viewProgram()
             }
             Item { Layout.fillWidth: true }
-            UiButton {
+            ToolbarButton {
                 objectName: "copyButton"
                 text: Tr.s("IDS_VP_COPY", "Copy")
                 toolTipText: Tr.s("IDS_VP_COPY_TIPS", "Copy the selected blocks")
                 enabled: !!area.ctl && area.ctl.selectedBlock !== ""
                 onClicked: area.ctl.copyBlocks()
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "pasteButton"
                 text: Tr.s("IDS_VP_PASTE", "Paste")
                 toolTipText: Tr.s("IDS_VP_PASTE_TIPS", "Paste blocks")
                 onClicked: if (area.ctl) area.ctl.pasteBlocks()
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "deleteButton"
-                text: Tr.s("IDS_VP_DELETE", "Delete")
+                iconName: "vp/delete.svg"
+                toolTipText: Tr.s("IDS_VP_DELETE", "Delete")
                 enabled: !!area.ctl && area.ctl.selectedBlock !== ""
-                onClicked: area.ctl.notifySelectedBlock()
+                onClicked: {
+                    area.ctl.notifySelectedBlock()
+                    area.select("")
+                }
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "fullScreenButton"
-                text: Tr.s("IDS_VP_FULLSCREEN", "Full screen")
+                iconName: "vp/fullscreen.svg"
+                toolTipText: Tr.s("IDS_VP_FULLSCREEN", "Full screen")
                 onClicked: if (area.win) area.win.enterVPFullScreenMode()
             }
         }
