@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVAppSetting.h"
 #include "vpfront/KVVPController.h"
 #include "vpfront/VPProgramJson.h"
 
@@ -261,6 +262,21 @@ private slots:
         QCOMPARE(reported.size(), 1);
         m_vp->stopProgram();
         page->removeObject(box, false);
+    }
+
+    // The arrow beside the program tab widens the panel and brings it back.
+    void arrowWidensThePanel()
+    {
+        QQuickItem *arrow = nullptr;
+        QTRY_VERIFY((arrow = chooserFindItem(m_view, "extendProgramPanel")) && arrow->isVisible());
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const bool before = m_window->extendVPPanel();
+        QMetaObject::invokeMethod(arrow, "clicked");
+        QCOMPARE(m_window->extendVPPanel(), !before);
+        QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), before ? 680 : 1056);
+        QMetaObject::invokeMethod(arrow, "clicked");
+        QCOMPARE(m_window->extendVPPanel(), before);
+        QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), before ? 1056 : 680);
     }
 
     // A block being dragged keeps its label and slots.
