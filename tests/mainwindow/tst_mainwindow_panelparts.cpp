@@ -220,6 +220,19 @@ private slots:
         QTRY_COMPARE(QJsonDocument::fromJson(vpjson::programOf(page).toUtf8()).object().value("blocks").toArray()
                          .at(0).toObject().value("inputs").toObject().value("WHO").toObject().value("value").toString(),
                      catGuid);
+
+        // A menu with nothing to offer (the page has no costumes) opens no list.
+        const QString costumeId = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000014");
+        vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"looks_switchcostumeto\","
+                                                "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
+                                                "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"inputs\":{},"
+                                                "\"fields\":{\"COSTUME\":{\"value\":\"\"}}}]}")
+                                     .arg(costumeId));
+        m_vp->objectSelectChanged();
+        QTRY_VERIFY(chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + costumeId));
+        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
+                                  Q_ARG(QVariant, costumeId), Q_ARG(QVariant, "COSTUME"), Q_ARG(QVariant, QPointF(10, 10)));
+        QCOMPARE(opened.toBool(), false);
         m_area->setProperty("zoom", 1.0);
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();

@@ -214,7 +214,8 @@ Item {
         if (!ctl || !record || running || !holder || !holder[slot])
             return false
         var choices = FieldMenus.menu(slot, menuSource())
-        if (!choices)
+        // Nothing to choose (no costumes, sounds or other objects): no empty list.
+        if (!choices || choices.length === 0)
             return false
         var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
         ctl.notifyBlockClone(Qt.resolvedUrl("../blocks/FieldChooser.qml"), area,
