@@ -32,6 +32,9 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int kOpSelect = 91;
@@ -410,6 +413,13 @@ void CKVGraphicsView::updateInfoLabel(CKVRootObject *obj, const QVariantMap &doc
             if (QGraphicsItem *item = obj->GetGraphicsItemPtr())
                 centre = item->mapToScene(centre);
             double angle = obj->getRotate();
+            const auto whole = [](double v) {
+                return std::isfinite(v) && v >= double(std::numeric_limits<int>::min()) &&
+                               v <= double(std::numeric_limits<int>::max())
+                           ? int(v)
+                           : std::numeric_limits<int>::min();
+            };
+            emit selectedObjectCentre(whole(centre.x()), whole(centre.y()));
             if (obj->GetType() == kSvgObjectType) {
                 // The SVG object reports the geometry of its current element.
                 QByteArray bytes;

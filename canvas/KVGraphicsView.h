@@ -170,6 +170,10 @@ signals:
     void aiActionRequested(const QString &action);
     // The costume panel exists but has no page yet: its context is to be filled.
     void portraitPanelCreated(QQuickWidget *panel);
+    // The position label shows a selected object: the centre of its rectangle
+    // in scene coordinates, each truncated to a whole number (the smallest int
+    // when it lies outside the int range).
+    void selectedObjectCentre(int x, int y);
 
 public slots:
     // A context-menu action was chosen: the next press is an ordinary one.

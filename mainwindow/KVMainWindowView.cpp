@@ -391,6 +391,12 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         connect(view, &CKVGraphicsView::selectionActionRequested, this, &CKVMainWindow::applyCanvasSelectionAction);
         connect(view, &CKVGraphicsView::aiActionRequested, this, &CKVMainWindow::performCanvasAIAction);
         connect(view, &CKVGraphicsView::portraitPanelCreated, this, &CKVMainWindow::preparePortraitPanel);
+        // The palette's position blocks start at the selected object while no program runs.
+        connect(view, &CKVGraphicsView::selectedObjectCentre, this, [](int x, int y) {
+            CKVAppInstance *instance = CKVAppInstance::GetInstance();
+            if (CKVVPController *vp = instance ? instance->getVPController() : nullptr; vp && !vp->vpRunning())
+                emit vp->objSelectedChanged(x, y);
+        });
     }
     if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
         previous->finishActivePainter();

@@ -40,6 +40,22 @@ UiPanel {
         })
     }
 
+    // The program panel's width: normal or extended, kept by the window; the
+    // canvas follows the new layout.
+    function extendProgramPanel(extend) {
+        if (!mainWindow)
+            return
+        mainWindow.extendVPPanel = extend
+        if (typeof appSetting !== "undefined" && appSetting)
+            appSetting.setRightPanelSize("max", "programObject")
+        Qt.callLater(function() {
+            if (!panel.mainWindow)
+                return
+            panel.mainWindow.updateWorkArea()
+            panel.mainWindow.checkResizeWorkAreaForVPPanel()
+        })
+    }
+
     Row {
         id: tabs
         UiTabButton {
@@ -53,6 +69,17 @@ UiPanel {
             text: Tr.s("IDS_VP_PROGRAM", "Program")
             checked: panel.tabId === "programObject"
             onClicked: panel.showTab("programObject")
+        }
+        // Beside the program tab: widen the panel, or bring it back.
+        UiButton {
+            objectName: "extendProgramPanel"
+            visible: panel.tabId === "programObject" && !!panel.mainWindow
+            kind: "flat"
+            text: panel.mainWindow && panel.mainWindow.extendVPPanel ? "›" : "‹"
+            toolTipText: panel.mainWindow && panel.mainWindow.extendVPPanel
+                         ? Tr.s("IDS_VP_PANEL_NARROW", "Narrow the program panel")
+                         : Tr.s("IDS_VP_PANEL_EXTEND", "Widen the program panel")
+            onClicked: panel.extendProgramPanel(!panel.mainWindow.extendVPPanel)
         }
     }
 

@@ -67,6 +67,33 @@ private slots:
         QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
     }
 
+    // With an object selected the view shows that object's program alone;
+    // with none, the page's and every object's.
+    void selectedObjectShowsItsOwnText()
+    {
+        vptest::Fixture f;
+        CKVRootObject *dog = f.addShape("Dog");
+        f.select(dog);
+        f.vp.updateBlockData(records(
+            "[{'id':'dhat','opcode':'event_whenflagclicked','topLevel':true,'next':'dset','parent':'','blockType':1,"
+            "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+            "{'id':'dset','opcode':'motion_setx','topLevel':false,'next':'','parent':'dhat','blockType':0,"
+            "'buckBlock':true,'x':'20','y':'60','inputs':{'X':{'value':'99','extern':''}},'fields':{}}]"),
+                             {}, true);
+        CKVRootObject *cat = f.addShape("Cat");
+        f.select(cat);
+        addMoveAndTurn(f);
+        auto shown = [&] {
+            std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
+            return view ? view->findChild<QTextEdit *>()->toPlainText() : QString();
+        };
+        const QString own = shown();
+        QVERIFY2(own.contains(QLatin1String("move_step(10)")) && !own.contains(QLatin1String("99")), qPrintable(own));
+        f.select(nullptr);
+        const QString all = shown();
+        QVERIFY2(all.contains(QLatin1String("move_step(10)")) && all.contains(QLatin1String("99")), qPrintable(all));
+    }
+
     void exportDisabledWhileRunning()
     {
         vptest::Fixture f;

@@ -6,6 +6,7 @@
 #include "BaseObject_p.h"
 #include "ObjectShadow.h"
 #include "Page.h"
+#include "ProgramHost.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/IKvPage.h"
 #include "framework/UndoRedo.h"
@@ -468,6 +469,23 @@ bool CBaseObject::GetAttribute(int id, QDataStream &stream)
                               {QStringLiteral("height"), m_objRect.height()},
                               {QStringLiteral("angle"), rotation()}};
         break;
+    case ATTR_PROGRAM_TEXT: {
+        // The request holds the language and the script to write; the answer,
+        // the object's own program text, is written over it from the start.
+        CPage *page = dynamic_cast<CPage *>(getBelongPage());
+        IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+        QObject *engine = page ? page->objectEngine(this) : nullptr;
+        QIODevice *device = stream.device();
+        QString language, track;
+        stream >> language >> track;
+        if (!engine || !driver || !device || stream.status() != QDataStream::Ok)
+            return false;
+        const QString text = driver->getCode(engine, language, track);
+        device->seek(0);
+        stream.resetStatus();
+        stream << text;
+        break;
+    }
     default:
         return false;
     }

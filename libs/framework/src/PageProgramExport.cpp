@@ -148,6 +148,22 @@ bool CPage::exportProgram(int code, QDataStream &stream)
     QJsonObject broadcasts;
     bool pen = false;
 
+    // The sprites: every object with a program, and every other object on the
+    // page itself that blocks can name (a script may go to, touch or clone it).
+    // Groups and program displays are never named.
+    QList<CKVRootObject *> sprites;
+    QSet<const QGraphicsItem *> backdropRoots = contentRoots();
+    for (CKVRootObject *obj : getAllObjects(false, false)) {
+        const int type = obj->GetType();
+        const bool nameable = !obj->parentObject() && type != OT_GROUP && (type < OT_BUBBLE || type > OT_VP_TIMER);
+        if (!objectEngine(obj) && !nameable)
+            continue;
+        sprites.append(obj);
+        // A sprite is drawn by the player, not painted into the backdrop as well.
+        if (!obj->parentObject())
+            backdropRoots.remove(obj->GetGraphicsItemPtr());
+    }
+
     // The stage: the page and its program.
     {
         QJsonObject variables, lists;
@@ -157,7 +173,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
         const QJsonObject comments = engine && driver ? driver->getComment(engine) : QJsonObject();
         collectBroadcasts(blocks, broadcasts);
         pen = pen || usesPen(blocks);
-        const Costume backdrop = makeCostume(renderImage(true, true), QStringLiteral("backdrop1"));
+        const QSize backdropSize(int(std::ceil(d->rect.width() - 1e-6)), int(std::ceil(d->rect.height() - 1e-6)));
+        const Costume backdrop = makeCostume(
+            renderArea(QRectF(d->rect.topLeft(), QSizeF(backdropSize)), QColor(), 0, true, backdropRoots,
+                       backdropSize, true),
+            QStringLiteral("backdrop1"));
         costumes.append(backdrop);
         targets.append(QJsonObject{{QStringLiteral("isStage"), true},
                                    {QStringLiteral("name"), QStringLiteral("Stage")},
@@ -177,18 +197,16 @@ bool CPage::exportProgram(int code, QDataStream &stream)
                                    {QStringLiteral("textToSpeechLanguage"), QJsonValue::Null}});
     }
 
-    // One sprite per programmed object, back to front.
+    // One sprite per object chosen above, back to front.
     const QPointF centre = d->rect.center();
     int layer = 1;
     QSet<QString> names;
-    for (CKVRootObject *obj : getAllObjects(false, false)) {
+    for (CKVRootObject *obj : sprites) {
         QObject *engine = objectEngine(obj);
-        if (!engine || !driver)
-            continue;
         QJsonObject variables, lists;
         programTables(obj->getOtherParams(QStringLiteral("vpjson")).toString(), variables, lists);
-        const QJsonObject blocks = driver->generateScratchCode(engine);
-        const QJsonObject comments = driver->getComment(engine);
+        const QJsonObject blocks = engine && driver ? driver->generateScratchCode(engine) : QJsonObject();
+        const QJsonObject comments = engine && driver ? driver->getComment(engine) : QJsonObject();
         collectBroadcasts(blocks, broadcasts);
         pen = pen || usesPen(blocks);
         QString name = obj->getOtherParams(QStringLiteral("object_name")).toString();
@@ -201,8 +219,11 @@ bool CPage::exportProgram(int code, QDataStream &stream)
         for (int n = 2; names.contains(name); ++n)
             name = base + QString::number(n);
         names.insert(name);
+        // The object's own centre, as the engine places and reports it: the
+        // bounding box also holds shadows and the handles of a selected object.
         QGraphicsItem *item = obj->GetGraphicsItemPtr();
-        const QPointF at = item ? item->sceneBoundingRect().center() : obj->getPos();
+        const QPointF local = obj->getClientRect().center();
+        const QPointF at = item ? item->mapToScene(local) : obj->getPos() + local;
         QImage picture;
         obj->getPreviewImage(picture, std::max(1, int(obj->getSize().width())),
                              std::max(1, int(obj->getSize().height())), true, 0);
@@ -256,7 +277,10 @@ bool CPage::exportProgram(int code, QDataStream &stream)
             return false;
         auto add = [&zip](const QString &name, const QByteArray &data) {
             QuaZipFile entry(&zip);
-            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            // Unpacked, the entries are ordinary readable files (no mode is 0000).
+            QuaZipNewInfo info(name);
+            info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (!entry.open(QIODevice::WriteOnly, info))
                 return false;
             const bool written = entry.write(data) == data.size();
             entry.close();

@@ -1,4 +1,5 @@
 .pragma library
+.import "FieldMenus.js" as FieldMenus
 
 // Block items <-> block records of the program JSON, and the stacks they form.
 // A block's state in the code area is its record itself (a plain object with
@@ -34,7 +35,7 @@ var table = {
     "looks_askandwait": [0, "ask {QUESTION} and wait", { QUESTION: "What's your name?" }],
     "looks_textanswer": [12, "answer", {}],
     "looks_askandchoose": [0, "ask {QUESTION} and choose", { QUESTION: "" }],
-    "looks_optionanswer": [12, "chosen [OPTION_TYPE]", { OPTION_TYPE: "number" }],
+    "looks_optionanswer": [12, "chosen [OPTION_TYPE]", { OPTION_TYPE: "_content_" }],
     "looks_sayforsecs": [0, "say {MESSAGE} for {SECS} seconds", { MESSAGE: "Hello!", SECS: "2" }],
     "looks_say": [0, "say {MESSAGE}", { MESSAGE: "Hello!" }],
     "looks_thinkforsecs": [0, "think {MESSAGE} for {SECS} seconds", { MESSAGE: "Hmm...", SECS: "2" }],
@@ -46,8 +47,8 @@ var table = {
     "looks_switchcostumetoindex": [0, "switch to costume number {COSTUMEIDX}", { COSTUMEIDX: "1" }],
     "looks_fadeinsec": [0, "fade in for {SECS} seconds", { SECS: "1" }],
     "looks_fadeoutsec": [0, "fade out for {SECS} seconds", { SECS: "1" }],
-    "looks_resizemode": [0, "resize mode [RESIZE_MODE]", { RESIZE_MODE: "" }],
-    "looks_resizealign": [0, "resize from [RESIZE_ALIGN]", { RESIZE_ALIGN: "" }],
+    "looks_resizemode": [0, "resize mode [RESIZE_MODE]", { RESIZE_MODE: "lock" }],
+    "looks_resizealign": [0, "resize from [RESIZE_ALIGN]", { RESIZE_ALIGN: "center" }],
     "looks_changewidthby": [0, "change width by {DWIDTH}", { DWIDTH: "10" }],
     "looks_setwidthto": [0, "set width to {WIDTH}", { WIDTH: "100" }],
     "looks_changeheightby": [0, "change height by {DHEIGHT}", { DHEIGHT: "10" }],
@@ -97,8 +98,8 @@ var table = {
     "sensing_setdragmode": [0, "set drag mode [DRAG_MODE]", { DRAG_MODE: "draggable" }],
     "sensing_timer": [12, "timer", {}],
     "sensing_timeroper": [0, "[TIMER_OPER] timer", { TIMER_OPER: "reset" }],
-    "sensing_timervisible": [0, "[VISIBLE] timer", { VISIBLE: "show" }],
-    "sensing_current": [12, "current [CURRENTMENU]", { CURRENTMENU: "YEAR" }],
+    "sensing_timervisible": [0, "[VISIBLE] timer", { VISIBLE: "true" }],
+    "sensing_current": [12, "current [CURRENTMENU]", { CURRENTMENU: "year" }],
     "sensing_dayssince2000": [12, "days since 2000", {}],
     "sensing_username": [12, "username", {}],
     "operator_add": [12, "{NUM1} + {NUM2}", { NUM1: "", NUM2: "" }],
@@ -125,7 +126,7 @@ var table = {
     "video_forwardbackward": [0, "move video [VIDEO_MENU] by {DPROGRESS} seconds", { VIDEO_MENU: "", DPROGRESS: "5" }],
     "video_startatprogress": [0, "start video [VIDEO_MENU] at {PROGRESS}", { VIDEO_MENU: "", PROGRESS: "0" }],
     "video_stopatprogress": [0, "stop video [VIDEO_MENU] at {PROGRESS}", { VIDEO_MENU: "", PROGRESS: "0" }],
-    "video_playback_rate": [0, "set video [VIDEO_MENU] rate to {VIDEO_RATE}", { VIDEO_MENU: "", VIDEO_RATE: "1" }],
+    "video_playback_rate": [0, "set video [VIDEO_MENU] rate to [VIDEO_RATE]", { VIDEO_MENU: "", VIDEO_RATE: "1X" }],
     "video_setvolumeto": [0, "set video [VIDEO_MENU] volume to {VOLUME} %", { VIDEO_MENU: "", VOLUME: "100" }],
     "video_volume": [12, "video [VIDEO_MENU] volume", { VIDEO_MENU: "" }],
     "video_progress": [12, "video [VIDEO_MENU] position", { VIDEO_MENU: "" }],
@@ -153,9 +154,9 @@ var table = {
     "pen_setPenColorToColor": [0, "set pen colour to {COLOR}", { COLOR: "#0000ff" }],
     "pen_changePenSizeBy": [0, "change pen size by {SIZE}", { SIZE: "1" }],
     "pen_setPenSizeTo": [0, "set pen size to {SIZE}", { SIZE: "1" }],
-    "pen_setPenType": [0, "set pen type [PEN_TYPE]", { PEN_TYPE: "" }],
-    "pen_changePenColorParamBy": [0, "change pen [COLOR_PARAM] by {VALUE}", { COLOR_PARAM: "color", VALUE: "10" }],
-    "pen_setPenColorParamTo": [0, "set pen [COLOR_PARAM] to {VALUE}", { COLOR_PARAM: "color", VALUE: "50" }],
+    "pen_setPenType": [0, "set pen type [PEN_TYPE]", { PEN_TYPE: "normal" }],
+    "pen_changePenColorParamBy": [0, "change pen [colorParam] by {COLOR_PARAM}", { colorParam: "color", COLOR_PARAM: "10" }],
+    "pen_setPenColorParamTo": [0, "set pen [colorParam] to {COLOR_PARAM}", { colorParam: "color", COLOR_PARAM: "50" }],
     "music_playDrumForBeats": [0, "play drum [DRUM] for {BEATS} beats", { DRUM: "1", BEATS: "0.25" }],
     "music_restForBeats": [0, "rest for {BEATS} beats", { BEATS: "0.25" }],
     "music_playNoteForBeats": [0, "play note {NOTE} for {BEATS} beats", { NOTE: "60", BEATS: "0.25" }],
@@ -163,7 +164,7 @@ var table = {
     "music_setTempo": [0, "set tempo to {TEMPO}", { TEMPO: "60" }],
     "music_changeTempo": [0, "change tempo by {TEMPO}", { TEMPO: "20" }],
     "music_getTempo": [12, "tempo", {}],
-    "translate_getTranslate": [12, "translate {WORDS} to [LANGUAGE]", { WORDS: "hello", LANGUAGE: "" }],
+    "translate_getTranslate": [12, "translate {WORDS} to [LANGUAGE]", { WORDS: "hello", LANGUAGE: "en" }],
     "translate_getTranslateFrom": [12, "language of {WORDS}", { WORDS: "hello" }],
     "ai_setcameramode": [0, "set camera [CAMERA_MODE]", { CAMERA_MODE: "on" }],
     "asr_setfortime": [0, "listen for {TIME} seconds", { TIME: "5" }],
@@ -193,7 +194,7 @@ var labelKeys = {
 // "condition" or "field".
 function labelParts(text) {
     var parts = []
-    var re = /\{([A-Z0-9_]+)\}|<([A-Z0-9_]+)>|\[([A-Z0-9_]+)\]/g
+    var re = /\{([A-Za-z0-9_]+)\}|<([A-Za-z0-9_]+)>|\[([A-Za-z0-9_]+)\]/g
     var at = 0, m
     while ((m = re.exec(text)) !== null) {
         if (m.index > at) parts.push({ text: text.substring(at, m.index) })
@@ -520,10 +521,10 @@ function labelText(record, translate) {
         } else if (part.kind === "field") {
             var field = record.fields ? record.fields[part.slot] : undefined
             if (!field && record.inputs) field = record.inputs[part.slot]
-            out += field ? menuText(String(field.value), translate) : ""
+            out += field ? menuText(String(field.value), translate, part.slot) : ""
         } else {
             var input = record.inputs ? record.inputs[part.slot] : undefined
-            out += part.kind === "condition" ? "<>" : "(" + (input ? input.value : "") + ")"
+            out += part.kind === "condition" ? "<>" : "(" + (input ? inputText(part.slot, input.value, translate) : "") + ")"
         }
     }
     return out
@@ -534,10 +535,15 @@ var menuNames = { "_random_": ["IDS_VP_RANDOM_POSITION", "random position"],
                   "_mouse_": ["IDS_VP_MOUSE_POINTER", "mouse-pointer"],
                   "_myself_": ["IDS_VP_MYSELF", "myself"], "_edge_": ["IDS_VP_EDGE", "edge"],
                   "_stage_": ["IDS_VP_STAGE", "stage"] }
-function menuText(value, translate) {
+function menuText(value, translate, slot) {
     var name = menuNames[value]
-    if (!name) return value
+    if (!name) return slot ? FieldMenus.textOf(slot, value, translate) : value
     return translate ? translate(name[0], name[1]) : name[1]
+}
+
+// What a typed input shows: its text, or the name of the object it names.
+function inputText(slot, value, translate) {
+    return FieldMenus.choosesInput(slot) ? FieldMenus.textOf(slot, value, translate) : String(value)
 }
 
 // Whether a reporter or condition of `shape` fits the slot `name` of `record`:
@@ -577,7 +583,7 @@ function layout(byId, m, translate) {
                 if (part.slot === "BROADCAST_OPTION") continue
                 var field = record.fields ? record.fields[part.slot] : undefined
                 if (!field && record.inputs) field = record.inputs[part.slot]
-                var value = menuText(field ? String(field.value) : "", translate)
+                var value = menuText(field ? String(field.value) : "", translate, part.slot)
                 // Variable and list fields leave room for their menu's arrow.
                 var arrow = part.slot === "VARIABLE" || part.slot === "LIST" ? 2 * m.pad : 0
                 piece = { slot: part.slot, kind: "field", value: value, x: x,
@@ -586,7 +592,7 @@ function layout(byId, m, translate) {
                 var input = record.inputs ? record.inputs[part.slot] : undefined
                 var extern = input && input.extern && byId[input.extern] && !seen[input.extern]
                            ? String(input.extern) : ""
-                piece = { slot: part.slot, kind: part.kind, value: input ? String(input.value) : "",
+                piece = { slot: part.slot, kind: part.kind, value: input ? inputText(part.slot, input.value, translate) : "",
                           extern: extern, x: x }
                 if (extern !== "") {
                     seen[extern] = true

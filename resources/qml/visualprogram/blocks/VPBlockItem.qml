@@ -2,6 +2,7 @@ import QtQuick 2.15
 import Velmora.Ui 1.0
 import com.kestrova.CVPBlock 1.0
 import "BlockRecords.js" as Records
+import "FieldMenus.js" as FieldMenus
 
 // One block of the code area or of the palette: its outline, its label, and
 // the press, drag and release that the code area turns into edits. Presses
@@ -145,7 +146,7 @@ Item {
                         anchors.fill: parent
                         anchors.leftMargin: Theme.px(4)
                         anchors.rightMargin: Theme.px(4)
-                        visible: piece.modelData.kind === "value"
+                        visible: piece.modelData.kind === "value" && !FieldMenus.choosesInput(piece.modelData.slot)
                         enabled: !block.inPalette && !!block.host
                         verticalAlignment: TextInput.AlignVCenter
                         horizontalAlignment: TextInput.AlignHCenter
@@ -159,10 +160,21 @@ Item {
                                                     && (piece.modelData.slot === "VARIABLE" || piece.modelData.slot === "LIST")
                     Text {
                         visible: piece.modelData.kind === "field" && !slotBox.chooses
+                                 || piece.modelData.kind === "value" && FieldMenus.choosesInput(piece.modelData.slot)
                         anchors.centerIn: parent
                         text: piece.modelData.value || ""
                         color: Theme.colors.mainText
                         font.pixelSize: Theme.fontBody * 0.8
+                    }
+                    // Other menu fields open their list on a click.
+                    MouseArea {
+                        objectName: "fieldOpener"
+                        anchors.fill: parent
+                        visible: (piece.modelData.kind === "field" && !slotBox.chooses
+                                  || piece.modelData.kind === "value" && FieldMenus.choosesInput(piece.modelData.slot))
+                                 && !block.inPalette && !!block.host && FieldMenus.hasMenu(piece.modelData.slot)
+                        onClicked: block.host.openFieldChooser(block.record.id, piece.modelData.slot,
+                                                               slotBox.mapToItem(null, 0, slotBox.height))
                     }
                     // A variable or list field chooses among the owner's names.
                     Loader {

@@ -6,6 +6,7 @@ import "../blocks"
 import "../blocks/BlockRecords.js" as Records
 import "../blocks/procedures"
 import "../blocks/procedures/CustomBlocks.js" as Custom
+import "../blocks/FieldMenus.js" as FieldMenus
 
 // The code tab: the toolbar, the palette on the left and the code area on the
 // right. The code area shows the current owner's program; every edit goes to
@@ -113,6 +114,7 @@ Item {
     }
     function load(texts) {
         messageItems = messageMenu()
+        menuSource()
         byId = Custom.toScreen(Records.parseRecords(texts))
         dragId = ""
         dragSet = ({})
@@ -142,13 +144,17 @@ Item {
         var g = geometry[id]
         if (!g || !dragSet[id])
             return g || ({})
+        // A dragged block keeps its label and slots.
         return { x: g.x + dragOffset.x, y: g.y + dragOffset.y, w: g.w, h: g.h,
-                 top: g.top, second: g.second, bottom: g.bottom }
+                 top: g.top, second: g.second, bottom: g.bottom, row: g.row, labelY: g.labelY,
+                 depth: g.depth, parts: g.parts }
     }
     function store(changedIds, removedIds) {
         if (ctl)
             ctl.updateBlockData(Custom.toStored(Records.recordsOf(byId, changedIds), byId), removedIds, true)
     }
+    // The selected object's centre the canvas last reported (null before any).
+    property var objectCentre: null
     // The names the variable and list fields offer.
     property var variableNames: []
     property var listNames: []
@@ -160,6 +166,15 @@ Item {
                    : row.definition ? Custom.callOf(row.definition)
                    : Records.newBlock(row.opcode, "", 0, 0)
         var fields = record.fields || {}
+        // The position blocks start where the selected object stands (only
+        // their rows follow each new report).
+        if (record.inputs && (record.inputs.X || record.inputs.Y)) {
+            var centre = objectCentre
+            if (centre && record.inputs.X)
+                record.inputs.X.value = String(centre.x)
+            if (centre && record.inputs.Y)
+                record.inputs.Y.value = String(centre.y)
+        }
         if (fields.VARIABLE)
             fields.VARIABLE.value = row.choice !== undefined ? row.choice : (variableNames[0] || "")
         if (fields.LIST)
@@ -176,9 +191,53 @@ Item {
         byId = byId
         store([id], [])
     }
+    // ---- menu fields ----
+    // What the object, costume, sound and video menus offer for the owner.
+    function menuSource() {
+        var source = { objects: [], costumes: [], sounds: {}, videos: {}, translate: translate }
+        if (!ctl)
+            return source
+        var names = ctl.getRoleObjectList(false, false)
+        var guids = ctl.getRoleObjectList(false, true)
+        for (var i = 0; i < names.length && i < guids.length; ++i)
+            source.objects.push({ guid: guids[i], name: names[i] })
+        source.costumes = ctl.getRoleModules()
+        source.sounds = ctl.getSounds()
+        source.videos = ctl.getVideos()
+        FieldMenus.learnNames(source)
+        return source
+    }
+    // A click on a menu field opens its list beside it (scene point below the field).
+    function openFieldChooser(id, slot, scenePoint) {
+        var record = byId[id]
+        // An object input keeps its choice in "inputs", a menu field in "fields".
+        var input = FieldMenus.choosesInput(slot)
+        var holder = input ? record && record.inputs : record && record.fields
+        if (!ctl || !record || running || !holder || !holder[slot])
+            return false
+        var choices = FieldMenus.menu(slot, menuSource())
+        // Nothing to choose (no costumes, sounds or other objects): no empty list.
+        if (!choices || choices.length === 0)
+            return false
+        var at = area.mapFromItem(null, scenePoint.x, scenePoint.y)
+        ctl.notifyBlockClone(Qt.resolvedUrl("../blocks/FieldChooser.qml"), area,
+                             { "host": area, "blockId": id, "slot": slot, "choices": choices,
+                               "current": String(holder[slot].value), "input": input, "x": at.x, "y": at.y })
+        return true
+    }
+    // Makes an item of the QML file `source` under `parent` with `properties`.
+    function cloneItem(source, parent, properties) {
+        var component = Qt.createComponent(source)
+        if (component.status !== Component.Ready) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component.createObject(parent, properties)
+    }
     function refreshPalette() {
         if (!ctl)
             return
+        menuSource()
         var rows = []
         var all = ctl.paletteRows()
         // The selected object's attribute blocks go under the attr label.
@@ -597,6 +656,13 @@ Item {
         function onNotifyMsgListChanged(msgName, srcBlockGuid) { area.followMessages(msgName, srcBlockGuid) }
         function onNotifySetBlockHighLight(blockGuid) { area.highlightId = blockGuid }
         function onNotifyCopyMoveBlocks(blockDatas) { area.startFloating(blockDatas) }
+        function onObjSelectedChanged(nPosX, nPosY) {
+            if (!area.objectCentre || area.objectCentre.x !== nPosX || area.objectCentre.y !== nPosY)
+                area.objectCentre = Qt.point(nPosX, nPosY)
+        }
+        function onNotifyBlockClone(source, sourceParent, properties) {
+            area.cloneItem(source, sourceParent, properties)
+        }
     }
     Connections {
         target: area.win
@@ -620,17 +686,20 @@ Item {
         objectName: "toolbar"
         width: parent.width
         height: Theme.h(48)
-        color: Theme.colors.darkBg
+        color: "#142031" // colour data
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: Theme.gapS
             anchors.rightMargin: Theme.gapS
             spacing: Theme.gapS
-            UiButton {
+            ToolbarButton {
                 id: runButton
                 objectName: "runButton"
-                kind: area.running ? "default" : "primary"
+                Layout.preferredWidth: Math.max(Theme.w(80), implicitWidth)
+                iconName: area.running ? "vp/stop.png" : "vp/triangle.svg"
                 text: area.running ? Tr.s("IDS_VS_STOP_SCRIPT", "Stop") : Tr.s("IDS_VS_START_SCRIPT", "Start")
+                fill: "#34445B" // colour data
+                gradientColours: area.running ? [] : ["#00A502", "#09D573"] // colour data
                 onClicked: {
                     if (!area.ctl)
                         return
@@ -647,34 +716,40 @@ Item {
                 }
                 Timer { id: runPause; interval: 1000; onTriggered: runButton.enabled = true }
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "viewButton"
+                Layout.preferredWidth: Math.max(Theme.w(80), implicitWidth)
                 text: Tr.s("IDS_VS_VIEW_SCRIPT", "View")
                 onClicked: if (area.ctl) area.ctl.viewProgram()
             }
             Item { Layout.fillWidth: true }
-            UiButton {
+            ToolbarButton {
                 objectName: "copyButton"
                 text: Tr.s("IDS_VP_COPY", "Copy")
                 toolTipText: Tr.s("IDS_VP_COPY_TIPS", "Copy the selected blocks")
                 enabled: !!area.ctl && area.ctl.selectedBlock !== ""
                 onClicked: area.ctl.copyBlocks()
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "pasteButton"
                 text: Tr.s("IDS_VP_PASTE", "Paste")
                 toolTipText: Tr.s("IDS_VP_PASTE_TIPS", "Paste blocks")
                 onClicked: if (area.ctl) area.ctl.pasteBlocks()
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "deleteButton"
-                text: Tr.s("IDS_VP_DELETE", "Delete")
+                iconName: "vp/delete.svg"
+                toolTipText: Tr.s("IDS_VP_DELETE", "Delete")
                 enabled: !!area.ctl && area.ctl.selectedBlock !== ""
-                onClicked: area.ctl.notifySelectedBlock()
+                onClicked: {
+                    area.ctl.notifySelectedBlock()
+                    area.select("")
+                }
             }
-            UiButton {
+            ToolbarButton {
                 objectName: "fullScreenButton"
-                text: Tr.s("IDS_VP_FULLSCREEN", "Full screen")
+                iconName: "vp/fullscreen.svg"
+                toolTipText: Tr.s("IDS_VP_FULLSCREEN", "Full screen")
                 onClicked: if (area.win) area.win.enterVPFullScreenMode()
             }
         }
@@ -1029,25 +1104,12 @@ Item {
     }
 
     // ---- running cover: takes every click while the whole program runs ----
-    Rectangle {
-        objectName: "runningCover"
+    RunningCover {
         x: 0
         y: Theme.h(47)
+        z: 1000
         width: area.width
         height: area.height - y
         visible: area.running
-        color: Theme.colors.blackBg
-        opacity: 0.5
-        MouseArea {
-            objectName: "coverClicks"
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onWheel: function(wheel) { wheel.accepted = true }
-        }
-        UiLabel {
-            anchors.centerIn: parent
-            role: "title"
-            text: Tr.s("IDS_VP_IS_RUNNING", "Running")
-        }
     }
 }
