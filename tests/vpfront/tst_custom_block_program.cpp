@@ -101,9 +101,6 @@ private slots:
 
         const QPointF before = cat->getPos();
         f.vp.startProgram();
-        // The engine makes no block of a call: the script stops being carried
-        // out there but counts as under way until the programs are stopped.
-        QEXPECT_FAIL("", "the engine has no custom blocks; a script that reaches a call never ends", Continue);
         QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 2000));
         const double ours = cat->getPos().x() - before.x();
         f.vp.stopProgram();
