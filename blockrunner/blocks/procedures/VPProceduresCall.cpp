@@ -206,10 +206,10 @@ QString CVPProceduresCall::code(const QString &language)
         }
         bool isNumber = false;
         const double number = BlockValue::toNumber(typed, &isNumber);
-        arguments.append(PythonText::fill(QStringLiteral("%1"),
-                                          {isNumber && !typed.trimmed().isEmpty()
-                                               ? PythonText::number(number)
-                                               : PythonText::quoted(typed)}));
+        if (isNumber && !typed.trimmed().isEmpty())
+            arguments.append(PythonText::fill(QStringLiteral("%1"), {PythonText::number(number)}));
+        else
+            arguments.append(PythonText::fill(QStringLiteral("'%1'"), {PythonText::quoted(typed)}));
     }
     return QStringLiteral("%1(%2)").arg(ProcedureSupport::functionName(items),
                                        arguments.join(QStringLiteral(", ")));
