@@ -181,6 +181,12 @@ void CVPProceduresCall::reset()
     m_strCurrent.clear();
 }
 
+bool CVPProceduresCall::usesTimer()
+{
+    CVPProceduresDefinition *called = definition();
+    return called && ControlSupport::chainUsesTimer(m_pEngine, called->nextGuid());
+}
+
 QString CVPProceduresCall::code(const QString &language)
 {
     if (language != QLatin1String("python"))

@@ -23,6 +23,7 @@ public:
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     void reset() override;
+    bool usesTimer() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
