@@ -380,6 +380,60 @@ private slots:
         QVERIFY(engine->tracks().at(0).finished);
     }
 
+    // The Scratch blocks: the definition with its prototype shadow and one
+    // shadow reporter per argument, calls with their mutation and their slots
+    // keyed by argument id, reporters with their name.
+    void scratchBlocks()
+    {
+        const QJsonArray items{label("say it"), argument("a", "word"), label("or"),
+                               argument("b", "flag", true)};
+        QJsonArray blocks = flag("c1");
+        blocks.append(call("c1", "def", items, {slot("a", "5"), slot("b", "", "lt")}));
+        blocks.append(binary("lt", "operator_lt", "OPERAND", "1", "2"));
+        blocks.append(definition("def", "x", items, true));
+        blocks.append(changeX("x", "", "ra"));
+        blocks.append(reporter("ra", "def", "a", "word"));
+        CBlockrunner *engine = load(blocks);
+        const QJsonObject out = engine->generateScratchCode();
+
+        const QJsonObject def = out.value("def").toObject();
+        QCOMPARE(def.value("opcode").toString(), QString("procedures_definition"));
+        QVERIFY(def.value("topLevel").toBool());
+        const QString prototypeId = def.value("inputs").toObject().value("custom_block").toArray().at(1).toString();
+        const QJsonObject prototype = out.value(prototypeId).toObject();
+        QCOMPARE(prototype.value("opcode").toString(), QString("procedures_prototype"));
+        QVERIFY(prototype.value("shadow").toBool());
+        QCOMPARE(prototype.value("parent").toString(), QString("def"));
+        const QJsonObject mutation = prototype.value("mutation").toObject();
+        QCOMPARE(mutation.value("proccode").toString(), QString("say it %s or %b"));
+        QCOMPARE(mutation.value("argumentids").toString(), QString(R"(["a","b"])"));
+        QCOMPARE(mutation.value("argumentnames").toString(), QString(R"(["word","flag"])"));
+        QCOMPARE(mutation.value("argumentdefaults").toString(), QString(R"(["","false"])"));
+        QCOMPARE(mutation.value("warp").toString(), QString("true"));
+        const QJsonObject shadowB =
+            out.value(prototype.value("inputs").toObject().value("b").toArray().at(1).toString()).toObject();
+        QCOMPARE(shadowB.value("opcode").toString(), QString("argument_reporter_boolean"));
+        QVERIFY(shadowB.value("shadow").toBool());
+        QCOMPARE(shadowB.value("fields").toObject().value("VALUE").toArray().at(0).toString(), QString("flag"));
+
+        const QJsonObject c1 = out.value("c1").toObject();
+        QCOMPARE(c1.value("opcode").toString(), QString("procedures_call"));
+        const QJsonObject callMutation = c1.value("mutation").toObject();
+        QCOMPARE(callMutation.value("proccode").toString(), QString("say it %s or %b"));
+        QCOMPARE(callMutation.value("argumentids").toString(), QString(R"(["a","b"])"));
+        QCOMPARE(callMutation.value("warp").toString(), QString("true"));
+        const QJsonObject callInputs = c1.value("inputs").toObject();
+        QCOMPARE(callInputs.value("a").toArray(), (QJsonArray{1, QJsonArray{10, "5"}}));
+        QCOMPARE(callInputs.value("b").toArray(), (QJsonArray{2, "lt"}));
+        QVERIFY(out.contains("lt"));
+
+        const QJsonObject ra = out.value("ra").toObject();
+        QCOMPARE(ra.value("opcode").toString(), QString("argument_reporter_string_number"));
+        QCOMPARE(ra.value("fields").toObject().value("VALUE").toArray().at(0).toString(), QString("word"));
+        QCOMPARE(ra.value("parent").toString(), QString("x")); // the block whose slot holds it
+        QVERIFY(!ra.value("shadow").toBool());
+    }
+
     // Definitions become functions with their arguments as parameters and
     // calls become calls: the text parses as Python 3.
     void pythonText()
