@@ -53,5 +53,6 @@ const QVector<Row> &attrFamily();
 const QVector<Row> &penFamily();
 const QVector<Row> &musicFamily();
 const QVector<Row> &translateFamily();
+const QVector<Row> &proceduresFamily();
 
 } // namespace BlockFactory

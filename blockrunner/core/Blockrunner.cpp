@@ -188,6 +188,9 @@ void CBlockrunner::dropProgram()
     ++m_nTrackChanges;
     m_mapBlocks.clear();
     forgetBlockLookups();
+    m_callFrames.clear();
+    m_bodiesInUse.clear();
+    m_programRecords = QJsonArray();
 }
 
 void CBlockrunner::freeGraveyard()
@@ -227,13 +230,18 @@ void CBlockrunner::parseJsonString(const QString &text)
 
     const QJsonArray blocks = top.value(QLatin1String("blocks")).toArray();
     int made = 0;
+    bool defines = false;
     for (const QJsonValue &element : blocks) {
         if (made >= kMaxBlocks)
             break; // a larger program keeps its first blocks
         QJsonObject block = element.toObject();
         factoryCreate(block);
         ++made;
+        defines = defines || block.value(QLatin1String("opcode")).toString() ==
+                                 QLatin1String("procedures_definition");
     }
+    if (defines)
+        m_programRecords = blocks;
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));
@@ -283,6 +291,10 @@ void CBlockrunner::reinitBlocks()
 {
     for (CVPBaseBlock *block : blocksInOrder())
         block->reset();
+    // Every call is over once the blocks start afresh.
+    m_callFrames.clear();
+    for (QVector<bool> &bodies : m_bodiesInUse)
+        bodies.fill(false);
 }
 
 CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -21,6 +22,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <algorithm>
 #include <atomic>
@@ -356,6 +358,32 @@ public:
     // The settings text handed to an object: ids and values escaped as JSON strings.
     static QString settingJson(const QString &id, const QString &value);
 
+    // --- custom blocks -----------------------------------------------------------------
+    // A call of a custom block enters its definition on a track: the argument
+    // values are held in a frame of the track until the call leaves. Each call
+    // that is under way runs a body of its own: the definition's blocks for the
+    // first, a copy of them (made once, then reused) for a call that comes while
+    // the body is busy (recursion, or another track in the same definition).
+    // `first` is the first block of that body (empty: none). Answers the frame's
+    // number, or 0 where no body could be made (the program would outgrow its
+    // bound), with one line logged.
+    quint64 enterCall(const QString &trackGuid, CVPBaseBlock *definition,
+                      const QHash<QString, QVariant> &arguments, QString &first);
+    // The call of frame `frame` is over: its frame and body are free again.
+    void leaveCall(const QString &trackGuid, quint64 frame);
+    // Whether frame `frame` still stands on the track (a stop drops them all).
+    bool hasCallFrame(const QString &trackGuid, quint64 frame) const;
+    int callDepth(const QString &trackGuid) const { return m_callFrames.value(trackGuid).size(); }
+    // The argument's value in the innermost call of the track; false when the
+    // track is in no call or that call has no such argument.
+    bool callArgument(const QString &trackGuid, const QString &argumentId, QVariant &value) const;
+    // Ends the track now (as "stop this script"), logging why.
+    void finishTrack(const QString &trackGuid, const QString &why);
+    // Whether the present turn has spent its runs (runNested then refuses).
+    bool runBudgetSpent() const { return m_nRunBudget <= 0; }
+    // Calls nested deeper than this on one track end it.
+    static constexpr int kMaxCallDepth = 16;
+
     // --- export ---------------------------------------------------------------------
     // The Scratch 3 blocks of every exportable script; getComment() then holds
     // the notes of the same export.
@@ -478,6 +506,9 @@ private:
             expireLatches();
     }
     void expireLatches();
+    void dropCallFrames(const QString &trackGuid);
+    // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
+    bool copyBody(const QString &definition, int copy);
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
@@ -587,6 +618,21 @@ private:
         QStringList queue;
     };
     ExportRun *m_pExport = nullptr;
+    struct CallFrame
+    {
+        quint64 number = 0;
+        QString definition;
+        int copy = 0;
+        QHash<QString, QVariant> arguments;
+    };
+    // Calls under way, by track, the innermost last.
+    QHash<QString, QVector<CallFrame>> m_callFrames;
+    quint64 m_nCallFrames = 0;
+    // Per definition: which of its bodies (0 its own, then the copies) a call is in.
+    QHash<QString, QVector<bool>> m_bodiesInUse;
+    // The program's block records, kept where it defines custom blocks (their
+    // bodies are copied from them).
+    QJsonArray m_programRecords;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
     static inline std::atomic<int> s_turnMs{kTurnMs};

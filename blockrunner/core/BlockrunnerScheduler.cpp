@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
@@ -257,6 +258,8 @@ void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
         return;
     }
     track.finished = true;
+    if (!m_callFrames.isEmpty())
+        dropCallFrames(track.hatGuid);
     if (!track.message.isEmpty() && m_pPage)
         m_pPage->receiverFinished(track.message, track.hatGuid);
     if (track.finished && track.rearm) {
@@ -288,8 +291,14 @@ void CBlockrunner::runBlock(CRunningTrack &track)
         track.foundTable = m_nTableChanges;
     }
     for (;;) {
-        if (!block)
+        if (!block) {
+            // A script that leads to a block the program does not hold ends
+            // there, instead of standing as under way until it is stopped.
+            qDebug().noquote() << QStringLiteral("script %1 ends at a missing block %2")
+                                      .arg(hatGuid, currentGuid);
+            currentGuid.clear();
             return;
+        }
         bool done = false, yield = false, hasValue = false;
         QVariant value;
         runNested(block, done, yield, hasValue, value, hatGuid);
@@ -592,6 +601,27 @@ QJsonObject CBlockrunner::generateScratchCode()
         if (top && top->exportable())
             exportBlock(track->hatGuid, blocks);
     }
+    // An argument reporter's record names its definition as parent; Scratch
+    // names the block whose slot holds it.
+    QHash<QString, QString> holders;
+    for (auto it = blocks.constBegin(); it != blocks.constEnd(); ++it) {
+        const QJsonObject inputs = it.value().toObject().value(QLatin1String("inputs")).toObject();
+        for (const QJsonValue &input : inputs) {
+            const QJsonArray slot = input.toArray();
+            const QString held = slot.size() >= 2 ? slot.at(1).toString() : QString();
+            const QJsonObject reporter = blocks.value(held).toObject();
+            if (held.isEmpty() || reporter.value(QLatin1String("shadow")).toBool() ||
+                !reporter.value(QLatin1String("opcode")).toString().startsWith(
+                    QLatin1String("argument_reporter_")))
+                continue;
+            holders.insert(held, it.key());
+        }
+    }
+    for (auto it = holders.constBegin(); it != holders.constEnd(); ++it) {
+        QJsonObject reporter = blocks.value(it.key()).toObject();
+        reporter.insert(QStringLiteral("parent"), it.value());
+        blocks.insert(it.key(), reporter);
+    }
     return blocks;
 }
 
@@ -605,7 +635,8 @@ QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
     const QString first = blockCode(track.hatGuid, language);
     if (!first.isEmpty())
         text += first + QStringLiteral("\r\n");
-    if (isHatOpcode(top->opcode()))
+    // A hat's text and a custom block's function hold their scripts.
+    if (isHatOpcode(top->opcode()) || top->opcode() == QLatin1String("procedures_definition"))
         return text;
     QSet<QString> seen{track.hatGuid};
     for (CVPBaseBlock *block = getBlock(top->nextGuid()); block && !seen.contains(block->guid());

@@ -199,8 +199,8 @@ private slots:
     {
         uninstall();
         const QStringList opcodes = BlockFactory::opcodes();
-        QCOMPARE(opcodes.size(), 157);
-        QCOMPARE(QSet<QString>(opcodes.begin(), opcodes.end()).size(), 157);
+        QCOMPARE(opcodes.size(), 161);
+        QCOMPARE(QSet<QString>(opcodes.begin(), opcodes.end()).size(), 161);
         std::unique_ptr<CBlockrunner> engine(objectEngine());
         for (const QString &opcode : opcodes) {
             std::unique_ptr<CVPBaseBlock> made(BlockFactory::createBlock(opcode, engine.get(), nullptr));

@@ -97,6 +97,15 @@ const QSet<QString> &structural()
     return set;
 }
 
+// Custom blocks: a definition heads a script of its own, a call and an
+// argument reporter belong to one (played alike in their own tests).
+const QSet<QString> &customBlocks()
+{
+    static const QSet<QString> set{"procedures_definition", "procedures_call",
+                                   "argument_reporter_string_number", "argument_reporter_boolean"};
+    return set;
+}
+
 // Blocks that hold their script until a person answers: neither side's run
 // would end by itself.
 const QSet<QString> &waitForAPerson()
@@ -204,7 +213,7 @@ private slots:
         QString last = catProgram.add("event_whenflagclicked");
         for (const QString &opcode : BlockFactory::opcodes()) {
             if (!structural().contains(opcode) && !waitForAPerson().contains(opcode) &&
-                !reachTheNetwork().contains(opcode))
+                !reachTheNetwork().contains(opcode) && !customBlocks().contains(opcode))
                 last = catProgram.then(last, opcode);
         }
         const QJsonObject myself{{"CLONE_OPTION", value("_myself_")}};

@@ -41,6 +41,63 @@ void addScriptWithCustomBlock(vptest::Fixture &f)
                          {}, true);
 }
 
+// A green-flag script "count 3 <1 < 2>" and the definition of "count (n)
+// <go>", with screen refresh, whose body is "if <(n > 0) and go> then change
+// x by n, count (n - 1) <go>": the object moves by 3 + 2 + 1.
+void addRecursiveScript(vptest::Fixture &f)
+{
+    const char *items = "'arguments':[{'type':'label','name':'count'},"
+                        "{'type':'number','name':'n','default':'','argumentid':'an'},"
+                        "{'type':'bool','name':'go','default':'false','argumentid':'ag'}]";
+    auto text = [&](const char *pattern) { return QString::fromLatin1(pattern).arg(QLatin1String(items)); };
+    f.vp.updateBlockData(records(text(
+        "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'c0','parent':'','blockType':1,"
+        "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+        "{'id':'c0','opcode':'procedures_call','topLevel':false,'next':'','parent':'hat','blockType':0,"
+        "'buckBlock':true,'extra_type':true,'x':'20','y':'60','proccode':'def','fields':{},%1,"
+        "'inputs':{'arguments':[{'argumentid':'an','blockid':'','value':'3'},"
+        "{'argumentid':'ag','blockid':'lt','value':''}]}},"
+        "{'id':'lt','opcode':'operator_lt','topLevel':false,'next':'','parent':'c0','blockType':11,"
+        "'buckBlock':false,'x':'60','y':'60','inputs':{'OPERAND1':{'value':'1','extern':''},"
+        "'OPERAND2':{'value':'2','extern':''}},'fields':{}},"
+        "{'id':'def','opcode':'procedures_definition','topLevel':true,'next':'if','parent':'','blockType':1,"
+        "'buckBlock':true,'extra_type':true,'norefresh':false,'x':'300','y':'20','inputs':{},'fields':{},%1},"
+        "{'id':'if','opcode':'control_if','topLevel':false,'next':'','parent':'def','blockType':3,"
+        "'buckBlock':true,'x':'300','y':'60','inputs':{'CONDITION':{'value':'','extern':'and'},"
+        "'SUBSTACK':{'value':'','extern':'dx'}},'fields':{}},"
+        "{'id':'and','opcode':'operator_and','topLevel':false,'next':'','parent':'if','blockType':11,"
+        "'buckBlock':false,'x':'340','y':'60','inputs':{'OPERAND1':{'value':'','extern':'gt'},"
+        "'OPERAND2':{'value':'','extern':'rg1'}},'fields':{}},"
+        "{'id':'gt','opcode':'operator_gt','topLevel':false,'next':'','parent':'and','blockType':11,"
+        "'buckBlock':false,'x':'340','y':'60','inputs':{'OPERAND1':{'value':'','extern':'rn1'},"
+        "'OPERAND2':{'value':'0','extern':''}},'fields':{}},"
+        "{'id':'rn1','opcode':'argument_reporter_string_number','topLevel':false,'next':'','parent':'def',"
+        "'blockType':12,'buckBlock':false,'extra_type':true,'argumentid':'an','x':'340','y':'60','inputs':{},"
+        "'fields':{'VALUE':{'value':'n'}}},"
+        "{'id':'rg1','opcode':'argument_reporter_boolean','topLevel':false,'next':'','parent':'def',"
+        "'blockType':11,'buckBlock':false,'extra_type':true,'argumentid':'ag','x':'340','y':'60','inputs':{},"
+        "'fields':{'VALUE':{'value':'go'}}},"
+        "{'id':'dx','opcode':'motion_changexby','topLevel':false,'next':'again','parent':'if','blockType':0,"
+        "'buckBlock':true,'x':'320','y':'100','inputs':{'DX':{'value':'','extern':'rn2'}},'fields':{}},"
+        "{'id':'rn2','opcode':'argument_reporter_string_number','topLevel':false,'next':'','parent':'def',"
+        "'blockType':12,'buckBlock':false,'extra_type':true,'argumentid':'an','x':'340','y':'100','inputs':{},"
+        "'fields':{'VALUE':{'value':'n'}}},"
+        "{'id':'again','opcode':'procedures_call','topLevel':false,'next':'','parent':'dx','blockType':0,"
+        "'buckBlock':true,'extra_type':true,'x':'320','y':'140','proccode':'def','fields':{},%1,"
+        "'inputs':{'arguments':[{'argumentid':'an','blockid':'minus','value':''},"
+        "{'argumentid':'ag','blockid':'rg2','value':''}]}},"
+        "{'id':'minus','opcode':'operator_subtract','topLevel':false,'next':'','parent':'again','blockType':12,"
+        "'buckBlock':false,'x':'360','y':'140','inputs':{'NUM1':{'value':'','extern':'rn3'},"
+        "'NUM2':{'value':'1','extern':''}},'fields':{}},"
+        "{'id':'rn3','opcode':'argument_reporter_string_number','topLevel':false,'next':'','parent':'def',"
+        "'blockType':12,'buckBlock':false,'extra_type':true,'argumentid':'an','x':'360','y':'140','inputs':{},"
+        "'fields':{'VALUE':{'value':'n'}}},"
+        "{'id':'rg2','opcode':'argument_reporter_boolean','topLevel':false,'next':'','parent':'def',"
+        "'blockType':11,'buckBlock':false,'extra_type':true,'argumentid':'ag','x':'400','y':'140','inputs':{},"
+        "'fields':{'VALUE':{'value':'go'}}}]")),
+                         {}, true);
+}
+
 } // namespace
 
 // A program holding a custom block, as the panel stores it: its Python text
@@ -72,15 +129,27 @@ private slots:
     }
 
     // The reader accepts the export and the player ends it where our engine does.
+    void exportPlaysAlike_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("input, without screen refresh") << 0 << 25.0;
+        QTest::newRow("recursion with a boolean argument") << 1 << 6.0;
+    }
     void exportPlaysAlike()
     {
+        QFETCH(int, program);
+        QFETCH(double, moved);
         QString node;
         if (const QString missing = scratchtest::missingPlayer(node); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         vptest::Fixture f;
         CKVRootObject *cat = f.addShape("Cat", QPointF(200, 150));
         f.select(cat);
-        addScriptWithCustomBlock(f);
+        if (program == 0)
+            addScriptWithCustomBlock(f);
+        else
+            addRecursiveScript(f);
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
@@ -101,15 +170,12 @@ private slots:
 
         const QPointF before = cat->getPos();
         f.vp.startProgram();
-        // The engine makes no block of a call: the script stops being carried
-        // out there but counts as under way until the programs are stopped.
-        QEXPECT_FAIL("", "the engine has no custom blocks; a script that reaches a call never ends", Continue);
         QVERIFY(scratchtest::runToEnd(dynamic_cast<CPage *>(f.page), 2000));
         const double ours = cat->getPos().x() - before.x();
         f.vp.stopProgram();
         qInfo("x moved by %g in our engine and by %g in the player", ours, theirs);
         QCOMPARE(ours, theirs);
-        QVERIFY(ours >= 10); // the blocks before the call ran
+        QCOMPARE(ours, moved);
     }
 
     // A copy of a call copies the block in its argument slot and names the copy.

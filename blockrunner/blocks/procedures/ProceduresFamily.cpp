@@ -1,0 +1,19 @@
+// The opcodes of custom blocks: the "procedures_" and "argument_" families share
+// one table.
+
+#include "blockrunner/blocks/BlockFactory.h"
+
+#include "blockrunner/blocks/procedures/VPArgumentReporter.h"
+#include "blockrunner/blocks/procedures/VPProceduresCall.h"
+#include "blockrunner/blocks/procedures/VPProceduresDefinition.h"
+
+const QVector<BlockFactory::Row> &BlockFactory::proceduresFamily()
+{
+    static const QVector<Row> rows{
+        {"procedures_definition", &BlockFactory::make<CVPProceduresDefinition>},
+        {"procedures_call", &BlockFactory::make<CVPProceduresCall>},
+        {"argument_reporter_string_number", &BlockFactory::make<CVPArgumentReporter>},
+        {"argument_reporter_boolean", &BlockFactory::make<CVPArgumentReporter>},
+    };
+    return rows;
+}

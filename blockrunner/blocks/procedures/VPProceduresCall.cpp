@@ -1,0 +1,267 @@
+#include "blockrunner/blocks/procedures/VPProceduresCall.h"
+
+#include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/PythonText.h"
+#include "blockrunner/blocks/control/ControlSupport.h"
+#include "blockrunner/blocks/procedures/VPProceduresDefinition.h"
+#include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/TurnClock.h"
+
+CVPProceduresCall::CVPProceduresCall(CBlockrunner *engine, QObject *parent)
+    : CVPBaseBlock(engine, parent)
+{
+}
+
+void CVPProceduresCall::parseJsonObject(QJsonObject &block)
+{
+    CVPBaseBlock::parseJsonObject(block);
+    if (block.contains(QLatin1String("proccode")))
+        m_strProccode = block.value(QLatin1String("proccode")).toString();
+    if (block.contains(QLatin1String("arguments")))
+        m_items = ProcedureSupport::readItems(block.value(QLatin1String("arguments")).toArray());
+    m_slots.clear();
+    const QJsonArray arguments = block.value(QLatin1String("inputs"))
+                                     .toObject()
+                                     .value(QLatin1String("arguments"))
+                                     .toArray();
+    for (const QJsonValue &element : arguments) {
+        const QJsonObject object = element.toObject();
+        Slot slot;
+        slot.argumentId = object.value(QLatin1String("argumentid")).toString();
+        slot.blockId = object.value(QLatin1String("blockid")).toString();
+        slot.value = object.value(QLatin1String("value")).toString();
+        if (!slot.argumentId.isEmpty())
+            m_slots.append(slot);
+    }
+}
+
+CVPProceduresDefinition *CVPProceduresCall::definition() const
+{
+    if (!m_pEngine || m_strProccode.isEmpty())
+        return nullptr;
+    return qobject_cast<CVPProceduresDefinition *>(m_pEngine->getBlock(m_strProccode));
+}
+
+QVector<ProcedureSupport::Item> CVPProceduresCall::calledItems() const
+{
+    CVPProceduresDefinition *called = definition();
+    return called ? called->items() : m_items;
+}
+
+const CVPProceduresCall::Slot *CVPProceduresCall::slotOf(const QString &argumentId) const
+{
+    for (const Slot &slot : m_slots) {
+        if (slot.argumentId == argumentId)
+            return &slot;
+    }
+    return nullptr;
+}
+
+bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values,
+                                      bool &yield)
+{
+    for (const Slot &slot : qAsConst(m_slots)) {
+        QVariant value = slot.value;
+        if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : m_pEngine->getBlock(slot.blockId)) {
+            bool rDone = false, rYield = false, rHasValue = false;
+            QVariant rValue;
+            if (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
+                if (!rDone) {
+                    yield = rYield;
+                    return false;
+                }
+                if (rHasValue)
+                    value = rValue;
+            }
+        }
+        values.insert(slot.argumentId, value);
+    }
+    return true;
+}
+
+void CVPProceduresCall::leave(const QString &trackGuid)
+{
+    if (m_bEntered && m_pEngine)
+        m_pEngine->leaveCall(trackGuid, m_nFrame);
+    m_bEntered = false;
+    m_nFrame = 0;
+    m_strCurrent.clear();
+}
+
+void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                            const QString &trackGuid)
+{
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    hasValue = false;
+    done = true;
+    yield = false;
+    if (!m_pEngine)
+        return;
+    // A call whose track was stopped or started again begins afresh.
+    if (m_bEntered && !m_pEngine->hasCallFrame(trackGuid, m_nFrame)) {
+        m_bEntered = false;
+        m_strCurrent.clear();
+    }
+    CVPProceduresDefinition *called = definition();
+    if (!m_bEntered) {
+        if (!called)
+            return; // a call of a block that is not defined does nothing
+        QHash<QString, QVariant> values;
+        if (!takeArguments(trackGuid, values, yield)) {
+            done = false;
+            return;
+        }
+        if (m_pEngine->callDepth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
+            m_pEngine->finishTrack(trackGuid, QStringLiteral("custom blocks call each other more "
+                                                             "than %1 deep")
+                                                  .arg(CBlockrunner::kMaxCallDepth));
+            yield = true;
+            return;
+        }
+        QString first;
+        const quint64 frame = m_pEngine->enterCall(trackGuid, called, values, first);
+        if (frame == 0) {
+            m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
+            yield = true;
+            return;
+        }
+        m_bEntered = true;
+        m_nFrame = frame;
+        m_strCurrent = first;
+    }
+    const bool noRefresh = called && called->noRefresh();
+    TurnClock clock;
+    for (;;) {
+        CVPBaseBlock *sub = m_pEngine->getBlock(m_strCurrent);
+        if (!sub) {
+            leave(trackGuid); // the body ends, at its last block or a missing one
+            return;
+        }
+        bool subDone = false, subYield = false, subHasValue = false;
+        QVariant subValue;
+        if (!m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            if (m_pEngine->runBudgetSpent()) {
+                done = false; // the turn's runs are spent: on in the next tick
+                yield = true;
+                return;
+            }
+            m_pEngine->finishTrack(trackGuid, QStringLiteral("custom block nested too deep"));
+            leave(trackGuid);
+            yield = true;
+            return;
+        }
+        if (m_pEngine->checkTrackIfFinish(trackGuid)) {
+            leave(trackGuid);
+            yield = true;
+            return;
+        }
+        if (subDone) {
+            m_strCurrent = sub->nextGuid();
+            if (m_strCurrent.isEmpty()) {
+                leave(trackGuid);
+                yield = subYield && !noRefresh;
+                return;
+            }
+        }
+        // Without screen refresh the body runs on through its yields, bounded
+        // by the turn's time; otherwise it gives the turn back where it yields.
+        if ((subYield && !noRefresh) || clock.spent(CBlockrunner::turnMs())) {
+            done = false;
+            yield = true;
+            return;
+        }
+    }
+}
+
+void CVPProceduresCall::reset()
+{
+    m_bEntered = false;
+    m_nFrame = 0;
+    m_strCurrent.clear();
+}
+
+bool CVPProceduresCall::usesTimer()
+{
+    CVPProceduresDefinition *called = definition();
+    return called && ControlSupport::chainUsesTimer(m_pEngine, called->nextGuid());
+}
+
+QString CVPProceduresCall::code(const QString &language)
+{
+    if (language != QLatin1String("python"))
+        return QString();
+    const QVector<ProcedureSupport::Item> items = calledItems();
+    QStringList arguments;
+    for (const ProcedureSupport::Item &item : items) {
+        if (item.label)
+            continue;
+        const Slot *slot = slotOf(item.argumentId);
+        const QString plugged = slot && m_pEngine && !slot->blockId.isEmpty()
+                                    ? m_pEngine->blockCode(slot->blockId, language)
+                                    : QString();
+        if (!plugged.isEmpty()) {
+            arguments.append(plugged);
+            continue;
+        }
+        const QString typed = slot ? slot->value : item.defaultValue;
+        if (item.boolean) {
+            arguments.append(BlockValue::toBool(typed) ? QStringLiteral("True")
+                                                       : QStringLiteral("False"));
+            continue;
+        }
+        bool isNumber = false;
+        const double number = BlockValue::toNumber(typed, &isNumber);
+        if (isNumber && !typed.trimmed().isEmpty())
+            arguments.append(PythonText::fill(QStringLiteral("%1"), {PythonText::number(number)}));
+        else
+            arguments.append(PythonText::fill(QStringLiteral("'%1'"), {PythonText::quoted(typed)}));
+    }
+    return QStringLiteral("%1(%2)").arg(ProcedureSupport::functionName(items),
+                                       arguments.join(QStringLiteral(", ")));
+}
+
+void CVPProceduresCall::toScratch(QJsonObject &blocks)
+{
+    const QVector<ProcedureSupport::Item> items = calledItems();
+    CVPProceduresDefinition *called = definition();
+    QJsonObject block;
+    header(QStringLiteral("procedures_call"), block);
+    QJsonObject inputs;
+    QStringList exported;
+    for (const ProcedureSupport::Item &item : items) {
+        if (item.label)
+            continue;
+        const Slot *slot = slotOf(item.argumentId);
+        const QString plugged = slot ? slot->blockId : QString();
+        if (item.boolean) {
+            if (!plugged.isEmpty() && m_pEngine && m_pEngine->getBlock(plugged)) {
+                inputs.insert(item.argumentId, QJsonArray{2, plugged});
+                exported << plugged;
+            }
+            continue;
+        }
+        QJsonArray input;
+        bool exportPlugged = false;
+        CVPBaseBlock::input(input, plugged, exportPlugged);
+        input.append(QJsonArray{10, slot ? slot->value : item.defaultValue});
+        inputs.insert(item.argumentId, input);
+        if (exportPlugged)
+            exported << plugged;
+    }
+    block.insert(QStringLiteral("inputs"), inputs);
+    block.insert(QStringLiteral("fields"), QJsonObject());
+    block.insert(QStringLiteral("mutation"),
+                 QJsonObject{{QStringLiteral("tagName"), QStringLiteral("mutation")},
+                             {QStringLiteral("children"), QJsonArray()},
+                             {QStringLiteral("proccode"), ProcedureSupport::proccode(items)},
+                             {QStringLiteral("argumentids"),
+                              ProcedureSupport::argumentList(items, &ProcedureSupport::Item::argumentId)},
+                             {QStringLiteral("warp"), called && called->noRefresh()
+                                                          ? QStringLiteral("true")
+                                                          : QStringLiteral("false")}});
+    blocks.insert(m_strGUID, block);
+    for (const QString &guid : qAsConst(exported))
+        ControlSupport::exportBlock(m_pEngine, guid, blocks);
+    ControlSupport::exportBlock(m_pEngine, m_strNextGUID, blocks);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/procedures/ProcedureSupport.h"
+
+#include <QHash>
+
+class CVPProceduresDefinition;
+
+// The block "procedures_call": runs the script of the custom block whose
+// definition "proccode" names, with the values of its argument slots (the
+// typed text, or the plugged reporter's value, taken as the call begins).
+// Without screen refresh the script runs on through the passes of its loops
+// until it ends or the turn's time is spent.
+class CVPProceduresCall : public CVPBaseBlock
+{
+    Q_OBJECT
+
+public:
+    CVPProceduresCall(CBlockrunner *engine, QObject *parent);
+
+    void parseJsonObject(QJsonObject &block) override;
+    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+             const QString &trackGuid) override;
+    void reset() override;
+    bool usesTimer() override;
+    QString code(const QString &language) override;
+    void toScratch(QJsonObject &blocks) override;
+
+private:
+    struct Slot
+    {
+        QString argumentId;
+        QString blockId;
+        QString value;
+    };
+    CVPProceduresDefinition *definition() const;
+    // The items of the called block: the definition's, else the call's own copy.
+    QVector<ProcedureSupport::Item> calledItems() const;
+    const Slot *slotOf(const QString &argumentId) const;
+    // Takes the argument values; false while a plugged reporter is not done.
+    bool takeArguments(const QString &trackGuid, QHash<QString, QVariant> &values, bool &yield);
+    void leave(const QString &trackGuid);
+
+    QString m_strProccode;
+    QVector<ProcedureSupport::Item> m_items;
+    QVector<Slot> m_slots;
+    bool m_bEntered = false;
+    quint64 m_nFrame = 0;
+    QString m_strCurrent; // the body's block to run next
+};

@@ -1,0 +1,203 @@
+// Custom blocks: the frames of calls under way and the bodies they run in.
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// The GUID a block has in copy `copy` of a body.
+QString bodyCopyGuid(const QString &guid, int copy)
+{
+    return guid + QLatin1Char('~') + QString::number(copy);
+}
+
+// The GUIDs of the blocks a record links below itself: its next block, the
+// blocks in its slots and mouths, and the blocks in a call's argument slots.
+QStringList linkedBelow(const QJsonObject &record)
+{
+    QStringList ids{record.value(QLatin1String("next")).toString()};
+    const QJsonObject inputs = record.value(QLatin1String("inputs")).toObject();
+    for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+        if (it.value().isObject()) {
+            ids.append(it.value().toObject().value(QLatin1String("extern")).toString());
+        } else if (it.value().isArray()) {
+            for (const QJsonValue &argument : it.value().toArray())
+                ids.append(argument.toObject().value(QLatin1String("blockid")).toString());
+        }
+    }
+    ids.removeAll(QString());
+    return ids;
+}
+
+// The record with every link to a block of `body` renamed for copy `copy`.
+QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int copy)
+{
+    auto rename = [&](const QString &guid) {
+        return body.contains(guid) ? bodyCopyGuid(guid, copy) : guid;
+    };
+    for (const char *key : {"id", "next", "parent"})
+        record.insert(QLatin1String(key), rename(record.value(QLatin1String(key)).toString()));
+    QJsonObject inputs = record.value(QLatin1String("inputs")).toObject();
+    for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+        if (it.value().isObject()) {
+            QJsonObject input = it.value().toObject();
+            if (input.contains(QLatin1String("extern")))
+                input.insert(QLatin1String("extern"),
+                             rename(input.value(QLatin1String("extern")).toString()));
+            it.value() = input;
+        } else if (it.value().isArray()) {
+            QJsonArray arguments = it.value().toArray();
+            for (int i = 0; i < arguments.size(); ++i) {
+                QJsonObject argument = arguments.at(i).toObject();
+                if (argument.contains(QLatin1String("blockid")))
+                    argument.insert(QLatin1String("blockid"),
+                                    rename(argument.value(QLatin1String("blockid")).toString()));
+                arguments.replace(i, argument);
+            }
+            it.value() = arguments;
+        }
+    }
+    record.insert(QLatin1String("inputs"), inputs);
+    record.insert(QLatin1String("topLevel"), false);
+    return record;
+}
+
+} // namespace
+
+quint64 CBlockrunner::enterCall(const QString &trackGuid, CVPBaseBlock *definition,
+                                const QHash<QString, QVariant> &arguments, QString &first)
+{
+    first.clear();
+    const QString &guid = definition->guid();
+    QVector<bool> &bodies = m_bodiesInUse[guid];
+    if (bodies.isEmpty())
+        bodies.append(false);
+    int copy = bodies.indexOf(false);
+    if (copy < 0) {
+        copy = bodies.size();
+        if (!copyBody(guid, copy)) {
+            qWarning().noquote() << QStringLiteral("custom block %1: no room for another call "
+                                                   "of its body")
+                                        .arg(guid);
+            return 0;
+        }
+        m_bodiesInUse[guid].append(false); // the copy may have moved the table
+    }
+    m_bodiesInUse[guid][copy] = true;
+    if (!definition->nextGuid().isEmpty())
+        first = copy == 0 ? definition->nextGuid() : bodyCopyGuid(definition->nextGuid(), copy);
+    CallFrame frame;
+    frame.number = ++m_nCallFrames;
+    frame.definition = guid;
+    frame.copy = copy;
+    frame.arguments = arguments;
+    m_callFrames[trackGuid].append(frame);
+    return frame.number;
+}
+
+void CBlockrunner::leaveCall(const QString &trackGuid, quint64 frame)
+{
+    auto found = m_callFrames.find(trackGuid);
+    if (found == m_callFrames.end())
+        return;
+    QVector<CallFrame> &frames = found.value();
+    for (int i = frames.size() - 1; i >= 0; --i) {
+        if (frames.at(i).number != frame)
+            continue;
+        auto bodies = m_bodiesInUse.find(frames.at(i).definition);
+        if (bodies != m_bodiesInUse.end() && frames.at(i).copy < bodies->size())
+            (*bodies)[frames.at(i).copy] = false;
+        frames.remove(i);
+        break;
+    }
+    if (frames.isEmpty())
+        m_callFrames.erase(found);
+}
+
+bool CBlockrunner::hasCallFrame(const QString &trackGuid, quint64 frame) const
+{
+    const auto found = m_callFrames.constFind(trackGuid);
+    if (found == m_callFrames.constEnd())
+        return false;
+    for (const CallFrame &standing : found.value()) {
+        if (standing.number == frame)
+            return true;
+    }
+    return false;
+}
+
+bool CBlockrunner::callArgument(const QString &trackGuid, const QString &argumentId,
+                                QVariant &value) const
+{
+    const auto found = m_callFrames.constFind(trackGuid);
+    if (found == m_callFrames.constEnd() || found.value().isEmpty())
+        return false;
+    const QHash<QString, QVariant> &arguments = found.value().constLast().arguments;
+    const auto argument = arguments.constFind(argumentId);
+    if (argument == arguments.constEnd())
+        return false;
+    value = argument.value();
+    return true;
+}
+
+void CBlockrunner::dropCallFrames(const QString &trackGuid)
+{
+    const auto found = m_callFrames.constFind(trackGuid);
+    if (found == m_callFrames.constEnd())
+        return;
+    const QVector<CallFrame> frames = found.value();
+    for (const CallFrame &frame : frames)
+        leaveCall(trackGuid, frame.number);
+}
+
+void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
+{
+    qWarning().noquote() << QStringLiteral("script %1 stopped: %2").arg(trackGuid, why);
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (track->hatGuid != trackGuid)
+            continue;
+        track->finished = true;
+        break;
+    }
+    dropCallFrames(trackGuid);
+}
+
+bool CBlockrunner::copyBody(const QString &definition, int copy)
+{
+    QHash<QString, QJsonObject> records;
+    for (const QJsonValue &element : qAsConst(m_programRecords)) {
+        const QJsonObject record = element.toObject();
+        const QString id = record.value(QLatin1String("id")).toString();
+        if (!id.isEmpty() && !records.contains(id))
+            records.insert(id, record);
+    }
+    const auto head = records.constFind(definition);
+    if (head == records.constEnd())
+        return false;
+    // Everything below the definition, each block once (a program linked in a
+    // cycle is copied as it stands).
+    QSet<QString> body;
+    QStringList order;
+    QStringList queue = linkedBelow(head.value());
+    while (!queue.isEmpty()) {
+        const QString id = queue.takeFirst();
+        if (id == definition || body.contains(id) || !records.contains(id))
+            continue;
+        body.insert(id);
+        order.append(id);
+        queue += linkedBelow(records.value(id));
+    }
+    if (m_mapBlocks.size() + order.size() > kMaxBlocks)
+        return false;
+    for (const QString &id : qAsConst(order)) {
+        QJsonObject record = renamedRecord(records.value(id), body, copy);
+        factoryCreate(record);
+    }
+    return true;
+}

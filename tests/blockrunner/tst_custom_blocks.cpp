@@ -1,0 +1,475 @@
+#include "EngineFixture.h"
+#include "ProbeBlocks.h"
+#include "TestMain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace probe;
+
+// Custom blocks in the engine: calls with their argument values, calls inside
+// calls, recursion and its bound, running without screen refresh, and the
+// Python text of definitions and calls. The program's object is a 100 x 50
+// shape; "change x by" moves it, so its x tells what the calls did.
+class TestCustomBlocks : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<enginetest::PageFixture> f;
+    fwtest::TestShapeObject *m_shape = nullptr;
+
+    static QJsonObject argument(const QString &id, const QString &name, bool boolean = false)
+    {
+        return QJsonObject{{"type", boolean ? "bool" : "number"},
+                           {"name", name},
+                           {"default", boolean ? "false" : ""},
+                           {"argumentid", id}};
+    }
+    static QJsonObject label(const QString &text)
+    {
+        return QJsonObject{{"type", "label"}, {"name", text}};
+    }
+    static QJsonObject definition(const QString &id, const QString &next, const QJsonArray &items,
+                                  bool noRefresh = false)
+    {
+        QJsonObject b = block(id, "procedures_definition", next, true);
+        b.insert("extra_type", true);
+        b.insert("arguments", items);
+        b.insert("norefresh", noRefresh);
+        return b;
+    }
+    // A call of `definition`; `filled` holds {argumentid, blockid, value} entries.
+    static QJsonObject call(const QString &id, const QString &definition, const QJsonArray &items,
+                            const QJsonArray &filled, const QString &next = QString())
+    {
+        QJsonObject b = block(id, "procedures_call", next, false,
+                              QJsonObject{{"arguments", filled}});
+        b.insert("extra_type", true);
+        b.insert("proccode", definition);
+        b.insert("arguments", items);
+        return b;
+    }
+    static QJsonObject slot(const QString &argumentId, const QString &value,
+                            const QString &blockId = QString())
+    {
+        return QJsonObject{{"argumentid", argumentId}, {"blockid", blockId}, {"value", value}};
+    }
+    static QJsonObject reporter(const QString &id, const QString &definition,
+                                const QString &argumentId, const QString &name,
+                                bool boolean = false)
+    {
+        QJsonObject b = block(id,
+                              boolean ? "argument_reporter_boolean"
+                                      : "argument_reporter_string_number",
+                              QString(), false, {}, {{"VALUE", field(name)}});
+        b.insert("parent", definition);
+        b.insert("argumentid", argumentId);
+        b.insert("extra_type", true);
+        return b;
+    }
+    static QJsonObject changeX(const QString &id, const QString &value,
+                               const QString &reporter = QString(), const QString &next = QString())
+    {
+        return block(id, "motion_changexby", next, false, {{"DX", input(reporter, value)}});
+    }
+    static QJsonObject binary(const QString &id, const QString &opcode, const QString &first,
+                              const QString &a, const QString &b, const QString &aReporter = QString())
+    {
+        return block(id, opcode, QString(), false,
+                     {{first + "1", input(aReporter, a)}, {first + "2", input(QString(), b)}});
+    }
+    // A green-flag hat whose script begins at `first`.
+    static QJsonArray flag(const QString &first, const QString &id = "hat")
+    {
+        return {block(id, "event_whenflagclicked", first, true)};
+    }
+    CBlockrunner *load(const QJsonArray &blocks)
+    {
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(blocks));
+        return engine;
+    }
+    double movedX(const QPointF &start) const { return m_shape->getPos().x() - start.x(); }
+    // Ticks until no script is under way, at most `ticks` (the first tick
+    // leaves the hats).
+    static void runOut(CBlockrunner *engine, int ticks = 100)
+    {
+        engine->process();
+        for (int i = 1; i < ticks && engine->hasScriptUnderWay(); ++i)
+            engine->process();
+    }
+
+    // "count down (n)": if n > 0 { change x by 1; count down (n - 1) }.
+    static QJsonArray countDown(const QString &n)
+    {
+        const QJsonArray items{label("count down"), argument("n", "n")};
+        QJsonArray blocks = flag("c0");
+        blocks.append(call("c0", "def", items, {slot("n", n)}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "if", items));
+        blocks.append(block("if", "control_if", QString(), false,
+                            {{"CONDITION", input("gt")}, {"SUBSTACK", input("dx")}}));
+        blocks.append(binary("gt", "operator_gt", "OPERAND", "", "0", "rn1"));
+        blocks.append(reporter("rn1", "def", "n", "n"));
+        blocks.append(changeX("dx", "1", QString(), "again"));
+        blocks.append(call("again", "def", items, {slot("n", "", "minus")}));
+        blocks.append(binary("minus", "operator_subtract", "NUM", "", "1", "rn2"));
+        blocks.append(reporter("rn2", "def", "n", "n"));
+        return blocks;
+    }
+
+private slots:
+    void init()
+    {
+        install();
+        CBlockrunner::setTurnMs(60000);
+        f = std::make_unique<enginetest::PageFixture>();
+        m_shape = f->addShape(QPointF(100, 100));
+    }
+    void cleanup()
+    {
+        f.reset();
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        uninstall();
+    }
+
+    // The body's "change x by" reads the argument: the typed text, the plugged
+    // reporter's value, or nothing where the call names no definition.
+    void callWithArguments_data()
+    {
+        QTest::addColumn<QJsonArray>("callSlots");
+        QTest::addColumn<QString>("proccode");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("typed") << QJsonArray{slot("a", "5")} << "def" << 5.0;
+        QTest::newRow("plugged reporter") << QJsonArray{slot("a", "5", "sum")} << "def" << 7.0;
+        QTest::newRow("empty slot") << QJsonArray{slot("a", "")} << "def" << 0.0;
+        QTest::newRow("no slot") << QJsonArray{} << "def" << 0.0;
+        QTest::newRow("undefined block") << QJsonArray{slot("a", "5")} << "gone" << 0.0;
+    }
+    void callWithArguments()
+    {
+        QFETCH(QJsonArray, callSlots);
+        QFETCH(QString, proccode);
+        QFETCH(double, moved);
+        const QJsonArray items{label("jump"), argument("a", "height")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", proccode, items, callSlots, "after"));
+        blocks.append(binary("sum", "operator_add", "NUM", "3", "4"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "body", items));
+        blocks.append(changeX("body", "", "rep"));
+        blocks.append(reporter("rep", "def", "a", "height"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), moved);
+        QCOMPARE(probe::runs(), QStringList{"after"}); // the script goes on after the call
+    }
+
+    // An argument reporter run where no call is under way reads as none.
+    void reporterOutsideACall_data()
+    {
+        QTest::addColumn<bool>("boolean");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("text or number") << false << QVariant(QString());
+        QTest::newRow("boolean") << true << QVariant(false);
+    }
+    void reporterOutsideACall()
+    {
+        QFETCH(bool, boolean);
+        QFETCH(QVariant, expected);
+        const QJsonArray items{label("jump"), argument("a", "height", boolean)};
+        CBlockrunner *engine = load({definition("def", QString(), items)});
+        QJsonObject clicked = reporter("rep", "def", "a", "height", boolean);
+        clicked.insert("topLevel", true);
+        bool hasValue = false;
+        QVariant value;
+        engine->setRunningBlock(QString::fromUtf8(QJsonDocument(clicked).toJson()), hasValue, value);
+        QVERIFY(hasValue);
+        QCOMPARE(value, expected);
+    }
+
+    // A call inside a body evaluates its slot in the outer call's frame; once
+    // it is over, the outer body reads its own argument again.
+    void nestedCalls()
+    {
+        const QJsonArray outer{label("outer"), argument("a", "a")};
+        const QJsonArray inner{label("inner"), argument("b", "b")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", "o", outer, {slot("a", "3")}));
+        blocks.append(definition("o", "ci", outer));
+        blocks.append(call("ci", "i", inner, {slot("b", "", "twice")}, "ox"));
+        blocks.append(binary("twice", "operator_multiply", "NUM", "", "10", "ra1"));
+        blocks.append(reporter("ra1", "o", "a", "a"));
+        blocks.append(changeX("ox", "", "ra2"));
+        blocks.append(reporter("ra2", "o", "a", "a"));
+        blocks.append(definition("i", "ix", inner));
+        blocks.append(changeX("ix", "", "rb"));
+        blocks.append(reporter("rb", "i", "b", "b"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), 33.0);
+    }
+
+    // A block calling itself runs each level in a body of its own, down to
+    // where its condition stops it, and the script goes on after the call.
+    void recursion_data()
+    {
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("five levels") << "5" << 5.0;
+        QTest::newRow("none") << "0" << 0.0;
+        // The last level is the one whose n is 0.
+        QTest::newRow("up to the limit") << QString::number(CBlockrunner::kMaxCallDepth - 1)
+                                         << double(CBlockrunner::kMaxCallDepth - 1);
+    }
+    void recursion()
+    {
+        QFETCH(QString, n);
+        QFETCH(double, moved);
+        CBlockrunner *engine = load(countDown(n));
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), moved);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+        // Run again: the calls of the first run are all over.
+        probe::log().clear();
+        engine->startTrigger();
+        runOut(engine);
+        QCOMPARE(movedX(start), 2 * moved);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+    }
+
+    // Recursion past the bound ends the script with a log line instead of
+    // growing without end; the block after the call never runs.
+    void recursionPastTheLimitEndsTheScript()
+    {
+        CBlockrunner *engine = load(countDown("1000"));
+        const QPointF start = m_shape->getPos();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("script hat stopped: custom blocks call"));
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), double(CBlockrunner::kMaxCallDepth));
+        QVERIFY(probe::runs().isEmpty());
+        QCOMPARE(engine->callDepth("hat"), 0);
+    }
+
+    // Two scripts in the same body at once, each with its own argument.
+    void twoScriptsInOneBody()
+    {
+        const QJsonArray items{label("step"), argument("a", "a")};
+        QJsonArray blocks = flag("c1", "hat1");
+        blocks.append(flag("c2", "hat2").at(0));
+        blocks.append(call("c1", "def", items, {slot("a", "1")}));
+        blocks.append(call("c2", "def", items, {slot("a", "10")}));
+        blocks.append(definition("def", "x1", items));
+        blocks.append(changeX("x1", "", "r1", "y"));
+        blocks.append(block("y", "probe_yield", "x2"));
+        blocks.append(changeX("x2", "", "r2"));
+        blocks.append(reporter("r1", "def", "a", "a"));
+        blocks.append(reporter("r2", "def", "a", "a"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(movedX(start), 11.0); // both reached the yield
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), 22.0);
+    }
+
+    // Without screen refresh a loop in the body runs all its passes in one
+    // tick; with it, each pass ends the tick.
+    void noRefreshLoop_data()
+    {
+        QTest::addColumn<bool>("noRefresh");
+        QTest::addColumn<QStringList>("firstTick");
+        QTest::newRow("refresh") << false << QStringList{"d"};
+        QTest::newRow("no refresh") << true << QStringList{"d", "d", "d", "d", "after"};
+    }
+    void noRefreshLoop()
+    {
+        QFETCH(bool, noRefresh);
+        QFETCH(QStringList, firstTick);
+        const QJsonArray items{label("loop")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", "def", items, {}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "rep", items, noRefresh));
+        blocks.append(block("rep", "control_repeat", QString(), false,
+                            {{"TIMES", input(QString(), "4")}, {"SUBSTACK", input("d")}}));
+        blocks.append(block("d", "probe_done"));
+        CBlockrunner *engine = load(blocks);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(probe::runs(), firstTick);
+        runOut(engine);
+        QCOMPARE(probe::runs(), (QStringList{"d", "d", "d", "d", "after"}));
+    }
+
+    // An endless loop without screen refresh still gives the thread back once
+    // the turn's time is spent, and goes on in the next tick.
+    void noRefreshEndlessLoopYields()
+    {
+        CBlockrunner::setTurnMs(1);
+        const QJsonArray items{label("spin")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", "def", items, {}));
+        blocks.append(definition("def", "f", items, true));
+        blocks.append(block("f", "control_forever", QString(), false, {{"SUBSTACK", input("d")}}));
+        blocks.append(block("d", "probe_done"));
+        CBlockrunner *engine = load(blocks);
+        engine->startTrigger();
+        engine->process();
+        const int first = probe::runs().size();
+        QVERIFY(first > 0);
+        QVERIFY(engine->hasScriptUnderWay());
+        engine->process();
+        QVERIFY(probe::runs().size() > first);
+        engine->onStopScriptForVP();
+        QVERIFY(!engine->hasScriptUnderWay());
+    }
+
+    // Stopped inside a call, the script starts afresh: the call's frame went
+    // with the stop.
+    void stopInsideACall()
+    {
+        const QJsonArray items{label("wait"), argument("a", "a")};
+        QJsonArray blocks = flag("call");
+        blocks.append(call("call", "def", items, {slot("a", "2")}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "w", items));
+        blocks.append(block("w", "probe_yield", "x"));
+        blocks.append(changeX("x", "", "r"));
+        blocks.append(reporter("r", "def", "a", "a"));
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(engine->callDepth("hat"), 1);
+        engine->onStopScriptForVP();
+        QCOMPARE(engine->callDepth("hat"), 0);
+        engine->startTrigger();
+        runOut(engine);
+        QCOMPARE(movedX(start), 2.0);
+        QCOMPARE(probe::runs(), (QStringList{"w", "w", "after"}));
+    }
+
+    // A script that leads to a block the program does not hold ends there.
+    void scriptEndingAtAMissingBlockFinishes()
+    {
+        QJsonArray blocks = flag("d");
+        blocks.append(block("d", "probe_done", "gone"));
+        CBlockrunner *engine = load(blocks);
+        engine->startTrigger();
+        engine->process();
+        QCOMPARE(probe::runs(), QStringList{"d"});
+        QVERIFY(!engine->hasScriptUnderWay());
+        QVERIFY(engine->tracks().at(0).finished);
+    }
+
+    // The Scratch blocks: the definition with its prototype shadow and one
+    // shadow reporter per argument, calls with their mutation and their slots
+    // keyed by argument id, reporters with their name.
+    void scratchBlocks()
+    {
+        const QJsonArray items{label("say it"), argument("a", "word"), label("or"),
+                               argument("b", "flag", true)};
+        QJsonArray blocks = flag("c1");
+        blocks.append(call("c1", "def", items, {slot("a", "5"), slot("b", "", "lt")}));
+        blocks.append(binary("lt", "operator_lt", "OPERAND", "1", "2"));
+        blocks.append(definition("def", "x", items, true));
+        blocks.append(changeX("x", "", "ra"));
+        blocks.append(reporter("ra", "def", "a", "word"));
+        CBlockrunner *engine = load(blocks);
+        const QJsonObject out = engine->generateScratchCode();
+
+        const QJsonObject def = out.value("def").toObject();
+        QCOMPARE(def.value("opcode").toString(), QString("procedures_definition"));
+        QVERIFY(def.value("topLevel").toBool());
+        const QString prototypeId = def.value("inputs").toObject().value("custom_block").toArray().at(1).toString();
+        const QJsonObject prototype = out.value(prototypeId).toObject();
+        QCOMPARE(prototype.value("opcode").toString(), QString("procedures_prototype"));
+        QVERIFY(prototype.value("shadow").toBool());
+        QCOMPARE(prototype.value("parent").toString(), QString("def"));
+        const QJsonObject mutation = prototype.value("mutation").toObject();
+        QCOMPARE(mutation.value("proccode").toString(), QString("say it %s or %b"));
+        QCOMPARE(mutation.value("argumentids").toString(), QString(R"(["a","b"])"));
+        QCOMPARE(mutation.value("argumentnames").toString(), QString(R"(["word","flag"])"));
+        QCOMPARE(mutation.value("argumentdefaults").toString(), QString(R"(["","false"])"));
+        QCOMPARE(mutation.value("warp").toString(), QString("true"));
+        const QJsonObject shadowB =
+            out.value(prototype.value("inputs").toObject().value("b").toArray().at(1).toString()).toObject();
+        QCOMPARE(shadowB.value("opcode").toString(), QString("argument_reporter_boolean"));
+        QVERIFY(shadowB.value("shadow").toBool());
+        QCOMPARE(shadowB.value("fields").toObject().value("VALUE").toArray().at(0).toString(), QString("flag"));
+
+        const QJsonObject c1 = out.value("c1").toObject();
+        QCOMPARE(c1.value("opcode").toString(), QString("procedures_call"));
+        const QJsonObject callMutation = c1.value("mutation").toObject();
+        QCOMPARE(callMutation.value("proccode").toString(), QString("say it %s or %b"));
+        QCOMPARE(callMutation.value("argumentids").toString(), QString(R"(["a","b"])"));
+        QCOMPARE(callMutation.value("warp").toString(), QString("true"));
+        const QJsonObject callInputs = c1.value("inputs").toObject();
+        QCOMPARE(callInputs.value("a").toArray(), (QJsonArray{1, QJsonArray{10, "5"}}));
+        QCOMPARE(callInputs.value("b").toArray(), (QJsonArray{2, "lt"}));
+        QVERIFY(out.contains("lt"));
+
+        const QJsonObject ra = out.value("ra").toObject();
+        QCOMPARE(ra.value("opcode").toString(), QString("argument_reporter_string_number"));
+        QCOMPARE(ra.value("fields").toObject().value("VALUE").toArray().at(0).toString(), QString("word"));
+        QCOMPARE(ra.value("parent").toString(), QString("x")); // the block whose slot holds it
+        QVERIFY(!ra.value("shadow").toBool());
+    }
+
+    // Definitions become functions with their arguments as parameters and
+    // calls become calls: the text parses as Python 3.
+    void pythonText()
+    {
+        const QString python = QStandardPaths::findExecutable("python3");
+        const QJsonArray items{label("say it"), argument("a", "if"), label("or"),
+                               argument("b", "if", true), argument("c", "2 x")};
+        QJsonArray blocks = countDown("3");
+        blocks.append(flag("c1", "hat2").at(0));
+        blocks.append(call("c1", "odd", items, {slot("a", "it's"), slot("b", "true"), slot("c", "4")}));
+        blocks.append(definition("odd", "ox", items, true));
+        blocks.append(changeX("ox", "", "ra", "oy"));
+        blocks.append(reporter("ra", "odd", "a", "if"));
+        blocks.append(changeX("oy", "", "rc"));
+        blocks.append(reporter("rc", "odd", "c", "2 x"));
+        blocks.append(definition("empty", QString(), {label("nothing")}));
+        CBlockrunner *engine = load(blocks);
+        const QString text = engine->getCode("python", QString());
+        QVERIFY2(text.contains("def count_down(n):"), qPrintable(text));
+        QVERIFY2(text.contains("count_down(3)"), qPrintable(text));
+        QVERIFY2(text.contains("count_down((n - 1))") || text.contains("count_down(n - 1)"),
+                 qPrintable(text));
+        QVERIFY2(text.contains("def say_it_or(_if, _if_2, _2_x):"), qPrintable(text));
+        QVERIFY2(text.contains("say_it_or('it\\'s', True, 4)"), qPrintable(text));
+        QVERIFY2(text.contains("def nothing():\r\n    pass"), qPrintable(text));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QProcess parse;
+        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
+        QVERIFY(parse.waitForStarted());
+        parse.write(text.toUtf8());
+        parse.closeWriteChannel();
+        QVERIFY(parse.waitForFinished(30000));
+        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+    }
+};
+
+VMC_TEST_CLASS(TestCustomBlocks)
+#include "tst_custom_blocks.moc"
