@@ -195,5 +195,34 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Shows `window` at 1600 x 1000 on its edit page with the right panel on the
+// program tab. Answers the code tab ("codeTabContent"), or null when it did
+// not come up; `complaints` gets what QML said on the way.
+inline QQuickItem *showProgramPanel(CKVMainWindow *window, QString *complaints = nullptr)
+{
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->setPageIndex(1);
+    QQuickWidget *view = window->mainView();
+    QQuickItem *tab = nullptr;
+    if (!view || !QTest::qWaitFor([&] { return (tab = findItem(view->rootObject(), QStringLiteral("programTab"))); }, 5000))
+        return nullptr;
+    QmlMessageCatcher catcher;
+    for (QQuickItem *up = tab; up; up = up->parentItem()) {
+        if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
+            QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
+            break;
+        }
+    }
+    QQuickItem *area = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] { return (area = findItem(view->rootObject(), QStringLiteral("codeTabContent"))); }, 5000);
+    if (complaints)
+        *complaints = catcher.messages().join(QLatin1Char('\n'));
+    return shown ? area : nullptr;
+}
+
 } // namespace mwtest
 

@@ -31,19 +31,6 @@ const QString kReporter = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000e1")
 const QString kHeight = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000b1");
 const QString kHigh = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000b2");
 
-QQuickItem *findInTree(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findInTree(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QPointF centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -101,28 +88,16 @@ private slots:
         m_instance = mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_window = new CKVMainWindow;
-        m_window->resize(1600, 1000);
         m_vp = m_instance->getVPController();
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(m_document);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->setPageIndex(1);
+        QVERIFY((m_area = mwtest::showProgramPanel(m_window)));
         m_view = m_window->mainView();
-        QVERIFY(m_view);
-        QTRY_VERIFY_WITH_TIMEOUT(findInTree(m_view->rootObject(), "programTab"), 5000);
-        for (QQuickItem *up = findInTree(m_view->rootObject(), "programTab"); up; up = up->parentItem()) {
-            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
-                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
-                break;
-            }
-        }
-        QTRY_VERIFY_WITH_TIMEOUT((m_area = findInTree(m_view->rootObject(), "codeTabContent")), 5000);
         m_vp->stopVPProgram(false);
         // The wide panel, so that the code area has room for two scripts.
         m_window->setExtendVPPanel(true);
         CKVAppSetting::GetInstance()->setRightPanelSize("max", "programObject");
-        QQuickItem *code = findInTree(m_area, "codeArea");
+        QQuickItem *code = mwtest::findItem(m_area, "codeArea");
         QTRY_VERIFY(code->width() > 200);
     }
     void init()
@@ -146,16 +121,16 @@ private slots:
     void dialogMakesTheDefinitionAndItsCall()
     {
         // Opened from the palette's button beside the variable and list buttons.
-        QQuickItem *button = findInTree(findInTree(m_area, "palette"), "newCustomBlock");
+        QQuickItem *button = mwtest::findItem(mwtest::findItem(m_area, "palette"), "newCustomBlock");
         QVERIFY(button && button->isVisible());
         QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
         QQuickWidget *view = nullptr;
         QTRY_VERIFY((view = m_window->dialogView(kDialog)));
         QQuickItem *root = view->rootObject();
         QQuickItem *first = nullptr;
-        QTRY_VERIFY((first = findInTree(root, "itemName0")) && first->hasActiveFocus());
+        QTRY_VERIFY((first = mwtest::findItem(root, "itemName0")) && first->hasActiveFocus());
         mwtest::pressKey(view, Qt::Key_Return);
-        QTRY_VERIFY(findInTree(root, "problem")->isVisible());
+        QTRY_VERIFY(mwtest::findItem(root, "problem")->isVisible());
         QVERIFY(m_window->dialogView(kDialog));
 
         // Typed: the characters that mark slots in a block's label are refused.
@@ -163,13 +138,13 @@ private slots:
         QTRY_COMPARE(first->property("text").toString(), QStringLiteral("jump"));
         const QList<QPair<const char *, QString>> inputs{{"addValueInput", "height"}, {"addBoolInput", "high"}};
         for (int i = 0; i < inputs.size(); ++i) {
-            QVERIFY(QMetaObject::invokeMethod(findInTree(root, inputs[i].first), "clicked"));
+            QVERIFY(QMetaObject::invokeMethod(mwtest::findItem(root, inputs[i].first), "clicked"));
             QQuickItem *field = nullptr;
-            QTRY_VERIFY((field = findInTree(root, QStringLiteral("itemName%1").arg(i + 1))) && field->hasActiveFocus());
+            QTRY_VERIFY((field = mwtest::findItem(root, QStringLiteral("itemName%1").arg(i + 1))) && field->hasActiveFocus());
             field->setProperty("text", inputs[i].second);
         }
-        QCOMPARE(findInTree(root, "preview")->property("text").toString(), QStringLiteral("jump (height) <high>"));
-        findInTree(root, "noRefresh")->setProperty("checked", true);
+        QCOMPARE(mwtest::findItem(root, "preview")->property("text").toString(), QStringLiteral("jump (height) <high>"));
+        mwtest::findItem(root, "noRefresh")->setProperty("checked", true);
         QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
         QCOMPARE(m_window->waitDialogResult(kDialog), QStringLiteral("confirm"));
 
@@ -189,16 +164,16 @@ private slots:
         QVERIFY(qAbs(made.value("y").toString().toDouble() - 20 * setting->getObjectHeightRatio()) < 0.001);
 
         const QString id = made.value("id").toString();
-        QTRY_VERIFY(findInTree(findInTree(m_area, "palette"), "palette_call_" + id));
+        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + id));
         // The rounded hat of a definition: its top edge is at the top all along.
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = findInTree(findInTree(m_area, "canvas"), "block_" + id)));
-        QQuickItem *outline = findInTree(item, "outline");
+        QTRY_VERIFY((item = mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + id)));
+        QQuickItem *outline = mwtest::findItem(item, "outline");
         bool inside = false;
         QMetaObject::invokeMethod(outline, "contains", Q_RETURN_ARG(bool, inside),
                                   Q_ARG(QPointF, QPointF(outline->width() / 2, 4 * setting->getObjectHeightRatio())));
         QVERIFY(inside);
-        QVERIFY(findInTree(m_area, QStringLiteral("argument_%1_1").arg(id)));
+        QVERIFY(mwtest::findItem(m_area, QStringLiteral("argument_%1_1").arg(id)));
     }
 
     // A call dragged from the palette goes under a green-flag hat; its slot
@@ -207,16 +182,16 @@ private slots:
     {
         setProgram({definition(10, 10), block(kHat, "event_whenflagclicked", 1, 10, 200)});
         // Stored with its drawn size, which the drop check reads.
-        QTRY_VERIFY(findInTree(findInTree(m_area, "canvas"), "block_" + kHat));
+        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kHat));
         QMetaObject::invokeMethod(m_area, "store", Q_ARG(QVariant, QVariantList{kHat}), Q_ARG(QVariant, QVariantList{}));
         QVERIFY(!stored("event_whenflagclicked").value("w").toString().isEmpty());
         QQuickItem *source = nullptr;
         QQuickItem *hat = nullptr;
-        QQuickItem *palette = findInTree(m_area, "palette");
+        QQuickItem *palette = mwtest::findItem(m_area, "palette");
         QTRY_VERIFY(palette->property("count").toInt() > 0);
         QMetaObject::invokeMethod(palette, "positionViewAtEnd");
-        QTRY_VERIFY((source = findInTree(findInTree(m_area, "palette"), "palette_call_" + kDefinition))
-                    && (hat = findInTree(findInTree(m_area, "canvas"), "block_" + kHat)));
+        QTRY_VERIFY((source = mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + kDefinition))
+                    && (hat = mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kHat)));
         const QPointF grip = source->mapToScene(QPointF(10, 10));
         drag(grip, hat->mapToScene(QPointF(10 + 6, hat->height() + 6)));
 
@@ -251,8 +226,8 @@ private slots:
             QQuickItem *chip = nullptr;
             QQuickItem *slot = nullptr;
             if (!QTest::qWaitFor([&] {
-                    chip = findInTree(m_area, QStringLiteral("argument_%1_0").arg(kDefinition));
-                    slot = findInTree(findInTree(findInTree(m_area, "canvas"), "block_" + waitId), "slot_DURATION");
+                    chip = mwtest::findItem(m_area, QStringLiteral("argument_%1_0").arg(kDefinition));
+                    slot = mwtest::findItem(mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + waitId), "slot_DURATION");
                     return chip && slot && chip->width() > 0;
                 }))
                 return false;
@@ -297,7 +272,7 @@ private slots:
         m_document->setCurrentPageIndex(1);
         m_vp->switchPage();
         QTRY_VERIFY(!offered());
-        QVERIFY(!findInTree(findInTree(m_area, "canvas"), "block_" + kDefinition));
+        QVERIFY(!mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kDefinition));
         m_document->setCurrentPageIndex(0);
         m_vp->switchPage();
         QTRY_VERIFY(offered());
@@ -326,16 +301,16 @@ private slots:
         call.insert("inputs", QJsonObject{{"arguments", QJsonArray{}}});
         chain(hat, call);
         setProgram({d, inner, reporter, hat, call});
-        QQuickItem *canvas = findInTree(m_area, "canvas");
-        QTRY_VERIFY(findInTree(canvas, "block_" + kCall) && findInTree(canvas, "block_" + kReporter));
+        QQuickItem *canvas = mwtest::findItem(m_area, "canvas");
+        QTRY_VERIFY(mwtest::findItem(canvas, "block_" + kCall) && mwtest::findItem(canvas, "block_" + kReporter));
 
         QMetaObject::invokeMethod(m_area, "select", Q_ARG(QVariant, kDefinition));
         emit m_vp->notifySelectedBlock();
-        QTRY_VERIFY(!findInTree(canvas, "block_" + kDefinition));
-        QTRY_VERIFY(!findInTree(canvas, "block_" + kCall));
-        QVERIFY2(!findInTree(canvas, "block_" + kReporter), qPrintable(vpjson::programOf(m_page)));
-        QVERIFY(!findInTree(m_area, QStringLiteral("argument_%1_0").arg(kDefinition)));
-        QVERIFY(!findInTree(findInTree(m_area, "palette"), "palette_call_" + kDefinition));
+        QTRY_VERIFY(!mwtest::findItem(canvas, "block_" + kDefinition));
+        QTRY_VERIFY(!mwtest::findItem(canvas, "block_" + kCall));
+        QVERIFY2(!mwtest::findItem(canvas, "block_" + kReporter), qPrintable(vpjson::programOf(m_page)));
+        QVERIFY(!mwtest::findItem(m_area, QStringLiteral("argument_%1_0").arg(kDefinition)));
+        QVERIFY(!mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + kDefinition));
         const QString program = vpjson::programOf(m_page);
         QVERIFY(!program.contains(kCall));
         QVERIFY(!program.contains(kReporter));

@@ -33,20 +33,6 @@ QQuickItem *chooserFindItem(QQuickWidget *view, const char *name)
     return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
 }
 
-// Through the item tree: views and popups parent their items as items only.
-QQuickItem *chooserFindInTree(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = chooserFindInTree(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QPoint chooserCentreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -55,7 +41,6 @@ QPoint chooserCentreOf(QQuickItem *item)
 } // namespace panelparts
 
 using panelparts::chooserFindItem;
-using panelparts::chooserFindInTree;
 using panelparts::chooserCentreOf;
 
 // Parts of the block panel: the menu fields of the code area's blocks, the
@@ -72,25 +57,13 @@ private slots:
         m_framework = mwtest::startProgram();
         m_framework->setObjectCallback(&m_factory);
         m_window = new CKVMainWindow;
-        m_window->resize(1600, 1000);
         m_vp = m_instance->getVPController();
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(m_document);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->setPageIndex(1);
+        QString complaints;
+        QVERIFY((m_area = mwtest::showProgramPanel(m_window, &complaints)));
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
         m_view = m_window->mainView();
-        QVERIFY(m_view);
-        QTRY_VERIFY_WITH_TIMEOUT(chooserFindItem(m_view, "programTab"), 5000);
-        mwtest::QmlMessageCatcher catcher;
-        for (QQuickItem *up = chooserFindItem(m_view, "programTab"); up; up = up->parentItem()) {
-            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
-                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
-                break;
-            }
-        }
-        QTRY_VERIFY_WITH_TIMEOUT((m_area = chooserFindItem(m_view, "codeTabContent")), 5000);
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
         m_vp->stopVPProgram(false);
     }
     void cleanupTestCase()
@@ -155,25 +128,25 @@ private slots:
         QQuickItem *opener = nullptr;
         // The field's click area, found again after each relayout.
         auto findOpener = [&] {
-            QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
-            QQuickItem *slot = block ? chooserFindInTree(block, QStringLiteral("slot_TO")) : nullptr;
-            opener = slot ? chooserFindInTree(slot, QStringLiteral("fieldOpener")) : nullptr;
+            QQuickItem *block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *slot = block ? mwtest::findItem(block, QStringLiteral("slot_TO")) : nullptr;
+            opener = slot ? mwtest::findItem(slot, QStringLiteral("fieldOpener")) : nullptr;
             return opener && opener->isVisible() && opener->width() > 0;
         };
         QTRY_VERIFY(findOpener());
         QTRY_VERIFY(m_view->rect().contains(chooserCentreOf(opener)));
         QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = chooserFindInTree(m_view->quickWindow()->contentItem(), "choice_" + catGuid)) && row->isVisible());
-        QVERIFY(chooserFindInTree(m_view->quickWindow()->contentItem(), QStringLiteral("choice__mouse_")));
+        QTRY_VERIFY((row = mwtest::findItem(m_view->quickWindow()->contentItem(), "choice_" + catGuid)) && row->isVisible());
+        QVERIFY(mwtest::findItem(m_view->quickWindow()->contentItem(), QStringLiteral("choice__mouse_")));
         m_view->grabFramebuffer(); // the offscreen view lays the list out when it renders
         QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(row));
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"TO\":{\"value\":\"%1\"}}").arg(catGuid)));
         QTRY_VERIFY(!chooserOpen());
         // The block shows the name, not the GUID.
-        QQuickItem *block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id);
+        QQuickItem *block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id);
         QVERIFY(block);
-        QTRY_COMPARE(chooserFindInTree(block, QStringLiteral("label"))->property("text").toString(), QStringLiteral("go to Cat"));
+        QTRY_COMPARE(mwtest::findItem(block, QStringLiteral("label"))->property("text").toString(), QStringLiteral("go to Cat"));
 
         // An open list closes when the panel hides its pop-ups, and when the
         // whole program starts; a running program leaves the fields shut.
@@ -203,7 +176,7 @@ private slots:
                                                 "\"MESSAGE\":{\"value\":\"Hi\",\"extern\":\"\"}}}]}")
                                      .arg(dialogId));
         m_vp->objectSelectChanged();
-        QTRY_VERIFY(chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + dialogId));
+        QTRY_VERIFY(mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + dialogId));
         QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
                                   Q_ARG(QVariant, dialogId), Q_ARG(QVariant, "WHO"), Q_ARG(QVariant, QPointF(10, 10)));
         QVERIFY(opened.toBool());
@@ -229,7 +202,7 @@ private slots:
                                                 "\"fields\":{\"COSTUME\":{\"value\":\"\"}}}]}")
                                      .arg(costumeId));
         m_vp->objectSelectChanged();
-        QTRY_VERIFY(chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + costumeId));
+        QTRY_VERIFY(mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + costumeId));
         QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
                                   Q_ARG(QVariant, costumeId), Q_ARG(QVariant, "COSTUME"), Q_ARG(QVariant, QPointF(10, 10)));
         QCOMPARE(opened.toBool(), false);
@@ -304,7 +277,7 @@ private slots:
                                      .arg(id));
         m_vp->objectSelectChanged();
         QQuickItem *block = nullptr;
-        QTRY_VERIFY((block = chooserFindInTree(chooserFindItem(m_view, "canvas"), "block_" + id)));
+        QTRY_VERIFY((block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id)));
         const QPoint from = block->mapToScene(QPointF(6, block->height() / 2)).toPoint();
         QTest::mousePress(m_view, Qt::LeftButton, {}, from);
         // Moves with the button held (QTest's moves carry no buttons).
@@ -317,7 +290,7 @@ private slots:
         QTRY_VERIFY(!m_area->property("dragId").toString().isEmpty());
         const QVariantList parts = block->property("geometry").toMap().value("parts").toList();
         QCOMPARE(parts.size(), 3); // "move", the STEPS slot, "steps"
-        QVERIFY(chooserFindInTree(block, QStringLiteral("slot_STEPS"))->isVisible());
+        QVERIFY(mwtest::findItem(block, QStringLiteral("slot_STEPS"))->isVisible());
         QTest::mouseRelease(m_view, Qt::LeftButton, {}, from + QPoint(40, 40));
         QTRY_VERIFY(m_area->property("dragId").toString().isEmpty());
         vpjson::setProgram(page, QString());

@@ -27,19 +27,6 @@ QQuickItem *findItem(QQuickWidget *view, const char *name)
 }
 
 // Through the item tree: views parent their delegates as items only.
-QQuickItem *findInTree(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findInTree(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -66,26 +53,14 @@ private slots:
         m_instance = mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_window = new CKVMainWindow;
-        m_window->resize(1600, 1000);
         m_vp = m_instance->getVPController();
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(m_document);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        m_window->setPageIndex(1);
-        m_view = m_window->mainView();
-        QVERIFY(m_view);
-        QTRY_VERIFY_WITH_TIMEOUT(findItem(m_view, "programTab"), 5000);
         // The right panel shows the program tab, without a warning.
-        mwtest::QmlMessageCatcher catcher;
-        for (QQuickItem *up = findItem(m_view, "programTab"); up; up = up->parentItem()) {
-            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
-                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
-                break;
-            }
-        }
-        QTRY_VERIFY_WITH_TIMEOUT((m_area = findItem(m_view, "codeTabContent")), 5000);
-        QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join(QLatin1Char('\n'))));
+        QString complaints;
+        QVERIFY((m_area = mwtest::showProgramPanel(m_window, &complaints)));
+        QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
+        m_view = m_window->mainView();
         m_vp->stopVPProgram(false);
     }
     void cleanupTestCase()
@@ -227,10 +202,10 @@ private slots:
                                                 "\"y\":\"20\",\"fields\":{\"BROADCAST_OPTION\":{\"value\":\"\"}}}]}"));
         m_vp->objectSelectChanged();
         QQuickItem *menu = nullptr;
-        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu")));
+        QTRY_VERIFY((menu = mwtest::findItem(findItem(m_view, "canvas"), "messageMenu")));
         QCOMPARE(menu->property("model").toStringList().mid(1), QStringList{first});
         QVERIFY(m_vp->addMsg(QStringLiteral("go"), QStringLiteral("b1")));
-        QTRY_VERIFY((menu = findInTree(findItem(m_view, "canvas"), "messageMenu"))
+        QTRY_VERIFY((menu = mwtest::findItem(findItem(m_view, "canvas"), "messageMenu"))
                     && menu->property("model").toStringList().size() == 4);
         QCOMPARE(menu->property("currentText").toString(), QStringLiteral("go"));
         // Choosing the default message stores it on the block.
@@ -281,11 +256,11 @@ private slots:
         };
         auto choose = [&](const char *entry) {
             QQuickItem *block = nullptr;
-            if (!QTest::qWaitFor([&] { return (block = findInTree(findItem(m_view, "canvas"), "block_" + id)); }))
+            if (!QTest::qWaitFor([&] { return (block = mwtest::findItem(findItem(m_view, "canvas"), "block_" + id)); }))
                 return false;
             QTest::mouseClick(m_view, Qt::RightButton, {}, block->mapToScene(QPointF(8, 8)).toPoint());
             QQuickItem *row = nullptr;
-            if (!QTest::qWaitFor([&] { return (row = findInTree(m_view->quickWindow()->contentItem(), QLatin1String(entry))) && row->isVisible(); }))
+            if (!QTest::qWaitFor([&] { return (row = mwtest::findItem(m_view->quickWindow()->contentItem(), QLatin1String(entry))) && row->isVisible(); }))
                 return false;
             if (!row->isEnabled())
                 return false;
@@ -308,7 +283,7 @@ private slots:
         QVERIFY(choose("menuAddNote"));
         QTRY_VERIFY(record("motion_movesteps").value("hasNote").toBool());
         QCOMPARE(record("motion_movesteps").value("note_x").toDouble(), 150.0);
-        QVERIFY(findInTree(findItem(m_view, "canvas"), "note_" + id));
+        QVERIFY(mwtest::findItem(findItem(m_view, "canvas"), "note_" + id));
         QVERIFY(!choose("menuAddNote")); // one note a block
         QTest::keyClick(m_view, Qt::Key_Escape);
 
@@ -339,16 +314,16 @@ private slots:
     void categoryButtonScrollsThePalette()
     {
         QQuickItem *button = nullptr;
-        QTRY_VERIFY((button = findInTree(m_area, QStringLiteral("category_control"))) && button->isVisible());
+        QTRY_VERIFY((button = mwtest::findItem(m_area, QStringLiteral("category_control"))) && button->isVisible());
         m_view->grabFramebuffer();
         QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
         QQuickItem *palette = findItem(m_view, "palette");
         QQuickItem *wait = nullptr;
-        QTRY_VERIFY((wait = findInTree(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
+        QTRY_VERIFY((wait = mwtest::findItem(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
         const qreal top = palette->mapFromItem(wait, QPointF(0, 0)).y();
         QVERIFY2(top >= -1 && top < palette->height() / 4, qPrintable(QString::number(top)));
         QTRY_VERIFY(button->property("color").value<QColor>().alpha() > 0);
-        QQuickItem *motion = findInTree(m_area, QStringLiteral("category_motion"));
+        QQuickItem *motion = mwtest::findItem(m_area, QStringLiteral("category_motion"));
         QVERIFY(motion && motion->property("color").value<QColor>().alpha() == 0);
     }
 
@@ -418,9 +393,9 @@ private slots:
         m_vp->objectSelectChanged();
         QQuickItem *menu = nullptr;
         QTRY_VERIFY([&] {
-            QQuickItem *block = findInTree(findItem(m_view, "canvas"), "block_" + id);
-            QQuickItem *slot = block ? findInTree(block, QStringLiteral("slot_VARIABLE")) : nullptr;
-            menu = slot ? findInTree(slot, QStringLiteral("fieldMenu")) : nullptr;
+            QQuickItem *block = mwtest::findItem(findItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *slot = block ? mwtest::findItem(block, QStringLiteral("slot_VARIABLE")) : nullptr;
+            menu = slot ? mwtest::findItem(slot, QStringLiteral("fieldMenu")) : nullptr;
             return menu && menu->isVisible();
         }());
         QCOMPARE(menu->property("currentText").toString(), QStringLiteral("lives"));
