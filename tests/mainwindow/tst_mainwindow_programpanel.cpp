@@ -26,7 +26,6 @@ QQuickItem *findItem(QQuickWidget *view, const char *name)
     return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
 }
 
-// Through the item tree: views parent their delegates as items only.
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
