@@ -230,6 +230,9 @@ CVPFullScreenGraphicsView::CVPFullScreenGraphicsView(QWidget *parent, CKVVPContr
     setStyleSheet(QStringLiteral("QGraphicsView {background-color: #000000; border-width:0px;}"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page runs here: the framework draws no selection frames or handles
+    // in this view (the editor's view keeps them).
+    setProperty("hidesEditingAids", true);
     if (CKVAppSetting *settings = CKVAppSetting::GetInstance()) {
         m_themeColours = settings->getThemeColor();
         m_skinFolder = skinFolder(settings->getFullSkinPath());

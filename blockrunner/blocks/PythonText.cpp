@@ -28,6 +28,14 @@ PythonText::Slot PythonText::number(double value)
     return slot;
 }
 
+PythonText::Slot PythonText::text(const QString &text)
+{
+    Slot slot;
+    slot.kind = Slot::Text;
+    slot.text = text;
+    return slot;
+}
+
 QString PythonText::escape(const QString &text)
 {
     QString out;
@@ -67,6 +75,11 @@ QString PythonText::fill(const QString &pattern, const QVector<Slot> &args)
                 case Slot::Code: out += slot.text; break;
                 case Slot::Quoted: out += escape(slot.text); break;
                 case Slot::Number: out += formatNumber(slot.number); break;
+                case Slot::Text:
+                    out += QLatin1Char('\'');
+                    out += escape(slot.text);
+                    out += QLatin1Char('\'');
+                    break;
                 }
                 ++i;
                 continue;

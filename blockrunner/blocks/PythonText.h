@@ -11,7 +11,7 @@ namespace PythonText {
 
 struct Slot
 {
-    enum Kind { Code, Quoted, Number };
+    enum Kind { Code, Quoted, Number, Text };
     Kind kind = Code;
     QString text;
     double number = 0;
@@ -23,6 +23,8 @@ Slot code(const QString &text);
 Slot quoted(const QString &text);
 // A number as the block read it (whole numbers without a decimal point).
 Slot number(double value);
+// A text value written as a string literal: the quotes come with it.
+Slot text(const QString &text);
 
 QString fill(const QString &pattern, const QVector<Slot> &args);
 QString escape(const QString &text);

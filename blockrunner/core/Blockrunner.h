@@ -54,6 +54,10 @@ struct CRunningTrack
     QString foundGuid;
     CVPBaseBlock *foundBlock = nullptr;
     quint64 foundTable = 0;
+    // While "stop this script" leaves a custom block's body: the number of
+    // the call frame it returns from (0: none). The track stands as finished
+    // until that call takes the return.
+    quint64 returnFrame = 0;
 };
 
 // The block engine of one programmed page or page object. The framework creates
@@ -379,6 +383,15 @@ public:
     bool callArgument(const QString &trackGuid, const QString &argumentId, QVariant &value) const;
     // Ends the track now (as "stop this script"), logging why.
     void finishTrack(const QString &trackGuid, const QString &why);
+    // "stop this script" run inside a custom block's body: the track's
+    // innermost call returns, the script goes on after it. The blocks between
+    // see the track as finished and give up their runs; the call of that frame
+    // then takes the return (takeReturn). false when the track is in no call.
+    bool returnFromCall(const QString &trackGuid);
+    // Whether the track is returning from the call of `frame`; if so it runs
+    // on, and the blocks of that call's body are reset (loops the stop left
+    // under way start afresh on the next call).
+    bool takeReturn(const QString &trackGuid, quint64 frame);
     // Whether the present turn has spent its runs (runNested then refuses).
     bool runBudgetSpent() const { return m_nRunBudget <= 0; }
     // Calls nested deeper than this on one track end it.

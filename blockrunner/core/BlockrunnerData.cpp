@@ -348,12 +348,16 @@ void CBlockrunner::runDataCommand(const QString &name, const QVariantMap &comman
             return;
         }
         const bool onlyThis = option == QLatin1String("this");
+        // Inside a custom block's body it ends the call, not the script.
+        if (onlyThis && !m_callFrames.isEmpty() && returnFromCall(hat))
+            return;
         for (const TrackPtr &track : qAsConst(m_listTracks)) {
             if ((track->hatGuid == hat) != onlyThis)
                 continue;
             if (CVPBaseBlock *block = getBlock(track->currentGuid))
                 block->stop();
             track->finished = true;
+            track->returnFrame = 0;
             if (onlyThis)
                 break;
         }

@@ -163,9 +163,63 @@ void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
         if (track->hatGuid != trackGuid)
             continue;
         track->finished = true;
+        track->returnFrame = 0;
         break;
     }
     dropCallFrames(trackGuid);
+}
+
+bool CBlockrunner::returnFromCall(const QString &trackGuid)
+{
+    const auto found = m_callFrames.constFind(trackGuid);
+    if (found == m_callFrames.constEnd() || found.value().isEmpty())
+        return false;
+    CRunningTrack *track = findTrack(trackGuid);
+    if (!track)
+        return false;
+    track->finished = true;
+    track->returnFrame = found.value().constLast().number;
+    return true;
+}
+
+bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
+{
+    CRunningTrack *track = findTrack(trackGuid);
+    if (!track || frame == 0 || track->returnFrame != frame)
+        return false;
+    track->finished = false;
+    track->returnFrame = 0;
+    // The body of the call: the definition's own blocks or those of its copy.
+    QString first;
+    for (const CallFrame &standing : m_callFrames.value(trackGuid)) {
+        if (standing.number != frame)
+            continue;
+        if (CVPBaseBlock *definition = getBlock(standing.definition)) {
+            first = definition->nextGuid();
+            if (standing.copy > 0 && !first.isEmpty())
+                first = bodyCopyGuid(first, standing.copy);
+        }
+        break;
+    }
+    // Every block below the body's first one, each once: its next block and
+    // the blocks in its slots and mouths.
+    QSet<CVPBaseBlock *> seen;
+    QStringList queue{first};
+    while (!queue.isEmpty()) {
+        CVPBaseBlock *block = getBlock(queue.takeLast());
+        if (!block || seen.contains(block))
+            continue;
+        seen.insert(block);
+        block->reset();
+        queue.append(block->nextGuid());
+        const QVariantMap inputs = block->inputs();
+        for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
+            const QString below = it.value().toMap().value(QStringLiteral("extern")).toString();
+            if (!below.isEmpty())
+                queue.append(below);
+        }
+    }
+    return true;
 }
 
 bool CBlockrunner::copyBody(const QString &definition, int copy)

@@ -200,6 +200,7 @@ CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
 void CBlockrunner::armTrack(CRunningTrack &track)
 {
     track.finished = false;
+    track.returnFrame = 0;
     track.manualRun = false;
     track.temporary = false;
     track.currentGuid = track.hatGuid;

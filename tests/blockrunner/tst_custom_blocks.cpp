@@ -367,6 +367,59 @@ private slots:
         QCOMPARE(probe::runs(), (QStringList{"w", "w", "after"}));
     }
 
+    // "stop this script" in a body returns from the call: the script goes on
+    // after it, and a loop the stop left under way starts afresh on the next
+    // call.
+    void stopThisScriptReturnsFromTheCall_data()
+    {
+        QTest::addColumn<int>("body");
+        QTest::addColumn<double>("moved");
+        QTest::newRow("in the body") << 0 << 20.0;
+        QTest::newRow("inside a loop of the body") << 1 << 20.0;
+        QTest::newRow("in a call inside the body") << 2 << 22.0;
+    }
+    void stopThisScriptReturnsFromTheCall()
+    {
+        QFETCH(int, body);
+        QFETCH(double, moved);
+        const QJsonArray items{label("hop")};
+        const QJsonArray innerItems{label("inner")};
+        QJsonArray blocks = flag("c1");
+        blocks.append(call("c1", "def", items, {}, "c2"));
+        blocks.append(call("c2", "def", items, {}, "after"));
+        blocks.append(block("after", "probe_done"));
+        const QJsonObject stop = block("s", "control_stop", QString(), false, {},
+                                       {{"STOP_OPTION", field("this")}});
+        if (body == 0) {
+            blocks.append(definition("def", "dx", items));
+            blocks.append(changeX("dx", "10", QString(), "s"));
+            blocks.append(stop);
+            blocks.append(changeX("never", "100"));
+        } else if (body == 1) {
+            blocks.append(definition("def", "rep", items));
+            blocks.append(block("rep", "control_repeat", "never", false,
+                                {{"TIMES", input(QString(), "3")}, {"SUBSTACK", input("dx")}}));
+            blocks.append(changeX("dx", "10", QString(), "s"));
+            blocks.append(stop);
+            blocks.append(changeX("never", "100"));
+        } else {
+            blocks.append(definition("def", "in", items));
+            blocks.append(call("in", "inner", innerItems, {}, "dx1"));
+            blocks.append(changeX("dx1", "1"));
+            blocks.append(definition("inner", "dx", innerItems));
+            blocks.append(changeX("dx", "10", QString(), "s"));
+            blocks.append(stop);
+        }
+        CBlockrunner *engine = load(blocks);
+        const QPointF start = m_shape->getPos();
+        engine->startTrigger();
+        runOut(engine);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(movedX(start), moved);
+        QCOMPARE(probe::runs(), QStringList{"after"});
+        QCOMPARE(engine->callDepth("hat"), 0);
+    }
+
     // A script that leads to a block the program does not hold ends there.
     void scriptEndingAtAMissingBlockFinishes()
     {

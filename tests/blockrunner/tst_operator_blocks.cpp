@@ -329,6 +329,65 @@ private slots:
         QCOMPARE(compact(librarytest::scratch(engine, idsOf(program))), compact(json(scratch)));
     }
 
+    // A reporter plugged into an operator is written as its own expression,
+    // never as a string holding that expression's text; Python reads the line
+    // and finds the reporter's call in it.
+    void pluggedReporterIsItsExpression_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("python");
+        auto first = [](const QString &opcode, const QString &name, const QString &other,
+                        const QString &otherValue) {
+            return oprBlock(opcode, QStringLiteral("'%1':{'value':'','extern':'r'},").arg(name) +
+                                        oprLit(other, otherValue),
+                            oprProbe("r", "'n'"));
+        };
+        const QString r = QStringLiteral("Ferrow.probe('r')");
+        QTest::newRow("gt") << first("operator_gt", "OPERAND1", "OPERAND2", "'0'") << "(" + r + " > 0)";
+        QTest::newRow("lt text") << first("operator_lt", "OPERAND1", "OPERAND2", "'a'") << "(" + r + " < 'a')";
+        QTest::newRow("equals") << first("operator_equals", "OPERAND1", "OPERAND2", "'5'") << "(" + r + " == 5)";
+        QTest::newRow("add") << first("operator_add", "NUM1", "NUM2", "'1'") << "(" + r + " + 1)";
+        QTest::newRow("multiply") << first("operator_multiply", "NUM1", "NUM2", "'2'") << "(" + r + " * 2)";
+        QTest::newRow("join") << first("operator_join", "STRING1", "STRING2", "'x'") << "(" + r + " + 'x')";
+        QTest::newRow("contains") << first("operator_contains", "STRING1", "STRING2", "'x'") << "('' in " + r + ")";
+        QTest::newRow("length") << oprBlock("operator_length", "'STRING':{'value':'','extern':'r'}", oprProbe("r", "'n'"))
+                                << "(len(" + r + "))";
+        QTest::newRow("and") << oprBlock("operator_and", "'OPERAND1':{'extern':'r'}", oprProbe("r", "true"))
+                             << "(" + r + " and False)";
+        QTest::newRow("not") << oprBlock("operator_not", "'OPERAND':{'extern':'r'}", oprProbe("r", "true"))
+                             << "(not " + r + ")";
+        QTest::newRow("maths op")
+            << QStringLiteral("[{'id':'b','opcode':'operator_mathop','inputs':{'NUM':{'value':'','extern':'r'}},"
+                              "'fields':{'OPERATOR':{'value':'sqrt'}}}") + oprProbe("r", "'4'") + "]"
+            << "(math.sqrt(" + r + "))";
+    }
+    void pluggedReporterIsItsExpression()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, python);
+        CBlockrunner *engine = nullptr;
+        load(program, &engine);
+        const QString text = librarytest::python(engine);
+        QCOMPARE(text, python);
+        const QString python3 = QStandardPaths::findExecutable("python3");
+        if (python3.isEmpty())
+            QSKIP("python3 is not installed");
+        QProcess check;
+        check.start(python3, {"-c", "import ast,sys\n"
+                                    "t = ast.parse(sys.stdin.read(), mode='eval')\n"
+                                    "calls = [n for n in ast.walk(t) if isinstance(n, ast.Call)"
+                                    " and getattr(n.func, 'attr', '') == 'probe']\n"
+                                    "texts = [n for n in ast.walk(t) if isinstance(n, ast.Constant)"
+                                    " and isinstance(n.value, str) and 'probe' in n.value]\n"
+                                    "sys.exit(0 if calls and not texts else 3)\n"});
+        QVERIFY(check.waitForStarted());
+        check.write(text.toUtf8());
+        check.closeWriteChannel();
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0,
+                 qPrintable(text + QLatin1Char(' ') + QString::fromUtf8(check.readAllStandardError())));
+    }
+
     // Python evaluates the exported arithmetic and gets the value the block
     // answered. (Python's round goes to even on halves and its trigonometry
     // takes radians, so those rows stay out.)

@@ -98,6 +98,30 @@ void addRecursiveScript(vptest::Fixture &f)
                          {}, true);
 }
 
+// A green-flag script "hop, hop" and the definition of "hop", whose body
+// changes x by 10 and then stops this script: each call returns there, so the
+// object moves by 20.
+void addStopInBodyScript(vptest::Fixture &f)
+{
+    f.vp.updateBlockData(records(
+        "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'c1','parent':'','blockType':1,"
+        "'buckBlock':true,'x':'20','y':'20','inputs':{},'fields':{}},"
+        "{'id':'c1','opcode':'procedures_call','topLevel':false,'next':'c2','parent':'hat','blockType':0,"
+        "'buckBlock':true,'extra_type':true,'x':'20','y':'60','proccode':'def','fields':{},"
+        "'arguments':[{'type':'label','name':'hop'}],'inputs':{'arguments':[]}},"
+        "{'id':'c2','opcode':'procedures_call','topLevel':false,'next':'','parent':'c1','blockType':0,"
+        "'buckBlock':true,'extra_type':true,'x':'20','y':'100','proccode':'def','fields':{},"
+        "'arguments':[{'type':'label','name':'hop'}],'inputs':{'arguments':[]}},"
+        "{'id':'def','opcode':'procedures_definition','topLevel':true,'next':'dx','parent':'','blockType':1,"
+        "'buckBlock':true,'extra_type':true,'norefresh':false,'x':'300','y':'20','inputs':{},'fields':{},"
+        "'arguments':[{'type':'label','name':'hop'}]},"
+        "{'id':'dx','opcode':'motion_changexby','topLevel':false,'next':'stop','parent':'def','blockType':0,"
+        "'buckBlock':true,'x':'300','y':'60','inputs':{'DX':{'value':'10','extern':''}},'fields':{}},"
+        "{'id':'stop','opcode':'control_stop','topLevel':false,'next':'','parent':'dx','blockType':0,"
+        "'buckBlock':true,'x':'300','y':'100','inputs':{},'fields':{'STOP_OPTION':{'value':'this'}}}]"),
+                         {}, true);
+}
+
 } // namespace
 
 // A program holding a custom block, as the panel stores it: its Python text
@@ -107,20 +131,40 @@ class TestCustomBlockProgram : public QObject
     Q_OBJECT
 
 private slots:
+    // The text parses, and a comparison reads its plugged reporters as the
+    // values they stand for, never as strings.
+    void pythonTextParses_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("input, without screen refresh") << 0 << "10";
+        QTest::newRow("comparison of an argument") << 1 << "(n > 0)";
+    }
     void pythonTextParses()
     {
+        QFETCH(int, program);
+        QFETCH(QString, contains);
         const QString python = QStandardPaths::findExecutable("python3");
         if (python.isEmpty())
             QSKIP("python3 is not installed");
         vptest::Fixture f;
         f.select(f.addShape("Cat"));
-        addScriptWithCustomBlock(f);
+        if (program == 0)
+            addScriptWithCustomBlock(f);
+        else
+            addRecursiveScript(f);
         std::unique_ptr<QDialog> view(f.vp.createProgramView(nullptr));
         QVERIFY(view);
         const QString text = view->findChild<QTextEdit *>()->toPlainText();
-        QVERIFY2(text.contains(QLatin1String("10")), qPrintable(text));
+        QVERIFY2(text.contains(contains), qPrintable(text));
         QProcess parse;
-        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
+        parse.start(python, {"-c", "import ast,sys\n"
+                                   "t = ast.parse(sys.stdin.read())\n"
+                                   "for n in ast.walk(t):\n"
+                                   "    if isinstance(n, ast.Compare):\n"
+                                   "        for o in [n.left] + n.comparators:\n"
+                                   "            if isinstance(o, ast.Constant) and isinstance(o.value, str):\n"
+                                   "                sys.exit('a string in a comparison: ' + ast.dump(n))\n"});
         QVERIFY(parse.waitForStarted());
         parse.write(text.toUtf8());
         parse.closeWriteChannel();
@@ -135,6 +179,7 @@ private slots:
         QTest::addColumn<double>("moved");
         QTest::newRow("input, without screen refresh") << 0 << 25.0;
         QTest::newRow("recursion with a boolean argument") << 1 << 6.0;
+        QTest::newRow("stop this script in the body") << 2 << 20.0;
     }
     void exportPlaysAlike()
     {
@@ -148,8 +193,10 @@ private slots:
         f.select(cat);
         if (program == 0)
             addScriptWithCustomBlock(f);
-        else
+        else if (program == 1)
             addRecursiveScript(f);
+        else
+            addStopInBodyScript(f);
 
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");

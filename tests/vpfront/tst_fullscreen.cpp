@@ -125,6 +125,37 @@ private slots:
         QCOMPARE(left.count(), 3);
     }
 
+    // The selected object shows its frame and handles in the editor's view of
+    // the page, not in the run window's view of it.
+    void runWindowShowsNoHandles()
+    {
+        vptest::Fixture f;
+        CKVRootObject *cat = f.addShape("cat", QPointF(40, 40));
+        f.select(cat);
+        CVPFullScreenWindow window(nullptr, &f.vp);
+        window.enterFullScreen(0, nullptr);
+        QVERIFY(window.isVisible());
+        QGraphicsView editor(f.page->scene());
+        editor.resize(window.view()->size());
+        editor.setTransform(window.view()->transform());
+        editor.centerOn(window.view()->mapToScene(window.view()->viewport()->rect().center()));
+        // Pixels of the frame's and handles' accent, and not of the object's blue.
+        auto handlePixels = [](const QImage &picture) {
+            const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb c = line[x];
+                    count += qRed(c) < 60 && qGreen(c) > 80 && qGreen(c) < 160 && qBlue(c) > 170;
+                }
+            }
+            return count;
+        };
+        QVERIFY(handlePixels(editor.viewport()->grab().toImage()) > 0);
+        QCOMPARE(handlePixels(window.view()->viewport()->grab().toImage()), 0);
+    }
+
     void fitViewToPageScales_data()
     {
         QTest::addColumn<QSize>("view");

@@ -43,7 +43,7 @@ QString CVPOperatorAdd::code(const QString &language)
     if (numericText(m_num1, language) && numericText(m_num2, language))
         return pythonExpression(language, QStringLiteral("(%1 + %2)"),
                                 {bare(m_num1, language), bare(m_num2, language)});
-    return pythonExpression(language, QStringLiteral("('%1' + '%2')"),
+    return pythonExpression(language, QStringLiteral("(%1 + %2)"),
                             {quoted(m_num1, language), quoted(m_num2, language)});
 }
 

@@ -204,7 +204,11 @@ PythonText::Slot CVPOperatorBlock::bare(const Operand &operand, const QString &l
 
 PythonText::Slot CVPOperatorBlock::quoted(const Operand &operand, const QString &language) const
 {
-    return pythonText(operand.input, language);
+    // A plugged reporter is written as its own expression, a literal as a string.
+    QString code;
+    if (reporterCode(operand.input.reporter, language, code) && !code.isEmpty())
+        return PythonText::code(code);
+    return PythonText::text(operand.input.literalText);
 }
 
 PythonText::Slot CVPOperatorBlock::condition(const Operand &operand, const QString &language) const
@@ -218,11 +222,9 @@ PythonText::Slot CVPOperatorBlock::condition(const Operand &operand, const QStri
 bool CVPOperatorBlock::numericText(const Operand &operand, const QString &language) const
 {
     QString code;
-    if (reporterCode(operand.input.reporter, language, code) && !code.isEmpty()) {
-        bool ok = false;
-        code.toDouble(&ok);
-        return ok;
-    }
+    // A plugged reporter's expression stands for its value, whatever it is.
+    if (reporterCode(operand.input.reporter, language, code) && !code.isEmpty())
+        return true;
     if (operand.input.hasReporter())
         return false;
     // A literal number is written as one: quoted it would be text to Python.

@@ -18,11 +18,16 @@ void CVPOperatorContains::run(bool &done, bool &yield, bool &hasValue, QVariant 
 
 QString CVPOperatorContains::code(const QString &language)
 {
-    QString first, second;
-    reporterCode(m_string1.input.reporter, language, first);
-    reporterCode(m_string2.input.reporter, language, second);
-    return pythonExpression(language, QStringLiteral("('%2' in '%1')"),
-                            {PythonText::quoted(first), PythonText::quoted(second)});
+    // A plugged reporter is written as its expression; an operand without one
+    // is written as an empty text.
+    auto operand = [&](const Operand &o) {
+        QString code;
+        if (reporterCode(o.input.reporter, language, code) && !code.isEmpty())
+            return PythonText::code(code);
+        return PythonText::text(QString());
+    };
+    return pythonExpression(language, QStringLiteral("(%2 in %1)"),
+                            {operand(m_string1), operand(m_string2)});
 }
 
 void CVPOperatorContains::toScratch(QJsonObject &blocks)

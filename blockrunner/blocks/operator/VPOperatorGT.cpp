@@ -37,7 +37,7 @@ QString CVPOperatorGT::code(const QString &language)
     if (numericText(m_operand1, language) && numericText(m_operand2, language))
         return pythonExpression(language, QStringLiteral("(%1 > %2)"),
                                 {bare(m_operand1, language), bare(m_operand2, language)});
-    return pythonExpression(language, QStringLiteral("('%1' > '%2')"),
+    return pythonExpression(language, QStringLiteral("(%1 > %2)"),
                             {quoted(m_operand1, language), quoted(m_operand2, language)});
 }
 

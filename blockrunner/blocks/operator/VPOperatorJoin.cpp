@@ -18,7 +18,7 @@ void CVPOperatorJoin::run(bool &done, bool &yield, bool &hasValue, QVariant &val
 
 QString CVPOperatorJoin::code(const QString &language)
 {
-    return pythonExpression(language, QStringLiteral("('%1' + '%2')"),
+    return pythonExpression(language, QStringLiteral("(%1 + %2)"),
                             {quoted(m_string1, language), quoted(m_string2, language)});
 }
 

@@ -18,7 +18,7 @@ void CVPOperatorLength::run(bool &done, bool &yield, bool &hasValue, QVariant &v
 
 QString CVPOperatorLength::code(const QString &language)
 {
-    return pythonExpression(language, QStringLiteral("(len('%1'))"), {quoted(m_string, language)});
+    return pythonExpression(language, QStringLiteral("(len(%1))"), {quoted(m_string, language)});
 }
 
 void CVPOperatorLength::toScratch(QJsonObject &blocks)

@@ -21,7 +21,7 @@ void CVPOperatorLetterOf::run(bool &done, bool &yield, bool &hasValue, QVariant 
 
 QString CVPOperatorLetterOf::code(const QString &language)
 {
-    return pythonExpression(language, QStringLiteral("('%1'[%2,%2])"),
+    return pythonExpression(language, QStringLiteral("(%1[%2,%2])"),
                             {quoted(m_string, language), bare(m_letter, language)});
 }
 

@@ -152,8 +152,10 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         if (m_pEngine->checkTrackIfFinish(trackGuid)) {
+            // "stop this script" in the body returns from this call only.
+            const bool returned = m_pEngine->takeReturn(trackGuid, m_nFrame);
             leave(trackGuid);
-            yield = true;
+            yield = !returned;
             return;
         }
         if (subDone) {

@@ -4,6 +4,7 @@
 #include "framework/BaseObject.h"
 
 #include "BaseObject_p.h"
+#include "EditingAids.h"
 #include "framework/IFramework.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/UndoRedo.h"
@@ -348,7 +349,8 @@ void CBaseObject::paint(QGraphicsItem *item, QPainter *painter, const QStyleOpti
                         QWidget *widget)
 {
     // The root side draws the selection frame and the handles on top of the content.
-    if (!item || !painter || !isSelected() || !m_priv->showHandles || isPaintIntoImage())
+    if (!item || !painter || !isSelected() || !m_priv->showHandles || isPaintIntoImage() ||
+        !EditingAids::shownIn(widget))
         return;
     const QVariant creationMark = data(kItemDataCreationDrag);
     if (!m_bCreateFinished && creationMark.isValid() && !creationMark.toBool())

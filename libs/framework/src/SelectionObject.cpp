@@ -1,5 +1,6 @@
 #include "SelectionObject.h"
 
+#include "EditingAids.h"
 #include "FloodFill.h"
 #include "Page.h"
 
@@ -372,9 +373,10 @@ void CSelectionObject::regionChanged()
     update();
 }
 
-void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void CSelectionObject::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *widget)
 {
-    OnQPainterDraw(painter);
+    if (EditingAids::shownIn(widget))
+        OnQPainterDraw(painter);
 }
 
 void CSelectionObject::OnQPainterDraw(QPainter *painter)
