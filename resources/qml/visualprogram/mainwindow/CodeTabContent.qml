@@ -377,10 +377,15 @@ Item {
         if (!ctl)
             return
         var owner = ctl.getCurrentObjectGUID()
-        var definition = Custom.definitionOf(items, norefresh, owner, 20 * Theme.wr, 20 * Theme.hr)
+        // Below the scripts already there, not over them, and scrolled into view.
+        var gap = 20 * Theme.hr
+        var top = Math.max(gap, Records.bottomOf(geometry) + gap)
+        var definition = Custom.definitionOf(items, norefresh, owner, 20 * Theme.wr, top)
         byId[definition.id] = Custom.recordToScreen(definition)
         relayout()
         store([definition.id], [])
+        codeView.contentX = 0
+        codeView.contentY = Math.max(0, Math.min(top * zoom - gap, codeView.contentHeight - codeView.height))
         refreshPalette()
         // The new call is the palette's last row: show it.
         palette.positionViewAtEnd()
