@@ -383,23 +383,13 @@ private slots:
         QCOMPARE(last.value("opcode").toString(), QStringLiteral("procedures_call"));
         QCOMPARE(last.value("definition").toMap().value("id").toString(), definition.value("id").toString());
 
-        // A second block's definition goes below the first, not over it.
+        // Made while the code area is scrolled away, the definition is scrolled into view.
+        QQuickItem *code = findItem(m_view, "codeArea");
+        QVERIFY(code);
+        code->setProperty("contentY", 300);
+        QCOMPARE(code->property("contentY").toDouble(), 300.0);
         emit m_vp->notifyNewCustomBlock(items, false);
-        QList<double> tops;
-        QTRY_COMPARE(([&] {
-                         tops.clear();
-                         for (const QJsonValue &b : QJsonDocument::fromJson(vpjson::programOf(page).toUtf8())
-                                                        .object().value("blocks").toArray())
-                             if (b.toObject().value("opcode").toString() == "procedures_definition")
-                                 tops << b.toObject().value("y").toString().toDouble();
-                         return tops.size();
-                     }()),
-                     2);
-        std::sort(tops.begin(), tops.end());
-        QQuickItem *first = findInTree(m_area, QStringLiteral("block_") + definition.value("id").toString());
-        QVERIFY(first);
-        QVERIFY2(tops.at(1) >= tops.at(0) + first->height(),
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(tops.at(0)).arg(tops.at(1)).arg(first->height())));
+        QTRY_COMPARE(code->property("contentY").toDouble(), 0.0);
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();
     }

@@ -757,16 +757,6 @@ function applyGeometry(byId, geometry) {
     }
 }
 
-// The lowest edge of the laid-out blocks, 0 with none: a new script goes below it.
-function bottomOf(geometry) {
-    var bottom = 0
-    for (var id in geometry) {
-        var g = geometry[id]
-        if (g && g.y + g.h > bottom) bottom = g.y + g.h
-    }
-    return bottom
-}
-
 // The records of `ids` as the controller takes them (copies).
 function recordsOf(byId, ids) {
     var out = []

@@ -377,15 +377,13 @@ Item {
         if (!ctl)
             return
         var owner = ctl.getCurrentObjectGUID()
-        // Below the scripts already there, not over them, and scrolled into view.
-        var gap = 20 * Theme.hr
-        var top = Math.max(gap, Records.bottomOf(geometry) + gap)
-        var definition = Custom.definitionOf(items, norefresh, owner, 20 * Theme.wr, top)
+        var definition = Custom.definitionOf(items, norefresh, owner, 20 * Theme.wr, 20 * Theme.hr)
         byId[definition.id] = Custom.recordToScreen(definition)
         relayout()
         store([definition.id], [])
+        // The definition stands at the top left: scroll there, so that it is seen.
         codeView.contentX = 0
-        codeView.contentY = Math.max(0, Math.min(top * zoom - gap, codeView.contentHeight - codeView.height))
+        codeView.contentY = 0
         refreshPalette()
         // The new call is the palette's last row: show it.
         palette.positionViewAtEnd()
