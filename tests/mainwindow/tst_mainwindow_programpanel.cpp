@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVAppInstance.h"
+#include "app/KVCallback.h"
 #include "document/MultiPageController.h"
 #include "mainwindow/KVMainWindow.h"
 #include "vpfront/KVVPController.h"
@@ -9,6 +10,8 @@
 
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,6 +54,7 @@ private slots:
     {
         m_instance = mwtest::startInstance();
         m_framework = mwtest::startProgram();
+        m_framework->setObjectCallback(&m_callback);
         m_window = new CKVMainWindow;
         m_vp = m_instance->getVPController();
         m_document = m_framework->newDocument(0, QString());
@@ -352,6 +356,14 @@ private slots:
         const QVariantMap last = rows.last().toMap();
         QCOMPARE(last.value("opcode").toString(), QStringLiteral("procedures_call"));
         QCOMPARE(last.value("definition").toMap().value("id").toString(), definition.value("id").toString());
+
+        // Made while the code area is scrolled away, the definition is scrolled into view.
+        QQuickItem *code = findItem(m_view, "codeArea");
+        QVERIFY(code);
+        code->setProperty("contentY", 300);
+        QCOMPARE(code->property("contentY").toDouble(), 300.0);
+        emit m_vp->notifyNewCustomBlock(items, false);
+        QTRY_COMPARE(code->property("contentY").toDouble(), 0.0);
         vpjson::setProgram(page, QString());
         m_vp->objectSelectChanged();
     }
@@ -431,9 +443,49 @@ private slots:
         m_vp->switchPage();
     }
 
+    // The position blocks take the selected object's place as their values and
+    // stay in their rows: the list, not the block, places a palette row.
+    void positionRowsKeepTheirPlaces()
+    {
+        IKvPage *page = m_document->getCurrentPage();
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, image, -1, true, page);
+        QVERIFY(picture);
+        page->addObject(picture, QPointF(0, 0), false, false);
+        page->selectObject(picture);
+        QTRY_VERIFY(m_vp->currentObject() == picture);
+        m_vp->objectSelectChanged();
+
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findInTree(m_area, QStringLiteral("category_motion"))) && button->isVisible());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
+        QQuickItem *palette = findItem(m_view, "palette");
+        QQuickItem *move = nullptr;
+        QQuickItem *gotoXY = nullptr;
+        QTRY_VERIFY((move = findInTree(palette, QStringLiteral("palette_motion_movesteps"))) && move->isVisible());
+        QTRY_VERIFY((gotoXY = findInTree(palette, QStringLiteral("palette_motion_gotoxy"))) && gotoXY->isVisible());
+        const qreal moveY = move->y();
+        const qreal gotoY = gotoXY->y();
+        QVERIFY(gotoY > moveY);
+        auto xValue = [&] {
+            return gotoXY->property("record").toMap().value("inputs").toMap().value("X").toMap().value("value").toString();
+        };
+        for (int x : {37, 38}) {
+            emit m_vp->objSelectedChanged(x, 12);
+            QTRY_COMPARE(xValue(), QString::number(x));
+            QCOMPARE(gotoXY->y(), gotoY);
+            QCOMPARE(move->y(), moveY);
+        }
+        page->clearSelection();
+        page->removeObject(picture, false);
+        m_vp->objectSelectChanged();
+    }
+
 private:
     CKVAppInstance *m_instance = nullptr;
     IFramework *m_framework = nullptr;
+    CKvCallback m_callback;
     CKVMainWindow *m_window = nullptr;
     CKVVPController *m_vp = nullptr;
     IDocument *m_document = nullptr;

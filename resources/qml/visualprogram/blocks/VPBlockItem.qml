@@ -28,7 +28,14 @@ Item {
     readonly property var messages: hasMessage && host ? host.messageItems : []
 
     x: geometry.x !== undefined ? geometry.x : 0
-    y: geometry.y !== undefined ? geometry.y : 0
+    // A palette row is placed by its list: a new template record (the
+    // position blocks follow the selected object) must not move it to the top.
+    Binding {
+        target: block
+        property: "y"
+        when: !block.inPalette
+        value: block.geometry.y !== undefined ? block.geometry.y : 0
+    }
     width: geometry.w !== undefined ? geometry.w : Theme.w(120)
     height: geometry.h !== undefined ? geometry.h : Theme.h(40)
     opacity: record.unavailable ? 0.4 : 1

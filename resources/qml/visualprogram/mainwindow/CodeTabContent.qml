@@ -381,6 +381,9 @@ Item {
         byId[definition.id] = Custom.recordToScreen(definition)
         relayout()
         store([definition.id], [])
+        // The definition stands at the top left: scroll there, so that it is seen.
+        codeView.contentX = 0
+        codeView.contentY = 0
         refreshPalette()
         // The new call is the palette's last row: show it.
         palette.positionViewAtEnd()
