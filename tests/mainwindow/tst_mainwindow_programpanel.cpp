@@ -458,13 +458,13 @@ private slots:
         m_vp->objectSelectChanged();
 
         QQuickItem *button = nullptr;
-        QTRY_VERIFY((button = findInTree(m_area, QStringLiteral("category_motion"))) && button->isVisible());
+        QTRY_VERIFY((button = mwtest::findItem(m_area, QStringLiteral("category_motion"))) && button->isVisible());
         QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
         QQuickItem *palette = findItem(m_view, "palette");
         QQuickItem *move = nullptr;
         QQuickItem *gotoXY = nullptr;
-        QTRY_VERIFY((move = findInTree(palette, QStringLiteral("palette_motion_movesteps"))) && move->isVisible());
-        QTRY_VERIFY((gotoXY = findInTree(palette, QStringLiteral("palette_motion_gotoxy"))) && gotoXY->isVisible());
+        QTRY_VERIFY((move = mwtest::findItem(palette, QStringLiteral("palette_motion_movesteps"))) && move->isVisible());
+        QTRY_VERIFY((gotoXY = mwtest::findItem(palette, QStringLiteral("palette_motion_gotoxy"))) && gotoXY->isVisible());
         const qreal moveY = move->y();
         const qreal gotoY = gotoXY->y();
         QVERIFY(gotoY > moveY);
