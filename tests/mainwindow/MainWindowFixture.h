@@ -195,6 +195,24 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// A left-button drag in `view`: a press, a move in ten steps and a release,
+// sent straight to the view's scene with increasing time stamps.
+inline void dragInView(QQuickWidget *view, const QPointF &from, const QPointF &to)
+{
+    ulong time = 1000;
+    auto mouse = [&](QEvent::Type type, const QPointF &at) {
+        QMouseEvent event(type, at, view->mapToGlobal(at.toPoint()),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(time += 16);
+        QCoreApplication::sendEvent(view->quickWindow(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 10; ++step)
+        mouse(QEvent::MouseMove, from + (to - from) * step / 10);
+    mouse(QEvent::MouseButtonRelease, to);
+}
+
 // Shows `window` at 1600 x 1000 on its edit page with the right panel on the
 // program tab. Answers the code tab ("codeTabContent"), or null when it did
 // not come up; `complaints` gets what QML said on the way.

@@ -343,22 +343,7 @@ private:
         }
         return QJsonObject();
     }
-    // A press, a move in steps and a release, straight to the view's scene.
-    void drag(const QPointF &from, const QPointF &to)
-    {
-        ulong time = 1000;
-        auto mouse = [&](QEvent::Type type, const QPointF &at) {
-            QMouseEvent event(type, at, m_view->mapToGlobal(at.toPoint()),
-                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            event.setTimestamp(time += 16);
-            QCoreApplication::sendEvent(m_view->quickWindow(), &event);
-        };
-        mouse(QEvent::MouseButtonPress, from);
-        for (int step = 1; step <= 10; ++step)
-            mouse(QEvent::MouseMove, from + (to - from) * step / 10);
-        mouse(QEvent::MouseButtonRelease, to);
-    }
+    void drag(const QPointF &from, const QPointF &to) { mwtest::dragInView(m_view, from, to); }
 
     CKVAppInstance *m_instance = nullptr;
     IFramework *m_framework = nullptr;

@@ -482,6 +482,52 @@ private slots:
         m_vp->objectSelectChanged();
     }
 
+    // A palette block dropped with its middle over the code area stays, even
+    // when its left edge is still over the palette, and is moved fully into
+    // view; one dropped with its middle over the palette is thrown away.
+    void dropIsJudgedByTheBlocksMiddle_data()
+    {
+        QTest::addColumn<double>("leftOfEdge");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("middle over the code") << 0.25 << true;
+        QTest::newRow("middle over the palette") << 0.75 << false;
+    }
+    void dropIsJudgedByTheBlocksMiddle()
+    {
+        QFETCH(double, leftOfEdge);
+        QFETCH(bool, kept);
+        IKvPage *page = m_document->getCurrentPage();
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+        QTRY_VERIFY(m_area->property("ids").toList().isEmpty());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = mwtest::findItem(m_area, QStringLiteral("category_control"))) && button->isVisible());
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, centreOf(button));
+        QQuickItem *palette = findItem(m_view, "palette");
+        QQuickItem *wait = nullptr;
+        QTRY_VERIFY((wait = mwtest::findItem(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
+        QQuickItem *code = findItem(m_view, "codeArea");
+        QVERIFY(code);
+
+        // Grab the block near its left end and let go so that the given share
+        // of its width lies left of the code area's edge.
+        const QPointF grab(wait->mapToScene(QPointF(4, wait->height() / 2)));
+        const qreal edge = code->mapToScene(QPointF(0, 0)).x();
+        const QPointF to(edge - leftOfEdge * wait->width() + 4, code->mapToScene(QPointF(0, code->height() / 2)).y());
+        mwtest::dragInView(m_view, grab, to);
+
+        QVERIFY(m_area->property("dragId").toString().isEmpty());
+        QCOMPARE(m_area->property("ids").toList().size(), kept ? 1 : 0);
+        if (kept) {
+            const QString id = m_area->property("ids").toList().first().toString();
+            QQuickItem *block = nullptr;
+            QTRY_VERIFY((block = mwtest::findItem(findItem(m_view, "canvas"), "block_" + id)));
+            QVERIFY(block->mapToScene(QPointF(0, 0)).x() >= edge - 1);
+        }
+        vpjson::setProgram(page, QString());
+        m_vp->objectSelectChanged();
+    }
+
 private:
     CKVAppInstance *m_instance = nullptr;
     IFramework *m_framework = nullptr;

@@ -337,8 +337,16 @@ Item {
         record.x = Records.numberText(top.x + dragOffset.x)
         record.y = Records.numberText(top.y + dragOffset.y)
         var carried = Object.keys(dragSet)
-        var drop = canvas.mapToItem(codeView, top.x + dragOffset.x, top.y + dragOffset.y)
-        var inside = drop.x >= 0 && drop.y >= 0 && drop.x < codeView.width && drop.y < codeView.height
+        // The block stays when its middle is over the code area (a corner
+        // still over the palette does not throw it away); a part left outside
+        // the visible area is brought in.
+        var middle = canvas.mapToItem(codeView, top.x + dragOffset.x + top.w / 2, top.y + dragOffset.y + top.h / 2)
+        var inside = middle.x >= 0 && middle.y >= 0 && middle.x < codeView.width && middle.y < codeView.height
+        if (inside) {
+            var corner = codeView.mapToItem(canvas, 0, 0)
+            record.x = Records.numberText(Math.max(top.x + dragOffset.x, corner.x))
+            record.y = Records.numberText(Math.max(top.y + dragOffset.y, corner.y))
+        }
         var changed = carried.slice()
         if (dragParent !== "")
             changed.push(dragParent)
