@@ -333,6 +333,16 @@ void CKVMainWindow::objectCreatedByCallback(CKVRootObject *obj, int, void *)
     onObjectCreatedByCallback(obj);
 }
 
+void CKVMainWindow::shapeCreated()
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    refreshLayerList();
+    emit notifyUpdatePageScene(document->getCurrentPageIndex());
+}
+
 bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)
 {
     IKvPage *page = getCurrentPage();
