@@ -370,10 +370,10 @@ private slots:
         QApplication::sendEvent(view->viewport(), &move);
         // What the press and the drag repainted showed the shape unfinished.
         strip.clear();
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
         QCOMPARE(m_page->getAllObjects().size(), before + 1);
         CKVRootObject *shape = m_page->getAllObjects().last();
         QCOMPARE(shape->GetType(), int(OT_SVG));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
         QVERIFY(shape->isCreateFinished());
         QVERIFY(!strip.isEmpty());
         QCOMPARE(strip.last().value(0).toInt(), 0);
