@@ -719,6 +719,8 @@ public:
     Q_INVOKABLE void quitBezierPenIfNeeded();
     void onObjectCreatedByCallback(CKVRootObject *object);
     void objectCreatedByCallback(CKVRootObject *obj, int param, void *data) override;
+    // A shape just finished: its layer row and the page strip show it.
+    void shapeCreated() override;
     // Merges the freehand strokes drawn just before `object` (at least `minimum`).
     bool mergeRecentStrokes(CKVRootObject *object, int minimum);
     // Stores the current document's "OriginalThumbnail" from its current page.

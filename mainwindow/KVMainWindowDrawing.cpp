@@ -33,6 +33,8 @@ constexpr int kOpArtPen = 103;
 constexpr int kOpShapeCreate = 307;
 constexpr int kToolLiquefy = 20;
 constexpr int kArtPenPictureSide = 128;
+// The notice that has a layer row draw its object's thumbnail again.
+constexpr int kNoticeThumbnail = 1007;
 
 const char *const kBuiltInArtPens[] = {"pen/butterfly.png", "pen/mapleleaf.png", "pen/music.png", "pen/sun.png",
                                        "pen/sunflower.png"};
@@ -331,6 +333,21 @@ void CKVMainWindow::onObjectCreatedByCallback(CKVRootObject *object)
 void CKVMainWindow::objectCreatedByCallback(CKVRootObject *obj, int, void *)
 {
     onObjectCreatedByCallback(obj);
+}
+
+void CKVMainWindow::shapeCreated()
+{
+    IFramework *framework = d->services.framework;
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return;
+    refreshLayerList();
+    // The shape the tool added last redraws its layer row's thumbnail.
+    CKVRootObject *shape = d->notice.currentObject;
+    IKvPage *page = getCurrentPage();
+    if (isSvg(shape) && page && page->getAllObjects().contains(shape))
+        d->layerList->onObjectNotify(shape, kNoticeThumbnail, QString());
+    emit notifyUpdatePageScene(document->getCurrentPageIndex());
 }
 
 bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)

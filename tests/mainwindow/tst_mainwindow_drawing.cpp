@@ -352,6 +352,37 @@ private slots:
         m_window->hide();
     }
 
+    // A shape drawn with the shape tool shows in the page strip as soon as it is finished.
+    void finishedShapeRepaintsPageStrip()
+    {
+        m_window->resize(1280, 800);
+        m_window->show();
+        auto *view = qobject_cast<QGraphicsView *>(m_window->currentGraphicsView());
+        QVERIFY(view);
+        m_page->clearSelection();
+        m_window->doSelectShapeTool();
+        const int before = m_page->getAllObjects().size();
+        const QPoint from = view->mapFromScene(QPointF(80, 80));
+        const QPoint to = view->mapFromScene(QPointF(180, 160));
+        QSignalSpy strip(m_window, &CKVMainWindow::notifyUpdatePageScene);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        // What the press and the drag repainted showed the shape unfinished.
+        strip.clear();
+        QCOMPARE(m_page->getAllObjects().size(), before + 1);
+        CKVRootObject *shape = m_page->getAllObjects().last();
+        QCOMPARE(shape->GetType(), int(OT_SVG));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(shape->isCreateFinished());
+        QVERIFY(!strip.isEmpty());
+        QCOMPARE(strip.last().value(0).toInt(), 0);
+        m_window->quitBezierPenIfNeeded();
+        m_page->clearSelection();
+        m_page->removeObject(shape, false);
+        m_window->hide();
+    }
+
     void shapeAndBezierTools()
     {
         m_window->selectBezierPen();
