@@ -337,6 +337,10 @@ void CKVMainWindow::objectCreatedByCallback(CKVRootObject *obj, int, void *)
 
 void CKVMainWindow::shapeCreated()
 {
+    // Back to the cursor of the selection, or of the next shape while the
+    // sign tool stays on.
+    const bool sign = currentTool() == CZoToolController::SIGN;
+    setToolCursor(sign ? QStringLiteral("shape_create") : QStringLiteral("select"), 0);
     IFramework *framework = d->services.framework;
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document)

@@ -377,6 +377,8 @@ private slots:
         QVERIFY(shape->isCreateFinished());
         QVERIFY(!strip.isEmpty());
         QCOMPARE(strip.last().value(0).toInt(), 0);
+        // Back to the selection's cursor.
+        QCOMPARE(m_window->currentCursorName(), QStringLiteral("select"));
         m_window->quitBezierPenIfNeeded();
         m_page->clearSelection();
         m_page->removeObject(shape, false);
