@@ -503,12 +503,23 @@ void CKvScribbleObj::setSize(const QSizeF &size, bool undo, bool notify)
     if (m_refPoints.size() < 2 || !finitePoint(QPointF(size.width(), size.height())))
         return;
     const QByteArray before = undo ? ScribbleStateCommand::record(this) : QByteArray();
-    const double sx = m_refSize.width() > 0 ? size.width() / m_refSize.width() : 1.0;
-    const double sy = m_refSize.height() > 0 ? size.height() / m_refSize.height() : 1.0;
+    // The stroke, pen included, is to fill the new box, which the base lays
+    // out from the item's origin. The pen keeps its width, so only the span
+    // between the points scales, and the points start half a pen in; scaled
+    // by the whole sizes, the stroke stuck out at the top left, fell short at
+    // the bottom right, and came back at another size when reopened.
+    const qreal pen = m_pen.widthF();
+    const int inset = int(pen / 2);
+    QPolygonF reference;
+    for (const QPointF *p : qAsConst(m_refPoints))
+        reference << *p;
+    const QRectF span = reference.boundingRect();
+    const double sx = span.width() > 0 ? std::max(0.0, size.width() - pen) / span.width() : 1.0;
+    const double sy = span.height() > 0 ? std::max(0.0, size.height() - pen) / span.height() : 1.0;
     clearStroke();
     m_smoother = CBezierSmoother(0.7);
     for (const QPointF *p : qAsConst(m_refPoints))
-        addTrackingPoint(int(sx * p->x()), int(sy * p->y()));
+        addTrackingPoint(int(inset + sx * (p->x() - span.left())), int(inset + sy * (p->y() - span.top())));
     regenGeometry();
     const QSizeF target(std::max(size.width(), m_objRect.width()), std::max(size.height(), m_objRect.height()));
     CBaseObject::setSize(target, false, true);

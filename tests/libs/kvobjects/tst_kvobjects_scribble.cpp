@@ -164,6 +164,7 @@ private slots:
     void inputFilter();
     void freehandDrawSaveReload();
     void freehandResizeUndo();
+    void freehandResizeFillsTheBox();
     void freehandSinglePoint();
     void freehandPointProperties();
     void baseScribbleDrawResizeReload();
@@ -264,6 +265,60 @@ void TestScribble::freehandResizeUndo()
     CUndoRedo::GetInstance()->undo();
     QCOMPARE(scribbleRecord(obj), beforeRecord);
     QCOMPARE(renderScribble(obj), before);
+}
+
+// Painted pixels of `obj` in item coordinates, looked for in its box grown by `margin`.
+QRect paintedBounds(CKVRootObject *obj, int margin)
+{
+    const QRect area = obj->getClientRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    obj->GetGraphicsItemPtr()->paint(&painter, nullptr, nullptr);
+    painter.end();
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 127)
+                painted |= QRect(x, y, 1, 1);
+    return painted.translated(area.topLeft());
+}
+
+void TestScribble::freehandResizeFillsTheBox()
+{
+    ScribbleFixture fx;
+    auto *obj = dynamic_cast<CKvScribbleObj *>(createObject_scribble(0, -1, true));
+    QVERIFY(obj && fx.page->addObject(obj, QPointF(0, 0), false, false));
+    obj->setMyPen(QPen(Qt::red, 16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), false);
+    drawStroke(obj, QPointF(40, 40), {QPointF(0, 100), QPointF(200, 100), QPointF(200, 0)});
+    const QSizeF drawn = obj->getSize();
+
+    // Stretched and shrunk, the stroke meets every side of its box.
+    for (const QSizeF &size : {QSizeF(drawn.width() * 2, drawn.height() * 1.5),
+                               QSizeF(drawn.width() * 0.5, drawn.height() * 0.75)}) {
+        obj->setSize(size, false, true);
+        QCOMPARE(obj->getSize(), size);
+        const QRectF box = obj->getClientRect();
+        const QRect painted = paintedBounds(obj, 30);
+        QVERIFY2(std::abs(painted.left() - box.left()) <= 2 && std::abs(painted.top() - box.top()) <= 2
+                     && std::abs(painted.right() + 1 - box.right()) <= 2
+                     && std::abs(painted.bottom() + 1 - box.bottom()) <= 2,
+                 qPrintable(QStringLiteral("box %1,%2 %3x%4, painted %5,%6 %7x%8")
+                                .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(painted.x()).arg(painted.y()).arg(painted.width()).arg(painted.height())));
+
+        // Saved and reloaded, it keeps its size and its place on the page.
+        CKVRootObject *copy = reloadScribble(obj, fx.page);
+        QVERIFY(copy);
+        QVERIFY2(std::abs(copy->getSize().width() - size.width()) <= 1
+                     && std::abs(copy->getSize().height() - size.height()) <= 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(copy->getSize().width()).arg(copy->getSize().height())));
+        const QPointF was = obj->GetGraphicsItemPtr()->mapToScene(box.topLeft());
+        const QPointF is = copy->GetGraphicsItemPtr()->mapToScene(copy->getClientRect().topLeft());
+        QVERIFY((was - is).manhattanLength() <= 2);
+        copy->Release();
+    }
 }
 
 void TestScribble::freehandSinglePoint()
