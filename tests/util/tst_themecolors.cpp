@@ -3,6 +3,7 @@
 
 #include "util/KVThemeColorTable.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -86,6 +87,12 @@ private slots:
         for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
             QVERIFY2(table.contains(it.key()), qPrintable(it.key()));
             QVERIFY2(QColor(it.value().toString()).isValid(), qPrintable(it.key()));
+        }
+        // The icons asked of the theme's own folder: the run window's close
+        // and restore, and the message box's close.
+        for (const char *icon : {"icon/close.svg", "icon/restore.svg"}) {
+            const QFileInfo path(vmctest::binDir() + QStringLiteral("/skin/") + theme + QLatin1Char('/') + icon);
+            QVERIFY2(path.isFile() && path.size() > 0, qPrintable(path.filePath()));
         }
     }
 
