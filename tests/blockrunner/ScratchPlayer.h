@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -50,24 +51,57 @@ inline bool exportSb3(CPage *page, const QString &path)
     return page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in);
 }
 
-// The player's final state (its JSON), what it wrote to stderr and its exit code.
+// The target called `name` among `targets`; empty where none is.
+inline QJsonObject targetNamed(const QJsonArray &targets, const QString &name)
+{
+    for (const QJsonValue &t : targets)
+        if (t.toObject().value(QStringLiteral("name")).toString() == name)
+            return t.toObject();
+    return QJsonObject();
+}
+
+// The player's final state (its JSON), the project as its reader read it, what
+// it wrote to stderr and its exit code.
 struct Played
 {
     QJsonObject state;
+    QJsonObject project;
     QByteArray err;
     int exitCode = -1;
     bool ended = false;
+
+    QJsonArray projectTargets() const { return project.value(QStringLiteral("targets")).toArray(); }
+    // The named target as the project starts it, and as the player left it.
+    QJsonObject startOf(const QString &name) const { return targetNamed(projectTargets(), name); }
+    QJsonObject endOf(const QString &name) const
+    {
+        return targetNamed(state.value(QStringLiteral("targets")).toArray(), name);
+    }
 };
 
+// Plays `sb3` to its end. The project the reader read is kept in the result,
+// and also written where the options' "--project-out" names a file.
 inline Played play(const QString &node, const QString &sb3, const QStringList &options = {})
 {
+    QStringList arguments{toolsDir() + QStringLiteral("/run.js")};
+    arguments += options;
+    QTemporaryDir folder;
+    const int named = options.indexOf(QStringLiteral("--project-out"));
+    QString projectFile = named >= 0 ? options.value(named + 1) : QString();
+    if (projectFile.isEmpty()) {
+        projectFile = folder.filePath(QStringLiteral("project.json"));
+        arguments << QStringLiteral("--project-out") << projectFile;
+    }
     QProcess player;
-    player.start(node, QStringList{toolsDir() + QStringLiteral("/run.js")} + options + QStringList{sb3});
+    player.start(node, arguments + QStringList{sb3});
     Played result;
     result.ended = player.waitForFinished(180000);
     result.err = player.readAllStandardError();
     result.state = QJsonDocument::fromJson(player.readAllStandardOutput()).object();
     result.exitCode = player.exitCode();
+    QFile project(projectFile);
+    if (project.open(QIODevice::ReadOnly))
+        result.project = QJsonDocument::fromJson(project.readAll()).object();
     return result;
 }
 

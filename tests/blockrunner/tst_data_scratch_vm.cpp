@@ -193,12 +193,7 @@ private slots:
         QVERIFY(scratchtest::exportSb3(f->page, sb3));
         const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        const QJsonObject state = played.state;
-        QJsonObject theirs;
-        for (const QJsonValue &t : state.value("targets").toArray()) {
-            if (t.toObject().value("name").toString() == "Cat")
-                theirs = t.toObject();
-        }
+        const QJsonObject theirs = played.endOf("Cat");
 
         QString text;
         bool flag = false;

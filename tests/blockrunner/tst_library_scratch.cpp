@@ -250,7 +250,6 @@ private slots:
         const QString projectFile = dir.filePath("project.json");
         const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
         VMC_VERIFY_PLAYED(played);
-        const QJsonObject state = played.state;
 
         QProcess check;
         check.setWorkingDirectory(scratchtest::toolsDir());
@@ -261,16 +260,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(problems), QString("[]"));
 
         // Where the player started the cat, and where it left it.
-        QFile projectJson(projectFile);
-        QVERIFY(projectJson.open(QIODevice::ReadOnly));
-        QJsonObject start;
-        for (const QJsonValue &t : QJsonDocument::fromJson(projectJson.readAll()).object().value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                start = t.toObject();
-        QJsonObject end;
-        for (const QJsonValue &t : state.value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                end = t.toObject();
+        const QJsonObject start = played.startOf("Cat");
+        const QJsonObject end = played.endOf("Cat");
         QVERIFY(!start.isEmpty() && !end.isEmpty());
 
         const QPointF centre = cat->GetGraphicsItemPtr()->sceneBoundingRect().center();

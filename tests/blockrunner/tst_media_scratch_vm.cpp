@@ -135,18 +135,15 @@ private slots:
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(f.page, sb3));
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
 
         // The blocks as the reader read them: the stop blocks as stop-all, the
         // video and music blocks as zero waits within the script, the
         // translation blocks with their language menus.
-        QFile projectJson(projectFile);
-        QVERIFY(projectJson.open(QIODevice::ReadOnly));
         QMap<QString, int> count;
         QStringList languages;
-        for (const QJsonValue &t : QJsonDocument::fromJson(projectJson.readAll()).object().value("targets").toArray()) {
+        for (const QJsonValue &t : played.projectTargets()) {
             const QJsonObject targetBlocks = t.toObject().value("blocks").toObject();
             for (auto it = targetBlocks.begin(); it != targetBlocks.end(); ++it) {
                 const QJsonObject b = it.value().toObject();

@@ -178,10 +178,8 @@ private slots:
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(f->page, sb3));
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--answer", "yes", "--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3, {"--answer", "yes"});
         VMC_VERIFY_PLAYED(played);
-        const QJsonObject state = played.state;
 
         // Every block the project holds is one the player defines, every menu
         // one of a block it defines.
@@ -193,16 +191,10 @@ private slots:
         for (const QJsonValue &op : QJsonDocument::fromJson(known.readAllStandardOutput()).array())
             opcodes.insert(op.toString());
         QVERIFY(opcodes.contains("motion_movesteps"));
-        QFile projectJson(projectFile);
-        QVERIFY(projectJson.open(QIODevice::ReadOnly));
-        const QJsonArray targets =
-            QJsonDocument::fromJson(projectJson.readAll()).object().value("targets").toArray();
-        QJsonObject catStart;
+        const QJsonObject catStart = played.startOf("Cat");
         QSet<QString> seen;
-        for (const QJsonValue &t : targets) {
+        for (const QJsonValue &t : played.projectTargets()) {
             const QJsonObject target = t.toObject();
-            if (target.value("name").toString() == "Cat")
-                catStart = target;
             const QJsonObject blocks = target.value("blocks").toObject();
             for (auto it = blocks.begin(); it != blocks.end(); ++it) {
                 const QJsonObject b = it.value().toObject();
@@ -237,11 +229,7 @@ private slots:
 
         // Turning and changing x: the same change on both sides. Scratch counts
         // directions from straight up, we from the right.
-        QJsonObject catEnd;
-        for (const QJsonValue &t : state.value("targets").toArray()) {
-            if (t.toObject().value("name").toString() == "Cat")
-                catEnd = t.toObject();
-        }
+        const QJsonObject catEnd = played.endOf("Cat");
         QCOMPARE(catEnd.value("x").toDouble() - catStart.value("x").toDouble(), 18.0);
         QCOMPARE(catEnd.value("direction").toDouble(), catStart.value("direction").toDouble() - 25);
         CBlockrunner *engine = qobject_cast<CBlockrunner *>(f->page->objectEngine(cat));

@@ -288,17 +288,13 @@ private slots:
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(f->page, sb3));
 
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        const QJsonObject state = played.state;
         QCOMPARE(played.exitCode, 0);
 
         // Links name blocks of their own target; blocks without counterpart are
         // the placeholder (a wait of 0 seconds), all others keep their opcode.
-        QFile projectJson(projectFile);
-        QVERIFY(projectJson.open(QIODevice::ReadOnly));
-        const QJsonArray targets = QJsonDocument::fromJson(projectJson.readAll()).object().value("targets").toArray();
+        const QJsonArray targets = played.projectTargets();
         QCOMPARE(targets.size(), 3);
         const QJsonArray placeholder{1, QJsonArray{5, "0"}};
         const QMap<QString, const Program *> programs{{"Stage", &stage}, {"Cat", &catProgram}, {"Dog", &dogProgram}};
@@ -342,7 +338,7 @@ private slots:
         QVERIFY(scratchtest::runToEnd(f->page, 60000));
         const QMap<QString, int> ours = ourClones();
         QMap<QString, int> theirs;
-        for (const QJsonValue &t : state.value("targets").toArray())
+        for (const QJsonValue &t : played.state.value("targets").toArray())
             theirs.insert(t.toObject().value("name").toString(), t.toObject().value("clones").toInt());
         QCOMPARE(theirs.value("Cat"), 3);
         QCOMPARE(ours.value("Cat"), theirs.value("Cat"));

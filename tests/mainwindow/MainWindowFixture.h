@@ -6,7 +6,9 @@
 #include "app/KVQmlTypes.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
+#include "vpfront/KVVPController.h"
 
+#include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
 #include <QApplication>
@@ -195,6 +197,19 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// The item named `name` among the objects under the root of `view`, the items
+// of its pop-ups included (they stand outside the root's item tree).
+inline QQuickItem *namedItem(QQuickWidget *view, const QString &name)
+{
+    return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(name) : nullptr;
+}
+
+// The middle of `item` in its scene.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 // A left-button drag in `view`: a press, a move in ten steps and a release,
 // sent straight to the view's scene with increasing time stamps.
 inline void dragInView(QQuickWidget *view, const QPointF &from, const QPointF &to)
@@ -242,5 +257,48 @@ inline QQuickItem *showProgramPanel(CKVMainWindow *window, QString *complaints =
     return shown ? area : nullptr;
 }
 
+// A started program whose shown window has the program tab open on a new
+// current document, with no program running: the start of the block-panel
+// tests.
+struct ProgramPanelRig
+{
+    CKVAppInstance *instance = nullptr;
+    IFramework *framework = nullptr;
+    CKVMainWindow *window = nullptr;
+    CKVVPController *vp = nullptr;
+    IDocument *document = nullptr;
+    QQuickWidget *view = nullptr;
+    QQuickItem *area = nullptr; // the code tab
+
+    // `callback` makes the page objects when given; `complaints` gets what
+    // QML said while the panel came up. False where the panel did not.
+    bool start(IKvCallback *callback = nullptr, QString *complaints = nullptr)
+    {
+        instance = startInstance();
+        framework = startProgram();
+        if (callback)
+            framework->setObjectCallback(callback);
+        window = new CKVMainWindow;
+        vp = instance->getVPController();
+        document = framework->newDocument(0, QString());
+        framework->setCurrentDocument(document);
+        area = showProgramPanel(window, complaints);
+        view = window->mainView();
+        if (vp)
+            vp->stopVPProgram(false);
+        return area && vp;
+    }
+    void stop()
+    {
+        if (vp)
+            vp->stopProgram();
+        delete window;
+        window = nullptr;
+        framework->setObjectCallback(nullptr);
+        stopProgram();
+    }
+};
+
 } // namespace mwtest
+
 

@@ -31,11 +31,6 @@ const QString kReporter = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000e1")
 const QString kHeight = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000b1");
 const QString kHigh = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000b2");
 
-QPointF centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
 // A stack block or hat as the panel stores it.
 QJsonObject block(const QString &id, const QString &opcode, int type, double x, double y,
                   const QJsonObject &inputs = {})
@@ -85,35 +80,26 @@ class TestMainWindowCustomBlocks : public QObject
 private slots:
     void initTestCase()
     {
-        m_instance = mwtest::startInstance();
-        m_framework = mwtest::startProgram();
-        m_window = new CKVMainWindow;
-        m_vp = m_instance->getVPController();
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
-        QVERIFY((m_area = mwtest::showProgramPanel(m_window)));
-        m_view = m_window->mainView();
-        m_vp->stopVPProgram(false);
+        QVERIFY(m_rig.start());
         // The wide panel, so that the code area has room for two scripts.
-        m_window->setExtendVPPanel(true);
+        m_rig.window->setExtendVPPanel(true);
         CKVAppSetting::GetInstance()->setRightPanelSize("max", "programObject");
-        QQuickItem *code = mwtest::findItem(m_area, "codeArea");
+        QQuickItem *code = mwtest::findItem(m_rig.area, "codeArea");
         QTRY_VERIFY(code->width() > 200);
     }
     void init()
     {
-        m_page = m_document->getCurrentPage();
-        m_area->setProperty("zoom", 1.0);
+        m_page = m_rig.document->getCurrentPage();
+        m_rig.area->setProperty("zoom", 1.0);
     }
     void cleanup()
     {
         vpjson::setProgram(m_page, QString());
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
     }
     void cleanupTestCase()
     {
-        delete m_window;
-        mwtest::stopProgram();
+        m_rig.stop();
     }
 
     // The dialog refuses a block without a name; confirmed, it gives the
@@ -121,17 +107,17 @@ private slots:
     void dialogMakesTheDefinitionAndItsCall()
     {
         // Opened from the palette's button beside the variable and list buttons.
-        QQuickItem *button = mwtest::findItem(mwtest::findItem(m_area, "palette"), "newCustomBlock");
+        QQuickItem *button = mwtest::findItem(mwtest::findItem(m_rig.area, "palette"), "newCustomBlock");
         QVERIFY(button && button->isVisible());
         QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
         QQuickWidget *view = nullptr;
-        QTRY_VERIFY((view = m_window->dialogView(kDialog)));
+        QTRY_VERIFY((view = m_rig.window->dialogView(kDialog)));
         QQuickItem *root = view->rootObject();
         QQuickItem *first = nullptr;
         QTRY_VERIFY((first = mwtest::findItem(root, "itemName0")) && first->hasActiveFocus());
         mwtest::pressKey(view, Qt::Key_Return);
         QTRY_VERIFY(mwtest::findItem(root, "problem")->isVisible());
-        QVERIFY(m_window->dialogView(kDialog));
+        QVERIFY(m_rig.window->dialogView(kDialog));
 
         // Typed: the characters that mark slots in a block's label are refused.
         QTest::keyClicks(view, QStringLiteral("ju{m}p<"));
@@ -145,8 +131,8 @@ private slots:
         }
         QCOMPARE(mwtest::findItem(root, "preview")->property("text").toString(), QStringLiteral("jump (height) <high>"));
         mwtest::findItem(root, "noRefresh")->setProperty("checked", true);
-        QTimer::singleShot(0, m_window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
-        QCOMPARE(m_window->waitDialogResult(kDialog), QStringLiteral("confirm"));
+        QTimer::singleShot(0, m_rig.window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
+        QCOMPARE(m_rig.window->waitDialogResult(kDialog), QStringLiteral("confirm"));
 
         QJsonObject made;
         QTRY_VERIFY(!(made = stored("procedures_definition")).isEmpty());
@@ -164,16 +150,16 @@ private slots:
         QVERIFY(qAbs(made.value("y").toString().toDouble() - 20 * setting->getObjectHeightRatio()) < 0.001);
 
         const QString id = made.value("id").toString();
-        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + id));
+        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_rig.area, "palette"), "palette_call_" + id));
         // The rounded hat of a definition: its top edge is at the top all along.
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + id)));
+        QTRY_VERIFY((item = mwtest::findItem(mwtest::findItem(m_rig.area, "canvas"), "block_" + id)));
         QQuickItem *outline = mwtest::findItem(item, "outline");
         bool inside = false;
         QMetaObject::invokeMethod(outline, "contains", Q_RETURN_ARG(bool, inside),
                                   Q_ARG(QPointF, QPointF(outline->width() / 2, 4 * setting->getObjectHeightRatio())));
         QVERIFY(inside);
-        QVERIFY(mwtest::findItem(m_area, QStringLiteral("argument_%1_1").arg(id)));
+        QVERIFY(mwtest::findItem(m_rig.area, QStringLiteral("argument_%1_1").arg(id)));
     }
 
     // A call dragged from the palette goes under a green-flag hat; its slot
@@ -182,16 +168,16 @@ private slots:
     {
         setProgram({definition(10, 10), block(kHat, "event_whenflagclicked", 1, 10, 200)});
         // Stored with its drawn size, which the drop check reads.
-        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kHat));
-        QMetaObject::invokeMethod(m_area, "store", Q_ARG(QVariant, QVariantList{kHat}), Q_ARG(QVariant, QVariantList{}));
+        QTRY_VERIFY(mwtest::findItem(mwtest::findItem(m_rig.area, "canvas"), "block_" + kHat));
+        QMetaObject::invokeMethod(m_rig.area, "store", Q_ARG(QVariant, QVariantList{kHat}), Q_ARG(QVariant, QVariantList{}));
         QVERIFY(!stored("event_whenflagclicked").value("w").toString().isEmpty());
         QQuickItem *source = nullptr;
         QQuickItem *hat = nullptr;
-        QQuickItem *palette = mwtest::findItem(m_area, "palette");
+        QQuickItem *palette = mwtest::findItem(m_rig.area, "palette");
         QTRY_VERIFY(palette->property("count").toInt() > 0);
         QMetaObject::invokeMethod(palette, "positionViewAtEnd");
-        QTRY_VERIFY((source = mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + kDefinition))
-                    && (hat = mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kHat)));
+        QTRY_VERIFY((source = mwtest::findItem(mwtest::findItem(m_rig.area, "palette"), "palette_call_" + kDefinition))
+                    && (hat = mwtest::findItem(mwtest::findItem(m_rig.area, "canvas"), "block_" + kHat)));
         const QPointF grip = source->mapToScene(QPointF(10, 10));
         drag(grip, hat->mapToScene(QPointF(10 + 6, hat->height() + 6)));
 
@@ -204,7 +190,7 @@ private slots:
         QCOMPARE(call.value("inputs").toObject().value("arguments").toArray(),
                  (QJsonArray{QJsonObject{{"argumentid", kHeight}, {"blockid", ""}, {"value", ""}},
                              QJsonObject{{"argumentid", kHigh}, {"blockid", ""}, {"value", "false"}}}));
-        QMetaObject::invokeMethod(m_area, "setInputValue", Q_ARG(QVariant, call.value("id").toString()),
+        QMetaObject::invokeMethod(m_rig.area, "setInputValue", Q_ARG(QVariant, call.value("id").toString()),
                                   Q_ARG(QVariant, QStringLiteral("ARG0")), Q_ARG(QVariant, QStringLiteral("7")));
         QTRY_COMPARE(stored("procedures_call").value("inputs").toObject().value("arguments").toArray().at(0)
                          .toObject().value("value").toString(), QStringLiteral("7"));
@@ -226,13 +212,13 @@ private slots:
             QQuickItem *chip = nullptr;
             QQuickItem *slot = nullptr;
             if (!QTest::qWaitFor([&] {
-                    chip = mwtest::findItem(m_area, QStringLiteral("argument_%1_0").arg(kDefinition));
-                    slot = mwtest::findItem(mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + waitId), "slot_DURATION");
+                    chip = mwtest::findItem(m_rig.area, QStringLiteral("argument_%1_0").arg(kDefinition));
+                    slot = mwtest::findItem(mwtest::findItem(mwtest::findItem(m_rig.area, "canvas"), "block_" + waitId), "slot_DURATION");
                     return chip && slot && chip->width() > 0;
                 }))
                 return false;
             // The reporter's left middle onto the slot's left end.
-            const QPointF from = centreOf(chip);
+            const QPointF from = mwtest::centreOf(chip);
             const QPointF chipLeft = chip->mapToScene(QPointF(0, chip->height() / 2));
             const QPointF slotLeft = slot->mapToScene(QPointF(4, slot->height() / 2));
             drag(from, from + (slotLeft - chipLeft));
@@ -262,21 +248,21 @@ private slots:
     {
         setProgram({definition(10, 10)});
         auto offered = [&] {
-            for (const QVariant &row : m_area->property("paletteRows").toList())
+            for (const QVariant &row : m_rig.area->property("paletteRows").toList())
                 if (row.toMap().value("definition").toMap().value("id").toString() == kDefinition)
                     return true;
             return false;
         };
         QTRY_VERIFY(offered());
-        m_document->insertPage(1, m_document->createPage());
-        m_document->setCurrentPageIndex(1);
-        m_vp->switchPage();
+        m_rig.document->insertPage(1, m_rig.document->createPage());
+        m_rig.document->setCurrentPageIndex(1);
+        m_rig.vp->switchPage();
         QTRY_VERIFY(!offered());
-        QVERIFY(!mwtest::findItem(mwtest::findItem(m_area, "canvas"), "block_" + kDefinition));
-        m_document->setCurrentPageIndex(0);
-        m_vp->switchPage();
+        QVERIFY(!mwtest::findItem(mwtest::findItem(m_rig.area, "canvas"), "block_" + kDefinition));
+        m_rig.document->setCurrentPageIndex(0);
+        m_rig.vp->switchPage();
         QTRY_VERIFY(offered());
-        m_document->removePage(1);
+        m_rig.document->removePage(1);
     }
 
     // Deleting the definition takes its calls and reporters off the code area
@@ -301,16 +287,16 @@ private slots:
         call.insert("inputs", QJsonObject{{"arguments", QJsonArray{}}});
         chain(hat, call);
         setProgram({d, inner, reporter, hat, call});
-        QQuickItem *canvas = mwtest::findItem(m_area, "canvas");
+        QQuickItem *canvas = mwtest::findItem(m_rig.area, "canvas");
         QTRY_VERIFY(mwtest::findItem(canvas, "block_" + kCall) && mwtest::findItem(canvas, "block_" + kReporter));
 
-        QMetaObject::invokeMethod(m_area, "select", Q_ARG(QVariant, kDefinition));
-        emit m_vp->notifySelectedBlock();
+        QMetaObject::invokeMethod(m_rig.area, "select", Q_ARG(QVariant, kDefinition));
+        emit m_rig.vp->notifySelectedBlock();
         QTRY_VERIFY(!mwtest::findItem(canvas, "block_" + kDefinition));
         QTRY_VERIFY(!mwtest::findItem(canvas, "block_" + kCall));
         QVERIFY2(!mwtest::findItem(canvas, "block_" + kReporter), qPrintable(vpjson::programOf(m_page)));
-        QVERIFY(!mwtest::findItem(m_area, QStringLiteral("argument_%1_0").arg(kDefinition)));
-        QVERIFY(!mwtest::findItem(mwtest::findItem(m_area, "palette"), "palette_call_" + kDefinition));
+        QVERIFY(!mwtest::findItem(m_rig.area, QStringLiteral("argument_%1_0").arg(kDefinition)));
+        QVERIFY(!mwtest::findItem(mwtest::findItem(m_rig.area, "palette"), "palette_call_" + kDefinition));
         const QString program = vpjson::programOf(m_page);
         QVERIFY(!program.contains(kCall));
         QVERIFY(!program.contains(kReporter));
@@ -328,7 +314,7 @@ private:
             array.append(b);
         vpjson::setProgram(m_page, QString::fromUtf8(QJsonDocument(QJsonObject{{"blocks", array}})
                                                          .toJson(QJsonDocument::Compact)));
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
     }
     // The stored record of `opcode` (with the id, when given), the index-th found.
     QJsonObject stored(const QString &opcode, const QString &id = QString(), int index = 0) const
@@ -343,16 +329,10 @@ private:
         }
         return QJsonObject();
     }
-    void drag(const QPointF &from, const QPointF &to) { mwtest::dragInView(m_view, from, to); }
+    void drag(const QPointF &from, const QPointF &to) { mwtest::dragInView(m_rig.view, from, to); }
 
-    CKVAppInstance *m_instance = nullptr;
-    IFramework *m_framework = nullptr;
-    CKVMainWindow *m_window = nullptr;
-    CKVVPController *m_vp = nullptr;
-    IDocument *m_document = nullptr;
+    mwtest::ProgramPanelRig m_rig;
     IKvPage *m_page = nullptr;
-    QQuickWidget *m_view = nullptr;
-    QQuickItem *m_area = nullptr;
 };
 
 VMC_TEST_CLASS(TestMainWindowCustomBlocks)

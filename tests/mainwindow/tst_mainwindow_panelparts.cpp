@@ -26,23 +26,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace panelparts {
-
-QQuickItem *chooserFindItem(QQuickWidget *view, const char *name)
-{
-    return view && view->rootObject() ? view->rootObject()->findChild<QQuickItem *>(QLatin1String(name)) : nullptr;
-}
-
-QPoint chooserCentreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-} // namespace panelparts
-
-using panelparts::chooserFindItem;
-using panelparts::chooserCentreOf;
-
 // Parts of the block panel: the menu fields of the code area's blocks, the
 // items the panel makes on the controller's request and the running cover's
 // animation.
@@ -53,25 +36,13 @@ class TestMainWindowPanelParts : public QObject
 private slots:
     void initTestCase()
     {
-        m_instance = mwtest::startInstance();
-        m_framework = mwtest::startProgram();
-        m_framework->setObjectCallback(&m_factory);
-        m_window = new CKVMainWindow;
-        m_vp = m_instance->getVPController();
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
         QString complaints;
-        QVERIFY((m_area = mwtest::showProgramPanel(m_window, &complaints)));
+        QVERIFY(m_rig.start(&m_factory, &complaints));
         QVERIFY2(complaints.isEmpty(), qPrintable(complaints));
-        m_view = m_window->mainView();
-        m_vp->stopVPProgram(false);
     }
     void cleanupTestCase()
     {
-        m_vp->stopProgram();
-        delete m_window;
-        m_framework->setObjectCallback(nullptr);
-        mwtest::stopProgram();
+        m_rig.stop();
     }
 
     // The controller's clone request makes an item of the named file under
@@ -79,16 +50,16 @@ private slots:
     void cloneRequestMakesTheItem()
     {
         const QString source = QStringLiteral("qrc:/qml/visualprogram/blocks/FieldChooser.qml");
-        emit m_vp->notifyBlockClone(
-            source, QVariant::fromValue<QObject *>(m_area),
+        emit m_rig.vp->notifyBlockClone(
+            source, QVariant::fromValue<QObject *>(m_rig.area),
             QVariantMap{{"slot", "STYLE"}, {"current", "all around"}, {"blockId", "made-by-request"},
                         {"choices", QVariantList{QVariantMap{{"value", "all around"}, {"text", "all around"}}}}});
         QObject *made = nullptr;
-        for (QObject *child : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+        for (QObject *child : m_rig.area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
             if (child->property("blockId").toString() == QLatin1String("made-by-request"))
                 made = child;
         QVERIFY(made);
-        QCOMPARE(made->parent(), m_area);
+        QCOMPARE(made->parent(), m_rig.area);
         QCOMPARE(made->property("slot").toString(), QStringLiteral("STYLE"));
         QCOMPARE(made->property("choices").toList().size(), 1);
         QTRY_VERIFY(made->property("opened").toBool());
@@ -101,17 +72,17 @@ private slots:
     // chosen one is stored by its GUID and shown by its name.
     void objectMenuStoresTheGuid()
     {
-        IKvPage *page = m_document->getCurrentPage();
+        IKvPage *page = m_rig.document->getCurrentPage();
         // The list is a pop-up the code area owns, open until it removes itself.
         auto chooserOpen = [this] {
-            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+            for (QObject *o : m_rig.area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
                 if (o->property("opened").toBool())
                     return true;
             return false;
         };
         QImage pixels(40, 30, QImage::Format_ARGB32);
         pixels.fill(Qt::red);
-        CKVRootObject *cat = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
+        CKVRootObject *cat = m_rig.framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
         QVERIFY(cat);
         QVERIFY(page->addObject(cat, QPointF(200, 200), false, false));
         cat->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Cat"));
@@ -122,50 +93,50 @@ private slots:
                                                 "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"inputs\":{},"
                                                 "\"fields\":{\"TO\":{\"value\":\"_random_\"}}}]}")
                                      .arg(id));
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
         // The whole block within the view.
-        m_area->setProperty("zoom", 0.5);
+        m_rig.area->setProperty("zoom", 0.5);
         QQuickItem *opener = nullptr;
         // The field's click area, found again after each relayout.
         auto findOpener = [&] {
-            QQuickItem *block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id);
+            QQuickItem *block = mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + id);
             QQuickItem *slot = block ? mwtest::findItem(block, QStringLiteral("slot_TO")) : nullptr;
             opener = slot ? mwtest::findItem(slot, QStringLiteral("fieldOpener")) : nullptr;
             return opener && opener->isVisible() && opener->width() > 0;
         };
         QTRY_VERIFY(findOpener());
-        QTRY_VERIFY(m_view->rect().contains(chooserCentreOf(opener)));
-        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QTRY_VERIFY(m_rig.view->rect().contains(mwtest::centreOf(opener)));
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(opener));
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = mwtest::findItem(m_view->quickWindow()->contentItem(), "choice_" + catGuid)) && row->isVisible());
-        QVERIFY(mwtest::findItem(m_view->quickWindow()->contentItem(), QStringLiteral("choice__mouse_")));
-        m_view->grabFramebuffer(); // the offscreen view lays the list out when it renders
-        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(row));
+        QTRY_VERIFY((row = mwtest::findItem(m_rig.view->quickWindow()->contentItem(), "choice_" + catGuid)) && row->isVisible());
+        QVERIFY(mwtest::findItem(m_rig.view->quickWindow()->contentItem(), QStringLiteral("choice__mouse_")));
+        m_rig.view->grabFramebuffer(); // the offscreen view lays the list out when it renders
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(row));
         QTRY_VERIFY(vpjson::programOf(page).contains(QStringLiteral("{\"TO\":{\"value\":\"%1\"}}").arg(catGuid)));
         QTRY_VERIFY(!chooserOpen());
         // The block shows the name, not the GUID.
-        QQuickItem *block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id);
+        QQuickItem *block = mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + id);
         QVERIFY(block);
         QTRY_COMPARE(mwtest::findItem(block, QStringLiteral("label"))->property("text").toString(), QStringLiteral("go to Cat"));
 
         // An open list closes when the panel hides its pop-ups, and when the
         // whole program starts; a running program leaves the fields shut.
         QTRY_VERIFY(findOpener());
-        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(opener));
         QTRY_VERIFY(chooserOpen());
-        emit m_vp->notifyHidePopup();
+        emit m_rig.vp->notifyHidePopup();
         QTRY_VERIFY(!chooserOpen());
-        QTest::mouseClick(m_view, Qt::LeftButton, {}, chooserCentreOf(opener));
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(opener));
         QTRY_VERIFY(chooserOpen());
-        m_vp->startProgram();
-        QTRY_VERIFY(m_vp->vpTotalRunning());
+        m_rig.vp->startProgram();
+        QTRY_VERIFY(m_rig.vp->vpTotalRunning());
         QTRY_VERIFY(!chooserOpen());
         QVariant opened;
-        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, id),
+        QMetaObject::invokeMethod(m_rig.area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, id),
                                   Q_ARG(QVariant, "TO"), Q_ARG(QVariant, QPointF(10, 10)));
         QCOMPARE(opened.toBool(), false);
-        m_vp->stopProgram();
-        QTRY_VERIFY(!m_vp->vpTotalRunning());
+        m_rig.vp->stopProgram();
+        QTRY_VERIFY(!m_rig.vp->vpTotalRunning());
 
         // The speaker of a new dialog is chosen the same way and kept in its input.
         const QString dialogId = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000013");
@@ -175,14 +146,14 @@ private slots:
                                                 "\"inputs\":{\"WHO\":{\"value\":\"\",\"extern\":\"\"},"
                                                 "\"MESSAGE\":{\"value\":\"Hi\",\"extern\":\"\"}}}]}")
                                      .arg(dialogId));
-        m_vp->objectSelectChanged();
-        QTRY_VERIFY(mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + dialogId));
-        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
+        m_rig.vp->objectSelectChanged();
+        QTRY_VERIFY(mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + dialogId));
+        QMetaObject::invokeMethod(m_rig.area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
                                   Q_ARG(QVariant, dialogId), Q_ARG(QVariant, "WHO"), Q_ARG(QVariant, QPointF(10, 10)));
         QVERIFY(opened.toBool());
         QObject *list = nullptr;
         QTRY_VERIFY([&] {
-            for (QObject *o : m_area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
+            for (QObject *o : m_rig.area->findChildren<QObject *>(QStringLiteral("fieldChooser"), Qt::FindDirectChildrenOnly))
                 if (o->property("blockId").toString() == dialogId)
                     list = o;
             return list != nullptr;
@@ -201,14 +172,14 @@ private slots:
                                                 "\"y\":\"40\",\"next\":\"\",\"parent\":\"\",\"inputs\":{},"
                                                 "\"fields\":{\"COSTUME\":{\"value\":\"\"}}}]}")
                                      .arg(costumeId));
-        m_vp->objectSelectChanged();
-        QTRY_VERIFY(mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + costumeId));
-        QMetaObject::invokeMethod(m_area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
+        m_rig.vp->objectSelectChanged();
+        QTRY_VERIFY(mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + costumeId));
+        QMetaObject::invokeMethod(m_rig.area, "openFieldChooser", Q_RETURN_ARG(QVariant, opened),
                                   Q_ARG(QVariant, costumeId), Q_ARG(QVariant, "COSTUME"), Q_ARG(QVariant, QPointF(10, 10)));
         QCOMPARE(opened.toBool(), false);
-        m_area->setProperty("zoom", 1.0);
+        m_rig.area->setProperty("zoom", 1.0);
         vpjson::setProgram(page, QString());
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
         page->removeObject(cat, false);
     }
 
@@ -216,23 +187,23 @@ private slots:
     // the palette's set and go-to position blocks start there.
     void positionBlocksStartAtTheObject()
     {
-        IKvPage *page = m_document->getCurrentPage();
+        IKvPage *page = m_rig.document->getCurrentPage();
         QImage pixels(40, 30, QImage::Format_ARGB32);
         pixels.fill(Qt::green);
-        CKVRootObject *box = m_framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
+        CKVRootObject *box = m_rig.framework->createImageObject(OT_IMAGE, pixels, -1, true, page);
         QVERIFY(box && page->addObject(box, QPointF(100, 60), false, false));
         box->setPos(QPointF(100.7, 60.2), false);
         // The document's view, as the window makes it when it shows a document.
-        CKVGraphicsView *view = m_window->createGraphicsView(m_document);
+        CKVGraphicsView *view = m_rig.window->createGraphicsView(m_rig.document);
         QVERIFY(view && view->positionLabel());
-        QSignalSpy reported(m_vp, &CKVVPController::objSelectedChanged);
+        QSignalSpy reported(m_rig.vp, &CKVVPController::objSelectedChanged);
         view->updateInfoLabel(box, {});
         QCOMPARE(reported.size(), 1);
         QCOMPARE(reported.at(0), (QVariantList{120, 75})); // centre (120.7, 75.2), truncated
         auto first = [&](const char *opcode, const char *input) {
             QVariant record;
             const QVariant row = QVariantMap{{QStringLiteral("opcode"), QString::fromLatin1(opcode)}};
-            QMetaObject::invokeMethod(m_area, "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, row));
+            QMetaObject::invokeMethod(m_rig.area, "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, row));
             return record.toMap().value("inputs").toMap().value(input).toMap().value("value").toString();
         };
         QTRY_COMPARE(first("motion_gotoxy", "X"), QStringLiteral("120"));
@@ -242,11 +213,11 @@ private slots:
         QCOMPARE(first("motion_changexby", "DX"), QStringLiteral("10"));
 
         // Not while the whole program runs.
-        m_vp->startProgram();
-        QTRY_VERIFY(m_vp->vpRunning());
+        m_rig.vp->startProgram();
+        QTRY_VERIFY(m_rig.vp->vpRunning());
         view->updateInfoLabel(box, {});
         QCOMPARE(reported.size(), 1);
-        m_vp->stopProgram();
+        m_rig.vp->stopProgram();
         page->removeObject(box, false);
     }
 
@@ -254,47 +225,47 @@ private slots:
     void arrowWidensThePanel()
     {
         QQuickItem *arrow = nullptr;
-        QTRY_VERIFY((arrow = chooserFindItem(m_view, "extendProgramPanel")) && arrow->isVisible());
+        QTRY_VERIFY((arrow = mwtest::namedItem(m_rig.view, "extendProgramPanel")) && arrow->isVisible());
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
-        const bool before = m_window->extendVPPanel();
+        const bool before = m_rig.window->extendVPPanel();
         QMetaObject::invokeMethod(arrow, "clicked");
-        QCOMPARE(m_window->extendVPPanel(), !before);
+        QCOMPARE(m_rig.window->extendVPPanel(), !before);
         QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), before ? 680 : 1056);
         QMetaObject::invokeMethod(arrow, "clicked");
-        QCOMPARE(m_window->extendVPPanel(), before);
+        QCOMPARE(m_rig.window->extendVPPanel(), before);
         QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), before ? 1056 : 680);
     }
 
     // A block being dragged keeps its label and slots.
     void draggedBlockKeepsItsLabel()
     {
-        IKvPage *page = m_document->getCurrentPage();
+        IKvPage *page = m_rig.document->getCurrentPage();
         const QString id = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000012");
         vpjson::setProgram(page, QStringLiteral("{\"blocks\":[{\"id\":\"%1\",\"opcode\":\"motion_movesteps\","
                                                 "\"blockType\":0,\"buckBlock\":true,\"topLevel\":true,\"x\":\"40\","
                                                 "\"y\":\"40\",\"next\":\"\",\"parent\":\"\","
                                                 "\"inputs\":{\"STEPS\":{\"value\":\"10\",\"extern\":\"\"}},\"fields\":{}}]}")
                                      .arg(id));
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
         QQuickItem *block = nullptr;
-        QTRY_VERIFY((block = mwtest::findItem(chooserFindItem(m_view, "canvas"), "block_" + id)));
+        QTRY_VERIFY((block = mwtest::findItem(mwtest::namedItem(m_rig.view, "canvas"), "block_" + id)));
         const QPoint from = block->mapToScene(QPointF(6, block->height() / 2)).toPoint();
-        QTest::mousePress(m_view, Qt::LeftButton, {}, from);
+        QTest::mousePress(m_rig.view, Qt::LeftButton, {}, from);
         // Moves with the button held (QTest's moves carry no buttons).
         for (int step = 1; step <= 4; ++step) {
             const QPointF at = from + QPoint(10 * step, 10 * step);
-            QMouseEvent move(QEvent::MouseMove, at, m_view->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::LeftButton,
+            QMouseEvent move(QEvent::MouseMove, at, m_rig.view->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
-            QCoreApplication::sendEvent(m_view, &move);
+            QCoreApplication::sendEvent(m_rig.view, &move);
         }
-        QTRY_VERIFY(!m_area->property("dragId").toString().isEmpty());
+        QTRY_VERIFY(!m_rig.area->property("dragId").toString().isEmpty());
         const QVariantList parts = block->property("geometry").toMap().value("parts").toList();
         QCOMPARE(parts.size(), 3); // "move", the STEPS slot, "steps"
         QVERIFY(mwtest::findItem(block, QStringLiteral("slot_STEPS"))->isVisible());
-        QTest::mouseRelease(m_view, Qt::LeftButton, {}, from + QPoint(40, 40));
-        QTRY_VERIFY(m_area->property("dragId").toString().isEmpty());
+        QTest::mouseRelease(m_rig.view, Qt::LeftButton, {}, from + QPoint(40, 40));
+        QTRY_VERIFY(m_rig.area->property("dragId").toString().isEmpty());
         vpjson::setProgram(page, QString());
-        m_vp->objectSelectChanged();
+        m_rig.vp->objectSelectChanged();
     }
 
     // While the whole program runs the cover plays the running animation, a
@@ -307,29 +278,23 @@ private slots:
         QVERIFY(gif.imageCount() > 1);
         QCOMPARE(gif.size(), QSize(150, 150));
 
-        QQuickItem *animation = chooserFindItem(m_view, "runningAnimation");
+        QQuickItem *animation = mwtest::namedItem(m_rig.view, "runningAnimation");
         QVERIFY(animation);
         QVERIFY(!animation->isVisible());
-        m_vp->startProgram();
+        m_rig.vp->startProgram();
         QTRY_VERIFY(animation->isVisible());
         QVERIFY(animation->property("source").toUrl().toString().endsWith(QLatin1String("/vp/vp_running.gif")));
         QVERIFY(animation->property("playing").toBool());
         QCOMPARE(animation->width(), animation->height());
-        QQuickItem *cover = chooserFindItem(m_view, "runningCover");
+        QQuickItem *cover = mwtest::namedItem(m_rig.view, "runningCover");
         QCOMPARE(animation->mapToItem(cover, QPointF(animation->width() / 2, 0)).x(), cover->width() / 2);
-        m_vp->stopProgram();
+        m_rig.vp->stopProgram();
         QTRY_VERIFY(!animation->isVisible());
     }
 
 private:
-    CKVAppInstance *m_instance = nullptr;
-    IFramework *m_framework = nullptr;
     CKvCallback m_factory;
-    CKVMainWindow *m_window = nullptr;
-    CKVVPController *m_vp = nullptr;
-    IDocument *m_document = nullptr;
-    QQuickWidget *m_view = nullptr;
-    QQuickItem *m_area = nullptr;
+    mwtest::ProgramPanelRig m_rig;
 };
 
 VMC_TEST_CLASS(TestMainWindowPanelParts)

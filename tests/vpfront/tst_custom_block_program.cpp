@@ -201,19 +201,9 @@ private slots:
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        QFile project(projectFile);
-        QVERIFY(project.open(QIODevice::ReadOnly));
-        double startX = 0;
-        for (const QJsonValue &t : QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                startX = t.toObject().value("x").toDouble();
-        double theirs = 0;
-        for (const QJsonValue &t : played.state.value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                theirs = t.toObject().value("x").toDouble() - startX;
+        const double theirs = played.endOf("Cat").value("x").toDouble() - played.startOf("Cat").value("x").toDouble();
 
         const QPointF before = cat->getPos();
         f.vp.startProgram();

@@ -10,20 +10,6 @@
 
 using vptest::records;
 
-namespace {
-
-// The project the parser read, and the object's target in it and in the
-// player's final state.
-QJsonObject targetNamed(const QJsonArray &targets, const QString &name)
-{
-    for (const QJsonValue &t : targets)
-        if (t.toObject().value("name") == name)
-            return t.toObject();
-    return QJsonObject();
-}
-
-} // namespace
-
 // An exported object starts where our engine has it: its own centre, counted
 // from the page's centre with y upwards, whatever its selection handles or
 // shadow add around it.
@@ -75,16 +61,12 @@ private slots:
             const QFileInfo unpacked(dir.filePath("unpacked/project.json"));
             QVERIFY(unpacked.permissions() & QFile::ReadOwner);
         }
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        QFile project(projectFile);
-        QVERIFY(project.open(QIODevice::ReadOnly));
-        const QJsonObject start =
-            targetNamed(QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray(), "Cat");
+        const QJsonObject start = played.startOf("Cat");
         QCOMPARE(start.value("x").toDouble(), offset.x());
         QCOMPARE(start.value("y").toDouble(), -offset.y());
-        const QJsonObject theirs = targetNamed(played.state.value("targets").toArray(), "Cat");
+        const QJsonObject theirs = played.endOf("Cat");
 
         // Our engine moves the same object the same ten steps to the right.
         f.vp.startProgram();
@@ -140,7 +122,7 @@ private slots:
         QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
         const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        const QJsonObject theirs = targetNamed(played.state.value("targets").toArray(), "Cat");
+        const QJsonObject theirs = played.endOf("Cat");
         QCOMPARE(theirs.value("x").toDouble(), 70.0);
         QCOMPARE(theirs.value("y").toDouble(), -30.0);
 

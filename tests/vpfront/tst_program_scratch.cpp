@@ -43,19 +43,10 @@ private slots:
         QTemporaryDir dir;
         const QString sb3 = dir.filePath("page.sb3");
         QVERIFY(scratchtest::exportSb3(dynamic_cast<CPage *>(f.page), sb3));
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, sb3, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, sb3);
         VMC_VERIFY_PLAYED(played);
-        QFile project(projectFile);
-        QVERIFY(project.open(QIODevice::ReadOnly));
-        double startX = 0;
-        for (const QJsonValue &t : QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                startX = t.toObject().value("x").toDouble();
-        QJsonObject theirs;
-        for (const QJsonValue &t : played.state.value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                theirs = t.toObject();
+        const double startX = played.startOf("Cat").value("x").toDouble();
+        const QJsonObject theirs = played.endOf("Cat");
         QCOMPARE(theirs.value("x").toDouble() - startX, 30.0);
         QCOMPARE(theirs.value("y").toDouble(), 50.0);
 

@@ -151,19 +151,10 @@ private slots:
         QTest::mouseClick(view->findChild<QPushButton *>("exportButton"), Qt::LeftButton);
         QVERIFY(window.boxes.isEmpty());
         QVERIFY(QFileInfo::exists(window.file));
-        const QString projectFile = dir.filePath("project.json");
-        const scratchtest::Played played = scratchtest::play(node, window.file, {"--project-out", projectFile});
+        const scratchtest::Played played = scratchtest::play(node, window.file);
         VMC_VERIFY_PLAYED(played);
-        QFile project(projectFile);
-        QVERIFY(project.open(QIODevice::ReadOnly));
-        QJsonObject start;
-        for (const QJsonValue &t : QJsonDocument::fromJson(project.readAll()).object().value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                start = t.toObject();
-        QJsonObject theirs;
-        for (const QJsonValue &t : played.state.value("targets").toArray())
-            if (t.toObject().value("name") == "Cat")
-                theirs = t.toObject();
+        const QJsonObject start = played.startOf("Cat");
+        const QJsonObject theirs = played.endOf("Cat");
         QVERIFY(!theirs.isEmpty());
         // The player turned the object by 15 degrees and moved it 10 steps.
         const double turned = std::fmod(theirs.value("direction").toDouble() - start.value("direction").toDouble() + 360, 360);
