@@ -84,6 +84,18 @@ void CKVMainWindow::connectDocuments()
     connect(this, &CKVMainWindow::notifyUpdatePageScene,
             static_cast<CPageSceneNotifier *>(CPageThumbnailView::pageSceneNotifier()),
             &CPageSceneNotifier::pageSceneUpdated);
+    // The canvas's status line names the current document as the window's
+    // record does, also after a save under a new name or a reopened tab; the
+    // selection's position stays as it is.
+    connect(this, &CKVMainWindow::updateDocInfo, this, [this] {
+        CKVGraphicsView *view = d->services.currentView;
+        IDocument *document = view ? view->document() : nullptr;
+        if (!document)
+            return;
+        IKvPage *page = document->getCurrentPage();
+        const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+        view->updateInfoLabel(selected.size() == 1 ? selected.first() : nullptr, d->records.docInfo);
+    });
     // The canvas view shows only on the edit page.
     connect(this, &CKVMainWindow::mainPageChanged, this, [this](int index) {
         if (CKVGraphicsView *view = d->services.currentView; view && view->document())

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
 
@@ -179,6 +180,10 @@ private slots:
         QCOMPARE(doc->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("rt.qwd"));
         QVERIFY(!doc->isModified());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("rt.qwd"));
+        // The canvas's status line names the saved file.
+        QVERIFY(m_window->currentGraphicsView());
+        QVERIFY2(m_window->currentGraphicsView()->documentLabel()->text().startsWith(QStringLiteral("rt (")),
+                 qPrintable(m_window->currentGraphicsView()->documentLabel()->text()));
 
         const auto describe = [](IDocument *d) {
             QStringList rows;
@@ -206,6 +211,8 @@ private slots:
         QCOMPARE(m_window->openDocumentImpl(target, false, false, 0, QString()), 1);
         IDocument *reopened = m_window->documentAt(0);
         QCOMPARE(describe(reopened), before);
+        QVERIFY2(m_window->currentGraphicsView()->documentLabel()->text().startsWith(QStringLiteral("rt (")),
+                 qPrintable(m_window->currentGraphicsView()->documentLabel()->text()));
         QVERIFY(before.join('\n').contains(QStringLiteral("hidden one")));
         QVERIFY(before.join('\n').contains(QStringLiteral("visible 1 locked 1")));
         QCOMPARE(reopened->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("rt.qwd"));
