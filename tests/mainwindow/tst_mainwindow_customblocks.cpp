@@ -130,6 +130,12 @@ private slots:
             field->setProperty("text", inputs[i].second);
         }
         QCOMPARE(mwtest::findItem(root, "preview")->property("text").toString(), QStringLiteral("jump (height) <high>"));
+        // Each row says in full what kind of item it is.
+        for (int i = 0; i <= inputs.size(); ++i) {
+            QQuickItem *kind = mwtest::findItem(root, QStringLiteral("itemKind%1").arg(i));
+            QVERIFY(kind);
+            QVERIFY2(!kind->property("truncated").toBool(), qPrintable(kind->property("text").toString()));
+        }
         mwtest::findItem(root, "noRefresh")->setProperty("checked", true);
         QTimer::singleShot(0, m_rig.window, [view] { mwtest::pressKey(view, Qt::Key_Return); });
         QCOMPARE(m_rig.window->waitDialogResult(kDialog), QStringLiteral("confirm"));

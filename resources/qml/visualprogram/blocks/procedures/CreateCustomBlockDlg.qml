@@ -123,27 +123,36 @@ UiDialog {
                 width: list.width
                 spacing: Theme.gapS
                 function takeFocus() { nameField.forceActiveFocus() }
-                UiLabel {
-                    Layout.preferredWidth: Theme.w(150)
-                    elidesOnPurpose: true
-                    text: row.item.type === Custom.typeLabel ? Tr.s("IDS_VP_CUSTOM_LABEL", "Label")
-                        : row.item.type === Custom.typeBool ? Tr.s("IDS_VP_CUSTOM_INPUT_BOOL", "Boolean input")
-                        : Tr.s("IDS_VP_CUSTOM_INPUT_VALUE", "Number or text input")
-                }
-                UiTextField {
-                    id: nameField
-                    objectName: "itemName" + row.index
+                // The kind stands over the name, so it is read in full
+                // however narrow the dialog.
+                ColumnLayout {
                     Layout.fillWidth: true
-                    placeholder: row.item.type === Custom.typeLabel ? Tr.s("IDS_VP_CUSTOM_LABEL_TEXT", "Label text")
-                                                                   : Tr.s("IDS_VP_CUSTOM_INPUT_NAME", "Input name")
-                    maximumLength: 30
-                    // The block's label marks its slots with these.
-                    refusedCharacters: "{}[]<>"
-                    text: String(row.item.name || "")
-                    onTextChanged: dialog.rename(row.index, text)
+                    spacing: Theme.px(2)
+                    UiLabel {
+                        objectName: "itemKind" + row.index
+                        Layout.fillWidth: true
+                        role: "caption"
+                        wrapMode: Text.WordWrap
+                        text: row.item.type === Custom.typeLabel ? Tr.s("IDS_VP_CUSTOM_LABEL", "Label")
+                            : row.item.type === Custom.typeBool ? Tr.s("IDS_VP_CUSTOM_INPUT_BOOL", "Boolean input")
+                            : Tr.s("IDS_VP_CUSTOM_INPUT_VALUE", "Number or text input")
+                    }
+                    UiTextField {
+                        id: nameField
+                        objectName: "itemName" + row.index
+                        Layout.fillWidth: true
+                        placeholder: row.item.type === Custom.typeLabel ? Tr.s("IDS_VP_CUSTOM_LABEL_TEXT", "Label text")
+                                                                       : Tr.s("IDS_VP_CUSTOM_INPUT_NAME", "Input name")
+                        maximumLength: 30
+                        // The block's label marks its slots with these.
+                        refusedCharacters: "{}[]<>"
+                        text: String(row.item.name || "")
+                        onTextChanged: dialog.rename(row.index, text)
+                    }
                 }
                 UiButton {
                     objectName: "removeItem" + row.index
+                    Layout.alignment: Qt.AlignBottom
                     text: Tr.s("IDS_VP_CUSTOM_REMOVE", "Remove")
                     onClicked: dialog.remove(row.index)
                 }
