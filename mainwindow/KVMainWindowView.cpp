@@ -395,7 +395,7 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         connect(view, &CKVGraphicsView::selectedObjectCentre, this, [](int x, int y) {
             CKVAppInstance *instance = CKVAppInstance::GetInstance();
             if (CKVVPController *vp = instance ? instance->getVPController() : nullptr; vp && !vp->vpRunning())
-                emit vp->objSelectedChanged(x, y);
+                vp->reportSelectedCentre(x, y);
         });
     }
     if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)

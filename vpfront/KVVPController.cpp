@@ -168,6 +168,13 @@ QVariantMap CKVVPController::makeAttributeItem(const QVariantMap &entry)
     return item;
 }
 
+void CKVVPController::reportSelectedCentre(int x, int y)
+{
+    m_hasSelectedCentre = true;
+    m_selectedCentre = QPoint(x, y);
+    emit objSelectedChanged(x, y);
+}
+
 void CKVVPController::objectSelectChanged()
 {
     // The panel may ask for another refresh while it rebuilds (initBlockData):

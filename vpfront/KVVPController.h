@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMultiMap>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,11 @@ public:
 
     // ---- selection, roles and attributes ----
     Q_INVOKABLE void objectSelectChanged();
+    // The canvas's report of the selected object's centre: kept, and passed
+    // on as objSelectedChanged. The panel reads the last one when it is made
+    // after the report (null before any).
+    void reportSelectedCentre(int x, int y);
+    Q_INVOKABLE QVariant selectedCentre() const { return m_hasSelectedCentre ? QVariant(m_selectedCentre) : QVariant(); }
     Q_INVOKABLE QVariantList getAttributeList() const { return m_attributes; }
     Q_INVOKABLE QStringList getRoleObjectList(bool isContainSelf = true, bool isGuid = false);
     Q_INVOKABLE int getSelectedRoleObjectCounts();
@@ -246,6 +252,8 @@ private:
     vpdrop::DropMetrics dropMetrics() const;
 
     bool m_totalRunning = false;
+    bool m_hasSelectedCentre = false;
+    QPoint m_selectedCentre;
     bool m_grayBlock = false;
     bool m_roleVarList = true;
     bool m_attributeListShown = false;

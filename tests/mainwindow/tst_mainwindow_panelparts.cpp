@@ -20,11 +20,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 // Parts of the block panel: the menu fields of the code area's blocks, the
 // items the panel makes on the controller's request and the running cover's
@@ -211,6 +216,16 @@ private slots:
         QCOMPARE(first("motion_setx", "X"), QStringLiteral("120"));
         QCOMPARE(first("motion_glidesecstoxy", "Y"), QStringLiteral("75"));
         QCOMPARE(first("motion_changexby", "DX"), QStringLiteral("10"));
+
+        // A code tab made after the report starts there too.
+        QQmlComponent tab(m_rig.view->engine(), QUrl(QStringLiteral("qrc:/qml/visualprogram/mainwindow/CodeTabContent.qml")));
+        std::unique_ptr<QObject> later(tab.create(m_rig.view->rootContext()));
+        QVERIFY2(later, qPrintable(tab.errorString()));
+        QVariant record;
+        const QVariant gotoRow = QVariantMap{{QStringLiteral("opcode"), QStringLiteral("motion_gotoxy")}};
+        QMetaObject::invokeMethod(later.get(), "paletteRecord", Q_RETURN_ARG(QVariant, record), Q_ARG(QVariant, gotoRow));
+        QCOMPARE(record.toMap().value("inputs").toMap().value("X").toMap().value("value").toString(), QStringLiteral("120"));
+        later.reset();
 
         // Not while the whole program runs.
         m_rig.vp->startProgram();

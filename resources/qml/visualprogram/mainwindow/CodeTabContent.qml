@@ -628,6 +628,11 @@ Item {
         ctl.codeEditArea = codeView
         ctl.controlGroupArea = palette
         ctl.codeMoveArea = canvas
+        // Made after the canvas reported the selection: its position blocks
+        // start there all the same.
+        var centre = ctl.selectedCentre()
+        if (centre)
+            objectCentre = Qt.point(centre.x, centre.y)
         refreshPalette()
         ctl.objectSelectChanged()
     }
