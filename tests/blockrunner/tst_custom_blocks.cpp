@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "ProbeBlocks.h"
+#include "TestFixtures.h"
 #include "TestMain.h"
 
 #include <QJsonArray>
@@ -491,7 +492,6 @@ private slots:
     // calls become calls: the text parses as Python 3.
     void pythonText()
     {
-        const QString python = QStandardPaths::findExecutable("python3");
         const QJsonArray items{label("say it"), argument("a", "if"), label("or"),
                                argument("b", "if", true), argument("c", "2 x")};
         QJsonArray blocks = countDown("3");
@@ -512,15 +512,10 @@ private slots:
         QVERIFY2(text.contains("def say_it_or(_if, _if_2, _2_x):"), qPrintable(text));
         QVERIFY2(text.contains("say_it_or('it\\'s', True, 4)"), qPrintable(text));
         QVERIFY2(text.contains("def nothing():\r\n    pass"), qPrintable(text));
-        if (python.isEmpty())
+        if (vmctest::python3().isEmpty())
             QSKIP("python3 is not installed");
-        QProcess parse;
-        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
-        QVERIFY(parse.waitForStarted());
-        parse.write(text.toUtf8());
-        parse.closeWriteChannel();
-        QVERIFY(parse.waitForFinished(30000));
-        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+        const vmctest::PythonRun parse = vmctest::runPython("import ast,sys; ast.parse(sys.stdin.read())", text.toUtf8());
+        QVERIFY2(parse.ok(), parse.err.constData());
     }
 };
 

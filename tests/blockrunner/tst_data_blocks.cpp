@@ -1,4 +1,5 @@
 #include "LibraryHarness.h"
+#include "TestFixtures.h"
 #include "TestMain.h"
 
 #include <QJsonArray>
@@ -352,8 +353,7 @@ private slots:
     // parses, also with quotes, backslashes and line breaks in the texts.
     void pythonParses()
     {
-        const QString python3 = QStandardPaths::findExecutable("python3");
-        if (python3.isEmpty())
+        if (vmctest::python3().isEmpty())
             QSKIP("python3 is not installed");
         const QString odd = "'it\\u0027s \\\\ %1\\n'";
         const QStringList blocks{
@@ -399,21 +399,10 @@ private slots:
             m_engine->parseJsonString(programText(program));
             lines << librarytest::python(m_engine);
         }
-        QProcess run;
-        run.start(python3, {"-c",
-                            "import ast, json, sys\n"
-                            "bad = []\n"
-                            "for line in json.load(sys.stdin):\n"
-                            "    try:\n"
-                            "        ast.parse(line if not line.endswith(':') else line + ' pass')\n"
-                            "    except SyntaxError:\n"
-                            "        bad.append(line)\n"
-                            "print(json.dumps(bad))\n"});
-        run.write(QJsonDocument(QJsonArray::fromStringList(lines)).toJson());
-        run.closeWriteChannel();
-        QVERIFY(run.waitForFinished(60000));
-        QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), QString("[]"));
+        const vmctest::PythonRun run = vmctest::runPython(vmctest::kRefusedPythonLines,
+                                                          QJsonDocument(QJsonArray::fromStringList(lines)).toJson());
+        QVERIFY2(run.ok(), run.err.constData());
+        QCOMPARE(QString::fromUtf8(run.out).trimmed(), QString("[]"));
         QCOMPARE(lines.size(), blocks.size());
         QVERIFY(!lines.contains(QString()));
     }

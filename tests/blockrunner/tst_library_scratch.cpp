@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "LibraryHarness.h"
 #include "ScratchPlayer.h"
+#include "TestFixtures.h"
 #include "TestMain.h"
 
 #include "framework/ObjectTypes.h"
@@ -290,8 +291,7 @@ private slots:
     // quotes, backslashes, markers and line breaks.
     void programTextIsPython()
     {
-        const QString python = QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
+        if (vmctest::python3().isEmpty())
             QSKIP("python3 is not installed");
         const QString nasty = "it's \\ %1 %2\nnext";
         Sample s = sample(nasty);
@@ -319,21 +319,10 @@ private slots:
         QStringList checked;
         for (const QString &line : lines)
             checked << line.trimmed();
-        QProcess run;
-        run.start(python, {"-c",
-                           "import ast, json, sys\n"
-                           "bad = []\n"
-                           "for line in json.load(sys.stdin):\n"
-                           "    try:\n"
-                           "        ast.parse(line if not line.endswith(':') else line + ' pass')\n"
-                           "    except SyntaxError:\n"
-                           "        bad.append(line)\n"
-                           "print(json.dumps(bad))\n"});
-        run.write(QJsonDocument(QJsonArray::fromStringList(checked)).toJson());
-        run.closeWriteChannel();
-        QVERIFY(run.waitForFinished(60000));
-        QCOMPARE(run.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), QString("[]"));
+        const vmctest::PythonRun run = vmctest::runPython(vmctest::kRefusedPythonLines,
+                                                          QJsonDocument(QJsonArray::fromStringList(checked)).toJson());
+        QVERIFY2(run.ok(), run.err.constData());
+        QCOMPARE(QString::fromUtf8(run.out).trimmed(), QString("[]"));
     }
 };
 

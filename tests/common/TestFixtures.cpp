@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace vmctest {
 
@@ -41,5 +43,38 @@ QString binDir()
 {
     return QString::fromLocal8Bit(qgetenv("VMC_BIN_DIR"));
 }
+
+QString python3()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+PythonRun runPython(const QString &script, const QByteArray &input, int timeoutMs)
+{
+    PythonRun result;
+    const QString python = python3();
+    if (python.isEmpty())
+        return result;
+    QProcess run;
+    run.start(python, {QStringLiteral("-c"), script});
+    if (!run.waitForStarted())
+        return result;
+    run.write(input);
+    run.closeWriteChannel();
+    result.finished = run.waitForFinished(timeoutMs) && run.exitStatus() == QProcess::NormalExit;
+    result.exitCode = run.exitCode();
+    result.out = run.readAllStandardOutput();
+    result.err = run.readAllStandardError();
+    return result;
+}
+
+const char *const kRefusedPythonLines = "import ast, json, sys\n"
+                                        "bad = []\n"
+                                        "for line in json.load(sys.stdin):\n"
+                                        "    try:\n"
+                                        "        ast.parse(line if not line.endswith(':') else line + ' pass')\n"
+                                        "    except SyntaxError:\n"
+                                        "        bad.append(line)\n"
+                                        "print(json.dumps(bad))\n";
 
 } // namespace vmctest

@@ -33,4 +33,22 @@ QString readText(const QString &path);
 // The folder that holds the built program, libraries and installation files.
 QString binDir();
 
+// python3 on this machine; empty where it is not installed.
+QString python3();
+
+// What python3 -c `script` did with `input` on its standard input.
+struct PythonRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return finished && exitCode == 0; }
+};
+PythonRun runPython(const QString &script, const QByteArray &input, int timeoutMs = 60000);
+
+// Reads a JSON list of lines of Python and prints, as a JSON list, those its
+// parser refuses (a line ending in ':' is read with a body of "pass").
+extern const char *const kRefusedPythonLines;
+
 } // namespace vmctest

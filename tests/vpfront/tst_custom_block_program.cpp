@@ -1,4 +1,5 @@
 #include "ScratchPlayer.h"
+#include "TestFixtures.h"
 #include "TestMain.h"
 #include "VPFixture.h"
 
@@ -144,8 +145,7 @@ private slots:
     {
         QFETCH(int, program);
         QFETCH(QString, contains);
-        const QString python = QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
+        if (vmctest::python3().isEmpty())
             QSKIP("python3 is not installed");
         vptest::Fixture f;
         f.select(f.addShape("Cat"));
@@ -157,19 +157,16 @@ private slots:
         QVERIFY(view);
         const QString text = view->findChild<QTextEdit *>()->toPlainText();
         QVERIFY2(text.contains(contains), qPrintable(text));
-        QProcess parse;
-        parse.start(python, {"-c", "import ast,sys\n"
-                                   "t = ast.parse(sys.stdin.read())\n"
-                                   "for n in ast.walk(t):\n"
-                                   "    if isinstance(n, ast.Compare):\n"
-                                   "        for o in [n.left] + n.comparators:\n"
-                                   "            if isinstance(o, ast.Constant) and isinstance(o.value, str):\n"
-                                   "                sys.exit('a string in a comparison: ' + ast.dump(n))\n"});
-        QVERIFY(parse.waitForStarted());
-        parse.write(text.toUtf8());
-        parse.closeWriteChannel();
-        QVERIFY(parse.waitForFinished(30000));
-        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+        const vmctest::PythonRun parse = vmctest::runPython(
+            "import ast,sys\n"
+            "t = ast.parse(sys.stdin.read())\n"
+            "for n in ast.walk(t):\n"
+            "    if isinstance(n, ast.Compare):\n"
+            "        for o in [n.left] + n.comparators:\n"
+            "            if isinstance(o, ast.Constant) and isinstance(o.value, str):\n"
+            "                sys.exit('a string in a comparison: ' + ast.dump(n))\n",
+            text.toUtf8());
+        QVERIFY2(parse.ok(), parse.err.constData());
     }
 
     // The reader accepts the export and the player ends it where our engine does.

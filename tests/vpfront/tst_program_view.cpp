@@ -1,4 +1,5 @@
 #include "ScratchPlayer.h"
+#include "TestFixtures.h"
 #include "TestMain.h"
 #include "VPFixture.h"
 
@@ -46,8 +47,7 @@ class TestProgramView : public QObject
 private slots:
     void pythonTextParses()
     {
-        const QString python = QStandardPaths::findExecutable("python3");
-        if (python.isEmpty())
+        if (vmctest::python3().isEmpty())
             QSKIP("python3 is not installed");
         vptest::Fixture f;
         CKVRootObject *cat = f.addShape("Cat");
@@ -58,13 +58,8 @@ private slots:
         const QString text = view->findChild<QTextEdit *>()->toPlainText();
         // The script itself, not the request read back.
         QVERIFY2(text.contains(QLatin1String("10")) && text.contains(QLatin1String("15")), qPrintable(text));
-        QProcess parse;
-        parse.start(python, {"-c", "import ast,sys; ast.parse(sys.stdin.read())"});
-        QVERIFY(parse.waitForStarted());
-        parse.write(text.toUtf8());
-        parse.closeWriteChannel();
-        QVERIFY(parse.waitForFinished(30000));
-        QVERIFY2(parse.exitCode() == 0, parse.readAllStandardError().constData());
+        const vmctest::PythonRun parse = vmctest::runPython("import ast,sys; ast.parse(sys.stdin.read())", text.toUtf8());
+        QVERIFY2(parse.ok(), parse.err.constData());
     }
 
     // With an object selected the view shows that object's program alone;
