@@ -28,7 +28,7 @@ enum LayerNotice {
     kNoticeRowB = 106,
     kNoticeRowC = 107,
     kNoticeLockChanged = 108,
-    kNoticePreview = 1007,
+    kNoticePreview = PN_ROW_THUMBNAIL,
     kNoticeLinked = 1008,
     kNoticePlaceAtInsertPoint = 2003,
 };

@@ -33,8 +33,6 @@ constexpr int kOpArtPen = 103;
 constexpr int kOpShapeCreate = 307;
 constexpr int kToolLiquefy = 20;
 constexpr int kArtPenPictureSide = 128;
-// The notice that has a layer row draw its object's thumbnail again.
-constexpr int kNoticeThumbnail = 1007;
 
 const char *const kBuiltInArtPens[] = {"pen/butterfly.png", "pen/mapleleaf.png", "pen/music.png", "pen/sun.png",
                                        "pen/sunflower.png"};
@@ -350,7 +348,7 @@ void CKVMainWindow::shapeCreated()
     CKVRootObject *shape = d->notice.currentObject;
     IKvPage *page = getCurrentPage();
     if (isSvg(shape) && page && page->getAllObjects().contains(shape))
-        d->layerList->onObjectNotify(shape, kNoticeThumbnail, QString());
+        d->layerList->onObjectNotify(shape, PN_ROW_THUMBNAIL, QString());
     emit notifyUpdatePageScene(document->getCurrentPageIndex());
 }
 

@@ -15,9 +15,8 @@
 
 namespace benchpeer {
 
-// The benchmarks' test picture: a diagonal sky gradient crossed by black lines
-// every 200 px, upright ones always and level ones when `grid` is set.
-inline QImage stripedPicture(int width, int height, bool grid)
+// The ground of the benchmarks' test pictures: a diagonal sky gradient.
+inline QImage skyPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
@@ -25,6 +24,15 @@ inline QImage stripedPicture(int width, int height, bool grid)
     sky.setColorAt(0, QColor(40, 90, 170));
     sky.setColorAt(1, QColor(230, 200, 120));
     p.fillRect(image.rect(), sky);
+    return image;
+}
+
+// The sky crossed by black lines every 200 px, upright ones always and level
+// ones when `grid` is set.
+inline QImage stripedPicture(int width, int height, bool grid)
+{
+    QImage image = skyPicture(width, height);
+    QPainter p(&image);
     p.setPen(QPen(Qt::black, 6));
     for (int x = 0; x < width; x += 200)
         p.drawLine(x, 0, x, height);

@@ -32,12 +32,8 @@ constexpr int kRuns = 3;
 
 QImage picture(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image = benchpeer::skyPicture(w, h);
     QPainter p(&image);
-    QLinearGradient sky(0, 0, w, h);
-    sky.setColorAt(0, QColor(40, 90, 170));
-    sky.setColorAt(1, QColor(230, 200, 120));
-    p.fillRect(image.rect(), sky);
     QRandomGenerator random(5);
     for (int i = 0; i < 400; ++i) {
         p.setBrush(QColor::fromRgb(random.generate()));

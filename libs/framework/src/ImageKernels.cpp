@@ -2,6 +2,8 @@
 
 #include "framework/ImageKernels.h"
 
+#include "ImageKernelsCommon.h"
+
 #include <QColor>
 #include <QColorSpace>
 #include <QPointF>
@@ -20,13 +22,9 @@ namespace {
 
 constexpr int kBandRows = 16;
 
-// 32-bit straight-alpha pixels, detached from `image`; RGB32 stays RGB32.
-QImage straightCopy(const QImage &image)
-{
-    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
-        return image.copy();
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
+using common::clampLevel;
+using common::luminance;
+using common::straightCopy;
 
 template <typename PixelFn>
 bool mapPixels(QImage &image, const Control &control, PixelFn fn)
@@ -70,19 +68,9 @@ bool mapPixels(QImage &image, const Control &control, PixelFn fn)
     return ok;
 }
 
-inline int clampLevel(double v)
-{
-    return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
-}
-
 inline int clampByte(int v)
 {
     return v < 0 ? 0 : v > 255 ? 255 : v;
-}
-
-inline int luminance(QRgb p)
-{
-    return (qRed(p) * 77 + qGreen(p) * 150 + qBlue(p) * 29 + 128) >> 8;
 }
 
 bool finite(double v)

@@ -3,6 +3,8 @@
 
 #include "framework/ImageKernels.h"
 
+#include "ImageKernelsCommon.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,22 +12,9 @@ namespace ImageKernels {
 
 namespace {
 
-QImage straightPixels(const QImage &image)
-{
-    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
-        return image.copy();
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
-
-inline int roundedLevel(double v)
-{
-    return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
-}
-
-inline int lumaOf(QRgb p)
-{
-    return (qRed(p) * 77 + qGreen(p) * 150 + qBlue(p) * 29 + 128) >> 8;
-}
+using common::clampLevel;
+using common::luminance;
+using common::straightCopy;
 
 // The same bits for the same position and seed, well mixed.
 quint32 seededHash(quint32 x, quint32 y, quint32 seed)
@@ -54,7 +43,7 @@ inline double smoothStep(double t)
 template <typename PixelFn>
 bool eachPixel(QImage &image, const Control &control, PixelFn pixel)
 {
-    const QImage src = straightPixels(image);
+    const QImage src = straightCopy(image);
     if (src.isNull())
         return false;
     QImage work(src.size(), src.format());
@@ -146,7 +135,7 @@ bool shiftDifference(QImage &image, int dx, int dy, double gain, const Control &
     return eachPixel(image, control, [&](int x, int y, const QImage &src) {
         const QRgb own = pixelAt(src, x, y);
         const QRgb shifted = pixelAt(src, x - dx, y - dy);
-        const auto diff = [gain](int p, int q) { return roundedLevel(128.0 + gain * (p - q)); };
+        const auto diff = [gain](int p, int q) { return clampLevel(128.0 + gain * (p - q)); };
         return qRgba(diff(qRed(own), qRed(shifted)), diff(qGreen(own), qGreen(shifted)),
                      diff(qBlue(own), qBlue(shifted)), qAlpha(own));
     });
@@ -158,8 +147,8 @@ bool relief(QImage &image, int depth, const Control &control)
         return false;
     return eachPixel(image, control, [&](int x, int y, const QImage &src) {
         const QRgb own = pixelAt(src, x, y);
-        const int level = qBound(0, 128 + lumaOf(pixelAt(src, x - depth, y - depth))
-                                         - lumaOf(pixelAt(src, x + depth, y + depth)),
+        const int level = qBound(0, 128 + luminance(pixelAt(src, x - depth, y - depth))
+                                         - luminance(pixelAt(src, x + depth, y + depth)),
                                  255);
         return qRgba(level, level, level, qAlpha(own));
     });
@@ -181,7 +170,7 @@ bool classicTone(QImage &image, int vignette, const Control &control)
         const double u = (x + 0.5 - halfW) / halfW;
         const double v = (y + 0.5 - halfH) / halfH;
         const double keep = 1.0 - depth * (u * u + v * v) / 2.0;
-        const auto tone = [keep](double level) { return roundedLevel(std::min(255.0, level) * keep); };
+        const auto tone = [keep](double level) { return clampLevel(std::min(255.0, level) * keep); };
         return qRgba(tone(0.393 * r + 0.769 * g + 0.189 * b), tone(0.349 * r + 0.686 * g + 0.168 * b),
                      tone(0.272 * r + 0.534 * g + 0.131 * b), qAlpha(p));
     });

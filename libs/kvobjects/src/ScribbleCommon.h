@@ -34,15 +34,12 @@ inline void recordStrokePoint(CBaseObject *obj, const QPointF &p, bool first, bo
     obj->RecordAction(kActionStrokePoint, bytes);
 }
 
-// The object notice on which the layer list draws a row's thumbnail again.
-constexpr int kNoticeThumbnail = 1007;
-
 // The object looks different: its layer row shows the new look.
 inline void announceThumbnail(CBaseObject *obj)
 {
     IFramework *framework = GetFramework();
     if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
-        sink->objectPropertyNotice(obj, kNoticeThumbnail, QString());
+        sink->objectPropertyNotice(obj, PN_ROW_THUMBNAIL, QString());
 }
 
 // A stroke just finished: its layer row and the page's thumbnails show it.

@@ -375,6 +375,7 @@ enum PropertyNotice {
     PN_GEOMETRY = 100,
     PN_OPACITY = 101,
     PN_PREVIEW = 1003,        // layer thumbnail / histogram changed
+    PN_ROW_THUMBNAIL = 1007,  // the layer row draws the object's thumbnail again
     PN_STYLE_EFFECT = 1101
 };
 
