@@ -18,6 +18,14 @@ const QString kParent = QStringLiteral("parent");
 const QString kInputs = QStringLiteral("inputs");
 const QString kExtern = QStringLiteral("extern");
 const QString kId = QStringLiteral("id");
+const QString kOpcode = QStringLiteral("opcode");
+
+// A custom block's argument reporter names its definition as its parent,
+// wherever it is plugged.
+bool isArgumentReporter(const QString &opcode)
+{
+    return opcode.startsWith(QLatin1String("argument_reporter_"));
+}
 
 QString mouthOf(const QVariantMap &block, const QString &input)
 {
@@ -140,7 +148,8 @@ void copyBlockTree(const QVariantMap &all, QVariantMap &block, QVariantList &out
         const QString fresh = freshId();
         renamed.insert(id, fresh);
         child.insert(kId, fresh);
-        child.insert(kParent, block.value(kId));
+        if (!isArgumentReporter(child.value(kOpcode).toString()))
+            child.insert(kParent, block.value(kId));
         children << child;
     }
     if (!renamed.isEmpty())
@@ -204,9 +213,13 @@ QVariantList pasteRecords(const QByteArray &clipboard, const QString &ownerId)
                 block = replaceValue(block, role, ownerId).toObject();
         }
         block.insert(kId, ids.value(block.value(kId).toString()));
+        const bool argument = isArgumentReporter(block.value(kOpcode).toString());
         for (const QString &key : {kNext, kParent}) {
             const QString link = block.value(key).toString();
-            block.insert(key, ids.value(link)); // a link out of the copy is emptied
+            // A link out of the copy is emptied, but for an argument's
+            // definition, which the reporter keeps naming.
+            if (!(argument && key == kParent && !ids.contains(link)))
+                block.insert(key, ids.value(link));
         }
         if (block.contains(kInputs))
             block.insert(kInputs, renameLinks(block.value(kInputs), ids, true));
@@ -231,7 +244,8 @@ QVariantList pasteRecords(const QByteArray &clipboard, const QString &ownerId)
     QVariantList out;
     for (QJsonObject &block : blocks) {
         const QString id = block.value(kId).toString();
-        if (block.value(kParent).toString().isEmpty() || holder.contains(id))
+        if (block.value(kParent).toString().isEmpty()
+            || (holder.contains(id) && !isArgumentReporter(block.value(kOpcode).toString())))
             block.insert(kParent, holder.value(id));
         if (block.value(kParent).toString().isEmpty())
             block.insert(QStringLiteral("topLevel"), true);

@@ -201,8 +201,8 @@ bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
         }
         break;
     }
-    // Every block below the body's first one, each once: its next block and
-    // the blocks in its slots and mouths.
+    // Every block below the body's first one, each once: its next block, the
+    // blocks in its slots and mouths, and those in a call's argument slots.
     QSet<CVPBaseBlock *> seen;
     QStringList queue{first};
     while (!queue.isEmpty()) {
@@ -214,9 +214,12 @@ bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
         queue.append(block->nextGuid());
         const QVariantMap inputs = block->inputs();
         for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
-            const QString below = it.value().toMap().value(QStringLiteral("extern")).toString();
-            if (!below.isEmpty())
-                queue.append(below);
+            if (it.value().type() == QVariant::List) {
+                for (const QVariant &argument : it.value().toList())
+                    queue.append(argument.toMap().value(QStringLiteral("blockid")).toString());
+            } else {
+                queue.append(it.value().toMap().value(QStringLiteral("extern")).toString());
+            }
         }
     }
     return true;

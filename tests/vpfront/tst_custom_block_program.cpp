@@ -2,6 +2,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 #include "VPFixture.h"
+#include "vpfront/VPCopyPaste.h"
 
 #include <QDialog>
 #include <QFile>
@@ -9,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
 #include <QtTest>
 
 using vptest::records;
@@ -239,6 +244,44 @@ private slots:
         QCOMPARE(argument.value("blockid").toString(), sum.value("id").toString());
         QCOMPARE(argument.value("value").toString(), QStringLiteral("5"));
         QCOMPARE(sum.value("parent").toString(), call.value("id").toString());
+    }
+
+    // An argument reporter in a call's slot keeps naming its definition as
+    // its parent when the call is copied and when the copy is pasted.
+    void copiedArgumentReporterKeepsItsDefinition()
+    {
+        vptest::Fixture f;
+        f.select(f.addShape("Cat"));
+        const QString def = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000d1");
+        const QString call = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000c1");
+        const QString arg = QStringLiteral("0c0c0c0c-0000-4000-8000-0000000000e1");
+        f.vp.updateBlockData(records(QStringLiteral(
+            "[{'id':'%1','opcode':'procedures_call','topLevel':true,'next':'','parent':'','blockType':0,"
+            "'buckBlock':true,'extra_type':true,'x':'20','y':'100','proccode':'%2','fields':{},"
+            "'arguments':[{'type':'label','name':'jump'},{'type':'number','name':'n','default':'','argumentid':'a'}],"
+            "'inputs':{'arguments':[{'argumentid':'a','blockid':'%3','value':''}]}},"
+            "{'id':'%3','opcode':'argument_reporter_string_number','topLevel':false,'next':'','parent':'%2',"
+            "'blockType':12,'buckBlock':false,'extra_type':true,'argumentid':'a','x':'60','y':'100',"
+            "'inputs':{},'fields':{}}]").arg(call, def, arg)),
+                             {}, true);
+        QSignalSpy copies(&f.vp, &CKVVPController::notifyCopyMoveBlocks);
+        f.vp.copyMoveBlocks(call);
+        QCOMPARE(copies.count(), 1);
+        const QVariantList copied = copies.at(0).at(0).toList();
+        QCOMPARE(copied.size(), 2);
+        QCOMPARE(copied.at(1).toMap().value("parent").toString(), def);
+
+        QVariantList clip;
+        for (const QVariant &record : copied) {
+            QVariantMap block = record.toMap();
+            block.insert("id", block.value("id").toString().toLower());
+            clip << block;
+        }
+        const QByteArray bytes = QJsonDocument(QJsonObject{{"block_data", QJsonArray::fromVariantList(clip)}}).toJson();
+        const QVariantList pasted = vpcopy::pasteRecords(bytes, QString());
+        QCOMPARE(pasted.size(), 2);
+        QCOMPARE(pasted.at(1).toMap().value("opcode").toString(), QStringLiteral("argument_reporter_string_number"));
+        QCOMPARE(pasted.at(1).toMap().value("parent").toString(), def);
     }
 };
 
