@@ -19,7 +19,7 @@ const Family kFamilies[] = {
     {"data_", &BlockFactory::dataFamily},       {"list_", &BlockFactory::listFamily},
     {"attr_", &BlockFactory::attrFamily},       {"pen_", &BlockFactory::penFamily},
     {"music_", &BlockFactory::musicFamily},     {"translate_", &BlockFactory::translateFamily},
-    {"procedures_", &BlockFactory::proceduresFamily}, {"argument_", &BlockFactory::proceduresFamily},
+    {"procedures_", &BlockFactory::proceduresFamily}, {"argument_", &BlockFactory::argumentFamily},
 };
 
 BlockFactory::TestCreator &testCreator()
@@ -53,10 +53,8 @@ QStringList BlockFactory::opcodes()
 {
     QStringList result;
     for (const Family &family : kFamilies) {
-        for (const Row &row : family.rows()) {
-            if (!result.contains(QLatin1String(row.opcode)))
-                result.append(QLatin1String(row.opcode));
-        }
+        for (const Row &row : family.rows())
+            result.append(QLatin1String(row.opcode));
     }
     return result;
 }

@@ -54,5 +54,6 @@ const QVector<Row> &penFamily();
 const QVector<Row> &musicFamily();
 const QVector<Row> &translateFamily();
 const QVector<Row> &proceduresFamily();
+const QVector<Row> &argumentFamily();
 
 } // namespace BlockFactory

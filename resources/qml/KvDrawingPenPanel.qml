@@ -16,6 +16,8 @@ ColumnLayout {
     readonly property var tools: typeof ZoToolController !== "undefined" ? ZoToolController : null
     // "pen", "smart_pen", "art_pen", "bezier_pen" or "sign".
     property string penKind: "pen"
+    // The pens the width field is for.
+    readonly property bool hasWidth: penKind === "pen" || penKind === "smart_pen"
     property int artIndex: 0
     readonly property var artPictures: ["butterfly", "mapleleaf", "music", "sun", "sunflower"]
     readonly property var colours: ["#000000", "#FFFFFF", "#FF0000", "#FF8000", "#FFD700", "#00A000",
@@ -53,7 +55,7 @@ ColumnLayout {
     }
     // The freehand pens draw with the width shown here.
     function applyPenWidth() {
-        if (mainWindow && (penKind === "pen" || penKind === "smart_pen"))
+        if (mainWindow && hasWidth)
             mainWindow.setPenParameter({ "pen_width": Math.round(penWidth.realValue) })
     }
     function useArtFile(path) {
@@ -122,13 +124,13 @@ ColumnLayout {
     UiSpinBox {
         id: penWidth
         objectName: "penWidth"
-        visible: panel.penKind === "pen" || panel.penKind === "smart_pen"
+        visible: panel.hasWidth
         label: Tr.s("IDS_PEN_WIDTH", "Width")
         realFrom: 1
         realTo: 100
         realValue: 16
         suffix: " px"
-        onCommitted: if (panel.mainWindow) panel.mainWindow.setPenParameter({ "pen_width": Math.round(value) })
+        onCommitted: panel.applyPenWidth()
     }
     UiSwatchGrid {
         objectName: "penColour"

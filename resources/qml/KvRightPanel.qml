@@ -31,7 +31,11 @@ UiPanel {
         if (!mainWindow)
             return
         mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
-        // The canvas follows the panel's new width once the layout has it.
+        followLayout()
+    }
+
+    // The canvas follows the panel's new width once the layout has it.
+    function followLayout() {
         Qt.callLater(function() {
             if (!panel.mainWindow)
                 return
@@ -48,12 +52,7 @@ UiPanel {
         mainWindow.extendVPPanel = extend
         if (typeof appSetting !== "undefined" && appSetting)
             appSetting.setRightPanelSize("max", "programObject")
-        Qt.callLater(function() {
-            if (!panel.mainWindow)
-                return
-            panel.mainWindow.updateWorkArea()
-            panel.mainWindow.checkResizeWorkAreaForVPPanel()
-        })
+        followLayout()
     }
 
     Row {

@@ -1,5 +1,5 @@
-// The opcodes of custom blocks: the "procedures_" and "argument_" families share
-// one table.
+// The opcodes of custom blocks: their definitions and calls ("procedures_"),
+// and the reporters of their arguments ("argument_").
 
 #include "blockrunner/blocks/BlockFactory.h"
 
@@ -12,6 +12,13 @@ const QVector<BlockFactory::Row> &BlockFactory::proceduresFamily()
     static const QVector<Row> rows{
         {"procedures_definition", &BlockFactory::make<CVPProceduresDefinition>},
         {"procedures_call", &BlockFactory::make<CVPProceduresCall>},
+    };
+    return rows;
+}
+
+const QVector<BlockFactory::Row> &BlockFactory::argumentFamily()
+{
+    static const QVector<Row> rows{
         {"argument_reporter_string_number", &BlockFactory::make<CVPArgumentReporter>},
         {"argument_reporter_boolean", &BlockFactory::make<CVPArgumentReporter>},
     };

@@ -215,9 +215,9 @@ QString CVPProceduresCall::code(const QString &language)
         bool isNumber = false;
         const double number = BlockValue::toNumber(typed, &isNumber);
         if (isNumber && !typed.trimmed().isEmpty())
-            arguments.append(PythonText::fill(QStringLiteral("%1"), {PythonText::number(number)}));
+            arguments.append(PythonText::formatNumber(number));
         else
-            arguments.append(PythonText::fill(QStringLiteral("'%1'"), {PythonText::quoted(typed)}));
+            arguments.append(PythonText::fill(QStringLiteral("%1"), {PythonText::text(typed)}));
     }
     return QStringLiteral("%1(%2)").arg(ProcedureSupport::functionName(items),
                                        arguments.join(QStringLiteral(", ")));

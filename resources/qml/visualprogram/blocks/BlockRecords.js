@@ -530,15 +530,9 @@ function labelText(record, translate) {
     return out
 }
 
-// What a menu shows for the engine's special choices.
-var menuNames = { "_random_": ["IDS_VP_RANDOM_POSITION", "random position"],
-                  "_mouse_": ["IDS_VP_MOUSE_POINTER", "mouse-pointer"],
-                  "_myself_": ["IDS_VP_MYSELF", "myself"], "_edge_": ["IDS_VP_EDGE", "edge"],
-                  "_stage_": ["IDS_VP_STAGE", "stage"] }
+// What a menu field shows for its value.
 function menuText(value, translate, slot) {
-    var name = menuNames[value]
-    if (!name) return slot ? FieldMenus.textOf(slot, value, translate) : value
-    return translate ? translate(name[0], name[1]) : name[1]
+    return FieldMenus.textOf(slot || "", value, translate)
 }
 
 // What a typed input shows: its text, or the name of the object it names.

@@ -81,12 +81,13 @@ function keyMenu() {
     return out
 }
 
-// The special targets that come before the objects: [value, text key, text].
+// The engine's special choices, by value: [text key, text]; object menus start with some of them.
 var specials = {
     "_random_": ["IDS_VP_RANDOM_POSITION", "random position"],
     "_mouse_": ["IDS_VP_MOUSE_POINTER", "mouse-pointer"],
     "_edge_": ["IDS_VP_EDGE", "edge"],
-    "_myself_": ["IDS_VP_MYSELF", "myself"]
+    "_myself_": ["IDS_VP_MYSELF", "myself"],
+    "_stage_": ["IDS_VP_STAGE", "stage"]
 }
 // Which specials an object menu starts with, by field name.
 var objectMenus = {

@@ -757,10 +757,8 @@ Item {
                 iconName: "vp/delete.svg"
                 toolTipText: Tr.s("IDS_VP_DELETE", "Delete")
                 enabled: !!area.ctl && area.ctl.selectedBlock !== ""
-                onClicked: {
-                    area.ctl.notifySelectedBlock()
-                    area.select("")
-                }
+                // The code area deletes the selected block and clears the selection.
+                onClicked: area.ctl.notifySelectedBlock()
             }
             ToolbarButton {
                 objectName: "fullScreenButton"
