@@ -190,7 +190,7 @@ void CBlockrunner::dropProgram()
     forgetBlockLookups();
     m_callFrames.clear();
     m_bodiesInUse.clear();
-    m_programRecords = QJsonArray();
+    m_programRecords.clear();
 }
 
 void CBlockrunner::freeGraveyard()
@@ -240,8 +240,14 @@ void CBlockrunner::parseJsonString(const QString &text)
         defines = defines || block.value(QLatin1String("opcode")).toString() ==
                                  QLatin1String("procedures_definition");
     }
-    if (defines)
-        m_programRecords = blocks;
+    if (defines) {
+        for (const QJsonValue &element : blocks) {
+            const QJsonObject record = element.toObject();
+            const QString id = record.value(QLatin1String("id")).toString();
+            if (!id.isEmpty() && !m_programRecords.contains(id))
+                m_programRecords.insert(id, record);
+        }
+    }
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));

@@ -643,9 +643,9 @@ private:
     quint64 m_nCallFrames = 0;
     // Per definition: which of its bodies (0 its own, then the copies) a call is in.
     QHash<QString, QVector<bool>> m_bodiesInUse;
-    // The program's block records, kept where it defines custom blocks (their
-    // bodies are copied from them).
-    QJsonArray m_programRecords;
+    // The program's block records by id (the first of an id), kept where it
+    // defines custom blocks: their bodies are copied from them.
+    QHash<QString, QJsonObject> m_programRecords;
     QList<CVPBaseBlock *> m_deadBlocks;
     QList<TrackPtr> m_deadTracks;
     static inline std::atomic<int> s_turnMs{kTurnMs};

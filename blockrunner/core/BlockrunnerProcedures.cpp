@@ -227,13 +227,7 @@ bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
 
 bool CBlockrunner::copyBody(const QString &definition, int copy)
 {
-    QHash<QString, QJsonObject> records;
-    for (const QJsonValue &element : qAsConst(m_programRecords)) {
-        const QJsonObject record = element.toObject();
-        const QString id = record.value(QLatin1String("id")).toString();
-        if (!id.isEmpty() && !records.contains(id))
-            records.insert(id, record);
-    }
+    const QHash<QString, QJsonObject> &records = m_programRecords;
     const auto head = records.constFind(definition);
     if (head == records.constEnd())
         return false;
