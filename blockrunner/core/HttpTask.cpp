@@ -9,6 +9,8 @@
 CHttpTask::CHttpTask(QObject *parent) : QObject(parent), m_pTimer(new QTimer(this))
 {
     m_pTimer->setSingleShot(true);
+    // A coarse timer may fire a little before the time-out it was given.
+    m_pTimer->setTimerType(Qt::PreciseTimer);
     m_pTimer->setInterval(kDefaultTimeoutMs);
     connect(m_pTimer, &QTimer::timeout, this, &CHttpTask::onTimeout);
 }
