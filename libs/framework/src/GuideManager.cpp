@@ -1,7 +1,10 @@
 #include "GuideManager_p.h"
 
+#include "commands/GuideCommand.h"
+
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
+#include "framework/UndoRedo.h"
 
 #include <QGraphicsScene>
 #include <QJsonObject>

@@ -9,6 +9,9 @@
 #include "Page_p.h"
 #include "SelectionObject.h"
 
+#include "commands/ChannelRowsCommand.h"
+#include "commands/ChannelSelectionCommand.h"
+
 #include "framework/FramedRecord.h"
 #include "framework/IFramework.h"
 #include "framework/IFrameworkNotify.h"
@@ -91,65 +94,6 @@ QString freeName(const QString &name, const QVariantList &rows)
     }
     return stem + QString::number(number);
 }
-
-// One change of the page's rows: the lists before and after by value. The
-// objects the rows name stay with the page, so replays find them by handle.
-class CChannelRowsCommand : public CWbUndoCmd
-{
-public:
-    CChannelRowsCommand(CPage *page, QVariantList before, QVariantList after, const QString &text,
-                        int firstChange, QVariantMap appended)
-        : m_page(page)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-        , m_firstChange(firstChange)
-        , m_appended(std::move(appended))
-    {
-        setText(text);
-    }
-    void undo() override { m_page->setChannelRows(m_before, CHANNEL_LIST_REBUILD, nullptr); }
-    void redo() override
-    {
-        if (m_firstRun) {
-            m_firstRun = false;
-            m_page->setChannelRows(m_after, m_firstChange, &m_appended);
-        } else {
-            m_page->setChannelRows(m_after, CHANNEL_LIST_REBUILD, nullptr);
-        }
-    }
-
-private:
-    CPage *m_page;
-    QVariantList m_before;
-    QVariantList m_after;
-    int m_firstChange;
-    QVariantMap m_appended;
-    bool m_firstRun = true;
-};
-
-class CChannelSelectionCommand : public CWbUndoCmd
-{
-public:
-    CChannelSelectionCommand(CPage *page, QImage before, QImage after)
-        : m_page(page)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-    {
-        setText(QStringLiteral("IDS_LABEL_CREATE_SELECTION"));
-    }
-    void undo() override { restore(m_before); }
-    void redo() override { restore(m_after); }
-
-private:
-    void restore(const QImage &mask)
-    {
-        if (auto *selection = dynamic_cast<CSelectionObject *>(m_page->getSelectionObject()))
-            selection->restoreRegion(mask);
-    }
-    CPage *m_page;
-    QImage m_before;
-    QImage m_after;
-};
 
 } // namespace
 

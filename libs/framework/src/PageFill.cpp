@@ -5,7 +5,7 @@
 #include "Page_p.h"
 
 #include "BaseObject_p.h"
-#include "ObjectStateCommand.h"
+#include "commands/ObjectStateCommand.h"
 #include "commands/PageBackgroundCommand.h"
 #include "framework/BaseObject.h"
 

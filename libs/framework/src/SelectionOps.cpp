@@ -7,6 +7,9 @@
 
 #include "Page.h"
 
+#include "commands/SelectionCropCommand.h"
+#include "commands/SelectionRegionCommand.h"
+
 #include "framework/IFramework.h"
 #include "framework/IFrameworkNotify.h"
 #include "framework/ObjectTypes.h"
@@ -28,7 +31,6 @@ namespace {
 
 constexpr char kRegionOpText[] = "IDS_TOOL_SELECTION";
 constexpr char kMoveText[] = "IDS_ITEM_MOVE";
-constexpr char kCropText[] = "IDS_CANVAS_CUTTING";
 constexpr int kHandleMoveRegion = 40;
 constexpr int kHandleMovePixels = 41;
 constexpr int kKeyStep = 1;
@@ -36,11 +38,6 @@ constexpr int kKeyShiftStep = 10;
 constexpr int kSnapRadius = 6;        // page pixels searched around the pointer's path
 constexpr int kSnapMinEdge = 48;      // weaker edges leave the point where it was drawn
 constexpr qreal kSnapSpacing = 2.0;   // the drawn path is filled in to this spacing first
-
-CSelectionObject *selectionOf(CPage *page)
-{
-    return page ? dynamic_cast<CSelectionObject *>(page->getSelectionObject()) : nullptr;
-}
 
 bool hasSelectedPixel(const QImage &mask)
 {
@@ -51,81 +48,6 @@ bool hasSelectedPixel(const QImage &mask)
     }
     return false;
 }
-
-// One change of the region: the masks before and after, by value. The page
-// owns its stack, so the page outlives the step; the selection object is
-// looked up when the step runs.
-class CSelectionRegionCommand : public CWbUndoCmd
-{
-public:
-    CSelectionRegionCommand(CPage *page, QImage before, QImage after, const char *text)
-        : m_page(page)
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-    {
-        setText(QString::fromLatin1(text));
-    }
-    void undo() override
-    {
-        if (CSelectionObject *selection = selectionOf(m_page))
-            selection->restoreRegion(m_before);
-    }
-    void redo() override
-    {
-        if (CSelectionObject *selection = selectionOf(m_page))
-            selection->restoreRegion(m_after);
-    }
-
-private:
-    CPage *m_page;
-    QImage m_before;
-    QImage m_after;
-};
-
-// The canvas crop: the window crops the page on "canvasCrop" and takes it back
-// on "undoCrop"; the region follows. The first redo finds the crop done.
-class CSelectionCropCommand : public CWbUndoCmd
-{
-public:
-    CSelectionCropCommand(CPage *page, QVariantMap params, QImage before, QImage after)
-        : m_page(page)
-        , m_params(std::move(params))
-        , m_before(std::move(before))
-        , m_after(std::move(after))
-    {
-        setText(QString::fromLatin1(kCropText));
-    }
-    void undo() override
-    {
-        send(QStringLiteral("undoCrop"));
-        if (CSelectionObject *selection = selectionOf(m_page))
-            selection->restoreRegion(m_before);
-    }
-    void redo() override
-    {
-        if (m_first)
-            m_first = false;
-        else
-            send(QStringLiteral("canvasCrop"));
-        if (CSelectionObject *selection = selectionOf(m_page))
-            selection->restoreRegion(m_after);
-    }
-
-private:
-    void send(const QString &name)
-    {
-        IFramework *framework = GetFramework();
-        IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr;
-        if (sink)
-            sink->objectOperation(selectionOf(m_page), name, m_params);
-    }
-
-    CPage *m_page;
-    QVariantMap m_params;
-    QImage m_before;
-    QImage m_after;
-    bool m_first = true;
-};
 
 IKvPaintTarget *pictureTarget(CKVRootObject *obj)
 {

@@ -1,4 +1,4 @@
-#include "GuideManager_p.h"
+#include "GuideCommand.h"
 
 namespace {
 
