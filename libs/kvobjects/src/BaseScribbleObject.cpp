@@ -5,7 +5,7 @@
 #include "kvobjects/ScribbleObjects.h"
 
 #include "ScribbleCommon.h"
-#include "ScribbleUndo.h"
+#include "commands/ScribbleStateCommand.h"
 
 #include <framework/BoundedStream.h>
 #include <framework/IDocument.h>

@@ -7,6 +7,7 @@
 
 #include "ImageEffectDecoder.h"
 #include "ImageObject_p.h"
+#include "commands/ImageEffectStep.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -46,49 +47,6 @@ bool onGuiThread()
 }
 
 } // namespace PictureEffects
-
-
-// One committed effect: the current pixels before and after it.
-class ImageEffectStep : public CWbUndoCmd
-{
-public:
-    ImageEffectStep(IKvPage *page, const QString &key, const QImage &before, bool beforeIsSource,
-                    const QImage &after)
-        : m_page(page)
-        , m_key(key)
-        , m_before(before)
-        , m_beforeIsSource(beforeIsSource)
-        , m_after(after)
-    {
-        setText(QStringLiteral("IDS_IMAGE_EFFECT"));
-    }
-
-    void undo() override { apply(m_before, m_beforeIsSource); }
-    void redo() override
-    {
-        // The push runs redo once; the effect is on the picture already then.
-        if (m_pushed) {
-            m_pushed = false;
-            return;
-        }
-        apply(m_after, false);
-    }
-
-private:
-    void apply(const QImage &pixels, bool isSource)
-    {
-        // The page owns this step's stack, so it outlives the step.
-        if (auto *picture = dynamic_cast<CImageObject *>(m_page->findObjectByKey(m_key)))
-            picture->restoreEffectPixels(pixels, isSource);
-    }
-
-    IKvPage *m_page;
-    QString m_key;
-    QImage m_before;
-    bool m_beforeIsSource;
-    QImage m_after;
-    bool m_pushed = true;
-};
 
 bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
 {

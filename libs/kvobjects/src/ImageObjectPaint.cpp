@@ -4,6 +4,7 @@
 #include "kvobjects/ImageObject.h"
 
 #include "ImageObject_p.h"
+#include "commands/PaintStrokeCommand.h"
 
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
@@ -25,40 +26,6 @@ IKvControllerApi *painterEngine()
     IFramework *framework = GetFramework();
     return framework ? framework->getPainterEngine() : nullptr;
 }
-
-// One brush stroke: the tiles it touched, before and after. The stroke has
-// already happened when the step is pushed, so its first redo does nothing.
-class CPaintStrokeCommand : public CWbUndoCmd
-{
-public:
-    CPaintStrokeCommand(CImageObject *obj, QVector<KvTileBackup> before, QVector<KvTileBackup> after)
-        : m_obj(obj), m_before(std::move(before)), m_after(std::move(after))
-    {
-        setText(QStringLiteral("IDS_COMMAND_PAINTER"));
-    }
-
-    void undo() override
-    {
-        if (m_obj)
-            m_obj->writePaintedTiles(m_before);
-    }
-
-    void redo() override
-    {
-        if (m_firstRedo) {
-            m_firstRedo = false;
-            return;
-        }
-        if (m_obj)
-            m_obj->writePaintedTiles(m_after);
-    }
-
-private:
-    QPointer<CImageObject> m_obj;
-    QVector<KvTileBackup> m_before;
-    QVector<KvTileBackup> m_after;
-    bool m_firstRedo = true;
-};
 
 } // namespace
 

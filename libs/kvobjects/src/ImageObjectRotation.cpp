@@ -2,6 +2,8 @@
 
 #include "kvobjects/ImageObject.h"
 
+#include "commands/UprightStep.h"
+
 #include <framework/IKvPage.h>
 #include <framework/UndoRedo.h>
 
@@ -22,44 +24,6 @@ QByteArray pictureRecord(CImageObject *picture)
         bytes.clear();
     return bytes;
 }
-
-// The picture's record before and after; found by key on every undo and redo.
-class UprightStep : public CWbUndoCmd
-{
-public:
-    UprightStep(IKvPage *page, const QString &key, const QByteArray &before, const QByteArray &after)
-        : m_page(page), m_key(key), m_before(before), m_after(after)
-    {
-        setText(QStringLiteral("IDS_COMMAND_ROTATE"));
-    }
-    void undo() override { apply(m_before); }
-    void redo() override
-    {
-        if (m_pushed) {
-            m_pushed = false;
-            return;
-        }
-        apply(m_after);
-    }
-
-private:
-    void apply(const QByteArray &record)
-    {
-        auto *picture = dynamic_cast<CImageObject *>(m_page->findObjectByKey(m_key));
-        if (!picture)
-            return;
-        QDataStream in(record);
-        in.setVersion(QDataStream::Qt_5_15);
-        picture->load(in);
-        picture->update();
-    }
-
-    IKvPage *m_page;       // owns the stack holding this step
-    QString m_key;
-    QByteArray m_before;
-    QByteArray m_after;
-    bool m_pushed = true;
-};
 
 } // namespace
 

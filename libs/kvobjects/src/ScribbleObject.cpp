@@ -4,7 +4,7 @@
 #include "kvobjects/ScribbleObjects.h"
 
 #include "ScribbleCommon.h"
-#include "ScribbleUndo.h"
+#include "commands/ScribbleStateCommand.h"
 
 #include <framework/BoundedStream.h>
 #include <framework/IFramework.h>

@@ -3,6 +3,8 @@
 
 #include "kvobjects/TextObject.h"
 
+#include "commands/TextStateStep.h"
+
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
@@ -42,33 +44,6 @@ bool readFamily(QDataStream &stream, QString &family)
     stream >> family;
     return stream.status() == QDataStream::Ok && family.size() <= kMaxFamilyLength;
 }
-
-// One step on the undo stack: the text between two states.
-class TextStateStep : public QUndoCommand
-{
-public:
-    TextStateStep(CTextObject *text, CTextObject::State before, CTextObject::State after)
-        : m_text(text), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-
-    void undo() override
-    {
-        if (m_text)
-            m_text->restoreState(m_before);
-    }
-
-    void redo() override
-    {
-        if (m_text)
-            m_text->restoreState(m_after);
-    }
-
-private:
-    QPointer<CTextObject> m_text;
-    CTextObject::State m_before;
-    CTextObject::State m_after;
-};
 
 QSet<QString> installedFamilies()
 {

@@ -8,7 +8,7 @@
 #include "SvgPenTool.h"
 #include "SvgNumberText.h"
 #include "SvgShapeBuilder.h"
-#include "SvgSnapshotCmd.h"
+#include "commands/SvgSnapshotCmd.h"
 
 #include "kvobjects/KvObjectRegistry.h"
 

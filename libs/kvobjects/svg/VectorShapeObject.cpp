@@ -6,7 +6,7 @@
 #include "SvgNodeEditor.h"
 #include "SvgPenTool.h"
 #include "SvgShapeBuilder.h"
-#include "SvgSnapshotCmd.h"
+#include "commands/SvgSnapshotCmd.h"
 
 #include "kvobjects/KvObjectRegistry.h"
 

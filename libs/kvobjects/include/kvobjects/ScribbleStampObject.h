@@ -3,13 +3,11 @@
 #include "kvobjects/KvObjectsGlobal.h"
 
 #include <framework/BaseObject.h>
-#include <framework/UndoRedo.h>
 
 #include <QBitArray>
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QString>
 
 // One laid-out stamp: picture index, centre and size in stamp-picture pixels,
@@ -155,20 +153,4 @@ private:
     quint32 m_random = 1;
     quint32 m_fixedSeed = 0;
     bool m_hasFixedSeed = false;
-};
-
-// One undoable change of a stamp object's parameters.
-class KVOBJECTS_EXPORT StampAdjustCommand : public CWbUndoCmd
-{
-public:
-    StampAdjustCommand(CScribbleStampObj *obj, const QVariantMap &change);
-    ~StampAdjustCommand() override;
-
-    void undo() override;
-    void redo() override;
-
-private:
-    QPointer<CScribbleStampObj> m_obj;
-    QByteArray m_before;
-    QByteArray m_change;
 };
