@@ -3,6 +3,8 @@
 
 #include "objects/TextFontHelper.h"
 
+#include "objects/commands/TextParamStep.h"
+
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
@@ -23,44 +25,10 @@
 #include <QTransform>
 #include <QLoggingCategory>
 #include <QtEndian>
-#include <QUndoCommand>
 
 Q_LOGGING_CATEGORY(lcTextHelper, "vmc.objects.text")
 
 namespace {
-
-// A confirmed text-panel change: the values of the changed keys before and
-// after. The text is held by its page and key, so a step outliving the text
-// does nothing.
-class TextParamStep : public QUndoCommand
-{
-public:
-    TextParamStep(IKvPage *page, const QString &key, QVariantMap before, QVariantMap after)
-        : m_page(page), m_key(key), m_before(std::move(before)), m_after(std::move(after))
-    {
-        setText(QStringLiteral("text parameters"));
-    }
-    void undo() override { apply(m_before); }
-    void redo() override
-    {
-        // Pushed after the change was made.
-        if (m_done)
-            apply(m_after);
-        m_done = true;
-    }
-
-private:
-    void apply(const QVariantMap &values)
-    {
-        if (CKVRootObject *text = m_page ? m_page->findObjectByKey(m_key) : nullptr)
-            text->setAllAttributes(values, false);
-    }
-    IKvPage *m_page;
-    QString m_key;
-    QVariantMap m_before;
-    QVariantMap m_after;
-    bool m_done = false;
-};
 
 bool isText(CKVRootObject *obj)
 {
