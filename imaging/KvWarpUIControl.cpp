@@ -1,6 +1,7 @@
 #include "imaging/KvWarpUIControl.h"
 
 #include "imaging/KvWarpHost.h"
+#include "imaging/commands/WarpCommand.h"
 #include "util/KVLog.h"
 
 #include <framework/EffectLayerParams.h>
@@ -46,29 +47,6 @@ const QString kClose = QStringLiteral("close");
 
 
 } // namespace
-
-// ---- warpCommand ----------------------------------------------------------------------
-
-warpCommand::warpCommand(CKvWarpUIControl *owner, QString before, QString after, int kind, QUndoCommand *parent)
-    : QUndoCommand(parent)
-    , m_owner(owner)
-    , m_before(std::move(before))
-    , m_after(std::move(after))
-    , m_kind(kind)
-{
-}
-
-void warpCommand::undo()
-{
-    if (m_owner && m_kind == 1)
-        m_owner->restoreControlWarp(m_before);
-}
-
-void warpCommand::redo()
-{
-    if (m_owner && m_kind == 1)
-        m_owner->restoreControlWarp(m_after);
-}
 
 // ---- the controller -------------------------------------------------------------------
 

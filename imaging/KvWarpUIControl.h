@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUndoCommand>
 
 class CKVRootObject;
 class IKVMainWindow;
@@ -93,19 +92,4 @@ private:
     bool m_freeWarp = false;
     bool m_controlWarp = false;
     QString m_lastControlWarpState;
-};
-
-// One control-point edit: the parameter text before and after it.
-class warpCommand : public QUndoCommand
-{
-public:
-    warpCommand(CKvWarpUIControl *owner, QString before, QString after, int kind, QUndoCommand *parent = nullptr);
-    void undo() override;
-    void redo() override;
-
-private:
-    CKvWarpUIControl *m_owner;
-    QString m_before;
-    QString m_after;
-    int m_kind;
 };
