@@ -16,6 +16,9 @@ class CObjectListModel;
 // listens to is dropped (logged).
 //
 // The style models stay empty until the style list answer is read here.
+//
+// Seam `CAIGCController`, for AI painting: the style models stay empty (the style list answer
+// is not read).
 class CAIGCController : public QObject
 {
     Q_OBJECT

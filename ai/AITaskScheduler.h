@@ -8,6 +8,9 @@ class CObjectListModel;
 // Schedules AI tasks and keeps their history, a registered QML type and the
 // real-time AI controller's scheduler ("pcAITaskScheduler"). No task can run
 // yet, so there is never a cache to clear and the history stays empty.
+//
+// Seam `CAITaskScheduler`, for AI painting: no task can run, so there is never a cache to clear
+// and the history stays empty.
 class CAITaskScheduler : public QObject
 {
     Q_OBJECT

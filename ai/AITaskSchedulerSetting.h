@@ -4,6 +4,8 @@
 
 // The settings of the AI task scheduler, a registered QML type. Nothing is
 // offered yet.
+//
+// Seam `CAITaskSchedulerSetting`, for AI painting: nothing is offered.
 class CAITaskSchedulerSetting : public QObject
 {
     Q_OBJECT

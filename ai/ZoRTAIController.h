@@ -9,6 +9,10 @@ class CAITaskScheduler;
 //
 // Only what other parts already call exists so far; real-time painting cannot
 // be started yet, so the controller never reports itself started.
+//
+// Seam `CZoRTAIController`, for AI painting: real-time painting cannot be started: the
+// controller never reports itself started, `getLargeWindowShow` answers false and
+// `showHideAigcAllDialg` has no window to show or hide.
 class CZoRTAIController : public QObject
 {
     Q_OBJECT

@@ -19,6 +19,8 @@ QString translated(const char *id, const char *fallback = "")
     return CKVTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
 }
 
+// Seam `CKVAppInstance` phone-transfer slots, for network client: the relay server's transfer
+// answers are logged and dropped; relay registration after a login is logged as not available.
 void transferNotAvailable(const QString &what)
 {
     writeLog(QStringLiteral("phone transfer is not available yet: ") + what);

@@ -50,6 +50,9 @@ CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
 // The program's own kinds whose classes come with the slicing work: until then
 // the framework's placeholder stands for a new one, and a stored one stays in
 // the placeholder that keeps its whole record.
+//
+// Seam object factory creator of 13005, for slicing: answers the framework's placeholder for a
+// new slice object and logs the kind; from JSON it answers false.
 template <int type>
 CKVRootObject *notAvailableYet(int kind, bool, IKvPage *)
 {

@@ -4,6 +4,8 @@
 
 // Records user actions and replays them over batch files. Recording comes
 // with batch processing; until then nothing is recorded.
+//
+// Seam `CActionReplayManager`, for batch processing: nothing is recorded.
 class CActionReplayManager : public QObject
 {
     Q_OBJECT

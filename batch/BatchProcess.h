@@ -5,6 +5,8 @@
 // Batch jobs over image files (rename, transform, watermark, PDF, video, ...).
 // The jobs come with batch processing; until then none runs, so its messages
 // are never sent.
+//
+// Seam `CBatchProcess`, for batch processing: no job runs, so its messages are never sent.
 class CBatchProcess : public QObject
 {
     Q_OBJECT

@@ -195,6 +195,8 @@ QLabel *CKVGraphicsView::documentLabel() const
     return m_documentLabel;
 }
 
+// Seam `CKVGraphicsView::onScrollBarValue`, for AI painting: does nothing: the large real-time
+// AI preview it reports to cannot be shown.
 void CKVGraphicsView::onScrollBarValue(int)
 {
     // The large real-time AI preview, which follows the page's corner, cannot be shown yet.

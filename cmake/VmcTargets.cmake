@@ -31,6 +31,14 @@ function(vmc_library)
     target_include_directories(${A_NAME} PUBLIC ${A_INCLUDE_DIR})
   endif()
   target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  # A shared library resolves every symbol through what it links: a call into
+  # program code (which no library links) fails to link instead of binding to
+  # whatever executable loads it. The sanitizer folders leave their runtime
+  # symbols to the executable (clang links it there only), so only the plain
+  # folder checks.
+  if(kind STREQUAL "SHARED" AND NOT VMC_SANITIZER)
+    target_link_options(${A_NAME} PRIVATE "LINKER:--no-undefined")
+  endif()
   if(NOT A_NO_PCH)
     target_precompile_headers(${A_NAME} PRIVATE ${VMC_PCH_HEADERS})
   endif()

@@ -9,6 +9,9 @@
 // RAW-open dialog ("rawReader" in QML). Decoding comes with the file-format
 // subsystem: until then isAvailable() answers false and no picture is made, so
 // the window tells the user such files cannot be opened yet.
+//
+// Seam `CAdvanceRawReader`, for file formats: `isAvailable()` answers false and no picture is
+// decoded, so a RAW file opens nothing and the user is told so.
 class CAdvanceRawReader : public QThread
 {
     Q_OBJECT

@@ -12,6 +12,10 @@ class QQmlContext;
 // The colour-space settings controller. Its settings and models come with the
 // colour management; so far nothing is ever changed, so there is nothing to
 // save, and the working-space models stay empty.
+//
+// Seam `CKvColorspaceUIControl`, for file formats: publishes empty working-space models;
+// nothing is ever changed, so `saveSetting` writes nothing (logged); files open with their own
+// profile, unchecked.
 class CKvColorspaceUIControl : public QObject
 {
     Q_OBJECT

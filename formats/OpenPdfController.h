@@ -13,6 +13,10 @@ class CObjectListModel;
 // Rendering PDF pages comes with the file-format subsystem: until then
 // isAvailable() answers false, no page is offered and every render answers a
 // null picture, so the window tells the user such files cannot be opened yet.
+//
+// Seam `COpenPdfController`, for file formats: `isAvailable()` answers false, no page is
+// offered and every render answers a null picture, so a PDF or AI file opens nothing and the
+// user is told so.
 class COpenPdfController : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,10 @@
 // command is not available yet and answers false. Commands of features that
 // come later are reached this way, so that they start to work as soon as the
 // method exists.
+//
+// Seam commands the window calls by name (`invokeCommandIfPresent`), for main window commands
+// of later subsystems: a command the window does not have yet is logged as "<signature>: not
+// available yet".
 inline bool invokeCommandIfPresent(QObject *target, const char *signature, QGenericArgument a0 = QGenericArgument(),
                                    QGenericArgument a1 = QGenericArgument(),
                                    QGenericArgument a2 = QGenericArgument(),

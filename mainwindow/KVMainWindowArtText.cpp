@@ -288,6 +288,8 @@ bool CKVMainWindow::getBoolAiText() const
     return d->insert.aiTextFlag;
 }
 
+// Seam requests for AI text (`CKVMainWindow::aiText`), for AI painting: no request is sent: the
+// user is told that text generation is not available and the AI-text flag is lowered.
 void CKVMainWindow::aiText(const QString &strAIOperType, int iAITextType)
 {
     // No online service writes texts for us yet: say so, and lower the flag the

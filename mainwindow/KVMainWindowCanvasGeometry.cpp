@@ -823,6 +823,8 @@ void CKVMainWindow::rotateCanvasImpl(bool mirror, bool flip, int angle)
     }
 }
 
+// Seam `CKVMainWindow::rotateImage`, for image viewer: logs: the viewer cannot turn its
+// picture.
 void CKVMainWindow::rotateImage(int nRotate)
 {
     if (!d->services.imageViewer)

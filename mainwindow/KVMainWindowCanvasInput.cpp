@@ -228,7 +228,8 @@ void CKVMainWindow::slotMouseMove(const QPoint &ptCursor)
     const QPointF local = item ? item->mapFromScene(scenePos) : scenePos;
     const int handle = obj->isEmpty() ? 0 : obj->HitTestHandle(local);
     const int angle = int(obj->getRotate()) % 360;
-    // Stretch mode (which swaps the side handles) comes with the shape panels.
+    // Seam stretch mode of the side handles, for page objects: off: the side handles are never
+    // swapped.
     const bool stretch = false;
     switch (handle) {
     case 1:

@@ -40,6 +40,8 @@ bool CKVMainWindow::applyCanvasSelectionAction(const QVariantMap &params)
     return setParamForImageSelect(params);
 }
 
+// Seam `CKVMainWindow::performCanvasAIAction`, for AI painting: tells the user in a message box
+// that nothing was sent, until `CAIGCController::doPerformAIActions` exists.
 bool CKVMainWindow::performCanvasAIAction(const QString &action)
 {
     CAIGCController *ai = CKVAppInstance::GetInstance()->getAIGCController();

@@ -30,7 +30,8 @@ void CKVMainWindow::openFileForAddPic(const QString &opType, const QString &fill
     if (opType == QLatin1String("add")) {
         doLoadImage(file, QStringLiteral("image"), QString());
     } else if (opType == QLatin1String("browse")) {
-        // The picture viewer window comes with the picture browser.
+        // Seam `CKVMainWindow::openFileForAddPic` "browse" and "replace", for image viewer: log
+        // that the picture viewer and replacing a picture are not available.
         writeLog(QStringLiteral("openFileForAddPic: the picture viewer is not available yet"));
     } else if (opType == QLatin1String("replace")) {
         writeLog(QStringLiteral("openFileForAddPic: replacing a picture is not available yet"));

@@ -134,6 +134,9 @@ bool watchNetwork(CKVMainWindow *window)
 }
 QT_WARNING_POP
 
+// Seam `CKVMainWindow` slots of the construction connections, for material library: material,
+// picture-browser, server-parameter, start-up report, tool follow-up and motion-list slots log
+// what arrived and change nothing.
 void notAvailable(const QString &what)
 {
     writeLog(what + QStringLiteral(": not available yet"));
@@ -281,6 +284,9 @@ void CKVMainWindow::stopFolderScanners()
 
 // The sound and video material browsers start their folder readers; until they
 // exist no reader runs, so there is nothing to stop.
+//
+// Seam `CKVMainWindow::releaseAudioFolderThreads`, `releaseVideoFolderThreads`, for material
+// library: have no folder reader to stop.
 void CKVMainWindow::releaseAudioFolderThreads()
 {
 }

@@ -278,6 +278,9 @@ void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int 
     emit settingPageChanged(pageData);
 }
 
+// Seam dialog pages not shipped (`CKVMainWindow::offerDialogPage`), for image adjustments: a
+// page that is not shipped (the gradient picker "KvObjectPhotoGradientSelection.qml") tells the
+// user it is not available and answers false.
 bool CKVMainWindow::offerDialogPage(const QString &qmlName)
 {
     if (QFile::exists(QStringLiteral(":/qml/") + qmlName))
@@ -355,7 +358,8 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         COpenPdfController *pdf = openPdfController();
         context->setContextProperty(QStringLiteral("openPdfViewModel"), pdf ? pdf->getOpenPdfViewModel() : nullptr);
     }
-    // The recorded-actions list comes with the action recorder.
+    // Seam "actionListModel" of the action recorder page, for batch processing: published as
+    // null.
     if (qmlName == QLatin1String("KvActionReplay.qml"))
         context->setContextProperty(QStringLiteral("actionListModel"), kNone);
     if (isOneOf(qmlName, {"KvObjectPhotoNaturalSaturation.qml", "KvObjectPhotoToneSeparation.qml",

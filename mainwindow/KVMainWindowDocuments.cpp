@@ -122,6 +122,8 @@ void CKVMainWindow::connectDocuments()
         });
         connect(pages, &CMultiPageController::deletePageRequested, this, &CKVMainWindow::deletePage);
         connect(pages, &CMultiPageController::playPageRequested, this, [this](int, int) {
+            // Seam `CMultiPageController::playPage`, for media: the request is logged as not
+            // available (there is no presentation window).
             writeLog(QStringLiteral("playing pages is not available yet"));
         });
     }

@@ -151,6 +151,7 @@ bool CKVMainWindow::writeDocumentFile(const QString &path, IDocument *document)
         CPsdSaveHelper psd(this);
         if (psd.savePsd(path))
             return true;
+        // Seam `CPsdSaveHelper::savePsd`, for file formats: also here.
         showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_PSD_SAVE_NOT_AVAILABLE", "Saving as a PSD file is not available yet.")
                            + QLatin1Char(' ') + path,

@@ -150,7 +150,9 @@ QImage CKVMainWindow::answerImage(const QString &id)
                                             ? original.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation)
                                             : original;
         }
-        return QImage(); // The mask kinds come with the custom-mask command.
+        // Seam the "maskcustom" picture of "CodeImg", for canvas tools: the custom-mask
+        // conversion answers the empty image (its source is still filled).
+        return QImage();
     }
     if (id.startsWith(QLatin1String("preview"))) {
         IKvPage *page = getCurrentPage();

@@ -33,6 +33,9 @@ constexpr int kIsDeferredShapeMs = 200;
 constexpr int kIsSmallestMatting = 32;
 constexpr int kIsLargestFilling = 4096;
 
+// Seam image-selection steps of later subsystems (`logLaterFeature`), for canvas tools: each
+// logs "not available yet" and answers false (the custom mask, converting to a picture), so
+// "create_mask" shows its failure message.
 void logLaterFeature(const char *operation, const QString &what)
 {
     writeLog(QStringLiteral("%1: %2 is not available yet").arg(QLatin1String(operation), what));

@@ -524,6 +524,8 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
     case FUNC_SHARE:
     case FUNC_UPLOAD:
         if (editor)
+            // Seam share and upload shortcuts, F5 partner pages, for web services front: log
+            // "not available yet".
             writeLog(QStringLiteral("share and upload shortcuts: online mode is not available yet"));
         break;
     case FUNC_QUIT:
@@ -692,6 +694,7 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     }
     if (key == Qt::Key_F5) {
         if (pageIndex == kPageHome)
+            // Seam share and upload shortcuts, F5 partner pages, for web services front: also here.
             writeLog(QStringLiteral("F5: the partner pages are not available yet"));
         return true;
     }

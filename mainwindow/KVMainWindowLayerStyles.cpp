@@ -8,6 +8,7 @@
 #include "document/LayerListController.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvWarpUIControl.h"
+#include "util/KVLog.h"
 
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>

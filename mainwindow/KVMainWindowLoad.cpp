@@ -213,7 +213,8 @@ int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QS
         return result;
     }
 
-    // Readers of these kinds come with the file formats and the object kinds.
+    // Seam PSD, GIF and compressed SVG on the open road, for file formats: such a file opens
+    // nothing and the user gets "%1 files cannot be opened yet: %2".
     QString unavailable;
     if (format == QLatin1String("psd") || format == QLatin1String("psb"))
         unavailable = QStringLiteral("PSD");

@@ -146,6 +146,8 @@ QString CKVMainWindow::onlineProcessKind() const
     return d->records.onlineProcessKind;
 }
 
+// Seam `CKVMainWindow::doSplitTheSky`, for AI painting: the online sky segmentation logs "not
+// available yet".
 void CKVMainWindow::doSplitTheSky()
 {
     writeLog(QStringLiteral("sky segmentation: online processing is not available yet"));

@@ -60,6 +60,7 @@ void CKVMainWindow::fitPageInView()
         view->resetMatrix(page, scale, scale);
 }
 
+// Seam `CKVMainWindow::refreshSoundUndoRedoStatus`, for media: logs "not available yet".
 void CKVMainWindow::refreshSoundUndoRedoStatus()
 {
     logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));

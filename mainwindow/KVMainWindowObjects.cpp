@@ -217,7 +217,8 @@ void CKVMainWindow::deleteObj()
         return;
     if (operation == OP_SELECTION && page && page->hasSelectionRegion() && single
         && single->GetType() == OT_IMAGE) {
-        // Clearing the pixels under a marquee comes with the selection tools.
+        // Seam clearing the pixels under a marquee, for canvas tools: the delete key on a
+        // picture with a selection region logs and clears nothing.
         writeLog(QStringLiteral("clearing the selected pixels: not available yet"));
         return;
     }

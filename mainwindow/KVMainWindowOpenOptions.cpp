@@ -622,6 +622,8 @@ void CKVMainWindow::getPageMoreType(const QString &type)
     }
 }
 
+// Seam `CKVMainWindow::notifyFolderChanged`, for material library: logs and emits
+// `folderListingRequested(folder, filter)`; nothing lists the folder.
 void CKVMainWindow::notifyFolderChanged(const QString &folder, bool, const QString &fileFormat)
 {
     writeLog(QStringLiteral("listing ") + folder + QStringLiteral(" (") + fileFormat

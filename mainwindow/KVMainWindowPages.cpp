@@ -128,6 +128,8 @@ void CKVMainWindow::insertEpsImage(QImageEx *image, QString width, QString heigh
         showQmlMessage(trText("IDS_MSGBOX_INFO_TITLE", "Message"),
                        trText("IDS_CANVAS_AUTO_ADJUSTED", "Canvas auto adjusted"), QStringLiteral("toast"), true);
     if (model == 0)
+        // Seam grey conversion of an EPS picture opened in grey, for image adjustments:
+        // `insertEpsImage` with model 0 logs; the picture keeps its colours.
         writeLog(QStringLiteral("insertEpsImage: the grey conversion comes with the image effects; "
                                 "the picture keeps its colours"));
     CUndoRedo::GetInstance()->clear();

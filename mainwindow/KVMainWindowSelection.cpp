@@ -523,7 +523,8 @@ void CKVMainWindow::selectLiquifyTarget(CKVRootObject *)
         const int diameter = int(double(size) * 2.0 * getViewScaleValue());
         view->viewport()->setCursor(QCursor(UtilFunction::createBrushCursor(diameter), -1, -1));
     }
-    // Handing the cached parameters to the picture comes with the liquify brush.
+    // Seam liquify brush parameters, for canvas tools: the cursor follows the cached size; the
+    // parameters are not handed to the picture.
 }
 
 QString CKVMainWindow::selectionKind(CKVRootObject *obj, int tool, bool hiddenMask)

@@ -86,8 +86,9 @@ void CKVMainWindow::setShapeParam(const QVariantMap &params)
     if (params.contains(QStringLiteral("index"))) {
         const int index = params.value(QStringLiteral("index")).toInt();
         if (index == kSmartPenIndex) {
-            // The smart pen belongs to the drawing tools; until they are built
-            // the choice is only logged.
+            // Seam smart pen of the shape panel, for canvas tools: `setShapeParam` with panel
+            // index 20 calls the window's `doSelectSmartPen` by name; without it the choice is
+            // logged as not available.
             if (!QMetaObject::invokeMethod(this, "doSelectSmartPen"))
                 writeLog(QStringLiteral("setShapeParam: the smart pen is not available yet"));
         } else {

@@ -147,6 +147,9 @@ void CKVMainWindow::showSpecialEffectWithAnchorPoint(QString strEid)
     setShortcutEnabled(false);
 }
 
+// Seam rotation merge before an effect panel or a warp, for page objects: calls the window's
+// `doMergeRotationAttribute` by name; without it logs that the rotation was not merged and
+// works on the picture as it stands.
 void CKVMainWindow::mergeRotationBeforeEffect()
 {
     // The rotation merge comes with the picture operations; until then the
@@ -320,6 +323,8 @@ void CKVMainWindow::doImageStylize(int stylizeType, bool isCustom, QString styli
         QApplication::restoreOverrideCursor();
 }
 
+// Seam `CKVMainWindow::doOnlineImageStylize`, for web services front: logs, tells the user that
+// online stylize is not available and uploads nothing.
 void CKVMainWindow::doOnlineImageStylize(const QVariantMap &parameters)
 {
     // The back end's stylize service comes with the web services; nothing is

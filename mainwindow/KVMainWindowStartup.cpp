@@ -188,6 +188,9 @@ CObjectListModel *CKVMainWindow::photoListModel() const
     return d->qml.photoList.get();
 }
 
+// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, `more`, for web
+// services front: log "not available yet" and lower the wait flag themselves; the user is told
+// that no picture was sent.
 void CKVMainWindow::doOnlineCutout()
 {
     // Nothing else would lower the wait flag while the service is missing.

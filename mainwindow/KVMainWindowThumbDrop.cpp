@@ -197,6 +197,8 @@ void CKVMainWindow::handleDragthumb(const QPoint &pos)
     finish();
 }
 
+// Seam `CKVMainWindow::doInsertEduObject`, for page objects: teaching-object tiles dropped or
+// clicked are logged as not available; nothing is inserted.
 void CKVMainWindow::doInsertEduObject(const QString &type, int index, const QString &label)
 {
     writeLog(QStringLiteral("doInsertEduObject: teaching objects are not available yet: %1 %2 %3")

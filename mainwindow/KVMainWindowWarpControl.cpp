@@ -54,6 +54,7 @@ public:
         return tools && tools->isMoveMode();
     }
     void setCustomCursor(const QString &name) override { m_window->setCustomCursor(name); }
+    // Seam rotation merge before an effect panel or a warp, for page objects: also here.
     void mergeRotation(CKVRootObject *obj) override
     {
         Q_UNUSED(obj)
@@ -98,6 +99,7 @@ public:
         if (m_window->metaObject()->indexOfMethod("doMenuprintFile()") >= 0)
             QMetaObject::invokeMethod(m_window, "doMenuprintFile");
         else
+            // Seam printing, for documents and layers: also here.
             writeLog(QStringLiteral("warp: printing is not available yet"));
     }
     void saveDocument() override { m_window->doSaveDocument(); }

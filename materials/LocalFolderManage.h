@@ -5,6 +5,9 @@
 
 // Scans one local picture folder for the picture browser. Scanning comes with
 // the material library; until then the thread finds nothing and ends.
+//
+// Seam `CLocalFolderManage`, for material library: the scanner thread finds nothing (logged)
+// and ends.
 class CLocalFolderManage : public QThread
 {
     Q_OBJECT

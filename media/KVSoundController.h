@@ -7,6 +7,9 @@ class CKVRootObject;
 
 // The sound-object panel ("soundController" in QML). Its panel work comes
 // with the media subsystem; until then it keeps no object settings.
+//
+// Seam `CKVSoundController`, for media: `setRootObject` keeps only the selected object's key,
+// `loadObjectSettings` logs; no object settings are kept.
 class CKVSoundController : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,9 @@
 
 // Analyses and previews sound materials ("soundMaterial" in QML). Nothing is
 // analysed or played yet, so its signals are never sent.
+//
+// Seam `CKVSoundMaterial`, for media: nothing is analysed or played, so its signals are never
+// sent.
 class CKVSoundMaterial : public QObject
 {
     Q_OBJECT

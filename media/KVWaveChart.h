@@ -3,6 +3,8 @@
 #include <QQuickPaintedItem>
 
 // A recorded sound's waveform. Draws nothing until sound recording is built.
+//
+// Seam `CKVWaveChart`, for media: draws nothing (no sound is recorded).
 class CKVWaveChart : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include <QObject>
 
 // Text to speech ("textToSpeechController" in QML). Nothing is spoken yet.
+//
+// Seam `CTextToSpeechController`, for media: nothing is spoken.
 class CTextToSpeechController : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,9 @@
 // The process-wide download controller (downloads on a pool of at most eight
 // threads). Downloads come with the network client; until then nothing is
 // queued, so downloadTest is never sent, and stop only refuses later work.
+//
+// Seam `FileDownloadController`, for network client: queues nothing, so `downloadTest` is never
+// sent; `stop` refuses later work.
 class FileDownloadController : public QObject
 {
     Q_OBJECT

@@ -18,6 +18,9 @@
 // request (each request is logged as not sent), so none of its answer signals
 // is ever emitted yet. The requests are virtual so that another transport,
 // or a recorder, can stand in for the network.
+//
+// Seam `CMainController`, for network client: keeps its configuration only: opens no socket and
+// sends no request (each logged as not sent), so none of its answer signals is emitted.
 class CMainController : public QObject
 {
     Q_OBJECT

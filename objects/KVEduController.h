@@ -8,6 +8,8 @@ class CKVRootObject;
 // The formula editor panel of the math-formula object, published to QML as
 // "eduController". Its panel work comes with the formula objects; nothing is
 // offered yet.
+//
+// Seam `CKVEduController`, for word-card and formula plug-ins: nothing is offered.
 class CKVEduController : public QObject
 {
     Q_OBJECT

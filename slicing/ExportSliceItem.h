@@ -3,6 +3,8 @@
 #include <QQuickPaintedItem>
 
 // One slice in the slice export dialog. Draws nothing until slices can be exported.
+//
+// Seam `CExportSliceItem`, for slicing: draws nothing.
 class CExportSliceItem : public QQuickPaintedItem
 {
     Q_OBJECT

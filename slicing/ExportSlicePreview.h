@@ -3,6 +3,8 @@
 #include <QQuickPaintedItem>
 
 // The preview of the slice export dialog. Draws nothing until slices can be exported.
+//
+// Seam `CExportSlicePreview`, for slicing: draws nothing.
 class CExportSlicePreview : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 
 // The slice tool ("SlicingController" in QML, also the registered type
 // CSlicingController). Slices cannot be exported yet.
+//
+// Seam `CSlicingController`, for slicing: slices cannot be exported.
 class CSlicingController : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,10 @@
 // cut from it. For now it only keeps its two visibility switches (all slices,
 // automatic slices) and the canvas it covers; it holds no slices and draws
 // nothing, so scaling and fitting only follow the canvas.
+//
+// Seam `CZoSliceObj`, for slicing: keeps its two visibility switches and the canvas it covers
+// (`scaleSlices`, `adjustSlicesToCanvas`, `serializeSlices` follow page-size changes); holds no
+// slices and draws nothing.
 class CZoSliceObj : public CBaseObject
 {
     Q_OBJECT

@@ -3,13 +3,17 @@
 
 Reads the table under the heading "## Layers" (columns: folder, may include, why)
 and every #include of the program folders, libs/, blockrunner/ and plugins/.
-Reports, as file:line, each include the table does not allow and each circle
-between folders, and fails (exit 1) when it finds any.
+Reports, as file:line, each include the table does not allow, each include
+whose path climbs with "..", and each circle between folders, and fails (exit 1)
+when it finds any. Both "..." and <...> includes are resolved: against the
+including folder ("..." only), the top of the tree and the libraries' include
+folders, so an angle-bracket include of a program header is checked as well.
 
 Units: a top-level folder ("util/"), each library and plug-in ("libs/framework/",
 "plugins/labrig/"), or a single file that has its own row ("app/main.cpp").
-A row "libs/" or "plugins/" holds for each of their subfolders; in the "may
-include" column "libs/" and "plugins/" stand for all of their subfolders.
+A row "plugins/" holds for each plug-in without a row of its own; each library
+needs its own row. In the "may include" column "libs/" and "plugins/" stand for
+all of their subfolders. A unit without a row is reported at its first include.
 
 Usage: check-layers.py [--root DIR] [--table FILE]
 """
@@ -20,6 +24,8 @@ import re
 import sys
 
 GROUPS = ("libs/", "plugins/")
+# Rows that hold for every subfolder; each library has a row of its own.
+ROW_GROUPS = ("plugins/",)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 SKIP_TOP = {"tests", "bench", "tools", "docs", "cmake", "build", "fuzz", ".git"}
 # Fuzz harnesses are test code: like tests/, they may borrow test fakes of other folders.
@@ -70,7 +76,7 @@ def unit_of(rel, rows):
 def row_of(unit, rows):
     if unit in rows:
         return rows[unit]
-    for group in GROUPS:
+    for group in ROW_GROUPS:
         if unit.startswith(group) and group in rows:
             return rows[group]
     return None
@@ -98,7 +104,7 @@ def resolve(root, including_dir, kind, target, lib_roots):
     candidates = []
     if kind == '"':
         candidates.append(os.path.join(including_dir, target))
-        candidates.append(os.path.join(root, target))
+    candidates.append(os.path.join(root, target))
     candidates.extend(os.path.join(inc, target) for inc in lib_roots.values())
     for candidate in candidates:
         if os.path.isfile(candidate):
@@ -210,6 +216,13 @@ def check(root, table):
                 match = INCLUDE_RE.match(line)
                 if not match:
                     continue
+                closing = ">" if match.group(1) == "<" else '"'
+                written = f"#include {match.group(1)}{match.group(2)}{closing}"
+                if ".." in re.split(r"[/\\]", match.group(2)):
+                    # A path that climbs names a folder by where the file happens
+                    # to sit; write it from the top of the tree or the library.
+                    faults.append(f"{rel}:{number}: include path climbs with .. ({written})")
+                    continue
                 target = resolve(root, os.path.dirname(full), match.group(1), match.group(2), lib_roots)
                 if target is None:
                     continue
@@ -223,9 +236,7 @@ def check(root, table):
                         missing_rows.add(unit)
                         faults.append(f"{rel}:{number}: folder {unit} has no row in the layer table")
                 elif not allows(allowed, target_unit):
-                    closing = ">" if match.group(1) == "<" else '"'
-                    faults.append(f"{rel}:{number}: {unit} may not include {target_unit} "
-                                  f"(#include {match.group(1)}{match.group(2)}{closing})")
+                    faults.append(f"{rel}:{number}: {unit} may not include {target_unit} ({written})")
     for component in find_cycles(edges):
         path = cycle_path(component, edges)
         steps = "; ".join(f"{a} -> {b} at {where[(a, b)]}" for a, b in zip(path, path[1:]))

@@ -6,6 +6,9 @@
 // The separate picture-viewing window, a child window of the main window. The
 // viewer itself comes with the image viewer; the main window only creates,
 // moves, shows, hides and deletes this window.
+//
+// Seam `MainWindow` (viewer), for image viewer: an empty child window the main window creates,
+// moves, shows, hides and deletes.
 class MainWindow : public QWidget
 {
     Q_OBJECT

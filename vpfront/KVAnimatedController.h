@@ -8,6 +8,10 @@ class CKVRootObject;
 // The costume (animated-image frame) editor ("animatedController" in QML).
 // Its editing comes with the visual-programming front end; until then it
 // keeps no costume list and no object settings.
+//
+// Seam `CKVAnimatedController`, for visual-programming front end: keeps no costume list and no
+// object settings: `setRootObject` keeps only the selected object's key, `loadObjectSettings`
+// and `loadPortraitList` log, `isVPEditing` answers false.
 class CKVAnimatedController : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,9 @@
 
 // The costume preview of the costume editor. Draws nothing until costumes
 // can be edited.
+//
+// Seam `CKVAnimatedPreview`, for visual-programming front end: draws nothing until costumes can
+// be edited.
 class CKVAnimatedPreview : public QQuickPaintedItem
 {
     Q_OBJECT

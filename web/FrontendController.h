@@ -4,6 +4,9 @@
 
 // The web pages of the online service ("frontendController" in QML). No page
 // can be shown yet.
+//
+// Seam `CFrontendController`, for web services front: no page can be shown;
+// `connectToHostCorvathWebUrl` probes nothing and sends no answer.
 class CFrontendController : public QObject
 {
     Q_OBJECT

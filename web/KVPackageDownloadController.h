@@ -5,6 +5,9 @@
 
 // Downloads optional feature packages on demand ("packageDownload" in QML).
 // Nothing is downloaded yet.
+//
+// Seam `CKVPackageDownloadController`, for web services front: nothing is downloaded; it keeps
+// the download controller and hears its results, `downloadVideoInfo` requests nothing.
 class CKVPackageDownloadController : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,9 @@
 // The usage-event logger with its upload thread. Events and their upload come
 // with the web services front; until then the thread runs idle and nothing is
 // recorded or sent.
+//
+// Seam `CZoBuryingPointController`, for web services front: its thread runs idle, nothing is
+// recorded or sent.
 class CZoBuryingPointController : public QObject
 {
     Q_OBJECT

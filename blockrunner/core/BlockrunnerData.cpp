@@ -16,6 +16,9 @@
 
 namespace {
 
+// Seam sound and video commands of `CBlockrunner`, for media: carried out on objects of type
+// 11400 and 11401, which no kind makes yet, so they reach no object; `CPage::stopSounds` and
+// `CDocument::stopAllSounds` do nothing.
 constexpr int kTypeSound = 11400;
 constexpr int kTypeVideo = 11401;
 constexpr int kSoundPlay = 5001;

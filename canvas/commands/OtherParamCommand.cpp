@@ -101,7 +101,9 @@ void COtherParamCommand::apply(bool redo)
             break;
         case LayerName:
             obj->setOtherParams(QStringLiteral("object_name"), map.value(QStringLiteral("object_name")));
-            // The costume list of an animated image follows its name through the costume editor.
+            // Seam costume list after a layer rename (`COtherParamCommand`), for
+            // visual-programming front end: a rename of an animated image does not refresh its
+            // costume list (there is no costume editor).
             if (obj->GetType() == OT_TEXT)
                 obj->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"),
                                     map.value(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")));

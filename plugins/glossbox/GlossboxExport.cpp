@@ -3,6 +3,9 @@
 // CWBEngTranslateEx objects arrive with this plug-in's own work. Until then the factory
 // answers no object, and the framework keeps any stored record of this kind
 // as a placeholder, so documents lose nothing.
+//
+// Seam `createObject_glossbox`, for word-card and formula plug-ins: answers no object; stored
+// records stay placeholders.
 CKVRootObject *createObject_glossbox(int reserved, int kind, bool isNew)
 {
     Q_UNUSED(reserved)

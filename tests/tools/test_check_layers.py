@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The layering check on its fixture tree (tests/data/layers): it fails and names
-both faults there, the forbidden include and the circle, each with file:line, and
-nothing else."""
+every fault there, each with file:line, and nothing else: a forbidden include, the
+same written with angle brackets, an include climbing with "..", a library
+including one it does not link, and a circle."""
 
 import os
 import subprocess
@@ -21,7 +22,10 @@ def main():
     if run.returncode != 1:
         problems.append(f"exit code {run.returncode}, expected 1")
     expected = [
+        "blockrunner/Engine.cpp:3: blockrunner/ may not include mainwindow/ (#include <mainwindow/MainWindow.h>)",
         'canvas/View.cpp:3: canvas/ may not include mainwindow/ (#include "mainwindow/MainWindow.h")',
+        "libs/paint/src/Brush.cpp:3: libs/paint/ may not include libs/text/ (#include <text/Font.h>)",
+        'ui/Widget.cpp:2: include path climbs with .. (#include "../util/Base.h")',
         "net/Client.cpp:2: circle between folders net/ -> web/ -> net/ "
         "(net/ -> web/ at net/Client.cpp:2; web/ -> net/ at web/Page.cpp:2)",
     ]
@@ -31,7 +35,7 @@ def main():
         print("\n".join(problems))
         print(run.stderr, end="")
         return 1
-    print("the check names the forbidden include and the circle of the fixture")
+    print("the check names each forbidden include and the circle of the fixture")
     return 0
 
 

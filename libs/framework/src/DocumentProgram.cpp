@@ -2,6 +2,7 @@
 // programs and the ids of variables and lists. Commands, variables, lists, sounds
 // and show steps come with the block library and do nothing until then.
 
+// Seam `CPage` and `CDocument` operations not built yet, for page objects: also here.
 #include "Document.h"
 
 #include "Page.h"

@@ -41,8 +41,10 @@ QString QFormulatorWidget::text() const
     return m_core->text();
 }
 
-// Layout comes with the formula reader; until then every formula measures as
-// an empty one, and none is reported as laid out.
+// Seam `fmlcore` layout, drawing and editing, for word-card and formula plug-ins: text,
+// history, modified flag, signals and the style table are whole; every formula measures as one
+// empty slot (`getDrawSize` false), `paintThis` and the items draw no formula, formula commands
+// and typing are logged and do nothing (docs/STANDINS.md).
 bool QFormulatorWidget::getDrawSize(QSizeF &size)
 {
     m_drawSize = fml::emptyFormulaSize();

@@ -3,9 +3,9 @@
 #include "NativeArchiveReader.h"
 #include "NativeArchiveWriter.h"
 
-#include "../Document.h"
-#include "../ObjectTransfer.h"
-#include "../Page.h"
+#include "Document.h"
+#include "ObjectTransfer.h"
+#include "Page.h"
 
 #include "framework/BoundedStream.h"
 #include "framework/DocumentPictures.h"

@@ -1,6 +1,6 @@
 #include "PageBackgroundCommand.h"
 
-#include "../Page.h"
+#include "Page.h"
 
 namespace {
 constexpr char kBackgroundText[] = "IDS_PAGE_BACKGROUND";

@@ -1,0 +1,3 @@
+int programWindowCount();
+
+int libraryWindows() { return programWindowCount(); }

@@ -1,0 +1,1 @@
+int programWindowCount() { return 1; }

@@ -1,0 +1,1 @@
+int libraryAnswer() { return 42; }

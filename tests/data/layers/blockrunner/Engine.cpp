@@ -1,0 +1,3 @@
+#include "blockrunner/Engine.h"
+#include <image/Image.h>
+#include <mainwindow/MainWindow.h>

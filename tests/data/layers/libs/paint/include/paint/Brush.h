@@ -1,0 +1,5 @@
+#pragma once
+
+#include <image/Image.h>
+
+struct Brush { Image tip; };

@@ -1,0 +1,3 @@
+#include "paint/Brush.h"
+#include "image/Image.h"
+#include <text/Font.h>

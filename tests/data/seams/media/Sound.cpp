@@ -1,0 +1,3 @@
+#include "media/Sound.h"
+
+void CSound::play() {}
