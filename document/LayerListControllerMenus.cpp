@@ -3,7 +3,7 @@
 
 #include "document/LayerListController.h"
 
-#include "util/IKVMainWindow.h"
+#include "document/LayerListHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 

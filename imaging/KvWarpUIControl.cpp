@@ -72,7 +72,7 @@ void warpCommand::redo()
 
 // ---- the controller -------------------------------------------------------------------
 
-CKvWarpUIControl::CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context)
+CKvWarpUIControl::CKvWarpUIControl(QWidget *window, IFramework *framework, QQmlContext *context)
     : m_window(window)
     , m_framework(framework)
 {

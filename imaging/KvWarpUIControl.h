@@ -5,12 +5,12 @@
 #include <QUndoCommand>
 
 class CKVRootObject;
-class IKVMainWindow;
-class IKvWarpHost;
 class IFramework;
+class IKvWarpHost;
 class QKeyEvent;
 class QQmlContext;
 class QUndoStack;
+class QWidget;
 
 // Controller of the free (grid) and control-point warp of one picture,
 // published to QML as "warpUIControl". It switches the modes on and off,
@@ -24,7 +24,7 @@ class CKvWarpUIControl : public QObject
     Q_PROPERTY(bool isUsingWarp READ isWarpMode NOTIFY notifyWarpChanged)
 
 public:
-    CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context);
+    CKvWarpUIControl(QWidget *window, IFramework *framework, QQmlContext *context);
     ~CKvWarpUIControl() override;
 
     void setHost(IKvWarpHost *host) { m_host = host; }
@@ -85,7 +85,7 @@ private:
     void emitUndoRedo();
     QString globalParam(const QString &key) const;
 
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     IFramework *m_framework;
     IKvWarpHost *m_host = nullptr;
     QUndoStack *m_undoStack = nullptr;
