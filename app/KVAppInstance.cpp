@@ -3,6 +3,7 @@
 #include "ai/AIGCController.h"
 #include "ai/ZoRTAIController.h"
 #include "ai/ZoScreenManage.h"
+#include "app/AppWindowHost.h"
 #include "app/KVAppInstancePrivate.h"
 #include "app/NewFeaturesGuideController.h"
 #include "app/SendFileModel.h"
@@ -20,7 +21,6 @@
 #include "net/MainControllerConfig.h"
 #include "objects/KVEduController.h"
 #include "slicing/SlicingController.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVPainterCatalog.h"
@@ -196,7 +196,7 @@ void CKVAppInstance::createControllers()
     d->soundMaterial = new CKVSoundMaterial;
     d->videoController = new CKVVideoController;
     d->vpController = new CKVVPController;
-    d->vpController->setMainWindow(d->mainWindow);
+    d->vpController->setMainWindow(d->mainWindow ? d->mainWindow->programHost() : nullptr);
     d->textToSpeechController = new CTextToSpeechController;
     d->animatedController = new CKVAnimatedController;
     d->packageDownloadController = new CKVPackageDownloadController;
@@ -280,17 +280,17 @@ QStringList CKVAppInstance::arguments() const
     return d->arguments;
 }
 
-void CKVAppInstance::setMainWindow(IKVMainWindow *window)
+void CKVAppInstance::setMainWindow(IAppWindowHost *window)
 {
     d->mainWindow = window;
     d->mainWindowWidget = window ? window->windowWidget() : nullptr;
     if (d->platformAPI)
         d->platformAPI->setMainWindow(d->mainWindowWidget);
     if (d->vpController)
-        d->vpController->setMainWindow(window);
+        d->vpController->setMainWindow(window ? window->programHost() : nullptr);
 }
 
-IKVMainWindow *CKVAppInstance::getMainWindow() const
+IAppWindowHost *CKVAppInstance::getMainWindow() const
 {
     return d->mainWindowWidget ? d->mainWindow : nullptr;
 }

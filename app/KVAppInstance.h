@@ -19,7 +19,6 @@ class CFrontendController;
 class CKVAnimatedController;
 class CKVAppSetting;
 class CKVEduController;
-class IKVMainWindow;
 class CKVPackageDownloadController;
 class CKVSoundController;
 class CKVSoundMaterial;
@@ -39,6 +38,7 @@ class CURSaveTaskScheduler;
 class CZoRTAIController;
 class CZoScreenManage;
 class CZoToolController;
+class IAppWindowHost;
 
 // The program's root object ("appInstance" in QML): it owns the platform
 // facade, the network controller with its configuration, the phone-transfer
@@ -93,9 +93,10 @@ public:
     void setArguments(const QStringList &arguments);
     QStringList arguments() const;
 
-    // The window as the interface subsystems may use; null once its widget is gone.
-    void setMainWindow(IKVMainWindow *window);
-    IKVMainWindow *getMainWindow() const;
+    // The main window; null once its widget is gone. Its program host goes to
+    // the program controller.
+    void setMainWindow(IAppWindowHost *window);
+    IAppWindowHost *getMainWindow() const;
     // The main window's native handle, for the platform facade's notifications.
     void setMainWindowHandle(WId handle);
     WId mainWindowHandle() const;

@@ -15,7 +15,7 @@ struct CKVAppInstance::Private
     // Not owned.
     CKVAppSetting *setting = nullptr;
     // The window is used only while its widget lives.
-    IKVMainWindow *mainWindow = nullptr;
+    IAppWindowHost *mainWindow = nullptr;
     QPointer<QWidget> mainWindowWidget;
     WId mainWindowHandle = 0;
 

@@ -4,9 +4,9 @@
 
 #include "app/KVAppInstance.h"
 
+#include "app/AppWindowHost.h"
 #include "app/KVAppInstancePrivate.h"
 #include "net/MainController.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 
@@ -160,13 +160,13 @@ void CKVAppInstance::doOnlineImageProcess(int nType, const QString &strJson)
 void CKVAppInstance::onImageProcessResult(int nType, int nCode, const QString &strFilePath, const QString &strUrl)
 {
     // The window applies online image results (and logs them while it cannot).
-    if (IKVMainWindow *window = getMainWindow())
+    if (IAppWindowHost *window = getMainWindow())
         window->onImageProcessResult(nType, nCode, strFilePath, strUrl);
 }
 
 void CKVAppInstance::onImageUserProcessResult(int nType, int nCode, const QJsonObject &result)
 {
-    if (IKVMainWindow *window = getMainWindow())
+    if (IAppWindowHost *window = getMainWindow())
         window->onImageUserProcessResult(nType, nCode, result);
 }
 

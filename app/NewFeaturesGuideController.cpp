@@ -1,7 +1,7 @@
 #include "app/NewFeaturesGuideController.h"
 
+#include "app/AppWindowHost.h"
 #include "app/KVAppInstance.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 
 #include <QTimer>
@@ -40,7 +40,7 @@ QTimer *CNewFeaturesGuideController::guidanceTimer() const
 void CNewFeaturesGuideController::onTimeout()
 {
     CKVAppInstance *instance = CKVAppInstance::existingInstance();
-    IKVMainWindow *window = instance ? instance->getMainWindow() : nullptr;
+    IAppWindowHost *window = instance ? instance->getMainWindow() : nullptr;
     if (window)
         window->closeDialog(QStringLiteral("KvUserGuidance.qml"), QVariantMap());
 }

@@ -1,9 +1,9 @@
 #include "canvas/KVGraphicsView.h"
 
+#include "canvas/CanvasViewHost.h"
 #include "canvas/ZoToolController.h"
 #include "canvas/ZoToolHost.h"
 #include "ui/MouseCatcher.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
@@ -202,7 +202,7 @@ void CKVGraphicsView::onScrollBarValue(int)
     // The large real-time AI preview, which follows the page's corner, cannot be shown yet.
 }
 
-int CKVGraphicsView::getSelectedLayerIndex(IKVMainWindow *mainWindow) const
+int CKVGraphicsView::getSelectedLayerIndex(ICanvasViewHost *mainWindow) const
 {
     IDocument *document = openDocument();
     IKvPage *page = document ? document->getCurrentPage() : nullptr;
@@ -474,7 +474,7 @@ void CKVGraphicsView::setToolController(CZoToolController *tools)
     m_tools = tools;
 }
 
-void CKVGraphicsView::setMainWindow(IKVMainWindow *window)
+void CKVGraphicsView::setMainWindow(ICanvasViewHost *window)
 {
     m_window = window;
     m_windowWidget = window ? window->windowWidget() : nullptr;

@@ -13,7 +13,7 @@ class CKVRootObject;
 class CZoToolController;
 class IDocument;
 class IKvPage;
-class IKVMainWindow;
+class ICanvasViewHost;
 class IKvControllerApi;
 class MouseCatcher;
 struct KvCanvasHandle;
@@ -74,7 +74,7 @@ public:
     static QString loadScaledStyleSheet(const QString &path, const QString &key, double ratio);
     // The row of the single selected object (a mask as its body) in the
     // window's layer list; -1 unless exactly one object is selected.
-    int getSelectedLayerIndex(IKVMainWindow *mainWindow) const;
+    int getSelectedLayerIndex(ICanvasViewHost *mainWindow) const;
     // A left press while the keyboard's temporary hand is held.
     bool isHandDragPending() const { return m_handDragPending; }
 
@@ -91,7 +91,7 @@ public:
     // The tool controller whose tool decides where input goes (may be null: select).
     void setToolController(CZoToolController *tools);
     // The window, asked whether a progress page blocks presses (used while its widget lives).
-    void setMainWindow(IKVMainWindow *window);
+    void setMainWindow(ICanvasViewHost *window);
     // The framework's operation code, 91 (select) without a framework.
     int getOperationCode() const;
     // Set just before a context menu runs: the press that closes it goes nowhere.
@@ -245,7 +245,7 @@ private:
     IDocument *m_document;
     IKvPage *m_page = nullptr;
     QPointer<CZoToolController> m_tools;
-    IKVMainWindow *m_window = nullptr;
+    ICanvasViewHost *m_window = nullptr;
     QPointer<QWidget> m_windowWidget;
     bool m_scrollConnected = false;
     bool m_swallowNextPress = false;

@@ -5,8 +5,8 @@
 
 #include "canvas/KVGraphicsView.h"
 
+#include "canvas/CanvasViewHost.h"
 #include "canvas/ZoToolController.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 

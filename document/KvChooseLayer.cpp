@@ -1,7 +1,7 @@
 #include "document/KvChooseLayer.h"
 
+#include "document/ChooseLayerHost.h"
 #include "document/LayerListController.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QQmlContext>
 
-CKvChooseLayer::CKvChooseLayer(IKVMainWindow *window, QQmlContext *context)
+CKvChooseLayer::CKvChooseLayer(IChooseLayerHost *window, QQmlContext *context)
     : m_window(window)
     , m_context(context)
 {

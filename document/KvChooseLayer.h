@@ -5,7 +5,7 @@
 #include <QPointer>
 
 class CLayerListController;
-class IKVMainWindow;
+class IChooseLayerHost;
 class QMenu;
 class QQmlContext;
 
@@ -16,7 +16,7 @@ class CKvChooseLayer : public QObject
     Q_OBJECT
 
 public:
-    CKvChooseLayer(IKVMainWindow *window, QQmlContext *context);
+    CKvChooseLayer(IChooseLayerHost *window, QQmlContext *context);
 
     // Adds the submenu to `menu` for the objects at `point` (scene
     // coordinates), in the page's order; nothing without layers, a page or an
@@ -29,6 +29,6 @@ public slots:
 private:
     CLayerListController *layerList() const;
 
-    IKVMainWindow *m_window;
+    IChooseLayerHost *m_window;
     QPointer<QQmlContext> m_context;
 };

@@ -1,7 +1,7 @@
 #include "document/LayerListController.h"
 
+#include "document/LayerListHost.h"
 #include "document/LayerListModel.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
@@ -60,7 +60,7 @@ CLayerListController::~CLayerListController()
         livePage()->setLayerSelectionSaver(nullptr);
 }
 
-void CLayerListController::setMainWindow(IKVMainWindow *window)
+void CLayerListController::setMainWindow(ILayerListHost *window)
 {
     m_window = window;
     m_windowWidget = window ? window->windowWidget() : nullptr;
@@ -68,7 +68,7 @@ void CLayerListController::setMainWindow(IKVMainWindow *window)
     m_selectedModel->setMainWindow(window);
 }
 
-IKVMainWindow *CLayerListController::mainWindow() const
+ILayerListHost *CLayerListController::mainWindow() const
 {
     return m_windowWidget ? m_window : nullptr;
 }

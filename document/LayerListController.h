@@ -19,8 +19,8 @@ class QString;
 class QUndoCommand;
 class QUndoStack;
 class CLayerListModel;
-class IKVMainWindow;
 class IKvPage;
+class ILayerListHost;
 class QGraphicsItem;
 class QWidget;
 
@@ -45,8 +45,8 @@ public:
     virtual void onLayerChanged(int ignored);
     virtual void onLayerListChanged(int ignored);
 
-    void setMainWindow(IKVMainWindow *window);
-    IKVMainWindow *mainWindow() const;
+    void setMainWindow(ILayerListHost *window);
+    ILayerListHost *mainWindow() const;
 
     CLayerListModel *getLayerListModel() const;
     CLayerListModel *getSelectedLayerModel() const;
@@ -185,7 +185,7 @@ private:
     bool isMaskEditing() const;
     void appendSelected(CKVRootObject *obj);
 
-    IKVMainWindow *m_window = nullptr;
+    ILayerListHost *m_window = nullptr;
     QPointer<QWidget> m_windowWidget;
     CLayerListModel *m_layerModel;
     CLayerListModel *m_selectedModel;

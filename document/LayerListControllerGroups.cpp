@@ -3,7 +3,6 @@
 #include "document/LayerListController.h"
 
 #include "document/LayerListModel.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVTranslator.h"
 
 #include <framework/IFramework.h>

@@ -3,7 +3,6 @@
 #include "document/LayerListController.h"
 
 #include "document/LayerListModel.h"
-#include "util/IKVMainWindow.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>

@@ -4,7 +4,7 @@
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 
-#include "util/IKVMainWindow.h"
+#include "document/LayerListHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 

@@ -1,6 +1,6 @@
 #include "document/LayerListModel.h"
 
-#include "util/IKVMainWindow.h"
+#include "document/LayerListHost.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/LayerStyleParams.h>
@@ -233,13 +233,13 @@ void CLayerListModel::bumpPreviewId(CKVRootObject *obj)
         ++s_previewCounter;
 }
 
-void CLayerListModel::setMainWindow(IKVMainWindow *window)
+void CLayerListModel::setMainWindow(ILayerListHost *window)
 {
     m_window = window;
     m_windowWidget = window ? window->windowWidget() : nullptr;
 }
 
-IKVMainWindow *CLayerListModel::window() const
+ILayerListHost *CLayerListModel::window() const
 {
     return m_windowWidget ? m_window : nullptr;
 }
@@ -298,7 +298,7 @@ bool CLayerListModel::canDeleteObjects(const QList<CKVRootObject *> &objects) co
         }
     }
     if (result) {
-        if (IKVMainWindow *main = window())
+        if (ILayerListHost *main = window())
             result = main->layerMaskType() == -1 && !main->isPerspectiveWarp() && !main->isWarpMode();
     }
     return result;
@@ -315,7 +315,7 @@ void CLayerListModel::updateEnableStates()
     if (canDelete != m_enableDelete) {
         m_enableDelete = canDelete;
         emit enableDeleteChanged();
-        if (IKVMainWindow *main = window())
+        if (ILayerListHost *main = window())
             main->setDelEnabled(canDelete);
     }
 

@@ -7,8 +7,8 @@
 #include <QVariantMap>
 
 class CKVRootObject;
-class IKVMainWindow;
 class IKvPage;
+class ILayerListHost;
 
 // The rows of the layer panel ("objectListModel"), and the picture of the
 // dragged layers ("layerSelectedModel"): one row per layer of the page, from
@@ -67,7 +67,7 @@ public:
     bool enableExportImage() const { return m_enableExportImage; }
 
     // The window asked about layer edits in progress; used while its widget lives.
-    void setMainWindow(IKVMainWindow *window);
+    void setMainWindow(ILayerListHost *window);
 
     void initRoles(const QString &roles);
     // Rows are not rebuilt here.
@@ -125,7 +125,7 @@ private:
     QString layerName(CKVRootObject *obj) const;
     QString thumbnailUrl(CKVRootObject *obj, bool transparent) const;
     bool isRowSelected(CKVRootObject *obj) const;
-    IKVMainWindow *window() const;
+    ILayerListHost *window() const;
 
     QHash<int, QByteArray> m_roleNames;
     QVariantMap m_roleIds;
@@ -143,7 +143,7 @@ private:
     bool m_enableDelete = false;
     bool m_clipMaskChecked = false;
     bool m_enableExportImage = false;
-    IKVMainWindow *m_window = nullptr;
+    ILayerListHost *m_window = nullptr;
     QPointer<QWidget> m_windowWidget;
     QString m_pageId;
 };

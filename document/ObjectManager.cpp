@@ -1,6 +1,6 @@
 #include "document/ObjectManager.h"
 
-CObjectManager::CObjectManager(IKVMainWindow *window)
+CObjectManager::CObjectManager(QWidget *window)
     : m_window(window)
 {
 }

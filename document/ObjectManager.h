@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class IKVMainWindow;
+class QWidget;
 
 // Operations on several selected objects at once; it reaches the current page
 // through the main window. The operations come with the page-object commands.
@@ -13,9 +13,9 @@ class CObjectManager : public QObject
     Q_OBJECT
 
 public:
-    explicit CObjectManager(IKVMainWindow *window);
-    IKVMainWindow *mainWindow() const { return m_window; }
+    explicit CObjectManager(QWidget *window);
+    QWidget *mainWindow() const { return m_window; }
 
 private:
-    IKVMainWindow *m_window;
+    QWidget *m_window;
 };

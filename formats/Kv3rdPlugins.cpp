@@ -4,7 +4,7 @@
 
 #include <QQmlContext>
 
-CKv3rdPlugins::CKv3rdPlugins(IKVMainWindow *window)
+CKv3rdPlugins::CKv3rdPlugins(QWidget *window)
     : m_window(window)
     , m_allPlugins(new CObjectListModel(this))
     , m_recentPlugins(new CObjectListModel(this))

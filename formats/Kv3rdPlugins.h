@@ -3,9 +3,9 @@
 #include <QObject>
 #include <QString>
 
-class IKVMainWindow;
 class CObjectListModel;
 class QQmlContext;
+class QWidget;
 
 // The outside plug-ins' menu and model front, published to QML as "psdPlugins".
 // Its lists stay empty until plug-in hosting exists.
@@ -16,7 +16,7 @@ class CKv3rdPlugins : public QObject
     Q_OBJECT
 
 public:
-    explicit CKv3rdPlugins(IKVMainWindow *window);
+    explicit CKv3rdPlugins(QWidget *window);
     ~CKv3rdPlugins() override;
 
     // Publishes "allPluginsModel" and "recentPluginsModel" for the dialog kind
@@ -24,7 +24,7 @@ public:
     void initQmlContext(QQmlContext *context, const QString &kind);
 
 private:
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     CObjectListModel *m_allPlugins;
     CObjectListModel *m_recentPlugins;
 };

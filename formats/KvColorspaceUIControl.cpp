@@ -17,7 +17,7 @@ QString &cmykProfilePath()
 
 } // namespace
 
-CKvColorspaceUIControl::CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework)
+CKvColorspaceUIControl::CKvColorspaceUIControl(QWidget *window, IFramework *framework)
     : m_window(window)
     , m_framework(framework)
     , m_rgbModel(new CObjectListModel(this))

@@ -5,9 +5,9 @@
 #include <QString>
 
 class CObjectListModel;
-class IKVMainWindow;
 class IFramework;
 class QQmlContext;
+class QWidget;
 
 // The colour-space settings controller. Its settings and models come with the
 // colour management; so far nothing is ever changed, so there is nothing to
@@ -21,7 +21,7 @@ class CKvColorspaceUIControl : public QObject
     Q_OBJECT
 
 public:
-    CKvColorspaceUIControl(IKVMainWindow *window, IFramework *framework);
+    CKvColorspaceUIControl(QWidget *window, IFramework *framework);
     ~CKvColorspaceUIControl() override;
 
     bool isChanged() const { return false; }
@@ -43,7 +43,7 @@ public:
     static void setCmykProfilePath(const QString &path);
 
 private:
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     IFramework *m_framework;
     CObjectListModel *m_rgbModel;
     CObjectListModel *m_cmykModel;

@@ -1,6 +1,6 @@
 #include "formats/PsdPluginManager.h"
 
-CPsdPluginManager::CPsdPluginManager(IKVMainWindow *window)
+CPsdPluginManager::CPsdPluginManager(QWidget *window)
     : m_window(window)
 {
 }

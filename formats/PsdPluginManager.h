@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class IKVMainWindow;
+class QWidget;
 
 // Front of the Photoshop filter and export plug-in host. Hosting comes with the
 // plug-in support; no plug-in is loaded yet.
@@ -13,9 +13,9 @@ class CPsdPluginManager : public QObject
     Q_OBJECT
 
 public:
-    explicit CPsdPluginManager(IKVMainWindow *window);
-    IKVMainWindow *mainWindow() const { return m_window; }
+    explicit CPsdPluginManager(QWidget *window);
+    QWidget *mainWindow() const { return m_window; }
 
 private:
-    IKVMainWindow *m_window;
+    QWidget *m_window;
 };

@@ -2,7 +2,7 @@
 
 #include "util/KVLog.h"
 
-CPsdSaveHelper::CPsdSaveHelper(IKVMainWindow *window) : m_window(window) {}
+CPsdSaveHelper::CPsdSaveHelper(QWidget *window) : m_window(window) {}
 
 bool CPsdSaveHelper::savePsd(const QString &path)
 {

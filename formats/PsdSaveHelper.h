@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class IKVMainWindow;
+class QWidget;
 
 // Writes the current page of the current document as a Photoshop document.
 // The layered writer is not built yet: savePsd writes nothing and answers
@@ -13,10 +13,10 @@ class IKVMainWindow;
 class CPsdSaveHelper
 {
 public:
-    explicit CPsdSaveHelper(IKVMainWindow *window);
+    explicit CPsdSaveHelper(QWidget *window);
 
     bool savePsd(const QString &path);
 
 private:
-    IKVMainWindow *m_window = nullptr;
+    QWidget *m_window = nullptr;
 };

@@ -47,7 +47,7 @@ private:
 };
 } // namespace
 
-CImageEffectWorker::CImageEffectWorker(IKVMainWindow *window, CImageWorker *thread)
+CImageEffectWorker::CImageEffectWorker(QWidget *window, CImageWorker *thread)
     : m_window(window)
     , m_framework(GetFramework())
     , m_thread(thread)

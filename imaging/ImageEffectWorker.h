@@ -10,7 +10,7 @@
 class CImageWorker;
 class CKVRootObject;
 class IFramework;
-class IKVMainWindow;
+class QWidget;
 
 // Applies image-effect commands (special property 202) to the selected image.
 // Lazy previews are debounced (sent once the newest request has stood still
@@ -35,10 +35,10 @@ public:
 
     // Takes the framework object and, unless the window hands over its own
     // image worker thread, creates one.
-    explicit CImageEffectWorker(IKVMainWindow *window, CImageWorker *thread = nullptr);
+    explicit CImageEffectWorker(QWidget *window, CImageWorker *thread = nullptr);
     ~CImageEffectWorker() override;
 
-    IKVMainWindow *mainWindow() const { return m_window; }
+    QWidget *mainWindow() const { return m_window; }
     CImageWorker *imageWorker() const { return m_thread; }
     void setHost(const Host &host) { m_host = host; }
     void setFramework(IFramework *framework) { m_framework = framework; }
@@ -63,7 +63,7 @@ private:
     qint64 now() const;
     void scheduleTick();
 
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     IFramework *m_framework = nullptr;
     CImageWorker *m_thread = nullptr;
     bool m_ownsThread = false;

@@ -1,7 +1,7 @@
 #include "imaging/KvAdjustLayerUIControl.h"
 
+#include "imaging/AdjustLayerHost.h"
 #include "imaging/WatermarkImageProvider.h"
-#include "util/IKVMainWindow.h"
 
 #include <framework/EffectLayerParams.h>
 #include <framework/IDocument.h>
@@ -65,7 +65,7 @@ QString translate(const char *key, const char *text)
 
 } // namespace
 
-CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlContext *context)
+CKvAdjustLayerUIControl::CKvAdjustLayerUIControl(IAdjustLayerHost *window, QQmlContext *context)
     : m_window(window)
 {
     for (const KindName &k : kKinds)

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 
 class CKVRootObject;
-class IKVMainWindow;
+class IAdjustLayerHost;
 class IKvPage;
 class QQmlContext;
 class QQmlEngine;
@@ -25,7 +25,7 @@ class CKvAdjustLayerUIControl : public QObject
 
 public:
     // Publishes itself in the context.
-    CKvAdjustLayerUIControl(IKVMainWindow *window, QQmlContext *context);
+    CKvAdjustLayerUIControl(IAdjustLayerHost *window, QQmlContext *context);
 
     Q_INVOKABLE void clickAdjustLayer(bool newBlankCanvas = false);
     Q_INVOKABLE bool isSupportAdjustLayer() { return true; }
@@ -61,7 +61,7 @@ private:
     IKvPage *currentPage() const;
     void warn(const QString &key);
 
-    IKVMainWindow *m_window;
+    IAdjustLayerHost *m_window;
     int m_currentType = 0;
     // Per kind: the number of its next default layer name.
     QHash<int, int> m_nameCounters;

@@ -43,7 +43,7 @@ QString instanceJson(const QList<T> &list, int index)
 
 } // namespace
 
-CKvLayerStyleUIControl::CKvLayerStyleUIControl(IKVMainWindow *window, QQmlContext *context)
+CKvLayerStyleUIControl::CKvLayerStyleUIControl(QWidget *window, QQmlContext *context)
     : m_window(window)
     , m_model(new CObjectListModel(this))
 {

@@ -10,9 +10,9 @@
 
 class CKVRootObject;
 class CObjectListModel;
-class IKVMainWindow;
 class QQmlContext;
 class QQmlEngine;
+class QWidget;
 
 // Controller of the layer-style panel, published to QML as "layerStyleUIControl":
 // the style data every layer-style operation shares (the initial style, the
@@ -44,7 +44,7 @@ public:
     };
 
     // Publishes itself in the context.
-    CKvLayerStyleUIControl(IKVMainWindow *window, QQmlContext *context);
+    CKvLayerStyleUIControl(QWidget *window, QQmlContext *context);
     // Writes the last used and the default values to the data folder.
     ~CKvLayerStyleUIControl() override;
 
@@ -150,7 +150,7 @@ private:
     QString readUserFile(const QString &name) const;
     void writeUserFile(const QString &name, const QString &text) const;
 
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     Host m_host;
     QString m_dataFolder;
     QString m_skinFolder;

@@ -1,9 +1,9 @@
 #include "imaging/KvToningUIControl.h"
 
 #include "imaging/ImageEffectWorker.h"
+#include "imaging/ToningHost.h"
 #include "imaging/WatermarkImageProvider.h"
 #include "imaging/effects/ImageEffectCommand.h"
-#include "util/IKVMainWindow.h"
 
 #include <framework/EffectLayerParams.h>
 #include <framework/IDocument.h>
@@ -45,7 +45,7 @@ const Preset kPresets[] = {
 
 } // namespace
 
-CKvToningUIControl::CKvToningUIControl(IKVMainWindow *window, QQmlContext *context) : m_window(window)
+CKvToningUIControl::CKvToningUIControl(IToningHost *window, QQmlContext *context) : m_window(window)
 {
     initQmlContext(context);
 }

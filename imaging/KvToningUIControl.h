@@ -6,8 +6,8 @@
 
 class CImageEffectWorker;
 class CKVRootObject;
-class IKVMainWindow;
 class IKvPage;
+class IToningHost;
 class QQmlContext;
 class QQmlEngine;
 
@@ -21,7 +21,7 @@ class CKvToningUIControl : public QObject
 
 public:
     // Publishes itself in the context.
-    CKvToningUIControl(IKVMainWindow *window, QQmlContext *context);
+    CKvToningUIControl(IToningHost *window, QQmlContext *context);
 
     Q_INVOKABLE void doEffectForQml(const QString &jsonParams, const QString &action, const QString &effectName);
     Q_INVOKABLE void initThresholdImage(bool isAdjustLayer = true);
@@ -53,7 +53,7 @@ private:
     CKVRootObject *toningTarget() const;
     bool apply(CKVRootObject *target, QByteArray record, bool confirm);
 
-    IKVMainWindow *m_window;
+    IToningHost *m_window;
     CImageEffectWorker *m_worker = nullptr;
     CHistogramSet m_histograms;
     WatermarkImageProvider *m_panelProvider = nullptr;

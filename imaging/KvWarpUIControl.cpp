@@ -50,7 +50,7 @@ const QString kClose = QStringLiteral("close");
 
 // ---- the controller -------------------------------------------------------------------
 
-CKvWarpUIControl::CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context)
+CKvWarpUIControl::CKvWarpUIControl(QWidget *window, IFramework *framework, QQmlContext *context)
     : m_window(window)
     , m_framework(framework)
 {

@@ -4,12 +4,12 @@
 #include <QString>
 
 class CKVRootObject;
-class IKVMainWindow;
-class IKvWarpHost;
 class IFramework;
+class IKvWarpHost;
 class QKeyEvent;
 class QQmlContext;
 class QUndoStack;
+class QWidget;
 
 // Controller of the free (grid) and control-point warp of one picture,
 // published to QML as "warpUIControl". It switches the modes on and off,
@@ -23,7 +23,7 @@ class CKvWarpUIControl : public QObject
     Q_PROPERTY(bool isUsingWarp READ isWarpMode NOTIFY notifyWarpChanged)
 
 public:
-    CKvWarpUIControl(IKVMainWindow *window, IFramework *framework, QQmlContext *context);
+    CKvWarpUIControl(QWidget *window, IFramework *framework, QQmlContext *context);
     ~CKvWarpUIControl() override;
 
     void setHost(IKvWarpHost *host) { m_host = host; }
@@ -84,7 +84,7 @@ private:
     void emitUndoRedo();
     QString globalParam(const QString &key) const;
 
-    IKVMainWindow *m_window;
+    QWidget *m_window;
     IFramework *m_framework;
     IKvWarpHost *m_host = nullptr;
     QUndoStack *m_undoStack = nullptr;

@@ -183,7 +183,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
         d->services.userRecordWriter->start(QThread::InheritPriority);
     writeLog(QStringLiteral("Main Thread:") +
              QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
-    d->construct.popupTool = new CPopupTool(this);
+    d->construct.popupTool = new CPopupTool(this, this);
     CBezierPanel::setMainWindow(this);
     connect(d->construct.popupTool, &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
     initSelectionInfo();

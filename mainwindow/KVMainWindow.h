@@ -3,8 +3,18 @@
 #include <framework/IFrameworkNotify.h>
 #include <kvpainter/IBrushPreviewCallback.h>
 
+#include "app/AppWindowHost.h"
+#include "canvas/CanvasViewHost.h"
 #include "canvas/CustomPainterController.h"
-#include "util/IKVMainWindow.h"
+#include "document/ChooseLayerHost.h"
+#include "document/LayerListHost.h"
+#include "imaging/AdjustLayerHost.h"
+#include "imaging/ToningHost.h"
+#include "ui/CurvesHost.h"
+#include "ui/EyedropperHost.h"
+#include "ui/RulerHost.h"
+#include "ui/ToolPaletteHost.h"
+#include "vpfront/ProgramHost.h"
 
 #include <QColor>
 #include <QCursor>
@@ -81,7 +91,17 @@ class CKVMainWindow : public QWidget,
                       public IFrameworkNotify,
                       public QQuickImageProvider,
                       public IBrushPreviewCallback,
-                      public IKVMainWindow,
+                      public IAppWindowHost,
+                      public ICanvasViewHost,
+                      public ILayerListHost,
+                      public IChooseLayerHost,
+                      public IAdjustLayerHost,
+                      public IToningHost,
+                      public IRulerHost,
+                      public IEyedropperHost,
+                      public ICurvesHost,
+                      public IToolPaletteHost,
+                      public IProgramHost,
                       public ICustomPainterHost
 {
     Q_OBJECT
@@ -148,6 +168,7 @@ public:
     static CKVMainWindow *mainWindow();
     // Id of the registered window message of the single-instance hand-off.
     static unsigned registeredMessageId();
+    // The window as the widget each host interface hands out.
     QWidget *windowWidget() override;
 
     // Step of the numeric spin controls in QML for a value of this size.
@@ -908,11 +929,13 @@ public:
     Q_INVOKABLE bool getSpaceMoveState() const;
     Q_INVOKABLE void setSpaceMoveState(bool moved);
     int indexOfLayer(CKVRootObject *obj) const override;
-    // What the canvas context menus ask (IKVMainWindow).
+    // What the canvas context menus ask.
     int layerCount() const override;
     bool layerFlag(const QString &name) const override;
     bool isProgramRunning() const override;
     // ---- block programs (KVMainWindowPrograms.cpp) ----
+    // The window's side of the program controller: the window itself.
+    IProgramHost *programHost() override;
     // Programs started: the select tool, frozen scroll steps, the keyboard on the view.
     void vpProgramStarted() override;
     // Programs stopped: the scroll steps and the tool come back.

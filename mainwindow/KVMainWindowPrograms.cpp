@@ -25,6 +25,11 @@ QString CKVMainWindow::chooseFileName(bool save, const QString &caption, const Q
                 : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
 }
 
+IProgramHost *CKVMainWindow::programHost()
+{
+    return this;
+}
+
 void CKVMainWindow::vpProgramStarted()
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/AppWindowHost.h"
 #include "app/KVAppInstance.h"
-#include "util/IKVMainWindow.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "net/StartUpThread.h"
 
-#include "util/IKVMainWindow.h"
 #include "util/KVLog.h"
 
 #include <QMutexLocker>
@@ -11,10 +10,10 @@ CStartUpThread::CStartUpThread(QObject *parent)
 {
 }
 
-void CStartUpThread::setMainWindow(IKVMainWindow *window)
+void CStartUpThread::setMainWindow(QWidget *window)
 {
     QMutexLocker lock(&m_mutex);
-    m_window = window ? window->windowWidget() : nullptr;
+    m_window = window;
     m_windowSet.wakeAll();
 }
 

@@ -5,7 +5,6 @@
 #include <QThread>
 #include <QWaitCondition>
 
-class IKVMainWindow;
 class QWidget;
 
 // The start-up thread: the update check and the automatic login by the stored
@@ -20,7 +19,7 @@ class CStartUpThread : public QThread
 public:
     explicit CStartUpThread(QObject *parent = nullptr);
 
-    void setMainWindow(IKVMainWindow *window);
+    void setMainWindow(QWidget *window);
 
 protected:
     void run() override;

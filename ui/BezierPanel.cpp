@@ -1,6 +1,6 @@
 #include "ui/BezierPanel.h"
 
-#include "util/IKVMainWindow.h"
+#include "ui/CurvesHost.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/EffectLayerParams.h>
@@ -18,7 +18,7 @@
 
 namespace {
 
-IKVMainWindow *s_window = nullptr;
+ICurvesHost *s_window = nullptr;
 
 } // namespace
 
@@ -44,12 +44,12 @@ CBezierPanel::CBezierPanel(QQuickItem *parent)
     setFlag(QQuickItem::ItemAcceptsInputMethod, true);
 }
 
-void CBezierPanel::setMainWindow(IKVMainWindow *window)
+void CBezierPanel::setMainWindow(ICurvesHost *window)
 {
     s_window = window;
 }
 
-IKVMainWindow *CBezierPanel::mainWindow()
+ICurvesHost *CBezierPanel::mainWindow()
 {
     return s_window;
 }

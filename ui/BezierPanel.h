@@ -10,7 +10,7 @@
 #include <QRect>
 #include <QVector>
 
-class IKVMainWindow;
+class ICurvesHost;
 class QPainter;
 
 // Places the anchors' coordinate labels of the curves panel inside its bounds.
@@ -46,8 +46,8 @@ public:
 
     // The window the panels ask for histograms, cursors and the adjustment;
     // one for the process, set by the window (null: none).
-    static void setMainWindow(IKVMainWindow *window);
-    static IKVMainWindow *mainWindow();
+    static void setMainWindow(ICurvesHost *window);
+    static ICurvesHost *mainWindow();
 
     int border() const { return m_border; }
     void setBorder(int border) { m_border = border; }

@@ -1,7 +1,7 @@
 #include "ui/ColorPicker.h"
 
+#include "ui/EyedropperHost.h"
 #include "ui/MouseCatcher.h"
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
 
@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 
-ColorPicker::ColorPicker(const QString &opkey, IKVMainWindow *window)
+ColorPicker::ColorPicker(const QString &opkey, IEyedropperHost *window)
     : QWidget(window ? window->windowWidget() : nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_opkey(opkey)

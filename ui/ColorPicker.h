@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-class IKVMainWindow;
+class IEyedropperHost;
 class MouseCatcher;
 
 // The eyedropper overlay of the colour panels: a see-through window over the
@@ -18,7 +18,7 @@ class ColorPicker : public QWidget
     Q_OBJECT
 
 public:
-    ColorPicker(const QString &opkey, IKVMainWindow *window);
+    ColorPicker(const QString &opkey, IEyedropperHost *window);
     ~ColorPicker() override;
 
     QString opKey() const { return m_opkey; }
@@ -40,6 +40,6 @@ protected:
 private:
     QPointer<MouseCatcher> m_catcher;
     QString m_opkey;
-    IKVMainWindow *m_window;
+    IEyedropperHost *m_window;
     QPixmap m_straw;
 };

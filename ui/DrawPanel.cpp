@@ -1,6 +1,6 @@
 #include "ui/DrawPanel.h"
 
-#include "util/IKVMainWindow.h"
+#include "ui/RulerHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
@@ -74,7 +74,7 @@ CDrawPanel::CDrawPanel(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
 }
 
-void CDrawPanel::setMainWindow(IKVMainWindow *window)
+void CDrawPanel::setMainWindow(IRulerHost *window)
 {
     m_window = window;
 }

@@ -5,7 +5,7 @@
 #include <QQuickPaintedItem>
 
 class CKVRootObject;
-class IKVMainWindow;
+class IRulerHost;
 
 // The painted item behind the canvas of the editing page (object name
 // "widgetPanel" in QML): the background, the top and left rulers with their
@@ -23,7 +23,7 @@ public:
 
     // The window the rulers ask for the canvas view and the guides; the window
     // hands itself over when it finds the item.
-    void setMainWindow(IKVMainWindow *window);
+    void setMainWindow(IRulerHost *window);
 
     Q_INVOKABLE void invalidate();
     // The object whose extent the rulers mark (null: none). No repaint.
@@ -77,5 +77,5 @@ private:
     int m_guideIndex = -1;
     // By key: the object may leave the page between a selection and a repaint.
     QString m_selectedKey;
-    IKVMainWindow *m_window = nullptr;
+    IRulerHost *m_window = nullptr;
 };

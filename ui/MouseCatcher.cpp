@@ -1,6 +1,6 @@
 #include "ui/MouseCatcher.h"
 
-#include "util/IKVMainWindow.h"
+#include "ui/EyedropperHost.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IDocument.h>
@@ -23,7 +23,7 @@ IKvPage *pageShownBy(QGraphicsView *view)
 
 } // namespace
 
-MouseCatcher::MouseCatcher(QWidget *parent, IKVMainWindow *window)
+MouseCatcher::MouseCatcher(QWidget *parent, IEyedropperHost *window)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_parent(parent)
     , m_window(window)

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-class IKVMainWindow;
+class IEyedropperHost;
 class QGraphicsView;
 
 // The eyedropper's readout beside the cursor over a canvas view: a swatch of
@@ -19,7 +19,7 @@ class MouseCatcher : public QWidget
 public:
     // parent: the canvas view itself, or an overlay over it; then the view is
     // the window's current canvas view.
-    explicit MouseCatcher(QWidget *parent, IKVMainWindow *window = nullptr);
+    explicit MouseCatcher(QWidget *parent, IEyedropperHost *window = nullptr);
     ~MouseCatcher() override;
 
     // The page colour under the cursor; the last one seen (invalid at first)
@@ -54,5 +54,5 @@ private:
     QPoint m_lastGlobal = QPoint(-1000000, -1000000);
     QPoint m_globalPos;
     bool m_followed = false;
-    IKVMainWindow *m_window;
+    IEyedropperHost *m_window;
 };

@@ -1,6 +1,6 @@
 #include "ui/PopupTool.h"
 
-#include "util/IKVMainWindow.h"
+#include "ui/ToolPaletteHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
@@ -91,9 +91,9 @@ bool closesOnWindowEvent(QWidget *w, QEvent *event)
 
 } // namespace
 
-CPopupTool::CPopupTool(QWidget *mainWindow)
+CPopupTool::CPopupTool(QWidget *mainWindow, IToolPaletteHost *host)
     : QWidget(mainWindow, Qt::Popup | Qt::FramelessWindowHint)
-    , m_window(dynamic_cast<IKVMainWindow *>(mainWindow))
+    , m_window(host)
 {
     if (!s_palette)
         s_palette = this;
@@ -107,10 +107,8 @@ CPopupTool::CPopupTool(QWidget *mainWindow)
 
 CPopupTool::~CPopupTool() = default;
 
-CPopupTool *CPopupTool::instance(QWidget *mainWindow)
+CPopupTool *CPopupTool::instance()
 {
-    if (!s_palette && mainWindow)
-        new CPopupTool(mainWindow);
     return s_palette.data();
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class IKVMainWindow;
+class IToolPaletteHost;
 class QPushButton;
 
 // The pop-up palette of tool variants beside the tool bar: one icon button
@@ -22,14 +22,13 @@ class CPopupTool : public QWidget
     Q_OBJECT
 
 public:
-    // The palette of mainWindow (its Qt parent; it must be the window that
-    // implements IKVMainWindow for the tool checks).
-    explicit CPopupTool(QWidget *mainWindow = nullptr);
+    // The palette of mainWindow (its Qt parent), asking `host` before it
+    // switches a tool (no checks without one).
+    CPopupTool(QWidget *mainWindow, IToolPaletteHost *host);
     ~CPopupTool() override;
 
-    // The single palette, created on the first call that passes a window;
-    // null before that.
-    static CPopupTool *instance(QWidget *mainWindow = nullptr);
+    // The single palette; null before the window has made it.
+    static CPopupTool *instance();
 
     // Shows the variants of `toolType` ("SELECTION", "LASSO", "POLYGON",
     // "ADJUSTPEN", "DEFORMTOOL") and lays the palette out again.
@@ -81,7 +80,7 @@ private:
     int m_selectionIndex = 0;
     int m_lassoIndex = 0;
     int m_polygonIndex = 0;
-    IKVMainWindow *m_window = nullptr;
+    IToolPaletteHost *m_window = nullptr;
 };
 
 // The square preview of the pen size: the brush cursor of the size, scaled

@@ -1,9 +1,9 @@
 #include "vpfront/KVVPController.h"
 
-#include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "vpfront/ProgramHost.h"
 #include "vpfront/VPAnimatedRequests.h"
 #include "vpfront/VPBlockData.h"
 #include "vpfront/VPDocumentNotices.h"
@@ -52,13 +52,13 @@ CKVVPController::CKVVPController(QObject *parent)
 
 CKVVPController::~CKVVPController() = default;
 
-void CKVVPController::setMainWindow(IKVMainWindow *window)
+void CKVVPController::setMainWindow(IProgramHost *window)
 {
     m_window = window;
     m_windowWidget = window ? window->windowWidget() : nullptr;
 }
 
-IKVMainWindow *CKVVPController::window() const
+IProgramHost *CKVVPController::window() const
 {
     return m_window && m_windowWidget ? m_window : nullptr;
 }
@@ -183,7 +183,7 @@ void CKVVPController::objectSelectChanged()
     m_selectionRefresh = true;
     if (!m_singleKey.isEmpty()) {
         stopSingleScript();
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->vpProgramStopped();
     }
     bool showVariables = true;
@@ -388,7 +388,7 @@ void CKVVPController::updateBlockData(const QVariantList &modifyBlocks, const QS
     if (!deletedDefinitions.isEmpty())
         objectSelectChanged();
     if (refresh && made && !m_selectionRefresh) {
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->setCurrentModify(true);
     }
 }
@@ -635,7 +635,7 @@ void CKVVPController::startProgram()
     emit vpRunningChanged();
     emit vpTotalRunningChanged();
     if (IDocument *document = currentDocument()) {
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->vpProgramStarted();
         sendRun(document, PROGRAM_RUN_ALL, QString(), QString(), QString());
     }
@@ -647,7 +647,7 @@ void CKVVPController::stopProgram()
     emit vpRunningChanged();
     emit vpTotalRunningChanged();
     sendRun(currentDocument(), PROGRAM_RUN_STOP, QString(), QString(), QString());
-    if (IKVMainWindow *w = window())
+    if (IProgramHost *w = window())
         w->vpProgramStopped();
 }
 
@@ -661,7 +661,7 @@ QVariant CKVVPController::startSingleProgram(const QVariant &blockData, bool isS
     if (!m_singleKey.isEmpty())
         stopSingleScript();
     if (same) {
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->vpProgramStopped();
         if (!currentObject())
             objectSelectChanged();
@@ -670,7 +670,7 @@ QVariant CKVVPController::startSingleProgram(const QVariant &blockData, bool isS
     IKvPage *page = document->pageAt(document->currentPageIndex());
     if (!page)
         return QVariant();
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     CKVRootObject *object = w ? w->getSelectedObject() : nullptr;
     m_singleKey = key;
     m_singlePage = page->pageGUID();
@@ -695,7 +695,7 @@ void CKVVPController::stopRunningSingleProgram()
     if (m_totalRunning || !vpowner::findDocument(m_singleDocument) || m_singleKey.isEmpty())
         return;
     stopSingleScript();
-    if (IKVMainWindow *w = window())
+    if (IProgramHost *w = window())
         w->vpProgramStopped();
 }
 
@@ -709,11 +709,11 @@ void CKVVPController::stopBoundDocument()
         emit vpRunningChanged();
         emit vpTotalRunningChanged();
         sendRun(document, PROGRAM_RUN_STOP, QString(), QString(), QString());
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->vpProgramStopped();
     } else if (!m_singleKey.isEmpty()) {
         stopSingleScript();
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->vpProgramStopped();
     }
 }

@@ -17,8 +17,8 @@
 
 class CKVRootObject;
 class IDocument;
-class IKVMainWindow;
 class IKvPage;
+class IProgramHost;
 class QDialog;
 class QQmlContext;
 class QWidget;
@@ -51,7 +51,7 @@ public:
     ~CKVVPController() override;
 
     // The window the run state and the modified mark are reported to.
-    void setMainWindow(IKVMainWindow *window);
+    void setMainWindow(IProgramHost *window);
 
     bool vpRunning() const { return m_totalRunning || !m_singleKey.isEmpty(); }
     bool vpTotalRunning() const { return m_totalRunning; }
@@ -237,7 +237,7 @@ signals:
     void penStyleNameChanged(QString strCallerId, QString displayName, QString kppFileName);
 
 private:
-    IKVMainWindow *window() const;
+    IProgramHost *window() const;
     IDocument *currentDocument() const;
     IKvPage *currentPage() const;
     // The current owner's program text, and a direct write of it.
@@ -283,6 +283,6 @@ private:
     bool m_selectionRefresh = false;
     CObjectListModel m_blockTypes;
     bool m_hardwareMode = false;
-    IKVMainWindow *m_window = nullptr;
+    IProgramHost *m_window = nullptr;
     QPointer<QWidget> m_windowWidget;
 };

@@ -3,9 +3,9 @@
 
 #include "vpfront/KVVPController.h"
 
-#include "util/IKVMainWindow.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "vpfront/ProgramHost.h"
 #include "vpfront/VPDocumentNotices.h"
 #include "vpfront/VPOwner.h"
 #include "vpfront/VPProgramJson.h"
@@ -564,7 +564,7 @@ void CKVVPController::addPageDefaultMsg(IKvPage *page, bool reset)
 
 void CKVVPController::exportListItems(const QStringList &items)
 {
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     if (!w)
         return;
     const QString title = text(QStringLiteral("IDS_MSGBOX_WARN_TITLE"), QStringLiteral("warning"));
@@ -621,7 +621,7 @@ QStringList CKVVPController::readListFile(const QString &path, bool *ok)
 
 QStringList CKVVPController::importListItems()
 {
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     if (!w)
         return QStringList();
     const QString path = w->chooseFileName(false, text(QStringLiteral("IDS_MATH_FORMULA_IMPORT")), w->getAppSaveDir(),

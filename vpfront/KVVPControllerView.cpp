@@ -2,9 +2,9 @@
 
 #include "vpfront/KVVPController.h"
 
-#include "util/IKVMainWindow.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "vpfront/ProgramHost.h"
 
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
@@ -37,7 +37,7 @@ QString CKVVPController::programText()
     IKvPage *page = currentDocument() ? currentPage() : nullptr;
     if (!page)
         return QString();
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     CKVRootObject *object = w ? w->getSelectedObject() : nullptr;
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -91,7 +91,7 @@ QDialog *CKVVPController::createProgramView(QWidget *parent)
 
 void CKVVPController::viewProgram()
 {
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     QDialog *dialog = createProgramView(w ? w->windowWidget() : nullptr);
     if (!dialog)
         return;
@@ -101,7 +101,7 @@ void CKVVPController::viewProgram()
 
 void CKVVPController::exportSB3()
 {
-    IKVMainWindow *w = window();
+    IProgramHost *w = window();
     if (!w)
         return;
     const QString path = w->chooseFileName(true, say("IDS_FILE_SAVE", "Save"), w->curDirectory(),
@@ -125,7 +125,7 @@ bool CKVVPController::exportProgramTo(const QString &path)
     const bool written = page->exportProgram(kScratchFile, stream);
     if (!written) {
         writeLog(QStringLiteral("the Scratch export to %1 failed").arg(path));
-        if (IKVMainWindow *w = window())
+        if (IProgramHost *w = window())
             w->showMsgBox(say("IDS_MSGBOX_WARN_TITLE", "warning"),
                           say("IDS_VP_EXPORT_SCRATCH_FAILED", "The Scratch file could not be written."), 1, 4);
     }

@@ -1,8 +1,8 @@
 #include "TestMain.h"
 
 #include "document/LayerListController.h"
+#include "document/LayerListHost.h"
 #include "document/LayerListModel.h"
-#include "util/IKVMainWindow.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -32,18 +32,15 @@ public:
 };
 
 // The window as the layer panel sees it.
-class FakeWindow : public IKVMainWindow
+class FakeWindow : public ILayerListHost
 {
 public:
     QWidget *windowWidget() override { return &widget; }
-    void closeDialog(const QString &, const QVariantMap &) override {}
-    void onImageProcessResult(int, int, const QString &, const QString &) override {}
-    void onImageUserProcessResult(int, int, const QJsonObject &) override {}
     int layerMaskType() const override { return maskType; }
     bool isPerspectiveWarp() const override { return perspective; }
     bool isWarpMode() const override { return warp; }
     void setDelEnabled(bool enabled) override { delEnabled.append(enabled); }
-    bool isProgressDialogVisible() const override { return false; }
+    QMenu *createLayerMenu(QWidget *) override { return nullptr; }
 
     QWidget widget;
     int maskType = -1;

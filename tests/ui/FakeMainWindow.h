@@ -1,6 +1,9 @@
 #pragma once
 
-#include "util/IKVMainWindow.h"
+#include "ui/CurvesHost.h"
+#include "ui/EyedropperHost.h"
+#include "ui/RulerHost.h"
+#include "ui/ToolPaletteHost.h"
 
 #include <QGraphicsView>
 #include <QMouseEvent>
@@ -8,18 +11,10 @@
 
 // A window for the shared widgets' tests: a canvas view of its own and a log
 // of the guide calls the rulers make.
-class FakeMainWindow : public IKVMainWindow
+class FakeMainWindow : public IRulerHost, public IEyedropperHost, public ICurvesHost, public IToolPaletteHost
 {
 public:
     QWidget *windowWidget() override { return &widget; }
-    void closeDialog(const QString &, const QVariantMap &) override {}
-    void onImageProcessResult(int, int, const QString &, const QString &) override {}
-    void onImageUserProcessResult(int, int, const QJsonObject &) override {}
-    int layerMaskType() const override { return -1; }
-    bool isPerspectiveWarp() const override { return false; }
-    bool isWarpMode() const override { return false; }
-    void setDelEnabled(bool) override {}
-    bool isProgressDialogVisible() const override { return false; }
 
     QGraphicsView *currentDrawView() const override { return view; }
     bool calcViewGeometryForWidget(QWidget *, QRect &rect, QSize &size) override
@@ -41,6 +36,7 @@ public:
     }
     void releaseRulerGuide(int id) override { calls.append(QStringLiteral("release %1").arg(id)); }
     int getDocColorSpace() const override { return colorSpace; }
+    QCursor getCursor(const QString &) const override { return QCursor(Qt::ArrowCursor); }
     int activeToolType() const override { return toolType; }
     bool adjustLayerWhetherSupportTools(const QString &) override { return toolsAllowed; }
     bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override

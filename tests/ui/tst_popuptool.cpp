@@ -51,7 +51,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, firstShape);
         PaletteHost host;
-        CPopupTool palette(&host);
+        CPopupTool palette(&host, &host);
         QCOMPARE(CPopupTool::instance(), &palette);
         // Switch away first: buttons made for one type are hidden, not dropped.
         palette.setSelectionShape(QStringLiteral("ADJUSTPEN"));
@@ -80,7 +80,7 @@ private slots:
     {
         PaletteHost host;
         host.toolType = 2;
-        CPopupTool palette(&host);
+        CPopupTool palette(&host, &host);
         palette.setSelectionShape(QStringLiteral("LASSO"));
         palette.show();
         QSignalSpy chosen(&palette, &CPopupTool::selectionShapeChanged);
@@ -108,7 +108,7 @@ private slots:
     {
         PaletteHost host;
         host.toolType = 1;
-        CPopupTool palette(&host);
+        CPopupTool palette(&host, &host);
         QSignalSpy chosen(&palette, &CPopupTool::selectionShapeChanged);
         for (int i = 0; i < 9; ++i)
             palette.switchNextShape(QStringLiteral("SELECTION"));
@@ -122,7 +122,7 @@ private slots:
     {
         PaletteHost host;
         host.toolsAllowed = false;
-        CPopupTool palette(&host);
+        CPopupTool palette(&host, &host);
         palette.show();
         QSignalSpy chosen(&palette, &CPopupTool::selectionShapeChanged);
         palette.visibleButtons().first()->click();

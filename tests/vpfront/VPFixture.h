@@ -6,8 +6,8 @@
 
 #include "ObjectTestKind.h"
 
-#include "util/IKVMainWindow.h"
 #include "vpfront/KVVPController.h"
+#include "vpfront/ProgramHost.h"
 #include "vpfront/VPDocumentNotices.h"
 #include "vpfront/VPProgramJson.h"
 
@@ -52,7 +52,7 @@ inline QString program(const QString &singleQuoted)
     return vpjson::compact(QJsonDocument::fromJson(j(singleQuoted).toUtf8()).object());
 }
 
-class RecordingWindow : public IKVMainWindow
+class RecordingWindow : public IProgramHost
 {
 public:
     QWidget widget;
@@ -60,14 +60,6 @@ public:
     CKVRootObject *selected = nullptr;
 
     QWidget *windowWidget() override { return &widget; }
-    void closeDialog(const QString &, const QVariantMap &) override {}
-    void onImageProcessResult(int, int, const QString &, const QString &) override {}
-    void onImageUserProcessResult(int, int, const QJsonObject &) override {}
-    int layerMaskType() const override { return -1; }
-    bool isPerspectiveWarp() const override { return false; }
-    bool isWarpMode() const override { return false; }
-    void setDelEnabled(bool) override {}
-    bool isProgressDialogVisible() const override { return false; }
     void vpProgramStarted() override { calls << QStringLiteral("started"); }
     void vpProgramStopped() override { calls << QStringLiteral("stopped"); }
     void setCurrentModify(bool modified) override
@@ -75,6 +67,11 @@ public:
         calls << (modified ? QStringLiteral("modified") : QStringLiteral("unmodified"));
     }
     CKVRootObject *getSelectedObject() override { return selected; }
+    // Without a script: Cancel, no folders, no file chosen.
+    int showMsgBox(const QString &, const QString &, int, int) override { return 2; }
+    QString getAppSaveDir() override { return QString(); }
+    QString curDirectory() const override { return QString(); }
+    QString chooseFileName(bool, const QString &, const QString &, const QString &) override { return QString(); }
 };
 
 // A window that answers the file dialog and the message boxes from a script.
