@@ -134,6 +134,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
                                         double(screen->logicalDotsPerInch()));
     }
 
+    createImageEffectControllers();
     initUserOperRecord();
     connectServices();
     CKVAppInstance::GetInstance()->setMainWindowHandle(winId());

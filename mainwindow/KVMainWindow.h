@@ -395,6 +395,8 @@ public:
     CImageEffectWorker *imageEffectWorker() const;
     // Makes the effect worker over the window's image worker thread.
     void setUpImageEffectWorker();
+    // Makes the image-effect controllers and their window side (construction).
+    void createImageEffectControllers();
     // Set while a confirming effect apply runs: its progress shows the busy page.
     void setEffectConfirm(bool on);
     bool isEffectConfirm() const;

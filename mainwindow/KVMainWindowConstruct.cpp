@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowEffectHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -12,6 +13,7 @@
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
+#include "imaging/ImageLevelsController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -153,6 +155,16 @@ void CKVMainWindow::createAuxiliaryWindows()
     c.downloads = FileDownloadController::GetInstance();
     c.updateRequest = std::make_shared<FileUpdateRequestController>();
     c.shortCutKeys = std::make_unique<CShortCutKeyManage>();
+}
+
+void CKVMainWindow::createImageEffectControllers()
+{
+    MainWindowEffectState &e = d->effects;
+    e.host = new CKVMainWindowEffectHost(this, d->services.framework);
+    e.levels = new CImageLevelsController(e.host, e.host, e.host, this);
+    connect(e.levels, &CImageLevelsController::notifyPercentage, this, &CKVMainWindow::notifyPercentage);
+    connect(e.levels, &CImageLevelsController::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
+    connect(e.levels, &CImageLevelsController::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
 }
 
 void CKVMainWindow::connectServices()

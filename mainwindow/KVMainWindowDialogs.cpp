@@ -17,6 +17,7 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "formats/OpenPdfController.h"
+#include "imaging/ImageLevelsController.h"
 #include "imaging/KvAdjustLayerUIControl.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
@@ -256,10 +257,8 @@ void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int 
         auto *provider = new WatermarkImageProvider;
         engine->addImageProvider(QLatin1String(providerName), provider);
         g.imageProviders.insert(QLatin1String(providerName), provider);
-        if (qmlName == QLatin1String("KvColorLevelSetting.qml")) {
-            d->effects.levelHistograms.ready = false;
-            updateColorLevelImage(0);
-        }
+        if (qmlName == QLatin1String("KvColorLevelSetting.qml"))
+            d->effects.levels->colorLevelPageOpened();
     } else if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl) {
         d->services.toningControl->registerImageProvider(engine, false);
     }

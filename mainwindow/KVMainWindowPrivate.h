@@ -3,7 +3,6 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
-#include "imaging/tonal/HistogramSet.h"
 #include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
 
@@ -513,18 +512,23 @@ struct MainWindowShellState
     int batchSelectedCount = 0;
 };
 
-// The image adjustments and effects: the confirm flag of the effect worker,
-// the progress the framework reported and the puzzle's picture jobs.
+class CImageLevelsController;
+class CKVMainWindowEffectHost;
+
+// The image adjustments and effects: the controllers (children of the window)
+// and their window side, the confirm flag of the effect worker, the progress
+// the framework reported and the puzzle's picture jobs.
 struct MainWindowEffectState
 {
+    CKVMainWindowEffectHost *host = nullptr;
+    CImageLevelsController *levels = nullptr;
+
     bool effectConfirm = false;
     int maxReportedPercent = 0;
     int lastLabelPercent = -1;
     QAtomicInt lastLoadPercent{-1};
     QVariantList mixModes;
     QVariantList iconModels; // the stylize templates
-    // The levels dialog's histograms (its "ColorLevelImage").
-    CHistogramSet levelHistograms;
 };
 
 class CKVMainWindowCanvasHost;

@@ -117,8 +117,9 @@ public:
 
 // The adjustment-layer and toning controllers in the window: layers made, named,
 // previewed and confirmed as one undo step each; selection kinds and tool
-// permission; the photo-adjust and preset commands on a picture; the histograms
-// and percentages of the levels dialog; the channel names.
+// permission; the photo-adjust and preset commands on a picture; the levels
+// dialog's CMYK histograms and levels record through the window (the levels
+// controller's own cases are in tests/imaging).
 class TestMainWindowAdjustLayers : public QObject
 {
     Q_OBJECT
@@ -616,27 +617,6 @@ private slots:
                  ImageEffectCommand::fullForm(10, QStringLiteral("OPPOSITE"), QString()).addInt32(0).bytes());
     }
 
-    void levelsHistogramAndPercentages()
-    {
-        // Half the pixels at 10, half at 200: the shares come from pixel counts.
-        QImage image(20, 10, QImage::Format_ARGB32);
-        for (int x = 0; x < 20; ++x)
-            for (int y = 0; y < 10; ++y)
-                image.setPixel(x, y, x < 10 ? qRgb(10, 10, 10) : qRgb(200, 200, 200));
-        CKVRootObject *picture = m_framework->createImageObject(OT_IMAGE, image, -1, true, m_page);
-        m_page->addObject(picture, QPointF(0, 0), false, false);
-        m_page->selectObject(picture, false);
-        m_window->updateColorLevelImage(1);
-        QSignalSpy shares(m_window, &CKVMainWindow::notifyPercentage);
-        m_window->updateColorLevelPercentage(1, 5, 100, 250);
-        QCOMPARE(shares.count(), 1);
-        QCOMPARE(shares.last(), (QList<QVariant>{0, 50, 50, 0}));
-        m_window->updateColorLevelPercentage(7, 0, 128, 255);
-        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
-        m_window->updateColorLevelPercentage(-3, 400, -2, 900);
-        QCOMPARE(shares.last(), (QList<QVariant>{0, 0, 0, 0}));
-    }
-
     // A CMYK document's picture supplies its five arrays: the levels dialog and the levels
     // panel of an adjustment layer draw and share them out channel by channel.
     void cmykHistogramsComeFromThePicture()
@@ -667,71 +647,6 @@ private slots:
         QCOMPARE(m_adjust->histograms().images[2].pixelColor(91, 255), QColor(96, 96, 96));
         QCOMPARE(m_adjust->colorScalePercentages(3, 0, 100, 200), (QVariantList{0, 0, 100, 0}));
         m_document->setColorMode(0);
-    }
-
-    void histogramScaling()
-    {
-        // A grey picture: one full bar at 128 in every channel.
-        QImage grey(8, 8, QImage::Format_ARGB32);
-        grey.fill(qRgb(128, 128, 128));
-        QVector<int> counts[CHistogramSet::kChannels];
-        CHistogramSet::count(grey, counts);
-        QCOMPARE(counts[0][128], 128);
-        for (int c = 1; c < CHistogramSet::kChannels; ++c)
-            QCOMPARE(counts[c][128], 64);
-        CHistogramSet::scaleForDisplay(counts[4]);
-        QCOMPARE(counts[4][128], 256);
-        const QImage bars = CHistogramSet::draw(counts[4]);
-        QCOMPARE(bars.pixelColor(128, 0), QColor(0, 0, 0));
-        QCOMPARE(bars.pixelColor(127, 255), QColor(96, 96, 96));
-
-        // A spike over a ramp of 40 bins is clipped; the ramp fills the height.
-        QVector<int> spike(256, 0);
-        for (int i = 0; i < 40; ++i)
-            spike[i] = 50 - i;
-        spike[100] = 1000;
-        CHistogramSet::scaleForDisplay(spike);
-        QCOMPARE(spike[100], 256);
-        QCOMPARE(spike[0], 256);
-        QCOMPARE(spike[39], 11 * 256 / 49);
-
-        // Every used bin a new peak: the runner-up stays 0 and the peak divides.
-        QVector<int> ramp(256, 0);
-        for (int i = 0; i < 40; ++i)
-            ramp[i] = i + 2;
-        CHistogramSet::scaleForDisplay(ramp);
-        QCOMPARE(ramp[39], 256);
-        QCOMPARE(ramp[19], int(21 * (256.0 / 41)));
-
-        QCOMPARE(CHistogramSet::shownChannel(7), 4);
-        QCOMPARE(CHistogramSet::shownChannel(-1), 4);
-    }
-
-    void binarizationRecords()
-    {
-        auto *picture = new RecordingPicture;
-        m_page->addObject(picture, QPointF(0, 0), false, false);
-        m_page->selectObject(picture, false);
-        m_window->doAutoBinarization();
-        m_window->doColorBinary({{QStringLiteral("doFlag"), QStringLiteral("preview")},
-                                 {QStringLiteral("threshold"), 100},
-                                 {QStringLiteral("outputcolor0"), QStringLiteral("#ff0000")},
-                                 {QStringLiteral("outputcolor1"), QStringLiteral("#80ffffff")}});
-        QCOMPARE(picture->applied.size(), 2);
-        // Golden bytes: code, effect id and action as Qt strings (big-endian), then the integers.
-        const QByteArray automatic = QByteArray::fromHex(
-            "00000022" "00000022" "006100750074006f005f00620069006e006100720069007a006100740069006f006e"
-            "00000000" "00000000" "ff000000" "ffffffff");
-        QCOMPARE(picture->applied.at(0).toHex(), automatic.toHex());
-        const QByteArray binary = QByteArray::fromHex(
-            "00000014" "00000018" "0063006f006c006f0072005f00620069006e006100720079"
-            "0000000e" "0070007200650076006900650077"
-            "00000064" "00000000" "ffff0000" "80ffffff");
-        QCOMPARE(picture->applied.at(1).toHex(), binary.toHex());
-        // Hidden: nothing is sent.
-        picture->setVisible(false, false);
-        m_window->doAutoBinarization();
-        QCOMPARE(picture->applied.size(), 2);
     }
 
     void levelsRecord()
@@ -785,37 +700,6 @@ private slots:
         QVERIFY(text->applied.isEmpty());
     }
 
-    void channelCountsAgreeWithHistFind()
-    {
-        const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
-        if (vips.isEmpty())
-            QSKIP("vips is not installed");
-        QTemporaryDir folder;
-        const QString in = folder.filePath(QStringLiteral("photo.png"));
-        QImage picture = photo();
-        picture.setPixel(3, 3, qRgb(255, 0, 1));
-        QVERIFY(picture.save(in));
-        QVector<int> counts[CHistogramSet::kChannels];
-        CHistogramSet::count(picture, counts);
-        for (int band = 0; band < 3; ++band) {
-            const QString out = folder.filePath(QStringLiteral("h%1.mat").arg(band));
-            QProcess process;
-            process.start(vips, {QStringLiteral("hist_find"), in, out, QStringLiteral("--band"), QString::number(band)});
-            QVERIFY(process.waitForFinished(60000));
-            QCOMPARE(process.exitCode(), 0);
-            QFile file(out);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            // Its histogram ends at the band's largest value.
-            const int bins = lines.value(0).section(QLatin1Char(' '), 0, 0).toInt();
-            QVERIFY(bins > 0 && bins <= 256);
-            const QStringList values = lines.value(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QCOMPARE(values.size(), bins);
-            for (int i = 0; i < 256; ++i)
-                QCOMPARE(counts[band + 1].at(i), i < bins ? values.at(i).toInt() : 0);
-        }
-    }
-
     void smallWindowOperations()
     {
         // Nothing selected: empty automatic values, no threshold.
@@ -839,14 +723,6 @@ private slots:
         const QVariantMap second = m_window->colorInfo().value(QStringLiteral("binarycolor1")).toMap();
         QCOMPARE(second.value(QStringLiteral("alpha")).toInt(), 255);
         QCOMPARE(second.value(QStringLiteral("enable")).toBool(), true);
-    }
-
-    void channelNames()
-    {
-        QCOMPARE(m_window->getChannelNames(false).size(), 4);
-        const QStringList all = m_window->getChannelNames();
-        QCOMPARE(all.size(), 5);
-        QCOMPARE(all.first(), QStringLiteral("RGB"));
     }
 
 private:
