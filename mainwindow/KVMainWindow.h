@@ -1768,10 +1768,6 @@ private:
     void pressAltTools(QKeyEvent *event);
     void changeBrushSize(bool larger);
     void refreshSelectionCursor(CKVRootObject *selection, int modifiers);
-    // Runs the window's command of this signature, or logs it as not available yet.
-    bool runWindowCommand(const char *signature, QGenericArgument a0 = QGenericArgument(),
-                          QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument(),
-                          QGenericArgument a3 = QGenericArgument());
     void openEditDialog(const QString &qmlName, const QString &pageData);
 public:
     // ---- end of the keyboard ----

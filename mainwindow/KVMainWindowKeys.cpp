@@ -11,7 +11,6 @@
 #include "canvas/ZoToolController.h"
 #include "imaging/KvToningUIControl.h"
 #include "document/LayerListController.h"
-#include "mainwindow/CommandInvoke.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 #include "media/KVSoundController.h"
@@ -120,13 +119,33 @@ bool isModifierKey(int key)
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta;
 }
 
-} // namespace
-
-bool CKVMainWindow::runWindowCommand(const char *signature, QGenericArgument a0, QGenericArgument a1,
-                                     QGenericArgument a2, QGenericArgument a3)
+// Commands of subsystems still to come: each logs what was asked and gives
+// the text that tells the user on screen that it is not there yet.
+QString commandNotAvailable(const QString &command, const QString &text)
 {
-    return invokeCommandIfPresent(this, signature, a0, a1, a2, a3);
+    writeLog(command + QStringLiteral(": not available yet"));
+    return text;
 }
+
+QString browserNotAvailable(const QString &command)
+{
+    return commandNotAvailable(command,
+                               trText("IDS_BROWSER_NOT_AVAILABLE", "The picture browser is not available yet."));
+}
+
+QString soundEditingNotAvailable(int function)
+{
+    return commandNotAvailable(QStringLiteral("sound editor action %1").arg(function),
+                               trText("IDS_SOUND_EDIT_NOT_AVAILABLE", "Editing sounds is not available yet."));
+}
+
+QString sliceExportNotAvailable()
+{
+    return commandNotAvailable(QStringLiteral("export slices"),
+                               trText("IDS_SLICE_EXPORT_NOT_AVAILABLE", "Exporting slices is not available yet."));
+}
+
+} // namespace
 
 void CKVMainWindow::refreshSelectionCursor(CKVRootObject *selection, int modifiers)
 {
@@ -323,7 +342,8 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
     // Layer-mask editing: only Escape, which ends it.
     if (d->records.layerMaskType != -1) {
         if (key == Qt::Key_Escape) {
-            invokeCommandIfPresent(d->layerList, "exitMaskEditMode(int)", Q_ARG(int, -1));
+            if (d->layerList)
+                d->layerList->exitMaskEditMode(-1);
             setLayerMaskEditState(-1);
             setLayerMaskType(-1);
         }
@@ -366,7 +386,8 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
     if (isProgramRunning()) {
         if (key == Qt::Key_C && heldModifiers(event) == Qt::ControlModifier) {
             CKVAppInstance *instance = CKVAppInstance::GetInstance();
-            invokeCommandIfPresent(instance ? instance->getVPController() : nullptr, "copyBlocks()");
+            if (CKVVPController *program = instance ? instance->getVPController() : nullptr)
+                program->copyBlocks();
             event->accept();
         } else {
             QWidget::keyPressEvent(event);
@@ -384,14 +405,8 @@ bool CKVMainWindow::handleKeyGates(QKeyEvent *event)
     if (visibleDialog("KvAudioCutting.qml")) {
         CShortCutKeyManage *keys = d->construct.shortCutKeys.get();
         const int function = keys ? keys->getFunctionByKey(event) : -1;
-        CKVAppInstance *instance = CKVAppInstance::GetInstance();
-        QObject *sound = instance ? instance->getSoundController() : nullptr;
-        if (function == FUNC_REDO || function == FUNC_REDO_Z)
-            invokeCommandIfPresent(sound, "redo()");
-        else if (function == FUNC_UNDO)
-            invokeCommandIfPresent(sound, "undo()");
-        else if (function == FUNC_DELETE)
-            invokeCommandIfPresent(sound, "deleteSelected()");
+        if (function == FUNC_REDO || function == FUNC_REDO_Z || function == FUNC_UNDO || function == FUNC_DELETE)
+            showNotAvailableMessage(soundEditingNotAvailable(function));
         return true;
     }
 
@@ -478,11 +493,11 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         break;
     case FUNC_BROWSE:
         if (homeOrEditor)
-            runWindowCommand("browse()");
+            showNotAvailableMessage(browserNotAvailable(QStringLiteral("browse()")));
         break;
     case FUNC_COPY:
         if (editor)
-            runWindowCommand("copy()");
+            copy();
         break;
     case FUNC_DESELECTED_ALL: {
         if (!editor || !page || d->canvas.leftButtonPressed || !framework)
@@ -508,7 +523,7 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
             toggleGuidesLocked();
         break;
     case FUNC_CREATE_GUIDE:
-        runWindowCommand("createGuideByDialog()");
+        createGuideByDialog();
         break;
     case FUNC_CUSTOM_MASKS:
         if (editor && page
@@ -538,15 +553,19 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         break;
     case FUNC_PASTE:
         if (editor)
-            runWindowCommand("paste()");
+            paste();
         break;
     case FUNC_QUICK_COPY_PASTE:
-        if (editor && root && runWindowCommand("copy()"))
-            runWindowCommand("paste()");
+        if (editor && root) {
+            copy();
+            paste();
+        }
         break;
     case FUNC_CUT:
-        if (editor && runWindowCommand("copy()"))
+        if (editor) {
+            copy();
             deleteObj();
+        }
         break;
     case FUNC_REDO:
     case FUNC_REDO_Z:
@@ -618,7 +637,7 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         if (pageIndex == kPagePuzzle)
             emit notifyZoom(zoom);
         else if (pageIndex == kPageBrowser)
-            runWindowCommand("browseShortcutKeyZoom(QString)", Q_ARG(QString, zoom));
+            showNotAvailableMessage(browserNotAvailable(QStringLiteral("browseShortcutKeyZoom(%1)").arg(zoom)));
         break;
     }
     case FUNC_PRINT_PUZZLE_MODE:
@@ -632,7 +651,7 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         break;
     case FUNC_SETTING_COLOR_LEVEL:
         if (editor && root && root->isVisible() && !root->isLocked())
-            runWindowCommand("showColorLevelDialog()");
+            showColorLevelDialog();
         break;
     case FUNC_COLOR_SELECTION:
         break;
@@ -644,7 +663,7 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         if (isCutterShown())
             emit notifyCutCanvas();
         if (modifiers == Qt::ControlModifier)
-            runWindowCommand("doMergeRotationAttribute()");
+            doMergeRotationAttribute();
         break;
     case FUNC_RIGHT_BROWSE_MODE:
     case FUNC_LEFT_BROWSE_MODE:
@@ -653,10 +672,8 @@ bool CKVMainWindow::runShortcutAction(int function, QKeyEvent *event, CKVRootObj
         if (pageIndex == kPageBrowser) {
             const bool forward = function == FUNC_RIGHT_BROWSE_MODE || function == FUNC_DOWN_BROWSE_MODE;
             const int steps = function == FUNC_UP_BROWSE_MODE || function == FUNC_DOWN_BROWSE_MODE ? 3 : 1;
-            if (forward)
-                runWindowCommand("forwardImage(int)", Q_ARG(int, steps));
-            else
-                runWindowCommand("backImage(int)", Q_ARG(int, steps));
+            const QString command = forward ? QStringLiteral("forwardImage(%1)") : QStringLiteral("backImage(%1)");
+            showNotAvailableMessage(browserNotAvailable(command.arg(steps)));
         } else if (editor && page) {
             page->keyNudgePress(event, false);
         }
@@ -680,10 +697,10 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
     const auto chooseTool = [this](const char *name) { emit notifyChooseLeftFunc(QLatin1String(name)); };
     // The selection-shape pop-up steps to its next shape of a kind.
     const auto nextShape = [this](const char *kind) {
-        invokeCommandIfPresent(d->construct.popupTool, "switchNextShape(QString)",
-                               Q_ARG(QString, QLatin1String(kind)));
+        if (CPopupTool *popup = d->construct.popupTool)
+            popup->switchNextShape(QLatin1String(kind));
     };
-    const auto toningControl = [this]() -> QObject * { return d->services.toningControl; };
+    const auto toningControl = [this]() -> CKvToningUIControl * { return d->services.toningControl; };
 
     if (key == Qt::Key_Escape) {
         if (modifiers == none && (pageIndex == kPagePuzzle || pageIndex == kPageBrowser))
@@ -756,7 +773,7 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
 
     const auto photoCommand = [&](const char *function) {
         if (root && root->isVisible() && !root->isLocked())
-            runWindowCommand("openObjectPhotoFunc(QString)", Q_ARG(QString, QLatin1String(function)));
+            openObjectPhotoFunc(QLatin1String(function));
     };
     switch (key) {
     case Qt::Key_B:
@@ -775,7 +792,7 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
                 document->setProperty(QStringLiteral("zoom_CanvasPageWidth"), page->getSize().width());
                 document->setProperty(QStringLiteral("zoom_CanvasPageHeight"), page->getSize().height());
             }
-            runWindowCommand("doSetCutterVisable(bool)", Q_ARG(bool, true));
+            doSetCutterVisable(true);
             d->ui.shortcutsEnabled = false;
         } else if (modifiers == shift) {
             chooseTool("cut_slice");
@@ -804,10 +821,13 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
         if (modifiers == none)
             emit notifyDoStrawTool();
         else if (modifiers == ctrl)
-            invokeCommandIfPresent(toningControl(), "invertImage()");
+            {
+            if (CKvToningUIControl *toning = toningControl())
+                toning->invertImage();
+        }
         else if (modifiers == ctrlShift) {
             if (IKvPage *page = getCurrentPage(); page && !page->getSelectionRect().isEmpty())
-                runWindowCommand("invertCanvasSelection()");
+                invertCanvasSelection();
         } else if (modifiers == ctrlShiftAlt)
             showDialog(QStringLiteral("KvExifInfo.qml"), QString(), true, 0, 0, width(), height(), true);
         break;
@@ -841,12 +861,7 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
         if (modifiers == none)
             chooseTool("clonepen");
         else if (modifiers == ctrlShiftAlt)
-        {
-            CKVAppInstance *instance = CKVAppInstance::GetInstance();
-            const QVariantMap exportSlices{{QStringLiteral("type"), QStringLiteral("export")}};
-            invokeCommandIfPresent(instance ? instance->getSlicingController() : nullptr,
-                                   "setSliceFuncion(QVariantMap)", Q_ARG(QVariantMap, exportSlices));
-        }
+            showNotAvailableMessage(sliceExportNotAvailable());
         break;
     case Qt::Key_T:
         if (modifiers == none)
@@ -860,7 +875,10 @@ bool CKVMainWindow::runFixedKey(QKeyEvent *event, CKVRootObject *root, int modif
         else if (modifiers == ctrl)
             photoCommand("hue");
         else if (modifiers == ctrlShift)
-            invokeCommandIfPresent(toningControl(), "decoloration()");
+            {
+            if (CKvToningUIControl *toning = toningControl())
+                toning->decoloration();
+        }
         break;
     case Qt::Key_V:
         if (modifiers == none) {
@@ -940,8 +958,7 @@ void CKVMainWindow::changeBrushSize(bool larger)
         const int step = getNumberStep(radius);
         radius = larger ? qMin(1000, radius + step) : qMax(1, radius - step);
         d->shell.painterRadius = radius;
-        runWindowCommand("setParamForPainter(QString,QVariant)", Q_ARG(QString, QStringLiteral("radius")),
-                         Q_ARG(QVariant, QVariant(radius)));
+        setParamForPainter(QStringLiteral("radius"), QVariant(radius));
         emit notifyAttributeChanged(QStringLiteral("brush"), radius);
     } else if (tool == CZoToolController::ADJUSTPEN) {
         const QString brush = d->shell.retouchBrushKey;
@@ -961,8 +978,7 @@ void CKVMainWindow::changeBrushSize(bool larger)
         }
         d->shell.retouchPenWidth = width;
         if (d->shell.widthByKey) {
-            runWindowCommand("updateCacheParam(QString,QString,QVariant)", Q_ARG(QString, brush),
-                             Q_ARG(QString, QStringLiteral("pen_width")), Q_ARG(QVariant, QVariant(width)));
+            updateCacheParam(brush, QStringLiteral("pen_width"), QVariant(width));
             emit notifyAttributeChanged(brush, width);
         }
         d->shell.widthByKey = false;

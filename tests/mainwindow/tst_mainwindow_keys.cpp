@@ -332,6 +332,35 @@ private slots:
         QCOMPARE(close.count(), closes ? 1 : 0);
     }
 
+    // Commands of subsystems still to come say so on screen.
+    void missingCommandsTellTheUser_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        const QString browser = QStringLiteral("The picture browser is not available yet.");
+        QTest::newRow("next picture") << 3 << int(Qt::Key_Right) << 0 << browser;
+        QTest::newRow("three pictures back") << 3 << int(Qt::Key_Up) << 0 << browser;
+        QTest::newRow("browser zoom") << 3 << int(Qt::Key_Equal) << 0 << browser;
+        QTest::newRow("slice export") << 1 << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+                                      << QStringLiteral("Exporting slices is not available yet.");
+    }
+
+    void missingCommandsTellTheUser()
+    {
+        QFETCH(int, page);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        m_window->setPageIndex(page);
+        QVERIFY(!m_window->hasVisibleDialog());
+        m_window->keyPressEvent(key, modifiers, false);
+        QVERIFY(m_window->hasVisibleDialog());
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
+        m_window->closeDialog(mwtest::kMessagePage);
+    }
+
 private:
     CKvCallback m_callback;
     IFramework *m_framework = nullptr;
