@@ -395,7 +395,8 @@ bool CKeyCommandController::keyPressEventSVG(QKeyEvent *event)
         return false;
     CKVRootObject *parent = selected->parentObject();
     CKVRootObject *target = parent ? parent : selected;
-    const bool applies = selected->GetType() == kKeysSvgObjectType || (parent && parent->GetType() == kKeysSvgObjectType)
+    const bool applies = selected->GetType() == kKeysSvgObjectType
+                         || (parent && parent->GetType() == kKeysSvgObjectType)
                          || (!parent && selected->GetType() == kKeysBezierObjectType
                              && selected->GetSubType() == kKeysBezierPenSubType);
     if (!applies)
@@ -454,7 +455,7 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         if (editor && page) {
             if (framework && framework->getOperationCode() == kKeysOpSelection)
                 m_actions->setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
-                                        {QStringLiteral("action"), QStringLiteral("select_all")}});
+                                                   {QStringLiteral("action"), QStringLiteral("select_all")}});
             else
                 page->selectAll();
         }
@@ -471,11 +472,11 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         if (!editor || !page || m_host->isLeftButtonPressed() || !framework)
             break;
         const int operation = framework->getOperationCode();
-        const bool skip = operation != kKeysOpBrush && operation != kKeysOpEraser && operation != kKeysOpSelection && root
-                          && currentTool() > CZoToolController::POLYGON && !(tools && tools->isZoomTool());
+        const bool skip = operation != kKeysOpBrush && operation != kKeysOpEraser && operation != kKeysOpSelection
+                          && root && currentTool() > CZoToolController::POLYGON && !(tools && tools->isZoomTool());
         if (!skip)
             m_actions->setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
-                                    {QStringLiteral("action"), QStringLiteral("cancel")}});
+                                               {QStringLiteral("action"), QStringLiteral("cancel")}});
         break;
     }
     case FUNC_REMOVE_GUIDE:
@@ -495,9 +496,8 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         break;
     case FUNC_CUSTOM_MASKS:
         if (editor && page
-            && (!page->getSelectionRect().isEmpty() || (page->getSelectedObjects().size() == 1))) {
+            && (!page->getSelectionRect().isEmpty() || (page->getSelectedObjects().size() == 1)))
             m_actions->openCustomMaskDialog();
-        }
         break;
     case FUNC_HIDE_OBJECT:
         if (editor)
@@ -513,9 +513,8 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
             m_actions->closeWindow();
         break;
     case FUNC_RULER:
-        if (editor) {
+        if (editor)
             m_actions->toggleRuler();
-        }
         break;
     case FUNC_PASTE:
         if (editor)
@@ -595,7 +594,8 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         break; // Online mode only.
     case FUNC_ZOOM_IN_PUZZLE_MODE:
     case FUNC_ZOOM_OUT_PUZZLE_MODE: {
-        const QString zoom = function == FUNC_ZOOM_IN_PUZZLE_MODE ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut");
+        const QString zoom =
+            function == FUNC_ZOOM_IN_PUZZLE_MODE ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut");
         if (pageIndex == kKeysPagePuzzle)
             emit notifyZoom(zoom);
         else if (pageIndex == kKeysPageBrowser)
@@ -711,7 +711,6 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
         if (!pending) {
             m_digitPending = true;
             m_qmlTransparent = true;
-            m_firstDigitKey = key;
             QTimer::singleShot(1000, this, [this, key] {
                 m_digitPending = false;
                 m_qmlTransparent = false;

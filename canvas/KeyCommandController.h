@@ -120,7 +120,6 @@ private:
     // Opacity digits: a first digit waits 1000 ms for a second.
     bool m_digitPending = false;
     int m_opacityPercent = 100;
-    int m_firstDigitKey = 0;
     // The QML transparency flag the digits raise for their 1000 ms.
     bool m_qmlTransparent = false;
     // Brush size keys: the painters' radius and the retouch pen.

@@ -69,7 +69,10 @@ public:
         shortcutsEnabled = state;
         calls << QStringLiteral("setShortcutEnabled(%1)").arg(QVariant(state).toString());
     }
-    void showInformationBox(const QString &text) override { calls << QStringLiteral("showInformationBox(%1)").arg(text); }
+    void showInformationBox(const QString &text) override
+    {
+        calls << QStringLiteral("showInformationBox(%1)").arg(text);
+    }
     void passKeyPress(QKeyEvent *event) override { passedKeys << QKeySequence(event->key()).toString(); }
     void passKeyRelease(QKeyEvent *) override {}
 
@@ -98,7 +101,10 @@ public:
     }
     void doActivateImageEditing(bool) override {}
     void switchNextShape(const QString &kind) override { calls << QStringLiteral("switchNextShape(%1)").arg(kind); }
-    void doSetCutterVisable(bool visible) override { calls << QStringLiteral("doSetCutterVisable(%1)").arg(QVariant(visible).toString()); }
+    void doSetCutterVisable(bool visible) override
+    {
+        calls << QStringLiteral("doSetCutterVisable(%1)").arg(QVariant(visible).toString());
+    }
     void setParamForPainter(const QString &key, const QVariant &value) override
     {
         calls << QStringLiteral("setParamForPainter(%1,%2)").arg(key, value.toString());
@@ -496,8 +502,8 @@ private slots:
     void readJsonAnswersEmptyOnAParseError()
     {
         QVERIFY(CKeyCommandController::readJson(QStringLiteral("{\"a\": ")).isEmpty());
-        QCOMPARE(CKeyCommandController::readJson(QStringLiteral("{\"a\": 1}")).object().value(QStringLiteral("a")).toInt(),
-                 1);
+        const QJsonDocument parsed = CKeyCommandController::readJson(QStringLiteral("{\"a\": 1}"));
+        QCOMPARE(parsed.object().value(QStringLiteral("a")).toInt(), 1);
     }
 
 private:
