@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
@@ -188,7 +189,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     CBezierPanel::setMainWindow(this);
     connect(d->construct.popupTool, &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
     initSelectionInfo();
-    d->construct.shortCutKeys->loadShortCutKeys(d->qml.shortcutList.get());
+    d->shell.keys->loadShortCutKeys(d->qml.shortcutList.get());
     connectImportSignals();
     connectDocuments();
     setIccProfilePath(setting->getAppPath());

@@ -1738,7 +1738,7 @@ signals:
 public:
     // ---- end of the layer styles ----
 
-    // ---- keyboard (KVMainWindowKeys.cpp) ----
+    // ---- keyboard (KVMainWindowKeys.cpp: forwards to CKeyCommandController) ----
     // Key events forwarded by QML pages (an empty text, count 1).
     Q_INVOKABLE void keyPressEvent(int key, int modifiers, bool isAutoRepeat);
     Q_INVOKABLE void keyReleaseEvent(int key, int modifiers, bool isAutoRepeat);
@@ -1787,21 +1787,12 @@ signals:
     void resetForegroundandBackgroundColors();
     void swapForegroundandBackgroundColors();
 private:
-    bool handleKeyGates(QKeyEvent *event);
-    bool runShortcutAction(int function, QKeyEvent *event, CKVRootObject *root, int modifiers);
-    bool runFixedKey(QKeyEvent *event, CKVRootObject *root, int modifiers);
-    void pressAltTools(QKeyEvent *event);
-    void changeBrushSize(bool larger);
-    void refreshSelectionCursor(CKVRootObject *selection, int modifiers);
-    // Runs the window's command of this signature, or logs it as not available yet.
-    bool runWindowCommand(const char *signature, QGenericArgument a0 = QGenericArgument(),
-                          QGenericArgument a1 = QGenericArgument(), QGenericArgument a2 = QGenericArgument(),
-                          QGenericArgument a3 = QGenericArgument());
-    void openEditDialog(const QString &qmlName, const QString &pageData);
+    // The keyboard's window side reaches the window's state and its widget handlers.
+    friend class CKVMainWindowKeyHost;
 public:
     // ---- end of the keyboard ----
 
-    // ---- shortcut table invokables (KVMainWindowShortcuts.cpp) ----
+    // ---- shortcut table invokables (KVMainWindowKeys.cpp) ----
     // " ( key )" of the function's row, "" when it has none.
     Q_INVOKABLE QString getShortCutKeyData(const QString &function);
     Q_INVOKABLE bool checkShortcutExist(const QString &keytext);

@@ -3,7 +3,6 @@
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
-#include "mainwindow/CommandInvoke.h"
 
 #include "app/KVAppInstance.h"
 #include "imaging/KvWarpUIControl.h"
@@ -40,12 +39,10 @@ void CKVMainWindow::doCreateAIGCGroup(int count, bool bShortcut)
         return;
     if (CKvWarpUIControl *warp = d->services.warpControl; warp && warp->isWarpMode()) {
         // A canvas being moved with the space key keeps its warp.
-        bool spaceMoving = false;
-        if (warp->metaObject()->indexOfMethod("isSpaceMoving()") >= 0)
-            QMetaObject::invokeMethod(warp, "isSpaceMoving", Qt::DirectConnection, Q_RETURN_ARG(bool, spaceMoving));
-        if (spaceMoving)
+        if (warp->isSpaceMoving())
             return;
         warp->closeWarp(false, true);
     }
-    invokeCommandIfPresent(d->layerList, "doCreateAIGCGroup(int,bool)", Q_ARG(int, count), Q_ARG(bool, bShortcut));
+    if (d->layerList)
+        d->layerList->doCreateAIGCGroup(count, bShortcut);
 }

@@ -148,7 +148,7 @@ bool CKVMainWindow::isProgramRunning() const
 
 QString CKVMainWindow::shortcutSuffix(const QString &function) const
 {
-    CShortCutKeyManage *keys = d->construct.shortCutKeys.get();
+    CShortCutKeyManage *keys = shortCutKeyManage();
     const int id = CShortCutKeyManage::getFunctionId(function);
     if (!keys || id < 0 || !keys->bindings().contains(id))
         return QString();

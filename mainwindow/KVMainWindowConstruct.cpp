@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
+#include "mainwindow/KVMainWindowKeyHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -14,6 +15,7 @@
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
 #include "imaging/ImageLevelsController.h"
+#include "canvas/KeyCommandController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -154,7 +156,7 @@ void CKVMainWindow::createAuxiliaryWindows()
     c.tooltip = new CKVTooltip(this);
     c.downloads = FileDownloadController::GetInstance();
     c.updateRequest = std::make_shared<FileUpdateRequestController>();
-    c.shortCutKeys = std::make_unique<CShortCutKeyManage>();
+    d->shell.keys = CKVMainWindowKeyHost::attach(this);
 }
 
 void CKVMainWindow::createImageEffectControllers()
@@ -411,7 +413,7 @@ QCursor CKVMainWindow::toolCursor(const QString &key) const
 
 CShortCutKeyManage *CKVMainWindow::shortCutKeyManage() const
 {
-    return d->construct.shortCutKeys.get();
+    return d->shell.keys->shortCutKeys();
 }
 
 CDrawPanel *CKVMainWindow::getDrawPanel()

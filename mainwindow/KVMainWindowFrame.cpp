@@ -288,7 +288,7 @@ void CKVMainWindow::mouseReleaseEvent(QMouseEvent *event)
                 break;
             const QPointF local = item->mapFromGlobal(QPointF(event->globalPos()));
             if (item->contains(local)) {
-                runWindowCommand("showMoreSelection(QString)", Q_ARG(QString, QLatin1String(button[1])));
+                showMoreSelection(QLatin1String(button[1]));
                 break;
             }
         }

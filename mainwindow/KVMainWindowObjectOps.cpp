@@ -129,9 +129,7 @@ void CKVMainWindow::handleTextOperation(CKVRootObject *obj, const QVariantMap &p
         emit updateTextAttribute();
         break;
     case TEXT_OP_MISSING_FONTS:
-        runWindowCommand("showFontNotFoundDlg(QStringList,QVariantMap)",
-                         Q_ARG(QStringList, params.value(QStringLiteral("familys")).toStringList()),
-                         Q_ARG(QVariantMap, QVariantMap()));
+        showFontNotFoundDlg(params.value(QStringLiteral("familys")).toStringList(), QVariantMap());
         break;
     case TEXT_OP_TOOL_ENDED:
         if (CZoToolController *tools = toolController())
@@ -240,7 +238,7 @@ void CKVMainWindow::askForImageObject(const QVariantMap &params)
     if (showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "info"), text, CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion)
         != CKVMsgBox::ResultYes)
         return;
-    runWindowCommand("doMenuproConvertToImage(bool)", Q_ARG(bool, true));
+    doMenuproConvertToImage(true);
     CZoToolController *tools = toolController();
     if (!tools)
         return;

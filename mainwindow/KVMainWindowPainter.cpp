@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "canvas/KeyCommandController.h"
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
@@ -464,7 +465,7 @@ void CKVMainWindow::doPreviewPenSize(int iPenSize)
     const int x = int(double(width()) - double(panel) * setting->getObjectWidthRatio() - side - 18);
     const int y = height() / 2 - side / 2;
     sizer->move(x, y);
-    if (!d->shell.widthByKey) {
+    if (!d->shell.keys->isWidthByKey()) {
         sizer->show();
         sizer->raise();
     }

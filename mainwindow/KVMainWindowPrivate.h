@@ -45,6 +45,7 @@ class CKvToningUIControl;
 class CKvWarpUIControl;
 class CKvChannelUIControl;
 class CKVMainWindowToolHost;
+class CKeyCommandController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -291,7 +292,6 @@ struct MainWindowConstructState
     CKVSoundMaterial *soundMaterial = nullptr;
     std::shared_ptr<FileDownloadController> downloads;
     std::shared_ptr<FileUpdateRequestController> updateRequest;
-    std::unique_ptr<CShortCutKeyManage> shortCutKeys;
     // Created when the browse page opens (with the picture browser); none yet.
     QPointer<QWidget> folderTree;
     // Folder name → its scanner thread, filled by the picture browser.
@@ -455,23 +455,8 @@ struct MainWindowInsertState
 // KVMainWindowFrame.cpp, KVMainWindowDeferred.cpp). GUI thread.
 struct MainWindowShellState
 {
-    // Keys: every press is ignored while set (setKeyPressEvent).
-    bool keyBlocked = false;
-    bool shiftEntered = false;
-    bool aigcExpVideo = false;
-    bool altEyedropper = false;
-    bool puzzleButtonsEnabled = true;
-    // Opacity digits: a first digit waits 1000 ms for a second.
-    bool digitPending = false;
-    int opacityPercent = 100;
-    int firstDigitKey = 0;
-    // The QML transparency flag a key-driven tool switch raises for 1000 ms.
-    bool qmlTransparent = false;
-    // Brush size keys: the painters' radius and the retouch pen.
-    int painterRadius = 20;
-    QString retouchBrushKey = QStringLiteral("clone");
-    int retouchPenWidth = 20;
-    bool widthByKey = false;
+    // The keyboard and the shortcut table with their state (a child of the window).
+    CKeyCommandController *keys = nullptr;
     // The frameless frame: press position and geometry at the press, the
     // tool bar's rectangle then, the geometry to go back to from maximised.
     QPoint pressPos;

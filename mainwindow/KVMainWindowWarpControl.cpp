@@ -83,7 +83,7 @@ public:
     bool spaceMoveState() override { return m_window->getSpaceMoveState(); }
     int shortcutFunction(const QKeyEvent *event) override
     {
-        CShortCutKeyManage *keys = d->construct.shortCutKeys.get();
+        CShortCutKeyManage *keys = m_window->shortCutKeyManage();
         return keys ? keys->getFunctionByKey(event) : -1;
     }
     void updateLayerEnableStates() override

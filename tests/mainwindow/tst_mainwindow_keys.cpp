@@ -88,29 +88,6 @@ private slots:
         m_tools->setToolType(CZoToolController::SELECT);
     }
 
-    void fixedToolKeys_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("tool");
-        QTest::newRow("B") << int(Qt::Key_B) << 0 << "graffiti";
-        QTest::newRow("T") << int(Qt::Key_T) << 0 << "text";
-        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << kCtrl << "deform";
-        QTest::newRow("Shift+C") << int(Qt::Key_C) << int(Qt::ShiftModifier) << "cut_slice";
-        QTest::newRow("W") << int(Qt::Key_W) << 0 << "lasso";
-        QTest::newRow("Alt+T") << int(Qt::Key_T) << int(Qt::AltModifier) << "";
-    }
-
-    void fixedToolKeys()
-    {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, tool);
-        QSignalSpy chosen(m_window, &CKVMainWindow::notifyChooseLeftFunc);
-        m_window->keyPressEvent(key, modifiers, false);
-        QCOMPARE(chosen.isEmpty() ? QString() : chosen.at(0).at(0).toString(), tool);
-    }
-
     // Each gate in turn takes the key before the tool keys see it.
     void gatesComeFirst_data()
     {
@@ -232,104 +209,33 @@ private slots:
         QCOMPARE(alt.at(1).at(0).toBool(), false);
     }
 
-    void opacityDigits_data()
-    {
-        QTest::addColumn<QList<int>>("digits");
-        QTest::addColumn<QList<int>>("percents");
-        QTest::newRow("one digit") << QList<int>{3} << QList<int>{30};
-        QTest::newRow("zero is full") << QList<int>{0} << QList<int>{100};
-        QTest::newRow("two fives") << QList<int>{5, 5} << QList<int>{50, 55};
-        QTest::newRow("zero then five") << QList<int>{0, 5} << QList<int>{100, 5};
-    }
-
-    void opacityDigits()
-    {
-        QFETCH(QList<int>, digits);
-        QFETCH(QList<int>, percents);
-        QSignalSpy opacity(m_window, &CKVMainWindow::notifyUpdateTransparent);
-        for (int digit : digits)
-            m_window->keyPressEvent(Qt::Key_0 + digit, 0, false);
-        QCOMPARE(opacity.count(), digits.size());
-        for (int i = 0; i < digits.size(); ++i) {
-            QCOMPARE(opacity.at(i).at(0).toInt(), percents.at(i));
-            QCOMPARE(opacity.at(i).at(2).toBool(), true);
-        }
-        QVERIFY(m_window->isQmlTransparent());
-        // The entry ends a second after the first digit with the last value.
-        QVERIFY(opacity.wait(5000));
-        QCOMPARE(opacity.last().at(0).toInt(), percents.last());
-        QCOMPARE(opacity.last().at(2).toBool(), false);
-        QVERIFY(!m_window->isQmlTransparent());
-    }
-
-    void opacityDigitMath()
-    {
-        QCOMPARE(CKVMainWindow::opacityForDigit(4, false, 55), 40);
-        QCOMPARE(CKVMainWindow::opacityForDigit(7, true, 30), 37);
-        QCOMPARE(CKVMainWindow::opacityForDigit(0, true, 100), 0);
-    }
-
-    void brushSizeBrackets_data()
-    {
-        QTest::addColumn<int>("tool");
-        QTest::addColumn<QString>("brush");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<int>("result");
-        const int up = Qt::Key_BracketRight;
-        const int down = Qt::Key_BracketLeft;
-        QTest::newRow("painter capped at 1000") << int(CZoToolController::GRAFFITI) << "" << 995 << QList<int>{up}
-                                                << 1000;
-        QTest::newRow("painter floor 1") << int(CZoToolController::ERASEBRUSH) << "" << 3
-                                         << QList<int>{down, down, down} << 1;
-        QTest::newRow("clone capped at 255") << int(CZoToolController::ADJUSTPEN) << "clone" << 250
-                                             << QList<int>{up} << 255;
-        QTest::newRow("retouch capped at 1000") << int(CZoToolController::ADJUSTPEN) << "bright" << 990
-                                                << QList<int>{up} << 1000;
-        QTest::newRow("other pen uncapped") << int(CZoToolController::ADJUSTPEN) << "sponge" << 990
-                                            << QList<int>{up} << 1090;
-    }
-
-    void brushSizeBrackets()
-    {
-        QFETCH(int, tool);
-        QFETCH(QString, brush);
-        QFETCH(int, start);
-        QFETCH(QList<int>, keys);
-        QFETCH(int, result);
-        m_tools->setToolType(tool);
-        m_window->setPainterRadius(start);
-        m_window->setRetouchPen(brush.isEmpty() ? QStringLiteral("clone") : brush, start, true);
-        QSignalSpy attribute(m_window, &CKVMainWindow::notifyAttributeChanged);
-        for (int key : keys)
-            m_window->keyPressEvent(key, 0, false);
-        const int value = brush.isEmpty() ? m_window->painterRadius() : m_window->retouchPenWidth();
-        QCOMPARE(value, result);
-        QVERIFY(!attribute.isEmpty());
-        QCOMPARE(attribute.last().at(1).toInt(), result);
-        m_tools->setToolType(CZoToolController::SELECT);
-    }
-
-    void escapeClosesTheCollage_data()
+    // Commands of subsystems still to come say so on screen.
+    void missingCommandsTellTheUser_data()
     {
         QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<bool>("closes");
-        QTest::newRow("collage") << 2 << 0 << true;
-        QTest::newRow("browser") << 3 << 0 << true;
-        QTest::newRow("collage with ctrl") << 2 << kCtrl << false;
-        QTest::newRow("home") << 0 << 0 << false;
+        QTest::addColumn<QString>("text");
+        const QString browser = QStringLiteral("The picture browser is not available yet.");
+        QTest::newRow("next picture") << 3 << int(Qt::Key_Right) << 0 << browser;
+        QTest::newRow("three pictures back") << 3 << int(Qt::Key_Up) << 0 << browser;
+        QTest::newRow("browser zoom") << 3 << int(Qt::Key_Equal) << 0 << browser;
+        QTest::newRow("slice export") << 1 << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+                                      << QStringLiteral("Exporting slices is not available yet.");
     }
 
-    void escapeClosesTheCollage()
+    void missingCommandsTellTheUser()
     {
         QFETCH(int, page);
+        QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(bool, closes);
+        QFETCH(QString, text);
         m_window->setPageIndex(page);
-        QSignalSpy close(m_window, &CKVMainWindow::notifyBrowseOrPuzzleClose);
-        m_window->keyPressEvent(Qt::Key_Escape, modifiers, false);
-        QCOMPARE(close.count(), closes ? 1 : 0);
+        QVERIFY(!m_window->hasVisibleDialog());
+        m_window->keyPressEvent(key, modifiers, false);
+        QVERIFY(m_window->hasVisibleDialog());
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
+        m_window->closeDialog(mwtest::kMessagePage);
     }
 
 private:

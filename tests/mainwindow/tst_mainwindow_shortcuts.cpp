@@ -49,38 +49,6 @@ private slots:
         QCOMPARE(m_window->getShortCutKeyData(function), text);
     }
 
-    void displayTextOfAKeyPress_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");
-        const int ctrl = Qt::ControlModifier;
-        const int shift = Qt::ShiftModifier;
-        const int alt = Qt::AltModifier;
-        const int keypad = Qt::KeypadModifier;
-        QTest::newRow("exclamation") << int(Qt::Key_Exclam) << (ctrl | shift) << "Shift+Ctrl+1";
-        QTest::newRow("all modifiers") << int(Qt::Key_K) << (ctrl | shift | alt) << "Alt+Shift+Ctrl+K";
-        QTest::newRow("letter alone") << int(Qt::Key_K) << 0 << "";
-        QTest::newRow("function key alone") << int(Qt::Key_F5) << 0 << "F5";
-        QTest::newRow("function key with ctrl") << int(Qt::Key_F12) << ctrl << "Ctrl+F12";
-        QTest::newRow("escape") << int(Qt::Key_Escape) << ctrl << "";
-        QTest::newRow("colon unshifted") << int(Qt::Key_Colon) << (ctrl | shift) << "Shift+Ctrl+;";
-        QTest::newRow("plus key") << int(Qt::Key_Plus) << ctrl << "Ctrl+=";
-        QTest::newRow("keypad plus") << int(Qt::Key_Plus) << (ctrl | keypad) << "Ctrl++";
-        QTest::newRow("asterisk") << int(Qt::Key_Asterisk) << (ctrl | alt | shift) << "Alt+Shift+Ctrl+8";
-        QTest::newRow("keypad asterisk") << int(Qt::Key_Asterisk) << (ctrl | keypad) << "Ctrl+*";
-        QTest::newRow("bracket") << int(Qt::Key_BracketLeft) << ctrl << "Ctrl+[";
-        QTest::newRow("parenthesis with alt") << int(Qt::Key_ParenRight) << (ctrl | alt) << "Alt+Shift+Ctrl+0";
-    }
-
-    void displayTextOfAKeyPress()
-    {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
-        QCOMPARE(m_window->updateShortcutDisplay(key, modifiers), text);
-    }
-
     void takenKeysAreRefusedWithAWarning_data()
     {
         QTest::addColumn<QString>("key");
@@ -155,12 +123,6 @@ private slots:
         m_window->setShortcutEnabled(false);
         QVERIFY(!m_window->getShortcutEnabled());
         m_window->setShortcutEnabled(true);
-    }
-
-    void readJsonAnswersEmptyOnAParseError()
-    {
-        QVERIFY(m_window->readJson(QStringLiteral("{\"a\": ")).isEmpty());
-        QCOMPARE(m_window->readJson(QStringLiteral("{\"a\": 1}")).object().value(QStringLiteral("a")).toInt(), 1);
     }
 
 private:

@@ -1,17 +1,18 @@
-// The shortcut table's invokables: what the header bars show, what the
-// settings page checks, records and saves, and the shortcut-enabled flag.
+// The shortcut table the settings page edits: what the header bars show, the
+// check of a new key, recording and saving.
 
-#include "mainwindow/KVMainWindowPrivate.h"
+#include "canvas/KeyCommandController.h"
 
-#include "mainwindow/KVMainWindowHelpers.h"
+#include "canvas/KeyCommandHost.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVTranslator.h"
 #include "util/ShortCutKeyManage.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QJsonParseError>
 
-namespace {
+namespace shortcuttext {
 
 // Texts the settings page may not bind: fixed keys of the editor.
 const QStringList &reservedKeyTexts()
@@ -78,16 +79,29 @@ bool isPlainCharacterKey(int key)
     }
 }
 
-} // namespace
+} // namespace shortcuttext
 
-CObjectListModel *CKVMainWindow::shortcutListModel() const
+using namespace shortcuttext;
+
+CShortCutKeyManage *CKeyCommandController::shortCutKeys() const
 {
-    return d->qml.shortcutList.get();
+    return m_shortCutKeys.get();
 }
 
-QString CKVMainWindow::getShortCutKeyData(const QString &function)
+void CKeyCommandController::loadShortCutKeys(CObjectListModel *model)
 {
-    CObjectListModel *model = shortcutListModel();
+    m_shortcutModel = model;
+    m_shortCutKeys->loadShortCutKeys(model);
+}
+
+CObjectListModel *CKeyCommandController::shortcutListModel() const
+{
+    return m_shortcutModel;
+}
+
+QString CKeyCommandController::getShortCutKeyData(const QString &function) const
+{
+    CObjectListModel *model = m_shortcutModel;
     QString key;
     bool found = false;
     for (int row = 0; model && row < model->rowCount(); ++row) {
@@ -100,9 +114,9 @@ QString CKVMainWindow::getShortCutKeyData(const QString &function)
     return found ? QStringLiteral(" ( ") + key + QStringLiteral(" )") : QString();
 }
 
-bool CKVMainWindow::checkShortcutExist(const QString &keytext)
+bool CKeyCommandController::checkShortcutExist(const QString &keytext) const
 {
-    CObjectListModel *model = shortcutListModel();
+    CObjectListModel *model = m_shortcutModel;
     for (int row = 0; model && row < model->rowCount(); ++row) {
         if (model->get(row, QStringLiteral("key")).toString() == keytext)
             return true;
@@ -110,15 +124,16 @@ bool CKVMainWindow::checkShortcutExist(const QString &keytext)
     return false;
 }
 
-int CKVMainWindow::judgmentRepetition(const QString &keytext)
+int CKeyCommandController::judgmentRepetition(const QString &keytext)
 {
     if (!checkShortcutExist(keytext) && !reservedKeyTexts().contains(keytext))
         return 0;
-    showInformationBox(trText("IDS_MSGBOX_WARN_NOTE", "The key has already been used."));
+    m_host->showInformationBox(CKVTranslator::GetInstance()->getString(
+        QStringLiteral("IDS_MSGBOX_WARN_NOTE"), QStringLiteral("The key has already been used.")));
     return 1;
 }
 
-QString CKVMainWindow::updateShortcutDisplay(int key, int modifiers)
+QString CKeyCommandController::updateShortcutDisplay(int key, int modifiers)
 {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -163,36 +178,24 @@ QString CKVMainWindow::updateShortcutDisplay(int key, int modifiers)
     return QString();
 }
 
-void CKVMainWindow::recordShortCutKey(int textnum, const QString &keytext)
+void CKeyCommandController::recordShortCutKey(int textnum, const QString &keytext)
 {
-    CObjectListModel *model = shortcutListModel();
+    CObjectListModel *model = m_shortcutModel;
     if (!model || textnum < 0 || textnum >= model->rowCount())
         return;
     QVariantMap row = model->get(textnum);
     row.insert(QStringLiteral("key"), keytext);
     model->modifyItem(textnum, row);
-    if (CShortCutKeyManage *keys = d->construct.shortCutKeys.get())
-        keys->recordShortCutKey(keytext, row.value(QStringLiteral("function")).toString());
+    m_shortCutKeys->recordShortCutKey(keytext, row.value(QStringLiteral("function")).toString());
     saveShortCutKeysData();
 }
 
-void CKVMainWindow::saveShortCutKeysData()
+void CKeyCommandController::saveShortCutKeysData()
 {
-    if (CShortCutKeyManage *keys = d->construct.shortCutKeys.get())
-        keys->saveShortCutKeys(CShortCutKeyManage::userFilePath(), shortcutListModel());
+    m_shortCutKeys->saveShortCutKeys(CShortCutKeyManage::userFilePath(), m_shortcutModel);
 }
 
-bool CKVMainWindow::getShortcutEnabled()
-{
-    return d->ui.shortcutsEnabled && !hasVisibleDialog();
-}
-
-void CKVMainWindow::setShortcutEnabled(bool state)
-{
-    d->ui.shortcutsEnabled = state;
-}
-
-QString CKVMainWindow::readShortCutKeysData(int num)
+QString CKeyCommandController::readShortCutKeysData(int num)
 {
     const QString path = CShortCutKeyManage::legacyFilePath();
     if (!QFileInfo::exists(path)) {
@@ -202,7 +205,7 @@ QString CKVMainWindow::readShortCutKeysData(int num)
     return CShortCutKeyManage::readShortCutKeysData(path, num);
 }
 
-void CKVMainWindow::changeShortCutKeysData(int textnum, const QString &keytext)
+void CKeyCommandController::changeShortCutKeysData(int textnum, const QString &keytext)
 {
     const QString path = CShortCutKeyManage::legacyFilePath();
     if (!QFileInfo::exists(path)) {
@@ -212,15 +215,7 @@ void CKVMainWindow::changeShortCutKeysData(int textnum, const QString &keytext)
     CShortCutKeyManage::changeShortCutKeysData(path, textnum, keytext);
 }
 
-void CKVMainWindow::recordShortCutKeyChange()
-{
-}
-
-void CKVMainWindow::deleteShortCutKeyChange()
-{
-}
-
-QJsonDocument CKVMainWindow::readJson(const QString &strJson)
+QJsonDocument CKeyCommandController::readJson(const QString &strJson)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(strJson.toUtf8(), &error);
