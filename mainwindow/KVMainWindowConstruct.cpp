@@ -13,6 +13,7 @@
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
+#include "imaging/ImageEffectController.h"
 #include "imaging/ImageLevelsController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
@@ -162,6 +163,15 @@ void CKVMainWindow::createImageEffectControllers()
     connect(e.levels, &CImageLevelsController::notifyPercentage, this, &CKVMainWindow::notifyPercentage);
     connect(e.levels, &CImageLevelsController::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
     connect(e.levels, &CImageLevelsController::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
+    e.controller = new CImageEffectController(e.host, e.host, e.host, e.host, this);
+    // Direct: loaders and picture jobs report from their own threads, as the window's signals did.
+    connect(e.controller, &CImageEffectController::notifyImageProcessProgress, this,
+            &CKVMainWindow::notifyImageProcessProgress, Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::notifyImageProcessFinished, this,
+            &CKVMainWindow::notifyImageProcessFinished, Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::simpleImageProcessEnd, this, &CKVMainWindow::simpleImageProcessEnd,
+            Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::iconModelListChanged, this, &CKVMainWindow::iconModelListChanged);
 }
 
 void CKVMainWindow::connectServices()

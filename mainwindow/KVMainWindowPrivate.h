@@ -512,23 +512,17 @@ struct MainWindowShellState
     int batchSelectedCount = 0;
 };
 
+class CImageEffectController;
 class CImageLevelsController;
 class CKVMainWindowEffectHost;
 
-// The image adjustments and effects: the controllers (children of the window)
-// and their window side, the confirm flag of the effect worker, the progress
-// the framework reported and the puzzle's picture jobs.
+// The image adjustments and effects: the controllers (children of the window;
+// they keep the effects' state) and their window side.
 struct MainWindowEffectState
 {
     CKVMainWindowEffectHost *host = nullptr;
     CImageLevelsController *levels = nullptr;
-
-    bool effectConfirm = false;
-    int maxReportedPercent = 0;
-    int lastLabelPercent = -1;
-    QAtomicInt lastLoadPercent{-1};
-    QVariantList mixModes;
-    QVariantList iconModels; // the stylize templates
+    CImageEffectController *controller = nullptr;
 };
 
 class CKVMainWindowCanvasHost;
