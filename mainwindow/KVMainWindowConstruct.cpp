@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
+#include "mainwindow/KVMainWindowLayerStyleHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -15,6 +16,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "imaging/ImageEffectController.h"
 #include "imaging/ImageLevelsController.h"
+#include "imaging/LayerStyleController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -172,6 +174,18 @@ void CKVMainWindow::createImageEffectControllers()
     connect(e.controller, &CImageEffectController::simpleImageProcessEnd, this, &CKVMainWindow::simpleImageProcessEnd,
             Qt::DirectConnection);
     connect(e.controller, &CImageEffectController::iconModelListChanged, this, &CKVMainWindow::iconModelListChanged);
+    e.layerStyleHost = new CKVMainWindowLayerStyleHost(this);
+    e.layerStyles = new CLayerStyleController(e.layerStyleHost, this);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleColorChanged, this,
+            &CKVMainWindow::notifyPsdStyleColorChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleGradientColorChanged, this,
+            &CKVMainWindow::notifyPsdStyleGradientColorChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleTextureChanged, this,
+            &CKVMainWindow::notifyPsdStyleTextureChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyLayerStyleModeChecked, this,
+            &CKVMainWindow::notifyLayerStyleModeChecked);
+    connect(e.layerStyles, &CLayerStyleController::notifyCheckLayerStyleInit, this,
+            &CKVMainWindow::notifyCheckLayerStyleInit);
 }
 
 void CKVMainWindow::connectServices()
