@@ -15,6 +15,7 @@ class IImageEffectTargetHost
 public:
     // Null when the program runs without a framework.
     virtual IFramework *framework() = 0;
+    virtual bool hasCurrentPage() = 0;
     // The first selected object of the current page; null without one.
     virtual CKVRootObject *firstSelected() = 0;
     // The same, or the layer panel's selected row when the page has none.
@@ -28,6 +29,12 @@ public:
     virtual bool isSupportFunction(const QString &name) = 0;
     // The channel panel's controller while it is on; null otherwise.
     virtual CKvChannelUIControl *channelControl() = 0;
+    // The pixel count of the current pixel selection; 0 without one.
+    virtual double selectionPixels() = 0;
+    // The command code of an effect name of the canvas views' table; -1 for other names.
+    virtual int effectCode(const QString &name) = 0;
+    // Whether the installed filter library has this command.
+    virtual bool isFilterCommandAvailable(const QString &command) = 0;
     // Applies an effect record through the effect worker; false when nothing took it.
     virtual bool applySpecialProperty(CKVRootObject *target, int propertyId, QByteArray &bytes, bool flag,
                                       bool confirm) = 0;

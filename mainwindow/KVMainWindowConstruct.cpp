@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
 #include "mainwindow/KVMainWindowKeyHost.h"
+#include "mainwindow/KVMainWindowLayerStyleHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -14,8 +15,10 @@
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
+#include "imaging/ImageEffectController.h"
 #include "imaging/ImageLevelsController.h"
 #include "canvas/KeyCommandController.h"
+#include "imaging/LayerStyleController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -167,6 +170,27 @@ void CKVMainWindow::createImageEffectControllers()
     connect(e.levels, &CImageLevelsController::notifyPercentage, this, &CKVMainWindow::notifyPercentage);
     connect(e.levels, &CImageLevelsController::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
     connect(e.levels, &CImageLevelsController::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
+    e.controller = new CImageEffectController(e.host, e.host, e.host, e.host, this);
+    // Direct: loaders and picture jobs report from their own threads, as the window's signals did.
+    connect(e.controller, &CImageEffectController::notifyImageProcessProgress, this,
+            &CKVMainWindow::notifyImageProcessProgress, Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::notifyImageProcessFinished, this,
+            &CKVMainWindow::notifyImageProcessFinished, Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::simpleImageProcessEnd, this, &CKVMainWindow::simpleImageProcessEnd,
+            Qt::DirectConnection);
+    connect(e.controller, &CImageEffectController::iconModelListChanged, this, &CKVMainWindow::iconModelListChanged);
+    e.layerStyleHost = new CKVMainWindowLayerStyleHost(this);
+    e.layerStyles = new CLayerStyleController(e.layerStyleHost, this);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleColorChanged, this,
+            &CKVMainWindow::notifyPsdStyleColorChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleGradientColorChanged, this,
+            &CKVMainWindow::notifyPsdStyleGradientColorChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyPsdStyleTextureChanged, this,
+            &CKVMainWindow::notifyPsdStyleTextureChanged);
+    connect(e.layerStyles, &CLayerStyleController::notifyLayerStyleModeChecked, this,
+            &CKVMainWindow::notifyLayerStyleModeChecked);
+    connect(e.layerStyles, &CLayerStyleController::notifyCheckLayerStyleInit, this,
+            &CKVMainWindow::notifyCheckLayerStyleInit);
 }
 
 void CKVMainWindow::connectServices()

@@ -6,31 +6,20 @@
 
 #include "mainwindow/KVMainWindowHelpers.h"
 
+#include "imaging/LayerStyleController.h"
+
 #include <framework/KVRootObject.h>
 
 #include <QTimer>
 
 void CKVMainWindow::scheduleLayerStylePreview(CKVRootObject *obj, const QVariantMap &params)
 {
-    if (!obj)
-        return;
-    MainWindowShellState &shell = d->shell;
-    shell.layerStylePreviewPending = true;
-    shell.layerStylePreviewKey = obj->getObjectKey();
-    shell.layerStylePreviewParams = params;
-    const QString key = shell.layerStylePreviewKey;
-    QTimer::singleShot(300, this, [this, key] {
-        // The preview ended meanwhile, or the object went (with its page or by undo).
-        if (!d->shell.layerStylePreviewPending || d->shell.layerStylePreviewKey != key)
-            return;
-        if (CKVRootObject *target = findObjectByKey(key))
-            target->setOtherParams(d->shell.layerStylePreviewParams, false);
-    });
+    d->effects.layerStyles->scheduleLayerStylePreview(obj, params);
 }
 
 void CKVMainWindow::endLayerStylePreview()
 {
-    d->shell.layerStylePreviewPending = false;
+    d->effects.layerStyles->endLayerStylePreview();
 }
 
 void CKVMainWindow::showCloneBrushWarning()

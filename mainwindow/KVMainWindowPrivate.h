@@ -474,10 +474,6 @@ struct MainWindowShellState
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;
-    // The deferred layer-style preview: the edited object's key and parameters.
-    bool layerStylePreviewPending = false;
-    QString layerStylePreviewKey;
-    QVariantMap layerStylePreviewParams;
     // The reference object of the multi-object alignment (by key).
     QString alignReferenceKey;
     // The painter mode set when a painter is activated for an object.
@@ -497,23 +493,21 @@ struct MainWindowShellState
     int batchSelectedCount = 0;
 };
 
+class CImageEffectController;
 class CImageLevelsController;
 class CKVMainWindowEffectHost;
+class CKVMainWindowLayerStyleHost;
+class CLayerStyleController;
 
-// The image adjustments and effects: the controllers (children of the window)
-// and their window side, the confirm flag of the effect worker, the progress
-// the framework reported and the puzzle's picture jobs.
+// The image adjustments and effects: the controllers (children of the window;
+// they keep the effects' state) and their window side.
 struct MainWindowEffectState
 {
     CKVMainWindowEffectHost *host = nullptr;
     CImageLevelsController *levels = nullptr;
-
-    bool effectConfirm = false;
-    int maxReportedPercent = 0;
-    int lastLabelPercent = -1;
-    QAtomicInt lastLoadPercent{-1};
-    QVariantList mixModes;
-    QVariantList iconModels; // the stylize templates
+    CImageEffectController *controller = nullptr;
+    CKVMainWindowLayerStyleHost *layerStyleHost = nullptr;
+    CLayerStyleController *layerStyles = nullptr;
 };
 
 class CKVMainWindowCanvasHost;
@@ -530,18 +524,6 @@ struct MainWindowGeometryState
     QPointer<QWidget> dimOverlay;
     bool tabAddObject = true;
     QHash<QString, int> savedItemFlags;
-};
-
-// The blend options of the layer-style commands: the base map of the object
-// under edit (by key), the maps QML stores, and the texture picker's caller.
-struct MainWindowLayerStyleState
-{
-    bool baseCaptured = false;
-    QString baseKey;
-    QVariantMap baseMap;
-    QVariantMap orgParams;
-    QVariantMap checkbox;
-    QString textureOpType;
 };
 
 // A run of the font manager: the numbered texts by key, their records for
@@ -574,7 +556,6 @@ public:
     MainWindowSaveState save;
     MainWindowInsertState insert;
     MainWindowShellState shell;
-    MainWindowLayerStyleState layerStyles;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
     MainWindowPenState pens;

@@ -80,6 +80,7 @@ class FakeLevelsWindow : public IImageEffectTargetHost, public IImageEffectDialo
 {
 public:
     IFramework *framework() override { return nullptr; }
+    bool hasCurrentPage() override { return true; }
     CKVRootObject *firstSelected() override { return selected; }
     CKVRootObject *selectedObject() override { return selected ? selected : layerRow; }
     void repaintPage() override { ++repaints; }
@@ -92,6 +93,9 @@ public:
     }
     bool isSupportFunction(const QString &name) override { return name != QLatin1String("channel"); }
     CKvChannelUIControl *channelControl() override { return nullptr; }
+    double selectionPixels() override { return 0; }
+    int effectCode(const QString &) override { return -1; }
+    bool isFilterCommandAvailable(const QString &) override { return true; }
     bool applySpecialProperty(CKVRootObject *target, int propertyId, QByteArray &bytes, bool flag,
                               bool confirm) override
     {
@@ -103,19 +107,32 @@ public:
     {
         pages.append(qmlName + QLatin1Char('|') + pageData);
     }
+    void showPanel(const QString &qmlName, const QRect &) override { pages.append(qmlName); }
     void closePage(const QString &qmlName, const QVariantMap &) override { closed.append(qmlName); }
     int showMsgBox(const QString &, const QString &, int, int) override
     {
         ++messages;
         return 0;
     }
+    int showMessage(const QString &, const QString &, const QString &, const QString &) override
+    {
+        ++messages;
+        return 0;
+    }
+    void showInformationBox(const QString &) override {}
+    void showProgressDialog(int) override {}
+    void stopProgressBar(int) override {}
+    bool isLoadingGoesOn() override { return true; }
+    void setShortcutEnabled(bool) override {}
     WatermarkImageProvider *dialogImageProvider(const QString &) override { return nullptr; }
 
     QVariant userRecord(const QString &key) override { return records.value(key); }
+    QVariantMap colorInfo() override { return colorInfoEntries; }
+    void rememberPictureFolder(const QString &) override {}
     void updateColorInfo(const QVariantMap &entries) override
     {
         for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            colorInfo.insert(it.key(), it.value());
+            colorInfoEntries.insert(it.key(), it.value());
         ++colorInfoTold;
     }
     void pushOtherParamStep(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
@@ -137,7 +154,7 @@ public:
     QStringList closed;
     int messages = 0;
     QVariantMap records;
-    QVariantMap colorInfo;
+    QVariantMap colorInfoEntries;
     int colorInfoTold = 0;
     QList<QPair<CKVRootObject *, int>> steps;
     QList<CKVRootObject *> rowsRefreshed;
@@ -482,8 +499,8 @@ private slots:
         m_host->records.insert(QStringLiteral("binarycolorparam"), saved);
         m_levels->upBinarizationOutColor();
         QCOMPARE(m_host->colorInfoTold, 1);
-        QCOMPARE(m_host->colorInfo.value(QStringLiteral("binarycolor0")).toMap(), first);
-        QCOMPARE(m_host->colorInfo.value(QStringLiteral("binarycolor1")).toMap(), second);
+        QCOMPARE(m_host->colorInfoEntries.value(QStringLiteral("binarycolor0")).toMap(), first);
+        QCOMPARE(m_host->colorInfoEntries.value(QStringLiteral("binarycolor1")).toMap(), second);
     }
 
     void channelNames()
