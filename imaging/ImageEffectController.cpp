@@ -67,7 +67,7 @@ CKVRootObject *CImageEffectController::shownTarget() const
 
 // ---- the worker ------------------------------------------------------------------
 
-CImageEffectWorker *CImageEffectController::setUpWorker(IKVMainWindow *window, CImageWorker *imageWorker)
+CImageEffectWorker *CImageEffectController::setUpWorker(QWidget *window, CImageWorker *imageWorker)
 {
     auto *worker = new CImageEffectWorker(window, imageWorker);
     CImageEffectWorker::Host host;

@@ -15,7 +15,7 @@ class IImageEffectDialogHost;
 class IImageEffectRecordHost;
 class IImageEffectTargetHost;
 class IImageEffectWindowHost;
-class IKVMainWindow;
+class QWidget;
 class QImage;
 
 // The image adjustments and effects of the effect dialogs and lists: each
@@ -38,7 +38,7 @@ public:
 
     // ---- the worker ----
     // Makes the effect worker over the image worker thread; the caller owns it.
-    CImageEffectWorker *setUpWorker(IKVMainWindow *window, CImageWorker *imageWorker);
+    CImageEffectWorker *setUpWorker(QWidget *window, CImageWorker *imageWorker);
     CImageEffectWorker *worker() const { return m_worker; }
     void passImageEffect(const QByteArray &command, const QString &action, bool lazy);
     bool applySpecialProperty(CKVRootObject *target, int propertyId, QByteArray &bytes, bool flag, bool confirm);
