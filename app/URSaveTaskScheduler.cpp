@@ -7,6 +7,7 @@
 
 #include <framework/IFramework.h>
 #include <qimageex/QImageEx.h>
+#include <svgobj/SvgDocument.h>
 #include <zopsdutil/ZoPsdParser.h>
 
 #include <QCryptographicHash>
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QRunnable>
 #include <QSaveFile>
@@ -75,6 +77,7 @@ QImage fitToSize(const QImage &image, const QSize &box)
 QImage psdThumbnail(const QString &path)
 {
     CZoPsdParser parser;
+    parser.setReadLimits(ZO_PreviewReadLimits());
     if (!parser.openPsd(path))
         return QImage();
     QImageEx image;
@@ -85,6 +88,49 @@ QImage psdThumbnail(const QString &path)
             return QImage();
     }
     return QImage(image).scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
+
+// An SVG drawn by our own SVG library, which never opens the files an SVG names
+// (Qt's reader follows image links to local paths, and would block on a FIFO).
+QImage svgThumbnail(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > QZoSvgTinyDocument::kMaxBytes || !file.open(QIODevice::ReadOnly))
+        return QImage();
+    QZoSvgTinyDocument document;
+    if (!document.load(file.read(QZoSvgTinyDocument::kMaxBytes)))
+        return QImage();
+    QSizeF size = document.intrinsicSize(QSizeF(kThumbSide, kThumbSide));
+    if (size.isEmpty() || !qIsFinite(size.width()) || !qIsFinite(size.height()))
+        size = document.viewBox().size();
+    if (size.isEmpty() || !qIsFinite(size.width()) || !qIsFinite(size.height()))
+        size = QSizeF(kThumbSide, kThumbSide);
+    size.scale(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
+    const QSize pixels = size.toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    document.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+    return image;
+}
+
+// A picture read with the reader of the format its suffix or content gives;
+// an SVG goes to svgThumbnail, never to Qt's SVG reader.
+QImage readPicture(const QString &path, bool scaled)
+{
+    const QByteArray format = QImageReader(path).format().toLower();
+    if (format.isEmpty())
+        return QImage();
+    if (format.startsWith("svg"))
+        return svgThumbnail(path);
+    QImageReader reader(path, format);
+    reader.setAutoTransform(true);
+    if (scaled) {
+        const QSize size = reader.size();
+        if (qint64(size.width()) * size.height() > kThumbPixels)
+            reader.setScaledSize(size.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
+    }
+    return reader.read();
 }
 
 QImage pdfThumbnail(const QString &path)
@@ -496,19 +542,13 @@ QImage CURSaveTaskScheduler::makeThumbnail(const QString &path)
         QImageReader probe(QFileInfo(path).absoluteFilePath());
         const QString format = QString::fromLatin1(probe.format());
         if (!format.isEmpty() && format.compare(suffix, Qt::CaseInsensitive) != 0) {
-            QImageReader reader(path);
-            image = reader.read();
+            image = readPicture(path, false);
         } else {
             image = psdThumbnail(path);
         }
     } else {
         // Camera RAW and EPS go through their image-format plug-ins like any picture.
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (qint64(size.width()) * size.height() > kThumbPixels)
-            reader.setScaledSize(size.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
-        image = reader.read();
+        image = readPicture(path, true);
     }
     if (qint64(image.width()) * image.height() > kThumbPixels)
         image = image.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);

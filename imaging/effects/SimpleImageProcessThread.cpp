@@ -92,6 +92,7 @@ QString CSimpleImageProcessThread::prepareForPuzzle()
     }
     if (QFileInfo(m_filePath).suffix().toLower() == QLatin1String("psd")) {
         CZoPsdParser parser;
+        parser.setReadLimits(ZO_PreviewReadLimits());
         if (parser.openPsd(m_filePath)) {
             QImageEx composite;
             if (parser.readCompositImage(composite) && !composite.isNull()) {

@@ -19,6 +19,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <zlib.h>
+
 namespace {
 
 QJsonObject record(const QString &file, const QString &time = QStringLiteral("2020-01-02 03:04:05"))
@@ -58,6 +60,31 @@ QByteArray psdWithThumbnail()
     blue.fill(Qt::blue);
     doc.resources.append({1036, psdfixture::thumbnail(psdfixture::jpeg(blue), 30, 15)});
     return psdfixture::build(doc);
+}
+
+// A zlib stream of `size` zero bytes, made a megabyte at a time.
+QByteArray zerosZlib(qint64 size)
+{
+    z_stream z = {};
+    deflateInit(&z, 1);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out;
+    char buffer[1 << 16];
+    for (qint64 left = size; left >= 0; left -= zeros.size()) {
+        const bool last = left <= zeros.size();
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        z.avail_in = uInt(last ? left : zeros.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, int(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+        if (last)
+            break;
+    }
+    deflateEnd(&z);
+    return out;
 }
 
 } // namespace
@@ -367,6 +394,55 @@ private slots:
         QCOMPARE(thumb.size(), QSize(256, 128));
         const QColor centre = thumb.pixelColor(128, 64);
         QVERIFY2(centre.blue() > 200 && centre.red() < 60, qPrintable(centre.name()));
+    }
+
+    // An SVG, whatever its name, is drawn by our own SVG library: an image it
+    // links by a local path is never read into the thumbnail.
+    void svgThumbnailsReadNoLinkedFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("svg") << QStringLiteral("drawing.svg");
+        QTest::newRow("svg named as png") << QStringLiteral("disguised.png");
+    }
+
+    void svgThumbnailsReadNoLinkedFile()
+    {
+        QFETCH(QString, name);
+        const QColor secret(1, 254, 3);
+        QImage victim(50, 100, QImage::Format_ARGB32);
+        victim.fill(secret);
+        const QString victimPath = m_files->file(QStringLiteral("victim.png"));
+        QVERIFY(victim.save(victimPath));
+        const QString path = makeFile(
+            name, QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                 "width='100' height='100'><rect width='50' height='100' fill='#0000ff'/>"
+                                 "<image x='50' width='50' height='100' xlink:href='%1'/></svg>")
+                      .arg(victimPath)
+                      .toUtf8());
+        const QImage thumb = CURSaveTaskScheduler::makeThumbnail(path);
+        QCOMPARE(thumb.size(), QSize(256, 256));
+        QCOMPARE(thumb.pixelColor(64, 128), QColor(Qt::blue));
+        QVERIFY(thumb.pixelColor(192, 128) != secret);
+    }
+
+    // A PSD without a thumbnail resource whose zip-compressed composite of under
+    // a megabyte claims 8200 x 8200 pixels (269 MB decoded) is not decoded for
+    // a thumbnail.
+    void psdCompositeOverThePreviewLimit()
+    {
+        psdfixture::Doc doc;
+        doc.width = doc.height = 8200;
+        doc.compression = psdfixture::Zip;
+        doc.overrideImageData = true;
+        doc.imageDataOverride = zerosZlib(qint64(doc.width) * doc.height * 3);
+        const QByteArray psd = psdfixture::build(doc);
+        QVERIFY(psd.size() < (1 << 20));
+        QVERIFY(CURSaveTaskScheduler::makeThumbnail(makeFile(QStringLiteral("huge.psd"), psd)).isNull());
+        // The same drawing at 1000 x 1000 still has one.
+        doc.width = doc.height = 1000;
+        doc.imageDataOverride = zerosZlib(qint64(doc.width) * doc.height * 3);
+        QCOMPARE(CURSaveTaskScheduler::makeThumbnail(makeFile(QStringLiteral("fine.psd"), psdfixture::build(doc))).size(),
+                 QSize(256, 256));
     }
 
     // A picture its reader refuses gets no thumbnail; the row still moves on.

@@ -146,6 +146,48 @@ private slots:
             n->bounds();
     }
 
+    // Internal entities are counted over the whole document: one entity within
+    // the reader's limit for a single expansion, named many times, would
+    // otherwise take gigabytes.
+    void entityExpansionPerDocument_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("loads");
+        const auto withEntities = [](const QByteArray &entities, const QByteArray &body) -> QByteArray {
+            return "<?xml version='1.0'?><!DOCTYPE svg [" + entities
+                   + "]><svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + body + "</svg>";
+        };
+        const QByteArray long4000 = "<!ENTITY e '" + QByteArray(4000, 'x') + "'>";
+        QTest::newRow("4000 characters named 300 times in text")
+            << withEntities(long4000, "<text>" + QByteArray("&e;").repeated(300) + "</text>") << false;
+        QTest::newRow("4000 characters named in 300 attributes")
+            << withEntities(long4000, QByteArray("<g class='&e;'/>").repeated(300)) << false;
+        QTest::newRow("an entity of entities named 300 times")
+            << withEntities(long4000 + "<!ENTITY f '&e;'>", "<text>" + QByteArray("&f;").repeated(300) + "</text>")
+            << false;
+        QTest::newRow("short entities named a few times")
+            << withEntities("<!ENTITY ns 'http://www.w3.org/2000/svg'><!ENTITY red '#ff0000'>",
+                            "<rect id='r' width='5' height='5' fill='&red;'/><text id='t'>&ns;</text>")
+            << true;
+        QTest::newRow("4000 characters named 100 times")
+            << withEntities(long4000, "<text id='t'>" + QByteArray("&e;").repeated(100) + "</text>") << true;
+    }
+
+    void entityExpansionPerDocument()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, loads);
+        QZoSvgTinyDocument doc;
+        QCOMPARE(doc.load(svg), loads);
+        const SvgLoadReport report = doc.lastLoadReport();
+        if (!loads) {
+            QVERIFY2(report.error.contains(QLatin1String("entities would expand")), qPrintable(report.error));
+            return;
+        }
+        QVERIFY(doc.namedNode(QStringLiteral("t")));
+        QVERIFY(!doc.namedNode(QStringLiteral("t"))->text().isEmpty());
+    }
+
     // Levels of use elements that each show the level below fanOut times: the
     // document draws about fanOut^levels elements.
     static QByteArray useLevels(int levels, int fanOut, int shownLevel)

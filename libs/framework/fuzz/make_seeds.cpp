@@ -4,10 +4,17 @@
 
 #include "FuzzSupport.h"
 
+#include "MaskObject.h"
 #include "ObjectClipboard.h"
 
+#include "framework/EffectLayerParams.h"
 #include "framework/FramedRecord.h"
+#include "framework/ObjectTypes.h"
 #include "framework/PageBgProp.h"
+
+#include <kvobjects/SvgObjects.h>
+#include <svgobj/SVGBase.h>
+#include <svgobj/SvgDocument.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -58,6 +65,38 @@ IDocument *sampleDocument(bool rich)
     page->setInsertTarget(group, nullptr);
     page->addObject(member, QPointF(20, 20), false, false);
     page->setInsertTarget(nullptr, nullptr);
+    // An SVG object (its record carries a map of extra values), a pixel and a
+    // vector mask, and an effect layer with a pattern's parameters.
+    if (CKVRootObject *svg = framework->createObject(OT_SVG, -1, true, page)) {
+        if (auto *drawing = dynamic_cast<CKVSvgObj *>(svg)) {
+            drawing->svgDocument()->load("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                                         "<rect width='8' height='6' fill='#ff0000'/><circle cx='14' cy='5' r='4'/></svg>");
+            drawing->svgBase()->setExtra({{QStringLiteral("fromType"), QStringLiteral("file")},
+                                          {QStringLiteral("names"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+                                          {QStringLiteral("list"), QVariantList{1, 2.5, QStringLiteral("x")}}});
+        }
+        page->addObject(svg, QPointF(30, 4), false, false);
+    }
+    page->createMask(first, QStringLiteral("blank"));
+    CKVRootObject *shapeBody = framework->createImageObject(OT_IMAGE, pattern(8, 8), -1, true, page);
+    page->addObject(shapeBody, QPointF(40, 30), false, false);
+    auto *vector = new CMaskObject(MASK_VECTOR);
+    QPainterPath outline;
+    outline.moveTo(0, 0);
+    outline.cubicTo(6, 0, 8, 2, 8, 8);
+    outline.lineTo(0, 8);
+    outline.closeSubpath();
+    vector->setPath(outline, QRectF(0, 0, 8, 8));
+    if (!shapeBody->addMaskObject(vector, true, false))
+        vector->Release();
+    if (CKVRootObject *layer = framework->createObject(OT_EFFECTLAYER, ELT_PATTERN_FILL, true, nullptr)) {
+        CELPatternParams params;
+        params.angle = 30;
+        params.scale = 80;
+        params.textureFile = QStringLiteral("/nonexistent/texture.png");
+        layer->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
+        page->addObject(layer, QPointF(0, 0), false, false);
+    }
     doc->createPage(0);
     CKVRootObject *again = framework->createImageObject(OT_IMAGE, pattern(6, 5), -1, true, doc->getPage(1));
     doc->getPage(1)->addObject(again, QPointF(1, 1), false, false);

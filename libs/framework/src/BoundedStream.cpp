@@ -559,6 +559,18 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
 
 } // namespace
 
+qint64 documentPictureBudget(qint64 fileBytes, qint64 pagePixels)
+{
+    constexpr qint64 kFileExpansion = 1024;
+    constexpr qint64 kPageLayers = 16;
+    const qint64 fromFile = fileBytes > kMaxDocumentPictureBytes / kFileExpansion ? kMaxDocumentPictureBytes
+                                                                                   : qMax<qint64>(0, fileBytes) * kFileExpansion;
+    const qint64 fromPages = pagePixels > kMaxDocumentPictureBytes / (4 * kPageLayers)
+        ? kMaxDocumentPictureBytes
+        : qMax<qint64>(0, pagePixels) * 4 * kPageLayers;
+    return qBound(kMinDocumentPictureBytes, qMax(fromFile, fromPages), kMaxDocumentPictureBytes);
+}
+
 PictureBudget::PictureBudget(qint64 bytes) : m_limit(bytes), m_outer(t_budget)
 {
     t_budget = this;
@@ -646,6 +658,69 @@ bool readImage(QDataStream &in, QImage &out)
     if (!reader.read(&image) || image.isNull())
         return fail(in);
     out = image;
+    return true;
+}
+
+bool readPainterPath(QDataStream &in, QPainterPath &out)
+{
+    if (in.status() != QDataStream::Ok)
+        return false;
+    QIODevice *device = in.device();
+    if (!device || device->isSequential())
+        return fail(in);
+    const qint64 start = device->pos();
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    if (count < 0)
+        return fail(in);
+    if (count > 0) {
+        // An element is a type and two doubles; the subpath start and fill rule follow.
+        if (!checkCount(in, quint64(count), 4 + 8 + 8))
+            return false;
+        int controlPointsDue = 0;
+        for (qint32 i = 0; i < count; ++i) {
+            qint32 type = 0;
+            double x = 0, y = 0;
+            in >> type >> x >> y;
+            if (in.status() != QDataStream::Ok)
+                return false;
+            if (!qIsFinite(x) || !qIsFinite(y))
+                return fail(in);
+            const bool controlPoint = type == QPainterPath::CurveToDataElement;
+            if (controlPoint != (controlPointsDue > 0) || (i == 0 && type != QPainterPath::MoveToElement))
+                return fail(in);
+            switch (type) {
+            case QPainterPath::MoveToElement:
+            case QPainterPath::LineToElement:
+                break;
+            case QPainterPath::CurveToElement:
+                controlPointsDue = 2;
+                break;
+            case QPainterPath::CurveToDataElement:
+                --controlPointsDue;
+                break;
+            default:
+                return fail(in);
+            }
+        }
+        qint32 subpathStart = 0, fillRule = 0;
+        in >> subpathStart >> fillRule;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        if (controlPointsDue || subpathStart < 0 || subpathStart >= count
+            || (fillRule != Qt::OddEvenFill && fillRule != Qt::WindingFill))
+            return fail(in);
+    }
+    // Checked: now Qt reads it for real.
+    if (!device->seek(start))
+        return fail(in);
+    QPainterPath path;
+    in >> path;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    out = path;
     return true;
 }
 

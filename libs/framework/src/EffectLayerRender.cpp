@@ -1,9 +1,12 @@
 #include "framework/EffectLayerRender.h"
 
 #include "framework/CubicSplineData.h"
+#include "framework/LayerStyleRender.h"
 #include "framework/ObjectTypes.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLinearGradient>
@@ -421,8 +424,19 @@ bool applyGradient(QImage &image, const CELGradiantColorParams &p)
 
 bool applyPattern(QImage &image, const CELPatternParams &p)
 {
-    QImage texture(p.textureFile);
-    if (texture.isNull() || texture.width() > kMaxTextureSide || texture.height() > kMaxTextureSide)
+    // The document names the file: only a texture the layer styles trust is
+    // read, its size checked from the header before it is decoded.
+    if (p.textureFile.isEmpty())
+        return false;
+    const QString trusted = LayerStyleRender::trustedTexturePath(p.textureFile);
+    if (trusted.isEmpty() || !QFileInfo(trusted).isFile())
+        return false;
+    QImageReader reader(trusted);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxTextureSide || size.height() > kMaxTextureSide)
+        return false;
+    const QImage texture = reader.read();
+    if (texture.isNull())
         return false;
     QBrush brush(texture);
     QTransform t;

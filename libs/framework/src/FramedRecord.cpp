@@ -16,6 +16,8 @@ Q_LOGGING_CATEGORY(lcObjectRecords, "vmc.framework.records")
 
 namespace {
 
+thread_local FramedRecordIO::PlaceholderLog *t_placeholderLog = nullptr;
+
 FramedReadResult failRead(FramedReadResult result, const QString &reason, QString *error)
 {
     qCWarning(lcObjectRecords).noquote() << "object record:" << reason;
@@ -268,6 +270,18 @@ QByteArray objectBytes(CKVRootObject *obj)
     return fromObject(obj, record) ? toBytes(record) : QByteArray();
 }
 
+PlaceholderLog::PlaceholderLog() : m_outer(t_placeholderLog)
+{
+    t_placeholderLog = this;
+}
+
+PlaceholderLog::~PlaceholderLog()
+{
+    t_placeholderLog = m_outer;
+    for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
+        qCWarning(lcObjectRecords).noquote() << "object records:" << it.value() << "objects" << it.key();
+}
+
 CKVRootObject *createObject(const FramedRecord &record, IKvPage *page, QString *error)
 {
     const FramedRecordHeader &header = record.header;
@@ -286,7 +300,10 @@ CKVRootObject *createObject(const FramedRecord &record, IKvPage *page, QString *
         const QString message = QStringLiteral("an object of type %1 is kept as a placeholder: %2")
                                     .arg(header.type)
                                     .arg(reason);
-        qCWarning(lcObjectRecords).noquote() << "object record:" << message;
+        if (t_placeholderLog)
+            ++t_placeholderLog->m_counts[QStringLiteral("of type %1 kept as placeholders: %2").arg(header.type).arg(reason)];
+        else
+            qCWarning(lcObjectRecords).noquote() << "object record:" << message;
         if (error)
             *error = message;
         obj = new CPlaceholderObject(record);

@@ -2,6 +2,8 @@
 
 #include "ParamFields.h"
 
+#include "framework/LayerStyleRender.h"
+
 #include <algorithm>
 
 #include <QCryptographicHash>
@@ -254,19 +256,31 @@ QJsonArray writeList(const QList<Record> &list)
 
 // The copy's name: the source's content hash, so equal textures share one copy
 // and different textures with one name never overwrite each other.
+// Largest texture file a copied style takes along.
+constexpr qint64 kMaxCopiedTextureBytes = 64 * 1024 * 1024;
+
+// Copies the style's texture into `folder`, which the renderer trusts: so only
+// a texture it already trusts is copied (anything else becomes the default
+// texture), a regular file of bounded size.
 bool copyTexture(QString &path, const QString &folder)
 {
     if (path.isEmpty())
         return true;
-    QFile source(path);
+    const QString trusted = LayerStyleRender::trustedTexturePath(path);
+    const QFileInfo info(trusted);
+    if (trusted.isEmpty() || !info.isFile() || info.size() > kMaxCopiedTextureBytes)
+        return false;
+    QFile source(trusted);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = source.readAll();
-    const QString suffix = QFileInfo(path).suffix();
+    const QByteArray bytes = source.read(kMaxCopiedTextureBytes + 1);
+    if (bytes.size() > kMaxCopiedTextureBytes)
+        return false;
+    const QString suffix = info.suffix();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())
                          + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
     const QString target = QDir(folder).filePath(name);
-    if (QFileInfo(target).canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
+    if (QFileInfo(target).canonicalFilePath() == info.canonicalFilePath()) {
         path = target;
         return true;
     }

@@ -143,7 +143,9 @@ bool CMaskObject::load(QDataStream &stream)
     if (stream.status() != QDataStream::Ok || version != kMaskVersion || !qIsFinite(rect.width())
         || !qIsFinite(rect.height()) || !BoundedStream::readImage(stream, picture))
         return false;
-    stream >> path >> state.enabled >> state.inverted >> state.density >> state.feather;
+    if (!BoundedStream::readPainterPath(stream, path))
+        return false;
+    stream >> state.enabled >> state.inverted >> state.density >> state.feather;
     if (stream.status() != QDataStream::Ok || !qIsFinite(state.density) || !qIsFinite(state.feather))
         return false;
     if (m_kind == MASK_PIXEL && !picture.isNull()

@@ -829,8 +829,7 @@ bool CKVSvgObj::SetAttribute(int id, QDataStream &stream, bool record, bool undo
             return true;
         }
         QVariantMap map;
-        stream >> map;
-        return stream.status() == QDataStream::Ok && editElements(map, ATTR_JUST_ADDED);
+        return BoundedStream::readVariantMap(stream, map) && editElements(map, ATTR_JUST_ADDED);
     }
     case ATTR_EDIT_COMMAND: {
         qint32 command = 0;
@@ -839,8 +838,7 @@ bool CKVSvgObj::SetAttribute(int id, QDataStream &stream, bool record, bool undo
     }
     case ATTR_ORIGIN: {
         QVariantMap map;
-        stream >> map;
-        if (stream.status() != QDataStream::Ok)
+        if (!BoundedStream::readVariantMap(stream, map))
             return false;
         for (const char *key : {"fromType", "objName"}) {
             if (map.contains(QLatin1String(key)))
@@ -871,8 +869,7 @@ bool CKVSvgObj::SetAttribute(int id, QDataStream &stream, bool record, bool undo
     case ATTR_ELEMENT_FILL:
     case ATTR_ELEMENT: {
         QVariantMap map;
-        stream >> map;
-        return stream.status() == QDataStream::Ok && editElements(map, id);
+        return BoundedStream::readVariantMap(stream, map) && editElements(map, id);
     }
     case ATTR_LEAVE_BEZIER:
         endSession(false);

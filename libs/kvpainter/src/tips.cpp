@@ -1,6 +1,7 @@
 #include "tips.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -105,6 +106,25 @@ std::vector<float> resampleChannels(const std::vector<float> &in, int w, int h, 
     return out;
 }
 
+// The raster format the bytes begin with, or empty: a tip is read only by a
+// raster reader, never by one (SVG) that would open the files it names.
+QByteArray rasterFormatOf(const QByteArray &head)
+{
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (head.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (head.startsWith("BM"))
+        return "bmp";
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return "gif";
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
+        return "tiff";
+    return QByteArray();
+}
+
 QImage readTipImage(const QString &path, QString &error)
 {
     const QFileInfo info(path);
@@ -116,7 +136,18 @@ QImage readTipImage(const QString &path, QString &error)
         error = QStringLiteral("is larger than %1 bytes").arg(kMaxTipBytes);
         return QImage();
     }
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot be opened (%1)").arg(file.errorString());
+        return QImage();
+    }
+    const QByteArray format = rasterFormatOf(file.peek(16));
+    if (format.isEmpty()) {
+        error = QStringLiteral("is not a PNG, JPEG, BMP, GIF, WebP or TIFF picture");
+        return QImage();
+    }
+    QImageReader reader(&file, format);
+    reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxTipSide || size.height() > kMaxTipSide) {
         error = QStringLiteral("is not an image of at most %1 x %1 pixels").arg(kMaxTipSide);

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -380,6 +382,35 @@ private slots:
         QCOMPARE(CNativeArchiveWriter::write(fresh, next), ArchiveError::WriteFailed);
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(strayFiles(folder.path(), {QStringLiteral("doc.qwd")}), QStringList());
+    }
+
+    // A save keeps the document's own permissions (a private one stays
+    // private), writes through no planted link, and leaves no part file.
+    void saveKeepsModeAndFollowsNoLink()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("doc.qwd"));
+        QCOMPARE(CNativeArchiveWriter::write(path, sampleContent()), ArchiveError::None);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
+        const QString victim = folder.write(QStringLiteral("victim"), "someone else's file");
+        // Where a part file of a fixed name would be.
+        QVERIFY(QFile::link(victim, path + QStringLiteral(".part")));
+        QCOMPARE(CNativeArchiveWriter::write(path, sampleContent()), ArchiveError::None);
+        struct stat info = {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
+        QCOMPARE(readAll(victim), QByteArray("someone else's file"));
+        QCOMPARE(strayFiles(folder.path(), {QStringLiteral("doc.qwd"), QStringLiteral("victim"),
+                                            QStringLiteral("doc.qwd.part")}),
+                 QStringList());
+        // A wider mode is kept as well: the process's umask does not narrow it.
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0664) == 0);
+        const mode_t mask = ::umask(0077);
+        const ArchiveError again = CNativeArchiveWriter::write(path, sampleContent());
+        ::umask(mask);
+        QCOMPARE(again, ArchiveError::None);
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        QCOMPARE(int(info.st_mode & 0777), 0664);
     }
 
     void unwritablePlace()

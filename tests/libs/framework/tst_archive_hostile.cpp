@@ -175,6 +175,23 @@ protected:
     }
 };
 
+// Every message of every category, while one lives (LogRecorder keeps the archive's only).
+class AllMessages
+{
+public:
+    AllMessages() { m_previous = qInstallMessageHandler(&AllMessages::handle); }
+    ~AllMessages() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { lines().append(message); }
+    QtMessageHandler m_previous = nullptr;
+};
+
 QByteArray shapeRecord(const QString &guid, const QString &parentGuid)
 {
     fwtest::TestShapeObject shape;
@@ -384,6 +401,51 @@ private slots:
         QVERIFY(makeZip(path, entries));
         QCOMPARE(CNativeArchiveReader::read(path, content, detail), ArchiveError::None);
         QCOMPARE(content.resources->keys(), keys);
+    }
+
+    // A document's pictures share a budget sized by the document: a file of a
+    // few kilobytes whose page background claims 12000 x 12000 pixels (576 MB,
+    // within the limit of one picture) is refused from the picture's header.
+    void picturesOverTheBudgetOfASmallDocument()
+    {
+        fwtest::FrameworkFixture fixture;
+        vmctest::TempFolder folder;
+        QImage small(4, 4, QImage::Format_ARGB32);
+        small.fill(Qt::red);
+        const auto documentWith = [&](const QByteArray &png) {
+            QByteArray background = streamed([&](QDataStream &out) {
+                CPageBgProp fill;
+                fill.setImage(small);
+                fill.save(out);
+            });
+            const QByteArray own = streamed([&](QDataStream &out) { out << small; }).mid(4);
+            background.replace(background.indexOf(own), own.size(), png);
+            CArchiveDocumentData data;
+            data.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+            CArchivePageData page;
+            page.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {QStringLiteral("rect"), QRectF(0, 0, 400, 300)},
+                           {QStringLiteral("background"), background}};
+            data.pages.append(page);
+            return contentOf(data);
+        };
+        const QString path = folder.file(QStringLiteral("small.qwd"));
+        QCOMPARE(CNativeArchiveWriter::write(path, documentWith(hugePng(12000, 12000))), ArchiveError::None);
+        QVERIFY(QFileInfo(path).size() < 20000);
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        LogRecorder log;
+        int detail = -1;
+        QImageEx picture;
+        QVERIFY(!doc->load(path, true, false, detail, false, picture));
+        QCOMPARE(detail, 1);
+        QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("together exceed")));
+
+        // An ordinary background still opens.
+        QCOMPARE(CNativeArchiveWriter::write(path, documentWith(pngOf(300, 200))), ArchiveError::None);
+        QVERIFY(doc->load(path, true, false, detail, false, picture));
+        QCOMPARE(BoundedStream::documentPictureBudget(20000, 400 * 300), BoundedStream::kMinDocumentPictureBytes);
+        QCOMPARE(BoundedStream::documentPictureBudget(qint64(2) << 20, 0), qint64(2) << 30);
+        QCOMPARE(BoundedStream::documentPictureBudget(0, qint64(20000) * 20000), BoundedStream::kMaxDocumentPictureBytes);
     }
 
     void hostileArchives_data()
@@ -656,6 +718,63 @@ private slots:
         QCOMPARE(detail, 1);
         QCOMPARE(doc->getPageCount(), 1);
         QVERIFY(log.lines().join(QLatin1Char('\n')).contains(QString::number(CDocumentArchive::kMaxPages)));
+    }
+
+    // A few kilobytes may hold tens of thousands of records of a kind nobody
+    // makes; each would become a placeholder object with a log line.
+    void tooManyRecordsAreRefused_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("over the page's limit") << 1 << CDocumentArchive::kMaxPageRecords + 1 << false;
+        QTest::newRow("over the document's limit") << 3 << CDocumentArchive::kMaxRecords / 3 + 1 << false;
+        QTest::newRow("a few") << 2 << 25 << true;
+    }
+
+    void tooManyRecordsAreRefused()
+    {
+        QFETCH(int, pages);
+        QFETCH(int, perPage);
+        QFETCH(bool, opens);
+        fwtest::FrameworkFixture fixture;
+        vmctest::TempFolder folder;
+        CArchiveDocumentData data;
+        data.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+        for (int p = 0; p < pages; ++p) {
+            CArchivePageData page;
+            page.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+            for (int i = 0; i < perPage; ++i) {
+                FramedRecord record;
+                record.header.type = 4242; // a kind no factory makes
+                record.header.guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                record.payload = "?";
+                page.objectRecords.append(FramedRecordIO::toBytes(record));
+            }
+            data.pages.append(page);
+        }
+        const QString path = folder.file(QStringLiteral("records.qwd"));
+        QCOMPARE(CNativeArchiveWriter::write(path, contentOf(data)), ArchiveError::None);
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        AllMessages::lines().clear();
+        int detail = -1;
+        QImageEx picture;
+        {
+            AllMessages log;
+            QCOMPARE(doc->load(path, true, false, detail, false, picture), opens);
+        }
+        const QStringList all = AllMessages::lines();
+        const QString lines = all.join(QLatin1Char('\n'));
+        if (!opens) {
+            QCOMPARE(detail, 1);
+            QCOMPARE(doc->getPageCount(), 1);
+            QVERIFY2(lines.contains(QString::number(CDocumentArchive::kMaxPageRecords)), qPrintable(lines));
+            return;
+        }
+        QCOMPARE(doc->getPage(0)->getAllObjects().size(), perPage);
+        // One line for the kind, with its count.
+        QVERIFY2(all.filter(QStringLiteral("placeholder")).size() == 1, qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("%1 objects of type 4242").arg(pages * perPage)), qPrintable(lines));
     }
 
 private:

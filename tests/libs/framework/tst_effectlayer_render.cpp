@@ -5,6 +5,7 @@
 
 #include "framework/EffectLayerParams.h"
 #include "framework/EffectLayerRender.h"
+#include "framework/LayerStyleRender.h"
 #include "framework/framework.h"
 
 #include <QJsonArray>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using fwtest::TestShapeObject;
 
@@ -218,6 +221,47 @@ private slots:
         if (kind >= ELT_PRESET_FIRST || kind == ELT_INVERT || kind == ELT_COLOR_FILL || kind == ELT_GRADIENT_FILL
             || kind == ELT_BLACK_WHITE || kind == ELT_THRESHOLD || kind == ELT_POSTERIZE)
             QVERIFY(image != samplePhoto());
+    }
+
+    // A pattern fill's file comes from the document: only a texture the layer
+    // styles trust is drawn; any other local picture gives the default
+    // texture, and a FIFO is never opened.
+    void patternDrawsOnlyTrustedTextures_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("in the texture folder") << QStringLiteral("data/cyan.png") << QStringLiteral("data/cyan.png");
+        QTest::newRow("elsewhere") << QStringLiteral("private/victim.png") << QStringLiteral("default.png");
+        QTest::newRow("out through ..") << QStringLiteral("data/../private/victim.png") << QStringLiteral("default.png");
+        QTest::newRow("a FIFO in the texture folder") << QStringLiteral("data/fifo") << QStringLiteral("default.png");
+    }
+
+    void patternDrawsOnlyTrustedTextures()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, drawn);
+        vmctest::TempFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("data"))));
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("private"))));
+        for (const auto &[name, colour] : {std::pair{QStringLiteral("data/cyan.png"), QColor(Qt::cyan)},
+                                           std::pair{QStringLiteral("private/victim.png"), QColor(Qt::magenta)},
+                                           std::pair{QStringLiteral("default.png"), QColor(Qt::darkGreen)}}) {
+            QImage picture(8, 8, QImage::Format_ARGB32);
+            picture.fill(colour);
+            QVERIFY(picture.save(folder.file(name)));
+        }
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("data/fifo"))).constData(), 0600), 0);
+        LayerStyleRender::setTextureFolders({folder.file(QStringLiteral("data"))}, folder.file(QStringLiteral("default.png")));
+        const auto fill = [](const QString &file) {
+            CELPatternParams params;
+            params.textureFile = file;
+            QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            return EffectLayerRender::apply(image, params) ? image : QImage();
+        };
+        const QImage result = fill(folder.file(named));
+        QVERIFY(!result.isNull());
+        QCOMPARE(result, fill(folder.file(drawn)));
     }
 
     void snowTakesTheSetFilesPictures()

@@ -2,6 +2,7 @@
 #include "TestFixtures.h"
 #include "TestMain.h"
 
+#include "MaskObject.h"
 #include "framework/framework.h"
 #include "kvobjects/kvobjects.h"
 
@@ -63,6 +64,25 @@ IKvPage *currentPage()
     IDocument *doc = GetFramework()->newDocument(0, QString());
     GetFramework()->setCurrentDocument(doc);
     return doc->getCurrentPage();
+}
+
+struct PathElement
+{
+    qint32 type;
+    double x, y;
+};
+
+// A path in the stream form, with whatever count, elements, subpath start and fill rule are given.
+QByteArray pathBytes(quint32 count, const QList<PathElement> &elements, qint32 subpathStart, qint32 fillRule)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << count;
+    for (const PathElement &e : elements)
+        out << e.type << e.x << e.y;
+    out << subpathStart << fillRule;
+    return bytes;
 }
 
 int alphaAt(IKvPage *page, const QPoint &at)
@@ -253,6 +273,67 @@ private slots:
         QCOMPARE(qAlpha(page->renderImage(false, true).pixel(40, 10)), 255);
         page->undoStack()->undo();
         QVERIFY(clipped->isClipMask());
+    }
+
+    // A vector mask's record (from a document, or an undo snapshot) whose path
+    // claims more elements than it holds, or elements that make no path, is
+    // refused before anything is reserved for them.
+    void hostilePathsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        const QList<PathElement> curve{{0, 0, 0}, {2, 5, 0}, {3, 10, 5}, {3, 10, 10}, {1, 0, 10}};
+        QTest::newRow("2^31 elements") << pathBytes(0x7fffffff, curve, 4, Qt::WindingFill);
+        QTest::newRow("more elements than bytes") << pathBytes(6, curve, 4, Qt::WindingFill);
+        QTest::newRow("negative count") << pathBytes(quint32(-5), curve, 4, Qt::WindingFill);
+        QTest::newRow("curve without its control points")
+            << pathBytes(3, {{0, 0, 0}, {2, 5, 0}, {1, 0, 10}}, 0, Qt::WindingFill);
+        QTest::newRow("control point alone") << pathBytes(2, {{0, 0, 0}, {3, 5, 0}}, 0, Qt::WindingFill);
+        QTest::newRow("line before any move") << pathBytes(2, {{1, 0, 0}, {1, 5, 0}}, 0, Qt::WindingFill);
+        QTest::newRow("unknown element") << pathBytes(2, {{0, 0, 0}, {7, 5, 0}}, 0, Qt::WindingFill);
+        QTest::newRow("subpath start past the end") << pathBytes(5, curve, 5, Qt::WindingFill);
+        QTest::newRow("unknown fill rule") << pathBytes(5, curve, 0, 9);
+        QTest::newRow("point not finite")
+            << pathBytes(2, {{0, 0, 0}, {1, qInf(), 0}}, 0, Qt::WindingFill);
+    }
+
+    void hostilePathsAreRefused()
+    {
+        QFETCH(QByteArray, path);
+        fwtest::FrameworkFixture fixture;
+        QPainterPath honest;
+        honest.moveTo(0, 0);
+        honest.cubicTo(5, 0, 10, 5, 10, 10);
+        honest.lineTo(0, 10);
+        auto *mask = new CMaskObject(MASK_VECTOR);
+        mask->setPath(honest, QRectF(0, 0, 10, 10));
+        QByteArray record;
+        {
+            QDataStream out(&record, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_5_15);
+            QVERIFY(mask->save(out));
+        }
+        mask->Release();
+        const QByteArray written = pathBytes(5, {{0, 0, 0}, {2, 5, 0}, {3, 10, 5}, {3, 10, 10}, {1, 0, 10}}, 0,
+                                             Qt::OddEvenFill);
+        const int at = record.indexOf(written);
+        QVERIFY(at > 0);
+        auto *back = new CMaskObject(MASK_VECTOR);
+        {
+            QDataStream in(record);
+            in.setVersion(QDataStream::Qt_5_15);
+            QVERIFY(back->load(in));
+        }
+        QCOMPARE(back->path(), honest);
+        back->Release();
+        record.replace(at, written.size(), path);
+        auto *target = new CMaskObject(MASK_VECTOR);
+        QDataStream in(record);
+        in.setVersion(QDataStream::Qt_5_15);
+        const bool loaded = target->load(in);
+        const bool empty = target->path().isEmpty();
+        target->Release();
+        QVERIFY(!loaded);
+        QVERIFY(empty);
     }
 
     void masksAndClipFlagsSurviveSaveAndReopen()

@@ -3,7 +3,9 @@
 #include "TestMain.h"
 
 #include "framework/LayerStyleParams.h"
+#include "framework/LayerStyleRender.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +13,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -219,6 +223,9 @@ private slots:
         style.pattern.textureFile = patternTexture;
 
         const QString target = folder.file(QStringLiteral("clipboard"));
+        // Textures come from the folders the renderer trusts; there is no default texture here.
+        LayerStyleRender::setTextureFolders({folder.file(QStringLiteral("src")), folder.file(QStringLiteral("other"))},
+                                            folder.file(QStringLiteral("no-default.png")));
         QVERIFY(style.saveImageForCopyPaste(target));
         const QString copiedStroke = style.strokes.first().textureFile;
         const QString copiedPattern = style.pattern.textureFile;
@@ -234,6 +241,49 @@ private slots:
 
         style.pattern.textureFile = folder.file(QStringLiteral("missing.png"));
         QVERIFY(!style.saveImageForCopyPaste(target));
+    }
+
+    // A pasted or opened style names any file: copying it would put the file
+    // into a folder the renderer trusts. Only trusted regular files of bounded
+    // size are copied; the others fall back to the default texture.
+    void copiedTexturesAreTrustedOnly_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QByteArray>("copied"); // empty: nothing copied
+        QTest::newRow("trusted") << QStringLiteral("src/t.png") << QByteArray("texture-bytes");
+        QTest::newRow("private file elsewhere") << QStringLiteral("private/key") << QByteArray("default-bytes");
+        QTest::newRow("FIFO in a trusted folder") << QStringLiteral("src/fifo") << QByteArray("default-bytes");
+        QTest::newRow("65 MiB in a trusted folder") << QStringLiteral("src/huge.png") << QByteArray();
+    }
+
+    void copiedTexturesAreTrustedOnly()
+    {
+        QFETCH(QString, named);
+        QFETCH(QByteArray, copied);
+        vmctest::TempFolder folder;
+        folder.write(QStringLiteral("src/t.png"), "texture-bytes");
+        folder.write(QStringLiteral("private/key"), "secret-bytes");
+        const QString fallback = folder.write(QStringLiteral("share/default.png"), "default-bytes");
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.file(QStringLiteral("src/fifo"))).constData(), 0600), 0);
+        QFile huge(folder.file(QStringLiteral("src/huge.png")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));
+        huge.close();
+        LayerStyleRender::setTextureFolders({folder.file(QStringLiteral("src"))}, fallback);
+        CLSLayerStyleAllParams style;
+        style.hasPattern = true;
+        style.pattern.textureFile = folder.file(named);
+        const QString target = folder.file(QStringLiteral("clipboard"));
+        QCOMPARE(style.saveImageForCopyPaste(target), !copied.isEmpty());
+        const QStringList files = QDir(target).entryList(QDir::Files);
+        if (copied.isEmpty()) {
+            QVERIFY(files.isEmpty());
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        QFile copy(QDir(target).filePath(files.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), copied);
+        QCOMPARE(style.pattern.textureFile, copy.fileName());
     }
 };
 

@@ -9,10 +9,14 @@
 #include "kvobjects/SvgObjects.h"
 #include "kvobjects/kvobjects.h"
 
+#include <svgobj/SVGBase.h>
 #include <svgobj/SvgDocument.h>
 #include <svgobj/SvgNode.h>
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFont>
+#include <QTimeZone>
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonObject>
@@ -118,6 +122,8 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void recordIsStable();
+    void hostileExtraValuesAreRefused_data();
+    void hostileExtraValuesAreRefused();
     void jsonRoundTrip();
     void exportIsStandardSvg();
     void outlineQuery();
@@ -246,6 +252,66 @@ void TestKvSvgObject::recordIsStable()
     liar->Release();
     copy->Release();
     cut->Release();
+}
+
+// The record's map of extra values comes from the document or the clipboard:
+// a count that claims more than the record holds, or a zone that is a path,
+// refuses the record instead of reserving gigabytes or opening files.
+void TestKvSvgObject::hostileExtraValuesAreRefused_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QByteArray>("honest");
+    QTest::addColumn<QByteArray>("hostile");
+    const auto be32 = [](quint32 n) { return streamOf(n); };
+    QTest::newRow("string list of 2^31 texts")
+        << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+        << streamOf(quint32(QMetaType::QStringList), qint8(0), quint32(2))
+        << streamOf(quint32(QMetaType::QStringList), qint8(0), quint32(0x7fffffff));
+    QTest::newRow("list of 2^31 values") << QVariant(QVariantList{1, 2, 3})
+                                         << streamOf(quint32(QMetaType::QVariantList), qint8(0), quint32(3))
+                                         << streamOf(quint32(QMetaType::QVariantList), qint8(0), quint32(0x7fffffff));
+    QFont font(QStringLiteral("Sans"));
+    font.setFamilies({QStringLiteral("Sans"), QStringLiteral("Serif")});
+    // The families are the last thing of a font: their count, then two names.
+    QTest::newRow("font of 2^31 families")
+        << QVariant(font) << QByteArray(be32(2) + streamOf(QStringLiteral("Sans"), QStringLiteral("Serif")))
+        << QByteArray(be32(0x7fffffff) + streamOf(QStringLiteral("Sans"), QStringLiteral("Serif")));
+    const QDateTime zoned(QDate(2024, 1, 2), QTime(3, 4), QTimeZone(QByteArray("UTC+01:00")));
+    QTest::newRow("date-time in an unknown zone")
+        << QVariant(zoned) << streamOf(QStringLiteral("UTC+01:00")) << streamOf(QStringLiteral("UTC+01:0X"));
+    QTest::newRow("date-time in a zone named by a path")
+        << QVariant(zoned) << streamOf(QStringLiteral("UTC+01:00"))
+        << streamOf(QStringLiteral("../../../../../../../dev/zero"));
+}
+
+void TestKvSvgObject::hostileExtraValuesAreRefused()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, honest);
+    QFETCH(QByteArray, hostile);
+    SvgFixture fixture;
+    QTemporaryDir dir;
+    CKVSvgObj *obj = loaded(fixture.page, writeFile(dir, QStringLiteral("a.svg"), kTwoRects));
+    QVERIFY(obj);
+    obj->svgBase()->setExtra({{QStringLiteral("kept"), value}});
+    const QByteArray record = recordOf(obj);
+    // The honest record reads back.
+    auto *copy = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    {
+        QDataStream in(record);
+        QVERIFY(copy->load(in));
+        QCOMPARE(copy->svgBase()->extra().value(QStringLiteral("kept")).userType(), value.userType());
+    }
+    copy->Release();
+    const int at = record.indexOf(honest);
+    QVERIFY(at > 0);
+    QByteArray patched = record;
+    patched.replace(at, honest.size(), hostile);
+    auto *target = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
+    QDataStream in(patched);
+    QVERIFY(!target->load(in));
+    QVERIFY(target->svgBase()->extra().isEmpty());
+    target->Release();
 }
 
 void TestKvSvgObject::jsonRoundTrip()

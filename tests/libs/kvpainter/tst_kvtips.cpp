@@ -139,6 +139,31 @@ private slots:
         QCOMPARE(s.target->image.copy(16, 16, 64, 32), tip.copy(0, 0, 64, 32));
     }
 
+    // A tip is read as a raster picture by its content: a tip file holding an
+    // SVG whose image names a local picture never draws that picture.
+    void tipNeverReadsFilesItNames()
+    {
+        const QColor secret(1, 254, 3);
+        QImage victim(64, 64, QImage::Format_ARGB32);
+        victim.fill(secret);
+        const QString victimPath = m_temp.file(QStringLiteral("victim.png"));
+        QVERIFY(victim.save(victimPath));
+        m_temp.write(QStringLiteral("painter/brushtips/trap.png"),
+                     QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                    "width='64' height='64'><image width='64' height='64' xlink:href='%1'/></svg>")
+                         .arg(victimPath)
+                         .toUtf8());
+        Controller c = make();
+        loadPreset(*c, tipPreset("trap.kpp", "trap.png", "color", 64, 1));
+        TargetScene s(filledImage(96, 96, QImage::Format_ARGB32, kTransparent));
+        QVERIFY(c->attachTarget(s.target));
+        press(*c, {48, 48});
+        release(*c);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x)
+                QVERIFY(s.target->image.pixel(x, y) != secret.rgba());
+    }
+
     // Independent check: ImageMagick's box filter at 50 % against the tip dabbed at half size.
     void halfSizeMatchesImageMagick()
     {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainterPath>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -25,6 +26,14 @@ constexpr int kMaxNesting = 64;
 constexpr qint64 kMaxPictureBytes = qint64(1) << 31;
 // All pictures decoded while one document or one paste is read, together.
 constexpr qint64 kMaxDocumentPictureBytes = qint64(1) << 32;
+// A document's own budget (documentPictureBudget) is at least this.
+constexpr qint64 kMinDocumentPictureBytes = qint64(1) << 29;
+
+// The decoded bytes a document's pictures may take, from what the document
+// is: 1024 times its file's size (flat pictures compress that well), or 16
+// times its pages' pixels, at least kMinDocumentPictureBytes and at most
+// kMaxDocumentPictureBytes. A file of a few kilobytes cannot claim gigabytes.
+FRAMEWORK_EXPORT qint64 documentPictureBudget(qint64 fileBytes, qint64 pagePixels);
 
 // The pictures decoded on this thread while it lives (a document load, a
 // paste) share one budget of decoded bytes. Budgets nest; a picture is
@@ -40,6 +49,9 @@ public:
     // True once a picture was refused because the budget was spent.
     bool exceeded() const { return m_exceeded; }
     qint64 used() const { return m_used; }
+    qint64 limit() const { return m_limit; }
+    // Once more is known of what is read (a document's pages), its limit may change.
+    void setLimit(qint64 bytes) { m_limit = bytes; }
 
 private:
     friend bool admitPicture(const QSize &size, QString *why);
@@ -74,6 +86,11 @@ FRAMEWORK_EXPORT bool readImage(QDataStream &in, QImage &out);
 // data only; of the registered value types only CPageBgProp (which checks its
 // own counts) is taken; anything else is refused.
 FRAMEWORK_EXPORT bool readVariant(QDataStream &in, QVariant &out);
+// A QPainterPath in Qt's stream form. The element count is checked against the
+// bytes left, and the elements must make a path (a move first, each curve
+// followed by its two control points, finite coordinates, the current
+// subpath's start among them) before Qt reads it.
+FRAMEWORK_EXPORT bool readPainterPath(QDataStream &in, QPainterPath &out);
 FRAMEWORK_EXPORT bool readVariantMap(QDataStream &in, QVariantMap &out);
 
 } // namespace BoundedStream

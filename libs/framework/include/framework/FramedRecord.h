@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+
 #include "framework/FrameworkGlobal.h"
 
 #include <QByteArray>
@@ -97,6 +99,23 @@ FRAMEWORK_EXPORT QByteArray objectBytes(CKVRootObject *obj);
 // The object knows `page` but is not added to it. Never null.
 FRAMEWORK_EXPORT CKVRootObject *createObject(const FramedRecord &record, IKvPage *page,
                                              QString *error = nullptr);
+
+// While one lives on this thread (a document load), createObject logs each
+// placeholder's kind and reason once, with a count, when it goes, instead of a
+// line per record.
+class FRAMEWORK_EXPORT PlaceholderLog
+{
+public:
+    PlaceholderLog();
+    ~PlaceholderLog();
+    PlaceholderLog(const PlaceholderLog &) = delete;
+    PlaceholderLog &operator=(const PlaceholderLog &) = delete;
+
+private:
+    friend CKVRootObject *createObject(const FramedRecord &, IKvPage *, QString *);
+    QMap<QString, int> m_counts;
+    PlaceholderLog *m_outer;
+};
 
 // True for the placeholder that keeps a record of a kind that could not be made.
 FRAMEWORK_EXPORT bool isPlaceholder(const CKVRootObject *obj);

@@ -514,8 +514,10 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
     };
 
     // Every picture decoded for this file, from its thumbnail to the objects'
-    // pixels and backgrounds, comes out of one budget.
-    BoundedStream::PictureBudget pictures;
+    // pixels and backgrounds, comes out of one budget, sized by the file and,
+    // once they are known, its pages.
+    const qint64 fileBytes = QFileInfo(path).size();
+    BoundedStream::PictureBudget pictures(BoundedStream::documentPictureBudget(fileBytes, 0));
     CNativeArchiveContent content;
     int readDetail = 0;
     // Reading takes the first 60 percent, building the pages the rest.
@@ -533,6 +535,25 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         detail = 1;
         return finish(false);
     }
+    qint64 records = 0;
+    for (const CArchivePageData &page : content.data.pages) {
+        records += page.objectRecords.size();
+        if (page.objectRecords.size() > kMaxPageRecords || records > kMaxRecords) {
+            qCWarning(lcArchive).noquote() << path << ": not opened: it has more than" << kMaxPageRecords
+                                           << "objects on a page or" << kMaxRecords << "in all";
+            detail = 1;
+            return finish(false);
+        }
+    }
+    // Records of kinds that cannot be made are counted, and logged once a kind.
+    FramedRecordIO::PlaceholderLog placeholders;
+    qint64 pagePixels = 0;
+    for (const CArchivePageData &page : content.data.pages) {
+        const QRectF rect = page.header.value(QStringLiteral("rect")).toRectF();
+        if (rect.isValid() && rect.width() < 1e6 && rect.height() < 1e6)
+            pagePixels += qint64(rect.width()) * qint64(rect.height());
+    }
+    pictures.setLimit(BoundedStream::documentPictureBudget(fileBytes, pagePixels));
     Loader loader(doc, path);
     const int wasLoading = doc->isLoading();
     doc->setLoading(1);
@@ -568,7 +589,8 @@ bool CDocumentArchive::load(CDocument *doc, const QString &path, bool useIdentit
         }
         if (pictures.exceeded())
             qCWarning(lcArchive).noquote() << path << ": not opened: its pictures together exceed"
-                                           << BoundedStream::kMaxDocumentPictureBytes << "bytes";
+                                           << pictures.limit() << "bytes, the most a file of" << fileBytes
+                                           << "bytes and its pages may take";
         // A document always has a page.
         ok = ok && (count > 0 || loader.newPage());
     }

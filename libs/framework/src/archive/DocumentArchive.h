@@ -24,6 +24,10 @@ public:
     // Qt keeps in lists it searches whenever one goes, so closing n pages takes
     // time in n^2.
     static constexpr int kMaxPages = 10000;
+    // Object records one page, and one file, may bring: each becomes an object
+    // with its graphics item, however few bytes its record takes.
+    static constexpr int kMaxPageRecords = 20000;
+    static constexpr int kMaxRecords = 50000;
 
     // 1 saved; 0 failed (the previous file is untouched); -1 the folder cannot be written.
     static int save(CDocument *doc, const QString &path);

@@ -11,9 +11,15 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +33,7 @@ constexpr qint64 kZip64Threshold = qint64(0xF0000000);
 class PartFile : public QFile
 {
 public:
-    explicit PartFile(const QString &path) : QFile(path), m_failAfter(s_failAfterBytes.load()) {}
+    PartFile() : m_failAfter(s_failAfterBytes.load()) {}
 
     bool hasInjectedFailure() const { return m_injected; }
 
@@ -48,6 +54,47 @@ private:
     qint64 m_written = 0;
     bool m_injected = false;
 };
+
+// Creates the part file beside `path` under a name of its own, never through a
+// link and never over a file that is there, with the permissions of the
+// document it replaces (a private document stays private). Answers its name,
+// or an empty string with `why` set.
+QString createPartFile(const QString &path, PartFile &part, QString &why)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old = {};
+    const bool replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = path + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                     QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+        // The process's umask narrowed the mode: the document's own mode is kept as it was.
+        if (replacing && ::fchmod(fd, mode) != 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            ::unlink(QFile::encodeName(name).constData());
+            return QString();
+        }
+        part.setFileName(name);
+        if (!part.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            why = part.errorString();
+            ::close(fd);
+            ::unlink(QFile::encodeName(name).constData());
+            return QString();
+        }
+        return name;
+    }
+    why = QStringLiteral("no free name for the part file");
+    return QString();
+}
 
 class Writer
 {
@@ -212,7 +259,6 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
     Writer writer(path, progress);
     if (path.isEmpty())
         return writer.fail(ArchiveError::WriteFailed, QStringLiteral("no path"));
-    const QString partPath = path + QStringLiteral(".part");
     const QByteArray main = CMainStreamCodec::encode(content.data);
     // The store keeps every picture added while the document was open (undo
     // may bring one back); the file takes only those the document names.
@@ -228,9 +274,11 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
         }
     }
 
-    PartFile part(partPath);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return writer.fail(ArchiveError::WriteFailed, part.errorString());
+    PartFile part;
+    QString why;
+    const QString partPath = createPartFile(path, part, why);
+    if (partPath.isEmpty())
+        return writer.fail(ArchiveError::WriteFailed, why);
 
     ArchiveError error = ArchiveError::None;
     {

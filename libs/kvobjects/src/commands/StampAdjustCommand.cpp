@@ -23,7 +23,7 @@ void StampAdjustCommand::redo()
     QDataStream in(m_change);
     in.setVersion(QDataStream::Qt_5_15);
     QVariantMap change;
-    in >> change;
+    in >> change; // stream-read: own, written from a map by the constructor above
     m_obj->setStampParameters(change);
 }
 

@@ -4,6 +4,8 @@
 
 #include "svgobj/SVGObj.h"
 
+#include "framework/BoundedStream.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
@@ -47,8 +49,7 @@ bool CSVGBase::load(QDataStream &stream)
     if (length && stream.readRawData(svg.data(), int(length)) != int(length))
         return false;
     QVariantMap extra;
-    stream >> extra;
-    if (stream.status() != QDataStream::Ok)
+    if (!BoundedStream::readVariantMap(stream, extra))
         return false;
     SvgLoadOptions options;
     options.apparatusAttributes = m_apparatusAttributes;

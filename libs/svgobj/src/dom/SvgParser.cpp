@@ -4,7 +4,11 @@
 
 #include <QtCore/QXmlStreamReader>
 
+#include <QtCore/QHash>
+
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -15,6 +19,8 @@ constexpr int kMaxText = 64 * 1024;
 // An embedded picture: 16 MiB of image data in base64 and its media type.
 constexpr int kMaxHrefAttribute = 16 * 1024 * 1024 / 3 * 4 + 256;
 constexpr int kMaxCssRules = 2000;
+// Characters that internal entities may add to a whole document, all references together.
+constexpr qint64 kMaxEntityExpansion = 1 << 20;
 
 // One simple selector of the supported CSS subset: type or "*", then classes and ids.
 struct Selector
@@ -300,6 +306,64 @@ qint64 expandedSize(QZoSvgNode *root, int elements, qint64 cap)
     return 0;
 }
 
+// Each reference "&name;" in `text` passed to `visit(name)`: names of letters,
+// digits and . - _ : only, as XML has them.
+template<typename Visit>
+void forEachReference(const QByteArray &text, Visit visit)
+{
+    const int size = text.size();
+    for (int at = text.indexOf('&'); at >= 0 && at < size; at = text.indexOf('&', at + 1)) {
+        int end = at + 1;
+        while (end < size && end - at <= 256
+               && (isalnum(uchar(text[end])) || text[end] == '.' || text[end] == '-' || text[end] == '_'
+                   || text[end] == ':' || uchar(text[end]) >= 0x80))
+            ++end;
+        if (end < size && text[end] == ';' && end > at + 1)
+            visit(QByteArray::fromRawData(text.constData() + at + 1, end - at - 1));
+    }
+}
+
+// The characters the document's internal entities would add once every reference
+// to them is expanded, counted over the whole text; past `limit` the count stops.
+// The reader caps one entity's expansion only, so one long entity named many
+// times would otherwise take gigabytes.
+qint64 entityExpansion(const QByteArray &svg, const QXmlStreamEntityDeclarations &declarations, qint64 limit)
+{
+    QHash<QByteArray, QByteArray> values;
+    for (const QXmlStreamEntityDeclaration &entity : declarations) {
+        if (entity.systemId().isEmpty() && entity.publicId().isEmpty())
+            values.insert(entity.name().toUtf8(), entity.value().toUtf8());
+    }
+    if (values.isEmpty())
+        return 0;
+    // Expanded length of each entity, from its value's own references; a cycle counts as the limit.
+    QHash<QByteArray, qint64> lengths;
+    std::function<qint64(const QByteArray &, int)> lengthOf = [&](const QByteArray &name, int depth) -> qint64 {
+        const auto known = lengths.constFind(name);
+        if (known != lengths.constEnd())
+            return *known;
+        const auto value = values.constFind(name);
+        if (value == values.constEnd())
+            return 0;
+        if (depth > 32)
+            return limit + 1;
+        qint64 length = value->size();
+        forEachReference(*value, [&](const QByteArray &inner) {
+            if (length <= limit)
+                length += lengthOf(inner, depth + 1);
+        });
+        length = std::min(length, limit + 1);
+        lengths.insert(name, length);
+        return length;
+    };
+    qint64 total = 0;
+    forEachReference(svg, [&](const QByteArray &name) {
+        if (total <= limit && values.contains(name))
+            total += lengthOf(QByteArray(name), 0);
+    });
+    return total;
+}
+
 } // namespace
 
 QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc, const QByteArray &svg, SvgLoadReport &report)
@@ -432,8 +496,16 @@ QZoSvgNode *QZoSvgTinyDocumentPrivate::parseTree(QZoSvgTinyDocumentPrivate *doc,
                 stack.last()->m_children.append(comment);
             }
             break;
-        case QXmlStreamReader::EntityReference:
         case QXmlStreamReader::DTD:
+            // Known before any reference is expanded: refuse a document whose
+            // entities would together add too much.
+            if (entityExpansion(svg, xml.entityDeclarations(), kMaxEntityExpansion) > kMaxEntityExpansion)
+                return refuse(QStringLiteral("the document's entities would expand to more than %1 characters")
+                                  .arg(kMaxEntityExpansion),
+                              xml.lineNumber(), xml.columnNumber());
+            ++report.skipped;
+            break;
+        case QXmlStreamReader::EntityReference:
             ++report.skipped;
             break;
         default:

@@ -117,6 +117,17 @@ struct ZO_ReadLimits
     int maxPatterns = 4096;
 };
 
+// Lower bounds for readers that only need a preview (a thumbnail, a picture
+// an effect works on): a zip-compressed file of under a megabyte may still
+// claim a composite of gigabytes.
+inline ZO_ReadLimits ZO_PreviewReadLimits()
+{
+    ZO_ReadLimits limits;
+    limits.maxImageBytes = 256ULL * 1024 * 1024;
+    limits.maxTotalBytes = 512ULL * 1024 * 1024;
+    return limits;
+}
+
 // What one reader has read and allocated so far (for bounds checks and benchmarks).
 struct ZO_ReadStats
 {
