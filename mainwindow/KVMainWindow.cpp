@@ -1,4 +1,6 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
+#include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
@@ -251,10 +253,7 @@ CKVMainWindow::~CKVMainWindow()
     // Nothing handed over from now on is opened.
     deleteAndClear(s.singleInstanceReceiver);
     // The pages go while the window they call is still whole.
-    for (const QPointer<QWidget> &container : d->dialogs.containers)
-        delete container.data();
-    d->dialogs.containers.clear();
-    d->dialogs.views.clear();
+    d->dialogHost->destroyPages();
 
     s.documentTimer.stop();
     if (s.brushController)

@@ -2,6 +2,7 @@
 // window's document state is taken apart in a fixed order.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AITaskScheduler.h"
@@ -58,16 +59,7 @@ int CKVMainWindow::askSaveOnClose()
 void CKVMainWindow::closeCachedDialog()
 {
     writeLog(QStringLiteral("closeCachedDialog begin"));
-    MainWindowDialogState &g = d->dialogs;
-    for (const QPointer<QWidget> &container : qAsConst(g.containers)) {
-        if (!container)
-            continue;
-        container->close();
-        container->setParent(nullptr);
-        container->deleteLater();
-    }
-    g.containers.clear();
-    g.views.clear();
+    d->dialogHost->dropPages();
     writeLog(QStringLiteral("closeCachedDialog end"));
 }
 

@@ -3,6 +3,8 @@
 // matching teardown steps.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
+#include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AIGCController.h"
@@ -145,6 +147,13 @@ void notAvailable(const QString &what)
 
 void CKVMainWindow::createAuxiliaryWindows()
 {
+    // First: everything after may open a page or a message box.
+    d->dialogWindow = std::make_unique<CKVMainWindowDialogWindow>(this);
+    d->dialogHost = std::make_unique<CDialogHost>(d->dialogWindow.get(), this);
+    connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
+    connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
+    connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
+
     MainWindowConstructState &c = d->construct;
     c.tooltip = new CKVTooltip(this);
     c.downloads = FileDownloadController::GetInstance();

@@ -5,6 +5,7 @@
 // colour picker and message boxes, and restores the geometry after minimising.
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
 
 #include "app/KVAppInstance.h"
 #include "ai/ZoRTAIController.h"
@@ -236,12 +237,9 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         bool realTime = rtai && rtai->isRTAIStarted();
         int open = 0;
         QString lastOpen;
-        for (auto it = d->dialogs.containers.constBegin(); it != d->dialogs.containers.constEnd(); ++it) {
-            if (it.value()) {
-                ++open;
-                lastOpen = it.key();
-            }
-        }
+        const QStringList openPages = d->dialogHost->openPages();
+        open = openPages.size();
+        lastOpen = openPages.value(open - 1);
         if (dialogContainer(QStringLiteral("KvAIGCPreviewDialog.qml"))) {
             realTime = open == 2;
             if (dialogContainer(QStringLiteral("KvAIGCPreviewListDialog.qml")))

@@ -3,6 +3,7 @@
 // canvas or elsewhere).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
@@ -130,7 +131,7 @@ void CKVMainWindow::handleDragthumb(const QPoint &pos)
         type.isEmpty() || !setting ? QString() : thumbnailLocalPath(setting->getAppDataPath(true), type, ofile);
 
     auto download = [&](const QString &classType, const QString &operation) {
-        if (d->dialogs.progressShown)
+        if (d->dialogHost->isProgressShown())
             return;
         if (isWarpMode()) {
             writeLog(QStringLiteral("handleDragthumb: leaving warp mode for a material is not available yet"));

@@ -2,6 +2,7 @@
 // window's side of a tool switch (CKVMainWindowToolHost).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "ui/DialogHost.h"
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
@@ -229,7 +230,7 @@ QSizeF CKVMainWindow::fitCutterSize(const QSizeF &box, bool lockRatio, int ratio
 
 bool CKVMainWindow::hasPendingPerspectiveWarp() const
 {
-    return d->dialogs.perspectivePending;
+    return d->dialogHost->hasPendingPerspectiveWarp();
 }
 
 // ---- the window's side of a tool switch ----
