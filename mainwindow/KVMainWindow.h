@@ -2115,6 +2115,7 @@ private:
     QString pollProgressDialogResult();
     // The window's side of the dialog host.
     friend class CKVMainWindowDialogWindow;
+    friend class CKVMainWindowFontHost;
     void publishDialogContext(const QString &qmlName, QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);
     void afterDialogShown(const QString &qmlName, const QString &callerData);

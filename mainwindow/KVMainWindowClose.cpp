@@ -2,13 +2,13 @@
 // window's document state is taken apart in a fixed order.
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AITaskScheduler.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
+#include "ui/DialogHost.h"
 #include "ui/KVMsgBox.h"
 #include "ui/MaterialListToolbar.h"
 #include "util/KVLog.h"

@@ -2,9 +2,9 @@
 // windows, the tool cursors, the slots those connections reach, and the
 // matching teardown steps.
 
-#include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 #include "mainwindow/KVMainWindowDialogWindow.h"
+#include "mainwindow/KVMainWindowFontHost.h"
+#include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "ai/AIGCController.h"
@@ -20,6 +20,8 @@
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
+#include "objects/FontReplaceController.h"
+#include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
 #include "ui/MaterialListToolbar.h"
@@ -153,6 +155,9 @@ void CKVMainWindow::createAuxiliaryWindows()
     connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
     connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
     connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
+    d->fontHost = std::make_unique<CKVMainWindowFontHost>(this);
+    d->fonts = std::make_unique<CFontReplaceController>(d->fontHost.get(), d->dialogHost.get(), this);
+    connect(d->fonts.get(), &CFontReplaceController::notFoundFontParams, this, &CKVMainWindow::notifyNotFoundFontParams);
 
     MainWindowConstructState &c = d->construct;
     c.tooltip = new CKVTooltip(this);

@@ -5,11 +5,11 @@
 // colour picker and message boxes, and restores the geometry after minimising.
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 
 #include "app/KVAppInstance.h"
 #include "ai/ZoRTAIController.h"
 #include "canvas/KVGraphicsView.h"
+#include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "util/KVAppSetting.h"
 
@@ -235,11 +235,9 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         CKVAppInstance *instance = CKVAppInstance::GetInstance();
         CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr;
         bool realTime = rtai && rtai->isRTAIStarted();
-        int open = 0;
-        QString lastOpen;
         const QStringList openPages = d->dialogHost->openPages();
-        open = openPages.size();
-        lastOpen = openPages.value(open - 1);
+        const int open = openPages.size();
+        const QString lastOpen = openPages.value(open - 1);
         if (dialogContainer(QStringLiteral("KvAIGCPreviewDialog.qml"))) {
             realTime = open == 2;
             if (dialogContainer(QStringLiteral("KvAIGCPreviewListDialog.qml")))

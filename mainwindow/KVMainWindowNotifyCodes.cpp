@@ -1,7 +1,6 @@
 // The framework's integer notification codes (IFrameworkNotify::notify).
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 #include "mainwindow/KVDialogNames.h"
 
 #include "app/KVAppInstance.h"
@@ -11,6 +10,7 @@
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
 #include "objects/KVEduController.h"
+#include "ui/DialogHost.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"

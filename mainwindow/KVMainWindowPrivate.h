@@ -48,6 +48,8 @@ class CKvChannelUIControl;
 class CKVMainWindowToolHost;
 class CKVMainWindowDialogWindow;
 class CDialogHost;
+class CKVMainWindowFontHost;
+class CFontReplaceController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -509,17 +511,6 @@ struct MainWindowLayerStyleState
     QString textureOpType;
 };
 
-// A run of the font manager: the numbered texts by key, their records for
-// QML, and the overlay that hosts the manager window.
-struct MainWindowFontReplaceState
-{
-    QMap<int, QString> notFoundFontObjects;
-    QVariantList notFoundFontRecords;
-    QPointer<QWidget> fontReplaceOverlay;
-    QPointer<QWidget> fontReplaceWindow;
-    QPointer<QGraphicsView> fontManageView;
-};
-
 class CKVMainWindowPrivate
 {
 public:
@@ -547,7 +538,9 @@ public:
     MainWindowEffectState effects;
     MainWindowPenState pens;
     MainWindowGeometryState geometry;
-    MainWindowFontReplaceState fontReplace;
+    // The font list and the replacement of missing fonts, and the window's side of it.
+    std::unique_ptr<CKVMainWindowFontHost> fontHost;
+    std::unique_ptr<CFontReplaceController> fonts;
     // Pixel selections (KVMainWindowImageSelect.cpp).
     QVariantMap lastImageSelectParams;
     QVariantMap imageSelectStore;          // tool key -> its parameter map

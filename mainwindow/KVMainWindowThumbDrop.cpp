@@ -3,12 +3,12 @@
 // canvas or elsewhere).
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "materials/MaterialController.h"
+#include "ui/DialogHost.h"
 
 #include <util/KVAppSetting.h>
 #include <util/KVLog.h>

@@ -2,7 +2,6 @@
 // window's side of a tool switch (CKVMainWindowToolHost).
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "ui/DialogHost.h"
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
@@ -12,6 +11,7 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "ui/DialogHost.h"
 #include "util/KVLog.h"
 
 #include <framework/IFramework.h>
