@@ -1,3 +1,5 @@
+#include "mainwindow/KVMainWindowDialogWindow.h"
+#include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
@@ -24,8 +26,10 @@
 #include "mainwindow/BackFrame.h"
 #include "materials/MaterialController.h"
 #include "net/StartUpThread.h"
+#include "objects/FontReplaceController.h"
 #include "objects/TextFontHelper.h"
 #include "ui/BezierPanel.h"
+#include "ui/DialogHost.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
@@ -253,10 +257,7 @@ CKVMainWindow::~CKVMainWindow()
     // Nothing handed over from now on is opened.
     deleteAndClear(s.singleInstanceReceiver);
     // The pages go while the window they call is still whole.
-    for (const QPointer<QWidget> &container : d->dialogs.containers)
-        delete container.data();
-    d->dialogs.containers.clear();
-    d->dialogs.views.clear();
+    d->dialogHost->destroyPages();
 
     s.documentTimer.stop();
     if (s.brushController)

@@ -2129,9 +2129,9 @@ private:
     void handleObjectAddedOnPage(CKVRootObject *obj);
     // 50 ms of event processing for the progress page; answers its "modal_result".
     QString pollProgressDialogResult();
-    // Dialog host helpers.
-    void createDialog(const QString &qmlName, bool modal, int x, int y, int width, int height, bool bTop,
-                      const QString &pageData);
+    // The window's side of the dialog host.
+    friend class CKVMainWindowDialogWindow;
+    friend class CKVMainWindowFontHost;
     void publishDialogContext(const QString &qmlName, QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);
     void afterDialogShown(const QString &qmlName, const QString &callerData);

@@ -8,6 +8,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/LayerListController.h"
+#include "ui/DialogHost.h"
 #include "ui/KVMsgBox.h"
 #include "ui/MaterialListToolbar.h"
 #include "util/KVLog.h"
@@ -58,16 +59,7 @@ int CKVMainWindow::askSaveOnClose()
 void CKVMainWindow::closeCachedDialog()
 {
     writeLog(QStringLiteral("closeCachedDialog begin"));
-    MainWindowDialogState &g = d->dialogs;
-    for (const QPointer<QWidget> &container : qAsConst(g.containers)) {
-        if (!container)
-            continue;
-        container->close();
-        container->setParent(nullptr);
-        container->deleteLater();
-    }
-    g.containers.clear();
-    g.views.clear();
+    d->dialogHost->dropPages();
     writeLog(QStringLiteral("closeCachedDialog end"));
 }
 

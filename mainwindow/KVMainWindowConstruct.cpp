@@ -2,6 +2,8 @@
 // windows, the tool cursors, the slots those connections reach, and the
 // matching teardown steps.
 
+#include "mainwindow/KVMainWindowDialogWindow.h"
+#include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
@@ -25,6 +27,8 @@
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
+#include "objects/FontReplaceController.h"
+#include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
 #include "ui/MaterialListToolbar.h"
@@ -155,6 +159,16 @@ void notAvailable(const QString &what)
 
 void CKVMainWindow::createAuxiliaryWindows()
 {
+    // First: everything after may open a page or a message box.
+    d->dialogWindow = std::make_unique<CKVMainWindowDialogWindow>(this);
+    d->dialogHost = std::make_unique<CDialogHost>(d->dialogWindow.get(), this);
+    connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
+    connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
+    connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
+    d->fontHost = std::make_unique<CKVMainWindowFontHost>(this);
+    d->fonts = std::make_unique<CFontReplaceController>(d->fontHost.get(), d->dialogHost.get(), this);
+    connect(d->fonts.get(), &CFontReplaceController::notFoundFontParams, this, &CKVMainWindow::notifyNotFoundFontParams);
+
     MainWindowConstructState &c = d->construct;
     c.tooltip = new CKVTooltip(this);
     c.downloads = FileDownloadController::GetInstance();

@@ -1,10 +1,11 @@
-// The QML dialog host: every dialog, pop-up and full-window page is a QML file
-// shown over the window's client area in its own view, given page data, and
-// closed with a result map that a waiting caller reads.
+// The window's side of the QML dialog host (ui/DialogHost.h): what a page
+// gets from the window's subsystems when it opens, is shown and closes, and
+// the window's dialog members, which forward to the host.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVDialogNames.h"
+#include "mainwindow/KVMainWindowDialogWindow.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -17,7 +18,6 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "formats/OpenPdfController.h"
-#include "imaging/ImageLevelsController.h"
 #include "imaging/KvAdjustLayerUIControl.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"
@@ -30,6 +30,7 @@
 #include "objects/KVEduController.h"
 #include "objects/TextFontHelper.h"
 #include "slicing/SlicingController.h"
+#include "ui/DialogHost.h"
 #include "ui/DisplayFileSystemModel.h"
 #include "ui/ImageProvider.h"
 #include "ui/KvPageData.h"
@@ -47,24 +48,14 @@
 
 #include <framework/IFramework.h>
 
-#include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
-#include <QScreen>
 
 namespace {
-
-const char kColorSelection[] = "KvObjectPhotoColorSelection.qml";
-const char kGradientSelection[] = "KvObjectPhotoGradientSelection.qml";
 
 QObject *const kNone = nullptr;
 
@@ -144,30 +135,6 @@ const struct
     {"KvObjLayerPresetMaskDialog.qml", "maskListModel", "maskItemModel", "mask"},
 };
 
-// Milliseconds since the epoch, kept as a 64-bit integer in the event.
-QJsonValue usageTimestamp()
-{
-    return QJsonValue(double(QDateTime::currentMSecsSinceEpoch()));
-}
-
-// Usage events stay in the local log; nothing is sent anywhere.
-void logUsageEvent(const QString &qmlName)
-{
-    QString userId = CKVAppSetting::GetInstance()->getAccountNo();
-    if (userId.isEmpty())
-        userId = QStringLiteral("0");
-    const QJsonObject event{
-        {QStringLiteral("userid"), userId},
-        {QStringLiteral("bhv_type"), QStringLiteral("window")},
-        {QStringLiteral("bhv_name"), qmlName},
-        {QStringLiteral("bhv_timestamp"), usageTimestamp()},
-        {QStringLiteral("bhv_event"), QStringLiteral("start")},
-        {QStringLiteral("bhv_duration"), QString()},
-        {QStringLiteral("bhv_param"), QString()},
-    };
-    writeLog(QStringLiteral("usage event ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
-}
-
 // The effect filters draw their on-canvas handles only while their dialog is up;
 // the selection tools also show the filter frame.
 void setFilterUi(IFramework *framework, bool shown)
@@ -183,113 +150,7 @@ void setFilterUi(IFramework *framework, bool shown)
                                   shown ? QStringLiteral("show") : QStringLiteral("hide"));
 }
 
-// Keeps r's left/right (top/bottom) edges within [low, high] as the host's drag rule does.
-int clampAxis(int pos, int size, int low, int high)
-{
-    if (pos < low)
-        return low;
-    if (pos + size > high)
-        return high - size;
-    return pos;
-}
-
 } // namespace
-
-void CKVMainWindow::showDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
-                               int width, int height, bool bTop)
-{
-    MainWindowDialogState &g = d->dialogs;
-    const QString pageData = KvPageData::build({{QStringLiteral("pageName"), qmlName}}) + QLatin1Char('&')
-                             + strPageData;
-
-    // Colour and gradient selection exclude each other.
-    if (qmlName == QLatin1String(kColorSelection) && g.containers.contains(QLatin1String(kGradientSelection)))
-        closeDialog(QLatin1String(kGradientSelection));
-    else if (qmlName == QLatin1String(kGradientSelection) && g.containers.contains(QLatin1String(kColorSelection)))
-        closeDialog(QLatin1String(kColorSelection));
-
-    QWidget *container = g.containers.value(qmlName);
-    if (container) {
-        emit settingPageChanged(pageData);
-        if (QQuickWidget *view = g.views.value(qmlName))
-            view->setFocus(Qt::OtherFocusReason);
-    } else {
-        logUsageEvent(qmlName);
-        createDialog(qmlName, modalDialog, x, y, width, height, bTop, pageData);
-        container = g.containers.value(qmlName);
-    }
-    if (!container)
-        return;
-
-    if (g.keepAlive.contains(qmlName)) {
-        container->raise();
-        if (!modalDialog)
-            container->setGeometry(x, y, width, height);
-    }
-    container->show();
-    afterDialogShown(qmlName, strPageData);
-}
-
-void CKVMainWindow::createDialog(const QString &qmlName, bool modal, int x, int y, int width, int height, bool bTop,
-                                 const QString &pageData)
-{
-    MainWindowDialogState &g = d->dialogs;
-    auto *container = new QWidget(this);
-    container->setStyleSheet(QStringLiteral("QWidget { background:#00000000;}"));
-    auto *view = new QQuickWidget(container);
-    g.containers.insert(qmlName, container);
-    g.views.insert(qmlName, view);
-
-    prepareEngine(view->engine());
-    publishDialogContext(qmlName, view->rootContext());
-
-    if (bTop)
-        view->setAttribute(Qt::WA_AlwaysStackOnTop);
-    view->setClearColor(Qt::transparent);
-    view->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    view->setAttribute(Qt::WA_AcceptTouchEvents);
-    view->setFocus(Qt::OtherFocusReason);
-
-    QQmlEngine *engine = view->engine();
-    engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
-    if (const char *providerName = providerOfPage(qmlName)) {
-        // The engine owns it; the window keeps it for picture updates while the page is up.
-        auto *provider = new WatermarkImageProvider;
-        engine->addImageProvider(QLatin1String(providerName), provider);
-        g.imageProviders.insert(QLatin1String(providerName), provider);
-        if (qmlName == QLatin1String("KvColorLevelSetting.qml"))
-            d->effects.levels->colorLevelPageOpened();
-    } else if (qmlName == QLatin1String("KvThresholdValue.qml") && d->services.toningControl) {
-        d->services.toningControl->registerImageProvider(engine, false);
-    }
-
-    // Geometry before the source: the root item takes the view's size as it is created.
-    if (modal) {
-        view->setGeometry(x, y, width, height);
-        container->setGeometry(0, 0, this->width(), this->height());
-    } else {
-        view->setGeometry(0, 0, width, height);
-        container->setGeometry(x, y, width, height);
-    }
-    view->setSource(QUrl(QStringLiteral("qrc:///qml/") + qmlName));
-    if (view->status() == QQuickWidget::Error)
-        writeLog(QStringLiteral("dialog page not loaded: ") + qmlName);
-    emit settingPageChanged(pageData);
-}
-
-// Seam dialog pages not shipped (`CKVMainWindow::offerDialogPage`), for image adjustments: a
-// page that is not shipped (the gradient picker "KvObjectPhotoGradientSelection.qml") tells the
-// user it is not available and answers false.
-bool CKVMainWindow::offerDialogPage(const QString &qmlName)
-{
-    if (QFile::exists(QStringLiteral(":/qml/") + qmlName))
-        return true;
-    writeLog(QStringLiteral("dialog page not available yet: ") + qmlName);
-    showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
-                   trText("IDS_PAGE_NOT_AVAILABLE", "This page is not available in this version."),
-                   QStringLiteral("toast"), true);
-    return false;
-}
 
 void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *context)
 {
@@ -357,8 +218,7 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         COpenPdfController *pdf = openPdfController();
         context->setContextProperty(QStringLiteral("openPdfViewModel"), pdf ? pdf->getOpenPdfViewModel() : nullptr);
     }
-    // Seam "actionListModel" of the action recorder page, for batch processing: published as
-    // null.
+    // The recorded-actions list comes with the action recorder.
     if (qmlName == QLatin1String("KvActionReplay.qml"))
         context->setContextProperty(QStringLiteral("actionListModel"), kNone);
     if (isOneOf(qmlName, {"KvObjectPhotoNaturalSaturation.qml", "KvObjectPhotoToneSeparation.qml",
@@ -393,27 +253,18 @@ void CKVMainWindow::publishDialogContext(const QString &qmlName, QQmlContext *co
         d->ui.shortcutsEnabled = false;
         context->setContextProperty(QStringLiteral("localCache"), CLocalCacheManage::GetInstance());
     }
-    if (qmlName == QLatin1String("KvMessage.qml")) {
-        MainWindowDialogState &g = d->dialogs;
-        if (!g.userMessages) {
-            g.userMessages = std::make_unique<CObjectListModel>();
-            g.userMessages->initRoles(QStringLiteral(
-                "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event,memo"));
-        }
-        context->setContextProperty(QStringLiteral("userMessageModel"), g.userMessages.get());
-    }
 }
 
 void CKVMainWindow::raiseOpenFlags(const QString &qmlName)
 {
-    MainWindowDialogState &g = d->dialogs;
+    CDialogHost *host = d->dialogHost.get();
     for (const auto &page : kFlaggedPages) {
         if (qmlName == QLatin1String(page.name))
-            g.openFlags.insert(int(page.flag));
+            host->setPageFlag(int(page.flag), true);
     }
     // The colour picker opened from a tool previews on the canvas like the focus blur.
     if (qmlName == QLatin1String(kColorSelectionDialog) && d->ui.colorDialogFromEyedropper)
-        g.openFlags.insert(int(DialogFlag::BlurPreview));
+        host->setPageFlag(int(DialogFlag::BlurPreview), true);
 
     if (qmlName == QLatin1String("KvBrowseCtrl.qml")) {
         d->ui.browserIndex = -1;
@@ -427,7 +278,7 @@ void CKVMainWindow::raiseOpenFlags(const QString &qmlName)
 void CKVMainWindow::afterDialogShown(const QString &qmlName, const QString &callerData)
 {
     if (isOneOf(qmlName, {"KvPageMoreCropPreview.qml", "KvPageMoreWaterMarkPreview.qml"}))
-        d->dialogs.openFlags.insert(int(DialogFlag::WatermarkPreview));
+        d->dialogHost->setPageFlag(int(DialogFlag::WatermarkPreview), true);
     // The browser's picture viewer fills the work area left of the right panel.
     if (MainWindow *viewer = d->services.imageViewer; viewer && qmlName == QLatin1String("KvBrowseCtrl.qml")) {
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
@@ -449,70 +300,13 @@ void CKVMainWindow::afterDialogShown(const QString &qmlName, const QString &call
 
     // The action recorder stays above the pages opened while it is up; its own
     // two sub-dialogs above it.
-    MainWindowDialogState &g = d->dialogs;
     const QString replay = QStringLiteral("KvActionReplay.qml");
-    if (QWidget *replayContainer = g.containers.value(replay); replayContainer && qmlName != replay) {
+    if (QWidget *replayContainer = dialogContainer(replay); replayContainer && qmlName != replay) {
         replayContainer->raise();
         if (isOneOf(qmlName, {"KvActionReplayNewAction.qml", "KvActionReplayNewGroup.qml"}))
-            if (QWidget *container = g.containers.value(qmlName))
+            if (QWidget *container = dialogContainer(qmlName))
                 container->raise();
     }
-}
-
-void CKVMainWindow::doShowDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
-                                 int, int, bool bTop)
-{
-    showDialog(qmlName, strPageData, modalDialog, x, y, width(), height(), bTop);
-}
-
-void CKVMainWindow::showOnePic()
-{
-    doShowDialog(QStringLiteral("KvPageMoreShowOnePic.qml"),
-                 KvPageData::build({{QStringLiteral("picResource"), QStringLiteral("edit")}}), true, 0, 0, 0, 0, true);
-}
-
-void CKVMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
-{
-    MainWindowDialogState &g = d->dialogs;
-    const bool progressPage = qmlName == QLatin1String(kProgressPage);
-    if (g.awaited.contains(qmlName) || (progressPage && g.progressPolled)) {
-        g.results.insert(qmlName, results);
-        emit dialogClosed(qmlName);
-    }
-
-    if (qmlName.isEmpty()) {
-        const QStringList open = g.containers.keys();
-        for (const QString &name : open) {
-            if (!isOneOf(name, {kProgressPage, "KvAIGCBottomToolBar.qml", "KvAIGCPreviewDialog.qml",
-                                "KvAIGCPreviewListDialog.qml"}))
-                closeDialog(name);
-        }
-        return;
-    }
-
-    const bool wasOpen = g.containers.contains(qmlName);
-    if (wasOpen) {
-        if (g.keepAlive.contains(qmlName)) {
-            if (QWidget *container = g.containers.value(qmlName))
-                container->hide();
-            if (progressPage) {
-                g.progressShown = false;
-                g.progressPolled = false;
-            }
-            return;
-        }
-        QPointer<QWidget> container = g.containers.take(qmlName);
-        g.views.remove(qmlName);
-        if (const char *providerName = providerOfPage(qmlName))
-            g.imageProviders.remove(QLatin1String(providerName));
-        if (container) {
-            container->close();
-            container->setParent(nullptr);
-            // Later: the page may be closing itself from one of its own handlers.
-            container->deleteLater();
-        }
-    }
-    afterDialogClosed(qmlName, wasOpen);
 }
 
 void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
@@ -524,7 +318,7 @@ void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
     if (isOneOf(qmlName, {"KvRawImageOpen.qml", "KvOpenSmartBeautyDialog.qml"}))
         d->ui.shortcutsEnabled = true;
     if (isOneOf(qmlName, {"KvPageMoreCropPreview.qml", "KvPageMoreWaterMarkPreview.qml"}))
-        d->dialogs.openFlags.remove(int(DialogFlag::WatermarkPreview));
+        d->dialogHost->setPageFlag(int(DialogFlag::WatermarkPreview), false);
     if (CKvColorspaceUIControl *colorspace = d->services.colorspaceControl) {
         if (qmlName == QLatin1String("KvSetup.qml")) {
             if (colorspace->isChanged())
@@ -543,14 +337,14 @@ void CKVMainWindow::afterDialogClosed(const QString &qmlName, bool wasOpen)
 
 void CKVMainWindow::lowerOpenFlags(const QString &qmlName)
 {
-    MainWindowDialogState &g = d->dialogs;
+    CDialogHost *host = d->dialogHost.get();
     for (const auto &page : kFlaggedPages) {
         if (qmlName == QLatin1String(page.name))
-            g.openFlags.remove(int(page.flag));
+            host->setPageFlag(int(page.flag), false);
     }
     if (qmlName == QLatin1String(kColorSelectionDialog)) {
         if (d->ui.colorDialogFromEyedropper)
-            g.openFlags.remove(int(DialogFlag::BlurPreview));
+            host->setPageFlag(int(DialogFlag::BlurPreview), false);
         emit notifyCloseColorDialog();
     } else if (qmlName == QLatin1String("KvBrowseCtrl.qml")) {
         if (MainWindow *viewer = d->services.imageViewer) {
@@ -558,12 +352,7 @@ void CKVMainWindow::lowerOpenFlags(const QString &qmlName)
             viewer->hide();
         }
     } else if (qmlName == QLatin1String("PuzzleMain.qml")) {
-        QMutexLocker lock(&g.fileListMutex);
-        for (const QString &path : qAsConst(g.puzzleTempFiles)) {
-            if (QFileInfo(path).isFile() && !QFile::remove(path))
-                writeLog(QStringLiteral("puzzle temporary file not removed: ") + path);
-        }
-        g.puzzleTempFiles.clear();
+        host->removePuzzleTempFiles();
     } else if (qmlName == QLatin1String("KvPageMoreMain.qml")) {
         closeDialog(QStringLiteral("KvPageMoreShowOnePic.qml"));
         closeDialog(QStringLiteral("KvPageMoreCropPreview.qml"));
@@ -585,144 +374,153 @@ void CKVMainWindow::publishFileSystemModel(QQmlContext *context)
     context->setContextProperty(QStringLiteral("rootPathIndex"), QVariant::fromValue(root));
 }
 
-WatermarkImageProvider *CKVMainWindow::dialogImageProvider(const QString &providerName) const
+
+// ---- the window's side of the host ----
+
+CKVMainWindowDialogWindow::CKVMainWindowDialogWindow(CKVMainWindow *window)
+    : m_window(window)
 {
-    return d->dialogs.imageProviders.value(providerName);
 }
 
-// The histogram counting comes with the image adjustments; until then the
-// levels picture stays as it is.
+void CKVMainWindowDialogWindow::preparePage(const QString &qmlName, QQuickWidget *view)
+{
+    CKVMainWindow *w = m_window;
+    QQmlEngine *engine = view->engine();
+    w->prepareEngine(engine);
+    w->publishDialogContext(qmlName, view->rootContext());
+    engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(w));
+    if (const char *providerName = providerOfPage(qmlName)) {
+        // The engine owns it; the host keeps it for picture updates while the page is up.
+        auto *provider = new WatermarkImageProvider;
+        engine->addImageProvider(QLatin1String(providerName), provider);
+        w->d->dialogHost->keepImageProvider(qmlName, QLatin1String(providerName), provider);
+        if (qmlName == QLatin1String("KvColorLevelSetting.qml"))
+            w->d->effects.levels->colorLevelPageOpened();
+    } else if (qmlName == QLatin1String("KvThresholdValue.qml") && w->d->services.toningControl) {
+        w->d->services.toningControl->registerImageProvider(engine, false);
+    }
+}
+
+void CKVMainWindowDialogWindow::pageShown(const QString &qmlName, const QString &callerData)
+{
+    m_window->afterDialogShown(qmlName, callerData);
+}
+
+void CKVMainWindowDialogWindow::pageClosed(const QString &qmlName, bool wasOpen)
+{
+    m_window->afterDialogClosed(qmlName, wasOpen);
+}
+
+void CKVMainWindowDialogWindow::setShortcutsEnabled(bool enabled)
+{
+    m_window->d->ui.shortcutsEnabled = enabled;
+}
+
+bool CKVMainWindowDialogWindow::realTimeAiRunning()
+{
+    CZoRTAIController *rtai = CKVAppInstance::GetInstance()->getRTAIController();
+    return rtai && rtai->isRTAIStarted();
+}
+
+void CKVMainWindowDialogWindow::doPerspectiveWarp(int mode)
+{
+    m_window->doPerspectiveWarp(mode);
+}
+
+// ---- the window's dialog members ----
+
+void CKVMainWindow::showDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
+                               int width, int height, bool bTop)
+{
+    d->dialogHost->showDialog(qmlName, strPageData, modalDialog, x, y, width, height, bTop);
+}
+
+void CKVMainWindow::doShowDialog(const QString &qmlName, const QString &strPageData, bool modalDialog, int x, int y,
+                                 int, int, bool bTop)
+{
+    d->dialogHost->showDialog(qmlName, strPageData, modalDialog, x, y, width(), height(), bTop);
+}
+
+void CKVMainWindow::showOnePic()
+{
+    doShowDialog(QStringLiteral("KvPageMoreShowOnePic.qml"),
+                 KvPageData::build({{QStringLiteral("picResource"), QStringLiteral("edit")}}), true, 0, 0, 0, 0, true);
+}
+
+void CKVMainWindow::closeDialog(const QString &qmlName, const QVariantMap &results)
+{
+    d->dialogHost->closeDialog(qmlName, results);
+}
+
+bool CKVMainWindow::offerDialogPage(const QString &qmlName)
+{
+    return d->dialogHost->offerDialogPage(qmlName);
+}
+
+WatermarkImageProvider *CKVMainWindow::dialogImageProvider(const QString &providerName) const
+{
+    // The window gives the pages only picture providers of this kind.
+    return static_cast<WatermarkImageProvider *>(d->dialogHost->imageProvider(providerName));
+}
+
 bool CKVMainWindow::isDialogFlagSet(DialogFlag flag) const
 {
-    return d->dialogs.openFlags.contains(int(flag));
+    return d->dialogHost->isPageFlagSet(int(flag));
 }
 
 void CKVMainWindow::setSavePromptShowing(bool showing)
 {
-    d->dialogs.savePromptUp = showing;
+    d->dialogHost->setSavePromptShowing(showing);
 }
 
 void CKVMainWindow::addPuzzleTempFile(const QString &path)
 {
-    QMutexLocker lock(&d->dialogs.fileListMutex);
-    d->dialogs.puzzleTempFiles.append(path);
+    d->dialogHost->addPuzzleTempFile(path);
 }
 
 QString CKVMainWindow::waitDialogResult(const QString &qmlName)
 {
-    return waitDialogResultMap(qmlName).value(QLatin1String(kModalResult)).toString();
+    return d->dialogHost->waitDialogResult(qmlName);
 }
 
 QVariantMap CKVMainWindow::waitDialogResultMap(const QString &qmlName)
 {
-    MainWindowDialogState &g = d->dialogs;
-    const QPointer<QWidget> container = g.containers.value(qmlName);
-    // A page that is not up can never close: waiting for it would never end.
-    if (!container || (g.keepAlive.contains(qmlName) && container->isHidden()))
-        return g.results.value(qmlName);
-
-    g.results.remove(qmlName);
-    ++g.awaited[qmlName];
-    {
-        QEventLoop loop;
-        connect(this, &CKVMainWindow::dialogClosed, &loop, [&loop, &qmlName](const QString &closed) {
-            if (closed == qmlName)
-                loop.quit();
-        });
-        loop.exec();
-    }
-    const QVariantMap results = g.results.value(qmlName);
-    if (--g.awaited[qmlName] <= 0) {
-        g.awaited.remove(qmlName);
-        // The progress page's results stay while it is polled.
-        if (qmlName != QLatin1String(kProgressPage) || !g.progressPolled)
-            g.results.remove(qmlName);
-    }
-    return results;
+    return d->dialogHost->waitDialogResultMap(qmlName);
 }
 
 QString CKVMainWindow::pollProgressDialogResult()
 {
-    MainWindowDialogState &g = d->dialogs;
-    g.progressPolled = true;
-    QEventLoop loop;
-    QTimer::singleShot(50, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVariantMap &results = g.results[QLatin1String(kProgressPage)];
-    if (!results.contains(QLatin1String(kModalResult)))
-        results.insert(QLatin1String(kModalResult), QString());
-    return results.value(QLatin1String(kModalResult)).toString();
+    return d->dialogHost->pollProgressDialogResult();
 }
 
 void CKVMainWindow::moveDialog(const QString &qmlName, int x_offset, int y_offset)
 {
-    QWidget *container = d->dialogs.containers.value(qmlName);
-    if (!container)
-        return;
-    QRect r = container->geometry().translated(x_offset, y_offset);
-    const QRect g = geometry();
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    const double wr = setting->getObjectWidthRatio();
-    const double hr = setting->getObjectHeightRatio();
-
-    if (isOneOf(qmlName, {"KvObjectSettingEffectFocusBlur.qml", "KvObjectCircleTransform.qml", "KvObjectRadialBlur.qml",
-                          "Kv2ObjectPhotoColorSelectionDialog.qml"})) {
-        r.moveLeft(clampAxis(r.x(), r.width(), g.x() + int(282 * wr), g.x() + g.width() - int(375 * wr)));
-        r.moveTop(clampAxis(r.y(), r.height(), g.y() + int(86 * hr), g.y() + g.height() - int(20 * hr)));
-    } else if (qmlName == QLatin1String("KvActionReplay.qml")) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect s = screen ? screen->geometry() : g;
-        auto limits = [](int pos, int size, int screenSize) {
-            if (pos < 0)
-                return qMakePair(-pos, size);
-            if (pos + size < screenSize)
-                return qMakePair(0, size);
-            return qMakePair(0, screenSize - pos);
-        };
-        const auto h = limits(g.x(), g.width(), s.width());
-        const auto v = limits(g.y(), g.height(), s.height());
-        r.moveLeft(clampAxis(r.x(), r.width(), h.first, h.second));
-        r.moveTop(clampAxis(r.y(), r.height(), v.first, v.second));
-    }
-    container->setGeometry(r);
+    d->dialogHost->moveDialog(qmlName, x_offset, y_offset);
 }
 
 void CKVMainWindow::resizeDialog(const QString &qmlName, int x_offset, int y_offset, int w_offset, int h_offset)
 {
-    QWidget *container = d->dialogs.containers.value(qmlName);
-    QQuickWidget *view = d->dialogs.views.value(qmlName);
-    if (!container || !view)
-        return;
-    const QRect r = container->geometry();
-    container->setGeometry(r.x() + x_offset, r.y() + y_offset, r.width() + w_offset, r.height() + h_offset);
-    view->resize(r.width() + w_offset, r.height() + h_offset);
+    d->dialogHost->resizeDialog(qmlName, x_offset, y_offset, w_offset, h_offset);
 }
 
 QPointF CKVMainWindow::getQmlDialogPos(const QString &qmlName) const
 {
-    const QWidget *container = d->dialogs.containers.value(qmlName);
-    return container ? QPointF(container->pos()) : QPointF(0, 0);
+    return d->dialogHost->getQmlDialogPos(qmlName);
 }
 
 bool CKVMainWindow::hasVisibleDialog() const
 {
-    if (CZoRTAIController *rtai = CKVAppInstance::GetInstance()->getRTAIController(); rtai && rtai->isRTAIStarted())
-        return false;
-    for (const QPointer<QWidget> &container : d->dialogs.containers) {
-        if (container && container->isVisible())
-            return true;
-    }
-    return d->dialogs.savePromptUp;
+    return d->dialogHost->hasVisibleDialog();
 }
 
 QQuickWidget *CKVMainWindow::dialogView(const QString &qmlName) const
 {
-    return d->dialogs.views.value(qmlName);
+    return d->dialogHost->dialogView(qmlName);
 }
 
 QWidget *CKVMainWindow::dialogContainer(const QString &qmlName) const
 {
-    return d->dialogs.containers.value(qmlName);
+    return d->dialogHost->dialogContainer(qmlName);
 }
 
 bool CKVMainWindow::isShortcutEnabled() const

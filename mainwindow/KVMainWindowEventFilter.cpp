@@ -9,6 +9,7 @@
 #include "app/KVAppInstance.h"
 #include "ai/ZoRTAIController.h"
 #include "canvas/KVGraphicsView.h"
+#include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "util/KVAppSetting.h"
 
@@ -234,14 +235,9 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         CKVAppInstance *instance = CKVAppInstance::GetInstance();
         CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr;
         bool realTime = rtai && rtai->isRTAIStarted();
-        int open = 0;
-        QString lastOpen;
-        for (auto it = d->dialogs.containers.constBegin(); it != d->dialogs.containers.constEnd(); ++it) {
-            if (it.value()) {
-                ++open;
-                lastOpen = it.key();
-            }
-        }
+        const QStringList openPages = d->dialogHost->openPages();
+        const int open = openPages.size();
+        const QString lastOpen = openPages.value(open - 1);
         if (dialogContainer(QStringLiteral("KvAIGCPreviewDialog.qml"))) {
             realTime = open == 2;
             if (dialogContainer(QStringLiteral("KvAIGCPreviewListDialog.qml")))

@@ -10,6 +10,7 @@
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
 #include "objects/KVEduController.h"
+#include "ui/DialogHost.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -307,8 +308,7 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
     case PROGRESS_OPEN:
         // The kind-4 page: its Cancel answers through the result map polled below.
         showProgressDialog(4);
-        d->dialogs.results[QLatin1String(kProgressPage)].insert(QLatin1String(kModalResult), QString());
-        d->dialogs.progressPolled = true;
+        d->dialogHost->pollProgressResults();
         n.frameworkProgress = true;
         return true;
     case PROGRESS_DONE:
@@ -318,7 +318,7 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
     case PROGRESS_CLOSE:
         // The job is over: a page still up would wait for a Cancel that
         // nobody needs to give.
-        if (d->dialogs.progressShown)
+        if (d->dialogHost->isProgressShown())
             closeDialog(QLatin1String(kProgressPage));
         n.frameworkProgress = false;
         return true;

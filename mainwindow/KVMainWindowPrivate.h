@@ -46,6 +46,10 @@ class CKvWarpUIControl;
 class CKvChannelUIControl;
 class CKVMainWindowToolHost;
 class CKeyCommandController;
+class CKVMainWindowDialogWindow;
+class CDialogHost;
+class CKVMainWindowFontHost;
+class CFontReplaceController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -122,54 +126,6 @@ struct MainWindowNotifyState
     bool creatingImage = false;
     // Code 211 between "open" and "done"/"close".
     bool frameworkProgress = false;
-};
-
-// The QML dialog host, its message boxes and progress pages. GUI thread, except
-// loadingGoesOn, which loaders poll from their threads.
-struct MainWindowDialogState
-{
-    // QML file name → the page's container (child of the window) and its view.
-    QMap<QString, QPointer<QWidget>> containers;
-    QMap<QString, QPointer<QQuickWidget>> views;
-    // Pages that closeDialog only hides (the progress page).
-    QSet<QString> keepAlive;
-    // Pages a caller waits for (how many waits are running) and the results
-    // their last close left; each wait reads only its own page's results.
-    QHash<QString, int> awaited;
-    QHash<QString, QVariantMap> results;
-    // pollProgressDialogResult keeps the progress page's results until it closes.
-    bool progressPolled = false;
-
-    // The message page's parameters ("title" is also the progress title).
-    QVariantMap messageParams;
-    std::function<void(const QString &)> answerHandler;
-    // A widget message box is up (a second one is refused).
-    bool widgetBoxUp = false;
-    std::unique_ptr<CObjectListModel> userMessages;
-
-    int progressKind = 0;
-    bool progressShown = false;
-    QAtomicInt loadingGoesOn{0};
-
-    // Pages other features ask about (CKVMainWindow::DialogFlag values).
-    QSet<int> openFlags;
-    // The close-time save prompt is up: it counts as a visible dialog.
-    bool savePromptUp = false;
-
-    // The perspective prompt: its answer and the pending warp it asks about.
-    QString lastAnswer;
-    bool perspectivePending = false;
-    int perspectiveKind = 0;
-
-    // Guards the puzzle's temporary files and the big-image scalings that have
-    // not finished (source id → what ends one with an empty result).
-    QMutex fileListMutex;
-    QStringList puzzleTempFiles;
-    QHash<QString, std::function<void()>> pendingScalings;
-
-    // Picture providers of open pages by provider name, owned by their page's
-    // engine: dropped here when the page closes.
-    QHash<QString, WatermarkImageProvider *> imageProviders;
 };
 
 // The QML host: main view, tips view, providers and the published models.
@@ -526,17 +482,6 @@ struct MainWindowGeometryState
     QHash<QString, int> savedItemFlags;
 };
 
-// A run of the font manager: the numbered texts by key, their records for
-// QML, and the overlay that hosts the manager window.
-struct MainWindowFontReplaceState
-{
-    QMap<int, QString> notFoundFontObjects;
-    QVariantList notFoundFontRecords;
-    QPointer<QWidget> fontReplaceOverlay;
-    QPointer<QWidget> fontReplaceWindow;
-    QPointer<QGraphicsView> fontManageView;
-};
-
 class CKVMainWindowPrivate
 {
 public:
@@ -546,7 +491,10 @@ public:
     CLayerListController *layerList;
     MainWindowRecords records;
     MainWindowNotifyState notice;
-    MainWindowDialogState dialogs;
+    // The dialog host (pages, message boxes, progress pages) and the
+    // window's side of it; the host goes first.
+    std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;
+    std::unique_ptr<CDialogHost> dialogHost;
     MainWindowQmlState qml;
     MainWindowUiState ui;
     MainWindowServices services;
@@ -560,7 +508,9 @@ public:
     MainWindowEffectState effects;
     MainWindowPenState pens;
     MainWindowGeometryState geometry;
-    MainWindowFontReplaceState fontReplace;
+    // The font list and the replacement of missing fonts, and the window's side of it.
+    std::unique_ptr<CKVMainWindowFontHost> fontHost;
+    std::unique_ptr<CFontReplaceController> fonts;
     // Pixel selections (KVMainWindowImageSelect.cpp).
     QVariantMap lastImageSelectParams;
     QVariantMap imageSelectStore;          // tool key -> its parameter map

@@ -8,6 +8,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "materials/MaterialController.h"
+#include "ui/DialogHost.h"
 
 #include <util/KVAppSetting.h>
 #include <util/KVLog.h>
@@ -130,7 +131,7 @@ void CKVMainWindow::handleDragthumb(const QPoint &pos)
         type.isEmpty() || !setting ? QString() : thumbnailLocalPath(setting->getAppDataPath(true), type, ofile);
 
     auto download = [&](const QString &classType, const QString &operation) {
-        if (d->dialogs.progressShown)
+        if (d->dialogHost->isProgressShown())
             return;
         if (isWarpMode()) {
             writeLog(QStringLiteral("handleDragthumb: leaving warp mode for a material is not available yet"));

@@ -11,6 +11,7 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
+#include "ui/DialogHost.h"
 #include "util/KVLog.h"
 
 #include <framework/IFramework.h>
@@ -229,7 +230,7 @@ QSizeF CKVMainWindow::fitCutterSize(const QSizeF &box, bool lockRatio, int ratio
 
 bool CKVMainWindow::hasPendingPerspectiveWarp() const
 {
-    return d->dialogs.perspectivePending;
+    return d->dialogHost->hasPendingPerspectiveWarp();
 }
 
 // ---- the window's side of a tool switch ----

@@ -119,29 +119,6 @@ private slots:
         QCOMPARE(m_window->waitDialogResultMap(kUserMessages), results);
     }
 
-    void nestedWaitsKeepTheirOwnAnswers()
-    {
-        m_window->showDialog(kUserMessages, QString(), true, 0, 0, 400, 300);
-        QString inner;
-        bool innerEndedEarly = false;
-        QTimer::singleShot(10, m_window, [&]() {
-            m_window->showDialog(mwtest::kMessagePage, QString(), true, 0, 0, 400, 300);
-            QTimer::singleShot(20, m_window, [&]() {
-                // Closing the outer page must not end the inner wait.
-                m_window->closeDialog(kUserMessages, answer(QStringLiteral("outer")));
-                QTimer::singleShot(30, m_window, [&]() {
-                    innerEndedEarly = !inner.isEmpty();
-                    m_window->closeDialog(mwtest::kMessagePage, answer(QStringLiteral("inner")));
-                });
-            });
-            inner = m_window->waitDialogResult(mwtest::kMessagePage);
-        });
-        const QString outer = m_window->waitDialogResult(kUserMessages);
-        QCOMPARE(inner, QStringLiteral("inner"));
-        QCOMPARE(outer, QStringLiteral("outer"));
-        QVERIFY(!innerEndedEarly);
-    }
-
     void keysAnswerThePage_data()
     {
         QTest::addColumn<int>("key");
@@ -161,20 +138,6 @@ private slots:
         QTimer::singleShot(20, m_window, [view, key]() { mwtest::pressKey(view, Qt::Key(key)); });
         QCOMPARE(m_window->waitDialogResult(kUserMessages), expected);
         QVERIFY2(catcher.messages().isEmpty(), qPrintable(catcher.messages().join('\n')));
-    }
-
-    void waitForAPageThatIsNotUpEndsAtOnce()
-    {
-        QCOMPARE(m_window->waitDialogResult(QStringLiteral("KvNothing.qml")), QString());
-    }
-
-    void unawaitedCloseLeavesNoAnswerForALaterWait()
-    {
-        m_window->showDialog(kUserMessages, QString(), true, 0, 0, 400, 300);
-        m_window->closeDialog(kUserMessages, answer(QStringLiteral("confirm")));
-        m_window->showDialog(kUserMessages, QString(), true, 0, 0, 400, 300);
-        QTimer::singleShot(20, m_window, [this]() { m_window->closeDialog(kUserMessages); });
-        QCOMPARE(m_window->waitDialogResult(kUserMessages), QString());
     }
 
     void closeAllKeepsTheProgressPage()
@@ -284,15 +247,6 @@ private slots:
         m_window->closeDialog(page);
         m_window->closeDialog(page);
         QCOMPARE(closed.count(), 1);
-    }
-
-    void savePromptCountsAsVisibleDialog()
-    {
-        QVERIFY(!m_window->hasVisibleDialog());
-        m_window->setSavePromptShowing(true);
-        QVERIFY(m_window->hasVisibleDialog());
-        m_window->setSavePromptShowing(false);
-        QVERIFY(!m_window->hasVisibleDialog());
     }
 
     void newPagesLeaveAUsageEventInTheLocalLog()

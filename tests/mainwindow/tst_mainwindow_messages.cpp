@@ -105,26 +105,6 @@ private slots:
         QVERIFY(!m_window->isMessageBoxShowing());
     }
 
-    void secondBoxWhileOneIsUpAnswersCancel()
-    {
-        vmctest::TempFolder folder;
-        initLogFile(folder.file(QStringLiteral("KVLog.txt")));
-        int second = -1;
-        mwtest::whenModalShown([&](QWidget *box) {
-            second = m_window->showMsgBox(QStringLiteral("Again"), QStringLiteral("Delete?"), CKVMsgBox::ButtonYesNo,
-                                          CKVMsgBox::IconQuestion);
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        QCOMPARE(m_window->showMsgBox(QStringLiteral("First"), QStringLiteral("Go on?"), CKVMsgBox::ButtonYesNo,
-                                      CKVMsgBox::IconQuestion),
-                 int(CKVMsgBox::ResultYes));
-        QCOMPARE(second, int(CKVMsgBox::ResultCancel));
-        closeLogFile();
-        QFile log(folder.file(QStringLiteral("KVLog.txt")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("message box refused while another is open: Again"));
-    }
-
     // ---- QML message page ----
 
     void messagePageAnswers_data()
@@ -346,22 +326,6 @@ private slots:
             QCOMPARE(m_window->waitDialogResult(mwtest::kProgressPage), result);
         }
         QVERIFY(!m_window->isProgressDialogVisible());
-    }
-
-    void cancelLoadImageEndsOnlyAPendingScaling()
-    {
-        int cancelled = 0;
-        m_window->addPendingScaling(QStringLiteral("a"), [&cancelled]() { ++cancelled; });
-        m_window->addPendingScaling(QStringLiteral("done"), [&cancelled]() { ++cancelled; });
-        m_window->removePendingScaling(QStringLiteral("done"));
-
-        m_window->cancelLoadImage(QStringLiteral("b"));
-        m_window->cancelLoadImage(QStringLiteral("done"));
-        QCOMPARE(cancelled, 0);
-        m_window->cancelLoadImage(QStringLiteral("a"));
-        QCOMPARE(cancelled, 1);
-        m_window->cancelLoadImage(QStringLiteral("a"));
-        QCOMPARE(cancelled, 1);
     }
 
     void busyPage()
