@@ -9,9 +9,9 @@ alone (-fsyntax-only) with its batch's command. The target's precompiled Qt head
 stays forced in, as in the build: it hides only a missing Qt include. Sources
 outside the batches are compiled alone by the build itself and are skipped.
 
-Each file costs one load of its target's precompiled header (about a second and
-a half) however small it is, so the whole tree takes some 25 minutes of processor
-time. --recent N checks only the files the last N commits touched (added or
+Each file costs at least one load of its target's precompiled header (1.5 to 4 s
+of processor time) however small it is, so the whole tree takes the better part
+of an hour of processor time. --recent N checks only the files the last N commits touched (added or
 changed), which is what the test suite runs; without it every file is checked.
 
 Usage: compile-alone.py BUILD_DIR [-j JOBS] [--recent N]

@@ -3,6 +3,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "kvobjects/ScribbleStampObject.h"
 #include "mainwindow/KVMainWindow.h"
