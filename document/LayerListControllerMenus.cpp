@@ -2,6 +2,7 @@
 // commands it runs), the mask thumbnail's menu and the shared dark menu style.
 
 #include "document/LayerListController.h"
+#include "document/LayerListModel.h"
 
 #include "util/IKVMainWindow.h"
 #include "util/KVAppSetting.h"

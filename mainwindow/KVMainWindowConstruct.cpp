@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowDocumentHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -12,6 +13,8 @@
 #include "batch/ActionReplayManager.h"
 #include "batch/BatchProcess.h"
 #include "canvas/KVGraphicsView.h"
+#include "document/DocumentController.h"
+#include "document/DocumentSaveController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -613,4 +616,20 @@ void CKVMainWindow::onFocusWindowChanged(QWindow *window)
     // The brush stops a stroke whose focus went to another program.
     if (!window && d->services.brushController)
         d->services.brushController->focusLost(static_cast<QWindow *>(nullptr));
+}
+
+void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
+{
+    d.documentHost = new CKVMainWindowDocumentHost(window);
+    CKVMainWindowDocumentHost &host = *d.documentHost;
+    d.documentController = new CDocumentController(host, host, host, window);
+    d.saveController = new CDocumentSaveController(host, host, host, host, window);
+    QObject::connect(d.saveController, &CDocumentSaveController::updateJpegFileSize, window,
+                     &CKVMainWindow::updateJpegFileSize);
+    QObject::connect(d.saveController, &CDocumentSaveController::notifyPrintImgSaved, window,
+                     &CKVMainWindow::notifyPrintImgSaved);
+    QObject::connect(d.saveController, &CDocumentSaveController::notifyShareImgSaved, window,
+                     &CKVMainWindow::notifyShareImgSaved);
+    QObject::connect(d.saveController, &CDocumentSaveController::imageRecChanged, window,
+                     &CKVMainWindow::imageRecChanged);
 }

@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr int kMinSide = 350;
-constexpr int kMaxSide = 2048;
-
 const char kRawPatterns[] = "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 "
                             "*.ERF *.SR2 *.KDC *.MFW *.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.DXO "
                             "*.ARQ *.CR3";
@@ -60,27 +57,6 @@ void CKVMainWindow::newDocument()
     resetDefaultNameIndex();
     setPageIndex(1);
     emit mainLayoutChanged(QStringLiteral("newDocument"));
-}
-
-void CKVMainWindow::clampPageSize(int &width, int &height)
-{
-    const int w = width;
-    const int h = height;
-    if (w <= 0 || h <= 0)
-        return;
-    if (w > kMaxSide) {
-        width = kMaxSide;
-        height = qMax(int(qint64(h) * kMaxSide / w), kMinSide);
-    } else if (h > kMaxSide) {
-        height = kMaxSide;
-        width = qMax(int(qint64(w) * kMaxSide / h), kMinSide);
-    } else if (w < kMinSide) {
-        width = kMinSide;
-        height = qMin(int(qint64(h) * kMinSide / w), kMaxSide);
-    } else if (h < kMinSide) {
-        height = kMinSide;
-        width = qMin(int(qint64(w) * kMinSide / h), kMaxSide);
-    }
 }
 
 void CKVMainWindow::doNewDocument(const QString &, int x, int y, int width, int height)

@@ -46,6 +46,9 @@ class CKvToningUIControl;
 class CKvWarpUIControl;
 class CKvChannelUIControl;
 class CKVMainWindowToolHost;
+class CKVMainWindowDocumentHost;
+class CDocumentController;
+class CDocumentSaveController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -378,7 +381,6 @@ struct MainWindowDocumentState
     QString loadFailureText;
     int portraitReturnIndex = -1;
     bool pdfLoadSucceeded = false;
-    QString epsFilePath;
     // The PDF and EPS loaders: the controller and reader put in by a caller,
     // the hand-over of the running PDF load (shared with its thread) and its
     // outcome, the batch view's kind, folder and filter.
@@ -406,22 +408,6 @@ struct MainWindowDocumentState
     QList<QSize> sizeCacheSizes;
     QMutex tempFileMutex;
     QStringList tempFileList;
-};
-
-// Saving and export (KVMainWindowSave.cpp, KVMainWindowExport.cpp).
-struct MainWindowSaveState
-{
-    int jpegQuality = 100;
-    bool jpegOptimized = false;
-    bool jpegProgressive = false;
-    // The document the JPEG options page writes; checked against the open
-    // documents before use.
-    IDocument *jpegDialogDocument = nullptr;
-    bool jpegWriteOk = false;
-    // The last write's failure was already told to the user.
-    bool failureTold = false;
-    // The last reported save succeeded (the type-based road reads it after its dialog).
-    bool lastSaveOk = false;
 };
 
 // Placing inserted objects, the text parameter snapshots and the element and
@@ -582,7 +568,11 @@ public:
     MainWindowConstructState construct;
     MainWindowCanvasState canvas;
     MainWindowDocumentState documents;
-    MainWindowSaveState save;
+    // The document controllers and the window's side of their hosts
+    // (children of the window, made by createDocumentControllers).
+    CKVMainWindowDocumentHost *documentHost = nullptr;
+    CDocumentController *documentController = nullptr;
+    CDocumentSaveController *saveController = nullptr;
     MainWindowInsertState insert;
     MainWindowShellState shell;
     MainWindowLayerStyleState layerStyles;
@@ -596,6 +586,9 @@ public:
     QVariantMap imageSelectStore;          // tool key -> its parameter map
     QString lastSelectionShapeKey;
 };
+
+// Makes the document controllers and their host (a construction step).
+void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 
 // Publishes the AI painting's style models and the real-time task scheduler
 // with its settings and history; the main view and every dialog read them.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class CLayerListController;
+class IDocument;
+class IFramework;
+class IKvPage;
+class QImage;
+
+// What the document controllers ask of the window as a whole: the open
+// documents, the records QML reads, and the program's page notices
+// (document/ may not include the window itself).
+class IDocumentWindowHost
+{
+public:
+    virtual IFramework *framework() = 0;
+    virtual CLayerListController *layerList() = 0;
+
+    // The open documents.
+    // False (and the user told) when no further document may be opened.
+    virtual bool checkOpenDocumentCount() = 0;
+    virtual int documentCount() = 0;
+    virtual IDocument *documentAt(int index) = 0;
+    virtual void switchDocument(int index) = 0;
+    // A new blank document becomes the current one.
+    virtual void createDocument() = 0;
+    virtual void notifyDocumentChanged(bool exitPainter) = 0;
+    virtual void markDocumentSaved(IDocument *document) = 0;
+    virtual bool loadImageWithProgress(const QString &path, bool insert, const QString &objectType,
+                                       QImage *image) = 0;
+
+    // The window's records and title.
+    // The edit page is shown (the start page or another page may be up).
+    virtual void showEditPage() = 0;
+    virtual void setDocInfoValue(const QString &key, const QVariant &value) = 0;
+    // The play range follows the page count; QML is told.
+    virtual void setPlayRangeMax(int count) = 0;
+    virtual void setWindowTitle(const QString &title) = 0;
+    virtual void saveUsageRecord(const QString &path) = 0;
+    virtual void buildHistoricalData(const QString &path) = 0;
+    virtual void updateUndoRedoStatus() = 0;
+    virtual void notifyImageProcessFinished() = 0;
+    // QML is told the document information changed.
+    virtual void notifyDocInfo() = 0;
+    virtual void updateDocumentListModel() = 0;
+    virtual void setDocumentModified(bool modified, IDocument *document) = 0;
+    // The window's own modified mark is cleared.
+    virtual void clearWindowModified() = 0;
+    virtual QVariantMap userOperRecord() = 0;
+    virtual void setUserOperRecord(const QVariantMap &changes) = 0;
+    virtual void setSaveDirectory(const QString &folder) = 0;
+    // False when a pending perspective warp is there and the user would not apply it.
+    virtual bool settlePendingPerspective() = 0;
+    // The block programs stop before a document is written.
+    virtual void stopRunningPrograms() = 0;
+
+    // The block programs follow the pages.
+    virtual void programPageAdded(IKvPage *page) = 0;
+    virtual void programPageDeleted(IKvPage *page) = 0;
+    virtual void programPageSwitched() = 0;
+
+protected:
+    ~IDocumentWindowHost() = default;
+};

@@ -1,0 +1,338 @@
+// The window's answers to the document controllers.
+
+#include "mainwindow/KVMainWindowDocumentHost.h"
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
+#include "formats/PsdSaveHelper.h"
+#include "formats/SaveExif.h"
+#include "formats/SaveFileTypes.h"
+#include "formats/ZoSaveController.h"
+#include "vpfront/KVVPController.h"
+
+CKVMainWindowDocumentHost::CKVMainWindowDocumentHost(CKVMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CKVMainWindowDocumentHost::~CKVMainWindowDocumentHost() = default;
+
+// ---- the window ------------------------------------------------------------------
+
+IFramework *CKVMainWindowDocumentHost::framework()
+{
+    return m_window->d->services.framework;
+}
+
+CLayerListController *CKVMainWindowDocumentHost::layerList()
+{
+    return m_window->d->layerList;
+}
+
+bool CKVMainWindowDocumentHost::checkOpenDocumentCount()
+{
+    return m_window->checkOpenDocumentCount();
+}
+
+int CKVMainWindowDocumentHost::documentCount()
+{
+    return m_window->documentCount();
+}
+
+IDocument *CKVMainWindowDocumentHost::documentAt(int index)
+{
+    return m_window->documentAt(index);
+}
+
+void CKVMainWindowDocumentHost::switchDocument(int index)
+{
+    m_window->switchDocument(index);
+}
+
+void CKVMainWindowDocumentHost::createDocument()
+{
+    m_window->handle_for_createDocument();
+}
+
+void CKVMainWindowDocumentHost::notifyDocumentChanged(bool exitPainter)
+{
+    m_window->notifyDocumentChanged(exitPainter);
+}
+
+void CKVMainWindowDocumentHost::markDocumentSaved(IDocument *document)
+{
+    m_window->markDocumentSaved(document);
+}
+
+bool CKVMainWindowDocumentHost::loadImageWithProgress(const QString &path, bool insert, const QString &objectType,
+                                                      QImage *image)
+{
+    return m_window->loadImageWithProgress(path, insert, objectType, image, QString());
+}
+
+void CKVMainWindowDocumentHost::showEditPage()
+{
+    if (m_window->d->ui.mainPageIndex != 1) {
+        emit m_window->switchEditPage();
+        m_window->setPageIndex(1);
+    }
+}
+
+void CKVMainWindowDocumentHost::setDocInfoValue(const QString &key, const QVariant &value)
+{
+    m_window->d->records.docInfo.insert(key, value);
+}
+
+void CKVMainWindowDocumentHost::setPlayRangeMax(int count)
+{
+    m_window->d->records.playRangeMax = count;
+    emit m_window->playRangeMaxChanged();
+}
+
+void CKVMainWindowDocumentHost::setWindowTitle(const QString &title)
+{
+    m_window->setWindowTitle(title);
+}
+
+void CKVMainWindowDocumentHost::saveUsageRecord(const QString &path)
+{
+    m_window->saveUsageRecord(path);
+}
+
+void CKVMainWindowDocumentHost::buildHistoricalData(const QString &path)
+{
+    m_window->buildHistoricalData(path);
+}
+
+void CKVMainWindowDocumentHost::updateUndoRedoStatus()
+{
+    m_window->updateUndoRedoStatus();
+}
+
+void CKVMainWindowDocumentHost::notifyImageProcessFinished()
+{
+    emit m_window->notifyImageProcessFinished();
+}
+
+void CKVMainWindowDocumentHost::programPageAdded(IKvPage *page)
+{
+    m_window->programPageAdded(page);
+}
+
+void CKVMainWindowDocumentHost::programPageDeleted(IKvPage *page)
+{
+    m_window->programPageDeleted(page);
+}
+
+void CKVMainWindowDocumentHost::programPageSwitched()
+{
+    m_window->programPageSwitched();
+}
+
+void CKVMainWindowDocumentHost::notifyDocInfo()
+{
+    emit m_window->updateDocInfo();
+}
+
+void CKVMainWindowDocumentHost::updateDocumentListModel()
+{
+    m_window->updateDocumentListModel();
+}
+
+void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *document)
+{
+    m_window->setDocumentModified(modified, document);
+}
+
+void CKVMainWindowDocumentHost::clearWindowModified()
+{
+    m_window->d->documents.windowModified = false;
+}
+
+QVariantMap CKVMainWindowDocumentHost::userOperRecord()
+{
+    return m_window->userOperRecord();
+}
+
+void CKVMainWindowDocumentHost::setUserOperRecord(const QVariantMap &changes)
+{
+    m_window->setUserOperRecord(changes);
+}
+
+void CKVMainWindowDocumentHost::setSaveDirectory(const QString &folder)
+{
+    m_window->setSaveDirectory(folder);
+}
+
+bool CKVMainWindowDocumentHost::settlePendingPerspective()
+{
+    return !m_window->hasPendingPerspectiveWarp() || m_window->askApplyPerspective();
+}
+
+void CKVMainWindowDocumentHost::stopRunningPrograms()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    if (CKVVPController *vp = instance ? instance->getVPController() : nullptr)
+        vp->stopVPProgram(true);
+}
+
+// ---- the views -------------------------------------------------------------------
+
+IKvPage *CKVMainWindowDocumentHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+void CKVMainWindowDocumentHost::resetDocumentMode(int mode)
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->resetDocumentMode(mode);
+}
+
+void CKVMainWindowDocumentHost::centerScrollBars()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->centerScrollBars(false);
+}
+
+void CKVMainWindowDocumentHost::changeViewZoom(int index, bool fromToolbar)
+{
+    m_window->changeViewZoom(index, fromToolbar);
+}
+
+void CKVMainWindowDocumentHost::updateDocSize(int width, int height, bool keepZoom)
+{
+    m_window->updateDocSize(width, height, keepZoom);
+}
+
+void CKVMainWindowDocumentHost::doSelectObject()
+{
+    m_window->doSelectObject();
+}
+
+void CKVMainWindowDocumentHost::objectSelectionChanged(const QString &kind)
+{
+    emit m_window->objectSelectionChanged(kind);
+}
+
+void CKVMainWindowDocumentHost::triggerCurrentPageSize()
+{
+    m_window->triggerCurrentPageSizeEx();
+}
+
+void CKVMainWindowDocumentHost::refreshPageRatios()
+{
+    m_window->refreshPageRatios();
+}
+
+void CKVMainWindowDocumentHost::updatePageScene(int index)
+{
+    emit m_window->notifyUpdatePageScene(index);
+}
+
+// ---- messages --------------------------------------------------------------------
+
+void CKVMainWindowDocumentHost::showQmlMessage(const QString &title, const QString &text, const QString &type,
+                                               bool silentAnswer)
+{
+    m_window->showQmlMessage(title, text, type, silentAnswer);
+}
+
+int CKVMainWindowDocumentHost::showMsgBox(const QString &title, const QString &text, int buttons, int icon)
+{
+    return m_window->showMsgBox(title, text, buttons, icon);
+}
+
+void CKVMainWindowDocumentHost::showInformationBox(const QString &text)
+{
+    m_window->showInformationBox(text);
+}
+
+void CKVMainWindowDocumentHost::showMessage(const QString &title, const QString &text, const QString &button,
+                                            const QString &icon)
+{
+    m_window->showMessage(title, text, button, icon);
+}
+
+QString CKVMainWindowDocumentHost::askSaveFilePath(const QString &title, const QString &path, const QString &filters,
+                                                   QString *selectedFilter)
+{
+    return m_window->askSaveFilePath(title, path, filters, selectedFilter);
+}
+
+QString CKVMainWindowDocumentHost::runDialog(const QString &page, const QString &pageData)
+{
+    m_window->showDialog(page, pageData, false, 0, 0, m_window->width(), m_window->height());
+    return m_window->waitDialogResult(page);
+}
+
+// ---- file formats ----------------------------------------------------------------
+
+bool CKVMainWindowDocumentHost::isJpegFile(const QString &name)
+{
+    return SaveFileTypes::isJpegFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isNativeOrPsdFile(const QString &name)
+{
+    return SaveFileTypes::isNativeOrPsdFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isLegacyNativeFile(const QString &name)
+{
+    return SaveFileTypes::isLegacyNativeFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isInPlaceSaveFormat(const QString &name)
+{
+    return SaveFileTypes::isInPlaceSaveFormat(name);
+}
+
+bool CKVMainWindowDocumentHost::isCmykCapableFormat(const QString &name)
+{
+    return SaveFileTypes::isCmykCapableFormat(name);
+}
+
+bool CKVMainWindowDocumentHost::isImportOnlyFile(const QString &name)
+{
+    return SaveFileTypes::isImportOnlyFile(name);
+}
+
+QStringList CKVMainWindowDocumentHost::saveFilters(bool withAllTypes, bool cmyk)
+{
+    return CZoSaveController(withAllTypes, cmyk, false).filters();
+}
+
+QString CKVMainWindowDocumentHost::saveFilterForSuffix(bool withAllTypes, bool cmyk, const QString &suffix)
+{
+    return CZoSaveController(withAllTypes, cmyk, false).getFilterForSuffix(suffix);
+}
+
+QStringList CKVMainWindowDocumentHost::filterExtensions(const QString &filter)
+{
+    return CZoSaveController::filterExtensions(filter);
+}
+
+QString CKVMainWindowDocumentHost::applyFilterExtension(const QString &fileName, const QString &filter)
+{
+    return CZoSaveController::applyFilterExtension(fileName, filter);
+}
+
+bool CKVMainWindowDocumentHost::savePsd(const QString &path)
+{
+    CPsdSaveHelper psd(m_window);
+    return psd.savePsd(path);
+}
+
+bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *source)
+{
+    return ::buildSaveExif(exif, source);
+}
+
+QSize CKVMainWindowDocumentHost::imageSize(const QString &path)
+{
+    return m_window->getImageSize(path, true);
+}
