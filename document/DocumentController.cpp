@@ -213,7 +213,7 @@ void CDocumentController::insertPage(int index)
     if (CLayerListController *layers = m_window.layerList())
         layers->setCurrentPage(m_view.currentPage());
     m_window.setPlayRangeMax(document->getPageCount());
-    m_view.refreshPageRatios();
+    refreshPageRatios();
     if (added)
         m_window.programPageAdded(added);
     m_view.updatePageScene(-1);
@@ -234,7 +234,7 @@ void CDocumentController::deletePage(int index)
         layers->setCurrentPage(m_view.currentPage());
     m_view.triggerCurrentPageSize();
     m_window.setPlayRangeMax(document->getPageCount());
-    m_view.refreshPageRatios();
+    refreshPageRatios();
     m_window.programPageSwitched();
     m_view.updatePageScene(-1);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QStringList>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -13,8 +17,8 @@ class IKvPage;
 class QGraphicsScene;
 class QImageEx;
 
-// The pages of the current document and the documents made from PDF and EPS
-// pictures. The window forwards its page members here and answers the
+// New blank documents, the pages of the current document, the documents made
+// from PDF and EPS pictures, the picture-size cache and the open-file dialogs. The window forwards its page members here and answers the
 // controller through the host interfaces, which outlive it.
 class CDocumentController : public QObject
 {
@@ -50,9 +54,57 @@ public:
     // Fits a page into the sides a new document may have, keeping its ratio.
     static void clampPageSize(int &width, int &height);
 
+    // ---- new documents ----
+    // The new-picture page (after a pending perspective warp is settled).
+    void doMenuNewDocument(const QString &inputType);
+    // The start page's new-document layout, when one more document may open.
+    void newDocument();
+    // A blank document from the window's document information (name, size,
+    // resolution, colour space, background), its view at the given place.
+    void doNewDocument(int x, int y, int width, int height);
+    // The page strip: one row per page with its ratio, the current one selected.
+    void refreshPageRatios();
+    // The strip catches up with the document's pages; the current thumbnail repaints.
+    void refreshPageState();
+    // The numbers of the blank layers of the current page, so new ones count on.
+    void resetDefaultNameIndex();
+
+    // ---- moving between pages ----
+    void nextPage();
+    void previousPage();
+    void gotoPage(int index);
+    void movePage(int from, int to);
+    void movePages(const QList<int> &indexes, int target);
+    QString originalName();
+
+    // ---- picture-file queries ----
+    // The displayed size (turned as the file says); cached by path when asked.
+    QSize getImageSize(const QString &filePath, bool isCache);
+    void addSizeCache(const QString &filePath, const QSize &size);
+    bool checkSizeCachePathExist(const QString &filePath) const;
+    // The cached size; invalid when the path is not cached.
+    QSize cachedImageSize(const QString &filePath) const;
+    static int getImgTransformation(const QString &filePath);
+    // Appends the picture types of the open dialogs to filter (PDF and EPS only
+    // when it names them already).
+    static void getImageFileFilter(QString &filter);
+
+    // ---- open-file dialogs ----
+    QString getOpenDocumentName();
+    QString getOpenDocumentNameSeal();
+    QString getOpenFileForAddName(const QString &selectedFilter);
+    QStringList getOpenFileForAddNameList(const QString &selectedFilter);
+
 private:
+    void afterPageMove();
+
     IDocumentWindowHost &m_window;
     IDocumentViewHost &m_view;
     IDocumentMessageHost &m_messages;
     QString m_epsFilePath;
+    // Names given to new blank documents in this run (never emptied).
+    QMap<QString, int> m_usedDocNames;
+    // Picture sizes by path, first occurrence wins.
+    QStringList m_sizeCachePaths;
+    QList<QSize> m_sizeCacheSizes;
 };

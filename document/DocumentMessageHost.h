@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How the document controllers speak to the user.
 class IDocumentMessageHost
@@ -21,6 +22,13 @@ public:
                                     QString *selectedFilter) = 0;
     // Shows a QML dialog page with its data and waits for its answer ("confirm", ...).
     virtual QString runDialog(const QString &page, const QString &pageData) = 0;
+    // Shows a QML dialog page without waiting for it.
+    virtual void showDialog(const QString &page, const QString &pageData, bool modal) = 0;
+    // The open-file dialogs; empty when cancelled.
+    virtual QString askOpenFileName(const QString &title, const QString &folder, const QString &filter,
+                                    QString *selectedFilter) = 0;
+    virtual QStringList askOpenFileNames(const QString &title, const QString &folder, const QString &filter,
+                                         QString *selectedFilter) = 0;
 
 protected:
     ~IDocumentMessageHost() = default;

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 
 class CLayerListController;
+class CMultiPageController;
 class IDocument;
 class IFramework;
 class IKvPage;
@@ -56,6 +57,19 @@ public:
     virtual bool settlePendingPerspective() = 0;
     // The block programs stop before a document is written.
     virtual void stopRunningPrograms() = 0;
+    // The window's main page (1: the edit page).
+    virtual void setPageIndex(int index) = 0;
+    virtual void mainLayoutChanged(const QString &target) = 0;
+    virtual QVariantMap docInfo() = 0;
+    // The next number for a repeated untitled name.
+    virtual int takeUntitledNumber() = 0;
+    virtual void updateHistoryListModel() = 0;
+    // The thumbnail the document started with, shown shortly after.
+    virtual void createOriginalThumbnail() = 0;
+    virtual CMultiPageController *multiPageController() = 0;
+    virtual QString saveDirectory() = 0;
+    // The puzzle page is up (its inserts take no EPS pictures).
+    virtual bool isPuzzlePageShown() = 0;
 
     // The block programs follow the pages.
     virtual void programPageAdded(IKvPage *page) = 0;

@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindowDocumentHost.h"
 
+#include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
@@ -11,6 +12,9 @@
 #include "formats/SaveFileTypes.h"
 #include "formats/ZoSaveController.h"
 #include "vpfront/KVVPController.h"
+
+#include <QFileDialog>
+#include <QTimer>
 
 CKVMainWindowDocumentHost::CKVMainWindowDocumentHost(CKVMainWindow *window)
     : QObject(window)
@@ -179,6 +183,53 @@ void CKVMainWindowDocumentHost::stopRunningPrograms()
         vp->stopVPProgram(true);
 }
 
+void CKVMainWindowDocumentHost::setPageIndex(int index)
+{
+    m_window->setPageIndex(index);
+}
+
+void CKVMainWindowDocumentHost::mainLayoutChanged(const QString &target)
+{
+    emit m_window->mainLayoutChanged(target);
+}
+
+QVariantMap CKVMainWindowDocumentHost::docInfo()
+{
+    return m_window->d->records.docInfo;
+}
+
+int CKVMainWindowDocumentHost::takeUntitledNumber()
+{
+    return m_window->d->ui.nextUntitledNumber++;
+}
+
+void CKVMainWindowDocumentHost::updateHistoryListModel()
+{
+    m_window->updateHistoryListModel();
+}
+
+void CKVMainWindowDocumentHost::createOriginalThumbnail()
+{
+    m_window->createOriginalThumbnail();
+    CKVMainWindow *window = m_window;
+    QTimer::singleShot(300, window, [window]() { window->upOriginalThumbnail(QString()); });
+}
+
+CMultiPageController *CKVMainWindowDocumentHost::multiPageController()
+{
+    return pageController();
+}
+
+QString CKVMainWindowDocumentHost::saveDirectory()
+{
+    return m_window->saveDirectory();
+}
+
+bool CKVMainWindowDocumentHost::isPuzzlePageShown()
+{
+    return m_window->isDialogFlagSet(DialogFlag::PuzzlePage);
+}
+
 // ---- the views -------------------------------------------------------------------
 
 IKvPage *CKVMainWindowDocumentHost::currentPage()
@@ -223,14 +274,62 @@ void CKVMainWindowDocumentHost::triggerCurrentPageSize()
     m_window->triggerCurrentPageSizeEx();
 }
 
-void CKVMainWindowDocumentHost::refreshPageRatios()
-{
-    m_window->refreshPageRatios();
-}
-
 void CKVMainWindowDocumentHost::updatePageScene(int index)
 {
     emit m_window->notifyUpdatePageScene(index);
+}
+
+void CKVMainWindowDocumentHost::pageSelectionChanged()
+{
+    emit m_window->notifySwitchDocUpPageSelect();
+}
+
+void CKVMainWindowDocumentHost::setViewPage(IKvPage *page)
+{
+    if (CKVGraphicsView *view = m_window->currentGraphicsView())
+        view->setPage(page);
+}
+
+void CKVMainWindowDocumentHost::switchToPage(int index)
+{
+    m_window->switchToPage(index);
+}
+
+void CKVMainWindowDocumentHost::hideCurrentView()
+{
+    if (CKVGraphicsView *old = m_window->d->services.currentView)
+        old->hide();
+}
+
+void CKVMainWindowDocumentHost::createView(IDocument *document)
+{
+    m_newView = m_window->createGraphicsView(document);
+}
+
+void CKVMainWindowDocumentHost::updateNewViewInfo()
+{
+    if (m_newView)
+        m_newView->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+}
+
+void CKVMainWindowDocumentHost::placeNewView(int x, int y, int width, int height)
+{
+    if (m_newView)
+        m_newView->setGeometry(m_window->getEditViewRect(x, y, width, height));
+}
+
+void CKVMainWindowDocumentHost::showNewView()
+{
+    if (m_newView) {
+        m_newView->setVisible(true);
+        m_newView->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CKVMainWindowDocumentHost::resetZoom()
+{
+    m_window->d->ui.zoomIndex = -100;
+    m_window->changeViewZoom(-100, false);
 }
 
 // ---- messages --------------------------------------------------------------------
@@ -335,4 +434,21 @@ bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *s
 QSize CKVMainWindowDocumentHost::imageSize(const QString &path)
 {
     return m_window->getImageSize(path, true);
+}
+
+void CKVMainWindowDocumentHost::showDialog(const QString &page, const QString &pageData, bool modal)
+{
+    m_window->showDialog(page, pageData, modal, 0, 0, m_window->width(), m_window->height());
+}
+
+QString CKVMainWindowDocumentHost::askOpenFileName(const QString &title, const QString &folder, const QString &filter,
+                                                   QString *selectedFilter)
+{
+    return QFileDialog::getOpenFileName(m_window, title, folder, filter, selectedFilter);
+}
+
+QStringList CKVMainWindowDocumentHost::askOpenFileNames(const QString &title, const QString &folder,
+                                                        const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getOpenFileNames(m_window, title, folder, filter, selectedFilter);
 }

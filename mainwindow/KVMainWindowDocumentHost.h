@@ -6,7 +6,9 @@
 #include "document/DocumentWindowHost.h"
 
 #include <QObject>
+#include <QPointer>
 
+class CKVGraphicsView;
 class CKVMainWindow;
 
 // The window's side of the document controllers; a child of the window, so
@@ -51,6 +53,15 @@ public:
     void setSaveDirectory(const QString &folder) override;
     bool settlePendingPerspective() override;
     void stopRunningPrograms() override;
+    void setPageIndex(int index) override;
+    void mainLayoutChanged(const QString &target) override;
+    QVariantMap docInfo() override;
+    int takeUntitledNumber() override;
+    void updateHistoryListModel() override;
+    void createOriginalThumbnail() override;
+    CMultiPageController *multiPageController() override;
+    QString saveDirectory() override;
+    bool isPuzzlePageShown() override;
     void programPageAdded(IKvPage *page) override;
     void programPageDeleted(IKvPage *page) override;
     void programPageSwitched() override;
@@ -64,8 +75,16 @@ public:
     void doSelectObject() override;
     void objectSelectionChanged(const QString &kind) override;
     void triggerCurrentPageSize() override;
-    void refreshPageRatios() override;
     void updatePageScene(int index) override;
+    void pageSelectionChanged() override;
+    void setViewPage(IKvPage *page) override;
+    void switchToPage(int index) override;
+    void hideCurrentView() override;
+    void createView(IDocument *document) override;
+    void updateNewViewInfo() override;
+    void placeNewView(int x, int y, int width, int height) override;
+    void showNewView() override;
+    void resetZoom() override;
 
     // IDocumentMessageHost
     void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) override;
@@ -75,6 +94,11 @@ public:
     QString askSaveFilePath(const QString &title, const QString &path, const QString &filters,
                             QString *selectedFilter) override;
     QString runDialog(const QString &page, const QString &pageData) override;
+    void showDialog(const QString &page, const QString &pageData, bool modal) override;
+    QString askOpenFileName(const QString &title, const QString &folder, const QString &filter,
+                            QString *selectedFilter) override;
+    QStringList askOpenFileNames(const QString &title, const QString &folder, const QString &filter,
+                                 QString *selectedFilter) override;
 
     // IDocumentFormatHost
     bool isJpegFile(const QString &name) override;
@@ -93,4 +117,6 @@ public:
 
 private:
     CKVMainWindow *m_window;
+    // The view made for the newest blank document.
+    QPointer<CKVGraphicsView> m_newView;
 };

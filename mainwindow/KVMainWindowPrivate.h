@@ -363,8 +363,6 @@ struct MainWindowCanvasState
 // temporary-file list (tempFileMutex).
 struct MainWindowDocumentState
 {
-    // Names given to new blank documents in this run (never emptied).
-    QMap<QString, int> usedDocNames;
     QString editTitle;
     int editTitleCounter = 1;
     QString lastAppType;
@@ -403,9 +401,6 @@ struct MainWindowDocumentState
     QString batchType = QStringLiteral("rename");
     QString batchFolder;
     QString batchFileFormat = QStringLiteral("all_supported");
-    // Picture sizes by path, first occurrence wins.
-    QStringList sizeCachePaths;
-    QList<QSize> sizeCacheSizes;
     QMutex tempFileMutex;
     QStringList tempFileList;
 };

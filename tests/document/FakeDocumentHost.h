@@ -82,7 +82,7 @@ public:
         return true;
     }
     void showEditPage() override { editPageShown = true; }
-    void setDocInfoValue(const QString &key, const QVariant &value) override { docInfo.insert(key, value); }
+    void setDocInfoValue(const QString &key, const QVariant &value) override { info.insert(key, value); }
     void setPlayRangeMax(int count) override { playRangeMax = count; }
     void setWindowTitle(const QString &text) override { title = text; }
     void saveUsageRecord(const QString &path) override { usage << path; }
@@ -103,9 +103,18 @@ public:
         for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
             record.insert(it.key(), it.value());
     }
-    void setSaveDirectory(const QString &folder) override { saveDirectory = folder; }
+    void setSaveDirectory(const QString &folder) override { savedDirectory = folder; }
     bool settlePendingPerspective() override { return true; }
     void stopRunningPrograms() override {}
+    void setPageIndex(int index) override { pageIndex = index; }
+    void mainLayoutChanged(const QString &target) override { layouts << target; }
+    QVariantMap docInfo() override { return info; }
+    int takeUntitledNumber() override { return nextUntitled++; }
+    void updateHistoryListModel() override {}
+    void createOriginalThumbnail() override { ++originalThumbnails; }
+    CMultiPageController *multiPageController() override { return nullptr; }
+    QString saveDirectory() override { return QString(); }
+    bool isPuzzlePageShown() override { return false; }
     void programPageAdded(IKvPage *) override { programs << QStringLiteral("added"); }
     void programPageDeleted(IKvPage *) override { programs << QStringLiteral("deleted"); }
     void programPageSwitched() override { programs << QStringLiteral("switched"); }
@@ -123,8 +132,20 @@ public:
     void doSelectObject() override {}
     void objectSelectionChanged(const QString &kind) override { selectionKinds << kind; }
     void triggerCurrentPageSize() override {}
-    void refreshPageRatios() override {}
     void updatePageScene(int index) override { pageScenes << index; }
+    void pageSelectionChanged() override {}
+    void setViewPage(IKvPage *) override {}
+    void switchToPage(int index) override
+    {
+        if (IDocument *document = m_framework->getCurrentDocument())
+            document->setCurrentPageIndex(index);
+    }
+    void hideCurrentView() override {}
+    void createView(IDocument *) override { ++views; }
+    void updateNewViewInfo() override {}
+    void placeNewView(int, int, int, int) override {}
+    void showNewView() override {}
+    void resetZoom() override {}
 
     // IDocumentMessageHost
     void showQmlMessage(const QString &, const QString &text, const QString &type, bool) override
@@ -155,6 +176,17 @@ public:
     {
         dialogs << page;
         return dialogAnswer ? dialogAnswer() : QString();
+    }
+    void showDialog(const QString &page, const QString &, bool) override { dialogs << page; }
+    QString askOpenFileName(const QString &, const QString &, const QString &filter, QString *) override
+    {
+        offeredFilters = filter;
+        return QString();
+    }
+    QStringList askOpenFileNames(const QString &, const QString &, const QString &filter, QString *) override
+    {
+        offeredFilters = filter;
+        return QStringList();
     }
 
     // IDocumentFormatHost: the file classes by suffix, as the formats have them.
@@ -216,8 +248,14 @@ public:
     QString offeredFilters;
     QStringList dialogs;
     QVariantMap record;
-    QString saveDirectory;
+    QString savedDirectory;
     int docInfoNotices = 0;
+    int pageIndex = 0;
+    int nextUntitled = 1;
+    int originalThumbnails = 0;
+    int views = 0;
+    QVariantMap info;
+    QStringList layouts;
     bool windowModifiedCleared = false;
     int switchedTo = -1;
     int savedMarks = 0;
@@ -227,7 +265,6 @@ public:
     bool editPageShown = false;
     QSize docSize;
     QString title;
-    QVariantMap docInfo;
     QStringList loaded;
     QStringList usage;
     QStringList programs;

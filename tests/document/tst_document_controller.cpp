@@ -11,6 +11,7 @@
 #include <framework/PageBgProp.h>
 #include <qimageex/QImageEx.h>
 
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -140,7 +141,7 @@ private slots:
         QVERIFY(!document->isModified());
         QVERIFY(m_host->editPageShown);
         QCOMPARE(m_host->title, QStringLiteral("drawing.eps"));
-        QCOMPARE(m_host->docInfo.value(QStringLiteral("docName")).toString(), QStringLiteral("drawing"));
+        QCOMPARE(m_host->info.value(QStringLiteral("docName")).toString(), QStringLiteral("drawing"));
         QCOMPARE(m_host->usage, QStringList{path});
         QCOMPARE(m_host->processFinished, 1);
         QCOMPARE(m_host->messages, message.isEmpty() ? QStringList() : QStringList{message});
@@ -220,6 +221,79 @@ private slots:
         int height = in.height();
         CDocumentController::clampPageSize(width, height);
         QCOMPARE(QSize(width, height), out);
+    }
+
+    // A blank document takes the window's document information; a name used
+    // before in this run gets the next number.
+    void newDocumentsFromTheDocumentInformation()
+    {
+        m_host->info = {{QStringLiteral("docName"), QStringLiteral("Poster")},
+                        {QStringLiteral("docWidth"), 800},
+                        {QStringLiteral("docHeight"), 600},
+                        {QStringLiteral("docRatio"), 150}};
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        QCOMPARE(m_host->documentCount(), 2);
+        QCOMPARE(m_host->views, 2);
+        IDocument *first = m_host->documentAt(0);
+        IDocument *second = m_controller->currentDocument();
+        QCOMPARE(first->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("Poster"));
+        QCOMPARE(second->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("Poster 1"));
+        QCOMPARE(m_host->title, QStringLiteral("Poster 1"));
+        QCOMPARE(second->getDpi(), 150);
+        QCOMPARE(second->getCurrentPage()->getNamedProperty(QLatin1String(PageKey::PageDpi)).toInt(), 150);
+        QCOMPARE(m_host->docSize, QSize(800, 600));
+        QCOMPARE(m_host->pageIndex, 1);
+        QCOMPARE(m_host->originalThumbnails, 2);
+        QVERIFY(!second->isModified());
+
+        // No further document may open: nothing is made.
+        m_host->maxDocuments = 2;
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        m_controller->newDocument();
+        QCOMPARE(m_host->documentCount(), 2);
+        QVERIFY(m_host->layouts.isEmpty());
+    }
+
+    void pageMoves()
+    {
+        IDocument *document = makeDocument();
+        document->createPage(0);
+        document->createPage(0);
+        m_controller->nextPage();
+        QCOMPARE(m_controller->currentPageIndex(), 2);
+        m_controller->previousPage();
+        m_controller->previousPage();
+        QCOMPARE(m_controller->currentPageIndex(), 1);
+        m_controller->gotoPage(2);
+        QCOMPARE(m_controller->currentPageIndex(), 3);
+        QCOMPARE(m_host->selectionKinds, QStringList{QStringLiteral("adjustcanvas")});
+        // Out of range or the page already shown: nothing happens.
+        m_controller->gotoPage(3);
+        m_controller->gotoPage(-1);
+        m_controller->gotoPage(2);
+        QCOMPARE(m_controller->currentPageIndex(), 3);
+        QCOMPARE(m_host->selectionKinds.size(), 1);
+    }
+
+    // Sizes are cached by path once read; a file that cannot be read is asked again.
+    void pictureSizeCache()
+    {
+        vmctest::TempFolder folder;
+        const QString path = folder.file(QStringLiteral("p.png"));
+        QImage picture(40, 30, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(path));
+        const QString missing = folder.file(QStringLiteral("missing.png"));
+        QCOMPARE(m_controller->getImageSize(missing, true), QSize(0, 0));
+        QVERIFY(!m_controller->checkSizeCachePathExist(missing));
+        QCOMPARE(m_controller->getImageSize(path, false), QSize(40, 30));
+        QVERIFY(!m_controller->checkSizeCachePathExist(path));
+        QCOMPARE(m_controller->getImageSize(path, true), QSize(40, 30));
+        QFile::remove(path);
+        QCOMPARE(m_controller->getImageSize(path, true), QSize(40, 30));
+        QCOMPARE(m_controller->cachedImageSize(path), QSize(40, 30));
+        QVERIFY(!m_controller->cachedImageSize(missing).isValid());
     }
 
 private:

@@ -101,7 +101,7 @@ private slots:
         QVERIFY(m_host->windowModifiedCleared);
         QCOMPARE(m_host->title, written);
         QCOMPARE(m_host->usage, QStringList{target});
-        QCOMPARE(m_host->saveDirectory, m_folder->path());
+        QCOMPARE(m_host->savedDirectory, m_folder->path());
         QVERIFY(m_host->messages.isEmpty());
     }
 
