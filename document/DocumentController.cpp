@@ -90,7 +90,7 @@ void CDocumentController::insertEpsImage(QImageEx *image, const QString &width, 
     const int w0 = width.toInt();
     const int h0 = height.toInt();
     const int dpi = qMax(resolution.toInt(), kMinPageDpi);
-    if (!image || image->isNull() || !m_window.checkOpenDocumentCount())
+    if (!image || image->isNull() || !checkOpenDocumentCount())
         return;
     // A "file:" address names a local path; cutting characters off one would make it relative.
     QString path = m_epsFilePath;

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QSize>
 #include <QStringList>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QVariantList>
 
 class IDocument;
 class IDocumentMessageHost;
@@ -89,6 +91,22 @@ public:
     // when it names them already).
     static void getImageFileFilter(QString &filter);
 
+    // ---- open documents ----
+    // False (and the user told) when no further document may be opened.
+    bool checkOpenDocumentCount();
+    void showCanvasAdjustedMessage();
+    static bool checkFileExists(const QString &fullFileName);
+    // A changed document's name loses its trailing "*" in the document list.
+    void changeDocNameForAsterisk();
+
+    // ---- temporary files ----
+    // Any thread: a file made for an open document, removed by deleteTmpFile.
+    void addTempFile(const QString &path);
+    void deleteTmpFile();
+    // Removes the named files (and their PNG siblings) that lie inside the
+    // data folder's tmp/, and the current document's beauty original.
+    void doCleanTmpFile(const QVariantList &fileList);
+
     // ---- open-file dialogs ----
     QString getOpenDocumentName();
     QString getOpenDocumentNameSeal();
@@ -107,4 +125,6 @@ private:
     // Picture sizes by path, first occurrence wins.
     QStringList m_sizeCachePaths;
     QList<QSize> m_sizeCacheSizes;
+    QMutex m_tempFileMutex;
+    QStringList m_tempFileList;
 };

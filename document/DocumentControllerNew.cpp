@@ -60,7 +60,7 @@ void CDocumentController::doMenuNewDocument(const QString &inputType)
 
 void CDocumentController::newDocument()
 {
-    if (!m_window.checkOpenDocumentCount())
+    if (!checkOpenDocumentCount())
         return;
     resetDefaultNameIndex();
     m_window.setPageIndex(1);
@@ -69,7 +69,7 @@ void CDocumentController::newDocument()
 
 void CDocumentController::doNewDocument(int x, int y, int width, int height)
 {
-    if (!m_window.checkOpenDocumentCount())
+    if (!checkOpenDocumentCount())
         return;
     IFramework *framework = m_window.framework();
     if (!framework)

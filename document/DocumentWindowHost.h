@@ -6,6 +6,7 @@
 
 class CLayerListController;
 class CMultiPageController;
+class CObjectListModel;
 class IDocument;
 class IFramework;
 class IKvPage;
@@ -21,8 +22,6 @@ public:
     virtual CLayerListController *layerList() = 0;
 
     // The open documents.
-    // False (and the user told) when no further document may be opened.
-    virtual bool checkOpenDocumentCount() = 0;
     virtual int documentCount() = 0;
     virtual IDocument *documentAt(int index) = 0;
     virtual void switchDocument(int index) = 0;
@@ -70,6 +69,8 @@ public:
     virtual QString saveDirectory() = 0;
     // The puzzle page is up (its inserts take no EPS pictures).
     virtual bool isPuzzlePageShown() = 0;
+    // The document list QML shows (one row per open document).
+    virtual CObjectListModel *documentListModel() = 0;
 
     // The block programs follow the pages.
     virtual void programPageAdded(IKvPage *page) = 0;

@@ -11,6 +11,7 @@
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
 #include "formats/ZoSaveController.h"
+#include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
 
 #include <QFileDialog>
@@ -34,11 +35,6 @@ IFramework *CKVMainWindowDocumentHost::framework()
 CLayerListController *CKVMainWindowDocumentHost::layerList()
 {
     return m_window->d->layerList;
-}
-
-bool CKVMainWindowDocumentHost::checkOpenDocumentCount()
-{
-    return m_window->checkOpenDocumentCount();
 }
 
 int CKVMainWindowDocumentHost::documentCount()
@@ -228,6 +224,11 @@ QString CKVMainWindowDocumentHost::saveDirectory()
 bool CKVMainWindowDocumentHost::isPuzzlePageShown()
 {
     return m_window->isDialogFlagSet(DialogFlag::PuzzlePage);
+}
+
+CObjectListModel *CKVMainWindowDocumentHost::documentListModel()
+{
+    return m_window->d->qml.documentList.get();
 }
 
 // ---- the views -------------------------------------------------------------------

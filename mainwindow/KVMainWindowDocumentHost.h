@@ -28,7 +28,6 @@ public:
     // IDocumentWindowHost
     IFramework *framework() override;
     CLayerListController *layerList() override;
-    bool checkOpenDocumentCount() override;
     int documentCount() override;
     IDocument *documentAt(int index) override;
     void switchDocument(int index) override;
@@ -62,6 +61,7 @@ public:
     CMultiPageController *multiPageController() override;
     QString saveDirectory() override;
     bool isPuzzlePageShown() override;
+    CObjectListModel *documentListModel() override;
     void programPageAdded(IKvPage *page) override;
     void programPageDeleted(IKvPage *page) override;
     void programPageSwitched() override;

@@ -359,8 +359,7 @@ struct MainWindowCanvasState
     bool hasGuideKnown = false;
 };
 
-// Open documents and the open, load and close roads. GUI thread, except the
-// temporary-file list (tempFileMutex).
+// Open documents and the open, load and close roads. GUI thread.
 struct MainWindowDocumentState
 {
     QString editTitle;
@@ -401,8 +400,6 @@ struct MainWindowDocumentState
     QString batchType = QStringLiteral("rename");
     QString batchFolder;
     QString batchFileFormat = QStringLiteral("all_supported");
-    QMutex tempFileMutex;
-    QStringList tempFileList;
 };
 
 // Placing inserted objects, the text parameter snapshots and the element and

@@ -60,7 +60,6 @@ public:
     // IDocumentWindowHost
     IFramework *framework() override { return m_framework; }
     CLayerListController *layerList() override { return nullptr; }
-    bool checkOpenDocumentCount() override { return documentCount() < maxDocuments; }
     int documentCount() override { return m_framework->documents().size(); }
     IDocument *documentAt(int index) override { return m_framework->documents().value(index); }
     void switchDocument(int index) override
@@ -115,6 +114,7 @@ public:
     CMultiPageController *multiPageController() override { return nullptr; }
     QString saveDirectory() override { return QString(); }
     bool isPuzzlePageShown() override { return false; }
+    CObjectListModel *documentListModel() override { return nullptr; }
     void programPageAdded(IKvPage *) override { programs << QStringLiteral("added"); }
     void programPageDeleted(IKvPage *) override { programs << QStringLiteral("deleted"); }
     void programPageSwitched() override { programs << QStringLiteral("switched"); }
@@ -239,7 +239,6 @@ public:
     bool buildSaveExif(QByteArray &, CKVRootObject *) override { return false; }
     QSize imageSize(const QString &path) override { return QImageReader(path).size(); }
 
-    int maxDocuments = 10;
     int boxAnswer = 0;
     QString saveAnswer;
     QString saveFilter;

@@ -12,6 +12,7 @@
 #include <qimageex/QImageEx.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -156,26 +157,26 @@ private slots:
     void epsPictureRefused_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<int>("maxDocuments");
-        QTest::addColumn<bool>("warned");
-        QTest::newRow("no height") << QSize(400, 0) << 10 << true;
-        QTest::newRow("no width") << QSize(0, 400) << 10 << true;
-        QTest::newRow("no more documents") << QSize(400, 400) << 0 << false;
+        QTest::addColumn<int>("openBefore");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no height") << QSize(400, 0) << 0 << "warning:";
+        QTest::newRow("no width") << QSize(0, 400) << 0 << "warning:";
+        QTest::newRow("twenty open already") << QSize(400, 400) << 20 << "box:Up to 20 files";
     }
 
     void epsPictureRefused()
     {
         QFETCH(QSize, size);
-        QFETCH(int, maxDocuments);
-        QFETCH(bool, warned);
-        m_host->maxDocuments = maxDocuments;
+        QFETCH(int, openBefore);
+        QFETCH(QString, message);
+        for (int i = 0; i < openBefore; ++i)
+            m_host->createDocument();
         m_controller->setEpsFilePath(QStringLiteral("/tmp/empty.eps"));
         m_controller->insertEpsImage(filled(QSize(20, 20)), QString::number(size.width()),
                                      QString::number(size.height()), QStringLiteral("72"), 1);
-        QCOMPARE(m_host->documentCount(), 0);
-        QCOMPARE(m_host->messages.size(), warned ? 1 : 0);
-        if (warned)
-            QVERIFY(m_host->messages.first().startsWith(QLatin1String("warning:")));
+        QCOMPARE(m_host->documentCount(), openBefore);
+        QCOMPARE(m_host->messages.size(), 1);
+        QVERIFY2(m_host->messages.first().startsWith(message), qPrintable(m_host->messages.first()));
     }
 
     void pageSnapshot_data()
@@ -247,12 +248,15 @@ private slots:
         QCOMPARE(m_host->originalThumbnails, 2);
         QVERIFY(!second->isModified());
 
-        // No further document may open: nothing is made.
-        m_host->maxDocuments = 2;
+        // Twenty open: no further document is made, and the user is told each time.
+        for (int i = 2; i < 20; ++i)
+            m_host->createDocument();
         m_controller->doNewDocument(0, 0, 1000, 700);
         m_controller->newDocument();
-        QCOMPARE(m_host->documentCount(), 2);
+        QCOMPARE(m_host->documentCount(), 20);
         QVERIFY(m_host->layouts.isEmpty());
+        QCOMPARE(m_host->messages.size(), 2);
+        QVERIFY(m_host->messages.first().startsWith(QLatin1String("box:Up to 20 files")));
     }
 
     void pageMoves()
@@ -294,6 +298,26 @@ private slots:
         QCOMPARE(m_controller->getImageSize(path, true), QSize(40, 30));
         QCOMPARE(m_controller->cachedImageSize(path), QSize(40, 30));
         QVERIFY(!m_controller->cachedImageSize(missing).isValid());
+    }
+
+    // The files listed go with deleteTmpFile, once; a folder named there stays.
+    void temporaryFilesGoOnce()
+    {
+        vmctest::TempFolder folder;
+        const QString a = folder.write(QStringLiteral("a.tmp"), "a");
+        const QString b = folder.write(QStringLiteral("b.tmp"), "b");
+        m_controller->addTempFile(a);
+        m_controller->addTempFile(b);
+        m_controller->addTempFile(folder.path());
+        m_controller->addTempFile(QString());
+        m_controller->deleteTmpFile();
+        QVERIFY(!QFile::exists(a));
+        QVERIFY(!QFile::exists(b));
+        QVERIFY(QFileInfo(folder.path()).isDir());
+        // A file made again under a name already removed is not the list's any more.
+        folder.write(QStringLiteral("a.tmp"), "again");
+        m_controller->deleteTmpFile();
+        QVERIFY(QFile::exists(a));
     }
 
 private:
