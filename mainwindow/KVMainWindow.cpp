@@ -115,6 +115,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     // The second start of the program announces itself with this message kind.
     s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;
     s_mainWindow = this;
+    createDocumentControllers(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

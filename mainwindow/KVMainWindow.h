@@ -2167,6 +2167,7 @@ private:
     void refreshCursorAfterZoom(IFramework *framework);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
+    friend class CKVMainWindowDocumentHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

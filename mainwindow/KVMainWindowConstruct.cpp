@@ -9,6 +9,7 @@
 #include "mainwindow/KVMainWindowEffectHost.h"
 #include "mainwindow/KVMainWindowKeyHost.h"
 #include "mainwindow/KVMainWindowLayerStyleHost.h"
+#include "mainwindow/KVMainWindowDocumentHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -21,6 +22,8 @@
 #include "imaging/ImageLevelsController.h"
 #include "canvas/KeyCommandController.h"
 #include "imaging/LayerStyleController.h"
+#include "document/DocumentController.h"
+#include "document/DocumentSaveController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
 #include "materials/MaterialController.h"
@@ -671,4 +674,20 @@ void CKVMainWindow::onFocusWindowChanged(QWindow *window)
     // The brush stops a stroke whose focus went to another program.
     if (!window && d->services.brushController)
         d->services.brushController->focusLost(static_cast<QWindow *>(nullptr));
+}
+
+void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
+{
+    d.documentHost = new CKVMainWindowDocumentHost(window);
+    CKVMainWindowDocumentHost &host = *d.documentHost;
+    d.documentController = new CDocumentController(host, host, host, window);
+    d.saveController = new CDocumentSaveController(host, host, host, host, window);
+    QObject::connect(d.saveController, &CDocumentSaveController::updateJpegFileSize, window,
+                     &CKVMainWindow::updateJpegFileSize);
+    QObject::connect(d.saveController, &CDocumentSaveController::notifyPrintImgSaved, window,
+                     &CKVMainWindow::notifyPrintImgSaved);
+    QObject::connect(d.saveController, &CDocumentSaveController::notifyShareImgSaved, window,
+                     &CKVMainWindow::notifyShareImgSaved);
+    QObject::connect(d.saveController, &CDocumentSaveController::imageRecChanged, window,
+                     &CKVMainWindow::imageRecChanged);
 }

@@ -9,6 +9,7 @@
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "document/DocumentController.h"
 #include "document/LayerListController.h"
 #include "document/MultiPageController.h"
 #include "document/PageThumbnailView.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr int kMaxDocuments = 20;
 const char kInternalMain[] = "kestrova.main";
 
 // The route of a file by what it holds; its name decides only when the
@@ -180,18 +180,12 @@ static QList<CKVGraphicsView *> documentViews(const QList<QPointer<CKVGraphicsVi
 
 bool CKVMainWindow::checkOpenDocumentCount()
 {
-    if (documentCount() < kMaxDocuments)
-        return true;
-    showMsgBox(trText("IDS_MSGBOX_INFO_TITLE", "info"),
-               trText("IDS_DOCUMENT_PAGES_MAX", "Up to 20 files can be opened at the same time."),
-               CKVMsgBox::ButtonConfirm, CKVMsgBox::IconAlert);
-    return false;
+    return d->documentController->checkOpenDocumentCount();
 }
 
 void CKVMainWindow::showCanvasAdjustedMessage()
 {
-    showMsgBox(trText("IDS_SETUP_MSG_TITLE", "Message"), trText("IDS_SIZE_OUT_OF_RANGE_PROMPT", "Canvas auto adjusted"),
-               CKVMsgBox::ButtonConfirm, CKVMsgBox::IconInfo);
+    d->documentController->showCanvasAdjustedMessage();
 }
 
 bool CKVMainWindow::checkUpdateFileRecords(const QString &fileName)
@@ -210,7 +204,7 @@ bool CKVMainWindow::checkUpdateFileRecords(const QString &fileName)
 
 bool CKVMainWindow::checkFileExists(const QString &fullFileName)
 {
-    return QFileInfo::exists(::toLocalPath(fullFileName));
+    return CDocumentController::checkFileExists(fullFileName);
 }
 
 bool CKVMainWindow::isRawImageFile(const QString &filePath) const
@@ -912,75 +906,22 @@ int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
 
 void CKVMainWindow::changeDocNameForAsterisk()
 {
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document)
-        return;
-    const QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-    const QString path = document->getPath();
-    if (name.isEmpty() || !name.endsWith(QLatin1Char('*')))
-        return;
-    CObjectListModel *model = d->qml.documentList.get();
-    const bool byPath = !path.isEmpty() && !QFileInfo(path).fileName().isEmpty();
-    for (int i = 0; i < model->length(); ++i) {
-        const QVariantMap row = model->get(i);
-        if (byPath ? row.value(QStringLiteral("path")).toString() == path
-                   : row.value(QStringLiteral("name")).toString() == name) {
-            const QString shortened = name.left(name.size() - 1);
-            model->setProperty(i, QStringLiteral("name"), shortened);
-            document->setProperty(QLatin1String(DocumentKey::DocName), shortened);
-            return;
-        }
-    }
+    d->documentController->changeDocNameForAsterisk();
 }
 
 // ---- temporary files ---------------------------------------------------------------
 
 void CKVMainWindow::addTempFile(const QString &path)
 {
-    QMutexLocker lock(&d->documents.tempFileMutex);
-    d->documents.tempFileList.append(path);
+    d->documentController->addTempFile(path);
 }
 
 void CKVMainWindow::deleteTmpFile()
 {
-    QStringList files;
-    {
-        QMutexLocker lock(&d->documents.tempFileMutex);
-        files = std::exchange(d->documents.tempFileList, {});
-    }
-    for (const QString &file : files) {
-        if (!file.isEmpty() && QFileInfo(file).isFile())
-            QFile::remove(file);
-    }
+    d->documentController->deleteTmpFile();
 }
 
 void CKVMainWindow::doCleanTmpFile(const QVariantList &filelist)
 {
-    const QString tmpRoot =
-        QFileInfo(QDir(CKVAppSetting::GetInstance()->getAppDataPath(false)).filePath(QStringLiteral("tmp")))
-            .canonicalFilePath();
-    // Only files really inside the data folder's tmp/ are removed; anything
-    // else named here (a user's picture, a link leading out) stays.
-    auto removeInTmp = [&tmpRoot](const QString &path) {
-        if (tmpRoot.isEmpty() || path.isEmpty())
-            return;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (canonical.isEmpty() || !canonical.startsWith(tmpRoot + QLatin1Char('/')))
-            return;
-        if (QFileInfo(canonical).isFile())
-            QFile::remove(canonical);
-    };
-    auto removeWithSibling = [&removeInTmp](const QString &path) {
-        removeInTmp(path);
-        const QFileInfo info(path);
-        removeInTmp(info.dir().filePath(info.completeBaseName() + QStringLiteral(".png")));
-    };
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document)
-        return;
-    removeWithSibling(document->getProperty(QLatin1String(DocumentKey::BeautyOriginal)).toString());
-    for (const QVariant &file : filelist)
-        removeWithSibling(file.toString());
+    d->documentController->doCleanTmpFile(filelist);
 }

@@ -12,6 +12,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "document/DocumentController.h"
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
 #include "formats/EpsReader.h"
@@ -422,7 +423,7 @@ bool CKVMainWindow::openEpsOptions(const QString &path, bool modeEnable)
         s.loadReady = true;
         return false;
     }
-    s.epsFilePath = path;
+    d->documentController->setEpsFilePath(path);
     writeLog(QStringLiteral("epsFilePath:") + path);
     const QString local = ::toLocalPath(path);
     std::unique_ptr<CEpsReader> reader = CEpsReader::create();
@@ -462,7 +463,8 @@ bool CKVMainWindow::confirmOpenEps(const QString &width, const QString &height, 
 {
     // The thread reads the path and the insert context while it runs.
     if (d->documents.epsLoading) {
-        writeLog(QStringLiteral("EPS file ") + d->documents.epsFilePath + QStringLiteral(": another EPS is still loading"));
+        writeLog(QStringLiteral("EPS file ") + d->documentController->epsFilePath()
+                 + QStringLiteral(": another EPS is still loading"));
         return true;
     }
     d->documents.epsLoading = true;
@@ -478,7 +480,7 @@ bool CKVMainWindow::confirmOpenEps(const QString &width, const QString &height, 
         closeDialog(QLatin1String(kLoaderProgressPage));
     if (d->documents.loaderStopReason.loadAcquire() == StopFailed)
         emit notifyShowMessage(trText("IDS_OPEN_FILE_FAILED", "Can't open this file:")
-                               + ::toLocalPath(d->documents.epsFilePath));
+                               + ::toLocalPath(d->documentController->epsFilePath()));
     return true;
 }
 
@@ -488,7 +490,7 @@ void CKVMainWindow::openEpsFile(const QString &width, const QString &height, con
     // Runs on the EPS loading thread. The path and the insert context were set
     // before it started.
     MainWindowDocumentState &s = d->documents;
-    const QString path = ::toLocalPath(s.epsFilePath);
+    const QString path = ::toLocalPath(d->documentController->epsFilePath());
     std::unique_ptr<CEpsReader> reader = CEpsReader::create();
     QImageEx picture;
     if (reader->open(path, resolution.toInt(), model, antiAliasing))
@@ -510,7 +512,7 @@ QString CKVMainWindow::getEpsSize(int option)
     if (option != 1 && option != 2)
         return QString();
     std::unique_ptr<CEpsReader> reader = CEpsReader::create();
-    if (!reader->open(::toLocalPath(d->documents.epsFilePath), 0, -1))
+    if (!reader->open(::toLocalPath(d->documentController->epsFilePath()), 0, -1))
         return QString();
     const QSizeF box = reader->boundingBoxSize();
     if (!box.isValid())

@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/DocumentController.h"
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
@@ -462,8 +463,5 @@ QVariantMap CKVMainWindow::getPhantomParam()
 
 QSize CKVMainWindow::getSizeCache(const QString &filePath)
 {
-    const int index = d->documents.sizeCachePaths.indexOf(filePath);
-    if (index < 0 || index >= d->documents.sizeCacheSizes.size())
-        return QSize();
-    return d->documents.sizeCacheSizes.at(index);
+    return d->documentController->cachedImageSize(filePath);
 }

@@ -50,6 +50,9 @@ class CKVMainWindowDialogWindow;
 class CDialogHost;
 class CKVMainWindowFontHost;
 class CFontReplaceController;
+class CKVMainWindowDocumentHost;
+class CDocumentController;
+class CDocumentSaveController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -311,12 +314,9 @@ struct MainWindowCanvasState
     bool hasGuideKnown = false;
 };
 
-// Open documents and the open, load and close roads. GUI thread, except the
-// temporary-file list (tempFileMutex).
+// Open documents and the open, load and close roads. GUI thread.
 struct MainWindowDocumentState
 {
-    // Names given to new blank documents in this run (never emptied).
-    QMap<QString, int> usedDocNames;
     QString editTitle;
     int editTitleCounter = 1;
     QString lastAppType;
@@ -333,7 +333,6 @@ struct MainWindowDocumentState
     QString loadFailureText;
     int portraitReturnIndex = -1;
     bool pdfLoadSucceeded = false;
-    QString epsFilePath;
     // The PDF and EPS loaders: the controller and reader put in by a caller,
     // the hand-over of the running PDF load (shared with its thread) and its
     // outcome, the batch view's kind, folder and filter.
@@ -356,27 +355,6 @@ struct MainWindowDocumentState
     QString batchType = QStringLiteral("rename");
     QString batchFolder;
     QString batchFileFormat = QStringLiteral("all_supported");
-    // Picture sizes by path, first occurrence wins.
-    QStringList sizeCachePaths;
-    QList<QSize> sizeCacheSizes;
-    QMutex tempFileMutex;
-    QStringList tempFileList;
-};
-
-// Saving and export (KVMainWindowSave.cpp, KVMainWindowExport.cpp).
-struct MainWindowSaveState
-{
-    int jpegQuality = 100;
-    bool jpegOptimized = false;
-    bool jpegProgressive = false;
-    // The document the JPEG options page writes; checked against the open
-    // documents before use.
-    IDocument *jpegDialogDocument = nullptr;
-    bool jpegWriteOk = false;
-    // The last write's failure was already told to the user.
-    bool failureTold = false;
-    // The last reported save succeeded (the type-based road reads it after its dialog).
-    bool lastSaveOk = false;
 };
 
 // Placing inserted objects, the text parameter snapshots and the element and
@@ -501,7 +479,11 @@ public:
     MainWindowConstructState construct;
     MainWindowCanvasState canvas;
     MainWindowDocumentState documents;
-    MainWindowSaveState save;
+    // The document controllers and the window's side of their hosts
+    // (children of the window, made by createDocumentControllers).
+    CKVMainWindowDocumentHost *documentHost = nullptr;
+    CDocumentController *documentController = nullptr;
+    CDocumentSaveController *saveController = nullptr;
     MainWindowInsertState insert;
     MainWindowShellState shell;
     MainWindowProgramState programs;
@@ -516,6 +498,9 @@ public:
     QVariantMap imageSelectStore;          // tool key -> its parameter map
     QString lastSelectionShapeKey;
 };
+
+// Makes the document controllers and their host (a construction step).
+void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 
 // Publishes the AI painting's style models and the real-time task scheduler
 // with its settings and history; the main view and every dialog read them.

@@ -187,29 +187,6 @@ private slots:
         QCOMPARE(document->getCurrentPage()->getObjectsNewestFirst().value(0)->getImageSize(), QSize(64, 48));
     }
 
-    void pageSnapshot_data()
-    {
-        QTest::addColumn<QSize>("page");
-        QTest::addColumn<QSize>("snapshot");
-        QTest::newRow("fits: untouched") << QSize(200, 100) << QSize(7, 7);
-        QTest::newRow("1000 x 1000") << QSize(1000, 1000) << QSize(150, 150);
-    }
-
-    void pageSnapshot()
-    {
-        QFETCH(QSize, page);
-        QFETCH(QSize, snapshot);
-        makeDocument();
-        m_window->getCurrentPage()->setRect(QRectF(QPointF(0, 0), QSizeF(page)));
-        QGraphicsScene *scene = nullptr;
-        QImage picture(7, 7, QImage::Format_ARGB32);
-        QSizeF size;
-        m_window->aMultiPageListOf(&scene, picture, size);
-        QCOMPARE(scene, m_window->getCurrentPage()->getScene());
-        QCOMPARE(size, QSizeF(page));
-        QCOMPARE(picture.size(), snapshot);
-    }
-
 private:
     IDocument *makeDocument()
     {

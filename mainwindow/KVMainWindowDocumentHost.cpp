@@ -1,0 +1,455 @@
+// The window's answers to the document controllers.
+
+#include "mainwindow/KVMainWindowDocumentHost.h"
+
+#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
+#include "formats/PsdSaveHelper.h"
+#include "formats/SaveExif.h"
+#include "formats/SaveFileTypes.h"
+#include "formats/ZoSaveController.h"
+#include "ui/ObjectListModel.h"
+#include "vpfront/KVVPController.h"
+
+#include <QFileDialog>
+#include <QTimer>
+
+CKVMainWindowDocumentHost::CKVMainWindowDocumentHost(CKVMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CKVMainWindowDocumentHost::~CKVMainWindowDocumentHost() = default;
+
+// ---- the window ------------------------------------------------------------------
+
+IFramework *CKVMainWindowDocumentHost::framework()
+{
+    return m_window->d->services.framework;
+}
+
+CLayerListController *CKVMainWindowDocumentHost::layerList()
+{
+    return m_window->d->layerList;
+}
+
+int CKVMainWindowDocumentHost::documentCount()
+{
+    return m_window->documentCount();
+}
+
+IDocument *CKVMainWindowDocumentHost::documentAt(int index)
+{
+    return m_window->documentAt(index);
+}
+
+void CKVMainWindowDocumentHost::switchDocument(int index)
+{
+    m_window->switchDocument(index);
+}
+
+void CKVMainWindowDocumentHost::createDocument()
+{
+    m_window->handle_for_createDocument();
+}
+
+void CKVMainWindowDocumentHost::notifyDocumentChanged(bool exitPainter)
+{
+    m_window->notifyDocumentChanged(exitPainter);
+}
+
+void CKVMainWindowDocumentHost::markDocumentSaved(IDocument *document)
+{
+    m_window->markDocumentSaved(document);
+}
+
+bool CKVMainWindowDocumentHost::loadImageWithProgress(const QString &path, bool insert, const QString &objectType,
+                                                      QImage *image)
+{
+    return m_window->loadImageWithProgress(path, insert, objectType, image, QString());
+}
+
+void CKVMainWindowDocumentHost::showEditPage()
+{
+    if (m_window->d->ui.mainPageIndex != 1) {
+        emit m_window->switchEditPage();
+        m_window->setPageIndex(1);
+    }
+}
+
+void CKVMainWindowDocumentHost::setDocInfoValue(const QString &key, const QVariant &value)
+{
+    m_window->d->records.docInfo.insert(key, value);
+}
+
+void CKVMainWindowDocumentHost::setPlayRangeMax(int count)
+{
+    m_window->d->records.playRangeMax = count;
+    emit m_window->playRangeMaxChanged();
+}
+
+void CKVMainWindowDocumentHost::setWindowTitle(const QString &title)
+{
+    m_window->setWindowTitle(title);
+}
+
+void CKVMainWindowDocumentHost::saveUsageRecord(const QString &path)
+{
+    m_window->saveUsageRecord(path);
+}
+
+void CKVMainWindowDocumentHost::buildHistoricalData(const QString &path)
+{
+    m_window->buildHistoricalData(path);
+}
+
+void CKVMainWindowDocumentHost::updateUndoRedoStatus()
+{
+    m_window->updateUndoRedoStatus();
+}
+
+void CKVMainWindowDocumentHost::notifyImageProcessFinished()
+{
+    emit m_window->notifyImageProcessFinished();
+}
+
+void CKVMainWindowDocumentHost::programPageAdded(IKvPage *page)
+{
+    m_window->programPageAdded(page);
+}
+
+void CKVMainWindowDocumentHost::programPageDeleted(IKvPage *page)
+{
+    m_window->programPageDeleted(page);
+}
+
+void CKVMainWindowDocumentHost::programPageSwitched()
+{
+    m_window->programPageSwitched();
+}
+
+void CKVMainWindowDocumentHost::notifyDocInfo()
+{
+    emit m_window->updateDocInfo();
+}
+
+void CKVMainWindowDocumentHost::updateDocumentListModel()
+{
+    m_window->updateDocumentListModel();
+}
+
+void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *document)
+{
+    m_window->setDocumentModified(modified, document);
+}
+
+void CKVMainWindowDocumentHost::clearWindowModified()
+{
+    m_window->d->documents.windowModified = false;
+}
+
+QVariantMap CKVMainWindowDocumentHost::userOperRecord()
+{
+    return m_window->userOperRecord();
+}
+
+void CKVMainWindowDocumentHost::setUserOperRecord(const QVariantMap &changes)
+{
+    m_window->setUserOperRecord(changes);
+}
+
+void CKVMainWindowDocumentHost::setSaveDirectory(const QString &folder)
+{
+    m_window->setSaveDirectory(folder);
+}
+
+bool CKVMainWindowDocumentHost::settlePendingPerspective()
+{
+    return !m_window->hasPendingPerspectiveWarp() || m_window->askApplyPerspective();
+}
+
+void CKVMainWindowDocumentHost::stopRunningPrograms()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    if (CKVVPController *vp = instance ? instance->getVPController() : nullptr)
+        vp->stopVPProgram(true);
+}
+
+void CKVMainWindowDocumentHost::setPageIndex(int index)
+{
+    m_window->setPageIndex(index);
+}
+
+void CKVMainWindowDocumentHost::mainLayoutChanged(const QString &target)
+{
+    emit m_window->mainLayoutChanged(target);
+}
+
+QVariantMap CKVMainWindowDocumentHost::docInfo()
+{
+    return m_window->d->records.docInfo;
+}
+
+int CKVMainWindowDocumentHost::takeUntitledNumber()
+{
+    return m_window->d->ui.nextUntitledNumber++;
+}
+
+void CKVMainWindowDocumentHost::updateHistoryListModel()
+{
+    m_window->updateHistoryListModel();
+}
+
+void CKVMainWindowDocumentHost::createOriginalThumbnail()
+{
+    m_window->createOriginalThumbnail();
+    CKVMainWindow *window = m_window;
+    QTimer::singleShot(300, window, [window]() { window->upOriginalThumbnail(QString()); });
+}
+
+CMultiPageController *CKVMainWindowDocumentHost::multiPageController()
+{
+    return pageController();
+}
+
+QString CKVMainWindowDocumentHost::saveDirectory()
+{
+    return m_window->saveDirectory();
+}
+
+bool CKVMainWindowDocumentHost::isPuzzlePageShown()
+{
+    return m_window->isDialogFlagSet(DialogFlag::PuzzlePage);
+}
+
+CObjectListModel *CKVMainWindowDocumentHost::documentListModel()
+{
+    return m_window->d->qml.documentList.get();
+}
+
+// ---- the views -------------------------------------------------------------------
+
+IKvPage *CKVMainWindowDocumentHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+void CKVMainWindowDocumentHost::resetDocumentMode(int mode)
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->resetDocumentMode(mode);
+}
+
+void CKVMainWindowDocumentHost::centerScrollBars()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->centerScrollBars(false);
+}
+
+void CKVMainWindowDocumentHost::changeViewZoom(int index, bool fromToolbar)
+{
+    m_window->changeViewZoom(index, fromToolbar);
+}
+
+void CKVMainWindowDocumentHost::updateDocSize(int width, int height, bool keepZoom)
+{
+    m_window->updateDocSize(width, height, keepZoom);
+}
+
+void CKVMainWindowDocumentHost::doSelectObject()
+{
+    m_window->doSelectObject();
+}
+
+void CKVMainWindowDocumentHost::objectSelectionChanged(const QString &kind)
+{
+    emit m_window->objectSelectionChanged(kind);
+}
+
+void CKVMainWindowDocumentHost::triggerCurrentPageSize()
+{
+    m_window->triggerCurrentPageSizeEx();
+}
+
+void CKVMainWindowDocumentHost::updatePageScene(int index)
+{
+    emit m_window->notifyUpdatePageScene(index);
+}
+
+void CKVMainWindowDocumentHost::pageSelectionChanged()
+{
+    emit m_window->notifySwitchDocUpPageSelect();
+}
+
+void CKVMainWindowDocumentHost::setViewPage(IKvPage *page)
+{
+    if (CKVGraphicsView *view = m_window->currentGraphicsView())
+        view->setPage(page);
+}
+
+void CKVMainWindowDocumentHost::switchToPage(int index)
+{
+    m_window->switchToPage(index);
+}
+
+void CKVMainWindowDocumentHost::hideCurrentView()
+{
+    if (CKVGraphicsView *old = m_window->d->services.currentView)
+        old->hide();
+}
+
+void CKVMainWindowDocumentHost::createView(IDocument *document)
+{
+    m_newView = m_window->createGraphicsView(document);
+}
+
+void CKVMainWindowDocumentHost::updateNewViewInfo()
+{
+    if (m_newView)
+        m_newView->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+}
+
+void CKVMainWindowDocumentHost::placeNewView(int x, int y, int width, int height)
+{
+    if (m_newView)
+        m_newView->setGeometry(m_window->getEditViewRect(x, y, width, height));
+}
+
+void CKVMainWindowDocumentHost::showNewView()
+{
+    if (m_newView) {
+        m_newView->setVisible(true);
+        m_newView->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CKVMainWindowDocumentHost::resetZoom()
+{
+    m_window->d->ui.zoomIndex = -100;
+    m_window->changeViewZoom(-100, false);
+}
+
+// ---- messages --------------------------------------------------------------------
+
+void CKVMainWindowDocumentHost::showQmlMessage(const QString &title, const QString &text, const QString &type,
+                                               bool silentAnswer)
+{
+    m_window->showQmlMessage(title, text, type, silentAnswer);
+}
+
+int CKVMainWindowDocumentHost::showMsgBox(const QString &title, const QString &text, int buttons, int icon)
+{
+    return m_window->showMsgBox(title, text, buttons, icon);
+}
+
+void CKVMainWindowDocumentHost::showInformationBox(const QString &text)
+{
+    m_window->showInformationBox(text);
+}
+
+void CKVMainWindowDocumentHost::showMessage(const QString &title, const QString &text, const QString &button,
+                                            const QString &icon)
+{
+    m_window->showMessage(title, text, button, icon);
+}
+
+QString CKVMainWindowDocumentHost::askSaveFilePath(const QString &title, const QString &path, const QString &filters,
+                                                   QString *selectedFilter)
+{
+    return m_window->askSaveFilePath(title, path, filters, selectedFilter);
+}
+
+QString CKVMainWindowDocumentHost::runDialog(const QString &page, const QString &pageData)
+{
+    m_window->showDialog(page, pageData, false, 0, 0, m_window->width(), m_window->height());
+    return m_window->waitDialogResult(page);
+}
+
+// ---- file formats ----------------------------------------------------------------
+
+bool CKVMainWindowDocumentHost::isJpegFile(const QString &name)
+{
+    return SaveFileTypes::isJpegFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isNativeOrPsdFile(const QString &name)
+{
+    return SaveFileTypes::isNativeOrPsdFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isLegacyNativeFile(const QString &name)
+{
+    return SaveFileTypes::isLegacyNativeFile(name);
+}
+
+bool CKVMainWindowDocumentHost::isInPlaceSaveFormat(const QString &name)
+{
+    return SaveFileTypes::isInPlaceSaveFormat(name);
+}
+
+bool CKVMainWindowDocumentHost::isCmykCapableFormat(const QString &name)
+{
+    return SaveFileTypes::isCmykCapableFormat(name);
+}
+
+bool CKVMainWindowDocumentHost::isImportOnlyFile(const QString &name)
+{
+    return SaveFileTypes::isImportOnlyFile(name);
+}
+
+QStringList CKVMainWindowDocumentHost::saveFilters(bool withAllTypes, bool cmyk)
+{
+    return CZoSaveController(withAllTypes, cmyk, false).filters();
+}
+
+QString CKVMainWindowDocumentHost::saveFilterForSuffix(bool withAllTypes, bool cmyk, const QString &suffix)
+{
+    return CZoSaveController(withAllTypes, cmyk, false).getFilterForSuffix(suffix);
+}
+
+QStringList CKVMainWindowDocumentHost::filterExtensions(const QString &filter)
+{
+    return CZoSaveController::filterExtensions(filter);
+}
+
+QString CKVMainWindowDocumentHost::applyFilterExtension(const QString &fileName, const QString &filter)
+{
+    return CZoSaveController::applyFilterExtension(fileName, filter);
+}
+
+bool CKVMainWindowDocumentHost::savePsd(const QString &path)
+{
+    CPsdSaveHelper psd(m_window);
+    return psd.savePsd(path);
+}
+
+bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *source)
+{
+    return ::buildSaveExif(exif, source);
+}
+
+QSize CKVMainWindowDocumentHost::imageSize(const QString &path)
+{
+    return m_window->getImageSize(path, true);
+}
+
+void CKVMainWindowDocumentHost::showDialog(const QString &page, const QString &pageData, bool modal)
+{
+    m_window->showDialog(page, pageData, modal, 0, 0, m_window->width(), m_window->height());
+}
+
+QString CKVMainWindowDocumentHost::askOpenFileName(const QString &title, const QString &folder, const QString &filter,
+                                                   QString *selectedFilter)
+{
+    return QFileDialog::getOpenFileName(m_window, title, folder, filter, selectedFilter);
+}
+
+QStringList CKVMainWindowDocumentHost::askOpenFileNames(const QString &title, const QString &folder,
+                                                        const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getOpenFileNames(m_window, title, folder, filter, selectedFilter);
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "document/DocumentFormatHost.h"
+#include "document/DocumentMessageHost.h"
+#include "document/DocumentViewHost.h"
+#include "document/DocumentWindowHost.h"
+
+#include <QObject>
+#include <QPointer>
+
+class CKVGraphicsView;
+class CKVMainWindow;
+
+// The window's side of the document controllers; a child of the window, so
+// a controller never calls a window that is gone.
+class CKVMainWindowDocumentHost : public QObject,
+                                  public IDocumentWindowHost,
+                                  public IDocumentViewHost,
+                                  public IDocumentMessageHost,
+                                  public IDocumentFormatHost
+{
+    Q_OBJECT
+
+public:
+    explicit CKVMainWindowDocumentHost(CKVMainWindow *window);
+    ~CKVMainWindowDocumentHost() override;
+
+    // IDocumentWindowHost
+    IFramework *framework() override;
+    CLayerListController *layerList() override;
+    int documentCount() override;
+    IDocument *documentAt(int index) override;
+    void switchDocument(int index) override;
+    void createDocument() override;
+    void notifyDocumentChanged(bool exitPainter) override;
+    void markDocumentSaved(IDocument *document) override;
+    bool loadImageWithProgress(const QString &path, bool insert, const QString &objectType, QImage *image) override;
+    void showEditPage() override;
+    void setDocInfoValue(const QString &key, const QVariant &value) override;
+    void setPlayRangeMax(int count) override;
+    void setWindowTitle(const QString &title) override;
+    void saveUsageRecord(const QString &path) override;
+    void buildHistoricalData(const QString &path) override;
+    void updateUndoRedoStatus() override;
+    void notifyImageProcessFinished() override;
+    void notifyDocInfo() override;
+    void updateDocumentListModel() override;
+    void setDocumentModified(bool modified, IDocument *document) override;
+    void clearWindowModified() override;
+    QVariantMap userOperRecord() override;
+    void setUserOperRecord(const QVariantMap &changes) override;
+    void setSaveDirectory(const QString &folder) override;
+    bool settlePendingPerspective() override;
+    void stopRunningPrograms() override;
+    void setPageIndex(int index) override;
+    void mainLayoutChanged(const QString &target) override;
+    QVariantMap docInfo() override;
+    int takeUntitledNumber() override;
+    void updateHistoryListModel() override;
+    void createOriginalThumbnail() override;
+    CMultiPageController *multiPageController() override;
+    QString saveDirectory() override;
+    bool isPuzzlePageShown() override;
+    CObjectListModel *documentListModel() override;
+    void programPageAdded(IKvPage *page) override;
+    void programPageDeleted(IKvPage *page) override;
+    void programPageSwitched() override;
+
+    // IDocumentViewHost
+    IKvPage *currentPage() override;
+    void resetDocumentMode(int mode) override;
+    void centerScrollBars() override;
+    void changeViewZoom(int index, bool fromToolbar) override;
+    void updateDocSize(int width, int height, bool keepZoom) override;
+    void doSelectObject() override;
+    void objectSelectionChanged(const QString &kind) override;
+    void triggerCurrentPageSize() override;
+    void updatePageScene(int index) override;
+    void pageSelectionChanged() override;
+    void setViewPage(IKvPage *page) override;
+    void switchToPage(int index) override;
+    void hideCurrentView() override;
+    void createView(IDocument *document) override;
+    void updateNewViewInfo() override;
+    void placeNewView(int x, int y, int width, int height) override;
+    void showNewView() override;
+    void resetZoom() override;
+
+    // IDocumentMessageHost
+    void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) override;
+    int showMsgBox(const QString &title, const QString &text, int buttons, int icon) override;
+    void showInformationBox(const QString &text) override;
+    void showMessage(const QString &title, const QString &text, const QString &button, const QString &icon) override;
+    QString askSaveFilePath(const QString &title, const QString &path, const QString &filters,
+                            QString *selectedFilter) override;
+    QString runDialog(const QString &page, const QString &pageData) override;
+    void showDialog(const QString &page, const QString &pageData, bool modal) override;
+    QString askOpenFileName(const QString &title, const QString &folder, const QString &filter,
+                            QString *selectedFilter) override;
+    QStringList askOpenFileNames(const QString &title, const QString &folder, const QString &filter,
+                                 QString *selectedFilter) override;
+
+    // IDocumentFormatHost
+    bool isJpegFile(const QString &name) override;
+    bool isNativeOrPsdFile(const QString &name) override;
+    bool isLegacyNativeFile(const QString &name) override;
+    bool isInPlaceSaveFormat(const QString &name) override;
+    bool isCmykCapableFormat(const QString &name) override;
+    bool isImportOnlyFile(const QString &name) override;
+    QStringList saveFilters(bool withAllTypes, bool cmyk) override;
+    QString saveFilterForSuffix(bool withAllTypes, bool cmyk, const QString &suffix) override;
+    QStringList filterExtensions(const QString &filter) override;
+    QString applyFilterExtension(const QString &fileName, const QString &filter) override;
+    bool savePsd(const QString &path) override;
+    bool buildSaveExif(QByteArray &exif, CKVRootObject *source) override;
+    QSize imageSize(const QString &path) override;
+
+private:
+    CKVMainWindow *m_window;
+    // The view made for the newest blank document.
+    QPointer<CKVGraphicsView> m_newView;
+};

@@ -1,0 +1,206 @@
+#include "TestMain.h"
+#include "TestFixtures.h"
+#include "FakeDocumentHost.h"
+
+#include "document/DocumentSaveController.h"
+#include "ui/KVMsgBox.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kNativeFilter = QStringLiteral("Brumelle File (*.qwd)");
+const QString kPngFilter = QStringLiteral("PNG File(*.png)");
+
+} // namespace
+
+class TestDocumentSaveController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->start(false, false);
+        m_framework->setObjectCallback(&m_pictures);
+    }
+
+    void cleanupTestCase()
+    {
+        m_framework->setObjectCallback(nullptr);
+        ReleaseFramework();
+    }
+
+    void init()
+    {
+        m_folder = std::make_unique<vmctest::TempFolder>();
+        m_host = std::make_unique<FakeDocumentHost>(m_framework);
+        m_controller = std::make_unique<CDocumentSaveController>(*m_host, *m_host, *m_host, *m_host);
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        for (IDocument *document : m_framework->documents())
+            m_framework->closeDocument(document);
+        m_host.reset();
+        m_folder.reset();
+    }
+
+    // Save decides by the document's own file whether to ask for a name; the
+    // window hears of the save once it is written.
+    void saveRoads_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no file yet asks") << "" << 1 << 0 << true << "k-new.qwd";
+        QTest::newRow(".qvd becomes .qwd beside it") << "k.qvd" << 1 << 2 << false << "k.qwd";
+        QTest::newRow(".qwd in place") << "k.qwd" << 2 << 2 << false << "k.qwd";
+        QTest::newRow(".zqd asks") << "k.zqd" << 1 << 3 << true << "k-new.qwd";
+        QTest::newRow("one layer from .png in place") << "k.png" << 1 << 4 << false << "k.png";
+        QTest::newRow("two layers from .png ask") << "k.png" << 2 << 5 << true << "k-new.qwd";
+    }
+
+    void saveRoads()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, layers);
+        QFETCH(int, mode);
+        QFETCH(bool, asks);
+        QFETCH(QString, written);
+        IDocument *document = makeDocument(layers);
+        const QString path = source.isEmpty() ? QString() : m_folder->file(source);
+        document->setPath(path);
+        document->setModified(true);
+        QString classified;
+        QCOMPARE(m_controller->classifySaveTarget(classified, document), mode);
+        QCOMPARE(classified, path);
+
+        m_host->saveAnswer = m_folder->file(QStringLiteral("k-new"));
+        m_host->saveFilter = kNativeFilter;
+        QVERIFY(m_controller->doSaveDocument(document));
+        QCOMPARE(m_host->asked, asks ? QStringList{QStringLiteral("Save")} : QStringList());
+        const QString target = m_folder->file(written);
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(document->getPath(), target);
+        QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), written);
+        QVERIFY(!document->isModified());
+        QVERIFY(m_host->windowModifiedCleared);
+        QCOMPARE(m_host->title, written);
+        QCOMPARE(m_host->usage, QStringList{target});
+        QCOMPARE(m_host->savedDirectory, m_folder->path());
+        QVERIFY(m_host->messages.isEmpty());
+    }
+
+    // A type nothing writes: the user is told once, and the document keeps its file.
+    void unwritableTypeIsToldOnce()
+    {
+        IDocument *document = makeDocument(1);
+        const QString own = m_folder->file(QStringLiteral("f.png"));
+        document->setPath(own);
+        document->setModified(true);
+        m_host->saveAnswer = m_folder->file(QStringLiteral("f.xyz"));
+        m_host->saveFilter = QStringLiteral("All(*)");
+        QVERIFY(!m_controller->doSaveAsDocument());
+        QCOMPARE(m_host->messages.size(), 1);
+        QVERIFY2(m_host->messages.first().contains(QLatin1String("cannot be written")),
+                 qPrintable(m_host->messages.first()));
+        QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("f.xyz"))));
+        QCOMPARE(document->getPath(), own);
+        QVERIFY(document->isModified());
+        QVERIFY(m_host->usage.isEmpty());
+    }
+
+    void layerMergeQuestion_data()
+    {
+        QTest::addColumn<bool>("merge");
+        QTest::newRow("no writes nothing") << false;
+        QTest::newRow("yes writes the picture") << true;
+    }
+
+    // Layers saved to a flat type are merged only when the user agrees.
+    void layerMergeQuestion()
+    {
+        QFETCH(bool, merge);
+        IDocument *document = makeDocument(2);
+        document->setModified(true);
+        const QString target = m_folder->file(QStringLiteral("flat.png"));
+        m_host->saveAnswer = target;
+        m_host->saveFilter = kPngFilter;
+        m_host->boxAnswer = merge ? CKVMsgBox::ResultYes : CKVMsgBox::ResultNo;
+        QCOMPARE(m_controller->doSaveDocument(document), merge);
+        QCOMPARE(m_host->messages.size(), 1);
+        QVERIFY2(m_host->messages.first().contains(QLatin1String("merged")), qPrintable(m_host->messages.first()));
+        QCOMPARE(QFile::exists(target), merge);
+        QCOMPARE(document->isModified(), !merge);
+    }
+
+    void jpegOptionsPage_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed: written with its quality") << true;
+        QTest::newRow("cancelled: nothing written") << false;
+    }
+
+    // A JPEG document saves through its options page, which writes the file itself.
+    void jpegOptionsPage()
+    {
+        QFETCH(bool, confirm);
+        IDocument *document = makeDocument(1);
+        const QString path = m_folder->file(QStringLiteral("p.jpg"));
+        document->setPath(path);
+        document->setModified(true);
+        m_host->dialogAnswer = [&]() {
+            if (!confirm)
+                return QStringLiteral("cancel");
+            m_controller->saveToJpgFile(path, 70, false, false, false);
+            return QStringLiteral("confirm");
+        };
+        QCOMPARE(m_controller->doSaveDocument(document), confirm);
+        QCOMPARE(m_host->dialogs, QStringList{QStringLiteral("KvJPGOptionDlg.qml")});
+        QCOMPARE(QFile::exists(path), confirm);
+        QCOMPARE(m_controller->jpegQuality(), confirm ? 70 : 100);
+        QCOMPARE(document->isModified(), !confirm);
+    }
+
+private:
+    // A 60 x 40 document whose page holds the given number of pictures.
+    IDocument *makeDocument(int pictures)
+    {
+        m_host->createDocument();
+        IDocument *document = m_framework->getCurrentDocument();
+        document->setLoading(0);
+        document->setSize(QSizeF(60, 40));
+        IKvPage *page = document->getCurrentPage();
+        page->setRect(QRectF(0, 0, 60, 40));
+        for (int i = 0; i < pictures; ++i) {
+            QImage image(16, 12, QImage::Format_ARGB32);
+            image.fill(i == 0 ? Qt::red : Qt::green);
+            CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, image, -1, true, page);
+            page->addObject(obj, QPointF(i * 4, i * 4), false, false);
+        }
+        return document;
+    }
+
+    FakePictureFactory m_pictures;
+    IFramework *m_framework = nullptr;
+    std::unique_ptr<vmctest::TempFolder> m_folder;
+    std::unique_ptr<FakeDocumentHost> m_host;
+    std::unique_ptr<CDocumentSaveController> m_controller;
+};
+
+VMC_TEST_CLASS(TestDocumentSaveController)
+#include "tst_document_savecontroller.moc"
