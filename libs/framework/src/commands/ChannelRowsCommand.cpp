@@ -1,6 +1,6 @@
 #include "ChannelRowsCommand.h"
 
-#include "../Page.h"
+#include "Page.h"
 
 #include "framework/ObjectTypes.h"
 

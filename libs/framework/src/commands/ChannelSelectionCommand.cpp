@@ -1,7 +1,7 @@
 #include "ChannelSelectionCommand.h"
 
-#include "../Page.h"
-#include "../SelectionObject.h"
+#include "Page.h"
+#include "SelectionObject.h"
 
 CChannelSelectionCommand::CChannelSelectionCommand(CPage *page, QImage before, QImage after)
     : m_page(page)

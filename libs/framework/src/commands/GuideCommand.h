@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../GuideManager_p.h"
+#include "GuideManager_p.h"
 
 #include "framework/UndoRedo.h"
 

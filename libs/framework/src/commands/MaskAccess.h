@@ -3,9 +3,9 @@
 // The mask records of a body, shared by the mask operations of CBaseObject
 // and their undo step.
 
-#include "../BaseObject_p.h"
-#include "../MaskObject.h"
-#include "../Page.h"
+#include "BaseObject_p.h"
+#include "MaskObject.h"
+#include "Page.h"
 
 #include "framework/BaseObject.h"
 #include "framework/IFrameworkNotify.h"

@@ -1,6 +1,6 @@
 #include "ObjectStateCommand.h"
 
-#include "../BaseObject_p.h"
+#include "BaseObject_p.h"
 
 #include "framework/BaseObject.h"
 #include "framework/IFrameworkNotify.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../Page.h"
-#include "../SelectionObject.h"
+#include "Page.h"
+#include "SelectionObject.h"
 
 namespace SelectionCommands {
 
