@@ -90,11 +90,10 @@ QString CKvLayerStyleUIControl::importTexture(const QString &picked) const
     const QString path = picked.startsWith(QLatin1String("file:")) ? QUrl(picked).toLocalFile() : picked;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QString();
-    CLSLayerStyleAllParams style;
-    style.pattern.textureFile = path;
-    if (!style.saveImageForCopyPaste(dataFolder() + QStringLiteral("textures/")))
+    QString copy = path;
+    if (!CLSLayerStyleAllParams::importPickedTexture(copy, dataFolder() + QStringLiteral("textures/")))
         return QString();
-    return style.pattern.textureFile;
+    return copy;
 }
 
 QStringList CKvLayerStyleUIControl::textureFiles() const

@@ -254,19 +254,20 @@ QJsonArray writeList(const QList<Record> &list)
     return array;
 }
 
-// The copy's name: the source's content hash, so equal textures share one copy
-// and different textures with one name never overwrite each other.
-// Largest texture file a copied style takes along.
+// Largest texture file a style takes along.
 constexpr qint64 kMaxCopiedTextureBytes = 64 * 1024 * 1024;
 
-// Copies the style's texture into `folder`, which the renderer trusts: so only
-// a texture it already trusts is copied (anything else becomes the default
-// texture), a regular file of bounded size.
-bool copyTexture(QString &path, const QString &folder)
+// Copies a texture into `folder`, which the renderer trusts, as a regular file of
+// bounded size. A path a document names is copied only when the renderer already
+// trusts it (anything else becomes the default texture); a file the user picked
+// in the texture box is their own choice and is taken as it is. The copy's name
+// is the source's content hash, so equal textures share one copy and different
+// textures with one name never overwrite each other.
+bool copyTexture(QString &path, const QString &folder, bool pickedByUser = false)
 {
     if (path.isEmpty())
         return true;
-    const QString trusted = LayerStyleRender::trustedTexturePath(path);
+    const QString trusted = pickedByUser ? path : LayerStyleRender::trustedTexturePath(path);
     const QFileInfo info(trusted);
     if (trusted.isEmpty() || !info.isFile() || info.size() > kMaxCopiedTextureBytes)
         return false;
@@ -365,6 +366,13 @@ QString CLSLayerStyleAllParams::paramsToJson() const
     json.insert(QStringLiteral("gradientOverlay"), writeList(gradientOverlays));
     json.insert(QStringLiteral("dropShadow"), writeList(dropShadows));
     return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
+
+bool CLSLayerStyleAllParams::importPickedTexture(QString &path, const QString &folder)
+{
+    if (path.isEmpty() || folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    return copyTexture(path, folder, true);
 }
 
 bool CLSLayerStyleAllParams::saveImageForCopyPaste(const QString &folder)

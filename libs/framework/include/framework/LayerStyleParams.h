@@ -228,8 +228,13 @@ public:
     // Whether any effect of the style is in force.
     bool anyEffectEnabled() const;
     // Copies the texture files the style refers to into `folder` and points the
-    // style at the copies; false when a file could not be copied.
+    // style at the copies; a file the renderer does not trust is not copied.
+    // False when a file could not be copied.
     bool saveImageForCopyPaste(const QString &folder);
+    // Copies a texture file the user picked into `folder` (a regular file of at most
+    // 64 MiB, named by its content) and points `path` at the copy; false when it
+    // cannot be taken.
+    static bool importPickedTexture(QString &path, const QString &folder);
 
     QList<CLSBorderLayerStyle> strokes;
     QList<CLSInnerShadowLayerStyle> innerShadows;
