@@ -18,6 +18,7 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "formats/OpenPdfController.h"
+#include "imaging/ImageLevelsController.h"
 #include "imaging/KvAdjustLayerUIControl.h"
 #include "imaging/KvLayerStyleUIControl.h"
 #include "imaging/KvToningUIControl.h"

@@ -223,7 +223,7 @@ QString CKVMainWindowDocumentHost::saveDirectory()
 
 bool CKVMainWindowDocumentHost::isPuzzlePageShown()
 {
-    return m_window->isDialogFlagSet(DialogFlag::PuzzlePage);
+    return m_window->isDialogFlagSet(CKVMainWindow::DialogFlag::PuzzlePage);
 }
 
 CObjectListModel *CKVMainWindowDocumentHost::documentListModel()

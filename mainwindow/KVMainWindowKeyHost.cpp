@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
 #include "canvas/KeyCommandController.h"
 #include "document/LayerListController.h"
 #include "imaging/KvToningUIControl.h"
