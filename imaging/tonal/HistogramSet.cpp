@@ -5,11 +5,10 @@
 #include <framework/KVRootObject.h>
 
 #include <QThread>
-#include <QtConcurrent>
 #include <QtMath>
 
 #include <array>
-#include <numeric>
+#include <thread>
 #include <vector>
 
 #include <cmath>
@@ -28,16 +27,15 @@ void CHistogramSet::count(const QImage &argb, QVector<int> (&out)[kChannels])
         bins = QVector<int>(kBins, 0);
     if (argb.format() != QImage::Format_ARGB32 || argb.isNull())
         return;
-    // Bands of rows are counted on the pool's threads, each into a table of
-    // its own, and the tables added up at the end.
+    // Bands of rows are counted on threads of their own (joined before the
+    // sum, so the tables are read only after their writers ended), each into a
+    // table of its own, and the tables added up at the end.
     using Table = std::array<quint32, kChannels * kBins>;
     const int height = argb.height();
     const int width = argb.width();
     const int bands = qBound(1, std::min(QThread::idealThreadCount(), height / 64), 16);
     std::vector<Table> tables(size_t(bands), Table{});
-    std::vector<int> order(static_cast<size_t>(bands));
-    std::iota(order.begin(), order.end(), 0);
-    QtConcurrent::blockingMap(order, [&](int band) {
+    const auto countBand = [&](int band) {
         quint32 *t = tables[size_t(band)].data();
         quint32 *range = t;
         quint32 *red = t + kBins;
@@ -60,7 +58,14 @@ void CHistogramSet::count(const QImage &argb, QVector<int> (&out)[kChannels])
                 ++luma[(16 * g + 11 * r + 5 * b) / 32];
             }
         }
-    });
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(bands - 1));
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back(countBand, band);
+    countBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
     for (int c = 0; c < kChannels; ++c) {
         int *bins = out[c].data();
         for (const Table &table : tables) {
