@@ -1,12 +1,13 @@
 #pragma once
 
-// What both harnesses share: a headless application, the framework with the
-// program's own object factory (every kind it makes, so each kind's loader is
-// fuzzed), and quiet logs.
+// What both harnesses share: a headless application, the framework with an
+// object factory that makes the library's picture kind (so records reach the
+// image store and its decoders) and keeps every other kind as a placeholder,
+// and quiet logs.
 
 #include "framework/framework.h"
 
-#include "app/KVCallback.h"
+#include "FakeCallbacks.h"
 
 #include <kvobjects/kvobjects.h>
 
@@ -16,9 +17,9 @@
 
 namespace vmcfuzz {
 
-inline CKvCallback &callback()
+inline fwtest::RecordingCallback &callback()
 {
-    static CKvCallback instance;
+    static fwtest::RecordingCallback instance;
     return instance;
 }
 
@@ -35,12 +36,19 @@ inline void start()
     // Fonts are set up once, here, not inside the first input.
     QFontMetrics(QFont()).height();
     CreateFramework(0);
+    callback().streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
+        return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+    };
+    callback().creator = [](int type, unsigned kind, bool isNew, IKvPage *page) -> CKVRootObject * {
+        return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
+    };
     GetFramework()->setObjectCallback(&callback());
 }
 
-// Nothing outlives an input: the program's factory keeps no state.
+// The factory's call log would grow with every input.
 inline void endInput()
 {
+    callback().log.clear();
 }
 
 } // namespace vmcfuzz
