@@ -65,7 +65,7 @@ protected:
     void run() override
     {
         while (m_host->isLoadingGoesOn())
-            QThread::msleep(1);
+            QThread::yieldCurrentThread();
     }
 
 private:
