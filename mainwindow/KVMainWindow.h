@@ -36,6 +36,7 @@
 #include <memory>
 
 class CBaseObject;
+class CCanvasGeometryController;
 class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
@@ -822,6 +823,8 @@ public:
     //      (KVMainWindowCanvasGeometry.cpp, KVMainWindowColorspace.cpp) ----
     // Each size step is one undo step of the page; sizes or scales that are
     // not numbers, not above 0, or a page over 2^31 bytes of pixels are refused.
+    // The controller these members forward to (made when first used).
+    CCanvasGeometryController *canvasGeometry();
     Q_INVOKABLE void adjustCanvasPosAndSize(int xOffset, int yOffset, double widthScale, double heightScale,
                                             int width, int height);
     Q_INVOKABLE void adjustImageSize(double widthScale, double heightScale, int width, int height, int oldratio,
@@ -2168,6 +2171,7 @@ private:
 
     std::unique_ptr<CKVMainWindowPrivate> d;
     friend class CKVMainWindowDocumentHost;
+    friend class CKVMainWindowCanvasHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

@@ -445,19 +445,15 @@ struct MainWindowEffectState
 };
 
 class CKVMainWindowCanvasHost;
+class CCanvasGeometryController;
 
-// Canvas size, crop and rotation (KVMainWindowCanvasGeometry.cpp): the host
-// the page commands call back, the page size taken when the cutter was shown,
-// the cutter's locks, the dim overlay and each object's item flags saved
-// while the cutter is shown (by object key).
+// Canvas size, crop and rotation (KVMainWindowCanvasGeometry.cpp): the
+// window's side of the page commands and of the controller, made with the
+// controller when first used.
 struct MainWindowGeometryState
 {
     CKVMainWindowCanvasHost *host = nullptr;
-    QSize cropPageSize;
-    QVariantMap cutterAttributes;
-    QPointer<QWidget> dimOverlay;
-    bool tabAddObject = true;
-    QHash<QString, int> savedItemFlags;
+    CCanvasGeometryController *controller = nullptr;
 };
 
 class CKVMainWindowPrivate
