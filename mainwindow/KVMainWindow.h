@@ -37,6 +37,7 @@
 
 class CBaseObject;
 class CCanvasGeometryController;
+class CImageWarpController;
 class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
@@ -540,6 +541,8 @@ public:
     Q_INVOKABLE IKvPage *doCutSlice(bool bUpdateUI = true);
 
     // ---- stretch modes and the perspective warp (KVMainWindowWarp.cpp) ----
+    // The controller the members below forward to (made when first used).
+    CImageWarpController *imageWarp();
     // Handles 20 to 27 of obj for a stretch mode ("deform", "free_stretch",
     // "horizontal_stretch", "vertical_stretch"); handle 2 always goes.
     void applyStretchMode(CKVRootObject *obj, const QString &mode);
@@ -2172,6 +2175,7 @@ private:
     std::unique_ptr<CKVMainWindowPrivate> d;
     friend class CKVMainWindowDocumentHost;
     friend class CKVMainWindowCanvasHost;
+    friend class CKVMainWindowImageWarpHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

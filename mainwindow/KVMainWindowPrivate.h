@@ -304,12 +304,6 @@ struct MainWindowCanvasState
     bool spacePressed = false;
     bool spaceMoveState = false;
     QMap<QString, int> imageEffectMap;
-    // The perspective warp of the current picture: its last step, whether it
-    // runs (steps 1 and 2), and the auto-select setting from before it began.
-    int perspectiveStep = 0;
-    bool perspectiveInProgress = false;
-    bool autoSelectKept = false;
-    QString autoSelectBeforePerspective;
     // What hasGuideChanged last told QML.
     bool hasGuideKnown = false;
 };
@@ -456,6 +450,18 @@ struct MainWindowGeometryState
     CCanvasGeometryController *controller = nullptr;
 };
 
+class CKVMainWindowImageWarpHost;
+class CImageWarpController;
+
+// Stretch modes, the perspective warp and the warp tools' checks
+// (KVMainWindowWarp.cpp): the window's side of the controller and the
+// controller, made when first used.
+struct MainWindowImageWarpState
+{
+    CKVMainWindowImageWarpHost *host = nullptr;
+    CImageWarpController *controller = nullptr;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -486,6 +492,7 @@ public:
     MainWindowEffectState effects;
     MainWindowPenState pens;
     MainWindowGeometryState geometry;
+    MainWindowImageWarpState imageWarp;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;
