@@ -38,6 +38,7 @@
 class CBaseObject;
 class CCanvasGeometryController;
 class CImageWarpController;
+class CChannelListController;
 class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
@@ -1218,6 +1219,8 @@ public:
     // and the channel list model the window keeps in every case.
     CKvChannelUIControl *channelUIControl() const;
     CObjectListModel *channelListModel() const;
+    // The channel list the members above forward to (made when first used).
+    CChannelListController *channelList() const;
     void attachChannelControl(QQmlContext *context);
     // Answers the colour dialog's "custom" mode (updateCustomColor; the channel
     // controller's changeColor for the channel dialogs' identifiers).
@@ -2176,6 +2179,7 @@ private:
     friend class CKVMainWindowDocumentHost;
     friend class CKVMainWindowCanvasHost;
     friend class CKVMainWindowImageWarpHost;
+    friend class CKVMainWindowChannelHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

@@ -146,9 +146,6 @@ struct MainWindowQmlState
     std::unique_ptr<CObjectListModel> documentList;
     std::unique_ptr<CObjectListModel> motionList;
     std::unique_ptr<CObjectListModel> historyList;
-    std::unique_ptr<CObjectListModel> channelList;
-    bool channelPageWatch = false;     // the channel rows follow page changes
-    QString channelPageGuid;           // the page the channel rows were last built from
     std::unique_ptr<CObjectListModel> photoList;
     std::unique_ptr<CObjectListModel> audioList;
     std::unique_ptr<CObjectListModel> videoList;
@@ -462,6 +459,17 @@ struct MainWindowImageWarpState
     CImageWarpController *controller = nullptr;
 };
 
+class CKVMainWindowChannelHost;
+class CChannelListController;
+
+// The channel panel's rows (KVMainWindowChannels.cpp): the window's side of
+// the channel controller and list, and the list, made when first used.
+struct MainWindowChannelState
+{
+    CKVMainWindowChannelHost *host = nullptr;
+    CChannelListController *list = nullptr;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -493,6 +501,7 @@ public:
     MainWindowPenState pens;
     MainWindowGeometryState geometry;
     MainWindowImageWarpState imageWarp;
+    MainWindowChannelState channels;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;

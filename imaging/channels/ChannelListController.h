@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+class CKvChannelUIControl;
+class CObjectListModel;
+class IChannelListHost;
+
+// The channel panel's rows: the list model QML shows (one row per channel of
+// the current page), kept in step with the page and the channel controller,
+// and the small pictures of the colour plates.
+class CChannelListController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CChannelListController(IChannelListHost *host, QObject *parent = nullptr);
+    ~CChannelListController() override;
+
+    // Made with its roles when first asked for.
+    CObjectListModel *model();
+    // Writes rows into the model in place, only the rows the model has.
+    void updateChannelModelData(const QVariantList &rows, bool withImages);
+    void rebuildChannelModel(const QVariantList &rows);
+    // Appends one row, or rebuilds the rows from the current page; the
+    // controller (null while the panel is off) then refreshes its list and the
+    // thumbnails of the alpha and spot-colour rows.
+    void updateChannelListModel(const QVariantMap &row, bool append, CKvChannelUIControl *control);
+    // Rebuilds the rows when the current page is another than last time.
+    void followCurrentPage(CKvChannelUIControl *control);
+    // Whether the window already reloads the rows on page changes.
+    bool isFollowingPages() const { return m_followingPages; }
+    void setFollowingPages(bool following) { m_followingPages = following; }
+    // A colour plate ("no" a channel number) or the page's thumbnail, within
+    // 100 x 100; null without a page or plate.
+    QImage channelColourImage(const QVariantMap &params);
+
+private:
+    IChannelListHost *m_host;
+    std::unique_ptr<CObjectListModel> m_model;
+    bool m_followingPages = false;
+    // The page the rows were last built from.
+    QString m_pageGuid;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+class IKvPage;
+
+// What the channel list asks of the window: the page its rows come from.
+class IChannelListHost
+{
+public:
+    virtual IKvPage *currentPage() = 0;
+
+protected:
+    ~IChannelListHost() = default;
+};
