@@ -39,6 +39,7 @@ class CBaseObject;
 class CCanvasGeometryController;
 class CImageWarpController;
 class CChannelListController;
+class CColorSpaceController;
 class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
@@ -865,6 +866,8 @@ public:
     Q_INVOKABLE bool openGeometryPanel(const QString &name);
     void rotateCanvasImpl(bool mirror, bool flip, int angle);
     Q_INVOKABLE void rotateImage(int nRotate);
+    // The controller adjustDocColorSpace forwards to (made when first used).
+    CColorSpaceController *colorSpace();
     Q_INVOKABLE void adjustDocColorSpace(int nColorSpace);
     Q_INVOKABLE QString getNoFeatureFile();
     // The open-documents list (one row per document, in tab order).
@@ -2180,6 +2183,7 @@ private:
     friend class CKVMainWindowCanvasHost;
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;
+    friend class CKVMainWindowColorSpaceHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

@@ -1,16 +1,13 @@
-// The document's colour space (RGB or CMYK) and the profile file picker of
-// the camera-RAW panel.
+// The document's colour space (RGB or CMYK, forwarded to its controller),
+// the profile file picker of the camera-RAW panel and the local copies of
+// downloaded lists.
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowColorSpaceHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "formats/KvColorspaceUIControl.h"
+#include "imaging/ColorSpaceController.h"
 #include "util/KVAppSetting.h"
-#include "ui/ObjectListModel.h"
-#include "util/KVLog.h"
-
-#include <framework/IDocument.h>
-#include <framework/IFramework.h>
 
 #include <QDir>
 #include <QFile>
@@ -38,38 +35,19 @@ void CKVMainWindow::setNoFeatureFileProvider(FileProvider provider)
     fileProvider() = std::move(provider);
 }
 
+CColorSpaceController *CKVMainWindow::colorSpace()
+{
+    MainWindowColorSpaceState &state = d->colorSpace;
+    if (!state.host)
+        state.host = new CKVMainWindowColorSpaceHost(this);
+    if (!state.controller)
+        state.controller = new CColorSpaceController(state.host, this);
+    return state.controller;
+}
+
 void CKVMainWindow::adjustDocColorSpace(int nColorSpace)
 {
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document)
-        return;
-    const bool cmyk = nColorSpace == 1;
-    if (cmyk == (document->getColorMode() == 1))
-        return;
-    const QByteArray profile = CKvColorspaceUIControl::getDefaultIccData(cmyk ? QStringLiteral("CMYK")
-                                                                              : QStringLiteral("RGB"));
-    // A document in a space without its working profile could not be saved
-    // or shown truly: stay where it is.
-    if (profile.isEmpty()) {
-        writeLog(QStringLiteral("adjustDocColorSpace: no working profile for %1; the document keeps its space")
-                     .arg(cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB")));
-        return;
-    }
-    document->setColorMode(cmyk ? 1 : 0);
-    document->setIccProfile(profile);
-    d->records.docInfo.insert(QStringLiteral("docColorSpace"), cmyk ? 1 : 0);
-    CObjectListModel *model = d->qml.documentList.get();
-    for (int row = 0; model && row < documentCount() && row < model->length(); ++row) {
-        if (documentAt(row) != document)
-            continue;
-        QVariantMap item = model->get(row);
-        item.insert(QStringLiteral("colorspace"), document->getColorMode());
-        item.insert(QStringLiteral("modify"), QStringLiteral("*"));
-        model->modifyItem(row, item);
-        break;
-    }
-    document->setModified(true);
+    colorSpace()->adjustDocColorSpace(nColorSpace);
 }
 
 QString CKVMainWindow::getNoFeatureFile()

@@ -470,6 +470,17 @@ struct MainWindowChannelState
     CChannelListController *list = nullptr;
 };
 
+class CKVMainWindowColorSpaceHost;
+class CColorSpaceController;
+
+// The document's colour space (KVMainWindowColorspace.cpp): the window's side
+// of the controller and the controller, made when first used.
+struct MainWindowColorSpaceState
+{
+    CKVMainWindowColorSpaceHost *host = nullptr;
+    CColorSpaceController *controller = nullptr;
+};
+
 class CKVMainWindowPrivate
 {
 public:
@@ -502,6 +513,7 @@ public:
     MainWindowGeometryState geometry;
     MainWindowImageWarpState imageWarp;
     MainWindowChannelState channels;
+    MainWindowColorSpaceState colorSpace;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;

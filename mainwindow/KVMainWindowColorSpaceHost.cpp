@@ -1,0 +1,47 @@
+// The window's side of the colour-space controller.
+#include "mainwindow/KVMainWindowColorSpaceHost.h"
+
+#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "formats/KvColorspaceUIControl.h"
+#include "ui/ObjectListModel.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+
+CKVMainWindowColorSpaceHost::CKVMainWindowColorSpaceHost(CKVMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+IDocument *CKVMainWindowColorSpaceHost::currentDocument()
+{
+    IFramework *framework = m_window->d->services.framework;
+    return framework ? framework->getCurrentDocument() : nullptr;
+}
+
+QByteArray CKVMainWindowColorSpaceHost::defaultIccProfile(bool cmyk)
+{
+    return CKvColorspaceUIControl::getDefaultIccData(cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB"));
+}
+
+void CKVMainWindowColorSpaceHost::recordDocColorSpace(int space)
+{
+    m_window->d->records.docInfo.insert(QStringLiteral("docColorSpace"), space);
+}
+
+void CKVMainWindowColorSpaceHost::markDocumentRow(IDocument *document)
+{
+    CObjectListModel *model = m_window->documentListModel();
+    for (int row = 0; model && row < m_window->documentCount() && row < model->length(); ++row) {
+        if (m_window->documentAt(row) != document)
+            continue;
+        QVariantMap item = model->get(row);
+        item.insert(QStringLiteral("colorspace"), document->getColorMode());
+        item.insert(QStringLiteral("modify"), QStringLiteral("*"));
+        model->modifyItem(row, item);
+        break;
+    }
+}
