@@ -1065,10 +1065,6 @@ private:
     // after a scroll the rulers.
     void onViewMouseReleased();
     void onViewScrolled();
-    // The panel record a newly selected object feeds (text, art text, shape),
-    // and the liquify brush on a picture chosen under the liquify tool.
-    void refreshObjectRecord(CKVRootObject *obj, int tool, bool hiddenMask);
-    void selectLiquifyTarget(CKVRootObject *obj);
 public:
     // ---- end of the canvas view remainder ----
 
@@ -1147,6 +1143,12 @@ public slots:
     void notifyColorPickerTool(const QString &opkey, const QColor &c);
 signals:
     void strawToolSyncColor(const QString &opkey, const QColor &c);
+private:
+    // The window's sides of the canvas controllers' hosts.
+    friend class CKVMainWindowInputHost;
+    friend class CKVMainWindowSelectionHost;
+    friend class CKVMainWindowPixelSelectHost;
+    friend class CKVMainWindowDrawingHost;
 public:
     // ---- end of canvas input and cursors ----
 
@@ -2164,16 +2166,6 @@ private:
 
     // The edit page: selection hand-over and the tool controller's window side.
     void initEditPage();
-    // Selection tracking.
-    void reactWithoutObject(IFramework *framework, int tool);
-    void reactWithObject(CKVRootObject *obj, const QList<CKVRootObject *> &selected, int tool);
-    void showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected);
-    void emitSelectionTail();
-    QString selectionKind(CKVRootObject *obj, int tool, bool hiddenMask);
-    void updateVectorFlags(IFramework *framework);
-    // Hands the object's settings to the panel of its kind (animated image,
-    // sound, video, teaching objects); false when the kind must not be shown.
-    bool feedObjectPanels(CKVRootObject *obj, bool hiddenMask);
     // Canvas views and zoom: reports a zoom change to QML and the cursor.
     void onViewZoomChanged(const QString &strRate, float fRate);
     void refreshCursorAfterZoom(IFramework *framework);

@@ -46,6 +46,10 @@ class CKvWarpUIControl;
 class CKvChannelUIControl;
 class CKVMainWindowToolHost;
 class CKeyCommandController;
+class CCanvasInputController;
+class CSelectionController;
+class CPixelSelectionController;
+class CDrawingController;
 class CKVMainWindowDialogWindow;
 class CDialogHost;
 class CKVMainWindowFontHost;
@@ -274,8 +278,12 @@ struct MainWindowCanvasState
     QString currentToolKey;
     // The right panel's current tab (the program panel keeps its fit on refresh).
     QString rightPanelTabId;
-    // The last mouse position over the page (scene coordinates).
-    QPointF lastMouseScenePos;
+    // Canvas input, selection tracking, pixel selections and the drawing
+    // tools (children of the window, made by createCanvasControllers).
+    CCanvasInputController *input = nullptr;
+    CSelectionController *selection = nullptr;
+    CPixelSelectionController *pixelSelection = nullptr;
+    CDrawingController *drawing = nullptr;
     // The work area: the last page name laid out, the program panel switch,
     // the material list tool bar, the mouse buttons held on the canvas and the
     // edit state (raised once a document size was applied).
@@ -287,15 +295,6 @@ struct MainWindowCanvasState
     bool leftButtonPressed = false;
     bool rightButtonPressed = false;
     bool editState = false;
-    // Selection tracking: a vector shape selected under its shape operation,
-    // a selection change seen while the cutter was up, the current object's motion rows.
-    bool signOrBezierpen = false;
-    bool vectorObject = false;
-    // The drawing tools' stored shape parameters and a tool switch under way.
-    QVariantMap shapeParams;
-    bool toolSwitching = false;
-    bool selectionCutterFlag = false;
-    QVariantList motionSettings;
     // The keyboard's temporary hand (Space held) and a hand move made with it;
     // the image-effect name table filled with every new canvas view.
     bool spacePressed = false;
@@ -517,14 +516,14 @@ public:
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;
-    // Pixel selections (KVMainWindowImageSelect.cpp).
-    QVariantMap lastImageSelectParams;
-    QVariantMap imageSelectStore;          // tool key -> its parameter map
-    QString lastSelectionShapeKey;
 };
 
 // Makes the document controllers and their host (a construction step).
 void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
+
+// Makes the canvas input, selection, pixel selection and drawing controllers
+// with their hosts (a construction step).
+void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 
 // Publishes the AI painting's style models and the real-time task scheduler
 // with its settings and history; the main view and every dialog read them.

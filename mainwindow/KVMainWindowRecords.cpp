@@ -1,5 +1,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "canvas/SelectionController.h"
+
 #include "util/KVAppSetting.h"
 #include "util/UserRecordManage.h"
 #include "util/UtilFunction.h"
@@ -394,7 +396,7 @@ QVariantList CKVMainWindow::eduObjSettingList() const
 
 QVariantList CKVMainWindow::motionSettingList() const
 {
-    return d->canvas.motionSettings;
+    return d->canvas.selection->motionSettings();
 }
 
 
@@ -452,12 +454,12 @@ bool CKVMainWindow::selectObjCanDelete() const
 
 bool CKVMainWindow::isSignOrBezierpen() const
 {
-    return d->canvas.signOrBezierpen;
+    return d->canvas.selection->isSignOrBezierpen();
 }
 
 bool CKVMainWindow::isVectorObject() const
 {
-    return d->canvas.vectorObject;
+    return d->canvas.selection->isVectorObject();
 }
 
 int CKVMainWindow::vpAnimatedType() const

@@ -1,0 +1,17 @@
+// Makes the canvas controllers of the window: input, selection tracking,
+// pixel selections and the drawing tools, each with the window's side of its host.
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "mainwindow/KVMainWindowDrawingHost.h"
+#include "mainwindow/KVMainWindowInputHost.h"
+#include "mainwindow/KVMainWindowPixelSelectHost.h"
+#include "mainwindow/KVMainWindowSelectionHost.h"
+
+void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
+{
+    d.canvas.input = CKVMainWindowInputHost::attach(window);
+    d.canvas.selection = CKVMainWindowSelectionHost::attach(window);
+    d.canvas.pixelSelection = CKVMainWindowPixelSelectHost::attach(window);
+    d.canvas.drawing = CKVMainWindowDrawingHost::attach(window);
+}

@@ -1,0 +1,120 @@
+#include "mainwindow/KVMainWindowInputHost.h"
+
+#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/KVAppInstance.h"
+#include "canvas/CanvasInputController.h"
+#include "canvas/KVGraphicsView.h"
+#include "vpfront/KVVPController.h"
+
+#include <framework/IFramework.h>
+
+CKVMainWindowInputHost::CKVMainWindowInputHost(CKVMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CKVMainWindowInputHost::~CKVMainWindowInputHost() = default;
+
+CCanvasInputController *CKVMainWindowInputHost::attach(CKVMainWindow *window)
+{
+    auto *host = new CKVMainWindowInputHost(window);
+    auto *input = new CCanvasInputController(host, window);
+    QObject::connect(input, &CCanvasInputController::strawToolSyncColor, window, &CKVMainWindow::strawToolSyncColor);
+    return input;
+}
+
+IFramework *CKVMainWindowInputHost::framework() const
+{
+    return m_window->d->services.framework;
+}
+
+IKvPage *CKVMainWindowInputHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+CKVGraphicsView *CKVMainWindowInputHost::currentView() const
+{
+    return m_window->d->services.currentView;
+}
+
+CZoToolController *CKVMainWindowInputHost::toolController() const
+{
+    return ::toolController();
+}
+
+bool CKVMainWindowInputHost::takesFrameworkNotices() const
+{
+    IFramework *framework = m_window->d->services.framework;
+    return !framework || framework->getNotifySink() == m_window;
+}
+
+bool CKVMainWindowInputHost::isPerspectiveWarp() const
+{
+    return m_window->isPerspectiveWarp();
+}
+
+bool CKVMainWindowInputHost::isProgramActive() const
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
+}
+
+CKVRootObject *CKVMainWindowInputHost::currentObject() const
+{
+    return m_window->d->notice.currentObject;
+}
+
+CDrawPanel *CKVMainWindowInputHost::rulers()
+{
+    return m_window->getDrawPanel();
+}
+
+IKvControllerApi *CKVMainWindowInputHost::brushController() const
+{
+    return m_window->d->services.brushController;
+}
+
+QString CKVMainWindowInputHost::cursorName() const
+{
+    return m_window->d->ui.cursorName;
+}
+
+void CKVMainWindowInputHost::setCursorName(const QString &name)
+{
+    m_window->d->ui.cursorName = name;
+}
+
+int CKVMainWindowInputHost::cursorAngle() const
+{
+    return m_window->d->ui.cursorAngle;
+}
+
+void CKVMainWindowInputHost::setCursorAngle(int angle)
+{
+    m_window->d->ui.cursorAngle = angle;
+}
+
+QMap<QString, QCursor> &CKVMainWindowInputHost::cursorCache()
+{
+    return m_window->d->construct.cursorCache;
+}
+
+void CKVMainWindowInputHost::createToolCursor(const QString &name, int angle)
+{
+    m_window->createToolCursor(name, angle);
+}
+
+void CKVMainWindowInputHost::createPenCursor(int size, bool useLast)
+{
+    m_window->createPenCursor(size, useLast);
+}
+
+void CKVMainWindowInputHost::refreshBrushCursor()
+{
+    m_window->refreshBrushCursor();
+}
