@@ -116,6 +116,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;
     s_mainWindow = this;
     createDocumentControllers(this, *d);
+    createInsertControllers(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

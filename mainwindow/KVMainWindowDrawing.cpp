@@ -137,9 +137,9 @@ CKVRootObject *CKVMainWindow::createArtPenImages(const QString &path, const QStr
     int position = -1;
     CKVRootObject *target = nullptr;
     page->getInsertTarget(position, target);
-    if (!d->insert.insertPos.isNull()) {
-        pos = d->insert.insertPos;
-        d->insert.insertPos = QPointF(0, 0);
+    if (!d->insert->insertPos().isNull()) {
+        pos = d->insert->insertPos();
+        d->insert->setInsertPos(QPointF(0, 0));
     }
     obj->setPos(pos, false);
     d->layerList->setBeforeCmdList(false);
