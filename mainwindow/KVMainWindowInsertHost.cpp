@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "canvas/KVGraphicsView.h"
 #include "canvas/commands/OtherParamCommand.h"
 #include "document/LayerListController.h"
 #include "materials/MaterialController.h"
