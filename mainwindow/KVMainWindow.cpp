@@ -117,6 +117,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     s_mainWindow = this;
     createDocumentControllers(this, *d);
     createCanvasControllers(this, *d);
+    createInsertControllers(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

@@ -982,12 +982,6 @@ public:
     // (KVMainWindowLayerMenus.cpp).
     QMenu *createLayerMenu(QWidget *parent) override;
     void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
-    // Media insertion's steps (KVMainWindowMedia.cpp).
-    void tellMediaNotAvailable(int type, const QString &path);
-    CKVRootObject *createMediaObject(int type, const QString &path);
-    void insertMediaFile(int type, const QString &filePath, const QString &baseName, bool rememberFolder,
-                         bool recorded);
-    QString askMediaFile(int type);
     // Reloads the partner home page (not available yet: logged).
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
@@ -2176,6 +2170,7 @@ private:
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;
     friend class CKVMainWindowColorSpaceHost;
+    friend class CKVMainWindowInsertHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

@@ -209,10 +209,10 @@ void CKVMainWindow::doInsertWritingMaterial(const QString &strMaterial)
         framework->setOperationCode(kOpSelectCode, true, 0);
     CKVRootObject *obj = getSelectedObject();
     IKvPage *page = getCurrentPage();
-    if (!obj || !page || d->insert.aiTextFlag) {
+    if (!obj || !page || d->insert->aiTextFlag()) {
         if (!strMaterial.isEmpty())
             doInsertArtText(strMaterial);
-        d->insert.aiTextFlag = false;
+        d->insert->setAiTextFlag(false);
     } else {
         page->clearSelection();
         if (obj->GetType() == OT_TEXT) {
@@ -239,10 +239,10 @@ void CKVMainWindow::doSvgInsertWritingMaterial(const QString &strMaterial)
         framework->setOperationCode(kOpSelectCode, true, 0);
     CKVRootObject *obj = getSelectedObject();
     IKvPage *page = getCurrentPage();
-    if (!obj || !page || d->insert.aiTextFlag) {
+    if (!obj || !page || d->insert->aiTextFlag()) {
         if (!strMaterial.isEmpty())
             doInsertArtText(strMaterial);
-        d->insert.aiTextFlag = false;
+        d->insert->setAiTextFlag(false);
     } else {
         page->clearSelection();
         QVariantMap map;
@@ -280,12 +280,12 @@ void CKVMainWindow::emptyWritingMaterial()
 
 void CKVMainWindow::setBoolAiText(bool bState)
 {
-    d->insert.aiTextFlag = bState;
+    d->insert->setAiTextFlag(bState);
 }
 
 bool CKVMainWindow::getBoolAiText() const
 {
-    return d->insert.aiTextFlag;
+    return d->insert->aiTextFlag();
 }
 
 // Seam requests for AI text (`CKVMainWindow::aiText`), for AI painting: no request is sent: the
@@ -296,7 +296,7 @@ void CKVMainWindow::aiText(const QString &strAIOperType, int iAITextType)
     // panel raised, so that the next material from the list is not taken for a
     // reply that will never come.
     writeLog(QStringLiteral("aiText %1 %2: text generation is not available").arg(strAIOperType).arg(iAITextType));
-    d->insert.aiTextFlag = false;
+    d->insert->setAiTextFlag(false);
     showQmlMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
                    trText("IDS_AI_TEXT_NOT_AVAILABLE", "Text generation is not available in this version."),
                    QStringLiteral("info"), true);

@@ -553,7 +553,7 @@ void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 
 void CKVMainWindow::setDropImageName(const QString &fileName)
 {
-    d->insert.dropImageName = fileName;
+    d->insert->setDropImageName(fileName);
 }
 
 void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,

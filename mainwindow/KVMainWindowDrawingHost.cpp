@@ -144,9 +144,9 @@ void CKVMainWindowDrawingHost::refreshLayerThumbnail(CKVRootObject *obj)
 
 QPointF CKVMainWindowDrawingHost::takeInsertPos()
 {
-    const QPointF pos = m_window->d->insert.insertPos;
+    const QPointF pos = m_window->d->insert->insertPos();
     if (!pos.isNull())
-        m_window->d->insert.insertPos = QPointF(0, 0);
+        m_window->d->insert->setInsertPos(QPointF(0, 0));
     return pos;
 }
 

@@ -1,218 +1,58 @@
 // Inserting sound, recorded sound, video, 3D models, animated images, flames
-// and the bubble apparatus. The objects come from the object factory; a kind
-// nothing creates yet, or a file that holds nothing the object can load, is
-// told to the user and inserts nothing.
+// and the bubble apparatus: forwards to the media insert controller.
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "mainwindow/KVMainWindowHelpers.h"
 
-#include "canvas/KVGraphicsView.h"
-#include "util/KVLog.h"
+#include "media/MediaInsertController.h"
 
-#include <framework/IFramework.h>
-#include <framework/IKvPage.h>
-#include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
-
-#include <QDataStream>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
-namespace {
-
-constexpr int kRecordedSoundProperty = 5006;
-constexpr int kChemicalKindProperty = 5001;
-constexpr int kBubbleKind = 401;
-
-QByteArray intStream(qint32 value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
-    return bytes;
-}
-
-QString mediaFilter(int type)
-{
-    switch (type) {
-    case OT_SOUND: return QStringLiteral("Audio (*.mp3 *.wav *.m4a)");
-    case OT_VIDEO: return QStringLiteral("Video (*.mp4 *.avi)");
-    default: return QStringLiteral("3D (*.obj *.fbx)");
-    }
-}
-
-} // namespace
-
-void CKVMainWindow::tellMediaNotAvailable(int type, const QString &path)
-{
-    // Seam media and special objects (sound 11400, video 11401, 3D 11600, animated image 11300,
-    // fire 2210, candle 2220, chemistry 10210), for media: no kind has a creator: the insertion
-    // logs "objects of type N are not available yet", tells the user with a toast and inserts
-    // nothing.
-    writeLog(QStringLiteral("insert: objects of type %1 are not available yet (%2)").arg(type).arg(path));
-    showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
-                   trText("IDS_OBJECT_KIND_NOT_AVAILABLE", "This kind of object cannot be inserted yet."),
-                   QStringLiteral("toast"), true);
-}
-
-CKVRootObject *CKVMainWindow::createMediaObject(int type, const QString &path)
-{
-    IFramework *framework = d->services.framework;
-    CKVRootObject *obj = framework ? framework->createObject(type, -1, false, nullptr) : nullptr;
-    if (!obj) {
-        tellMediaNotAvailable(type, path);
-        return nullptr;
-    }
-    if (!obj->loadFromFile(path)) {
-        // An object without its media would be an empty box on the page.
-        obj->Release();
-        writeLog(QStringLiteral("insert: %1 holds nothing an object of type %2 plays").arg(path).arg(type));
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
-                       trText("IDS_MSGBOX_ERRORREAD", "The file cannot be read:") + QLatin1Char(' ')
-                           + QFileInfo(path).fileName(),
-                       QStringLiteral("warning"), true);
-        return nullptr;
-    }
-    return obj;
-}
-
-void CKVMainWindow::insertMediaFile(int type, const QString &filePath, const QString &baseName, bool rememberFolder,
-                                    bool recorded)
-{
-    if (filePath.isEmpty())
-        return;
-    const QString path = toLocalPath(filePath);
-    if (rememberFolder)
-        setAppSaveDir(path);
-    CKVRootObject *obj = createMediaObject(type, path);
-    if (!obj)
-        return;
-    if (recorded)
-        obj->SetSpecialProperty(kRecordedSoundProperty, intStream(1), false);
-    IKvPage *page = getCurrentPage();
-    if (!page) {
-        // Nothing would own it.
-        obj->Release();
-        return;
-    }
-    if (obj->getOtherParams(QStringLiteral("object_name")).toString().isEmpty() && !baseName.isEmpty())
-        obj->setOtherParams(QStringLiteral("object_name"), baseName);
-    if (!page->addObject(obj, page->getRect().center(), true, true))
-        return; // the page let go of it
-    obj->setVisible(true, false);
-    page->selectObject(obj);
-}
-
-QString CKVMainWindow::askMediaFile(int type)
-{
-    return QFileDialog::getOpenFileName(this, trText("IDS_FILE_OPEN", "Open"), getAppSaveDir(), mediaFilter(type));
-}
 
 void CKVMainWindow::doInsertSoundFile(const QString &strFilePath, const QString &strBaseName, bool bUpdateDir)
 {
-    insertMediaFile(OT_SOUND, strFilePath, strBaseName, bUpdateDir, false);
+    d->media->insertMediaFile(OT_SOUND, strFilePath, strBaseName, bUpdateDir, false);
 }
 
 void CKVMainWindow::doInsertSoundFile()
 {
-    const QString file = askMediaFile(OT_SOUND);
-    if (!file.isEmpty())
-        doInsertSoundFile(file, QFileInfo(file).baseName(), true);
+    d->media->askAndInsert(OT_SOUND);
 }
 
 void CKVMainWindow::doInsertAudioRecordFile(const QString &strFilePath, const QString &strBaseName)
 {
-    insertMediaFile(OT_SOUND, strFilePath, strBaseName, false, true);
+    d->media->insertMediaFile(OT_SOUND, strFilePath, strBaseName, false, true);
 }
 
 void CKVMainWindow::doInsertVideoFile(const QString &strFilePath, const QString &strBaseName)
 {
-    insertMediaFile(OT_VIDEO, strFilePath, strBaseName, true, false);
+    d->media->insertMediaFile(OT_VIDEO, strFilePath, strBaseName, true, false);
 }
 
 void CKVMainWindow::doInsertVideoFile()
 {
-    const QString file = askMediaFile(OT_VIDEO);
-    if (!file.isEmpty())
-        doInsertVideoFile(file, QFileInfo(file).baseName());
+    d->media->askAndInsert(OT_VIDEO);
 }
 
 void CKVMainWindow::doInsert3DObjectFile(const QString &strFilePath, const QString &strBaseName)
 {
-    insertMediaFile(OT_MODEL_3D, strFilePath, strBaseName, true, false);
+    d->media->insertMediaFile(OT_MODEL_3D, strFilePath, strBaseName, true, false);
 }
 
 void CKVMainWindow::doInsert3DObjectFile()
 {
-    const QString file = askMediaFile(OT_MODEL_3D);
-    if (!file.isEmpty())
-        doInsert3DObjectFile(file, QFileInfo(file).baseName());
+    d->media->askAndInsert(OT_MODEL_3D);
 }
 
 void CKVMainWindow::doInsertAnimatedImage(const QString &strFilePath)
 {
-    IFramework *framework = d->services.framework;
-    if (!framework || strFilePath.isEmpty())
-        return;
-    CKVRootObject *obj = createMediaObject(OT_ANIMATED_IMAGE, toLocalPath(strFilePath));
-    IKvPage *page = getCurrentPage();
-    if (obj && !page) {
-        obj->Release();
-        obj = nullptr;
-    }
-    if (obj && page->addObject(obj, nextInsertPoint(), true, true)) {
-        obj->setVisible(true, false);
-        page->selectObject(obj);
-    }
-    // A pixel selection in progress keeps its tool.
-    const QRect selection = page ? page->getSelectionRect() : QRect();
-    if (selection.width() == 0 || selection.height() == 0) {
-        framework->setOperationCode(kOpSelect, true, 0);
-        doAfterToolChanged(kOpSelect);
-    }
+    d->media->insertAnimatedImage(strFilePath);
 }
 
 void CKVMainWindow::insertFire(bool isCandle)
 {
-    IFramework *framework = d->services.framework;
-    if (!framework)
-        return;
-    const int type = isCandle ? OT_CANDLE : OT_FIRE;
-    CKVRootObject *obj = framework->createObject(type, -1, true, nullptr);
-    IKvPage *page = getCurrentPage();
-    if (!obj) {
-        tellMediaNotAvailable(type, QString());
-    } else if (!page) {
-        obj->Release();
-    } else if (page->addObject(obj, nextInsertPoint(), true, true)) {
-        obj->setVisible(true, false);
-    }
-    framework->setOperationCode(kOpSelect, true, 0);
+    d->media->insertFire(isCandle);
 }
 
 void CKVMainWindow::insertBubble()
 {
-    IFramework *framework = d->services.framework;
-    if (!framework)
-        return;
-    QByteArray kind = intStream(kBubbleKind);
-    QDataStream kindStream(kind);
-    framework->setDefaultSpecialProperty(OT_CHEMICAL, kChemicalKindProperty, kindStream, false);
-    CKVRootObject *obj = framework->createObject(OT_CHEMICAL, kBubbleKind, true, nullptr);
-    if (!obj) {
-        tellMediaNotAvailable(OT_CHEMICAL, QString());
-        return;
-    }
-    QGraphicsView *view = currentView();
-    IKvPage *page = getCurrentPage();
-    if (!page || !view) {
-        obj->Release();
-        return;
-    }
-    const QPoint c = view->rect().adjusted(20, 20, -40, -40).center();
-    const int a = int(QRandomGenerator::global()->bounded(20));
-    const QSizeF size = obj->getClientRect().size();
-    const QPoint p(int(c.x() + a * 15 - 150 - size.width() * 0.5), int(c.y() + a * 15 - 150 - size.height() * 0.5));
-    page->addObject(obj, view->mapToScene(p), true, true);
+    d->media->insertBubble();
 }

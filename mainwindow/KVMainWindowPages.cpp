@@ -46,7 +46,7 @@ QString CKVMainWindow::getCurFolderOfPictures()
 {
     CObjectListModel *photos = d->qml.photoList.get();
     if (!photos || photos->length() == 0)
-        return d->insert.browserDefaultFolder;
+        return d->insert->browserDefaultFolder();
     const QString url = photos->get(0).value(QStringLiteral("image_url")).toString();
     if (url.isEmpty())
         return QString();
@@ -55,7 +55,7 @@ QString CKVMainWindow::getCurFolderOfPictures()
 
 QString CKVMainWindow::getDropImageName()
 {
-    return d->insert.dropImageName;
+    return d->insert->dropImageName();
 }
 
 void CKVMainWindow::aMultiPageListOf(QGraphicsScene **multiPageScen, QImage &dstImage, QSizeF &ImageSizeF)

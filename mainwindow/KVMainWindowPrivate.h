@@ -5,6 +5,8 @@
 
 #include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
+// Several window files still read the insert state other concerns keep there.
+#include "objects/InsertController.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -57,6 +59,8 @@ class CFontReplaceController;
 class CKVMainWindowDocumentHost;
 class CDocumentController;
 class CDocumentSaveController;
+class CKVMainWindowInsertHost;
+class CMediaInsertController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -347,33 +351,6 @@ struct MainWindowDocumentState
     QString batchFileFormat = QStringLiteral("all_supported");
 };
 
-// Placing inserted objects, the text parameter snapshots and the element and
-// other-parameter editing (KVMainWindowInsert.cpp).
-struct MainWindowInsertState
-{
-    // Where the next inserted object goes (scene point); null = none.
-    QPointF insertPos;
-    // Grows by one with every cascading placement while the window lives.
-    int placementCounter = 0;
-    bool targetedInsert = false;
-    // The online image process; only "bAddFile" is read here.
-    QVariantMap onlineProcess;
-    // The key of the SVG object the image loader made last ("" = none).
-    QString lastSvgObjectKey;
-    // The selected object's other parameters at the last "startview".
-    QVariantMap editSnapshot;
-    QVariantMap textParamCancelCopy;
-    // The next AI reply arriving as a writing material becomes new art text.
-    bool aiTextFlag = false;
-    // The picture browser's folder while its list is empty, and the last dropped picture.
-    QString browserDefaultFolder;
-    QString dropImageName;
-    // The thumbnail pressed last (cleared when its drag ends) and whether a
-    // downloaded material opens as a document instead of being inserted.
-    QVariantMap dragThumbParams;
-    bool dragOpen = false;
-};
-
 // Keyboard handling, the event filter, the frameless frame and the deferred
 // callbacks (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
 // KVMainWindowFrame.cpp, KVMainWindowDeferred.cpp). GUI thread.
@@ -504,7 +481,11 @@ public:
     CKVMainWindowDocumentHost *documentHost = nullptr;
     CDocumentController *documentController = nullptr;
     CDocumentSaveController *saveController = nullptr;
-    MainWindowInsertState insert;
+    // Inserting objects and media, and the window's side of both (children of
+    // the window, made by createInsertControllers).
+    CKVMainWindowInsertHost *insertHost = nullptr;
+    CInsertController *insert = nullptr;
+    CMediaInsertController *media = nullptr;
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
@@ -520,6 +501,8 @@ public:
 
 // Makes the document controllers and their host (a construction step).
 void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
+// Makes the insert and media insert controllers and their host (a construction step).
+void createInsertControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 
 // Makes the canvas input, selection, pixel selection and drawing controllers
 // with their hosts (a construction step).

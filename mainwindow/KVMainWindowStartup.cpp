@@ -120,7 +120,7 @@ bool CKVMainWindow::processArgumentAction(const QStringList &arguments)
             continue;
         d->ui.processArgumentWait = true;
         if (action == QLatin1String("BuckleFigure")) {
-            d->insert.onlineProcess.insert(QStringLiteral("name"), QStringLiteral("online_cut_out"));
+            d->insert->setOnlineProcessValue(QStringLiteral("name"), QStringLiteral("online_cut_out"));
             doOnlineCutout();
         } else {
             dolineSuperPointsWindow();

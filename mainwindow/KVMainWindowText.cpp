@@ -62,7 +62,7 @@ void CKVMainWindow::setTextParam(const QVariantMap &params)
     CKVRootObject *obj = getSelectedObject();
     if (!obj)
         return;
-    MainWindowInsertState &state = d->insert;
+    CInsertController::EditSnapshots &state = d->insert->editSnapshots();
     // Every "startview" takes the snapshot, with or without "shape": a confirm
     // must never record an earlier edit (maybe of another object) as its old state.
     if (params.contains(actionKey) && action == QLatin1String("startview")) {
