@@ -3,7 +3,10 @@
 #include "objects/ArtTextController.h"
 #include "objects/ArtTextHost.h"
 
+#include "kvobjects/kvobjects.h"
+
 #include <framework/IDocument.h>
+#include <framework/IKvCallback.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -54,6 +57,25 @@ public:
     QList<QPair<QVariantMap, QVariantMap>> undoSteps;
 };
 
+// The program's object factory, as far as art text goes.
+class ArtTextFactory : public IKvCallback
+{
+public:
+    CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *) override
+    {
+        return type == OT_ART_TEXT ? createObject_arttext(0, int(kind), isNew) : nullptr;
+    }
+    bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **, IKvPage *) override { return false; }
+    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
+    int toolToObjectType(int) override { return OT_NO_OBJECT; }
+    bool createFromJson(int, unsigned, QJsonObject &, QGraphicsItem **, IKvPage *) override { return false; }
+    bool createFromStream(int, unsigned, QDataStream &, CKVRootObject **obj, IKvPage *) override
+    {
+        *obj = nullptr;
+        return true;
+    }
+};
+
 QVariantMap attributesOfArtText(CKVRootObject *obj)
 {
     QVariantMap map;
@@ -72,9 +94,14 @@ private slots:
     {
         m_framework = CreateFramework(0);
         m_framework->start(false, false);
+        m_framework->setObjectCallback(&m_factory);
     }
 
-    void cleanupTestCase() { ReleaseFramework(); }
+    void cleanupTestCase()
+    {
+        m_framework->setObjectCallback(nullptr);
+        ReleaseFramework();
+    }
 
     void init()
     {
@@ -235,6 +262,7 @@ private:
         return found;
     }
 
+    ArtTextFactory m_factory;
     IFramework *m_framework = nullptr;
     IDocument *m_document = nullptr;
     FakeArtTextHost m_host;
