@@ -1566,8 +1566,6 @@ public:
     // Art-text panel changes: a preview, or a confirmed change as one undo step.
     Q_INVOKABLE void setArtTextParam(const QVariantMap &params, bool bRelation = false);
     QRectF extendStrokeWidth(const QRectF &rcObj, CKVRootObject *pObj);
-    CKVRootObject *dressNewArtText(CKVRootObject *obj, const QVariantMap &record, const QSizeF &box);
-    void publishArtTextRecord(const QVariantMap &record);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams);
     Q_INVOKABLE void setElementAttribute(const QVariantMap &elementParams, int type);
     Q_INVOKABLE void setElementFillAttributes(const QVariantMap &params);
@@ -1611,11 +1609,6 @@ public:
     // bounding rectangle's size, the angle and the points relative to its
     // top-left corner (bounds receives the rectangle).
     static QByteArray polygonPropertyBytes(const QList<QPoint> &points, float angle, QRectF *bounds);
-private:
-    void handleTextOperation(CKVRootObject *obj, const QVariantMap &params);
-    void handleOtherObjectOperation(CKVRootObject *obj, const QString &name, const QVariantMap &params);
-    void activatePainterFor(CKVRootObject *obj);
-    void askForImageObject(const QVariantMap &params);
 signals:
     void notifyTurnOffMagneticPreview();
     void painterSelectedChanged(int mode);
@@ -2140,6 +2133,7 @@ private:
     // The window's side of the dialog host.
     friend class CKVMainWindowDialogWindow;
     friend class CKVMainWindowFontHost;
+    friend class CKVMainWindowObjectHost;
     void publishDialogContext(const QString &qmlName, QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);
     void afterDialogShown(const QString &qmlName, const QString &callerData);

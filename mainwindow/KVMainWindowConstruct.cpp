@@ -4,6 +4,7 @@
 
 #include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowFontHost.h"
+#include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
@@ -30,7 +31,13 @@
 #include "media/KVSoundMaterial.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
+#include "objects/ArtTextController.h"
 #include "objects/FontReplaceController.h"
+#include "objects/MaskController.h"
+#include "objects/ObjectOpsController.h"
+#include "objects/ObjectParamsController.h"
+#include "objects/ShapeController.h"
+#include "objects/TextObjectController.h"
 #include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
@@ -171,6 +178,13 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->fontHost = std::make_unique<CKVMainWindowFontHost>(this);
     d->fonts = std::make_unique<CFontReplaceController>(d->fontHost.get(), d->dialogHost.get(), this);
     connect(d->fonts.get(), &CFontReplaceController::notFoundFontParams, this, &CKVMainWindow::notifyNotFoundFontParams);
+    d->objectHost = std::make_unique<CKVMainWindowObjectHost>(this);
+    d->artText = std::make_unique<CArtTextController>(d->objectHost.get());
+    d->shapes = std::make_unique<CShapeController>(d->objectHost.get());
+    d->objectParams = std::make_unique<CObjectParamsController>(d->objectHost.get());
+    d->textObjects = std::make_unique<CTextObjectController>(d->objectHost.get());
+    d->masks = std::make_unique<CMaskController>(d->objectHost.get());
+    d->objectOps = std::make_unique<CObjectOpsController>(d->objectHost.get());
 
     MainWindowConstructState &c = d->construct;
     c.tooltip = new CKVTooltip(this);

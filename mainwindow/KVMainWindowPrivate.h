@@ -56,6 +56,13 @@ class CKVMainWindowDialogWindow;
 class CDialogHost;
 class CKVMainWindowFontHost;
 class CFontReplaceController;
+class CKVMainWindowObjectHost;
+class CArtTextController;
+class CShapeController;
+class CObjectParamsController;
+class CTextObjectController;
+class CMaskController;
+class CObjectOpsController;
 class CKVMainWindowDocumentHost;
 class CDocumentController;
 class CDocumentSaveController;
@@ -95,7 +102,6 @@ struct MainWindowRecords
     bool isEnglishSystem = false;
     int layerMaskEditState = -1;
     int layerMaskType = -1;
-    QString onlineProcessKind;         // the pending online image-processing kind
 
     bool isEnableObjectMotion = true;
     bool isBeMaximized = true;
@@ -375,8 +381,6 @@ struct MainWindowShellState
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;
-    // The reference object of the multi-object alignment (by key).
-    QString alignReferenceKey;
     // The painter mode set when a painter is activated for an object.
     int painterMode = 0;
     // Brush painting: the eraser mode, the brush parameters kept while an
@@ -497,6 +501,14 @@ public:
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;
+    // The page-object controllers and the window's side of their hosts (the host goes last).
+    std::unique_ptr<CKVMainWindowObjectHost> objectHost;
+    std::unique_ptr<CArtTextController> artText;
+    std::unique_ptr<CShapeController> shapes;
+    std::unique_ptr<CObjectParamsController> objectParams;
+    std::unique_ptr<CTextObjectController> textObjects;
+    std::unique_ptr<CMaskController> masks;
+    std::unique_ptr<CObjectOpsController> objectOps;
 };
 
 // Makes the document controllers and their host (a construction step).

@@ -24,11 +24,11 @@ public:
     explicit CInsertController(IInsertHost &host, QObject *parent = nullptr);
 
     // The parameters a "startview" of the text or other-parameter panels takes
-    // from the selected object, and the text's own copy a "cancel" returns to.
+    // from the selected object (the text panel's own cancel copy is the text
+    // controller's).
     struct EditSnapshots
     {
         QVariantMap editSnapshot;
-        QVariantMap textParamCancelCopy;
     };
     EditSnapshots &editSnapshots() { return m_snapshots; }
 
