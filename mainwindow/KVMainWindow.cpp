@@ -1,11 +1,13 @@
 #include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
+#include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 
+#include "app/FrameworkNotifyController.h"
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
@@ -104,8 +106,11 @@ void deleteAndClear(T *&object)
 
 } // namespace
 
-CKVMainWindowPrivate::CKVMainWindowPrivate()
+CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     : layerList(new CLayerListController)
+    , notifyHost(std::make_unique<CKVMainWindowNotifyHost>(window))
+    , notifier(notifyHost->makeController(layerList))
+    , notice(notifier->state())
 {
 }
 
@@ -117,7 +122,7 @@ CKVMainWindowPrivate::~CKVMainWindowPrivate()
 CKVMainWindow::CKVMainWindow(QWidget *parent)
     : QWidget(parent)
     , QQuickImageProvider(QQmlImageProviderBase::Image)
-    , d(std::make_unique<CKVMainWindowPrivate>())
+    , d(std::make_unique<CKVMainWindowPrivate>(this))
 {
     // The second start of the program announces itself with this message kind.
     s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;

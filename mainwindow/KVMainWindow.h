@@ -79,7 +79,8 @@ class CKvWarpUIControl;
 // KVMainWindowConstruct.cpp (service wiring, auxiliary windows, tool cursors),
 // KVMainWindowQml.cpp (main view, context properties, list models),
 // KVMainWindowRecords.cpp (property records), KVMainWindowNotify.cpp and
-// KVMainWindowNotifyCodes.cpp (framework notifications),
+// KVMainWindowNotifyHost.cpp (framework notifications, held by
+// CFrameworkNotifyController in app/),
 // KVMainWindowNotifyTargets.cpp (operations those notifications reach),
 // KVMainWindowObjects.cpp (current page and object helpers),
 // KVMainWindowStartup.cpp (files named at start-up, single-instance hand-off),
@@ -1167,7 +1168,8 @@ public:
     void refreshModifiedMark(IDocument *doc = nullptr);
     // ---- end of undo and redo ----
 
-    // ---- IFrameworkNotify (KVMainWindowNotify.cpp) ----
+    // ---- IFrameworkNotify (KVMainWindowNotify.cpp: forwards to CFrameworkNotifyController) ----
+    friend class CKVMainWindowNotifyHost;
     bool notify(int code, int param, void *data, int extra) override;
     void selectionChanged(QList<CKVRootObject *> objects) override;
     void arrangeObject(int reserved, CKVRootObject *obj, int kind) override;
@@ -2114,20 +2116,9 @@ private:
     void load_painter_resource_impl();
     void releaseBrushController();
 
-    // Notification codes with more than a line of handling.
-    void handleObjectSettings(const QString *json);
-    void handleTeachingSettings(const QString *json);
-    bool handleFrameworkProgress(int param, bool *data);
-    void handleMaskEdit(int param, CKVRootObject *mask, int extra);
-    void handlePerspectiveCursor(const QString *text);
-    // Code 312: data is the row list (update) or one row map (append).
-    void handleChannelList(void *data, int extra);
-    void registerObjectKey(CKVRootObject *obj);
     // The rulers mark the current object and repaint.
     void refreshRulers();
     void refreshLayerList();
-    void arrangeInStack(IKvPage *page, CKVRootObject *obj, int kind);
-    void handleObjectAddedOnPage(CKVRootObject *obj);
     // 50 ms of event processing for the progress page; answers its "modal_result".
     QString pollProgressDialogResult();
     // The window's side of the dialog host.

@@ -4,6 +4,7 @@
 // that implement CKVMainWindow's members.
 
 #include "mainwindow/KVMainWindowPenState.h"
+#include "app/FrameworkNotifyState.h"
 #include "mainwindow/KVMainWindow.h"
 // Several window files still read the insert state other concerns keep there.
 #include "objects/InsertController.h"
@@ -129,21 +130,10 @@ struct MainWindowProgramState
     QPointer<CVPFullScreenWindow> fullScreen;
 };
 
-// State of the framework notification interface.
-struct MainWindowNotifyState
-{
-    // Object key (IFramework's getObjectKey) → object; filled by codes 300 and 302.
-    QHash<QString, CKVRootObject *> keyRegistry;
-    bool motionPathPending = false;
-    // True while recent strokes are being merged: the picture the merge makes
-    // is announced as a new object and must not start another merge.
-    bool mergingStrokes = false;
-    CKVRootObject *motionPathOwner = nullptr;
-    CKVRootObject *currentObject = nullptr;
-    bool creatingImage = false;
-    // Code 211 between "open" and "done"/"close".
-    bool frameworkProgress = false;
-};
+// The framework notification interface: its controller and the window's side
+// of its hosts (KVMainWindowNotifyHost.h); the state is the controller's.
+class CFrameworkNotifyController;
+class CKVMainWindowNotifyHost;
 
 // The QML host: main view, tips view, providers and the published models.
 struct MainWindowQmlState
@@ -464,12 +454,16 @@ struct MainWindowColorSpaceState
 class CKVMainWindowPrivate
 {
 public:
-    CKVMainWindowPrivate();
+    explicit CKVMainWindowPrivate(CKVMainWindow *window);
     ~CKVMainWindowPrivate();
 
     CLayerListController *layerList;
     MainWindowRecords records;
-    MainWindowNotifyState notice;
+    // The framework notification controller and the window's side of its
+    // hosts; the concerns still in the window share its state as `notice`.
+    std::unique_ptr<CKVMainWindowNotifyHost> notifyHost;
+    std::unique_ptr<CFrameworkNotifyController> notifier;
+    FrameworkNotifyState &notice;
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;

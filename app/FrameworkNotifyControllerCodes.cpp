@@ -1,22 +1,21 @@
 // The framework's integer notification codes (IFrameworkNotify::notify).
 
-#include "mainwindow/KVMainWindowPrivate.h"
-#include "mainwindow/KVDialogNames.h"
+#include "app/FrameworkNotifyController.h"
 
+#include "app/FrameworkNoticeTargets.h"
+#include "app/FrameworkNotifyHost.h"
+#include "app/FrameworkProgressHost.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
-#include "imaging/KvWarpUIControl.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
 #include "objects/KVEduController.h"
-#include "ui/DialogHost.h"
+#include "ui/DialogPageNames.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"
-#include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "vpfront/KVAnimatedController.h"
-#include "vpfront/VPFullScreenWindow.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -24,7 +23,6 @@
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,11 +32,11 @@
 namespace {
 
 // The tool controller's rectangle-selection tool, the one the framework falls back to.
-constexpr int kSelectionTool = 1;
+constexpr int kNoticeSelectionTool = 1;
 
 // A reported setting's value as text: strings as they are, booleans "true" or
 // "false", numbers in their shortest decimal form; anything else is empty.
-QString settingValueText(const QJsonValue &value)
+QString noticeSettingText(const QJsonValue &value)
 {
     if (value.isString())
         return value.toString();
@@ -62,9 +60,9 @@ QString bezierCursorName(int param)
 
 } // namespace
 
-bool CKVMainWindow::notify(int code, int param, void *data, int extra)
+bool CFrameworkNotifyController::notify(int code, int param, void *data, int extra)
 {
-    IFramework *framework = d->services.framework;
+    IFramework *framework = m_window->framework();
     switch (code) {
     case NC_OPERATION_CODE_CHANGED:
         if (param == OP_SELECT && framework) {
@@ -73,23 +71,21 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         }
         break;
     case NC_OBJECT_PROPERTY:
-        onObjectPropertyChanged(param, static_cast<CKVRootObject *>(data), extra);
+        m_targets->onObjectPropertyChanged(param, static_cast<CKVRootObject *>(data), extra);
         break;
     case NC_PAGE_SWITCHED:
     case NC_PAGE_SWITCHED_BY_DOCUMENT:
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
-            switchToPage(document->getCurrentPageIndex());
-        refreshViewZoom();
-        programPageSwitched();
+            m_window->switchToPage(document->getCurrentPageIndex());
+        m_window->refreshViewZoom();
+        m_window->programPageSwitched();
         break;
     case NC_PAGE_LIST_CHANGED:
         if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr) {
-            // The run window, while shown, follows the current page.
-            if (CVPFullScreenWindow *run = d->programs.fullScreen.data(); run && run->isVisible())
-                run->setCurrentPage(document->getCurrentPageIndex());
-            fitPageInView();
+            m_window->followPageInRunWindow(document->getCurrentPageIndex());
+            m_window->fitPageInView();
         }
-        refreshViewZoom();
+        m_window->refreshViewZoom();
         break;
     case NC_OBJECT_SETTINGS:
         handleObjectSettings(static_cast<const QString *>(data));
@@ -112,22 +108,22 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             emit updateFocusBlurOffsetXY(v[0], v[1]);
         break;
     case NC_NEED_PAINTER:
-        return createPainterObject();
+        return m_window->createPainterObject();
     case NC_MODIFIED:
-        setDocumentModified(param != 0, nullptr);
+        m_window->setDocumentModified(param != 0);
         break;
     case NC_BEZIER_CURSOR: {
         const QString name = bezierCursorName(param);
         if (!name.isEmpty())
-            setToolCursor(name, 0);
+            m_window->setToolCursor(name, 0);
         break;
     }
     case NC_UNHANDLED_KEY:
         if (auto *event = static_cast<QKeyEvent *>(data)) {
             if (param == 0)
-                keyPressEvent(event);
+                m_window->keyPressEvent(event);
             else if (param == 1)
-                keyReleaseEvent(event);
+                m_window->keyReleaseEvent(event);
         }
         break;
     case NC_TEMP_FOLDER:
@@ -143,28 +139,15 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
             emit gmicCircleUpdate(v[0], v[1], v[2], v[3]);
         break;
     case NC_SVG_RENDER_BRACKET:
-        if (isSvgType()) {
+        if (m_window->isSvgType()) {
             QByteArray none;
             QDataStream stream(&none, QIODevice::ReadOnly);
-            getSelectedObject()->SetAttribute(ATTR_RENDER_END, stream, true);
+            m_window->getSelectedObject()->SetAttribute(ATTR_RENDER_END, stream, true);
         }
         break;
-    case NC_SVG_ACTIVE_ACTION: {
-        CKVRootObject *obj = getSelectedObject();
-        if (!obj || obj->GetType() != OT_SVG)
-            break;
-        QByteArray bytes;
-        {
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            obj->GetAttribute(ATTR_ACTIVE_ACTION, out);
-        }
-        QDataStream in(bytes);
-        int action = 0;
-        in >> action;
-        if (in.status() == QDataStream::Ok && action == 1)
-            setActiveAction(0, obj);
+    case NC_SVG_ACTIVE_ACTION:
+        handleSvgActiveAction();
         break;
-    }
     case NC_PROGRESS:
         handleFrameworkProgress(param, static_cast<bool *>(data));
         break;
@@ -172,52 +155,41 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         handleMaskEdit(param, static_cast<CKVRootObject *>(data), extra);
         break;
     case NC_LAYER_ROW:
-        if (auto *obj = static_cast<CKVRootObject *>(data)) {
-            registerObjectKey(obj);
-            for (int kind : {MASK_PIXEL, MASK_VECTOR})
-                registerObjectKey(obj->getMaskObject(kind));
-            updateLayerOrChannelItem(obj, extra);
-            // The object drew something new: the page strip shows it too.
-            IDocument *document = d->services.framework ? d->services.framework->getCurrentDocument() : nullptr;
-            if (document)
-                emit notifyUpdatePageScene(document->getCurrentPageIndex());
-        }
+        handleLayerRow(static_cast<CKVRootObject *>(data), extra);
         break;
     case NC_PEN_CURSOR:
-        createPenCursor(0, true);
+        m_targets->createPenCursor(0, true);
         break;
     case NC_PERSPECTIVE_STEP:
         if (const unsigned *step = static_cast<const unsigned *>(data))
-            doPerspectiveWarp(int(*step));
+            m_targets->doPerspectiveWarp(int(*step));
         break;
     case NC_PERSPECTIVE_CURSOR:
         handlePerspectiveCursor(static_cast<const QString *>(data));
         break;
     case NC_SOUND_UNDO_STATE:
-        refreshSoundUndoRedoStatus();
+        m_targets->refreshSoundUndoRedoStatus();
         break;
     case NC_SELECTION_CANCELLED:
-        setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
-                                {QStringLiteral("action"), QStringLiteral("cancel")}});
+        m_targets->setParamForImageSelect({{QStringLiteral("type"), QStringLiteral("select")},
+                                           {QStringLiteral("action"), QStringLiteral("cancel")}});
         break;
     case NC_WARP_TEXT:
-        if (d->services.warpControl && data)
-            d->services.warpControl->onFrameworkNotify(*static_cast<const QString *>(data));
+        if (data)
+            m_targets->warpFrameworkNotify(*static_cast<const QString *>(data));
         break;
     case NC_WARP_UNDO_STATE:
-        if (d->services.warpControl)
-            d->services.warpControl->updateUndoRedoStatus();
+        m_targets->updateWarpUndoRedoStatus();
         break;
     case NC_CONTROL_WARP_APPLY:
-        if (d->services.warpControl && data)
-            d->services.warpControl->applyControlWarp(*static_cast<const QString *>(data));
+        if (data)
+            m_targets->applyControlWarp(*static_cast<const QString *>(data));
         break;
     case NC_WARP_STEP:
-        if (d->services.warpControl)
-            d->services.warpControl->pushControlWarpStep();
+        m_targets->pushControlWarpStep();
         break;
     case NC_COSTUMES_CHANGED: {
-        CKVRootObject *current = d->notice.currentObject;
+        CKVRootObject *current = m_state.currentObject;
         CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
         if (current && current->GetType() == OT_ANIMATED_IMAGE && costumes)
             costumes->loadPortraitList();
@@ -228,16 +200,10 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
         break;
     case NC_BACK_TO_SELECT:
         if (CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController())
-            tools->setToolType(kSelectionTool, QVariantMap(), true);
+            tools->setToolType(kNoticeSelectionTool, QVariantMap(), true);
         break;
     case NC_GEOMETRY_CHANGED:
-        if (auto *obj = static_cast<CKVRootObject *>(data)) {
-            if (extra != 1)
-                updateObjectInfo(obj);
-            notifyObjectPosition(obj);
-            if (extra != 1 && d->services.currentView)
-                d->services.currentView->updateInfoLabel(obj, d->records.docInfo);
-        }
+        handleGeometryChanged(static_cast<CKVRootObject *>(data), extra);
         break;
     default:
         break;
@@ -245,9 +211,51 @@ bool CKVMainWindow::notify(int code, int param, void *data, int extra)
     return true;
 }
 
-void CKVMainWindow::handleObjectSettings(const QString *json)
+void CFrameworkNotifyController::handleSvgActiveAction()
 {
-    CKVRootObject *current = d->notice.currentObject;
+    CKVRootObject *obj = m_window->getSelectedObject();
+    if (!obj || obj->GetType() != OT_SVG)
+        return;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        obj->GetAttribute(ATTR_ACTIVE_ACTION, out);
+    }
+    QDataStream in(bytes);
+    int action = 0;
+    in >> action;
+    if (in.status() == QDataStream::Ok && action == 1)
+        m_targets->setActiveAction(0, obj);
+}
+
+void CFrameworkNotifyController::handleLayerRow(CKVRootObject *obj, int extra)
+{
+    if (!obj)
+        return;
+    registerObjectKey(obj);
+    for (int kind : {MASK_PIXEL, MASK_VECTOR})
+        registerObjectKey(obj->getMaskObject(kind));
+    m_targets->updateLayerOrChannelItem(obj, extra);
+    // The object drew something new: the page strip shows it too.
+    IFramework *framework = m_window->framework();
+    if (IDocument *document = framework ? framework->getCurrentDocument() : nullptr)
+        emit notifyUpdatePageScene(document->getCurrentPageIndex());
+}
+
+void CFrameworkNotifyController::handleGeometryChanged(CKVRootObject *obj, int extra)
+{
+    if (!obj)
+        return;
+    if (extra != 1)
+        m_targets->updateObjectInfo(obj);
+    m_targets->notifyObjectPosition(obj);
+    if (CKVGraphicsView *view = extra != 1 ? m_window->currentView() : nullptr)
+        view->updateInfoLabel(obj, m_window->docInfo());
+}
+
+void CFrameworkNotifyController::handleObjectSettings(const QString *json)
+{
+    CKVRootObject *current = m_state.currentObject;
     if (!current || !json)
         return;
     QJsonParseError error;
@@ -267,17 +275,13 @@ void CKVMainWindow::handleObjectSettings(const QString *json)
             continue;
         const QString id = setting.value(QStringLiteral("id")).toString();
         const QJsonValue value = setting.value(QStringLiteral("value"));
-        if (id == QLatin1String("idMotionPlay")) {
-            if (value.toBool())
-                d->services.motionTimer.start();
-            else
-                d->services.motionTimer.stop();
-        }
+        if (id == QLatin1String("idMotionPlay"))
+            m_targets->setMotionTimerRunning(value.toBool());
         if (type == OT_ANIMATED_IMAGE && id == QLatin1String("idAnimatedType")) {
-            d->records.vpAnimatedType = value.toInt();
+            m_targets->setVpAnimatedType(value.toInt());
             emit vpAnimatedTypeChanged();
         }
-        const QString text = settingValueText(value);
+        const QString text = noticeSettingText(value);
         if (sound)
             sound->objectSettingChanged(id, text);
         if (video)
@@ -289,44 +293,43 @@ void CKVMainWindow::handleObjectSettings(const QString *json)
     }
 }
 
-void CKVMainWindow::handleTeachingSettings(const QString *json)
+void CFrameworkNotifyController::handleTeachingSettings(const QString *json)
 {
-    CKVRootObject *selected = json ? getSelectedObject() : nullptr;
+    CKVRootObject *selected = json ? m_window->getSelectedObject() : nullptr;
     if (!selected)
         return;
-    QVariantList &settings = d->records.eduObjSettingList;
-    parseSettingsJson(*json, settings);
+    const QVariantList settings = m_targets->setEduObjSettings(*json);
     emit eduObjSettingListChanged();
     if (CKVEduController *editor = CKVAppInstance::GetInstance()->getEduController())
         editor->updateFromObject(selected->GetType(), settings.value(0).toMap(), selected);
 }
 
-bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
+void CFrameworkNotifyController::handleFrameworkProgress(int param, bool *data)
 {
-    MainWindowNotifyState &n = d->notice;
+    FrameworkNotifyState &n = m_state;
     switch (param) {
     case PROGRESS_OPEN:
         // The kind-4 page: its Cancel answers through the result map polled below.
-        showProgressDialog(4);
-        d->dialogHost->pollProgressResults();
+        m_progress->showProgressDialog(4);
+        m_progress->pollProgressResults();
         n.frameworkProgress = true;
-        return true;
+        return;
     case PROGRESS_DONE:
         emit notifyImageProcessFinished();
         n.frameworkProgress = false;
-        return true;
+        return;
     case PROGRESS_CLOSE:
         // The job is over: a page still up would wait for a Cancel that
         // nobody needs to give.
-        if (d->dialogHost->isProgressShown())
-            closeDialog(QLatin1String(kProgressPage));
+        if (m_progress->isProgressShown())
+            m_progress->closeDialog(QLatin1String(kProgressPage), QVariantMap());
         n.frameworkProgress = false;
-        return true;
+        return;
     case PROGRESS_QUESTION: {
         if (!data)
-            return true;
+            return;
         CKVTranslator *translator = CKVTranslator::GetInstance();
-        const int answer = showMessage(
+        const int answer = m_progress->showMessage(
             translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"), QStringLiteral("Message")),
             translator->getString(QStringLiteral("IDS_PAGE_SIZE_OUT_OF_RANGE_PROMPT"),
                                   QStringLiteral("Page size out of range, scale it and open?")),
@@ -335,9 +338,10 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
             *data = true;
         } else {
             *data = false;
-            closeDialog(QLatin1String(kProgressPage), {{QLatin1String(kModalResult), QStringLiteral("cancel")}});
+            m_progress->closeDialog(QLatin1String(kProgressPage),
+                                    {{QLatin1String(kModalResult), QStringLiteral("cancel")}});
         }
-        return true;
+        return;
     }
     default:
         break;
@@ -347,50 +351,49 @@ bool CKVMainWindow::handleFrameworkProgress(int param, bool *data)
     if (!n.frameworkProgress) {
         if (data)
             *data = true;
-        return true;
+        return;
     }
     emit notifyImageProcessProgress(param);
-    const bool goOn = pollProgressDialogResult() != QLatin1String("cancel");
+    const bool goOn = m_progress->pollProgressDialogResult() != QLatin1String("cancel");
     if (data)
         *data = goOn;
-    return true;
 }
 
-void CKVMainWindow::handleChannelList(void *data, int extra)
+void CFrameworkNotifyController::handleChannelList(void *data, int extra)
 {
     switch (extra) {
     case CHANNEL_LIST_UPDATE:
         if (const auto *rows = static_cast<const QVariantList *>(data))
-            updateChannelModelData(*rows, false);
+            m_targets->updateChannelModelData(*rows, false);
         break;
     case CHANNEL_LIST_APPEND_ROW:
         if (const auto *row = static_cast<const QVariantMap *>(data))
-            updateChannelListModel(*row, true);
+            m_targets->updateChannelListModel(*row, true);
         break;
     case CHANNEL_LIST_REBUILD:
-        updateChannelListModel(QVariantMap(), false);
+        m_targets->updateChannelListModel(QVariantMap(), false);
         break;
     default:
         break;
     }
 }
 
-void CKVMainWindow::handleMaskEdit(int param, CKVRootObject *mask, int extra)
+void CFrameworkNotifyController::handleMaskEdit(int param, CKVRootObject *mask, int extra)
 {
     if (!mask)
         return;
     switch (param) {
     case MASK_EDIT_BEGIN:
-        d->records.layerMaskEditState = extra;
+        m_targets->storeLayerMaskEditState(extra);
         emit layerMaskEditStateChanged();
-        d->records.layerMaskType = mask->getMaskType();
+        m_targets->storeLayerMaskType(mask->getMaskType());
         emit layerMaskTypeChanged();
         CKVAppSetting::GetInstance()->setAutoSelect(QStringLiteral("n"));
         break;
     case MASK_EDIT_END:
-        d->records.layerMaskEditState = -1;
+        m_targets->storeLayerMaskEditState(-1);
         emit layerMaskEditStateChanged();
-        d->records.layerMaskType = -1;
+        m_targets->storeLayerMaskType(-1);
         emit layerMaskTypeChanged();
         break;
     case MASK_EDIT_REGISTER_KEY:
@@ -401,22 +404,16 @@ void CKVMainWindow::handleMaskEdit(int param, CKVRootObject *mask, int extra)
     }
 }
 
-void CKVMainWindow::handlePerspectiveCursor(const QString *text)
+void CFrameworkNotifyController::handlePerspectiveCursor(const QString *text)
 {
-    if (!text || !isPerspectiveWarp())
+    if (!text || !m_window->isPerspectiveWarp())
         return;
     const QStringList items = text->split(QLatin1Char(','), Qt::KeepEmptyParts);
     const QString &first = items.first();
     if (first.isEmpty())
-        setCursor(Qt::ArrowCursor);
+        m_window->setArrowCursor();
     else if (first == QLatin1String("perspective_resize"))
-        setToolCursor(first, int(items.value(1).toDouble()));
+        m_window->setToolCursor(first, int(items.value(1).toDouble()));
     else
-        setToolCursor(first, 0);
-}
-
-void CKVMainWindow::registerObjectKey(CKVRootObject *obj)
-{
-    if (obj)
-        d->notice.keyRegistry.insert(obj->getObjectKey(), obj);
+        m_window->setToolCursor(first, 0);
 }

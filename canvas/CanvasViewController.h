@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QVariantList>
+
+class ICanvasZoomHost;
+class IFramework;
+
+// The canvas view's zoom: the zoom table and the fitted zooms, a free rate
+// about an anchor point, the steps of the zoom keys and tools, and what
+// follows a zoom (rulers, cursors, the rate shown). It keeps the nearest
+// table index, the last rate and the zoom list QML shows; the window it
+// serves answers through the host and repeats the signal as its own.
+class CCanvasViewController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Indexes beyond the table: fit into the view with a margin, the whole
+    // page, its width, its height.
+    static constexpr int kAdjustToView = -100;
+    static constexpr int kPageFull = -20;
+    static constexpr int kPageWide = -19;
+    static constexpr int kPageHigh = -18;
+
+    explicit CCanvasViewController(ICanvasZoomHost *host, QObject *parent = nullptr);
+    ~CCanvasViewController() override;
+
+    // A table index (0 … 18) or one of the fitted zooms above.
+    void changeViewZoom(int index);
+    // A free rate (clamped to 1 %); bChangeView also scales the view about
+    // curPoint (the viewport's centre when it is (0, 0)).
+    void customViewZoom(float rate, bool changeView, bool fromWheel, QPointF curPoint);
+    void doAdjustViewScale();
+    double getViewScaleValue() const;
+    QVariantList getZoomModel();
+    static void getZoomRange(float *min, float *max);
+    // The zoom tools: a second press goes back to the selection tool.
+    void zoomIn();
+    void zoomOut();
+    void zoomNormal();
+    void zoomByStep(bool zoomIn);
+    int zoomIndex() const;
+    float lastZoomRate() const;
+    // The table entry nearest to rate (a tie goes to the lower one).
+    static int nearestZoomIndex(float rate);
+    // Centres the current view, then zooms back to the last zoom.
+    void refreshViewZoom();
+    // Fits the current page into the current view at the stored page size.
+    void fitPageInView();
+
+signals:
+    void updateViewZoomRate(const QString &strRate, float fRate);
+
+private:
+    void onViewZoomChanged(const QString &text, float rate);
+    void refreshCursorAfterZoom(IFramework *framework);
+    void pressZoomTool(int tool);
+
+    ICanvasZoomHost *m_host;
+    int m_zoomIndex = 9;
+    float m_lastZoomRate = 1.0f;
+    QVariantList m_zoomModel;
+};
