@@ -476,10 +476,12 @@ private:
     CKVRootObject *videoObject(const QString &guid);
 
     // The command interpreter's own steps.
-    bool runObjectCommand(const QString &name, const QVariantMap &command);
-    void runSharedCommand(const QString &name, const QVariantMap &command);
-    bool runCloneOrPenCommand(const QString &name, const QVariantMap &command);
-    void runDataCommand(const QString &name, const QVariantMap &command);
+    friend class CBlockCommandTable;
+    // The owner a variable or list of this engine belongs to, and its clone parent.
+    QString variableOwner() const;
+    QString variableParent() const;
+    // "stop": "all", "this" script (the one of `hat`) or "other scripts".
+    void stopScripts(const QString &option, const QString &hat);
     qint64 parseVideoPosition(const QString &text);
     QPointF sceneCentre() const;
     void mirrorTurn();
