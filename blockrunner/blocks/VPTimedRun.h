@@ -1,5 +1,8 @@
 #pragma once
 
+#include "blockrunner/blocks/BlockStep.h"
+
+#include <QString>
 #include <QtGlobal>
 
 // The run state of a timed block (glides, speech for a number of seconds,
@@ -51,6 +54,24 @@ public:
         yield = !over;
         if (over)
             m_bStarted = false;
+    }
+
+    // One run of a block that plays the media object `guid` until it ends: no
+    // object is done at once; the first run starts it (`start`, after the run
+    // counts as started) and yields; every later run polls `over`.
+    template <typename Start, typename Over>
+    BlockStep playUntilDone(const QString &guid, Start start, Over over)
+    {
+        if (guid.isEmpty())
+            return BlockStep::finished();
+        if (!m_bStarted) {
+            m_bStarted = true;
+            start();
+            return BlockStep::waiting();
+        }
+        BlockStep step;
+        poll(over(), step.done, step.yield);
+        return step;
     }
 
 private:

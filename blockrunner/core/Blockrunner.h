@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/core/BlockrunnerGlobal.h"
+#include "blockrunner/core/EventLatches.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
 #include <QColor>
@@ -214,7 +215,7 @@ public:
     }
 
     // --- input events and latches -------------------------------------------------
-    QMap<int, QTime> keyValue() const { return m_mapKeys; }
+    QMap<int, QTime> keyValue() const { return m_latches.keys(); }
     static int stringToKey(const QString &name);
     static QString keyToString(int key);
     QString convertScratchKeyCode(const QString &name) const;
@@ -476,10 +477,12 @@ private:
     CKVRootObject *videoObject(const QString &guid);
 
     // The command interpreter's own steps.
-    bool runObjectCommand(const QString &name, const QVariantMap &command);
-    void runSharedCommand(const QString &name, const QVariantMap &command);
-    bool runCloneOrPenCommand(const QString &name, const QVariantMap &command);
-    void runDataCommand(const QString &name, const QVariantMap &command);
+    friend class CBlockCommandTable;
+    // The owner a variable or list of this engine belongs to, and its clone parent.
+    QString variableOwner() const;
+    QString variableParent() const;
+    // "stop": "all", "this" script (the one of `hat`) or "other scripts".
+    void stopScripts(const QString &option, const QString &hat);
     qint64 parseVideoPosition(const QString &text);
     QPointF sceneCentre() const;
     void mirrorTurn();
@@ -493,11 +496,6 @@ private:
     void setIntValue(CKVRootObject *object, QString id, int value);
     void setValue(CKVRootObject *object, QString id, QString value);
 
-    struct MessageStamp
-    {
-        QTime time;
-        quint64 sequence = 0;
-    };
     using TrackPtr = QSharedPointer<CRunningTrack>;
 
     void init();
@@ -510,15 +508,13 @@ private:
     void runBlock(CRunningTrack &track);
     void resetFlagsAferTimeSlice()
     {
-        m_bObjClicked = false;
+        m_latches.endTurn();
         m_bScriptTrigger = false;
         m_bCloneStart = false;
         // Most ticks have no latch to expire: they do not read the clock.
-        if (!m_mapMessages.isEmpty() || m_nSwitchedPage != -1 || !m_mapKeys.isEmpty() ||
-            m_nMouseEvent != -1)
-            expireLatches();
+        if (m_latches.anyToExpire())
+            m_latches.expire();
     }
-    void expireLatches();
     void dropCallFrames(const QString &trackGuid);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
@@ -549,7 +545,7 @@ private:
     IDocument *m_pDocument = nullptr;
     bool m_bSavedResizeMode = true;
     bool m_bResizeMode = true;
-    QMap<QString, QList<MessageStamp>> m_mapMessages;
+    CEventLatches m_latches;
     QTimer *m_pTimer = nullptr;
     QList<TrackPtr> m_listTracks;
     // The last answer of findTrack, valid while the track list is unchanged
@@ -576,19 +572,9 @@ private:
     void forgetBlockLookups() { ++m_nTableChanges; }
     QMap<QString, bool> m_mapMediaPlaying;
     int m_nSoundVolume = 100;
-    quint64 m_nMessageSequence = 1;
     bool m_bScriptTrigger = false;
     bool m_bCloneStart = false;
     bool m_bClone = false;
-    QMap<int, QTime> m_mapKeys;
-    int m_nMouseEvent = -1;
-    Qt::MouseButtons m_mouseButtons;
-    QPointF m_mousePos;
-    QTime m_timeMouse;
-    bool m_bObjClicked = false;
-    QTime m_timeClick;
-    int m_nSwitchedPage = -1;
-    QTime m_timePageSwitch;
     bool m_bBGAnimated = false;
     QMap<QString, QString> m_mapBroadcast;
     QJsonObject m_jsonComments;

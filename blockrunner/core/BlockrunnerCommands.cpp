@@ -3,6 +3,7 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/SvgGeometry.h"
 #include "blockrunner/core/VPResponseWidgets.h"
 #include "blockrunner/core/VPChatDialogWidget.h"
@@ -58,11 +59,32 @@ void sendProperty(CKVRootObject *object, int id, const T *value)
 void CBlockrunner::onRecvCommand(QVariantMap command)
 {
     const QString name = command.value(QStringLiteral("command")).toString();
-    if (name.isEmpty())
-        return;
-    if (!m_bPageEngine && m_pRootObject)
-        runObjectCommand(name, command);
-    runSharedCommand(name, command);
+    if (!name.isEmpty())
+        CBlockCommandTable::run(*this, name, command);
+}
+
+const CBlockCommandTable::Table &CBlockCommandTable::table()
+{
+    static const Table commands = [] {
+        Table made;
+        addObjectCommands(made);
+        addPopupCommands(made);
+        addDataCommands(made);
+        return made;
+    }();
+    return commands;
+}
+
+bool CBlockCommandTable::run(CBlockrunner &engine, const QString &name, const QVariantMap &command)
+{
+    const Table &commands = table();
+    const auto it = commands.constFind(name);
+    if (it == commands.cend())
+        return false;
+    if (it->onObject && (engine.m_bPageEngine || !engine.m_pRootObject))
+        return true;
+    it->handler(engine, name, command);
+    return true;
 }
 
 QPointF CBlockrunner::sceneCentre() const
@@ -94,56 +116,54 @@ void CBlockrunner::afterResize()
         updateTalkThinkPos();
 }
 
-bool CBlockrunner::runObjectCommand(const QString &name, const QVariantMap &command)
+void CBlockCommandTable::addObjectCommands(Table &table)
 {
-    CKVRootObject *object = m_pRootObject;
-    QGraphicsItem *item = object->GetGraphicsItemPtr();
-    auto number = [&command](const char *key) {
-        return command.value(QLatin1String(key)).toDouble();
+    auto add = [&table](const char *name, Handler handler) {
+        table.insert(QLatin1String(name), Entry{handler, true});
     };
-
-    if (name == QLatin1String("motion_movesteps")) {
-        const double steps = number("STEPS");
+    add("motion_movesteps", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
+        const double steps = command.value(QStringLiteral("STEPS")).toDouble();
         if (!finiteValue(steps))
-            return true;
-        if (m_bBGAnimated) {
-            QPointF p = getObjectPos();
+            return;
+        if (e.m_bBGAnimated) {
+            QPointF p = e.getObjectPos();
             p.rx() += steps;
             object->setPos(p, false);
-            return true;
+            return;
         }
         // The centre travels STEPS along the facing direction; only in style 2
         // does the object stay drawn rotated.
         const bool rotated = object->getVPRotateType() == 2;
         const double direction = rotated ? object->getRotate() : object->getVPRotateDegree();
         const double radians = direction * M_PI / 180;
-        const QPointF centre = sceneCentre() + QPointF(steps * std::cos(radians),
-                                                       steps * std::sin(radians));
+        const QPointF centre = e.sceneCentre() + QPointF(steps * std::cos(radians),
+                                                         steps * std::sin(radians));
         object->setCenterPos(centre, object->getClientRect().size(), rotated ? direction : 0, true);
-        afterMove();
-        return true;
-    }
-    if (name == QLatin1String("motion_goto")) {
-        const double x = number("X");
-        const double y = number("Y");
+        e.afterMove();
+    });
+    add("motion_goto", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
+        const double x = command.value(QStringLiteral("X")).toDouble();
+        const double y = command.value(QStringLiteral("Y")).toDouble();
         if (!finiteValue(x) || !finiteValue(y))
-            return true;
-        if (m_bBGAnimated) {
+            return;
+        if (e.m_bBGAnimated) {
             object->setPos(QPointF(x, y), false);
-            return true;
+            return;
         }
         const double angle = object->getVPRotateType() == 2 ? object->getRotate() : 0;
         object->setCenterPos(QPointF(x, y), object->getClientRect().size(), angle, true);
-        afterMove();
-        return true;
-    }
-    if (name == QLatin1String("motion_pointtowards")) {
-        const double direction = number("DIRECTION");
+        e.afterMove();
+    });
+    add("motion_pointtowards", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
+        const double direction = command.value(QStringLiteral("DIRECTION")).toDouble();
         if (!finiteValue(direction))
-            return true;
-        if (m_bBGAnimated) {
+            return;
+        if (e.m_bBGAnimated) {
             object->rotateObj(direction, false);
-            return true;
+            return;
         }
         const int style = object->getVPRotateType();
         if (style == 2) {
@@ -153,7 +173,7 @@ bool CBlockrunner::runObjectCommand(const QString &name, const QVariantMap &comm
                 double angle = 0;
                 svgCentreSize(object, centre, size, angle);
             } else {
-                centre = sceneCentre();
+                centre = e.sceneCentre();
                 size = object->getClientRect().size();
             }
             object->setCenterPos(centre, size, direction, true);
@@ -161,116 +181,112 @@ bool CBlockrunner::runObjectCommand(const QString &name, const QVariantMap &comm
             const double old = object->getVPRotateDegree();
             object->setVPRotateDegree(direction);
             if (style == 0 && facesLeft(old) != facesLeft(direction))
-                mirrorTurn();
+                e.mirrorTurn();
         }
-        afterMove();
-        return true;
-    }
-    if (name == QLatin1String("motion_setrotationstyle")) {
+        e.afterMove();
+    });
+    add("motion_setrotationstyle", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
         const int style = command.value(QStringLiteral("STYLE")).toInt();
         const int old = object->getVPRotateType();
         object->setVPRotateType(style);
         if (style == old)
-            return true;
+            return;
         if (old == 2) {
             const double angle = object->getRotate();
             object->setVPRotateDegree(angle);
             if (style == 0 && facesLeft(angle))
-                mirrorTurn();
-            object->setCenterPos(sceneCentre(), object->getClientRect().size(), 0, true);
+                e.mirrorTurn();
+            object->setCenterPos(e.sceneCentre(), object->getClientRect().size(), 0, true);
         } else {
             const double direction = object->getVPRotateDegree();
             if (style == 2)
-                object->setCenterPos(sceneCentre(), object->getClientRect().size(), direction, true);
+                object->setCenterPos(e.sceneCentre(), object->getClientRect().size(), direction, true);
             else if (style == 0 && facesLeft(direction))
-                mirrorTurn();
+                e.mirrorTurn();
         }
-        return true;
-    }
-    if (name == QLatin1String("sensing_setdragmode")) {
-        object->setVPDraggable(command.value(QStringLiteral("value")).toBool());
-        return true;
-    }
-    if (name == QLatin1String("motion_startanimated") || name == QLatin1String("motion_stopanimated")) {
-        if (object->GetType() == kTypeAnimated)
-            setBoolValue(object, QStringLiteral("idImagePlay"),
-                         name == QLatin1String("motion_startanimated"));
-        return true;
-    }
-    if (name == QLatin1String("looks_resizemode")) {
-        m_bResizeMode = command.value(QStringLiteral("VALUE")).toBool();
-        return true;
-    }
-    if (name == QLatin1String("looks_resizealign")) {
-        object->setVPResizeAlign(command.value(QStringLiteral("value")).toString());
-        return true;
-    }
-    if (name == QLatin1String("looks_setwidthto") || name == QLatin1String("looks_setheightto") ||
-        name == QLatin1String("looks_changewidthby") || name == QLatin1String("looks_changeheightby")) {
-        resizeTo(name, command);
-        return true;
-    }
-    if (name == QLatin1String("looks_show")) {
+    });
+    add("sensing_setdragmode", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.m_pRootObject->setVPDraggable(command.value(QStringLiteral("value")).toBool());
+    });
+    const Handler animate = [](CBlockrunner &e, const QString &name, const QVariantMap &) {
+        if (e.m_pRootObject->GetType() == kTypeAnimated)
+            e.setBoolValue(e.m_pRootObject, QStringLiteral("idImagePlay"),
+                           name == QLatin1String("motion_startanimated"));
+    };
+    add("motion_startanimated", animate);
+    add("motion_stopanimated", animate);
+    add("looks_resizemode", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.m_bResizeMode = command.value(QStringLiteral("VALUE")).toBool();
+    });
+    add("looks_resizealign", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.m_pRootObject->setVPResizeAlign(command.value(QStringLiteral("value")).toString());
+    });
+    const Handler resize = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        e.resizeTo(name, command);
+    };
+    add("looks_setwidthto", resize);
+    add("looks_setheightto", resize);
+    add("looks_changewidthby", resize);
+    add("looks_changeheightby", resize);
+    add("looks_show", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
+        QGraphicsItem *item = object->GetGraphicsItemPtr();
         object->setShowContent(command.value(QStringLiteral("VALUE")).toBool(), false, false, true);
-        if (item && m_pPage && m_pPage->getScene())
-            m_pPage->getScene()->update(item->mapToScene(item->boundingRect()).boundingRect());
-        return true;
-    }
-    if (name == QLatin1String("looks_gotofrontback")) {
-        if (item && m_pPage) {
+        if (item && e.m_pPage && e.m_pPage->getScene())
+            e.m_pPage->getScene()->update(item->mapToScene(item->boundingRect()).boundingRect());
+    });
+    add("looks_gotofrontback", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        QGraphicsItem *item = e.m_pRootObject->GetGraphicsItemPtr();
+        if (item && e.m_pPage) {
             if (command.value(QStringLiteral("VALUE")).toBool())
-                m_pPage->bringToFront(item);
+                e.m_pPage->bringToFront(item);
             else
-                m_pPage->sendToBack(item);
+                e.m_pPage->sendToBack(item);
         }
-        return true;
-    }
-    if (name == QLatin1String("looks_goforwardbackwardlayers")) {
-        moveLayers(command.value(QStringLiteral("VALUE")).toBool(),
-                   command.value(QStringLiteral("NUM")).toInt());
-        return true;
-    }
-    if (name == QLatin1String("looks_say") || name == QLatin1String("looks_think")) {
+    });
+    add("looks_goforwardbackwardlayers", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.moveLayers(command.value(QStringLiteral("VALUE")).toBool(),
+                     command.value(QStringLiteral("NUM")).toInt());
+    });
+    const Handler sayThink = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         if (command.value(QStringLiteral("STOP_EXEC")).toBool() ||
             !command.value(QStringLiteral("VALUE")).toBool())
-            hideTalkThinkObj();
+            e.hideTalkThinkObj();
         else
-            setTalkThink(name == QLatin1String("looks_say") ? 0 : 1,
-                         command.value(QStringLiteral("MESSAGE")).toString());
-        return true;
-    }
-    if (name == QLatin1String("looks_hide_saythink")) {
-        hideTalkThinkObj();
-        return true;
-    }
-    if (name == QLatin1String("looks_nextcostume")) {
-        sendProperty<qint32>(object, kCostumeNext, nullptr);
-        return true;
-    }
-    if (name == QLatin1String("looks_prevcostume")) {
-        sendProperty<qint32>(object, kCostumePrevious, nullptr);
-        return true;
-    }
-    if (name == QLatin1String("looks_switchcostumetoindex")) {
+            e.setTalkThink(name == QLatin1String("looks_say") ? 0 : 1,
+                           command.value(QStringLiteral("MESSAGE")).toString());
+    };
+    add("looks_say", sayThink);
+    add("looks_think", sayThink);
+    add("looks_hide_saythink",
+        [](CBlockrunner &e, const QString &, const QVariantMap &) { e.hideTalkThinkObj(); });
+    add("looks_nextcostume", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        sendProperty<qint32>(e.m_pRootObject, kCostumeNext, nullptr);
+    });
+    add("looks_prevcostume", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        sendProperty<qint32>(e.m_pRootObject, kCostumePrevious, nullptr);
+    });
+    add("looks_switchcostumetoindex", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         const int value = command.value(QStringLiteral("VALUE")).toInt();
         const qint32 index = value > 1 ? qint32(value - 1) : 0;
-        sendProperty(object, kCostumeIndex, &index);
-        return true;
-    }
-    if (name == QLatin1String("looks_switchcostumeto")) {
+        sendProperty(e.m_pRootObject, kCostumeIndex, &index);
+    });
+    add("looks_switchcostumeto", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         const QString costume = command.value(QStringLiteral("VALUE")).toString();
-        sendProperty(object, kCostumeName, &costume);
-        return true;
-    }
-    if (name == QLatin1String("looks_fadeinsec") || name == QLatin1String("looks_fadeoutsec")) {
-        const double value = number("VALUE");
+        sendProperty(e.m_pRootObject, kCostumeName, &costume);
+    });
+    const Handler fade = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        CKVRootObject *object = e.m_pRootObject;
+        const double value = command.value(QStringLiteral("VALUE")).toDouble();
         if (!object->isShowContent())
             object->setShowContent(true, false, false, true);
         const double percent = finiteValue(value) ? std::max(0.0, std::min(100.0, value * 100)) : 0;
         object->setOpacity(int(percent));
-        return true;
-    }
-    return runCloneOrPenCommand(name, command);
+    };
+    add("looks_fadeinsec", fade);
+    add("looks_fadeoutsec", fade);
+    addCloneAndPenCommands(table);
 }
 
 void CBlockrunner::resizeTo(const QString &name, const QVariantMap &command)
@@ -397,50 +413,49 @@ void CBlockrunner::setIntValue(CKVRootObject *object, QString id, int value)
     setValue(object, id, QString::number(value));
 }
 
-void CBlockrunner::runSharedCommand(const QString &name, const QVariantMap &command)
+void CBlockCommandTable::addPopupCommands(Table &table)
 {
-    const bool stop = command.value(QStringLiteral("STOP_EXEC")).toBool();
-    if (name == QLatin1String("looks_askandwait") || name == QLatin1String("looks_askandchoose")) {
+    const Handler ask = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         const bool options = name == QLatin1String("looks_askandchoose");
-        if (stop) {
-            if (m_bPageEngine) {
-                QGraphicsProxyWidget *item = options ? m_pOptionItem.data() : m_pTextItem.data();
+        if (command.value(QStringLiteral("STOP_EXEC")).toBool()) {
+            if (e.m_bPageEngine) {
+                QGraphicsProxyWidget *item = options ? e.m_pOptionItem.data() : e.m_pTextItem.data();
                 if (item)
                     item->setVisible(false);
             } else {
-                if (m_pRootObject)
-                    hideTalkThinkObj();
-                CBlockrunner *engine = pageEngine();
-                if (engine && engine != this)
+                if (e.m_pRootObject)
+                    e.hideTalkThinkObj();
+                CBlockrunner *engine = e.pageEngine();
+                if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }
             return;
         }
-        if (!m_pRootObject || m_bPageEngine)
+        if (!e.m_pRootObject || e.m_bPageEngine)
             return;
         const QString message = command.value(QStringLiteral("MESSAGE")).toString();
         if (options)
-            setOptionResponse(m_pRootObject->getObjectGUID(), message,
-                              command.value(QStringLiteral("value")).toStringList());
+            e.setOptionResponse(e.m_pRootObject->getObjectGUID(), message,
+                                command.value(QStringLiteral("value")).toStringList());
         else
-            setAskResponse(m_pRootObject->getObjectGUID(), message);
-        return;
-    }
-    if (name == QLatin1String("looks_newdialog")) {
-        if (stop) {
-            if (m_bPageEngine) {
-                if (m_pChatItem)
-                    m_pChatItem->setVisible(false);
+            e.setAskResponse(e.m_pRootObject->getObjectGUID(), message);
+    };
+    table.insert(QStringLiteral("looks_askandwait"), Entry{ask, false});
+    table.insert(QStringLiteral("looks_askandchoose"), Entry{ask, false});
+    const Handler dialog = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        if (command.value(QStringLiteral("STOP_EXEC")).toBool()) {
+            if (e.m_bPageEngine) {
+                if (e.m_pChatItem)
+                    e.m_pChatItem->setVisible(false);
             } else {
-                CBlockrunner *engine = pageEngine();
-                if (engine && engine != this)
+                CBlockrunner *engine = e.pageEngine();
+                if (engine && engine != &e)
                     engine->onRecvCommand(command);
             }
             return;
         }
-        setChatDialog(command.value(QStringLiteral("WHO")).toString(),
-                      command.value(QStringLiteral("MESSAGE")).toString());
-        return;
-    }
-    runDataCommand(name, command);
+        e.setChatDialog(command.value(QStringLiteral("WHO")).toString(),
+                        command.value(QStringLiteral("MESSAGE")).toString());
+    };
+    table.insert(QStringLiteral("looks_newdialog"), Entry{dialog, false});
 }

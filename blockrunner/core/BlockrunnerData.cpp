@@ -4,6 +4,7 @@
 #include "blockrunner/core/Blockrunner.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/BlockCommandTable.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -50,16 +51,10 @@ int truncatedInt(double value)
 
 QVariantMap CBlockrunner::variableScope(const QString &name) const
 {
-    const QString owner = m_bPageEngine ? (m_pPage ? m_pPage->getGuid() : QString())
-                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-    const QString parent =
-        m_bPageEngine || !m_pRootObject
-            ? QString()
-            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
     return {{QStringLiteral("VALUE"), name},
             {QStringLiteral("BEPAGE"), m_bPageEngine},
-            {QStringLiteral("OBJGUID"), owner},
-            {QStringLiteral("PARENTOBJGUID"), parent}};
+            {QStringLiteral("OBJGUID"), variableOwner()},
+            {QStringLiteral("PARENTOBJGUID"), variableParent()}};
 }
 
 CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, const QString &name)
@@ -79,76 +74,71 @@ CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, 
     return ref.variable;
 }
 
-bool CBlockrunner::runCloneOrPenCommand(const QString &name, const QVariantMap &command)
+void CBlockCommandTable::addCloneAndPenCommands(Table &table)
 {
-    CKVRootObject *object = m_pRootObject;
-    if (name == QLatin1String("control_create_clone_of")) {
+    auto add = [&table](const char *name, Handler handler) {
+        table.insert(QLatin1String(name), Entry{handler, true});
+    };
+    add("control_create_clone_of", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         QString target = command.value(QStringLiteral("value")).toString();
         if (target == QLatin1String("_myself_"))
-            target = object->getObjectGUID();
-        if (m_pPage)
-            m_pPage->createClone(target);
-        return true;
-    }
-    if (name == QLatin1String("control_delete_this_clone")) {
-        if (m_pPage)
-            m_pPage->deleteClone(object->getObjectGUID());
-        if (m_bClone)
-            onStopScriptForVP();
-        return true;
-    }
-    if (name == QLatin1String("pen_stamp")) {
-        if (m_pPage)
-            m_pPage->stamp(object);
-        return true;
-    }
-    if (name == QLatin1String("pen_penDown")) {
-        if (m_bBGAnimated || !m_pPage)
-            return true;
-        m_bPenDown = m_pPage->beginTrail(object, sceneCentre(), double(m_nPenSize),
-                                         QColor(m_penColor), m_strPenType);
-        return true;
-    }
-    if (name == QLatin1String("pen_penUp")) {
-        if (m_bBGAnimated || !m_bPenDown)
-            return true;
-        m_bPenDown = false;
-        if (m_pPage)
-            m_pPage->endTrail(object, sceneCentre());
-        return true;
-    }
-    if (name == QLatin1String("pen_setPenColorToColor")) {
+            target = e.m_pRootObject->getObjectGUID();
+        if (e.m_pPage)
+            e.m_pPage->createClone(target);
+    });
+    add("control_delete_this_clone", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_pPage)
+            e.m_pPage->deleteClone(e.m_pRootObject->getObjectGUID());
+        if (e.m_bClone)
+            e.onStopScriptForVP();
+    });
+    add("pen_stamp", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_pPage)
+            e.m_pPage->stamp(e.m_pRootObject);
+    });
+    add("pen_penDown", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_bBGAnimated || !e.m_pPage)
+            return;
+        e.m_bPenDown = e.m_pPage->beginTrail(e.m_pRootObject, e.sceneCentre(), double(e.m_nPenSize),
+                                             QColor(e.m_penColor), e.m_strPenType);
+    });
+    add("pen_penUp", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_bBGAnimated || !e.m_bPenDown)
+            return;
+        e.m_bPenDown = false;
+        if (e.m_pPage)
+            e.m_pPage->endTrail(e.m_pRootObject, e.sceneCentre());
+    });
+    add("pen_setPenColorToColor", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         const QColor colour(command.value(QStringLiteral("value")).toString());
         // Text no colour reads as keeps the pen as it was.
         if (!colour.isValid())
-            return true;
-        m_penColor = colour;
-        if (m_pPage)
-            m_pPage->setPenColor(object, QColor(m_penColor));
-        return true;
-    }
-    if (name == QLatin1String("pen_setPenType")) {
-        m_strPenType = command.value(QStringLiteral("value")).toString();
-        if (m_pPage)
-            m_pPage->setPenType(object, m_strPenType);
-        return true;
-    }
-    if (name == QLatin1String("pen_changePenSizeBy") || name == QLatin1String("pen_setPenSizeTo")) {
+            return;
+        e.m_penColor = colour;
+        if (e.m_pPage)
+            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_penColor));
+    });
+    add("pen_setPenType", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.m_strPenType = command.value(QStringLiteral("value")).toString();
+        if (e.m_pPage)
+            e.m_pPage->setPenType(e.m_pRootObject, e.m_strPenType);
+    });
+    const Handler penSize = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         const int n = truncatedInt(command.value(QStringLiteral("SIZE")).toDouble());
         const qint64 size = name == QLatin1String("pen_setPenSizeTo") ? qint64(n)
-                                                                       : qint64(m_nPenSize) + n;
-        m_nPenSize = int(std::max<qint64>(kMinPen, std::min<qint64>(kMaxPen, size)));
-        if (m_pPage)
-            m_pPage->setPenSize(object, double(m_nPenSize));
-        return true;
-    }
-    if (name == QLatin1String("pen_changePenColorParamBy") ||
-        name == QLatin1String("pen_setPenColorParamTo")) {
+                                                                       : qint64(e.m_nPenSize) + n;
+        e.m_nPenSize = int(std::max<qint64>(kMinPen, std::min<qint64>(kMaxPen, size)));
+        if (e.m_pPage)
+            e.m_pPage->setPenSize(e.m_pRootObject, double(e.m_nPenSize));
+    };
+    add("pen_changePenSizeBy", penSize);
+    add("pen_setPenSizeTo", penSize);
+    const Handler penParam = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         const bool change = name == QLatin1String("pen_changePenColorParamBy");
         const QString param = command.value(QStringLiteral("colorParam")).toString();
         const qint64 given = command.value(QStringLiteral("value")).toInt();
         qreal h = 0, s = 0, v = 0, a = 0;
-        m_penColor.getHsvF(&h, &s, &v, &a);
+        e.m_penColor.getHsvF(&h, &s, &v, &a);
         const qint64 hue = qint64(h * 360);
         const qint64 sat = qint64(s * 100);
         const qint64 val = qint64(v * 100);
@@ -166,16 +156,16 @@ bool CBlockrunner::runCloneOrPenCommand(const QString &name, const QVariantMap &
         } else if (param == QLatin1String("transparency")) {
             a = std::max<qint64>(0, std::min<qint64>(255, (change ? alpha : 0) + given)) / 255.0;
         } else {
-            return true;
+            return;
         }
         QColor colour;
         colour.setHsvF(h, s, v, a);
-        m_penColor = colour;
-        if (m_pPage)
-            m_pPage->setPenColor(object, QColor(m_penColor));
-        return true;
-    }
-    return false;
+        e.m_penColor = colour;
+        if (e.m_pPage)
+            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_penColor));
+    };
+    add("pen_changePenColorParamBy", penParam);
+    add("pen_setPenColorParamTo", penParam);
 }
 
 qint64 CBlockrunner::parseVideoPosition(const QString &text)
@@ -196,174 +186,189 @@ qint64 CBlockrunner::parseVideoPosition(const QString &text)
     return qint64(hours) * 3600 + qint64(minutes) * 60 + qint64(seconds);
 }
 
-void CBlockrunner::runDataCommand(const QString &name, const QVariantMap &command)
+QString CBlockrunner::variableOwner() const
 {
-    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
-    auto pageEngineOrNull = [this]() -> CBlockrunner * {
-        return m_pPage ? qobject_cast<CBlockrunner *>(m_pPage->getEngine()) : nullptr;
-    };
+    return m_bPageEngine ? (m_pPage ? m_pPage->getGuid() : QString())
+                         : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
+}
 
-    if (name == QLatin1String("pen_clear")) {
-        if (m_pPage)
-            m_pPage->clearPen();
-        return;
-    }
+QString CBlockrunner::variableParent() const
+{
+    return m_bPageEngine || !m_pRootObject
+               ? QString()
+               : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+}
+
+void CBlockCommandTable::addDataCommands(Table &table)
+{
+    auto add = [&table](const char *name, Handler handler) {
+        table.insert(QLatin1String(name), Entry{handler, false});
+    };
+    add("pen_clear", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_pPage)
+            e.m_pPage->clearPen();
+    });
 
     // Sounds play through the page engine.
-    if (name == QLatin1String("sound_play") || name == QLatin1String("sound_stop_one") ||
-        name == QLatin1String("sound_setvolumeto")) {
-        if (!m_bPageEngine) {
-            CBlockrunner *engine = pageEngineOrNull();
-            if (engine && engine != this && engine->isPageEngine())
+    const Handler sound = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        if (!e.m_bPageEngine) {
+            CBlockrunner *engine =
+                e.m_pPage ? qobject_cast<CBlockrunner *>(e.m_pPage->getEngine()) : nullptr;
+            if (engine && engine != &e && engine->isPageEngine())
                 engine->onRecvCommand(command);
             return;
         }
         const QString guid = command.value(QStringLiteral("value")).toString();
         if (name == QLatin1String("sound_setvolumeto")) {
-            m_nSoundVolume = command.value(QStringLiteral("value")).toInt();
-            for (auto it = m_mapMediaPlaying.cbegin(); it != m_mapMediaPlaying.cend(); ++it) {
-                CKVRootObject *sound = GetRootObjByGUID(it.key());
-                if (sound && sound->GetType() == kTypeSound)
-                    setIntValue(sound, QStringLiteral("idVolume"), m_nSoundVolume);
+            e.m_nSoundVolume = command.value(QStringLiteral("value")).toInt();
+            for (auto it = e.m_mapMediaPlaying.cbegin(); it != e.m_mapMediaPlaying.cend(); ++it) {
+                CKVRootObject *playing = e.GetRootObjByGUID(it.key());
+                if (playing && playing->GetType() == kTypeSound)
+                    e.setIntValue(playing, QStringLiteral("idVolume"), e.m_nSoundVolume);
             }
             return;
         }
-        CKVRootObject *sound = GetRootObjByGUID(guid);
-        if (!sound || sound->GetType() != kTypeSound)
+        CKVRootObject *object = e.GetRootObjByGUID(guid);
+        if (!object || object->GetType() != kTypeSound)
             return;
         if (name == QLatin1String("sound_play")) {
-            const qint32 volume = m_nSoundVolume;
-            sendTo(sound, kSoundPlay, &volume);
-            m_mapMediaPlaying.insert(guid, true);
+            const qint32 volume = e.m_nSoundVolume;
+            sendTo(object, kSoundPlay, &volume);
+            e.m_mapMediaPlaying.insert(guid, true);
         } else {
-            sendTo<qint32>(sound, kSoundStop, nullptr);
-            m_mapMediaPlaying.insert(guid, false);
+            sendTo<qint32>(object, kSoundStop, nullptr);
+            e.m_mapMediaPlaying.insert(guid, false);
         }
-        return;
-    }
-    if (name == QLatin1String("sound_stop_page")) {
-        if (m_pPage)
-            m_pPage->stopSounds();
-        return;
-    }
-    if (name == QLatin1String("sound_stop")) {
-        if (doc)
+    };
+    add("sound_play", sound);
+    add("sound_stop_one", sound);
+    add("sound_setvolumeto", sound);
+    add("sound_stop_page", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (e.m_pPage)
+            e.m_pPage->stopSounds();
+    });
+    add("sound_stop", [](CBlockrunner &e, const QString &, const QVariantMap &) {
+        if (IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr)
             doc->stopAllSounds();
-        return;
-    }
+    });
 
-    if (name.startsWith(QLatin1String("video_"))) {
+    const Handler video = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         const QString guid = command.value(QStringLiteral("value")).toString();
         if (guid.isEmpty())
             return;
-        CKVRootObject *video = GetRootObjByGUID(guid);
-        if (!video || video->GetType() != kTypeVideo)
+        CKVRootObject *object = e.GetRootObjByGUID(guid);
+        if (!object || object->GetType() != kTypeVideo)
             return;
         if (name == QLatin1String("video_play") || name == QLatin1String("video_stop_one")) {
             const bool play = name == QLatin1String("video_play");
-            sendTo(video, 5003, &play);
+            sendTo(object, 5003, &play);
         } else if (name == QLatin1String("video_setvolumeto")) {
             const qint32 volume = command.value(QStringLiteral("VOLUME")).toInt();
-            sendTo(video, 5004, &volume);
+            sendTo(object, 5004, &volume);
         } else if (name == QLatin1String("video_forwardbackward")) {
             const double delta = command.value(QStringLiteral("DPROGRESS")).toDouble();
-            sendTo(video, 5006, &delta);
+            sendTo(object, 5006, &delta);
         } else if (name == QLatin1String("video_startatprogress") ||
                    name == QLatin1String("video_stopatprogress")) {
-            const qint64 at = parseVideoPosition(command.value(QStringLiteral("PROGRESS")).toString());
-            sendTo(video, name == QLatin1String("video_startatprogress") ? 5007 : 5008, &at);
-        } else if (name == QLatin1String("video_playback_rate")) {
+            const qint64 at =
+                e.parseVideoPosition(command.value(QStringLiteral("PROGRESS")).toString());
+            sendTo(object, name == QLatin1String("video_startatprogress") ? 5007 : 5008, &at);
+        } else {
             const QString rate = command.value(QStringLiteral("VIDEO_RATE")).toString();
-            sendTo(video, 5009, &rate);
+            sendTo(object, 5009, &rate);
         }
-        return;
-    }
+    };
+    for (const char *name : {"video_play", "video_stop_one", "video_setvolumeto",
+                             "video_forwardbackward", "video_startatprogress",
+                             "video_stopatprogress", "video_playback_rate"})
+        add(name, video);
 
-    static const QStringList listCommands{
-        QStringLiteral("list_addtolist"),         QStringLiteral("list_deletealloflist"),
-        QStringLiteral("list_deleteoflist"),      QStringLiteral("list_insertatlist"),
-        QStringLiteral("list_replaceitemoflist"), QStringLiteral("list_hidelist"),
-        QStringLiteral("list_showlist")};
-    const bool isList = listCommands.contains(name);
-    const QString owner = m_bPageEngine ? (m_pPage ? m_pPage->getGuid() : QString())
-                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-    const QString parent =
-        m_bPageEngine || !m_pRootObject
-            ? QString()
-            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    if (name == QLatin1String("data_setvariableto") || name == QLatin1String("data_changevariableby")) {
-        VariableRef ref;
-        writeVariable(ref, command.value(QStringLiteral("VALUE")).toString(),
-                      name == QLatin1String("data_changevariableby"), command.value(QStringLiteral("NUM")),
-                      command.value(QStringLiteral("NUM")).toDouble());
-        return;
-    }
-    if (isList) {
+    const Handler variable = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        CBlockrunner::VariableRef ref;
+        e.writeVariable(ref, command.value(QStringLiteral("VALUE")).toString(),
+                        name == QLatin1String("data_changevariableby"),
+                        command.value(QStringLiteral("NUM")),
+                        command.value(QStringLiteral("NUM")).toDouble());
+    };
+    add("data_setvariableto", variable);
+    add("data_changevariableby", variable);
+    const Handler list = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr;
         if (!doc)
             return;
         QVariantMap copy = command;
-        copy.insert(QStringLiteral("BEPAGE"), m_bPageEngine);
-        copy.insert(QStringLiteral("OBJGUID"), owner);
-        copy.insert(QStringLiteral("PARENTOBJGUID"), parent);
+        copy.insert(QStringLiteral("BEPAGE"), e.m_bPageEngine);
+        copy.insert(QStringLiteral("OBJGUID"), e.variableOwner());
+        copy.insert(QStringLiteral("PARENTOBJGUID"), e.variableParent());
         doc->listCommand(copy);
-        return;
-    }
-    if (name == QLatin1String("data_showvariable") || name == QLatin1String("data_hidevariable")) {
-        if (!m_pPage)
+    };
+    for (const char *name : {"list_addtolist", "list_deletealloflist", "list_deleteoflist",
+                             "list_insertatlist", "list_replaceitemoflist", "list_hidelist",
+                             "list_showlist"})
+        add(name, list);
+    const Handler display = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        if (!e.m_pPage)
             return;
-        CKVRootObject *display = m_pPage->findDisplayObject(
-            0, command.value(QStringLiteral("VALUE")).toString(), m_bPageEngine, owner, parent);
-        if (display)
-            display->setShowContent(name == QLatin1String("data_showvariable"), false, false, true);
-        return;
-    }
-    if (name == QLatin1String("sensing_timervisible") || name == QLatin1String("sensing_timeroper")) {
-        if (doc)
+        CKVRootObject *object =
+            e.m_pPage->findDisplayObject(0, command.value(QStringLiteral("VALUE")).toString(),
+                                         e.m_bPageEngine, e.variableOwner(), e.variableParent());
+        if (object)
+            object->setShowContent(name == QLatin1String("data_showvariable"), false, false, true);
+    };
+    add("data_showvariable", display);
+    add("data_hidevariable", display);
+    const Handler timer = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        if (IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr)
             doc->doCommand(command);
-        return;
-    }
-    if (name == QLatin1String("event_broadcast") || name == QLatin1String("event_broadcastandwait")) {
-        if (m_pPage)
-            m_pPage->broadcast(command.value(QStringLiteral("BROADCAST_OPTION")).toString(),
-                               name == QLatin1String("event_broadcastandwait"));
-        return;
-    }
-    if (name == QLatin1String("event_switchpage")) {
-        if (!m_bRunning || !doc)
+    };
+    add("sensing_timervisible", timer);
+    add("sensing_timeroper", timer);
+    const Handler broadcast = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        if (e.m_pPage)
+            e.m_pPage->broadcast(command.value(QStringLiteral("BROADCAST_OPTION")).toString(),
+                                 name == QLatin1String("event_broadcastandwait"));
+    };
+    add("event_broadcast", broadcast);
+    add("event_broadcastandwait", broadcast);
+    add("event_switchpage", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr;
+        if (!e.m_bRunning || !doc)
             return;
         const qint64 index = qint64(command.value(QStringLiteral("VALUE")).toInt()) - 1;
         if (index >= 0 && index < doc->getPageCount())
             doc->setCurrentPageIndex(int(index), true);
+    });
+    add("control_stop", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        e.stopScripts(command.value(QStringLiteral("value")).toString(),
+                      command.value(QStringLiteral("extern")).toString());
+    });
+}
+
+void CBlockrunner::stopScripts(const QString &option, const QString &hat)
+{
+    if (option == QLatin1String("all")) {
+        if (IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr) {
+            QString text;
+            bool flag = false;
+            QVariant value;
+            doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
+        } else {
+            onStopScriptForVP();
+        }
         return;
     }
-    if (name == QLatin1String("control_stop")) {
-        const QString option = command.value(QStringLiteral("value")).toString();
-        const QString hat = command.value(QStringLiteral("extern")).toString();
-        if (option == QLatin1String("all")) {
-            if (doc) {
-                QString text;
-                bool flag = false;
-                QVariant value;
-                doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
-            } else {
-                onStopScriptForVP();
-            }
-            return;
-        }
-        const bool onlyThis = option == QLatin1String("this");
-        // Inside a custom block's body it ends the call, not the script.
-        if (onlyThis && !m_callFrames.isEmpty() && returnFromCall(hat))
-            return;
-        for (const TrackPtr &track : qAsConst(m_listTracks)) {
-            if ((track->hatGuid == hat) != onlyThis)
-                continue;
-            if (CVPBaseBlock *block = getBlock(track->currentGuid))
-                block->stop();
-            track->finished = true;
-            track->returnFrame = 0;
-            if (onlyThis)
-                break;
-        }
+    const bool onlyThis = option == QLatin1String("this");
+    // Inside a custom block's body it ends the call, not the script.
+    if (onlyThis && !m_callFrames.isEmpty() && returnFromCall(hat))
         return;
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if ((track->hatGuid == hat) != onlyThis)
+            continue;
+        if (CVPBaseBlock *block = getBlock(track->currentGuid))
+            block->stop();
+        track->finished = true;
+        track->returnFrame = 0;
+        if (onlyThis)
+            break;
     }
 }

@@ -11,7 +11,6 @@
 
 #include <QDataStream>
 
-#include <algorithm>
 
 namespace {
 
@@ -64,7 +63,7 @@ void CBlockrunner::onKeyEventForVP(bool first, int key, bool third)
 {
     if (!m_bRunning || (first && !third))
         return;
-    m_mapKeys.insert(key, BlockClock::now());
+    m_latches.keyPressed(key);
     for (const TrackPtr &track : qAsConst(m_listTracks)) {
         if (!track->currentGuid.isEmpty())
             continue;
@@ -78,8 +77,7 @@ void CBlockrunner::onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF
 {
     if (!m_bRunning)
         return;
-    m_nMouseEvent = code;
-    m_timeMouse = BlockClock::now();
+    m_latches.mouseEvent(code, buttons, position);
     for (const TrackPtr &track : qAsConst(m_listTracks)) {
         if (!track->currentGuid.isEmpty())
             continue;
@@ -87,22 +85,18 @@ void CBlockrunner::onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF
         if (hat && hat->opcode() == QLatin1String("event_whenthisspriteclicked"))
             armTrack(*track);
     }
-    m_mouseButtons = buttons;
-    m_mousePos = position;
 }
 
 void CBlockrunner::onMessageForVP(QString name)
 {
     if (!m_bRunning)
         return;
-    m_mapMessages[name].append({BlockClock::now(), m_nMessageSequence});
-    ++m_nMessageSequence;
+    m_latches.message(name);
 }
 
 void CBlockrunner::onCurrentPageChanged(int index)
 {
-    m_nSwitchedPage = index;
-    m_timePageSwitch = BlockClock::now();
+    m_latches.pageChanged(index);
 }
 
 void CBlockrunner::onPlayingChanged(const QString &guid, bool playing)
@@ -127,58 +121,31 @@ void CBlockrunner::onStopSoundForVP()
 
 bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &sequence) const
 {
-    const auto it = m_mapMessages.constFind(name);
-    if (it == m_mapMessages.cend() || it->isEmpty())
-        return false;
-    time = it->first().time;
-    sequence = it->first().sequence;
-    return true;
+    return m_latches.receiveMessage(name, time, sequence);
 }
 
 bool CBlockrunner::receiveMessage(const QString &name, quint64 after, QTime &time,
                                   quint64 &sequence) const
 {
-    const auto it = m_mapMessages.constFind(name);
-    if (it == m_mapMessages.cend())
-        return false;
-    // Numbers grow along the list.
-    const auto found = std::upper_bound(it->cbegin(), it->cend(), after,
-                                        [](quint64 number, const MessageStamp &stamp) {
-                                            return number < stamp.sequence;
-                                        });
-    if (found == it->cend())
-        return false;
-    time = found->time;
-    sequence = found->sequence;
-    return true;
+    return m_latches.receiveMessage(name, after, time, sequence);
 }
 
 bool CBlockrunner::pageSwitched(int pageNumber, QTime &time) const
 {
-    if (m_nSwitchedPage == -1)
-        return false;
-    time = m_timePageSwitch;
-    return pageNumber == m_nSwitchedPage + 1;
+    return m_latches.pageSwitched(pageNumber, time);
 }
 
 bool CBlockrunner::mouseDown(QTime &time) const
 {
-    if (m_nMouseEvent != -1)
-        time = m_timeMouse;
-    return m_nMouseEvent == 0;
+    return m_latches.mouseDown(time);
 }
 
 bool CBlockrunner::objBeClicked(QTime &time) const
 {
-    if (!m_bObjClicked)
-        return false;
-    time = m_timeClick;
-    return true;
+    return m_latches.clicked(time);
 }
 
 void CBlockrunner::setObjBeClicked(bool clicked)
 {
-    m_bObjClicked = clicked;
-    if (clicked)
-        m_timeClick = BlockClock::now();
+    m_latches.setClicked(clicked);
 }

@@ -321,36 +321,6 @@ void CBlockrunner::runBlock(CRunningTrack &track)
     }
 }
 
-void CBlockrunner::expireLatches()
-{
-    const QTime now = BlockClock::now();
-
-    for (auto it = m_mapMessages.begin(); it != m_mapMessages.end(); ++it) {
-        // Stamps are appended as messages come, oldest first: the expired ones
-        // lead the list.
-        QList<MessageStamp> &stamps = it.value();
-        int expired = 0;
-        while (expired < stamps.size() && BlockClock::elapsed(stamps.at(expired).time, now) > 10)
-            ++expired;
-        stamps.erase(stamps.begin(), stamps.begin() + expired);
-        if (stamps.isEmpty()) {
-            m_mapMessages.erase(it);
-            break; // the names after it wait for a later tick
-        }
-    }
-
-    if (m_nSwitchedPage != -1 && BlockClock::elapsed(m_timePageSwitch, now) > 20)
-        m_nSwitchedPage = -1;
-    for (auto it = m_mapKeys.begin(); it != m_mapKeys.end();) {
-        if (BlockClock::elapsed(it.value(), now) > 80)
-            it = m_mapKeys.erase(it);
-        else
-            ++it;
-    }
-    if (m_nMouseEvent != -1 && BlockClock::elapsed(m_timeMouse, now) > 20)
-        m_nMouseEvent = -1;
-}
-
 // --- starting ---------------------------------------------------------------------------
 
 void CBlockrunner::startTrigger()
@@ -520,7 +490,7 @@ void CBlockrunner::onStopScriptForVP()
 
 void CBlockrunner::resetRunningBlock()
 {
-    m_mapMessages.clear();
+    m_latches.clearMessages();
     resetRunningBlock(QString());
 }
 

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/attr/VPAttrSetter.h"
 
-// The block "attr_setcombo": sets the setting ATTRID of the engine's own page object to
-// COMBOVALUE, as text. A page's program has no object and sets nothing.
-class CVPAttrSetCombo : public CVPLibraryBlock
+// The block "attr_setcombo": sets the setting ATTRID of the owner object to COMBOVALUE.
+class CVPAttrSetCombo : public CVPAttrSetter
 {
     Q_OBJECT
 
 public:
-    CVPAttrSetCombo(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_value = CVPInput::textInput(QStringLiteral("COMBOVALUE"));
-    CVPInput m_attrId = CVPInput::fieldInput(QStringLiteral("ATTRID"), CVPInput::InInputs);
-    CVPInput m_title = CVPInput::fieldInput(QStringLiteral("TITLE"), CVPInput::InInputs);
+    CVPAttrSetCombo(CBlockrunner *engine, QObject *parent)
+        : CVPAttrSetter(SetCombo, engine, parent)
+    {
+    }
 };

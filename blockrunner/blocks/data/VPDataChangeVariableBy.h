@@ -1,25 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
-#include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/blocks/data/VPDataVariableSetter.h"
 
-// The block "data_changevariableby": adds VALUE to the variable; the document
-// does the addition.
-class CVPDataChangeVariableBy : public CVPLibraryBlock
+// The block "data_changevariableby": adds VALUE to the variable.
+class CVPDataChangeVariableBy : public CVPDataVariableSetter
 {
     Q_OBJECT
 
 public:
-    CVPDataChangeVariableBy(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    bool runStraight() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
-    CVPInput m_value = CVPInput::textInput(QStringLiteral("VALUE"));
-    CBlockrunner::VariableRef m_ref;
+    CVPDataChangeVariableBy(CBlockrunner *engine, QObject *parent)
+        : CVPDataVariableSetter(ChangeBy, engine, parent)
+    {
+    }
 };

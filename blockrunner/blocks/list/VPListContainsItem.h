@@ -1,22 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/list/VPListAccess.h"
 
 // The reporter "list_listcontainsitem": whether the list holds ITEM.
-class CVPListContainsItem : public CVPLibraryBlock
+class CVPListContainsItem : public CVPListAccess
 {
     Q_OBJECT
 
 public:
-    CVPListContainsItem(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_item = CVPInput::textInput(QStringLiteral("ITEM"));
-    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
+    CVPListContainsItem(CBlockrunner *engine, QObject *parent)
+        : CVPListAccess(ContainsItem, engine, parent)
+    {
+    }
 };

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/list/VPListAccess.h"
 
 // The block "list_hidelist": hides the list's display.
-class CVPListHideList : public CVPLibraryBlock
+class CVPListHideList : public CVPListAccess
 {
     Q_OBJECT
 
 public:
-    CVPListHideList(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
+    CVPListHideList(CBlockrunner *engine, QObject *parent)
+        : CVPListAccess(HideList, engine, parent)
+    {
+    }
 };

@@ -1,22 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPLibraryBlock.h"
+#include "blockrunner/blocks/list/VPListAccess.h"
 
 // The reporter "list_itemnumoflist": the position of ITEM, counting from 1.
-class CVPListItemNumOfList : public CVPLibraryBlock
+class CVPListItemNumOfList : public CVPListAccess
 {
     Q_OBJECT
 
 public:
-    CVPListItemNumOfList(CBlockrunner *engine, QObject *parent);
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_item = CVPInput::textInput(QStringLiteral("ITEM"));
-    CVPInput m_list = CVPInput::fieldInput(QStringLiteral("LIST"));
+    CVPListItemNumOfList(CBlockrunner *engine, QObject *parent)
+        : CVPListAccess(ItemNumOfList, engine, parent)
+    {
+    }
 };

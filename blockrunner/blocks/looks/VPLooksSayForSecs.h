@@ -1,26 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSayThink.h"
 
-// The block "looks_sayforsecs": shows MESSAGE in its object's speech bubble for
-// SECS seconds, holding its script meanwhile.
-class CVPLooksSayForSecs : public CVPLooksSpeechBlock
+// The block "looks_sayforsecs": MESSAGE in a speech bubble for SECS seconds.
+class CVPLooksSayForSecs : public CVPLooksSayThink
 {
     Q_OBJECT
 
 public:
-    CVPLooksSayForSecs(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    void stop() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
-    CVPInput m_secs =
-        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
-    CVPTimedRun m_run;
+    CVPLooksSayForSecs(CBlockrunner *engine, QObject *parent)
+        : CVPLooksSayThink(SayForSecs, engine, parent)
+    {
+    }
 };

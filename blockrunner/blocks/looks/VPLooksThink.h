@@ -1,22 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSayThink.h"
 
-// The block "looks_think": shows MESSAGE in its object's thought bubble until
-// another bubble, a hide or a stop.
-class CVPLooksThink : public CVPLooksSpeechBlock
+// The block "looks_think": MESSAGE in a thought bubble until replaced, hidden or stopped.
+class CVPLooksThink : public CVPLooksSayThink
 {
     Q_OBJECT
 
 public:
-    CVPLooksThink(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void stop() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
+    CVPLooksThink(CBlockrunner *engine, QObject *parent)
+        : CVPLooksSayThink(Think, engine, parent)
+    {
+    }
 };

@@ -1,26 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
+#include "blockrunner/blocks/looks/VPLooksSayThink.h"
 
-// The block "looks_thinkforsecs": shows MESSAGE in its object's thought bubble for
-// SECS seconds, holding its script meanwhile.
-class CVPLooksThinkForSecs : public CVPLooksSpeechBlock
+// The block "looks_thinkforsecs": MESSAGE in a thought bubble for SECS seconds.
+class CVPLooksThinkForSecs : public CVPLooksSayThink
 {
     Q_OBJECT
 
 public:
-    CVPLooksThinkForSecs(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    void stop() override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    CVPInput m_message = CVPInput::textInput(QStringLiteral("MESSAGE"));
-    CVPInput m_secs =
-        CVPInput::numberInput(QStringLiteral("SECS"), 0, QString(), CVPInput::Untested);
-    CVPTimedRun m_run;
+    CVPLooksThinkForSecs(CBlockrunner *engine, QObject *parent)
+        : CVPLooksSayThink(ThinkForSecs, engine, parent)
+    {
+    }
 };

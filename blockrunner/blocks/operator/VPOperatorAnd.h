@@ -1,21 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/operator/VPOperatorBlock.h"
+#include "blockrunner/blocks/operator/VPBinaryOperator.h"
 
-// The block "operator_and": both conditions hold. Both are always evaluated.
-class CVPOperatorAnd : public CVPOperatorBlock
+// The block "operator_and": both conditions hold.
+class CVPOperatorAnd : public CVPBinaryOperator
 {
     Q_OBJECT
 
 public:
-    CVPOperatorAnd(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    Operand m_operand1{QStringLiteral("OPERAND1"), AsBoolean};
-    Operand m_operand2{QStringLiteral("OPERAND2"), AsBoolean};
+    CVPOperatorAnd(CBlockrunner *engine, QObject *parent)
+        : CVPBinaryOperator(And, engine, parent)
+    {
+    }
 };

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/operator/VPOperatorBlock.h"
+#include "blockrunner/blocks/operator/VPBinaryOperator.h"
 
-// The block "operator_equals": whether the operands are equal, as numbers when
-// both read as numbers, as texts (case-sensitive) when neither does, and false
-// otherwise.
-class CVPOperatorEquals : public CVPOperatorBlock
+// The block "operator_equals": whether the operands are equal.
+class CVPOperatorEquals : public CVPBinaryOperator
 {
     Q_OBJECT
 
 public:
-    CVPOperatorEquals(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    Operand m_operand1{QStringLiteral("OPERAND1"), AsText};
-    Operand m_operand2{QStringLiteral("OPERAND2"), AsText};
+    CVPOperatorEquals(CBlockrunner *engine, QObject *parent)
+        : CVPBinaryOperator(Equals, engine, parent)
+    {
+    }
 };

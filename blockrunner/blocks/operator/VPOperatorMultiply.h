@@ -1,28 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/operator/VPOperatorBlock.h"
+#include "blockrunner/blocks/operator/VPBinaryOperator.h"
 
 // The block "operator_multiply": NUM1 times NUM2.
-class CVPOperatorMultiply : public CVPOperatorBlock
+class CVPOperatorMultiply : public CVPBinaryOperator
 {
     Q_OBJECT
 
 public:
-    CVPOperatorMultiply(CBlockrunner *engine, QObject *parent);
-
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-
-protected:
-    bool compute(double &result) const override;
-    bool computes() const override { return true; }
-    CQuickArithmetic::Kind arithmetic() const override { return CQuickArithmetic::Multiply; }
-
-public:
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    Operand m_num1{QStringLiteral("NUM1"), AsNumber};
-    Operand m_num2{QStringLiteral("NUM2"), AsNumber};
+    CVPOperatorMultiply(CBlockrunner *engine, QObject *parent)
+        : CVPBinaryOperator(Multiply, engine, parent)
+    {
+    }
 };

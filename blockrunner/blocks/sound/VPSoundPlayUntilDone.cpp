@@ -16,21 +16,12 @@ void CVPSoundPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVarian
     // The reporter is asked on every run: each run polls the sound it names now.
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    hasValue = false;
     const QString guid = m_sound.text;
-    if (guid.isEmpty()) {
-        done = true;
-        yield = false;
-        return;
-    }
-    if (!m_playing.started()) {
-        m_playing.start();
-        send(QStringLiteral("sound_play"), {{QStringLiteral("value"), guid}});
-        done = false;
-        yield = true;
-        return;
-    }
-    m_playing.poll(!m_pEngine || !m_pEngine->isSoundPlaying(guid), done, yield);
+    m_playing
+        .playUntilDone(
+            guid, [&] { send(QStringLiteral("sound_play"), {{QStringLiteral("value"), guid}}); },
+            [&] { return !m_pEngine || !m_pEngine->isSoundPlaying(guid); })
+        .apply(done, yield, hasValue, value);
 }
 
 void CVPSoundPlayUntilDone::reset()

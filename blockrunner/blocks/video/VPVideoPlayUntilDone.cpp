@@ -16,21 +16,12 @@ void CVPVideoPlayUntilDone::run(bool &done, bool &yield, bool &hasValue, QVarian
     // The reporter is asked on every run: each run polls the video it names now.
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    hasValue = false;
     const QString guid = m_video.text;
-    if (guid.isEmpty()) {
-        done = true;
-        yield = false;
-        return;
-    }
-    if (!m_playing.started()) {
-        m_playing.start();
-        sendVideo(QStringLiteral("video_play"));
-        done = false;
-        yield = true;
-        return;
-    }
-    m_playing.poll(!m_pEngine || !m_pEngine->isVideoPlaying(guid), done, yield);
+    m_playing
+        .playUntilDone(
+            guid, [&] { sendVideo(QStringLiteral("video_play")); },
+            [&] { return !m_pEngine || !m_pEngine->isVideoPlaying(guid); })
+        .apply(done, yield, hasValue, value);
 }
 
 void CVPVideoPlayUntilDone::reset()

@@ -1,16 +1,27 @@
-#include "blockrunner/blocks/event/VPEventBroadcast.h"
+#include "blockrunner/blocks/event/VPEventBroadcaster.h"
 
+#include "blockrunner/blocks/BlockStep.h"
 #include "blockrunner/blocks/PythonText.h"
 #include "blockrunner/blocks/control/ControlSupport.h"
 #include "blockrunner/blocks/event/EventSupport.h"
 #include "blockrunner/core/Blockrunner.h"
 
-CVPEventBroadcast::CVPEventBroadcast(CBlockrunner *engine, QObject *parent)
+const CVPEventBroadcaster::Row &CVPEventBroadcaster::row(Kind kind)
+{
+    static const Row rows[] = {
+        {"event_broadcast", false, "broadcast_signal"},
+        {"event_broadcastandwait", true, "broadcast_signal_and_wait"},
+    };
+    return rows[kind];
+}
+
+CVPEventBroadcaster::CVPEventBroadcaster(Kind kind, CBlockrunner *engine, QObject *parent)
     : CVPBaseBlock(engine, parent)
+    , m_row(row(kind))
 {
 }
 
-void CVPEventBroadcast::parseJsonObject(QJsonObject &block)
+void CVPEventBroadcaster::parseJsonObject(QJsonObject &block)
 {
     CVPBaseBlock::parseJsonObject(block);
     const QVariantMap option = m_mapFields.value(QStringLiteral("BROADCAST_OPTION")).toMap();
@@ -20,8 +31,8 @@ void CVPEventBroadcast::parseJsonObject(QJsonObject &block)
         m_strOptionGUID = option.value(QStringLiteral("extern")).toString();
 }
 
-void CVPEventBroadcast::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                            const QString &trackGuid)
+void CVPEventBroadcaster::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                              const QString &trackGuid)
 {
     if (skipIfInactive(done, yield, hasValue))
         return;
@@ -36,33 +47,49 @@ void CVPEventBroadcast::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     }
     if (answered)
         name = supplied;
-    QVariantMap command{{QStringLiteral("command"), QStringLiteral("event_broadcast")},
-                        {QStringLiteral("BROADCAST_OPTION"), name}};
-    done = true;
-    yield = false;
     hasValue = false;
-    if (m_pEngine)
-        m_pEngine->doSendCommand(command);
+    if (!m_row.waits || !m_bSent) {
+        m_bSent = m_row.waits;
+        QVariantMap command{{QStringLiteral("command"), QLatin1String(m_row.opcode)},
+                            {QStringLiteral("BROADCAST_OPTION"), name}};
+        if (m_pEngine)
+            m_pEngine->doSendCommand(command);
+    }
+    BlockStep step;
+    if (m_row.waits) {
+        if (!m_pEngine || m_pEngine->checkMessageAllDone(name))
+            m_bSent = false;
+        else
+            step = BlockStep::waiting();
+    }
+    step.apply(done, yield, hasValue, value);
 }
 
-QString CVPEventBroadcast::code(const QString &language)
+void CVPEventBroadcaster::reset()
 {
-    const QString supplier =
-        m_strOptionGUID.isEmpty() || !m_pEngine ? QString() : m_pEngine->blockCode(m_strOptionGUID, language);
+    m_bSent = false;
+}
+
+QString CVPEventBroadcaster::code(const QString &language)
+{
+    const QString supplier = m_strOptionGUID.isEmpty() || !m_pEngine
+                                 ? QString()
+                                 : m_pEngine->blockCode(m_strOptionGUID, language);
     if (language != QLatin1String("python"))
         return supplier;
+    const QString call = QLatin1String(m_row.python);
     if (!supplier.isEmpty())
-        return PythonText::fill(QStringLiteral("%1.broadcast_signal(%2)"),
+        return PythonText::fill(QStringLiteral("%1.") + call + QStringLiteral("(%2)"),
                                 {PythonText::code(QStringLiteral("Ferrow")), PythonText::code(supplier)});
-    return PythonText::fill(QStringLiteral("%1.broadcast_signal('%2')"),
+    return PythonText::fill(QStringLiteral("%1.") + call + QStringLiteral("('%2')"),
                             {PythonText::code(QStringLiteral("Ferrow")),
                              PythonText::quoted(m_strOptionValue)});
 }
 
-void CVPEventBroadcast::toScratch(QJsonObject &blocks)
+void CVPEventBroadcaster::toScratch(QJsonObject &blocks)
 {
     QJsonObject block;
-    header(QStringLiteral("event_broadcast"), block);
+    header(QLatin1String(m_row.opcode), block);
     QJsonArray option;
     bool exportExtern = false;
     input(option, m_strOptionGUID, exportExtern);

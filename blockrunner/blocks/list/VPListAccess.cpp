@@ -1,0 +1,100 @@
+#include "blockrunner/blocks/list/VPListAccess.h"
+
+#include "blockrunner/blocks/BlockStep.h"
+#include "blockrunner/blocks/list/ListSupport.h"
+#include "blockrunner/core/Blockrunner.h"
+
+const CVPListAccess::Row &CVPListAccess::row(Kind kind)
+{
+    static const Row rows[] = {
+        {"list_addtolist", false, true, false, "%1.append('%2')", false, "data_addtolist"},
+        {"list_deleteoflist", true, false, false, "del %1[%2]", false, "data_deleteoflist"},
+        {"list_deletealloflist", false, false, false, "%1.clear()", false, "data_deletealloflist"},
+        {"list_insertatlist", true, true, false, "%1.insert(%3, '%2')", false, "data_insertatlist"},
+        {"list_replaceitemoflist", true, true, false, "%1.replace(%1[%3], '%2')", false,
+         "data_replaceitemoflist"},
+        // 0 and below ask for the first item.
+        {"list_itemoflist", true, false, true, "(%1[%2])", false, "data_itemoflist"},
+        {"list_itemnumoflist", false, true, true, "(%1.index('%2'))", false, "data_itemnumoflist"},
+        {"list_lengthoflist", false, false, true, "(len(%1))", false, "data_lengthoflist"},
+        {"list_listcontainsitem", false, true, true, "if '%2' in %1 :", false,
+         "data_listcontainsitem"},
+        {"list_showlist", false, false, false, "%1.show_list(%2)", true, "data_showlist"},
+        {"list_hidelist", false, false, false, "%1.hide_list(%2)", true, "data_hidelist"},
+    };
+    return rows[kind];
+}
+
+CVPListAccess::CVPListAccess(Kind kind, CBlockrunner *engine, QObject *parent)
+    : CVPLibraryBlock(engine, parent)
+    , m_row(row(kind))
+{
+    if (m_row.index && m_row.item)
+        declare({&m_index, &m_item, &m_list});
+    else if (m_row.index)
+        declare({&m_index, &m_list});
+    else if (m_row.item)
+        declare({&m_item, &m_list});
+    else
+        declare({&m_list});
+}
+
+void CVPListAccess::parseJsonObject(QJsonObject &block)
+{
+    CVPLibraryBlock::parseJsonObject(block);
+    if (m_row.index)
+        ListSupport::readPosition(m_index);
+    if (m_row.item)
+        ListSupport::readItem(m_item, m_mapInputs);
+}
+
+void CVPListAccess::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                        const QString &trackGuid)
+{
+    if (skipIfInactive(done, yield, hasValue))
+        return;
+    if (m_row.index && !evaluate(m_index, done, yield, hasValue, trackGuid))
+        return;
+    if (m_row.item && !evaluate(m_item, done, yield, hasValue, trackGuid))
+        return;
+    const QString opcode = QLatin1String(m_row.opcode);
+    if (m_row.reports) {
+        BlockStep::answer(m_pEngine ? m_pEngine->getList(m_list.literalText, opcode,
+                                                         m_row.item ? m_item.text : QString(),
+                                                         m_row.index ? m_index.value.toInt() : -1)
+                                    : QVariant())
+            .apply(done, yield, hasValue, value);
+        return;
+    }
+    QVariantMap keys{{QStringLiteral("LIST"), m_list.literalText}};
+    if (m_row.index)
+        keys.insert(QStringLiteral("INDEX"), m_index.value.toInt());
+    if (m_row.item)
+        keys.insert(QStringLiteral("ITEM"), m_item.text);
+    send(opcode, keys);
+    BlockStep::finished().apply(done, yield, hasValue, value);
+}
+
+QString CVPListAccess::code(const QString &language)
+{
+    QVector<PythonText::Slot> args{PythonText::code(m_list.literalText)};
+    if (m_row.item)
+        args.append(PythonText::quoted(pythonMenu(m_item, language)));
+    if (m_row.index)
+        args.append(pythonNumber(m_index, language));
+    if (m_row.line)
+        return pythonLine(language, QLatin1String(m_row.python), args);
+    return pythonExpression(language, QLatin1String(m_row.python), args);
+}
+
+void CVPListAccess::toScratch(QJsonObject &blocks)
+{
+    QJsonObject inputs;
+    QStringList exported;
+    if (m_row.item)
+        writeInput(inputs, m_item, PrimText, exported);
+    if (m_row.index)
+        writeInput(inputs, m_index, PrimInteger, exported);
+    writeBlock(blocks, QLatin1String(m_row.scratch), inputs,
+               ListSupport::listField(m_pEngine, m_list.literalText), exported);
+}
