@@ -1,5 +1,6 @@
 #include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowFontHost.h"
+#include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
@@ -116,6 +117,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     s_registeredMessage = CKVSingleInstanceProtocol::UserInfo;
     s_mainWindow = this;
     createDocumentControllers(this, *d);
+    CKVMainWindowPenHost::attach(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

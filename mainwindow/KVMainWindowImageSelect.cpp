@@ -146,7 +146,7 @@ bool CKVMainWindow::setParamForImageSelect(const QVariantMap &params)
                 // Kept where the brush reads them when it comes back.
                 if (framework->getGlobalParam(QStringLiteral("painter_brush_tools")) == QLatin1String("true")
                     && d->services.brushController)
-                    d->shell.savedBrushParams = d->services.brushController->getBrushParams();
+                    setSavedBrushParams(d->services.brushController->getBrushParams());
                 framework->setGlobalParam(QStringLiteral("painter_use_brush"), QStringLiteral("true"));
                 framework->setGlobalParam(QStringLiteral("painter_brush_tools"), QStringLiteral("false"));
             }

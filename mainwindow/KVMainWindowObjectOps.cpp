@@ -6,6 +6,7 @@
 #include "imaging/KvWarpUIControl.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "canvas/PainterController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
@@ -222,7 +223,7 @@ void CKVMainWindow::activatePainterFor(CKVRootObject *obj)
     }
     view->setActivePainter(obj);
     obj->SetSpecialProperty(kPainterActivatedProperty, QByteArray(), false);
-    d->shell.painterMode = 1;
+    d->painter->setPainterMode(1);
     emit painterSelectedChanged(1);
 }
 
@@ -259,9 +260,4 @@ void CKVMainWindow::askForImageObject(const QVariantMap &params)
 CKVRootObject *CKVMainWindow::alignReferenceObject()
 {
     return d->shell.alignReferenceKey.isEmpty() ? nullptr : findObjectByKey(d->shell.alignReferenceKey);
-}
-
-int CKVMainWindow::painterMode() const
-{
-    return d->shell.painterMode;
 }

@@ -3,7 +3,6 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
-#include "mainwindow/KVMainWindowPenState.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <QAtomicInt>
@@ -410,13 +409,6 @@ struct MainWindowShellState
     bool colorPickerShown = false;
     // The reference object of the multi-object alignment (by key).
     QString alignReferenceKey;
-    // The painter mode set when a painter is activated for an object.
-    int painterMode = 0;
-    // Brush painting: the eraser mode, the brush parameters kept while an
-    // adjust pen borrows the engine, the last brush size of the pen cursor.
-    bool eraseMode = false;
-    QVariantMap savedBrushParams;
-    int lastPenSize = 0;
     // The image provider's pictures: the mask of the last mask setup, the
     // custom-mask source, and the page the video export shows (1-based).
     QImage maskSetupImage;
@@ -460,6 +452,9 @@ struct MainWindowGeometryState
     QHash<QString, int> savedItemFlags;
 };
 
+class CPainterController;
+class CPenController;
+
 class CKVMainWindowPrivate
 {
 public:
@@ -488,7 +483,10 @@ public:
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
-    MainWindowPenState pens;
+    // Pens and brush painting (children of the window; made by
+    // CKVMainWindowPenHost::attach).
+    CPenController *pens = nullptr;
+    CPainterController *painter = nullptr;
     MainWindowGeometryState geometry;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
