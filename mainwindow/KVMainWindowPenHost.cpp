@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "canvas/KVGraphicsView.h"
 #include "canvas/KeyCommandController.h"
 #include "canvas/PainterController.h"
 #include "canvas/PenController.h"

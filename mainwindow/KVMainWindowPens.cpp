@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "canvas/PainterController.h"
 #include "canvas/PenController.h"
 
 QVariantMap CKVMainWindow::getPenParameter()
