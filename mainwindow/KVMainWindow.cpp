@@ -2,6 +2,7 @@
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
+#include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
@@ -130,6 +131,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     createDocumentControllers(this, *d);
     createCanvasControllers(this, *d);
     createInsertControllers(this, *d);
+    CKVMainWindowPenHost::attach(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
     QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);

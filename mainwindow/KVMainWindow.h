@@ -1792,6 +1792,7 @@ signals:
 private:
     // The keyboard's window side reaches the window's state and its widget handlers.
     friend class CKVMainWindowKeyHost;
+    friend class CKVMainWindowPenHost;
 public:
     // ---- end of the keyboard ----
 

@@ -61,11 +61,6 @@ QVariant CKVMainWindow::getToolColor(const QString &key) const
     return colour;
 }
 
-QColor CKVMainWindow::pickedColor() const
-{
-    return d->pens.pickedColor;
-}
-
 void CKVMainWindow::setPaintBucketColor(int fillType, const QVariantMap &params)
 {
     IFramework *framework = d->services.framework;

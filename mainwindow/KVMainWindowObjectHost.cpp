@@ -1,5 +1,6 @@
 // The window's side of the page-object controllers.
 #include "mainwindow/KVMainWindowObjectHost.h"
+#include "canvas/PainterController.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
@@ -405,7 +406,7 @@ void CKVMainWindowObjectHost::setActivePainter(CKVRootObject *obj)
 
 void CKVMainWindowObjectHost::painterActivated()
 {
-    m_window->d->shell.painterMode = 1;
+    m_window->d->painter->setPainterMode(1);
     emit m_window->painterSelectedChanged(1);
 }
 

@@ -21,7 +21,3 @@ CKVRootObject *CKVMainWindow::alignReferenceObject()
     return d->objectOps->alignReferenceObject();
 }
 
-int CKVMainWindow::painterMode() const
-{
-    return d->shell.painterMode;
-}

@@ -113,7 +113,7 @@ void CKVMainWindowPixelSelectHost::activateImageEditing(bool activate)
 
 void CKVMainWindowPixelSelectHost::keepBrushParams(const QVariantMap &params)
 {
-    m_window->d->shell.savedBrushParams = params;
+    m_window->setSavedBrushParams(params);
 }
 
 bool CKVMainWindowPixelSelectHost::applyRetouchBrushParams(const QVariantMap &params, const QString &penType)

@@ -3,7 +3,6 @@
 // The main window's state, grouped by concern. Included only by the sources
 // that implement CKVMainWindow's members.
 
-#include "mainwindow/KVMainWindowPenState.h"
 #include "app/FrameworkNotifyState.h"
 #include "mainwindow/KVMainWindow.h"
 // Several window files still read the insert state other concerns keep there.
@@ -371,13 +370,6 @@ struct MainWindowShellState
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;
-    // The painter mode set when a painter is activated for an object.
-    int painterMode = 0;
-    // Brush painting: the eraser mode, the brush parameters kept while an
-    // adjust pen borrows the engine, the last brush size of the pen cursor.
-    bool eraseMode = false;
-    QVariantMap savedBrushParams;
-    int lastPenSize = 0;
     // The image provider's pictures: the mask of the last mask setup, the
     // custom-mask source, and the page the video export shows (1-based).
     QImage maskSetupImage;
@@ -451,6 +443,9 @@ struct MainWindowColorSpaceState
     CColorSpaceController *controller = nullptr;
 };
 
+class CPainterController;
+class CPenController;
+
 class CKVMainWindowPrivate
 {
 public:
@@ -487,7 +482,10 @@ public:
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;
-    MainWindowPenState pens;
+    // Pens and brush painting (children of the window; made by
+    // CKVMainWindowPenHost::attach).
+    CPenController *pens = nullptr;
+    CPainterController *painter = nullptr;
     MainWindowGeometryState geometry;
     MainWindowImageWarpState imageWarp;
     MainWindowChannelState channels;

@@ -431,11 +431,6 @@ int CKVMainWindow::playRangeMax() const
     return d->records.playRangeMax;
 }
 
-bool CKVMainWindow::eraseMode() const
-{
-    return d->shell.eraseMode;
-}
-
 // The counts ask the current page, which binds the view on first use.
 int CKVMainWindow::selectObjCount() const
 {

@@ -8,6 +8,7 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "canvas/PenController.h"
 #include "canvas/ZoToolController.h"
 #include "ui/ColorPicker.h"
 #include "util/KVLog.h"
@@ -122,7 +123,7 @@ void CKVMainWindow::doColorSucker(const QString &opkey)
 
 void CKVMainWindow::notifyColorPicker(const QString &opkey, const QColor &c)
 {
-    d->pens.pickedColor = c;
+    d->pens->setPickedColor(c);
     emit syncSuckerColor(opkey, c);
     if (QWidget *picker = colorPicker())
         disconnect(picker, SIGNAL(colorSelect(QString, QColor, bool)), this, nullptr);

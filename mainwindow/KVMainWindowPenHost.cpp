@@ -1,0 +1,194 @@
+#include "mainwindow/KVMainWindowPenHost.h"
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "canvas/KVGraphicsView.h"
+#include "canvas/KeyCommandController.h"
+#include "canvas/PainterController.h"
+#include "canvas/PenController.h"
+#include "document/DocumentController.h"
+#include "document/LayerListController.h"
+#include "mainwindow/KVMainWindowHelpers.h"
+
+#include <QFileDialog>
+
+CKVMainWindowPenHost::CKVMainWindowPenHost(CKVMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CKVMainWindowPenHost::~CKVMainWindowPenHost() = default;
+
+void CKVMainWindowPenHost::attach(CKVMainWindow *window, CKVMainWindowPrivate &d)
+{
+    auto *host = new CKVMainWindowPenHost(window);
+    d.painter = new CPainterController(host, window);
+    d.pens = new CPenController(host, d.painter, window);
+    using P = CPainterController;
+    using W = CKVMainWindow;
+    QObject::connect(d.painter, &P::eraseModeChanged, window, &W::eraseModeChanged);
+    QObject::connect(d.painter, &P::painterSelectedChanged, window, &W::painterSelectedChanged);
+    QObject::connect(d.painter, &P::adjustPenModelListChanged, window, &W::adjustPenModelListChanged);
+    QObject::connect(d.pens, &CPenController::painterParanmterChanged, window, &W::painterParanmterChanged);
+    QObject::connect(d.pens, &CPenController::updatePhantomAttribute, window, &W::updatePhantomAttribute);
+}
+
+// ---- shared by both hosts ----
+
+IFramework *CKVMainWindowPenHost::framework() const
+{
+    return m_window->d->services.framework;
+}
+
+IKvControllerApi *CKVMainWindowPenHost::brushEngine() const
+{
+    return m_window->d->services.brushController;
+}
+
+bool CKVMainWindowPenHost::isPainterResourceLoaded() const
+{
+    return m_window->d->services.painterResourceLoaded;
+}
+
+CKVGraphicsView *CKVMainWindowPenHost::currentView() const
+{
+    return m_window->d->services.currentView;
+}
+
+CKVRootObject *CKVMainWindowPenHost::getSelectedObject()
+{
+    return m_window->getSelectedObject();
+}
+
+void CKVMainWindowPenHost::updatePainterRadius()
+{
+    m_window->updatePainterRadius();
+}
+
+// ---- IPenHost ----
+
+QVariantMap &CKVMainWindowPenHost::penAttributeRecord()
+{
+    return m_window->d->records.penAttribute;
+}
+
+QVariantMap &CKVMainWindowPenHost::phantomAttributeRecord()
+{
+    return m_window->d->records.phantomAttribute;
+}
+
+QVariantMap CKVMainWindowPenHost::userOperRecord() const
+{
+    return m_window->userOperRecord();
+}
+
+QVariant CKVMainWindowPenHost::getToolColor(const QString &key) const
+{
+    return m_window->getToolColor(key);
+}
+
+void CKVMainWindowPenHost::doAfterToolChanged(int code)
+{
+    m_window->doAfterToolChanged(code);
+}
+
+bool CKVMainWindowPenHost::setParamForImageSelect(const QVariantMap &params)
+{
+    return m_window->setParamForImageSelect(params);
+}
+
+QSize CKVMainWindowPenHost::cachedImageSize(const QString &filePath)
+{
+    return m_window->d->documentController->cachedImageSize(filePath);
+}
+
+// ---- IPainterHost ----
+
+CZoToolController *CKVMainWindowPenHost::toolController() const
+{
+    return ::toolController();
+}
+
+IKvPage *CKVMainWindowPenHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+bool CKVMainWindowPenHost::isCreatingImage() const
+{
+    return m_window->d->notice.creatingImage;
+}
+
+void CKVMainWindowPenHost::setCreatingImage(bool creating)
+{
+    m_window->d->notice.creatingImage = creating;
+}
+
+void CKVMainWindowPenHost::setLayerBeforeCmdList(bool before)
+{
+    m_window->d->layerList->setBeforeCmdList(before);
+}
+
+void CKVMainWindowPenHost::objectOperation(CKVRootObject *obj, const QString &name, const QVariantMap &params)
+{
+    m_window->objectOperation(obj, name, params);
+}
+
+void CKVMainWindowPenHost::setUserOperRecord(const QVariantMap &changes)
+{
+    m_window->setUserOperRecord(changes);
+}
+
+void CKVMainWindowPenHost::setActiveActionAllSvgShape(int action)
+{
+    m_window->setActiveActionAllSvgShape(action);
+}
+
+bool CKVMainWindowPenHost::isWidthByKey() const
+{
+    return m_window->d->shell.keys->isWidthByKey();
+}
+
+int CKVMainWindowPenHost::showMsgBox(const QString &title, const QString &text, int buttons, int icon)
+{
+    return m_window->showMsgBox(title, text, buttons, icon);
+}
+
+void CKVMainWindowPenHost::showWarningTip(const QString &title, const QString &text)
+{
+    m_window->setMessageAnswerHandler([](const QString &) {});
+    m_window->showQmlMessage(title, text, QStringLiteral("warning"), true);
+}
+
+void CKVMainWindowPenHost::showInformation(const QString &title, const QString &text)
+{
+    m_window->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("INFO"));
+}
+
+QString CKVMainWindowPenHost::chooseCustomPainterFile()
+{
+    return QFileDialog::getOpenFileName(m_window, trText("IDS_FILE_OPEN", "Open"), m_window->getAppSaveDir(),
+                                        CKVMainWindow::customPainterFileFilter());
+}
+
+void CKVMainWindowPenHost::insertImageAt(const QString &path, const QPoint &viewPos)
+{
+    m_window->setImgInsertPos(viewPos.x(), viewPos.y());
+    m_window->doLoadImage(path, QStringLiteral("image"), QString());
+}
+
+QWidget *CKVMainWindowPenHost::penSizerParent()
+{
+    return m_window;
+}
+
+CObjectListModel *CKVMainWindowPenHost::adjustPenListModel() const
+{
+    return m_window->d->qml.adjustPenList.get();
+}
+
+void CKVMainWindowPenHost::setCursorName(const QString &name)
+{
+    m_window->d->ui.cursorName = name;
+}
