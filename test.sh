@@ -5,10 +5,22 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
+# Each phase's time, printed as it ends and as a table at the end (tools/ci-time.sh reads it).
+phase_start=$SECONDS
+phase_table=""
+phase_done() {
+  local spent=$((SECONDS - phase_start))
+  echo "== phase $1: ${spent} s" >&2
+  phase_table+=$(printf '%-22s %6d s' "$1" "$spent")$'\n'
+  phase_start=$SECONDS
+}
+
 vmc_install_packages
 vmc_install_test_js
 vmc_install_scratch
+phase_done "install"
 vmc_build
+phase_done "build build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 status=0
@@ -30,6 +42,7 @@ run_ctest() {
 }
 
 run_ctest "$VMC_BUILD" || status=1
+phase_done "tests build"
 
 vmc_sanitizer_env
 for kind in address thread fuzzer; do
@@ -41,8 +54,10 @@ for kind in address thread fuzzer; do
   echo "== $(basename "$dir")"
   if ! vmc_sanitized_build "$kind" "$dir"; then
     status=1
+    phase_done "build $(basename "$dir")"
     continue
   fi
+  phase_done "build $(basename "$dir")"
   # Exactly the tests of the listed suites (or harnesses); none when the list has none.
   pattern=$(head -n 1 "$dir/vmc-sanitized-tests.txt")
   [ -n "$pattern" ] || continue
@@ -51,5 +66,8 @@ for kind in address thread fuzzer; do
   else
     run_ctest "$dir" -R "$pattern" || status=1
   fi
+  phase_done "tests $(basename "$dir")"
 done
+echo "== phases (total ${SECONDS} s)" >&2
+printf '%s' "$phase_table" >&2
 exit $status

@@ -1,11 +1,9 @@
 #include "app/KVCallback.h"
 
+#include "app/ObjectKinds.h"
+
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
-
-#include "plugins/eqscribe/EqscribeExport.h"
-#include "plugins/glossbox/GlossboxExport.h"
-#include "plugins/labrig/LabrigExport.h"
 
 #include <framework/CrashHandler.h>
 #include <framework/FramedRecord.h>
@@ -24,27 +22,10 @@
 
 namespace {
 
-using Creator = CKVRootObject *(*)(int kind, bool isNew, IKvPage *page);
-
-struct CreatorEntry
-{
-    int type;
-    Creator create;
-};
-
 int currentShapeType()
 {
     IAppSetting *setting = CKVAppSetting::appSettingInterface();
     return setting ? setting->getShapeType() : 0;
-}
-
-// The common form of a library's entry: (reserved 0, kind, isNew).
-using LibraryEntry = CKVRootObject *(*)(int reserved, int kind, bool isNew);
-
-template <LibraryEntry entry>
-CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
-{
-    return entry(0, kind, isNew);
 }
 
 // The program's own kinds whose classes come with the slicing work: until then
@@ -53,63 +34,19 @@ CKVRootObject *fromLibrary(int kind, bool isNew, IKvPage *)
 //
 // Seam object factory creator of 13005, for slicing: answers the framework's placeholder for a
 // new slice object and logs the kind; from JSON it answers false.
-template <int type>
-CKVRootObject *notAvailableYet(int kind, bool, IKvPage *)
+CKVRootObject *sliceNotAvailableYet(int kind)
 {
-    const char *name = "slice object";
-    writeLog(QStringLiteral("%1 (%2) is not available yet: a placeholder stands for it")
-                 .arg(QLatin1String(name))
-                 .arg(type));
-    return FramedRecordIO::createPlaceholder(type, kind);
+    writeLog(QStringLiteral("slice object (%1) is not available yet: a placeholder stands for it").arg(OT_SLICE));
+    return FramedRecordIO::createPlaceholder(OT_SLICE, kind);
 }
 
-// Every type with a creator; no other number makes an object.
-const CreatorEntry kCreators[] = {
-    {OT_IMAGE, [](int kind, bool isNew, IKvPage *page) { return createObject_image(0, kind, isNew, page); }},
-    {OT_TEXT, &fromLibrary<createObject_text>},
-    {OT_EFFECTLAYER, &fromLibrary<createObject_EffectLayer>},
-    {OT_GROUP, &fromLibrary<createObject_group>},
-    {OT_SCRIBBLE, &fromLibrary<createObject_scribble>},
-    {OT_BASE_SCRIBBLE, &fromLibrary<createObject_basescribble>},
-    {OT_STAMP_SCRIBBLE, &fromLibrary<createObject_scribblestamp>},
-    {OT_SMART_PEN, &fromLibrary<createObject_smartpen>},
-    {OT_LINE, &fromLibrary<createObject_line>},
-    {OT_SIMPLE_LINE, &fromLibrary<createObject_simpleline>},
-    {OT_ARROW_LINE, &fromLibrary<createObject_arrowline>},
-    {OT_MATH_TOOL, &fromLibrary<createObject_mathTool>},
-    {OT_MATH_FUNCTION, &fromLibrary<createObject_mathFunction>},
-    // A fire always starts as the default kind, whatever the caller asked.
-    {OT_FIRE, [](int, bool, IKvPage *) { return createObject_fire(0, -1, false); }},
-    {OT_CANDLE, &fromLibrary<createObject_candle>},
-    {OT_FREE_PAINT, &fromLibrary<createObject_freepaint>},
-    {OT_CHEMICAL_FORMULA, &fromLibrary<createObject_chemicalFormula>},
-    {OT_CHEMICAL, &fromLibrary<createObject_chemical>},
-    {OT_ART_TEXT, &fromLibrary<createObject_arttext>},
-    {OT_PHYSICAL, &fromLibrary<createObject_physical>},
-    {OT_MATH_FORMULA, &fromLibrary<createObject_eqscribe>},
-    {OT_MATH, &fromLibrary<createObject_math>},
-    {OT_WORD_CARD, &fromLibrary<createObject_glossbox>},
-    {OT_ANIMATED_IMAGE, &fromLibrary<createObject_animatedImage>},
-    {OT_BUBBLE, &fromLibrary<createObject_vptalkthinkchart>},
-    {OT_VP_LIST, &fromLibrary<createObject_vplist>},
-    {OT_VP_VARIABLE, &fromLibrary<createObject_vpparameter>},
-    {OT_VP_TIMER, &fromLibrary<createObject_vptimer>},
-    {OT_SOUND, &fromLibrary<createObject_soundObject>},
-    {OT_VIDEO, &fromLibrary<createObject_videoObject>},
-    {OT_SVG, &fromLibrary<createObject_kvsvgobj>},
-    {OT_BEZIER_PEN, &fromLibrary<createObject_bezierpen>},
-    {OT_SVG_SHAPE,
-     [](int kind, bool isNew, IKvPage *) { return createObject_shape(0, kind, currentShapeType(), isNew); }},
-    {OT_SLICE, &notAvailableYet<OT_SLICE>},
-};
-
-Creator findCreator(int type)
+// Every type the library table makes, and the slice; no other number makes an object.
+CKVRootObject *createOfType(int type, int kind, bool isNew, IKvPage *page)
 {
-    for (const CreatorEntry &entry : kCreators) {
-        if (entry.type == type)
-            return entry.create;
-    }
-    return nullptr;
+    if (type == OT_SLICE)
+        return sliceNotAvailableYet(kind);
+    const ObjectKinds::Creator create = ObjectKinds::find(type);
+    return create ? create(kind, isNew, page, currentShapeType()) : nullptr;
 }
 
 struct ToolEntry
@@ -158,8 +95,7 @@ IFrameworkNotify *notifySink()
 
 CKVRootObject *createPageObject(int type, int kind, bool isNew, IKvPage *page)
 {
-    const Creator create = findCreator(type);
-    CKVRootObject *object = create ? create(kind, isNew, page) : nullptr;
+    CKVRootObject *object = createOfType(type, kind, isNew, page);
     if (!object) {
         qDebug() << "unknow object" << type;
         return nullptr;

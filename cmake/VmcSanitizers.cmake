@@ -25,6 +25,7 @@ set(VMC_TSAN_TARGETS
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_packbits fuzz_zip_channel
   fuzz_framework_archive fuzz_framework_records
+  fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load)
 

@@ -5,6 +5,8 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/vmctest.XXXXXX") || exit 1
 export HOME="$root/home" TMPDIR="$root/tmp"
 export XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
 export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime"
+# The test main makes its own private folders unless this is set.
+export VMC_TEST_PRIVATE_ROOT="$root"
 mkdir -p "$HOME" "$TMPDIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 "$@"

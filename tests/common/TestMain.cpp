@@ -1,12 +1,16 @@
 #include "TestMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace vmctest {
 
@@ -22,11 +26,50 @@ int registerTestClass(const char *name, TestFactory factory)
     return 0;
 }
 
+// A test binary started directly (not through CTest's wrapper, which does the
+// same) gets private HOME, TMPDIR and XDG folders, removed again at exit, so a
+// test never reads or writes the user's own settings and files.
+class PrivateFolders
+{
+public:
+    PrivateFolders()
+    {
+        if (std::getenv("VMC_TEST_PRIVATE_ROOT"))
+            return; // the wrapper made them
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vmctest.XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "cannot make private test folders under %s\n", pattern.c_str());
+            std::exit(2);
+        }
+        m_root = pattern;
+        const std::pair<const char *, const char *> folders[] = {
+            {"HOME", "/home"},          {"TMPDIR", "/tmp"},           {"XDG_CONFIG_HOME", "/config"},
+            {"XDG_DATA_HOME", "/data"}, {"XDG_CACHE_HOME", "/cache"}, {"XDG_RUNTIME_DIR", "/runtime"},
+        };
+        for (const auto &folder : folders) {
+            const std::string path = m_root + folder.second;
+            mkdir(path.c_str(), 0700);
+            setenv(folder.first, path.c_str(), 1);
+        }
+        setenv("VMC_TEST_PRIVATE_ROOT", m_root.c_str(), 1);
+    }
+    ~PrivateFolders()
+    {
+        if (!m_root.empty())
+            QDir(QString::fromStdString(m_root)).removeRecursively();
+    }
+
+private:
+    std::string m_root;
+};
+
 } // namespace vmctest
 
 // Usage: test_<suite> [--list] [Class [QTest arguments...]]
 int main(int argc, char **argv)
 {
+    vmctest::PrivateFolders folders; // before Qt reads any of them
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("tarnwick"));
     app.setApplicationName(QStringLiteral("velmoracode-tests"));

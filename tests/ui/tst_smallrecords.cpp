@@ -6,34 +6,36 @@
 #include <QThread>
 #include <QtTest>
 
-#include <atomic>
+#include <memory>
 
 class TestSmallRecords : public QObject
 {
     Q_OBJECT
 
 private slots:
-    // A second thread waits at lock() until the first unlocks.
-    void lockHoldsOffAnotherThread()
+    // The lock keeps two threads' read-modify-write steps apart: with a yield
+    // between the read and the write, an update would be lost without it.
+    void lockKeepsThreadsApart()
     {
         CDBRoot db;
-        std::atomic<int> stage{0};
-        db.lock();
-        QThread *other = QThread::create([&] {
-            stage = 1;
-            db.lock();
-            stage = 2;
-            db.unlock();
-        });
-        other->start();
-        QTRY_COMPARE(stage.load(), 1);
-        // The other thread cannot get past lock() while it is held here.
-        QVERIFY(!other->wait(50));
-        QCOMPARE(stage.load(), 1);
-        db.unlock();
-        QVERIFY(other->wait(30000));
-        QCOMPARE(stage.load(), 2);
-        delete other;
+        int shared = 0; // guarded by db
+        constexpr int kSteps = 2000;
+        auto work = [&] {
+            for (int i = 0; i < kSteps; ++i) {
+                db.lock();
+                const int seen = shared;
+                QThread::yieldCurrentThread();
+                shared = seen + 1;
+                db.unlock();
+            }
+        };
+        std::unique_ptr<QThread> first(QThread::create(work));
+        std::unique_ptr<QThread> second(QThread::create(work));
+        first->start();
+        second->start();
+        QVERIFY(first->wait(30000));
+        QVERIFY(second->wait(30000));
+        QCOMPARE(shared, 2 * kSteps);
         db.lock();
         db.unlock();
     }

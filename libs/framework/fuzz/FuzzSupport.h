@@ -1,9 +1,10 @@
 #pragma once
 
-// What both harnesses share: a headless application, the framework with an
-// object factory that makes the library's picture kind (so records reach the
-// image store and its decoders) and keeps every other kind as a placeholder,
-// and quiet logs.
+// What the harnesses share: a headless application, the framework with an
+// object factory, and quiet logs. The framework's own harnesses make only the
+// library's picture kind (so records reach the image store and its decoders)
+// and keep every other kind as a placeholder; the program's harnesses pass the
+// program's table of every kind.
 
 #include "framework/framework.h"
 
@@ -23,24 +24,42 @@ inline fwtest::RecordingCallback &callback()
     return instance;
 }
 
-inline void start()
+// Makes a new object of a type and kind, or null for a placeholder.
+using ObjectFactory = CKVRootObject *(*)(int type, int kind, bool isNew, IKvPage *page);
+
+inline CKVRootObject *picturesOnly(int type, int kind, bool isNew, IKvPage *page)
 {
+    return type == OT_IMAGE ? createObject_image(0, kind, isNew, page) : nullptr;
+}
+
+inline ObjectFactory &factory()
+{
+    static ObjectFactory current = &picturesOnly;
+    return current;
+}
+
+inline void start(ObjectFactory make = &picturesOnly)
+{
+    factory() = make;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QApplication *app = new QApplication(argc, argv);
     Q_UNUSED(app);
-    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    // VMC_FUZZ_VERBOSE=1 keeps the log, to see what one input does.
+    if (!qEnvironmentVariableIsSet("VMC_FUZZ_VERBOSE")) {
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    }
     // Fonts are set up once, here, not inside the first input.
     QFontMetrics(QFont()).height();
     CreateFramework(0);
     callback().streamCreator = [](int type, unsigned kind, IKvPage *page) -> CKVRootObject * {
-        return type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
+        return factory()(type, int(kind), false, page);
     };
     callback().creator = [](int type, unsigned kind, bool isNew, IKvPage *page) -> CKVRootObject * {
-        return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
+        return factory()(type, int(kind), isNew, page);
     };
     GetFramework()->setObjectCallback(&callback());
 }

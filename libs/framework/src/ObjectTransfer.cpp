@@ -103,8 +103,10 @@ QList<CKVRootObject *> rebuild(const QList<QByteArray> &records, IKvPage *page, 
         CKVRootObject *obj = FramedRecordIO::createObject(record, page);
         obj->setObjectGUID(newGuid());
         if (h.role != RECORD_ROLE_OBJECT) {
+            // Only a mask is taken as one: a placeholder left by a damaged mask
+            // record would be turned into a new mask, and itself be lost.
             CKVRootObject *body = byOldGuid.value(h.bodyGuid);
-            if (!body || !body->addMaskObject(obj, true, false)) {
+            if (!body || !obj->isMaskObject() || !body->addMaskObject(obj, true, false)) {
                 obj->Release();
                 ++skipped;
             }

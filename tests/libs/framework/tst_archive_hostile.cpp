@@ -9,6 +9,7 @@
 #include "TestMain.h"
 
 #include "Document.h"
+#include "ObjectTransfer.h"
 #include "Page.h"
 #include "archive/ArchiveImage.h"
 #include "archive/DocumentArchive.h"
@@ -775,6 +776,58 @@ private slots:
         // One line for the kind, with its count.
         QVERIFY2(all.filter(QStringLiteral("placeholder")).size() == 1, qPrintable(lines));
         QVERIFY2(lines.contains(QStringLiteral("%1 objects of type 4242").arg(pages * perPage)), qPrintable(lines));
+    }
+
+    // A mask record whose payload does not load becomes a placeholder, which
+    // is no mask: the body must not take it (it was turned into a mask made
+    // from the placeholder's picture, and the placeholder itself was lost).
+    void damagedMaskRecordIsLeftOut_data()
+    {
+        QTest::addColumn<bool>("fromArchive");
+        QTest::newRow("document") << true;
+        QTest::newRow("paste") << false;
+    }
+
+    void damagedMaskRecordIsLeftOut()
+    {
+        QFETCH(bool, fromArchive);
+        fwtest::FrameworkFixture fixture;
+        const QString bodyGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        FramedRecord mask;
+        mask.header.type = OT_VECTOR_MASK;
+        mask.header.role = RECORD_ROLE_VECTOR_MASK;
+        mask.header.guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        mask.header.bodyGuid = bodyGuid;
+        mask.payload = "?";
+        const QList<QByteArray> records = {shapeRecord(bodyGuid, QString()), FramedRecordIO::toBytes(mask)};
+
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        CKVRootObject *body = nullptr;
+        if (fromArchive) {
+            vmctest::TempFolder folder;
+            CArchiveDocumentData data;
+            data.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+            CArchivePageData page;
+            page.header = {{QStringLiteral("guid"), QUuid::createUuid().toString(QUuid::WithoutBraces)}};
+            page.objectRecords = records;
+            data.pages.append(page);
+            const QString path = folder.file(QStringLiteral("mask.qwd"));
+            QCOMPARE(CNativeArchiveWriter::write(path, contentOf(data)), ArchiveError::None);
+            int detail = -1;
+            QImageEx picture;
+            QVERIFY(doc->load(path, true, false, detail, false, picture));
+            QCOMPARE(doc->getPage(0)->objects().size(), 1);
+            body = doc->getPage(0)->objects().constFirst();
+        } else {
+            int skipped = 0;
+            const QList<CKVRootObject *> roots = ObjectTransfer::rebuild(records, doc->getPage(0), skipped);
+            QCOMPARE(roots.size(), 1);
+            QCOMPARE(skipped, 1);
+            body = roots.constFirst();
+            QVERIFY(doc->getPage(0)->addObject(body, QPointF(0, 0), false, false));
+        }
+        QVERIFY(!body->getMaskObject(MASK_VECTOR));
+        QVERIFY(!body->getMaskObject(MASK_PIXEL));
     }
 
 private:

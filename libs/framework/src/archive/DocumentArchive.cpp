@@ -354,7 +354,10 @@ private:
         m_byGuid.insert(guidKey(obj->getObjectGUID()), obj);
         if (h.role == RECORD_ROLE_PIXEL_MASK || h.role == RECORD_ROLE_VECTOR_MASK) {
             CKVRootObject *body = m_byGuid.value(guidKey(h.bodyGuid));
-            if (!body || body == obj || !page->isOnPage(body) || !body->addMaskObject(obj, true, false)) {
+            // Only a mask is taken as one: a placeholder left by a damaged mask
+            // record would be turned into a new mask, and itself be lost.
+            if (!body || body == obj || !obj->isMaskObject() || !page->isOnPage(body)
+                || !body->addMaskObject(obj, true, false)) {
                 qCWarning(lcArchive).noquote() << m_path << ": a mask without its body was skipped";
                 m_byGuid.remove(guidKey(obj->getObjectGUID()));
                 obj->Release();
