@@ -7,6 +7,8 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "document/DocumentOpenController.h"
 #include "formats/PsdSaveHelper.h"
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
@@ -149,7 +151,7 @@ void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *do
 
 void CKVMainWindowDocumentHost::clearWindowModified()
 {
-    m_window->d->documents.windowModified = false;
+    m_window->d->openController->state().windowModified = false;
 }
 
 QVariantMap CKVMainWindowDocumentHost::userOperRecord()
@@ -452,4 +454,125 @@ QStringList CKVMainWindowDocumentHost::askOpenFileNames(const QString &title, co
                                                         const QString &filter, QString *selectedFilter)
 {
     return QFileDialog::getOpenFileNames(m_window, title, folder, filter, selectedFilter);
+}
+
+// ---- the open road -------------------------------------------------------------------
+
+int CKVMainWindowDocumentHost::mainPageIndex()
+{
+    return m_window->d->ui.mainPageIndex;
+}
+
+void CKVMainWindowDocumentHost::closeDialog(const QString &page)
+{
+    m_window->closeDialog(page);
+}
+
+void CKVMainWindowDocumentHost::showHomePage()
+{
+    emit m_window->switchToHomePage();
+    m_window->setPageIndex(0);
+}
+
+void CKVMainWindowDocumentHost::showCurrentView()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->setVisible(true);
+}
+
+void CKVMainWindowDocumentHost::setCurrentFolder(const QString &folder)
+{
+    m_window->setCurDirectory(folder);
+    emit m_window->updateFolderInfo();
+}
+
+void CKVMainWindowDocumentHost::notifyFolderChanged(const QString &folder, bool forceRefresh,
+                                                    const QString &fileFormat)
+{
+    m_window->notifyFolderChanged(folder, forceRefresh, fileFormat);
+}
+
+void CKVMainWindowDocumentHost::pauseStrawTool()
+{
+    if (CZoToolController *tools = toolController())
+        tools->setStrawTool(false);
+}
+
+void CKVMainWindowDocumentHost::resumeStrawTool()
+{
+    if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::STRAWTOOL)
+        tools->setStrawTool(true);
+}
+
+void CKVMainWindowDocumentHost::setToolCursor(const QString &name)
+{
+    m_window->setToolCursor(name, 0);
+}
+
+void CKVMainWindowDocumentHost::resetPlayRange(int pageCount)
+{
+    m_window->d->records.playRangeTo = pageCount;
+    m_window->d->records.playRangeMax = pageCount;
+}
+
+void CKVMainWindowDocumentHost::loadDocumentPrograms()
+{
+    if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
+        vp->loadDocument();
+}
+
+bool CKVMainWindowDocumentHost::isLoadingGoesOn()
+{
+    return m_window->isLoadingGoesOn();
+}
+
+bool CKVMainWindowDocumentHost::checkDiskSpace(bool warn)
+{
+    return m_window->checkDiskSpace(warn);
+}
+
+void CKVMainWindowDocumentHost::showFileErrorMessage(const QString &path, int kind)
+{
+    m_window->showFileErrorMessage(path, kind);
+}
+
+bool CKVMainWindowDocumentHost::openNativeDocument(const QString &path, int &resultCode)
+{
+    return m_window->openNativeDocument(path, resultCode);
+}
+
+bool CKVMainWindowDocumentHost::openPdfOptions(const QString &path, bool singleMode)
+{
+    return m_window->doOpenPdfFileOption(path, singleMode);
+}
+
+int CKVMainWindowDocumentHost::loadPdfDocuments(const QString &path, const QString &objectType)
+{
+    return m_window->loadPdfDocuments(path, objectType);
+}
+
+bool CKVMainWindowDocumentHost::insertSinglePdfPage(const QString &path)
+{
+    return m_window->insertSinglePdfPage(path);
+}
+
+bool CKVMainWindowDocumentHost::openEpsOptions(const QString &path, bool modeEnable)
+{
+    return m_window->openEpsOptions(path, modeEnable);
+}
+
+bool CKVMainWindowDocumentHost::openRawOptions(const QString &path)
+{
+    return m_window->doOpenRawImageOption(path);
+}
+
+int CKVMainWindowDocumentHost::loadRawDocument(const QString &path)
+{
+    return m_window->loadRawDocument(path);
+}
+
+int CKVMainWindowDocumentHost::loadSvgObject(const QString &path, bool insert, const QString &objectType,
+                                             const QString &fromType, const QString &baseName)
+{
+    return m_window->loadSvgObject(path, insert, objectType, fromType, baseName);
 }

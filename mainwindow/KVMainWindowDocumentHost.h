@@ -2,6 +2,7 @@
 
 #include "document/DocumentFormatHost.h"
 #include "document/DocumentMessageHost.h"
+#include "document/DocumentOpenHost.h"
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
 
@@ -17,7 +18,8 @@ class CKVMainWindowDocumentHost : public QObject,
                                   public IDocumentWindowHost,
                                   public IDocumentViewHost,
                                   public IDocumentMessageHost,
-                                  public IDocumentFormatHost
+                                  public IDocumentFormatHost,
+                                  public IDocumentOpenHost
 {
     Q_OBJECT
 
@@ -114,6 +116,31 @@ public:
     bool savePsd(const QString &path) override;
     bool buildSaveExif(QByteArray &exif, CKVRootObject *source) override;
     QSize imageSize(const QString &path) override;
+
+    // IDocumentOpenHost
+    int mainPageIndex() override;
+    void closeDialog(const QString &page) override;
+    void showHomePage() override;
+    void showCurrentView() override;
+    void setCurrentFolder(const QString &folder) override;
+    void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat) override;
+    void pauseStrawTool() override;
+    void resumeStrawTool() override;
+    void setToolCursor(const QString &name) override;
+    void resetPlayRange(int pageCount) override;
+    void loadDocumentPrograms() override;
+    bool isLoadingGoesOn() override;
+    bool checkDiskSpace(bool warn) override;
+    void showFileErrorMessage(const QString &path, int kind) override;
+    bool openNativeDocument(const QString &path, int &resultCode) override;
+    bool openPdfOptions(const QString &path, bool singleMode) override;
+    int loadPdfDocuments(const QString &path, const QString &objectType) override;
+    bool insertSinglePdfPage(const QString &path) override;
+    bool openEpsOptions(const QString &path, bool modeEnable) override;
+    bool openRawOptions(const QString &path) override;
+    int loadRawDocument(const QString &path) override;
+    int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
+                      const QString &baseName) override;
 
 private:
     CKVMainWindow *m_window;
