@@ -17,6 +17,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 #include <framework/ZipUtil.h>
 

@@ -9,12 +9,19 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/DocumentOpenController.h"
+#include "document/LayerListController.h"
+#include "imaging/ImageEffectWorker.h"
 #include "formats/PsdSaveHelper.h"
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
 #include "formats/ZoSaveController.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 
 #include <QFileDialog>
 #include <QTimer>
@@ -575,4 +582,173 @@ int CKVMainWindowDocumentHost::loadSvgObject(const QString &path, bool insert, c
                                              const QString &fromType, const QString &baseName)
 {
     return m_window->loadSvgObject(path, insert, objectType, fromType, baseName);
+}
+
+// ---- switching and closing documents ---------------------------------------------------
+
+namespace {
+
+CKVGraphicsView *documentViewAt(const QList<QPointer<CKVGraphicsView>> &views, int index)
+{
+    int i = 0;
+    for (const QPointer<CKVGraphicsView> &view : views) {
+        if (!view || !view->document())
+            continue;
+        if (i == index)
+            return view;
+        ++i;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int CKVMainWindowDocumentHost::currentDocumentIndex()
+{
+    return m_window->currentDocumentIndex();
+}
+
+void CKVMainWindowDocumentHost::leaveMaskEditing()
+{
+    MainWindowRecords &records = m_window->d->records;
+    m_window->d->layerList->exitMaskEditMode(-1);
+    if (records.layerMaskType != -1) {
+        records.layerMaskEditState = -1;
+        emit m_window->layerMaskEditStateChanged();
+        records.layerMaskType = -1;
+        emit m_window->layerMaskTypeChanged();
+    }
+}
+
+void CKVMainWindowDocumentHost::makeViewCurrent(int index)
+{
+    MainWindowServices &s = m_window->d->services;
+    CKVGraphicsView *target = documentViewAt(m_window->d->canvas.views, index);
+    if (!target)
+        return;
+    if (CKVGraphicsView *old = s.currentView) {
+        if (old->document())
+            old->document()->setDocumentMode(0);
+        old->hide();
+    }
+    s.documentTimer.stop();
+    s.currentView = target;
+    QRect rect;
+    QSize size;
+    if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
+        target->setGeometry(rect);
+    if (IFramework *framework = s.framework) {
+        framework->setCurrentDocument(target->document());
+        framework->setView(target);
+    }
+    target->setVisible(m_window->d->ui.mainPageIndex == 1);
+}
+
+void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->setPage(page);
+    m_window->d->layerList->setCurrentPage(page);
+    m_window->selectionChanged(page->getSelectedObjects());
+}
+
+void CKVMainWindowDocumentHost::updateViewInfoLabel()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+}
+
+void CKVMainWindowDocumentHost::upOriginalThumbnail()
+{
+    m_window->upOriginalThumbnail(QString());
+}
+
+void CKVMainWindowDocumentHost::prepareClose(int index)
+{
+    if (documentViewAt(m_window->d->canvas.views, index) == m_window->d->services.currentView)
+        m_window->d->services.motionTimer.stop();
+    if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::TEXT)
+        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
+}
+
+void CKVMainWindowDocumentHost::setSavePromptShowing(bool showing)
+{
+    m_window->setSavePromptShowing(showing);
+}
+
+void CKVMainWindowDocumentHost::forgetDocumentObjects(IDocument *document)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    for (IKvPage *page : document->pages()) {
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            d.notice.keyRegistry.remove(obj->getObjectKey());
+            // No effect preview may reach a picture of the closing document.
+            if (d.services.imageEffectWorker)
+                d.services.imageEffectWorker->forgetObject(obj);
+        }
+        if (d.layerList->currentPage() == page)
+            d.layerList->setCurrentPage(nullptr);
+    }
+}
+
+bool CKVMainWindowDocumentHost::detachDocumentView(int index)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    CKVGraphicsView *view = documentViewAt(d.canvas.views, index);
+    if (!view)
+        return false;
+    IDocument *document = view->document();
+    view->setPage(nullptr);
+    view->setDocument(nullptr);
+    document->setDocumentMode(0);
+    const bool wasCurrent = view == d.services.currentView;
+    d.canvas.views.removeAll(view);
+    view->hide();
+    if (view != d.services.initialView)
+        view->deleteLater();
+    return wasCurrent;
+}
+
+void CKVMainWindowDocumentHost::showNextDocumentView(int index)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    CKVGraphicsView *nextView = documentViewAt(d.canvas.views, index);
+    if (!nextView)
+        nextView = documentViewAt(d.canvas.views, 0);
+    d.services.currentView = nextView ? nextView : d.services.initialView;
+    if (!nextView)
+        return;
+    IDocument *next = nextView->document();
+    const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+    if (!name.isEmpty()) {
+        d.records.docInfo.insert(QStringLiteral("docName"), name);
+        m_window->setWindowTitle(name);
+    }
+    if (IFramework *framework = d.services.framework) {
+        framework->setCurrentDocument(next);
+        framework->setView(nextView);
+    }
+    QRect rect;
+    QSize size;
+    if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
+        nextView->setGeometry(rect);
+    nextView->setVisible(d.ui.mainPageIndex == 1);
+    if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
+        nextView->setPage(page);
+        d.layerList->setCurrentPage(page);
+        m_window->selectionChanged(page->getSelectedObjects());
+    }
+}
+
+void CKVMainWindowDocumentHost::hideAllViews()
+{
+    for (const QPointer<CKVGraphicsView> &view : qAsConst(m_window->d->canvas.views)) {
+        if (view)
+            view->hide();
+    }
+}
+
+void CKVMainWindowDocumentHost::programDocumentClosed(IDocument *document)
+{
+    m_window->programDocumentClosed(document);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentFormatHost.h"
+#include "document/DocumentListHost.h"
 #include "document/DocumentMessageHost.h"
 #include "document/DocumentOpenHost.h"
 #include "document/DocumentViewHost.h"
@@ -19,7 +20,8 @@ class CKVMainWindowDocumentHost : public QObject,
                                   public IDocumentViewHost,
                                   public IDocumentMessageHost,
                                   public IDocumentFormatHost,
-                                  public IDocumentOpenHost
+                                  public IDocumentOpenHost,
+                                  public IDocumentListHost
 {
     Q_OBJECT
 
@@ -141,6 +143,21 @@ public:
     int loadRawDocument(const QString &path) override;
     int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
                       const QString &baseName) override;
+
+    // IDocumentListHost
+    int currentDocumentIndex() override;
+    void leaveMaskEditing() override;
+    void makeViewCurrent(int index) override;
+    void showPageInView(IKvPage *page) override;
+    void updateViewInfoLabel() override;
+    void upOriginalThumbnail() override;
+    void prepareClose(int index) override;
+    void setSavePromptShowing(bool showing) override;
+    void forgetDocumentObjects(IDocument *document) override;
+    bool detachDocumentView(int index) override;
+    void showNextDocumentView(int index) override;
+    void hideAllViews() override;
+    void programDocumentClosed(IDocument *document) override;
 
 private:
     CKVMainWindow *m_window;

@@ -10,6 +10,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/DocumentController.h"
+#include "document/DocumentListController.h"
 #include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "document/MultiPageController.h"
@@ -328,38 +329,7 @@ void CKVMainWindow::upOriginalThumbnail(const QString &fileName)
 
 void CKVMainWindow::updateDocumentListModel()
 {
-    CObjectListModel *model = d->qml.documentList.get();
-    const int oldCount = model->length();
-    QList<QVariantMap> oldRows;
-    for (int i = 0; i < oldCount; ++i)
-        oldRows.append(model->get(i));
-    model->clear();
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    for (int i = 0; i < views.size(); ++i) {
-        IDocument *document = views.at(i)->document();
-        QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-        QString path = document->getPath();
-        if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        if (name.isEmpty())
-            name = trText("IDS_USER_NULL_IMAGENAME", "unnamed") + QLatin1Char(' ') + QString::number(i + 1);
-        if (path.isEmpty() && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
-            path = name;
-        QVariantMap row;
-        row.insert(QStringLiteral("name"), name);
-        row.insert(QStringLiteral("path"), path);
-        row.insert(QStringLiteral("restore"), document->isRestored()
-                                                  ? trText("IDS_RESTORE_DOCUMENT", "restore") + QLatin1Char('-')
-                                                  : QString());
-        row.insert(QStringLiteral("colorspace"), document->getColorMode());
-        const QVariantMap old = oldRows.value(i);
-        row.insert(QStringLiteral("modify"), old.value(QStringLiteral("modify")).toString());
-        if (old.contains(QStringLiteral("channelName")))
-            row.insert(QStringLiteral("channelName"), old.value(QStringLiteral("channelName")));
-        else
-            row.insert(QStringLiteral("channelName"), QString());
-        model->append(row);
-    }
+    d->listController->updateDocumentListModel();
 }
 
 void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
@@ -390,69 +360,7 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
 
 void CKVMainWindow::switchDocument(int index)
 {
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    if (index < 0 || index >= views.size())
-        return;
-    IFramework *framework = d->services.framework;
-    CKVGraphicsView *target = views.at(index);
-    CObjectListModel *model = d->qml.documentList.get();
-    const QString tabName = model->get(index).value(QStringLiteral("name")).toString();
-    auto nameWithoutSuffix = [](const QString &name) {
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        return dot > 0 ? name.left(dot) : name;
-    };
-    if (target == d->services.currentView) {
-        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
-        setWindowTitle(tabName);
-    } else {
-        // The old page's mask editing ends with the switch.
-        d->layerList->exitMaskEditMode(-1);
-        if (d->records.layerMaskType != -1) {
-            d->records.layerMaskEditState = -1;
-            emit layerMaskEditStateChanged();
-            d->records.layerMaskType = -1;
-            emit layerMaskTypeChanged();
-        }
-        CKVGraphicsView *old = d->services.currentView;
-        if (old) {
-            if (old->document())
-                old->document()->setDocumentMode(0);
-            old->hide();
-        }
-        d->services.documentTimer.stop();
-        d->services.currentView = target;
-        QRect rect;
-        QSize size;
-        if (calcViewGeometry(geometry(), rect, size))
-            target->setGeometry(rect);
-        IDocument *document = target->document();
-        if (framework) {
-            framework->setCurrentDocument(document);
-            framework->setView(target);
-        }
-        target->setVisible(d->ui.mainPageIndex == 1);
-        const QSizeF docSize = document->getSize();
-        d->records.docInfo.insert(QStringLiteral("docWidth"), qRound(docSize.width()));
-        d->records.docInfo.insert(QStringLiteral("docHeight"), qRound(docSize.height()));
-        d->records.docInfo.insert(QStringLiteral("docRatio"), document->getDpi());
-        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
-        setWindowTitle(tabName);
-        const int code = framework ? framework->getOperationCode() : 0;
-        notifyDocumentChanged(code != 304 && code != 305);
-        resetDefaultNameIndex();
-        if (IKvPage *page = document->getPage(document->getCurrentPageIndex())) {
-            target->setPage(page);
-            d->layerList->setCurrentPage(page);
-            selectionChanged(page->getSelectedObjects());
-        }
-        updateHistoryListModel();
-        upOriginalThumbnail(QString());
-        refreshPageRatios();
-        target->updateInfoLabel(nullptr, d->records.docInfo);
-        if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::STRAWTOOL)
-            tools->setStrawTool(true);
-    }
-    emit updateDocInfo();
+    d->listController->switchDocument(index);
 }
 
 void CKVMainWindow::triggerCurrentPageSize()
@@ -509,123 +417,12 @@ void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
 
 int CKVMainWindow::askSaveBeforeClose(int index)
 {
-    const QVariantMap row = d->qml.documentList->get(index);
-    const QString text = trText("IDS_MSGBOX_ASKFORSAVE", "Save the changes?") + QLatin1Char('(')
-                         + row.value(QStringLiteral("restore")).toString()
-                         + row.value(QStringLiteral("name")).toString() + QLatin1Char(')');
-    setSavePromptShowing(true);
-    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", "File modified"), text, CKVMsgBox::ButtonYesNoCancel,
-                                  CKVMsgBox::IconQuestion);
-    setSavePromptShowing(false);
-    if (answer == CKVMsgBox::ResultYes)
-        return 0x4000;
-    if (answer == CKVMsgBox::ResultNo)
-        return 0x10000;
-    return 0x400000;
+    return d->listController->askSaveBeforeClose(index);
 }
 
 int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
-    IFramework *framework = d->services.framework;
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    if (index < 0 || index >= views.size())
-        return -2;
-    CKVGraphicsView *view = views.at(index);
-    IDocument *document = view->document();
-    CZoToolController *tools = toolController();
-    if (tools)
-        tools->setStrawTool(false);
-    if (view == d->services.currentView)
-        d->services.motionTimer.stop();
-    if (tools && tools->getToolType() == CZoToolController::TEXT)
-        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
-
-    if (document && document->isModified()) {
-        const int answer = askSaveBeforeClose(index);
-        if (answer == 0x400000)
-            return 1;
-        if (answer == 0x4000 && !doSaveDocument(document))
-            return -1;
-    }
-
-    for (IKvPage *page : document->pages()) {
-        for (CKVRootObject *obj : page->getAllObjects()) {
-            d->notice.keyRegistry.remove(obj->getObjectKey());
-            // No effect preview may reach a picture of the closing document.
-            if (d->services.imageEffectWorker)
-                d->services.imageEffectWorker->forgetObject(obj);
-        }
-        if (d->layerList->currentPage() == page)
-            d->layerList->setCurrentPage(nullptr);
-    }
-    view->setPage(nullptr);
-    view->setDocument(nullptr);
-    document->setDocumentMode(0);
-
-    const bool wasCurrent = view == d->services.currentView;
-    d->canvas.views.removeAll(view);
-    view->hide();
-    if (view != d->services.initialView)
-        view->deleteLater();
-    IDocument *next = nullptr;
-    if (wasCurrent) {
-        const QList<CKVGraphicsView *> rest = documentViews(d->canvas.views);
-        CKVGraphicsView *nextView = nullptr;
-        if (!rest.isEmpty())
-            nextView = rest.value(index < rest.size() ? index : 0);
-        d->services.currentView = nextView ? nextView : d->services.initialView;
-        if (nextView) {
-            next = nextView->document();
-            const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-            if (!name.isEmpty()) {
-                d->records.docInfo.insert(QStringLiteral("docName"), name);
-                setWindowTitle(name);
-            }
-            if (framework) {
-                framework->setCurrentDocument(next);
-                framework->setView(nextView);
-            }
-            QRect rect;
-            QSize size;
-            if (calcViewGeometry(geometry(), rect, size))
-                nextView->setGeometry(rect);
-            nextView->setVisible(d->ui.mainPageIndex == 1);
-            if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
-                nextView->setPage(page);
-                d->layerList->setCurrentPage(page);
-                selectionChanged(page->getSelectedObjects());
-            }
-        }
-    }
-    programDocumentClosed(document);
-    if (framework)
-        framework->closeDocument(document);
-    d->qml.documentList->remove(index, 1);
-    const int code = framework ? framework->getOperationCode() : 0;
-    notifyDocumentChanged(!(code == 304 || code == 305));
-    if (tools && tools->getToolType() == CZoToolController::STRAWTOOL)
-        tools->setStrawTool(true);
-
-    if (framework && framework->getCurrentDocument()) {
-        upOriginalThumbnail(QString());
-        refreshPageRatios();
-    } else {
-        if (CMultiPageController *pages = pageController())
-            pages->clearPages();
-        for (const QPointer<CKVGraphicsView> &v : d->canvas.views) {
-            if (v)
-                v->hide();
-        }
-        setWindowTitle(trText("IDS_VELMORACODE_NAME", "Velmora Code"));
-        emit switchToHomePage();
-        setPageIndex(0);
-    }
-    if (bSwitchToHome) {
-        emit switchToHomePage();
-        setPageIndex(0);
-    }
-    updateHistoryListModel();
-    return 0;
+    return d->listController->closeDocument(index, bSwitchToHome);
 }
 
 void CKVMainWindow::changeDocNameForAsterisk()

@@ -54,6 +54,7 @@ class CKVMainWindowDocumentHost;
 class CDocumentController;
 class CDocumentSaveController;
 class CDocumentOpenController;
+class CDocumentListController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -442,6 +443,7 @@ public:
     CDocumentController *documentController = nullptr;
     CDocumentSaveController *saveController = nullptr;
     CDocumentOpenController *openController = nullptr;
+    CDocumentListController *listController = nullptr;
     MainWindowInsertState insert;
     MainWindowShellState shell;
     MainWindowProgramState programs;
