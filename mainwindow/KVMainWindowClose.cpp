@@ -7,6 +7,7 @@
 #include "ai/AITaskScheduler.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "document/DocumentListController.h"
 #include "document/LayerListController.h"
 #include "ui/DialogHost.h"
 #include "ui/KVMsgBox.h"
@@ -39,21 +40,7 @@ bool CKVMainWindow::isClosing()
 
 int CKVMainWindow::askSaveOnClose()
 {
-    QString text = trText("IDS_MSGBOX_ASKFORSAVE", "Save the changes?");
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    const QString path = document ? document->getPath() : QString();
-    if (!path.isEmpty())
-        text += QLatin1Char('(') + path + QLatin1Char(')');
-    setSavePromptShowing(true);
-    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", "File modified"), text, CKVMsgBox::ButtonYesNoCancel,
-                                  CKVMsgBox::IconQuestion);
-    setSavePromptShowing(false);
-    if (answer == CKVMsgBox::ResultYes)
-        return QMessageBox::Yes;
-    if (answer == CKVMsgBox::ResultNo)
-        return QMessageBox::No;
-    return QMessageBox::Cancel;
+    return d->listController->askSaveOnClose();
 }
 
 void CKVMainWindow::closeCachedDialog()
@@ -108,18 +95,10 @@ void CKVMainWindow::closeEvent(QCloseEvent *event)
     }
     bool fine = true;
     if (framework) {
-        // Every changed document is asked about, also after a Cancel.
-        for (CKVGraphicsView *view : qAsConst(views)) {
-            IDocument *document = view->document();
-            framework->setCurrentDocument(document);
-            if (!document->isModified())
-                continue;
-            const int answer = askSaveOnClose();
-            if (answer == QMessageBox::Yes)
-                fine = doSaveDocument(document) && fine;
-            else if (answer != QMessageBox::No && answer != QMessageBox::Discard)
-                fine = false;
-        }
+        QList<IDocument *> documents;
+        for (CKVGraphicsView *view : qAsConst(views))
+            documents.append(view->document());
+        fine = d->listController->offerToSaveAll(documents);
     }
     if (!fine) {
         if (framework && currentView && currentView->document()) {

@@ -24,6 +24,8 @@
 #include "canvas/KeyCommandController.h"
 #include "imaging/LayerStyleController.h"
 #include "document/DocumentController.h"
+#include "document/DocumentListController.h"
+#include "document/DocumentOpenController.h"
 #include "document/DocumentSaveController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "materials/LocalFolderManage.h"
@@ -696,6 +698,13 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     CKVMainWindowDocumentHost &host = *d.documentHost;
     d.documentController = new CDocumentController(host, host, host, window);
     d.saveController = new CDocumentSaveController(host, host, host, host, window);
+    d.openController = new CDocumentOpenController(*d.documentController, host, host, host, host, window);
+    d.listController = new CDocumentListController(*d.documentController, *d.saveController, host, host, host,
+                                                   host, window);
+    QObject::connect(d.openController, &CDocumentOpenController::openDocumentFinished, window,
+                     &CKVMainWindow::openDocumentFinished);
+    QObject::connect(d.openController, &CDocumentOpenController::closeNewImageRequested, window,
+                     &CKVMainWindow::notifyCloseNewImage);
     QObject::connect(d.saveController, &CDocumentSaveController::updateJpegFileSize, window,
                      &CKVMainWindow::updateJpegFileSize);
     QObject::connect(d.saveController, &CDocumentSaveController::notifyPrintImgSaved, window,

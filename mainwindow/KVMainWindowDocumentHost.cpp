@@ -7,12 +7,21 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
+#include "document/DocumentOpenController.h"
+#include "document/LayerListController.h"
+#include "imaging/ImageEffectWorker.h"
 #include "formats/PsdSaveHelper.h"
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
 #include "formats/ZoSaveController.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 
 #include <QFileDialog>
 #include <QTimer>
@@ -149,7 +158,7 @@ void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *do
 
 void CKVMainWindowDocumentHost::clearWindowModified()
 {
-    m_window->d->documents.windowModified = false;
+    m_window->d->openController->state().windowModified = false;
 }
 
 QVariantMap CKVMainWindowDocumentHost::userOperRecord()
@@ -452,4 +461,294 @@ QStringList CKVMainWindowDocumentHost::askOpenFileNames(const QString &title, co
                                                         const QString &filter, QString *selectedFilter)
 {
     return QFileDialog::getOpenFileNames(m_window, title, folder, filter, selectedFilter);
+}
+
+// ---- the open road -------------------------------------------------------------------
+
+int CKVMainWindowDocumentHost::mainPageIndex()
+{
+    return m_window->d->ui.mainPageIndex;
+}
+
+void CKVMainWindowDocumentHost::closeDialog(const QString &page)
+{
+    m_window->closeDialog(page);
+}
+
+void CKVMainWindowDocumentHost::showHomePage()
+{
+    emit m_window->switchToHomePage();
+    m_window->setPageIndex(0);
+}
+
+void CKVMainWindowDocumentHost::showCurrentView()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->setVisible(true);
+}
+
+void CKVMainWindowDocumentHost::setCurrentFolder(const QString &folder)
+{
+    m_window->setCurDirectory(folder);
+    emit m_window->updateFolderInfo();
+}
+
+void CKVMainWindowDocumentHost::notifyFolderChanged(const QString &folder, bool forceRefresh,
+                                                    const QString &fileFormat)
+{
+    m_window->notifyFolderChanged(folder, forceRefresh, fileFormat);
+}
+
+void CKVMainWindowDocumentHost::pauseStrawTool()
+{
+    if (CZoToolController *tools = toolController())
+        tools->setStrawTool(false);
+}
+
+void CKVMainWindowDocumentHost::resumeStrawTool()
+{
+    if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::STRAWTOOL)
+        tools->setStrawTool(true);
+}
+
+void CKVMainWindowDocumentHost::setToolCursor(const QString &name)
+{
+    m_window->setToolCursor(name, 0);
+}
+
+void CKVMainWindowDocumentHost::resetPlayRange(int pageCount)
+{
+    m_window->d->records.playRangeTo = pageCount;
+    m_window->d->records.playRangeMax = pageCount;
+}
+
+void CKVMainWindowDocumentHost::loadDocumentPrograms()
+{
+    if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
+        vp->loadDocument();
+}
+
+bool CKVMainWindowDocumentHost::isLoadingGoesOn()
+{
+    return m_window->isLoadingGoesOn();
+}
+
+bool CKVMainWindowDocumentHost::checkDiskSpace(bool warn)
+{
+    return m_window->checkDiskSpace(warn);
+}
+
+void CKVMainWindowDocumentHost::showFileErrorMessage(const QString &path, int kind)
+{
+    m_window->showFileErrorMessage(path, kind);
+}
+
+bool CKVMainWindowDocumentHost::openNativeDocument(const QString &path, int &resultCode)
+{
+    return m_window->openNativeDocument(path, resultCode);
+}
+
+bool CKVMainWindowDocumentHost::openPdfOptions(const QString &path, bool singleMode)
+{
+    return m_window->doOpenPdfFileOption(path, singleMode);
+}
+
+int CKVMainWindowDocumentHost::loadPdfDocuments(const QString &path, const QString &objectType)
+{
+    return m_window->loadPdfDocuments(path, objectType);
+}
+
+bool CKVMainWindowDocumentHost::insertSinglePdfPage(const QString &path)
+{
+    return m_window->insertSinglePdfPage(path);
+}
+
+bool CKVMainWindowDocumentHost::openEpsOptions(const QString &path, bool modeEnable)
+{
+    return m_window->openEpsOptions(path, modeEnable);
+}
+
+bool CKVMainWindowDocumentHost::openRawOptions(const QString &path)
+{
+    return m_window->doOpenRawImageOption(path);
+}
+
+int CKVMainWindowDocumentHost::loadRawDocument(const QString &path)
+{
+    return m_window->loadRawDocument(path);
+}
+
+int CKVMainWindowDocumentHost::loadSvgObject(const QString &path, bool insert, const QString &objectType,
+                                             const QString &fromType, const QString &baseName)
+{
+    return m_window->loadSvgObject(path, insert, objectType, fromType, baseName);
+}
+
+// ---- switching and closing documents ---------------------------------------------------
+
+namespace {
+
+CKVGraphicsView *documentViewAt(const QList<QPointer<CKVGraphicsView>> &views, int index)
+{
+    int i = 0;
+    for (const QPointer<CKVGraphicsView> &view : views) {
+        if (!view || !view->document())
+            continue;
+        if (i == index)
+            return view;
+        ++i;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int CKVMainWindowDocumentHost::currentDocumentIndex()
+{
+    return m_window->currentDocumentIndex();
+}
+
+void CKVMainWindowDocumentHost::leaveMaskEditing()
+{
+    MainWindowRecords &records = m_window->d->records;
+    m_window->d->layerList->exitMaskEditMode(-1);
+    if (records.layerMaskType != -1) {
+        records.layerMaskEditState = -1;
+        emit m_window->layerMaskEditStateChanged();
+        records.layerMaskType = -1;
+        emit m_window->layerMaskTypeChanged();
+    }
+}
+
+void CKVMainWindowDocumentHost::makeViewCurrent(int index)
+{
+    MainWindowServices &s = m_window->d->services;
+    CKVGraphicsView *target = documentViewAt(m_window->d->canvas.views, index);
+    if (!target)
+        return;
+    if (CKVGraphicsView *old = s.currentView) {
+        if (old->document())
+            old->document()->setDocumentMode(0);
+        old->hide();
+    }
+    s.documentTimer.stop();
+    s.currentView = target;
+    QRect rect;
+    QSize size;
+    if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
+        target->setGeometry(rect);
+    if (IFramework *framework = s.framework) {
+        framework->setCurrentDocument(target->document());
+        framework->setView(target);
+    }
+    target->setVisible(m_window->d->ui.mainPageIndex == 1);
+}
+
+void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->setPage(page);
+    m_window->d->layerList->setCurrentPage(page);
+    m_window->selectionChanged(page->getSelectedObjects());
+}
+
+void CKVMainWindowDocumentHost::updateViewInfoLabel()
+{
+    if (CKVGraphicsView *view = m_window->d->services.currentView)
+        view->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+}
+
+void CKVMainWindowDocumentHost::upOriginalThumbnail()
+{
+    m_window->upOriginalThumbnail(QString());
+}
+
+void CKVMainWindowDocumentHost::prepareClose(int index)
+{
+    if (documentViewAt(m_window->d->canvas.views, index) == m_window->d->services.currentView)
+        m_window->d->services.motionTimer.stop();
+    if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::TEXT)
+        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
+}
+
+void CKVMainWindowDocumentHost::setSavePromptShowing(bool showing)
+{
+    m_window->setSavePromptShowing(showing);
+}
+
+void CKVMainWindowDocumentHost::forgetDocumentObjects(IDocument *document)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    for (IKvPage *page : document->pages()) {
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            d.notice.keyRegistry.remove(obj->getObjectKey());
+            // No effect preview may reach a picture of the closing document.
+            if (d.services.imageEffectWorker)
+                d.services.imageEffectWorker->forgetObject(obj);
+        }
+        if (d.layerList->currentPage() == page)
+            d.layerList->setCurrentPage(nullptr);
+    }
+}
+
+bool CKVMainWindowDocumentHost::detachDocumentView(int index)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    CKVGraphicsView *view = documentViewAt(d.canvas.views, index);
+    if (!view)
+        return false;
+    IDocument *document = view->document();
+    view->setPage(nullptr);
+    view->setDocument(nullptr);
+    document->setDocumentMode(0);
+    const bool wasCurrent = view == d.services.currentView;
+    d.canvas.views.removeAll(view);
+    view->hide();
+    if (view != d.services.initialView)
+        view->deleteLater();
+    return wasCurrent;
+}
+
+void CKVMainWindowDocumentHost::showNextDocumentView(int index)
+{
+    CKVMainWindowPrivate &d = *m_window->d;
+    CKVGraphicsView *nextView = documentViewAt(d.canvas.views, index);
+    if (!nextView)
+        nextView = documentViewAt(d.canvas.views, 0);
+    d.services.currentView = nextView ? nextView : d.services.initialView;
+    if (!nextView)
+        return;
+    IDocument *next = nextView->document();
+    const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+    if (!name.isEmpty()) {
+        d.records.docInfo.insert(QStringLiteral("docName"), name);
+        m_window->setWindowTitle(name);
+    }
+    if (IFramework *framework = d.services.framework) {
+        framework->setCurrentDocument(next);
+        framework->setView(nextView);
+    }
+    QRect rect;
+    QSize size;
+    if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
+        nextView->setGeometry(rect);
+    nextView->setVisible(d.ui.mainPageIndex == 1);
+    if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
+        nextView->setPage(page);
+        d.layerList->setCurrentPage(page);
+        m_window->selectionChanged(page->getSelectedObjects());
+    }
+}
+
+void CKVMainWindowDocumentHost::hideAllViews()
+{
+    for (const QPointer<CKVGraphicsView> &view : qAsConst(m_window->d->canvas.views)) {
+        if (view)
+            view->hide();
+    }
+}
+
+void CKVMainWindowDocumentHost::programDocumentClosed(IDocument *document)
+{
+    m_window->programDocumentClosed(document);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "document/DocumentFormatHost.h"
+#include "document/DocumentListHost.h"
 #include "document/DocumentMessageHost.h"
+#include "document/DocumentOpenHost.h"
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
 
@@ -17,7 +19,9 @@ class CKVMainWindowDocumentHost : public QObject,
                                   public IDocumentWindowHost,
                                   public IDocumentViewHost,
                                   public IDocumentMessageHost,
-                                  public IDocumentFormatHost
+                                  public IDocumentFormatHost,
+                                  public IDocumentOpenHost,
+                                  public IDocumentListHost
 {
     Q_OBJECT
 
@@ -114,6 +118,46 @@ public:
     bool savePsd(const QString &path) override;
     bool buildSaveExif(QByteArray &exif, CKVRootObject *source) override;
     QSize imageSize(const QString &path) override;
+
+    // IDocumentOpenHost
+    int mainPageIndex() override;
+    void closeDialog(const QString &page) override;
+    void showHomePage() override;
+    void showCurrentView() override;
+    void setCurrentFolder(const QString &folder) override;
+    void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat) override;
+    void pauseStrawTool() override;
+    void resumeStrawTool() override;
+    void setToolCursor(const QString &name) override;
+    void resetPlayRange(int pageCount) override;
+    void loadDocumentPrograms() override;
+    bool isLoadingGoesOn() override;
+    bool checkDiskSpace(bool warn) override;
+    void showFileErrorMessage(const QString &path, int kind) override;
+    bool openNativeDocument(const QString &path, int &resultCode) override;
+    bool openPdfOptions(const QString &path, bool singleMode) override;
+    int loadPdfDocuments(const QString &path, const QString &objectType) override;
+    bool insertSinglePdfPage(const QString &path) override;
+    bool openEpsOptions(const QString &path, bool modeEnable) override;
+    bool openRawOptions(const QString &path) override;
+    int loadRawDocument(const QString &path) override;
+    int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
+                      const QString &baseName) override;
+
+    // IDocumentListHost
+    int currentDocumentIndex() override;
+    void leaveMaskEditing() override;
+    void makeViewCurrent(int index) override;
+    void showPageInView(IKvPage *page) override;
+    void updateViewInfoLabel() override;
+    void upOriginalThumbnail() override;
+    void prepareClose(int index) override;
+    void setSavePromptShowing(bool showing) override;
+    void forgetDocumentObjects(IDocument *document) override;
+    bool detachDocumentView(int index) override;
+    void showNextDocumentView(int index) override;
+    void hideAllViews() override;
+    void programDocumentClosed(IDocument *document) override;
 
 private:
     CKVMainWindow *m_window;

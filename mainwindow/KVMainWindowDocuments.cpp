@@ -10,6 +10,8 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "document/DocumentController.h"
+#include "document/DocumentListController.h"
+#include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "document/MultiPageController.h"
 #include "document/PageThumbnailView.h"
@@ -42,37 +44,6 @@
 namespace {
 
 const char kInternalMain[] = "kestrova.main";
-
-// The route of a file by what it holds; its name decides only when the
-// content says nothing (a zip named .jpg is a native document).
-QString mimeOfFile(const QString &path)
-{
-    QMimeDatabase db;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QMimeType byContent = db.mimeTypeForData(&file);
-        if (byContent.isValid() && !byContent.isDefault()
-            && byContent.name() != QLatin1String("text/plain"))
-            return byContent.name();
-    }
-    return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
-}
-
-const QStringList &rawSuffixes()
-{
-    static const QStringList suffixes = {
-        QStringLiteral("srw"), QStringLiteral("rwl"), QStringLiteral("sti"), QStringLiteral("rw2"),
-        QStringLiteral("qtk"), QStringLiteral("nrw"), QStringLiteral("mef"), QStringLiteral("kc2"),
-        QStringLiteral("ia"),  QStringLiteral("cine"), QStringLiteral("3fr"), QStringLiteral("arw"),
-        QStringLiteral("x3f"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("rdc"),
-        QStringLiteral("raw"), QStringLiteral("raf"), QStringLiteral("pxn"), QStringLiteral("pef"),
-        QStringLiteral("orf"), QStringLiteral("nef"), QStringLiteral("mrw"), QStringLiteral("mos"),
-        QStringLiteral("mdc"), QStringLiteral("kdc"), QStringLiteral("k25"), QStringLiteral("hdr"),
-        QStringLiteral("fff"), QStringLiteral("erf"), QStringLiteral("dng"), QStringLiteral("dcr"),
-        QStringLiteral("dc2"), QStringLiteral("cs1"), QStringLiteral("crw"), QStringLiteral("cr3"),
-        QStringLiteral("cr2"), QStringLiteral("bmq"), QStringLiteral("bay")};
-    return suffixes;
-}
 
 } // namespace
 
@@ -209,12 +180,12 @@ bool CKVMainWindow::checkFileExists(const QString &fullFileName)
 
 bool CKVMainWindow::isRawImageFile(const QString &filePath) const
 {
-    return rawSuffixes().contains(QFileInfo(filePath).suffix().toLower());
+    return CDocumentOpenController::isRawImageFile(filePath);
 }
 
 int CKVMainWindow::lastOpenResult() const
 {
-    return d->documents.lastOpenResult;
+    return d->openController->lastOpenResult();
 }
 
 // ---- the open road -----------------------------------------------------------------
@@ -222,251 +193,28 @@ int CKVMainWindow::lastOpenResult() const
 void CKVMainWindow::openDocument(const QString &filePath, bool bClear, bool, bool bUpdateFolder, int fromType,
                                  const QString &strAppType, const QString &strBaseName)
 {
-    MainWindowDocumentState &s = d->documents;
-    if (hasPendingPerspectiveWarp() && !askApplyPerspective())
-        return;
-    const bool folderFlag = bUpdateFolder && !filePath.endsWith(QLatin1String(kInternalMain));
-    s.lastAppType = strAppType;
-    CZoToolController *tools = toolController();
-    if (tools)
-        tools->setStrawTool(false);
-    switch (d->ui.mainPageIndex) {
-    case 2:
-        setPageIndex(0);
-        closeDialog(QStringLiteral("PuzzleMain.qml"));
-        break;
-    case 3:
-        setPageIndex(0);
-        closeDialog(QStringLiteral("KvBrowseCtrl.qml"));
-        break;
-    case 4:
-        setPageIndex(0);
-        closeDialog(QStringLiteral("KvPageMoreMain.qml"));
-        break;
-    default:
-        break;
-    }
-
-    QString fileName;
-    if (!filePath.isEmpty()) {
-        fileName = ::toLocalPath(filePath);
-        if (!QFileInfo::exists(fileName)) {
-            writeLog(QStringLiteral("CKVMainWindow::openDocument failed! ") + fileName);
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                           trText("IDS_FILE_NOT_FOUND", "The file cannot be found:") + QLatin1Char(' ') + fileName,
-                           QStringLiteral("warning"), true);
-            return;
-        }
-        s.openFinished = [this, fileName, bClear, folderFlag](bool ok) {
-            emit openDocumentFinished();
-            if (!bClear && folderFlag) {
-                setCurDirectory(QFileInfo(fileName).absolutePath());
-                emit updateFolderInfo();
-            }
-            finishOpenedDocument(fileName, ok);
-        };
-        s.openFinishedPending = true;
-        s.lastOpenResult = openDocumentImpl(fileName, bClear, folderFlag, fromType, strBaseName);
-        if (s.lastOpenResult != 0 && fromType != 1 && fromType != 2 && !bClear && folderFlag)
-            saveUsageRecord(fileName);
-    } else {
-        fileName = strAppType.isEmpty() ? getOpenDocumentName() : getOpenDocumentNameSeal();
-        if (fileName.isEmpty()) {
-            s.lastAppType.clear();
-            return;
-        }
-        s.openFinished = [this, fileName](bool ok) { finishOpenedDocument(fileName, ok); };
-        s.openFinishedPending = true;
-        s.lastOpenResult = openDocumentImpl(fileName, false, true, 0, strBaseName);
-        if (s.lastOpenResult != 0)
-            saveUsageRecord(fileName);
-    }
-    if (s.lastOpenResult == 0)
-        return;
-    if (IFramework *framework = d->services.framework) {
-        if (IDocument *document = framework->getCurrentDocument()) {
-            d->records.playRangeTo = document->getPageCount();
-            d->records.playRangeMax = document->getPageCount();
-        }
-    }
-    const QString cursor = std::exchange(s.pendingCursorName, QString());
-    if (!cursor.isEmpty())
-        setToolCursor(cursor, 0);
-    if (tools && tools->getToolType() == CZoToolController::STRAWTOOL)
-        tools->setStrawTool(true);
+    d->openController->openDocument(filePath, bClear, bUpdateFolder, fromType, strAppType, strBaseName);
 }
 
 void CKVMainWindow::openExternalDocumentImpl(const QString &filePath, bool bClear)
 {
-    const QString path = ::toLocalPath(filePath);
-    if (!UtilFunction::supportFileFormat(path)) {
-        showMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
-                    trText("IDS_BATCH_FORMAT_NOT_SUPPORTED", "Target format not supported yet!"), QStringLiteral("OK"),
-                    QStringLiteral("WARNING"));
-        return;
-    }
-    openDocument(path, bClear, false, true, 0, QString(), QString());
+    d->openController->openExternalDocument(filePath, bClear);
 }
 
 void CKVMainWindow::openDocumentFromWeb(const QString &filePath, const QString &strAppType)
 {
-    openDocument(filePath, true, false, false, 1, strAppType, QString());
-    emit notifyCloseNewImage();
+    d->openController->openDocumentFromWeb(filePath, strAppType);
 }
 
 int CKVMainWindow::openDocumentImpl(const QString &filePath, bool bClear, bool bUpdateFolder, int fromType,
                                     const QString &strBaseName)
 {
-    MainWindowDocumentState &s = d->documents;
-    IFramework *framework = d->services.framework;
-    if (filePath.isEmpty() || !framework)
-        return 0;
-    const QString fileName = ::toLocalPath(filePath);
-
-    static const QStringList ownCopyApps = {QStringLiteral("BuckleSeal"), QStringLiteral("BuckleFigure"),
-                                            QStringLiteral("SuperResolution"), QStringLiteral("SmartBeauty")};
-    if (!bClear && !ownCopyApps.contains(s.lastAppType)) {
-        const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-        for (int i = 0; i < views.size(); ++i) {
-            if (views.at(i)->document()->getPath() == fileName) {
-                setPageIndex(1);
-                switchDocument(i);
-                return 0;
-            }
-        }
-    }
-    if (!checkOpenDocumentCount())
-        return 0;
-
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix().toLower();
-    QFile probe(fileName);
-    if (info.isDir() || !probe.open(QIODevice::ReadOnly)) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                       trText("IDS_MSGBOX_FAILOPEN", "open failed") + QLatin1Char(' ') + fileName + QLatin1Char('\n')
-                           + trText("IDS_FILE_OPERATE_ERROR", "Check that the file exists and can be read."),
-                       QStringLiteral("warning"), true);
-        return 0;
-    }
-    probe.close();
-
-    // EPS, PDF and RAW files go through their option pages first; a reader
-    // that is not there yet says so there.
-    const bool rawFile = isRawImageFile(fileName);
-    if (suffix == QLatin1String("eps") || suffix == QLatin1String("epsi") || suffix == QLatin1String("epsf")) {
-        if (!s.epsLoading) {
-            s.epsInsert = false;
-            s.epsObjectType.clear();
-        }
-        return openEpsOptions(fileName, true) ? 1 : 0;
-    }
-    if (suffix == QLatin1String("pdf") || suffix == QLatin1String("ai")) {
-        if (!doOpenPdfFileOption(fileName, false))
-            return 0;
-    } else if (rawFile) {
-        setCurDirectory(info.absolutePath());
-        emit updateFolderInfo();
-        if (!doOpenRawImageOption(fileName))
-            return 0;
-    }
-
-    // A native archive goes to its loader whatever its name says.
-    QStringList entries;
-    const bool nativeArchive = zipGetFileList(entries, fileName) && entries.contains(QStringLiteral("format.json"));
-    const QString mime = nativeArchive ? QString() : mimeOfFile(fileName);
-    const bool imageRoute = rawFile || (!nativeArchive
-                            && (mime.startsWith(QLatin1String("image/")) || mime == QLatin1String("application/pdf")
-                                || suffix == QLatin1String("qvg") || suffix == QLatin1String("avif")
-                                || suffix == QLatin1String("mng") || mime == QLatin1String("application/illustrator")));
-    if (imageRoute) {
-        s.windowModified = true;
-        s.afterLoad = [this, fileName, bUpdateFolder, fromType](bool ok) {
-            handle_for_afterLoadImage(ok, fileName, bUpdateFolder, fromType);
-            if (!ok)
-                return;
-            if (d->documents.openFinishedPending) {
-                d->documents.openFinishedPending = false;
-                if (d->documents.openFinished)
-                    d->documents.openFinished(true);
-            }
-            buildHistoricalData(fileName);
-        };
-        const int r = doLoadImageEx(fileName, false, QStringLiteral("image"), nullptr, strBaseName);
-        if (r < 2 && suffix != QLatin1String("pdf")) {
-            auto afterLoad = s.afterLoad;
-            if (afterLoad)
-                afterLoad(r > 0);
-        }
-        if (IDocument *document = framework->getCurrentDocument())
-            document->setUpdateState(false);
-        if (IKvPage *page = getCurrentPage()) {
-            page->updateLayerOrder();
-            d->layerList->setCurrentPage(page);
-        }
-        return r;
-    }
-
-    int resultCode = 1;
-    if (!openNativeDocument(fileName, resultCode))
-        return 0;
-    IDocument *document = framework->getCurrentDocument();
-    if (bClear) {
-        if (!document)
-            return 0;
-        QString baseName = fileName;
-        baseName.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        baseName = baseName.mid(baseName.lastIndexOf(QLatin1Char('/')) + 1);
-        if (fromType == 1) {
-            QString name = trText("IDS_USER_NULL_IMAGENAME", "unnamed");
-            if (!name.isEmpty())
-                name += QLatin1Char(' ') + QString::number(d->ui.nextUntitledNumber++);
-            document->setProperty(QLatin1String(DocumentKey::DocName), name);
-            document->setProperty(QLatin1String(DocumentKey::IsOnline), true);
-        } else {
-            document->setProperty(QLatin1String(DocumentKey::DocName), baseName);
-            document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
-        }
-        document->setPath(QString());
-        document->setUpdateState(false);
-    } else {
-        const bool unpacked = fileName.endsWith(QLatin1String(kInternalMain));
-        if (!unpacked)
-            setSaveDirectory(info.absolutePath());
-        // A document keeps the name it was saved under; one written elsewhere
-        // carries none, and is called after its file (or unpacked folder).
-        if (document && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
-            document->setProperty(QLatin1String(DocumentKey::DocName),
-                                  unpacked ? QFileInfo(info.absolutePath()).fileName() : info.fileName());
-    }
-    // The variables and lists its pages kept become the document's.
-    if (document && document->pageCount() > 0) {
-        if (CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController())
-            vp->loadDocument();
-        programPageAdded(document->getCurrentPage());
-    }
-    notifyDocumentChanged(true);
-    // Opened from the home page, the document is shown at once, as a picture is.
-    if (d->ui.mainPageIndex != 1) {
-        emit switchEditPage();
-        setPageIndex(1);
-    }
-    if (s.openFinishedPending) {
-        s.openFinishedPending = false;
-        if (s.openFinished)
-            s.openFinished(true);
-    }
-    buildHistoricalData(fileName);
-    if (resultCode == 102) {
-        QTimer::singleShot(1000, this, [this, fileName]() { showFileErrorMessage(fileName, 3); });
-    }
-    return 1;
+    return d->openController->openDocumentImpl(filePath, bClear, bUpdateFolder, fromType, strBaseName);
 }
 
 void CKVMainWindow::showFormatNotAvailable(const QString &kind, const QString &path)
 {
-    showQmlMessage(trText("IDS_SETUP_MSG_TITLE", "Message"),
-                   trText("IDS_FORMAT_NOT_AVAILABLE", "%1 files cannot be opened yet: %2").arg(kind, path),
-                   QStringLiteral("info"), true);
+    d->openController->showFormatNotAvailable(kind, path);
 }
 
 bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
@@ -536,30 +284,7 @@ bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
 
 void CKVMainWindow::finishOpenedDocument(const QString &path, bool ok)
 {
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!ok || !document)
-        return;
-    const QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-    if (!name.isEmpty())
-        d->records.docInfo.insert(QStringLiteral("docName"), name);
-    updateDocSize(d->records.docInfo.value(QStringLiteral("docWidth")).toInt(),
-                  d->records.docInfo.value(QStringLiteral("docHeight")).toInt(), false);
-    setWindowTitle(d->records.docInfo.value(QStringLiteral("docName")).toString());
-    d->ui.zoomIndex = -100;
-    changeViewZoom(-100, false);
-    if (QMimeDatabase().mimeTypeForFile(path).name() == QLatin1String("application/pdf")) {
-        const int w = d->records.docInfo.value(QStringLiteral("docWidth")).toInt();
-        const int h = d->records.docInfo.value(QStringLiteral("docHeight")).toInt();
-        for (IKvPage *page : document->pages()) {
-            if (page->getSize().isEmpty()) {
-                page->setRect(QRectF(0, 0, w, h));
-                page->setSceneRect(QRectF(-w, -h, 3 * w, 3 * h));
-            }
-        }
-    }
-    refreshPageRatios();
-    resetDefaultNameIndex();
+    d->openController->finishOpenedDocument(path, ok);
 }
 
 void CKVMainWindow::saveUsageRecord(const QString &path)
@@ -604,38 +329,7 @@ void CKVMainWindow::upOriginalThumbnail(const QString &fileName)
 
 void CKVMainWindow::updateDocumentListModel()
 {
-    CObjectListModel *model = d->qml.documentList.get();
-    const int oldCount = model->length();
-    QList<QVariantMap> oldRows;
-    for (int i = 0; i < oldCount; ++i)
-        oldRows.append(model->get(i));
-    model->clear();
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    for (int i = 0; i < views.size(); ++i) {
-        IDocument *document = views.at(i)->document();
-        QString name = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-        QString path = document->getPath();
-        if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        if (name.isEmpty())
-            name = trText("IDS_USER_NULL_IMAGENAME", "unnamed") + QLatin1Char(' ') + QString::number(i + 1);
-        if (path.isEmpty() && document->getProperty(QLatin1String(DocumentKey::DocName)).toString().isEmpty())
-            path = name;
-        QVariantMap row;
-        row.insert(QStringLiteral("name"), name);
-        row.insert(QStringLiteral("path"), path);
-        row.insert(QStringLiteral("restore"), document->isRestored()
-                                                  ? trText("IDS_RESTORE_DOCUMENT", "restore") + QLatin1Char('-')
-                                                  : QString());
-        row.insert(QStringLiteral("colorspace"), document->getColorMode());
-        const QVariantMap old = oldRows.value(i);
-        row.insert(QStringLiteral("modify"), old.value(QStringLiteral("modify")).toString());
-        if (old.contains(QStringLiteral("channelName")))
-            row.insert(QStringLiteral("channelName"), old.value(QStringLiteral("channelName")));
-        else
-            row.insert(QStringLiteral("channelName"), QString());
-        model->append(row);
-    }
+    d->listController->updateDocumentListModel();
 }
 
 void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
@@ -666,69 +360,7 @@ void CKVMainWindow::notifyDocumentChanged(bool exitPainter)
 
 void CKVMainWindow::switchDocument(int index)
 {
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    if (index < 0 || index >= views.size())
-        return;
-    IFramework *framework = d->services.framework;
-    CKVGraphicsView *target = views.at(index);
-    CObjectListModel *model = d->qml.documentList.get();
-    const QString tabName = model->get(index).value(QStringLiteral("name")).toString();
-    auto nameWithoutSuffix = [](const QString &name) {
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        return dot > 0 ? name.left(dot) : name;
-    };
-    if (target == d->services.currentView) {
-        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
-        setWindowTitle(tabName);
-    } else {
-        // The old page's mask editing ends with the switch.
-        d->layerList->exitMaskEditMode(-1);
-        if (d->records.layerMaskType != -1) {
-            d->records.layerMaskEditState = -1;
-            emit layerMaskEditStateChanged();
-            d->records.layerMaskType = -1;
-            emit layerMaskTypeChanged();
-        }
-        CKVGraphicsView *old = d->services.currentView;
-        if (old) {
-            if (old->document())
-                old->document()->setDocumentMode(0);
-            old->hide();
-        }
-        d->services.documentTimer.stop();
-        d->services.currentView = target;
-        QRect rect;
-        QSize size;
-        if (calcViewGeometry(geometry(), rect, size))
-            target->setGeometry(rect);
-        IDocument *document = target->document();
-        if (framework) {
-            framework->setCurrentDocument(document);
-            framework->setView(target);
-        }
-        target->setVisible(d->ui.mainPageIndex == 1);
-        const QSizeF docSize = document->getSize();
-        d->records.docInfo.insert(QStringLiteral("docWidth"), qRound(docSize.width()));
-        d->records.docInfo.insert(QStringLiteral("docHeight"), qRound(docSize.height()));
-        d->records.docInfo.insert(QStringLiteral("docRatio"), document->getDpi());
-        d->records.docInfo.insert(QStringLiteral("docName"), nameWithoutSuffix(tabName));
-        setWindowTitle(tabName);
-        const int code = framework ? framework->getOperationCode() : 0;
-        notifyDocumentChanged(code != 304 && code != 305);
-        resetDefaultNameIndex();
-        if (IKvPage *page = document->getPage(document->getCurrentPageIndex())) {
-            target->setPage(page);
-            d->layerList->setCurrentPage(page);
-            selectionChanged(page->getSelectedObjects());
-        }
-        updateHistoryListModel();
-        upOriginalThumbnail(QString());
-        refreshPageRatios();
-        target->updateInfoLabel(nullptr, d->records.docInfo);
-        if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::STRAWTOOL)
-            tools->setStrawTool(true);
-    }
-    emit updateDocInfo();
+    d->listController->switchDocument(index);
 }
 
 void CKVMainWindow::triggerCurrentPageSize()
@@ -785,123 +417,12 @@ void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
 
 int CKVMainWindow::askSaveBeforeClose(int index)
 {
-    const QVariantMap row = d->qml.documentList->get(index);
-    const QString text = trText("IDS_MSGBOX_ASKFORSAVE", "Save the changes?") + QLatin1Char('(')
-                         + row.value(QStringLiteral("restore")).toString()
-                         + row.value(QStringLiteral("name")).toString() + QLatin1Char(')');
-    setSavePromptShowing(true);
-    const int answer = showMsgBox(trText("IDS_MSGBOX_FILEMODIFY", "File modified"), text, CKVMsgBox::ButtonYesNoCancel,
-                                  CKVMsgBox::IconQuestion);
-    setSavePromptShowing(false);
-    if (answer == CKVMsgBox::ResultYes)
-        return 0x4000;
-    if (answer == CKVMsgBox::ResultNo)
-        return 0x10000;
-    return 0x400000;
+    return d->listController->askSaveBeforeClose(index);
 }
 
 int CKVMainWindow::closeDocument(int index, bool bSwitchToHome)
 {
-    IFramework *framework = d->services.framework;
-    const QList<CKVGraphicsView *> views = documentViews(d->canvas.views);
-    if (index < 0 || index >= views.size())
-        return -2;
-    CKVGraphicsView *view = views.at(index);
-    IDocument *document = view->document();
-    CZoToolController *tools = toolController();
-    if (tools)
-        tools->setStrawTool(false);
-    if (view == d->services.currentView)
-        d->services.motionTimer.stop();
-    if (tools && tools->getToolType() == CZoToolController::TEXT)
-        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
-
-    if (document && document->isModified()) {
-        const int answer = askSaveBeforeClose(index);
-        if (answer == 0x400000)
-            return 1;
-        if (answer == 0x4000 && !doSaveDocument(document))
-            return -1;
-    }
-
-    for (IKvPage *page : document->pages()) {
-        for (CKVRootObject *obj : page->getAllObjects()) {
-            d->notice.keyRegistry.remove(obj->getObjectKey());
-            // No effect preview may reach a picture of the closing document.
-            if (d->services.imageEffectWorker)
-                d->services.imageEffectWorker->forgetObject(obj);
-        }
-        if (d->layerList->currentPage() == page)
-            d->layerList->setCurrentPage(nullptr);
-    }
-    view->setPage(nullptr);
-    view->setDocument(nullptr);
-    document->setDocumentMode(0);
-
-    const bool wasCurrent = view == d->services.currentView;
-    d->canvas.views.removeAll(view);
-    view->hide();
-    if (view != d->services.initialView)
-        view->deleteLater();
-    IDocument *next = nullptr;
-    if (wasCurrent) {
-        const QList<CKVGraphicsView *> rest = documentViews(d->canvas.views);
-        CKVGraphicsView *nextView = nullptr;
-        if (!rest.isEmpty())
-            nextView = rest.value(index < rest.size() ? index : 0);
-        d->services.currentView = nextView ? nextView : d->services.initialView;
-        if (nextView) {
-            next = nextView->document();
-            const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
-            if (!name.isEmpty()) {
-                d->records.docInfo.insert(QStringLiteral("docName"), name);
-                setWindowTitle(name);
-            }
-            if (framework) {
-                framework->setCurrentDocument(next);
-                framework->setView(nextView);
-            }
-            QRect rect;
-            QSize size;
-            if (calcViewGeometry(geometry(), rect, size))
-                nextView->setGeometry(rect);
-            nextView->setVisible(d->ui.mainPageIndex == 1);
-            if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
-                nextView->setPage(page);
-                d->layerList->setCurrentPage(page);
-                selectionChanged(page->getSelectedObjects());
-            }
-        }
-    }
-    programDocumentClosed(document);
-    if (framework)
-        framework->closeDocument(document);
-    d->qml.documentList->remove(index, 1);
-    const int code = framework ? framework->getOperationCode() : 0;
-    notifyDocumentChanged(!(code == 304 || code == 305));
-    if (tools && tools->getToolType() == CZoToolController::STRAWTOOL)
-        tools->setStrawTool(true);
-
-    if (framework && framework->getCurrentDocument()) {
-        upOriginalThumbnail(QString());
-        refreshPageRatios();
-    } else {
-        if (CMultiPageController *pages = pageController())
-            pages->clearPages();
-        for (const QPointer<CKVGraphicsView> &v : d->canvas.views) {
-            if (v)
-                v->hide();
-        }
-        setWindowTitle(trText("IDS_VELMORACODE_NAME", "Velmora Code"));
-        emit switchToHomePage();
-        setPageIndex(0);
-    }
-    if (bSwitchToHome) {
-        emit switchToHomePage();
-        setPageIndex(0);
-    }
-    updateHistoryListModel();
-    return 0;
+    return d->listController->closeDocument(index, bSwitchToHome);
 }
 
 void CKVMainWindow::changeDocNameForAsterisk()

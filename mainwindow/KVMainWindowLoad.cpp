@@ -7,6 +7,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "imaging/effects/ImageProcessTask.h"
 #include "util/KVAppSetting.h"
@@ -85,155 +86,24 @@ void CKVMainWindow::handle_for_createDocument()
 
 void CKVMainWindow::handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType)
 {
-    MainWindowDocumentState &s = d->documents;
-    writeLog(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-             + QStringLiteral(" CKVMainWindow::handle_for_afterLoadImage"));
-    // A load refused for a reason of its own says so; a cancelled one says nothing.
-    const QString own = std::exchange(s.loadFailureText, QString());
-    if (!bOk && !own.isEmpty()) {
-        showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"), own, QStringLiteral("warning"), true);
-    } else if (!bOk && isLoadingGoesOn()) {
-        if (checkDiskSpace(true)) {
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                           trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(path),
-                           QStringLiteral("warning"), true);
-        }
-    }
-    if (bOk && bUpdateFolder) {
-        setCurDirectory(QFileInfo(path).absolutePath());
-        emit updateFolderInfo();
-        setSaveDirectory(QFileInfo(path).absolutePath());
-    }
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document) {
-        emit switchToHomePage();
-        setPageIndex(0);
-        return;
-    }
-    if (bOk) {
-        if (fromType == 1) {
-            QString name = trText("IDS_USER_NULL_IMAGENAME", "unnamed");
-            if (!name.isEmpty()) {
-                name += QLatin1Char(' ') + QString::number(d->ui.nextUntitledNumber++);
-                document->setProperty(QLatin1String(DocumentKey::DocName), name);
-            }
-        } else if (fromType == 2) {
-            if (!s.editTitle.isEmpty())
-                document->setProperty(QLatin1String(DocumentKey::DocName),
-                                      QString(s.editTitle + QString::number(s.editTitleCounter++)));
-        } else {
-            document->setPath(path);
-            document->setProperty(QLatin1String(DocumentKey::DocName), QFileInfo(path).fileName());
-        }
-        document->setProperty(QLatin1String(DocumentKey::IsOnline), fromType == 1);
-        CUndoRedo::GetInstance()->clear();
-        markDocumentSaved(document);
-        notifyDocumentChanged(false);
-        document->setModified(false);
-        if (d->ui.mainPageIndex != 1) {
-            emit switchEditPage();
-            setPageIndex(1);
-        }
-        if (CKVGraphicsView *view = d->services.currentView)
-            view->setVisible(true);
-    }
+    d->openController->afterLoadImage(bOk, path, bUpdateFolder, fromType);
 }
 
 bool CKVMainWindow::doLoadImage(const QString &strFileName, const QString &strObjectType, const QString &strBaseName)
 {
-    MainWindowDocumentState &s = d->documents;
-    if (!s.loadReady)
-        return false;
-    s.loadReady = false;
-    if (d->ui.mainPageIndex != 1) {
-        emit switchEditPage();
-        setPageIndex(1);
-    }
-    s.afterLoad = [](bool) {};
-    const QString path = ::toLocalPath(strFileName);
-    return doLoadImageEx(path, true, strObjectType, nullptr, strBaseName) != 0;
+    return d->openController->doLoadImage(strFileName, strObjectType, strBaseName);
 }
 
 int CKVMainWindow::doLoadImageEx(const QString &fileName, bool bInsert, const QString &objectType, QImage *image,
                                  const QString &baseName)
 {
-    MainWindowDocumentState &s = d->documents;
-    writeLog(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" CKVMainWindow::doLoadImageEx ")
-             + fileName);
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix.isEmpty()) {
-        s.loadReady = true;
-        return 0;
-    }
-    QString format = suffix;
-    const QString byContent = QString::fromLatin1(QImageReader::imageFormat(fileName));
-    if (!byContent.isEmpty() && byContent.compare(suffix, Qt::CaseInsensitive) != 0)
-        format = byContent.toLower();
-
-    static const QStringList nativeKinds = {QStringLiteral("qvd"), QStringLiteral("qvt"), QStringLiteral("zqd"),
-                                            QStringLiteral("zqt")};
-    if (bInsert && nativeKinds.contains(format)) {
-        // The preview of an old native archive is read in memory, never through a shared file.
-        QImage preview;
-        if (getBrumellePreviewImage(preview, fileName) && !preview.isNull())
-            return loadImageWithProgress(fileName, bInsert, objectType, &preview, baseName) ? 1 : 0;
-    }
-
-    if (format == QLatin1String("pdf") || format == QLatin1String("ai")) {
-        if (!bInsert)
-            return loadPdfDocuments(fileName, objectType);
-        s.loadReady = true;
-        if (!doOpenPdfFileOption(fileName, true))
-            return 2;
-        if (insertSinglePdfPage(fileName)) {
-            saveUsageRecord(fileName);
-            return 2;
-        }
-        return 1;
-    }
-    if (!image && (format == QLatin1String("eps") || format == QLatin1String("epsi"))) {
-        // One EPS load at a time: its thread reads the context set here.
-        if (s.epsLoading) {
-            s.loadReady = true;
-            return 0;
-        }
-        if (!bInsert)
-            handle_for_createDocument();
-        s.epsInsert = bInsert;
-        s.epsObjectType = objectType;
-        return openEpsOptions(fileName, false) ? 1 : 0;
-    }
-    if (!image && !bInsert && isRawImageFile(fileName))
-        return loadRawDocument(fileName);
-    if (format == QLatin1String("svg")) {
-        const int result = loadSvgObject(fileName, bInsert, objectType, QStringLiteral("open"), baseName);
-        if (result)
-            saveUsageRecord(fileName);
-        return result;
-    }
-
-    // Seam PSD, GIF and compressed SVG on the open road, for file formats: such a file opens
-    // nothing and the user gets "%1 files cannot be opened yet: %2".
-    QString unavailable;
-    if (format == QLatin1String("psd") || format == QLatin1String("psb"))
-        unavailable = QStringLiteral("PSD");
-    else if (suffix == QLatin1String("gif"))
-        unavailable = QStringLiteral("GIF");
-    else if (format == QLatin1String("svgz"))
-        unavailable = QStringLiteral("SVGZ");
-    if (!unavailable.isEmpty()) {
-        s.loadReady = true;
-        s.loadFailureText = trText("IDS_FORMAT_NOT_AVAILABLE", "%1 files cannot be opened yet: %2").arg(unavailable, fileName);
-        return 0;
-    }
-    return loadImageWithProgress(fileName, bInsert, objectType, image, baseName) ? 1 : 0;
+    return d->openController->doLoadImageEx(fileName, bInsert, objectType, image, baseName);
 }
 
 bool CKVMainWindow::loadImageWithProgress(const QString &fileName, bool bInsert, const QString &objectType,
                                           QImage *image, const QString &)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     Q_UNUSED(objectType)
     if (image) {
         const bool placed = placeLoadedImage(*image, bInsert, fileName);

@@ -13,6 +13,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/DocumentController.h"
+#include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
 #include "formats/EpsReader.h"
@@ -49,7 +50,7 @@ const char kRawOptionPage[] = "KvRawImageOpen.qml";
 const char kLoaderProgressPage[] = "KvProgressDialog.qml";
 constexpr int kPdfDocumentLimit = 20;
 
-// Why a loading thread stopped early (MainWindowDocumentState::loaderStopReason).
+// Why a loading thread stopped early (CDocumentOpenController::State::loaderStopReason).
 enum LoaderStop { StopNone = 0, StopFailed = 1, StopCancelled = 2, StopTimedOut = 3, StopDocumentLimit = 4 };
 
 std::atomic<int> s_loaderStepTimeoutMs{60000};
@@ -78,27 +79,27 @@ void CKVMainWindow::setLoaderStepTimeout(int milliseconds)
 
 COpenPdfController *CKVMainWindow::openPdfController() const
 {
-    if (d->documents.pdfControllerOverride)
-        return d->documents.pdfControllerOverride;
+    if (d->openController->state().pdfControllerOverride)
+        return d->openController->state().pdfControllerOverride;
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     return instance ? instance->getOpenPdfController() : nullptr;
 }
 
 void CKVMainWindow::setOpenPdfController(COpenPdfController *controller)
 {
-    d->documents.pdfControllerOverride = controller;
+    d->openController->state().pdfControllerOverride = controller;
 }
 
 CAdvanceRawReader *CKVMainWindow::rawReader() const
 {
-    if (d->documents.rawReaderOverride)
-        return d->documents.rawReaderOverride;
+    if (d->openController->state().rawReaderOverride)
+        return d->openController->state().rawReaderOverride;
     return d->services.rawReader;
 }
 
 void CKVMainWindow::setRawReader(CAdvanceRawReader *reader)
 {
-    d->documents.rawReaderOverride = reader;
+    d->openController->state().rawReaderOverride = reader;
 }
 
 // A file named on the command line waits until the window has started.
@@ -137,7 +138,7 @@ bool CKVMainWindow::doOpenPdfFileOption(const QString &filePath, bool bSingleMod
 
 int CKVMainWindow::loadPdfDocuments(const QString &path, const QString &objectType)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     // The thread reads the plan below while it runs: a second load waits its turn.
     if (s.pdfHandshake) {
         writeLog(QStringLiteral("PDF pages of ") + path + QStringLiteral(": another PDF is still loading"));
@@ -204,7 +205,7 @@ bool CKVMainWindow::loadPdfPages(const QString &path, bool isObject, const QStri
 {
     // Runs on the PDF loading thread: the plan was set before it started and
     // stays unchanged until it ends.
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     const std::shared_ptr<CLoaderStepHandshake> handshake = s.pdfHandshake;
     COpenPdfController *pdf = s.pdfRenderer;
     if (!handshake || !pdf)
@@ -270,17 +271,17 @@ bool CKVMainWindow::loadPdfPages(const QString &path, bool isObject, const QStri
 
 void CKVMainWindow::createPdfDoc()
 {
-    const std::shared_ptr<CLoaderStepHandshake> handshake = d->documents.pdfHandshake;
+    const std::shared_ptr<CLoaderStepHandshake> handshake = d->openController->state().pdfHandshake;
     if (!handshake || !handshake->claim())
         return;
     // Cancelled after the thread asked: no document for this page.
     if (!isLoadingGoesOn()) {
-        d->documents.loaderStopReason.testAndSetOrdered(StopNone, StopCancelled);
+        d->openController->state().loaderStopReason.testAndSetOrdered(StopNone, StopCancelled);
         handshake->finish(nullptr);
         return;
     }
     if (documentCount() >= kPdfDocumentLimit) {
-        d->documents.loaderStopReason.testAndSetOrdered(StopNone, StopDocumentLimit);
+        d->openController->state().loaderStopReason.testAndSetOrdered(StopNone, StopDocumentLimit);
         emit notifyPdfDocumentCount();
         handshake->finish(nullptr);
         return;
@@ -299,7 +300,7 @@ void CKVMainWindow::PdfDocumentCount()
 void CKVMainWindow::insertPdfImage(IKvPage *page, QImageEx *image, QString strName, bool)
 {
     // The picture belongs to the loading thread, which waits while the step is ours.
-    const std::shared_ptr<CLoaderStepHandshake> handshake = d->documents.pdfHandshake;
+    const std::shared_ptr<CLoaderStepHandshake> handshake = d->openController->state().pdfHandshake;
     if (!handshake || !handshake->claim())
         return;
     IFramework *framework = d->services.framework;
@@ -416,7 +417,7 @@ bool CKVMainWindow::insertSinglePdfPage(const QString &path)
 
 bool CKVMainWindow::openEpsOptions(const QString &path, bool modeEnable)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     waitForWindowStartup(this);
     if (s.epsLoading) {
         writeLog(QStringLiteral("EPS file ") + path + QStringLiteral(": another EPS is still loading"));
@@ -462,23 +463,23 @@ bool CKVMainWindow::confirmOpenEps(const QString &width, const QString &height, 
                                    int antiAliasing)
 {
     // The thread reads the path and the insert context while it runs.
-    if (d->documents.epsLoading) {
+    if (d->openController->state().epsLoading) {
         writeLog(QStringLiteral("EPS file ") + d->documentController->epsFilePath()
                  + QStringLiteral(": another EPS is still loading"));
         return true;
     }
-    d->documents.epsLoading = true;
-    d->documents.loaderStopReason.storeRelease(StopNone);
+    d->openController->state().epsLoading = true;
+    d->openController->state().loaderStopReason.storeRelease(StopNone);
     setLoadingGoesOn(true);
     showProgressDialog(0);
     {
         EpsLoadingThread thread(width, height, resolution, model, antiAliasing, this);
         runUntilFinished(thread);
     }
-    d->documents.epsLoading = false;
+    d->openController->state().epsLoading = false;
     if (isProgressDialogVisible())
         closeDialog(QLatin1String(kLoaderProgressPage));
-    if (d->documents.loaderStopReason.loadAcquire() == StopFailed)
+    if (d->openController->state().loaderStopReason.loadAcquire() == StopFailed)
         emit notifyShowMessage(trText("IDS_OPEN_FILE_FAILED", "Can't open this file:")
                                + ::toLocalPath(d->documentController->epsFilePath()));
     return true;
@@ -489,7 +490,7 @@ void CKVMainWindow::openEpsFile(const QString &width, const QString &height, con
 {
     // Runs on the EPS loading thread. The path and the insert context were set
     // before it started.
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     const QString path = ::toLocalPath(d->documentController->epsFilePath());
     std::unique_ptr<CEpsReader> reader = CEpsReader::create();
     QImageEx picture;
@@ -543,7 +544,7 @@ bool CKVMainWindow::doOpenRawImageOption(const QString &filePath)
 
 int CKVMainWindow::loadRawDocument(const QString &path)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     s.loadReady = true;
     CAdvanceRawReader *raw = rawReader();
     QImageEx picture;
@@ -558,14 +559,14 @@ int CKVMainWindow::loadRawDocument(const QString &path)
 
 bool CKVMainWindow::isPdfLoadSucceeded() const
 {
-    return d->documents.pdfLoadSucceeded;
+    return d->openController->state().pdfLoadSucceeded;
 }
 
 // ---- the costume editor's document ---------------------------------------------------
 
 void CKVMainWindow::initAnimatedPortraitDocument(const QImage &image)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     IFramework *framework = d->services.framework;
     s.portraitReturnIndex = d->canvas.views.indexOf(d->services.currentView);
     if (!framework || image.isNull())
@@ -609,19 +610,7 @@ void CKVMainWindow::initAnimatedPortraitDocument(const QImage &image)
 
 void CKVMainWindow::getPageMoreType(const QString &type)
 {
-    MainWindowDocumentState &s = d->documents;
-    if (type == s.batchType)
-        return;
-    const QString old = std::exchange(s.batchType, type);
-    auto listsFolders = [](const QString &kind) {
-        return kind == QLatin1String("rename") || kind == QLatin1String("transform");
-    };
-    if (listsFolders(old)) {
-        notifyFolderChanged(s.batchFolder, true,
-                            type == QLatin1String("pdf2png") ? QStringLiteral("pdf") : s.batchFileFormat);
-    } else if (listsFolders(type)) {
-        notifyFolderChanged(s.batchFolder, true, s.batchFileFormat);
-    }
+    d->openController->setBatchType(type);
 }
 
 // Seam `CKVMainWindow::notifyFolderChanged`, for material library: logs and emits
@@ -635,21 +624,5 @@ void CKVMainWindow::notifyFolderChanged(const QString &folder, bool, const QStri
 
 QStringList CKVMainWindow::listFilesBySuffix(const QString &folder, const QStringList &suffixes)
 {
-    QStringList files;
-    if (folder.isEmpty())
-        return files;
-    // Hidden files and folders are skipped; links are not followed, so a link
-    // back up the tree cannot make the walk endless.
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = info.fileName();
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0)
-            continue;
-        if (suffixes.contains(name.mid(dot + 1), Qt::CaseSensitive))
-            files.append(info.absoluteFilePath());
-    }
-    return files;
+    return CDocumentOpenController::listFilesBySuffix(folder, suffixes);
 }

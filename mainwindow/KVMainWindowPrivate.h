@@ -68,6 +68,8 @@ class CDocumentController;
 class CDocumentSaveController;
 class CKVMainWindowInsertHost;
 class CMediaInsertController;
+class CDocumentOpenController;
+class CDocumentListController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -303,49 +305,6 @@ struct MainWindowCanvasState
     bool hasGuideKnown = false;
 };
 
-// Open documents and the open, load and close roads. GUI thread.
-struct MainWindowDocumentState
-{
-    QString editTitle;
-    int editTitleCounter = 1;
-    QString lastAppType;
-    int lastOpenResult = 0;
-    // Run once with the result when an open has ended (the pending flag guards it).
-    std::function<void(bool)> openFinished;
-    bool openFinishedPending = false;
-    // Run by the image loader with the success flag.
-    std::function<void(bool)> afterLoad;
-    QString pendingCursorName;
-    bool windowModified = false;
-    bool loadReady = true;
-    // A load failed for a reason of its own that replaces the read-error message.
-    QString loadFailureText;
-    int portraitReturnIndex = -1;
-    bool pdfLoadSucceeded = false;
-    // The PDF and EPS loaders: the controller and reader put in by a caller,
-    // the hand-over of the running PDF load (shared with its thread) and its
-    // outcome, the batch view's kind, folder and filter.
-    QPointer<COpenPdfController> pdfControllerOverride;
-    QPointer<CAdvanceRawReader> rawReaderOverride;
-    std::shared_ptr<CLoaderStepHandshake> pdfHandshake;
-    struct PdfPlanEntry
-    {
-        int index;
-        bool selected;
-    };
-    QList<PdfPlanEntry> pdfPlan;
-    QString pdfFileName;
-    int pdfDpi = 0;
-    COpenPdfController *pdfRenderer = nullptr;
-    QAtomicInt loaderStopReason{0};
-    bool epsInsert = false;
-    bool epsLoading = false;
-    QString epsObjectType;
-    QString batchType = QStringLiteral("rename");
-    QString batchFolder;
-    QString batchFileFormat = QStringLiteral("all_supported");
-};
-
 // Keyboard handling, the event filter, the frameless frame and the deferred
 // callbacks (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
 // KVMainWindowFrame.cpp, KVMainWindowDeferred.cpp). GUI thread.
@@ -468,7 +427,6 @@ public:
     MainWindowServices services;
     MainWindowConstructState construct;
     MainWindowCanvasState canvas;
-    MainWindowDocumentState documents;
     // The document controllers and the window's side of their hosts
     // (children of the window, made by createDocumentControllers).
     CKVMainWindowDocumentHost *documentHost = nullptr;
@@ -479,6 +437,8 @@ public:
     CKVMainWindowInsertHost *insertHost = nullptr;
     CInsertController *insert = nullptr;
     CMediaInsertController *media = nullptr;
+    CDocumentOpenController *openController = nullptr;
+    CDocumentListController *listController = nullptr;
     MainWindowShellState shell;
     MainWindowProgramState programs;
     MainWindowEffectState effects;

@@ -5,6 +5,7 @@
 
 #include "app/KVSingleInstanceReceiver.h"
 #include "canvas/ZoToolController.h"
+#include "document/DocumentOpenController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "ui/ObjectListModel.h"
 #include "ui/KVMsgBox.h"
@@ -149,10 +150,10 @@ void CKVMainWindow::runBatchProcessAction(const QStringList &arguments)
         emit switchToHomePage();
     setCurDirectory(folder);
     more(QStringLiteral("rename"));
-    if (d->documents.batchType != QLatin1String("rename")) {
-        d->documents.batchType = QStringLiteral("rename");
+    if (d->openController->state().batchType != QLatin1String("rename")) {
+        d->openController->state().batchType = QStringLiteral("rename");
         batchProcessImageClear();
-        notifyFolderChanged(curDirectory(), true, d->documents.batchFileFormat);
+        notifyFolderChanged(curDirectory(), true, d->openController->state().batchFileFormat);
     }
     waitProcessArgument();
 

@@ -6,6 +6,7 @@
 
 #include "mainwindow/KVMainWindowToolHost.h"
 
+#include "document/DocumentOpenController.h"
 #include "kvobjects/SvgObjects.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
@@ -35,7 +36,7 @@ CKVRootObject *newSvgObject(IFramework *framework)
 int CKVMainWindow::loadSvgObject(const QString &path, bool bInsert, const QString &objectType,
                                  const QString &fromType, const QString &baseName)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     s.loadReady = true;
     IFramework *framework = d->services.framework;
     CKVRootObject *obj = newSvgObject(framework);
@@ -87,7 +88,7 @@ int CKVMainWindow::loadSvgObject(const QString &path, bool bInsert, const QStrin
 void CKVMainWindow::doLoadSvg(const QString &strFileName, const QString &fromType, const QString &strObjectType,
                               const QString &strBaseName)
 {
-    MainWindowDocumentState &s = d->documents;
+    CDocumentOpenController::State &s = d->openController->state();
     if (d->ui.mainPageIndex != 1) {
         emit switchEditPage();
         setPageIndex(1);

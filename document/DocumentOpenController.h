@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAtomicInt>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CAdvanceRawReader;
+class CDocumentController;
+class CLoaderStepHandshake;
+class COpenPdfController;
+class IDocumentMessageHost;
+class IDocumentOpenHost;
+class IDocumentViewHost;
+class IDocumentWindowHost;
+class QImage;
+
+// The open road: a file is routed by what it holds to the native loader or to
+// a picture loader, a file already open is switched to instead, and the
+// document just opened is named, shown and recorded. Also the picture-load
+// dispatcher by format, the batch view's file kind and the state the format
+// loaders share with it. GUI thread, except the loader fields the PDF and EPS
+// loading threads read (see State).
+class CDocumentOpenController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the open and load roads and the format loaders share.
+    struct State
+    {
+        // The collage page's name for the documents it opens, counted on.
+        QString editTitle;
+        int editTitleCounter = 1;
+        QString lastAppType;
+        int lastOpenResult = 0;
+        // Run once with the result when an open has ended (the pending flag guards it).
+        std::function<void(bool)> openFinished;
+        bool openFinishedPending = false;
+        // Run by the picture loader with the success flag.
+        std::function<void(bool)> afterLoad;
+        QString pendingCursorName;
+        bool windowModified = false;
+        bool loadReady = true;
+        // A load failed for a reason of its own that replaces the read-error message.
+        QString loadFailureText;
+        int portraitReturnIndex = -1;
+        bool pdfLoadSucceeded = false;
+        // The PDF and EPS loaders: the controller and reader put in by a caller,
+        // the hand-over of the running PDF load (shared with its thread) and its
+        // outcome.
+        QPointer<COpenPdfController> pdfControllerOverride;
+        QPointer<CAdvanceRawReader> rawReaderOverride;
+        std::shared_ptr<CLoaderStepHandshake> pdfHandshake;
+        struct PdfPlanEntry
+        {
+            int index;
+            bool selected;
+        };
+        QList<PdfPlanEntry> pdfPlan;
+        QString pdfFileName;
+        int pdfDpi = 0;
+        COpenPdfController *pdfRenderer = nullptr;
+        QAtomicInt loaderStopReason{0};
+        bool epsInsert = false;
+        bool epsLoading = false;
+        QString epsObjectType;
+        // The batch view's kind, folder and filter.
+        QString batchType = QStringLiteral("rename");
+        QString batchFolder;
+        QString batchFileFormat = QStringLiteral("all_supported");
+    };
+
+    CDocumentOpenController(CDocumentController &documents, IDocumentWindowHost &window, IDocumentViewHost &view,
+                            IDocumentMessageHost &messages, IDocumentOpenHost &open, QObject *parent = nullptr);
+
+    State &state() { return m_state; }
+
+    // ---- the open road ----
+    // Opens a file as a document (an empty path asks for one). fromType: 0 a
+    // file, 1 from the web bridge, 2 from the collage page.
+    void openDocument(const QString &filePath, bool clear, bool updateFolder, int fromType, const QString &appType,
+                      const QString &baseName);
+    // 0 nothing opened (also a switch to an open document), 1 opened, 2 handed to a loader.
+    int openDocumentImpl(const QString &filePath, bool clear, bool updateFolder, int fromType,
+                         const QString &baseName);
+    // Files dropped on the window's pages; types the program cannot read are refused.
+    void openExternalDocument(const QString &filePath, bool clear);
+    void openDocumentFromWeb(const QString &filePath, const QString &appType);
+    int lastOpenResult() const { return m_state.lastOpenResult; }
+    // The document just opened takes its name, size and fitting zoom.
+    void finishOpenedDocument(const QString &path, bool ok);
+    static bool isRawImageFile(const QString &filePath);
+    // "%1 files cannot be opened yet: %2"
+    void showFormatNotAvailable(const QString &kind, const QString &path);
+
+    // ---- loading pictures ----
+    // Inserts a picture file into the current page (one load at a time).
+    bool doLoadImage(const QString &fileName, const QString &objectType, const QString &baseName);
+    // The dispatcher by format: 0 failed, 1 loaded, 2 finished by the branch itself.
+    int doLoadImageEx(const QString &fileName, bool insert, const QString &objectType, QImage *image,
+                      const QString &baseName);
+    // After a picture was loaded as a document (fromType as openDocument has it).
+    void afterLoadImage(bool ok, const QString &path, bool updateFolder, int fromType);
+
+    // ---- the batch view ----
+    // Switches the batch view to the file kind of a batch job.
+    void setBatchType(const QString &type);
+    // Absolute paths of the files under folder and its sub-folders, hidden ones
+    // left out, whose suffix (exact case) is in suffixes.
+    static QStringList listFilesBySuffix(const QString &folder, const QStringList &suffixes);
+
+signals:
+    void openDocumentFinished();
+    // The new-image page closes (a document came from the web bridge).
+    void closeNewImageRequested();
+
+private:
+    void runOpenFinished();
+
+    CDocumentController &m_documents;
+    IDocumentWindowHost &m_window;
+    IDocumentViewHost &m_view;
+    IDocumentMessageHost &m_messages;
+    IDocumentOpenHost &m_open;
+    State m_state;
+};

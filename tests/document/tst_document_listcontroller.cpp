@@ -1,0 +1,215 @@
+#include "TestMain.h"
+#include "TestFixtures.h"
+#include "FakeDocumentHost.h"
+#include "FakeDocumentListHost.h"
+#include "FakeDocumentOpenHost.h"
+
+#include "document/DocumentController.h"
+#include "document/DocumentListController.h"
+#include "document/DocumentSaveController.h"
+#include "ui/KVMsgBox.h"
+#include "ui/ObjectListModel.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+
+#include <QMessageBox>
+#include <QtTest>
+
+#include <memory>
+
+// The window host with the document list QML shows.
+class FakeListWindowHost : public FakeDocumentHost
+{
+public:
+    using FakeDocumentHost::FakeDocumentHost;
+    CObjectListModel *documentListModel() override { return &model; }
+    CObjectListModel model;
+};
+
+class TestDocumentListController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->start(false, false);
+        m_framework->setObjectCallback(&m_pictures);
+    }
+
+    void cleanupTestCase()
+    {
+        m_framework->setObjectCallback(nullptr);
+        ReleaseFramework();
+    }
+
+    void init()
+    {
+        m_host = std::make_unique<FakeListWindowHost>(m_framework);
+        m_open = std::make_unique<FakeDocumentOpenHost>(m_framework);
+        m_list = std::make_unique<FakeDocumentListHost>(m_framework);
+        m_documents = std::make_unique<CDocumentController>(*m_host, *m_host, *m_host);
+        m_save = std::make_unique<CDocumentSaveController>(*m_host, *m_host, *m_host, *m_host);
+        m_controller = std::make_unique<CDocumentListController>(*m_documents, *m_save, *m_host, *m_host, *m_open,
+                                                                 *m_list);
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_save.reset();
+        m_documents.reset();
+        for (IDocument *document : m_framework->documents())
+            m_framework->closeDocument(document);
+        m_list.reset();
+        m_open.reset();
+        m_host.reset();
+    }
+
+    // Named after the document, else its file, else "unnamed" and its place;
+    // the modified mark and channel of the old rows stay with their places.
+    void listModel()
+    {
+        IDocument *named = m_framework->newDocument(1, QString());
+        named->setProperty(QLatin1String(DocumentKey::DocName), QStringLiteral("Poster.qwd"));
+        named->setPath(QStringLiteral("/p/other.qwd"));
+        IDocument *fromFile = m_framework->newDocument(1, QString());
+        fromFile->setPath(QStringLiteral("/p/photo.png"));
+        m_framework->newDocument(1, QString());
+        m_host->model.append(QVariantMap{{QStringLiteral("modify"), QStringLiteral("*")},
+                                         {QStringLiteral("channelName"), QStringLiteral("Red")}});
+        m_controller->updateDocumentListModel();
+        CObjectListModel &model = m_host->model;
+        QCOMPARE(model.length(), 3);
+        QCOMPARE(model.get(0).value(QStringLiteral("name")).toString(), QStringLiteral("Poster.qwd"));
+        QCOMPARE(model.get(0).value(QStringLiteral("path")).toString(), QStringLiteral("/p/other.qwd"));
+        QCOMPARE(model.get(0).value(QStringLiteral("modify")).toString(), QStringLiteral("*"));
+        QCOMPARE(model.get(0).value(QStringLiteral("channelName")).toString(), QStringLiteral("Red"));
+        QCOMPARE(model.get(1).value(QStringLiteral("name")).toString(), QStringLiteral("photo.png"));
+        QCOMPARE(model.get(1).value(QStringLiteral("path")).toString(), QStringLiteral("/p/photo.png"));
+        QCOMPARE(model.get(1).value(QStringLiteral("modify")).toString(), QString());
+        QCOMPARE(model.get(2).value(QStringLiteral("name")).toString(), QStringLiteral("unnamed 3"));
+        QCOMPARE(model.get(2).value(QStringLiteral("path")).toString(), QStringLiteral("unnamed 3"));
+    }
+
+    // Another document becomes current with its size and name (the suffix
+    // left out); the current one only has its name told again.
+    void switchDocument()
+    {
+        IDocument *first = makeDocuments(2).first();
+        m_list->current = first;
+        m_controller->switchDocument(1);
+        QCOMPARE(m_list->calls.mid(0, 2), (QStringList{QStringLiteral("mask"), QStringLiteral("current:1")}));
+        QVERIFY(m_list->calls.contains(QStringLiteral("page")));
+        QCOMPARE(m_host->info.value(QStringLiteral("docName")).toString(), QStringLiteral("doc1"));
+        QCOMPARE(m_host->info.value(QStringLiteral("docWidth")).toInt(), 640);
+        QCOMPARE(m_host->title, QStringLiteral("doc1.png"));
+        QCOMPARE(m_open->strawResumes, 1);
+
+        m_list->calls.clear();
+        m_controller->switchDocument(1);
+        QVERIFY(m_list->calls.isEmpty());
+        m_controller->switchDocument(7);
+        QVERIFY(m_list->calls.isEmpty());
+        QCOMPARE(m_open->strawResumes, 1);
+    }
+
+    void closeAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("left");
+        QTest::newRow("cancel: stays") << int(CKVMsgBox::ResultCancel) << 1 << 2;
+        QTest::newRow("yes, save cancelled: stays") << int(CKVMsgBox::ResultYes) << -1 << 2;
+        QTest::newRow("no: closed") << int(CKVMsgBox::ResultNo) << 0 << 1;
+    }
+
+    void closeAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(int, left);
+        const QList<IDocument *> documents = makeDocuments(2);
+        m_list->current = documents.at(0);
+        documents.at(0)->setModified(true);
+        m_host->boxAnswer = answer;
+        QCOMPARE(m_controller->closeDocument(0, false), result);
+        QCOMPARE(m_framework->documents().size(), left);
+        QCOMPARE(m_host->model.length(), left);
+        QVERIFY(m_host->messages.value(0).startsWith(QStringLiteral("box:Save the changes?(doc0.png)")));
+        QCOMPARE(m_list->calls.contains(QStringLiteral("detach:0")), result == 0);
+        if (result == 0) {
+            QCOMPARE(m_framework->getCurrentDocument(), documents.at(1));
+            QVERIFY(m_list->calls.contains(QStringLiteral("next:0")));
+            QVERIFY(!m_list->calls.contains(QStringLiteral("hideAll")));
+        }
+    }
+
+    // The last document closes to the start page; a bad index closes nothing.
+    void closeLast()
+    {
+        m_list->current = makeDocuments(1).first();
+        QCOMPARE(m_controller->closeDocument(1, false), -2);
+        QCOMPARE(m_controller->closeDocument(-1, false), -2);
+        QCOMPARE(m_controller->closeDocument(0, false), 0);
+        QVERIFY(m_host->messages.isEmpty());
+        QVERIFY(m_framework->documents().isEmpty());
+        QVERIFY(m_list->calls.contains(QStringLiteral("hideAll")));
+        QCOMPARE(m_open->calls, QStringList{QStringLiteral("home")});
+        QCOMPARE(m_host->title, QStringLiteral("Velmora Code"));
+    }
+
+    // Closing the window: every changed document is asked about, also after a Cancel.
+    void offerToSaveAll_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("fine");
+        QTest::newRow("no to all") << int(CKVMsgBox::ResultNo) << true;
+        QTest::newRow("cancel") << int(CKVMsgBox::ResultCancel) << false;
+    }
+
+    void offerToSaveAll()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, fine);
+        const QList<IDocument *> documents = makeDocuments(3);
+        documents.at(0)->setModified(true);
+        documents.at(2)->setModified(true);
+        m_host->boxAnswer = answer;
+        QCOMPARE(m_controller->offerToSaveAll(documents), fine);
+        QCOMPARE(m_host->messages.size(), 2);
+        QVERIFY(m_host->messages.at(1).endsWith(QStringLiteral("(/p/doc2.png)")));
+        QCOMPARE(m_list->calls.count(QStringLiteral("prompt")), 2);
+        QCOMPARE(m_list->calls.count(QStringLiteral("prompt-off")), 2);
+    }
+
+private:
+    // Documents of one 640 x 480 page, named doc<i>.png after their files,
+    // listed in the document list.
+    QList<IDocument *> makeDocuments(int count)
+    {
+        QList<IDocument *> documents;
+        for (int i = 0; i < count; ++i) {
+            IDocument *document = m_framework->newDocument(1, QString());
+            document->setSize(QSizeF(640, 480));
+            document->setPath(QStringLiteral("/p/doc%1.png").arg(i));
+            documents << document;
+        }
+        m_controller->updateDocumentListModel();
+        return documents;
+    }
+
+    IFramework *m_framework = nullptr;
+    FakePictureFactory m_pictures;
+    std::unique_ptr<FakeListWindowHost> m_host;
+    std::unique_ptr<FakeDocumentOpenHost> m_open;
+    std::unique_ptr<FakeDocumentListHost> m_list;
+    std::unique_ptr<CDocumentController> m_documents;
+    std::unique_ptr<CDocumentSaveController> m_save;
+    std::unique_ptr<CDocumentListController> m_controller;
+};
+
+VMC_TEST_CLASS(TestDocumentListController)
+#include "tst_document_listcontroller.moc"
