@@ -2,6 +2,7 @@
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
+#include "mainwindow/KVMainWindowZoomHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
@@ -12,6 +13,7 @@
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
+#include "canvas/CanvasViewController.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/KvChooseLayer.h"
 #include "document/LayerListController.h"
@@ -112,6 +114,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , notifyHost(std::make_unique<CKVMainWindowNotifyHost>(window))
     , notifier(notifyHost->makeController(layerList))
     , notice(notifier->state())
+    , zoomHost(std::make_unique<CKVMainWindowZoomHost>(window, *this))
+    , canvasView(zoomHost->makeController())
 {
 }
 

@@ -2146,9 +2146,6 @@ private:
 
     // The edit page: selection hand-over and the tool controller's window side.
     void initEditPage();
-    // Canvas views and zoom: reports a zoom change to QML and the cursor.
-    void onViewZoomChanged(const QString &strRate, float fRate);
-    void refreshCursorAfterZoom(IFramework *framework);
 
     std::unique_ptr<CKVMainWindowPrivate> d;
     friend class CKVMainWindowDocumentHost;

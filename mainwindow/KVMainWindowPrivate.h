@@ -135,6 +135,9 @@ struct MainWindowProgramState
 // of its hosts (KVMainWindowNotifyHost.h); the state is the controller's.
 class CFrameworkNotifyController;
 class CKVMainWindowNotifyHost;
+// The canvas zoom: its controller and the window's side of its host.
+class CCanvasViewController;
+class CKVMainWindowZoomHost;
 
 // The QML host: main view, tips view, providers and the published models.
 struct MainWindowQmlState
@@ -268,12 +271,9 @@ struct MainWindowCanvasState
 {
     // Every canvas view but the start-up one, in creation order.
     QList<QPointer<CKVGraphicsView>> views;
-    // The index last given to changeViewZoom, the nearest zoom-table index of
-    // the last applied rate, and that rate.
+    // The index last given to changeViewZoom (the zoom controller's host
+    // keeps it here: the documents and the program panel zoom back to it).
     int lastZoomIndex = 9;
-    int zoomIndex = 9;
-    float lastZoomRate = 1.0f;
-    QVariantList zoomModel;
     // The tool controller's window side (a child of the window).
     CKVMainWindowToolHost *toolHost = nullptr;
     QString currentToolKey;
@@ -418,6 +418,9 @@ public:
     std::unique_ptr<CKVMainWindowNotifyHost> notifyHost;
     std::unique_ptr<CFrameworkNotifyController> notifier;
     FrameworkNotifyState &notice;
+    // The canvas zoom controller and the window's side of its host.
+    std::unique_ptr<CKVMainWindowZoomHost> zoomHost;
+    std::unique_ptr<CCanvasViewController> canvasView;
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;

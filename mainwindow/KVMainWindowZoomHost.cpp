@@ -1,0 +1,98 @@
+#include "mainwindow/KVMainWindowZoomHost.h"
+
+#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "app/FrameworkNotifyController.h"
+#include "app/KVAppInstance.h"
+#include "canvas/CanvasViewController.h"
+#include "canvas/KVGraphicsView.h"
+#include "vpfront/KVVPController.h"
+
+CKVMainWindowZoomHost::CKVMainWindowZoomHost(CKVMainWindow *window, CKVMainWindowPrivate &priv)
+    : m_window(window)
+    , d(priv)
+{
+}
+
+CKVMainWindowZoomHost::~CKVMainWindowZoomHost() = default;
+
+std::unique_ptr<CCanvasViewController> CKVMainWindowZoomHost::makeController()
+{
+    auto zoom = std::make_unique<CCanvasViewController>(this);
+    QObject::connect(zoom.get(), &CCanvasViewController::updateViewZoomRate, m_window,
+                     &CKVMainWindow::updateViewZoomRate);
+    return zoom;
+}
+
+IFramework *CKVMainWindowZoomHost::framework() const
+{
+    return d.services.framework;
+}
+
+CKVGraphicsView *CKVMainWindowZoomHost::currentView() const
+{
+    return d.services.currentView;
+}
+
+CKVRootObject *CKVMainWindowZoomHost::getSelectedObject()
+{
+    return m_window->getSelectedObject();
+}
+
+CZoToolController *CKVMainWindowZoomHost::toolController() const
+{
+    return ::toolController();
+}
+
+int CKVMainWindowZoomHost::lastZoomIndex() const
+{
+    return d.canvas.lastZoomIndex;
+}
+
+void CKVMainWindowZoomHost::setLastZoomIndex(int index)
+{
+    d.canvas.lastZoomIndex = index;
+}
+
+void CKVMainWindowZoomHost::setUiZoomIndex(int index)
+{
+    d.ui.zoomIndex = index;
+}
+
+int CKVMainWindowZoomHost::zoomNormalIndex() const
+{
+    return d.ui.zoomNormalIndex;
+}
+
+QString CKVMainWindowZoomHost::rightPanelTabId() const
+{
+    return d.canvas.rightPanelTabId;
+}
+
+QString CKVMainWindowZoomHost::cursorName() const
+{
+    return d.ui.cursorName;
+}
+
+void CKVMainWindowZoomHost::createPenCursor(int size, bool useLast)
+{
+    m_window->createPenCursor(size, useLast);
+}
+
+void CKVMainWindowZoomHost::setToolCursor(const QString &name, int angle)
+{
+    m_window->setToolCursor(name, angle);
+}
+
+void CKVMainWindowZoomHost::refreshRulers()
+{
+    d.notifier->refreshRulers();
+}
+
+bool CKVMainWindowZoomHost::isProgramActive() const
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
+}
