@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowZoomHost.h"
+#include "mainwindow/KVMainWindowRecordsHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
@@ -49,7 +50,6 @@
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
 #include "util/ShortCutKeyManage.h"
-#include "util/UserRecordManage.h"
 #include "util/UtilFunction.h"
 #include "viewer/MainWindow.h"
 #include "web/HttpApi.h"
@@ -111,6 +111,8 @@ void deleteAndClear(T *&object)
 
 CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     : layerList(new CLayerListController)
+    , recordsHost(std::make_unique<CKVMainWindowRecordsHost>(window, *this))
+    , records(recordsHost->makeController())
     , notifyHost(std::make_unique<CKVMainWindowNotifyHost>(window))
     , notifier(notifyHost->makeController(layerList))
     , notice(notifier->state())
@@ -145,7 +147,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     CKVTranslator *translator = CKVTranslator::GetInstance();
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     CKVLocalizeManager::GetInstance()->setLocalizeInterface(translator);
-    d->records.isEnglishSystem = setting->isEnVersion();
+    d->records->setEnglishSystem(setting->isEnVersion());
     d->ui.showRuler = setting->getShowRuler() == QLatin1String("y");
     CKVAppInstance::GetInstance()->setMainWindow(this);
     if (CPlatformAPI *platform = CKVAppInstance::GetInstance()->getPlatformAPI())
@@ -206,8 +208,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     buildStylizeModel();
     initPenToolModels();
     applyMinimumSize();
-    if (!d->services.userRecordWriter->isRunning())
-        d->services.userRecordWriter->start(QThread::InheritPriority);
+    d->records->startRecordWriter();
     writeLog(QStringLiteral("Main Thread:") +
              QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
     d->construct.popupTool = new CPopupTool(this, this);
@@ -286,8 +287,7 @@ CKVMainWindow::~CKVMainWindow()
     deleteAndClear(s.imageEffectWorker);
     deleteAndClear(s.imageWorker);
     // The last write of the user record.
-    if (s.userRecordWriter)
-        s.userRecordWriter->stopManage();
+    d->records->stopRecordWriter();
 
     if (s.imageViewer) {
         disconnect(s.imageViewer, &MainWindow::browserBtnPressed, nullptr, nullptr);

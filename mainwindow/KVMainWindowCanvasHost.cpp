@@ -102,12 +102,12 @@ IDocument *CKVMainWindowCanvasHost::currentDocument()
 
 int CKVMainWindowCanvasHost::docRatio()
 {
-    return m_window->d->records.docInfo.value(QStringLiteral("docRatio")).toInt();
+    return m_window->d->records->docInfo().value(QStringLiteral("docRatio")).toInt();
 }
 
 void CKVMainWindowCanvasHost::setDocRatio(int ratio)
 {
-    m_window->d->records.docInfo.insert(QStringLiteral("docRatio"), ratio);
+    m_window->d->records->setDocInfoValue(QStringLiteral("docRatio"), ratio);
 }
 
 void CKVMainWindowCanvasHost::updateDocSize(int width, int height)

@@ -29,7 +29,7 @@ QByteArray CKVMainWindowColorSpaceHost::defaultIccProfile(bool cmyk)
 
 void CKVMainWindowColorSpaceHost::recordDocColorSpace(int space)
 {
-    m_window->d->records.docInfo.insert(QStringLiteral("docColorSpace"), space);
+    m_window->d->records->setDocInfoValue(QStringLiteral("docColorSpace"), space);
 }
 
 void CKVMainWindowColorSpaceHost::markDocumentRow(IDocument *document)

@@ -53,7 +53,7 @@ void CKVMainWindow::notifySignSvgSetting(const QVariantMap &attribute)
 
 QVariant CKVMainWindow::getToolColor(const QString &key) const
 {
-    const QVariantMap &colours = d->records.colorInfo;
+    const QVariantMap colours = d->records->colorInfo();
     if (!colours.contains(key))
         return QStringLiteral("red");
     QColor colour(colours.value(key).toMap().value(QStringLiteral("color")).toString());

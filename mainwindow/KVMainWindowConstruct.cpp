@@ -646,7 +646,7 @@ void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
 {
     applyMinimumSize();
     setGeometry(0, 0, szNew.width(), szNew.height());
-    d->records.isBeMaximized = true;
+    d->records->setBeMaximized(true);
     emit updateIsBeMaximizedChanged();
 }
 

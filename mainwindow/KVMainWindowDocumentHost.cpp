@@ -92,13 +92,12 @@ void CKVMainWindowDocumentHost::showEditPage()
 
 void CKVMainWindowDocumentHost::setDocInfoValue(const QString &key, const QVariant &value)
 {
-    m_window->d->records.docInfo.insert(key, value);
+    m_window->d->records->setDocInfoValue(key, value);
 }
 
 void CKVMainWindowDocumentHost::setPlayRangeMax(int count)
 {
-    m_window->d->records.playRangeMax = count;
-    emit m_window->playRangeMaxChanged();
+    m_window->d->records->setPlayRangeMax(count);
 }
 
 void CKVMainWindowDocumentHost::setWindowTitle(const QString &title)
@@ -200,7 +199,7 @@ void CKVMainWindowDocumentHost::mainLayoutChanged(const QString &target)
 
 QVariantMap CKVMainWindowDocumentHost::docInfo()
 {
-    return m_window->d->records.docInfo;
+    return m_window->d->records->docInfo();
 }
 
 int CKVMainWindowDocumentHost::takeUntitledNumber()
@@ -319,7 +318,7 @@ void CKVMainWindowDocumentHost::createView(IDocument *document)
 void CKVMainWindowDocumentHost::updateNewViewInfo()
 {
     if (m_newView)
-        m_newView->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+        m_newView->updateInfoLabel(nullptr, m_window->d->records->docInfo());
 }
 
 void CKVMainWindowDocumentHost::placeNewView(int x, int y, int width, int height)
@@ -518,8 +517,7 @@ void CKVMainWindowDocumentHost::setToolCursor(const QString &name)
 
 void CKVMainWindowDocumentHost::resetPlayRange(int pageCount)
 {
-    m_window->d->records.playRangeTo = pageCount;
-    m_window->d->records.playRangeMax = pageCount;
+    m_window->d->records->resetPlayRange(pageCount);
 }
 
 void CKVMainWindowDocumentHost::loadDocumentPrograms()
@@ -610,14 +608,8 @@ int CKVMainWindowDocumentHost::currentDocumentIndex()
 
 void CKVMainWindowDocumentHost::leaveMaskEditing()
 {
-    MainWindowRecords &records = m_window->d->records;
     m_window->d->layerList->exitMaskEditMode(-1);
-    if (records.layerMaskType != -1) {
-        records.layerMaskEditState = -1;
-        emit m_window->layerMaskEditStateChanged();
-        records.layerMaskType = -1;
-        emit m_window->layerMaskTypeChanged();
-    }
+    m_window->d->records->leaveLayerMaskEditing();
 }
 
 void CKVMainWindowDocumentHost::makeViewCurrent(int index)
@@ -655,7 +647,7 @@ void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)
 void CKVMainWindowDocumentHost::updateViewInfoLabel()
 {
     if (CKVGraphicsView *view = m_window->d->services.currentView)
-        view->updateInfoLabel(nullptr, m_window->d->records.docInfo);
+        view->updateInfoLabel(nullptr, m_window->d->records->docInfo());
 }
 
 void CKVMainWindowDocumentHost::upOriginalThumbnail()
@@ -721,7 +713,7 @@ void CKVMainWindowDocumentHost::showNextDocumentView(int index)
     IDocument *next = nextView->document();
     const QString name = next->getProperty(QLatin1String(DocumentKey::DocName)).toString();
     if (!name.isEmpty()) {
-        d.records.docInfo.insert(QStringLiteral("docName"), name);
+        d.records->setDocInfoValue(QStringLiteral("docName"), name);
         m_window->setWindowTitle(name);
     }
     if (IFramework *framework = d.services.framework) {

@@ -65,7 +65,7 @@ void CKVMainWindow::connectDocuments()
             return;
         IKvPage *page = document->getCurrentPage();
         const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
-        view->updateInfoLabel(selected.size() == 1 ? selected.first() : nullptr, d->records.docInfo);
+        view->updateInfoLabel(selected.size() == 1 ? selected.first() : nullptr, d->records->docInfo());
     });
     // The canvas view shows only on the edit page.
     connect(this, &CKVMainWindow::mainPageChanged, this, [this](int index) {
@@ -262,8 +262,8 @@ bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
         document->setPath(path);
         view->setVisible(d->ui.mainPageIndex == 1);
         const QSizeF size = document->getSize();
-        d->records.docInfo.insert(QStringLiteral("docWidth"), qRound(size.width()));
-        d->records.docInfo.insert(QStringLiteral("docHeight"), qRound(size.height()));
+        d->records->setDocInfoValue(QStringLiteral("docWidth"), qRound(size.width()));
+        d->records->setDocInfoValue(QStringLiteral("docHeight"), qRound(size.height()));
         document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
         switchToPage(0);
         if (detail > 2)
@@ -382,17 +382,17 @@ void CKVMainWindow::triggerCurrentPageSizeEx()
     if (w <= 0 || h <= 0)
         return;
     emit updateCurPageSize(w, h);
-    d->records.docInfo.insert(QStringLiteral("docWidth"), w);
-    d->records.docInfo.insert(QStringLiteral("docHeight"), h);
+    d->records->setDocInfoValue(QStringLiteral("docWidth"), w);
+    d->records->setDocInfoValue(QStringLiteral("docHeight"), h);
     if (IDocument *document = d->services.framework ? d->services.framework->getCurrentDocument() : nullptr)
-        d->records.docInfo.insert(QStringLiteral("docRatio"), document->getDpi());
+        d->records->setDocInfoValue(QStringLiteral("docRatio"), document->getDpi());
     emit updateDocInfo();
 }
 
 void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
 {
-    d->records.docInfo.insert(QStringLiteral("docWidth"), width);
-    d->records.docInfo.insert(QStringLiteral("docHeight"), height);
+    d->records->setDocInfoValue(QStringLiteral("docWidth"), width);
+    d->records->setDocInfoValue(QStringLiteral("docHeight"), height);
     IFramework *framework = d->services.framework;
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (document && height > 0) {
@@ -409,7 +409,7 @@ void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
         changeViewZoom(d->canvas.lastZoomIndex, false);
     if (CKVGraphicsView *view = d->services.currentView) {
         view->centerScrollBars(false);
-        view->updateInfoLabel(nullptr, d->records.docInfo);
+        view->updateInfoLabel(nullptr, d->records->docInfo());
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include <framework/ObjectTypes.h>
 
-#include <QMutexLocker>
 
 CKVMainWindowDrawingHost::CKVMainWindowDrawingHost(CKVMainWindow *window)
     : QObject(window)
@@ -118,8 +117,7 @@ QVariant CKVMainWindowDrawingHost::getToolColor(const QString &key) const
 
 QVariantMap CKVMainWindowDrawingHost::userOperRecord() const
 {
-    QMutexLocker lock(&m_window->d->records.userRecordMutex);
-    return m_window->d->records.userOperRecord;
+    return m_window->d->records->userOperRecord();
 }
 
 void CKVMainWindowDrawingHost::beginLayerCommand()

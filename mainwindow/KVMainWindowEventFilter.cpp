@@ -144,7 +144,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
             framework->reportMouseScenePos(view->mapToScene(view->mapFromGlobal(QCursor::pos())));
         const QPoint global = mouse->globalPos();
         const bool pressed = d->ui.framePressed;
-        const bool maximised = d->records.isBeMaximized;
+        const bool maximised = d->records->isBeMaximized();
         if (!pressed && !maximised) {
             if (!isCutterShown() && watched->isWindowType() && !hasVisibleDialog())
                 updateResizeCursor(global);
@@ -177,7 +177,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched != windowHandle())
             break;
         d->shell.bandDrag = false;
-        if (!d->records.isBeMaximized && d->ui.mainPageIndex <= 1) {
+        if (!d->records->isBeMaximized() && d->ui.mainPageIndex <= 1) {
             d->shell.hotspotPressed = false;
             d->shell.hotspotMoved = false;
             const QRect hotspot = homeHotspotRect();
@@ -221,7 +221,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         }
-        if (!d->shell.hotspotPressed || !d->ui.framePressed || d->records.isBeMaximized) {
+        if (!d->shell.hotspotPressed || !d->ui.framePressed || d->records->isBeMaximized()) {
             // Once per release: at the top-level window, before any widget sees it.
             if (mouse->button() == Qt::RightButton && watched->isWindowType())
                 mouseReleaseEvent(mouse);
@@ -271,7 +271,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (!minimisedBefore)
             break;
-        if (d->records.isBeMaximized) {
+        if (d->records->isBeMaximized()) {
             const QRect area = screenWorkArea();
             setGeometry(area);
         } else {

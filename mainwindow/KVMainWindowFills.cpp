@@ -14,7 +14,6 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImageReader>
-#include <QMutexLocker>
 #include <QPainter>
 
 namespace {
@@ -94,11 +93,7 @@ void CKVMainWindow::setFillPropertyImpl(CKVRootObject *obj, int fillType, const 
 
 void CKVMainWindow::doUpdateSingleAlpha(int alpha)
 {
-    QVariantMap bucket;
-    {
-        QMutexLocker lock(&d->records.userRecordMutex);
-        bucket = d->records.userOperRecord.value(QStringLiteral("bucketparam")).toMap();
-    }
+    const QVariantMap bucket = d->records->userOperRecord().value(QStringLiteral("bucketparam")).toMap();
     const int kind = bucket.contains(QStringLiteral("fill_type")) ? bucket.value(QStringLiteral("fill_type")).toInt() : 1;
     if (kind == 0) {
         setFillProperty(false, 0,

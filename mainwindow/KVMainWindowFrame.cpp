@@ -145,7 +145,7 @@ int CKVMainWindow::edgeCode() const
 
 bool CKVMainWindow::getIsBeMaximized()
 {
-    return d->records.isBeMaximized;
+    return d->records->isBeMaximized();
 }
 
 bool CKVMainWindow::isWin7()
@@ -173,7 +173,7 @@ void CKVMainWindow::restoreEdgeCursor()
 
 void CKVMainWindow::updateResizeCursor(const QPoint &global)
 {
-    if (d->records.isBeMaximized) {
+    if (d->records->isBeMaximized()) {
         d->ui.edgeUnderMouse = 8;
         return;
     }
@@ -232,7 +232,7 @@ void CKVMainWindow::mouseMoveEvent(QMouseEvent *event)
     const int dx = global.x() - d->shell.pressPos.x();
     const int dy = global.y() - d->shell.pressPos.y();
     if (d->ui.edgeUnderMouse == 8) {
-        if (d->records.isBeMaximized) {
+        if (d->records->isBeMaximized()) {
             if (dy > 2 && !hasVisibleDialog()) {
                 d->ui.centreOnRestore = false;
                 normalWindow();
@@ -253,7 +253,7 @@ void CKVMainWindow::mouseMoveEvent(QMouseEvent *event)
                 event->accept();
             }
         }
-    } else if (!d->records.isBeMaximized) {
+    } else if (!d->records->isBeMaximized()) {
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
         const QSize maxSize(setting->getScreenWidth(), setting->getScreenHeight());
         setGeometry(resizedGeometry(d->shell.pressGeometry, d->ui.edgeUnderMouse, dx, dy, minimumSize(), maxSize));
@@ -265,7 +265,7 @@ void CKVMainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         d->ui.framePressed = false;
-        if (!d->records.isBeMaximized && d->ui.edgeUnderMouse == 8 && event->globalPos().y() < 1) {
+        if (!d->records->isBeMaximized() && d->ui.edgeUnderMouse == 8 && event->globalPos().y() < 1) {
             if (d->services.backFrame)
                 d->services.backFrame->hide();
             d->ui.centreOnRestore = true;
@@ -315,7 +315,7 @@ void CKVMainWindow::normalWindow()
         const QSizeF size = page->getSize() * framework->getZoom();
         pageDisplay = QSize(qRound(size.width()), qRound(size.height()));
     }
-    d->records.isBeMaximized = !d->records.isBeMaximized;
+    d->records->setBeMaximized(!d->records->isBeMaximized());
     const QRect area = screenWorkArea();
     const auto centreView = [this, pageDisplay] {
         CKVGraphicsView *view = d->services.currentView;
@@ -323,11 +323,11 @@ void CKVMainWindow::normalWindow()
             && view->height() >= pageDisplay.height())
             view->centerScrollBars(false);
     };
-    if (d->records.isBeMaximized) {
+    if (d->records->isBeMaximized()) {
         d->shell.normalGeometry = geometry();
         QTimer::singleShot(100, this, [this, area, centreView] {
             // Restored again meanwhile: the normal geometry stays.
-            if (!d->records.isBeMaximized)
+            if (!d->records->isBeMaximized())
                 return;
             setGeometry(area);
             centreView();

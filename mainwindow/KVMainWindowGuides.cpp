@@ -49,7 +49,7 @@ bool CKVMainWindow::guidePixelPosition(int direction, int unit, int position, in
     switch (unit) {
     case CKVCreateGuideDlg::UnitMillimetre: {
         // 25.4 millimetres to the inch.
-        const int dpi = d->records.docInfo.value(QStringLiteral("docRatio")).toInt();
+        const int dpi = d->records->docInfo().value(QStringLiteral("docRatio")).toInt();
         if (dpi <= 0)
             return false;
         pixels = qRound(double(position) * dpi / 25.4);

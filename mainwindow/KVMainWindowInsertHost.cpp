@@ -105,12 +105,12 @@ void CKVMainWindowInsertHost::createBlankLayer(const QString &name, int width, i
 
 QVariantMap CKVMainWindowInsertHost::docInfo()
 {
-    return m_window->d->records.docInfo;
+    return m_window->d->records->docInfo();
 }
 
 void CKVMainWindowInsertHost::setDocInfoValue(const QString &key, const QVariant &value)
 {
-    m_window->d->records.docInfo.insert(key, value);
+    m_window->d->records->setDocInfoValue(key, value);
 }
 
 QVariantMap CKVMainWindowInsertHost::userOperRecord()
@@ -120,12 +120,12 @@ QVariantMap CKVMainWindowInsertHost::userOperRecord()
 
 QVariantMap CKVMainWindowInsertHost::textAttributeRecord()
 {
-    return m_window->d->records.textAttribute;
+    return m_window->d->records->textAttribute();
 }
 
 void CKVMainWindowInsertHost::setTextAttributeRecord(const QVariantMap &record)
 {
-    m_window->d->records.textAttribute = record;
+    m_window->d->records->replaceTextAttribute(record);
 }
 
 void CKVMainWindowInsertHost::setShadowAttribute(const QVariantMap &values)

@@ -94,7 +94,7 @@ bool CKVMainWindowKeyHost::isBrushBusy() const
 
 bool CKVMainWindowKeyHost::isLayerMaskEditing() const
 {
-    return m_window->d->records.layerMaskType != -1;
+    return m_window->d->records->layerMaskType() != -1;
 }
 
 void CKVMainWindowKeyHost::endLayerMaskEditing()

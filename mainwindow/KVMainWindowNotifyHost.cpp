@@ -96,7 +96,7 @@ QList<CKVRootObject *> CKVMainWindowNotifyHost::siblingObjects(CKVRootObject *ob
 
 QVariantMap CKVMainWindowNotifyHost::docInfo() const
 {
-    return m_window->d->records.docInfo;
+    return m_window->d->records->docInfo();
 }
 
 void CKVMainWindowNotifyHost::setToolCursor(const QString &name, int angle)
@@ -224,24 +224,24 @@ void CKVMainWindowNotifyHost::createOriginalThumbnail()
 
 void CKVMainWindowNotifyHost::setVpAnimatedType(int type)
 {
-    m_window->d->records.vpAnimatedType = type;
+    m_window->d->records->storeVpAnimatedType(type);
 }
 
 QVariantList CKVMainWindowNotifyHost::setEduObjSettings(const QString &json)
 {
-    QVariantList &settings = m_window->d->records.eduObjSettingList;
+    QVariantList &settings = m_window->d->records->eduObjSettings();
     m_window->parseSettingsJson(json, settings);
     return settings;
 }
 
 void CKVMainWindowNotifyHost::storeLayerMaskEditState(int state)
 {
-    m_window->d->records.layerMaskEditState = state;
+    m_window->d->records->storeLayerMaskEditState(state);
 }
 
 void CKVMainWindowNotifyHost::storeLayerMaskType(int type)
 {
-    m_window->d->records.layerMaskType = type;
+    m_window->d->records->storeLayerMaskType(type);
 }
 
 void CKVMainWindowNotifyHost::createPenCursor(int size, bool useLast)

@@ -124,7 +124,7 @@ int CKVMainWindowObjectHost::showMsgBox(const QString &title, const QString &tex
 
 QVariantMap &CKVMainWindowObjectHost::shapeRecord()
 {
-    return m_window->d->records.shapeAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::Shape);
 }
 
 void CKVMainWindowObjectHost::shapeRecordChanged()
@@ -139,7 +139,7 @@ void CKVMainWindowObjectHost::rememberUserRecord(const QVariantMap &changes)
 
 QVariantMap CKVMainWindowObjectHost::colorInfo()
 {
-    return m_window->d->records.colorInfo;
+    return m_window->d->records->colorInfo();
 }
 
 bool CKVMainWindowObjectHost::bezierPenActive()
@@ -170,17 +170,17 @@ void CKVMainWindowObjectHost::followShapePen(const QVariantMap &pen)
 
 QVariantMap &CKVMainWindowObjectHost::textRecord()
 {
-    return m_window->d->records.textAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::Text);
 }
 
 QVariantMap &CKVMainWindowObjectHost::artTextRecord()
 {
-    return m_window->d->records.arttextAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::ArtText);
 }
 
 QVariantMap &CKVMainWindowObjectHost::shadowRecord()
 {
-    return m_window->d->records.shadowAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::Shadow);
 }
 
 void CKVMainWindowObjectHost::textRecordChanged()
@@ -298,8 +298,7 @@ CKVRootObject *CKVMainWindowObjectHost::findObjectByKey(const QString &key)
 
 void CKVMainWindowObjectHost::publishSelectionInfo(const QVariantMap &info)
 {
-    m_window->d->records.selectionInfo = info;
-    emit m_window->selectionInfoChanged();
+    m_window->d->records->publishSelectionInfo(info);
 }
 
 void CKVMainWindowObjectHost::userRecordChanged()

@@ -73,12 +73,11 @@ void CKVMainWindow::updateObjectInfo(CKVRootObject *obj)
         return;
     const QPointF pos = obj->getPos();
     const QSizeF size = obj->getSize();
-    QVariantMap &info = d->records.objInfo;
-    info.insert(QStringLiteral("angle"), obj->getRotate());
-    info.insert(QStringLiteral("width"), size.width());
-    info.insert(QStringLiteral("height"), size.height());
-    info.insert(QStringLiteral("PosX"), pos.x());
-    info.insert(QStringLiteral("PosY"), pos.y());
+    d->records->setObjInfo({{QStringLiteral("angle"), obj->getRotate()},
+                            {QStringLiteral("width"), size.width()},
+                            {QStringLiteral("height"), size.height()},
+                            {QStringLiteral("PosX"), pos.x()},
+                            {QStringLiteral("PosY"), pos.y()}});
     emit updateObjInfo();
 }
 

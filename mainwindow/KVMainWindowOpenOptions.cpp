@@ -311,7 +311,7 @@ void CKVMainWindow::insertPdfImage(IKvPage *page, QImageEx *image, QString strNa
     }
     if (image->isCmyk()) {
         document->setColorMode(1);
-        d->records.docInfo.insert(QStringLiteral("docColorSpace"), 1);
+        d->records->setDocInfoValue(QStringLiteral("docColorSpace"), 1);
     }
     CPageBgProp background(page);
     background.m_bPageBackground = true;
@@ -326,10 +326,10 @@ void CKVMainWindow::insertPdfImage(IKvPage *page, QImageEx *image, QString strNa
     if (clamped)
         clampPageSize(w, h);
     const QFileInfo named(strName);
-    d->records.docInfo.insert(QStringLiteral("docWidth"), w);
-    d->records.docInfo.insert(QStringLiteral("docHeight"), h);
-    d->records.docInfo.insert(QStringLiteral("docRatio"), resolution);
-    d->records.docInfo.insert(QStringLiteral("docName"), named.completeBaseName());
+    d->records->setDocInfoValue(QStringLiteral("docWidth"), w);
+    d->records->setDocInfoValue(QStringLiteral("docHeight"), h);
+    d->records->setDocInfoValue(QStringLiteral("docRatio"), resolution);
+    d->records->setDocInfoValue(QStringLiteral("docName"), named.completeBaseName());
     setWindowTitle(named.fileName());
     // The page's name is not a file: the document keeps no path, so saving asks for one.
     document->setProperty(QLatin1String(DocumentKey::DocName), named.fileName());

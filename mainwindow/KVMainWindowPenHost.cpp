@@ -70,12 +70,12 @@ void CKVMainWindowPenHost::updatePainterRadius()
 
 QVariantMap &CKVMainWindowPenHost::penAttributeRecord()
 {
-    return m_window->d->records.penAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::Pen);
 }
 
 QVariantMap &CKVMainWindowPenHost::phantomAttributeRecord()
 {
-    return m_window->d->records.phantomAttribute;
+    return m_window->d->records->attributes(CWindowRecordsController::Attributes::Phantom);
 }
 
 QVariantMap CKVMainWindowPenHost::userOperRecord() const

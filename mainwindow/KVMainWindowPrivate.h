@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindow.h"
 // Several window files still read the insert state other concerns keep there.
 #include "objects/InsertController.h"
+#include "util/WindowRecordsController.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -73,7 +74,6 @@ class CDocumentListController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
-class CUserRecordManage;
 class IFramework;
 class IKvControllerApi;
 class MainWindow;
@@ -83,41 +83,6 @@ class QQmlContext;
 class QVBoxLayout;
 class ToolTip;
 class WatermarkImageProvider;
-
-// Records shared with QML (property table of the window). GUI thread, except the
-// user-operation record, which its writer thread reads under userRecordMutex.
-struct MainWindowRecords
-{
-    QVariantMap docInfo;
-    QString curDirectory;
-    QVariantMap colorInfo;
-    QVariantMap runCache;
-    QVariantMap objInfo;
-    QVariantMap shapeAttribute;
-    QVariantMap textAttribute;
-    QVariantMap arttextAttribute;
-    QVariantMap phantomAttribute;
-    QVariantMap penAttribute;
-    QVariantMap shadowAttribute;
-    QString saveDirectory;
-    QVariantMap selectionInfo;
-    bool isEnglishSystem = false;
-    int layerMaskEditState = -1;
-    int layerMaskType = -1;
-
-    bool isEnableObjectMotion = true;
-    bool isBeMaximized = true;
-    QVariantList eduObjSettingList;
-    int playRangeFrom = 1;
-    int playRangeTo = -1;
-    int playRangeMax = 1;
-    int vpAnimatedType = -1;
-    bool extendVPPanel = false;
-
-    mutable QMutex userRecordMutex;
-    QVariantMap userOperRecord;
-    int userRecordPending = 0;
-};
 
 // What the window keeps while block programs run.
 struct MainWindowProgramState
@@ -138,6 +103,8 @@ class CKVMainWindowNotifyHost;
 // The canvas zoom: its controller and the window's side of its host.
 class CCanvasViewController;
 class CKVMainWindowZoomHost;
+// The window's records: the controller is util/WindowRecordsController.h.
+class CKVMainWindowRecordsHost;
 
 // The QML host: main view, tips view, providers and the published models.
 struct MainWindowQmlState
@@ -220,7 +187,6 @@ struct MainWindowServices
     QTimer motionTimer;
     QTimer documentTimer;
 
-    CUserRecordManage *userRecordWriter = nullptr;
     CKVSingleInstanceReceiver *singleInstanceReceiver = nullptr;
     CHttpApi *httpApi = nullptr;
     MainWindow *imageViewer = nullptr;
@@ -412,7 +378,10 @@ public:
     ~CKVMainWindowPrivate();
 
     CLayerListController *layerList;
-    MainWindowRecords records;
+    // The records QML and the handlers share (the user-operation record with
+    // its writer among them) and the window's side of their host.
+    std::unique_ptr<CKVMainWindowRecordsHost> recordsHost;
+    std::unique_ptr<CWindowRecordsController> records;
     // The framework notification controller and the window's side of its
     // hosts; the concerns still in the window share its state as `notice`.
     std::unique_ptr<CKVMainWindowNotifyHost> notifyHost;

@@ -161,7 +161,7 @@ bool CKVMainWindowSelectionHost::tabAddObject() const
 
 int CKVMainWindowSelectionHost::layerMaskEditState() const
 {
-    return m_window->d->records.layerMaskEditState;
+    return m_window->d->records->layerMaskEditState();
 }
 
 void CKVMainWindowSelectionHost::setCurrentObject(CKVRootObject *obj)
@@ -176,7 +176,7 @@ void CKVMainWindowSelectionHost::registerObject(CKVRootObject *obj)
 
 void CKVMainWindowSelectionHost::setObjectMotionEnabled(bool enabled)
 {
-    m_window->d->records.isEnableObjectMotion = enabled;
+    m_window->d->records->setEnableObjectMotion(enabled);
 }
 
 void CKVMainWindowSelectionHost::setMotionTimerRunning(bool running)
@@ -189,17 +189,17 @@ void CKVMainWindowSelectionHost::setMotionTimerRunning(bool running)
 
 void CKVMainWindowSelectionHost::setVpAnimatedType(int type)
 {
-    m_window->d->records.vpAnimatedType = type;
+    m_window->d->records->storeVpAnimatedType(type);
 }
 
 QVariantList &CKVMainWindowSelectionHost::eduObjSettingList()
 {
-    return m_window->d->records.eduObjSettingList;
+    return m_window->d->records->eduObjSettings();
 }
 
 QVariantMap CKVMainWindowSelectionHost::docInfo() const
 {
-    return m_window->d->records.docInfo;
+    return m_window->d->records->docInfo();
 }
 
 void CKVMainWindowSelectionHost::setCostumeObject(CKVRootObject *obj)

@@ -45,8 +45,8 @@ int CKVMainWindow::loadSvgObject(const QString &path, bool bInsert, const QStrin
     // Inserted drawings are fitted into the page; an opened one makes its own page.
     QString source = path;
     if (bInsert && getCurrentPage()) {
-        source += QLatin1Char(',') + d->records.docInfo.value(QStringLiteral("docWidth")).toString()
-                  + QLatin1Char(',') + d->records.docInfo.value(QStringLiteral("docHeight")).toString()
+        source += QLatin1Char(',') + d->records->docInfo().value(QStringLiteral("docWidth")).toString()
+                  + QLatin1Char(',') + d->records->docInfo().value(QStringLiteral("docHeight")).toString()
                   + QLatin1Char(',') + fromType;
     }
     // A drawing that does not load is never placed (the object has said why).

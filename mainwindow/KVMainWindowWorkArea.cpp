@@ -66,7 +66,7 @@ void CKVMainWindow::setPageIndex(int index)
 {
     if (index < 0 || index > 4)
         return;
-    if (d->records.layerMaskType != -1) {
+    if (d->records->layerMaskType() != -1) {
         // The layer list leaves mask editing with its mask commands; the window's state follows now.
         setLayerMaskEditState(-1);
         setLayerMaskType(-1);
