@@ -66,8 +66,9 @@ const QMap<QByteArray, IntRecord> &intRecords()
 QVariantMap storedRecord()
 {
     QVariantMap stored;
-    CUserRecordManage reader([](QVariantMap &) { return false; },
-                             [&stored](const QVariantMap &changes) { CUserRecordManage::mergeRecord(stored, changes); });
+    CUserRecordManage reader([](QVariantMap &) { return false; }, [&stored](const QVariantMap &changes) {
+        CUserRecordManage::mergeRecord(stored, changes);
+    });
     reader.loadUserRecord();
     reader.stopManage();
     return stored;
@@ -105,7 +106,8 @@ private slots:
         records.initSelectionInfo();
         QCOMPARE(records.docInfo(),
                  (QVariantMap{{QStringLiteral("docWidth"), 1280}, {QStringLiteral("docHeight"), 720},
-                              {QStringLiteral("docRatio"), 300}, {QStringLiteral("docBgColor"), QStringLiteral("white")},
+                              {QStringLiteral("docRatio"), 300},
+                              {QStringLiteral("docBgColor"), QStringLiteral("white")},
                               {QStringLiteral("docColorSpace"), 0}}));
         QCOMPARE(records.selectionInfo(),
                  (QVariantMap{{QStringLiteral("pixels"), 0}, {QStringLiteral("percent"), 0},
@@ -162,14 +164,16 @@ private slots:
         records.setShadowAttribute({{QStringLiteral("shadow_color"), QStringLiteral("#000")}});
         records.setShadowAttribute({{QStringLiteral("offset"), 2}});
         QCOMPARE(records.shadowAttribute(),
-                 (QVariantMap{{QStringLiteral("shadow_color"), QStringLiteral("#000")}, {QStringLiteral("offset"), 2}}));
+                 (QVariantMap{{QStringLiteral("shadow_color"), QStringLiteral("#000")},
+                              {QStringLiteral("offset"), 2}}));
         QCOMPARE(shadow.count(), 2);
 
         // Only the entry whose key sorts first is taken; an empty map stores nothing.
         records.setColorInfo({{QStringLiteral("pencolor"), colour(QStringLiteral("blue"), 1)},
                               {QStringLiteral("linecolor"), colour(QStringLiteral("green"), 2)}});
         records.setColorInfo({});
-        QCOMPARE(records.colorInfo(), (QVariantMap{{QStringLiteral("linecolor"), colour(QStringLiteral("green"), 2)}}));
+        QCOMPARE(records.colorInfo(),
+                 (QVariantMap{{QStringLiteral("linecolor"), colour(QStringLiteral("green"), 2)}}));
     }
 
     void maskEditingAndPlayRange()
@@ -226,16 +230,17 @@ private slots:
         records.setUserOperRecord({});
         QVERIFY(!records.takePendingUserOperRecord(taken));
 
-        records.setUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/a")},
-                                                                            {QStringLiteral("sort"), 2}}}});
-        records.setUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/b")}}}});
+        const QString localpic = QStringLiteral("localpic");
+        records.setUserOperRecord(
+            {{localpic, QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/a")}, {QStringLiteral("sort"), 2}}}});
+        records.setUserOperRecord({{localpic, QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/b")}}}});
         // The writer takes it on its own thread.
         bool took = false;
         std::unique_ptr<QThread> writer(QThread::create([&] { took = records.takePendingUserOperRecord(taken); }));
         writer->start();
         QVERIFY(writer->wait(5000));
         QVERIFY(took);
-        QCOMPARE(taken.value(QStringLiteral("localpic")).toMap(),
+        QCOMPARE(taken.value(localpic).toMap(),
                  (QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/b")}, {QStringLiteral("sort"), 2}}));
         QVERIFY(!records.takePendingUserOperRecord(taken));
     }
@@ -297,11 +302,13 @@ private slots:
             C records(&host);
             records.initUserOperRecord();
             records.startRecordWriter();
-            records.setUserOperRecord({{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/pics")}}},
-                                       {QStringLiteral("leftpanelparam"), QVariantMap{{QStringLiteral("showobjlayer"), QStringLiteral("hide")}}},
-                                       {QStringLiteral("binarycolorparam"),
-                                        QVariantMap{{QStringLiteral("binarycolor0"), QStringLiteral("#111111")},
-                                                    {QStringLiteral("binarycolor1"), QStringLiteral("#222222")}}}});
+            records.setUserOperRecord(
+                {{QStringLiteral("localpic"), QVariantMap{{QStringLiteral("curdir"), QStringLiteral("/pics")}}},
+                 {QStringLiteral("leftpanelparam"),
+                  QVariantMap{{QStringLiteral("showobjlayer"), QStringLiteral("hide")}}},
+                 {QStringLiteral("binarycolorparam"),
+                  QVariantMap{{QStringLiteral("binarycolor0"), QStringLiteral("#111111")},
+                              {QStringLiteral("binarycolor1"), QStringLiteral("#222222")}}}});
             // The last write happens when the controller goes, without an explicit stop.
         }
         QCOMPARE(storedRecord().value(QStringLiteral("localpic")).toMap().value(QStringLiteral("curdir")).toString(),
