@@ -16,8 +16,6 @@
 #include "framework/IKvPage.h"
 #include "framework/KVRootObject.h"
 
-#include <atomic>
-
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QJsonArray>
@@ -61,9 +59,7 @@ CBlockrunner::~CBlockrunner()
     liveEngines().removeAll(this);
     ++s_enginesChanged;
     releasePageItems();
-    delete std::exchange(m_pTimer, nullptr);
-    m_listTracks.clear();
-    m_deadTracks.clear();
+    m_scheduler.clear();
     qDeleteAll(m_mapBlocks);
     m_mapBlocks.clear();
     qDeleteAll(m_deadBlocks);
@@ -97,10 +93,7 @@ void CBlockrunner::init()
     liveEngines().append(this);
     ++s_enginesChanged;
     connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
-    m_pTimer = new QTimer(this);
-    m_pTimer->setInterval(kTurnMs);
-    m_pTimer->setSingleShot(false);
-    connect(m_pTimer, SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
+    connect(m_scheduler.timer(), SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
 }
 
 void CBlockrunner::connectScene(IKvPage *page, bool all)
@@ -178,14 +171,11 @@ void CBlockrunner::setBelongDocument(IDocument *document)
 
 void CBlockrunner::dropProgram()
 {
-    if (m_nRunDepth > 0) {
-        m_deadTracks += m_listTracks;
+    if (m_nRunDepth > 0)
         m_deadBlocks += m_mapBlocks.values();
-    } else {
+    else
         qDeleteAll(m_mapBlocks);
-    }
-    m_listTracks.clear();
-    ++m_nTrackChanges;
+    m_scheduler.dropTracks(m_nRunDepth > 0);
     m_mapBlocks.clear();
     forgetBlockLookups();
     m_callFrames.clear();
@@ -195,8 +185,8 @@ void CBlockrunner::dropProgram()
 
 void CBlockrunner::freeGraveyard()
 {
-    if (!m_deadTracks.isEmpty())
-        m_deadTracks.clear();
+    if (m_scheduler.hasDeadTracks())
+        m_scheduler.freeDeadTracks();
     if (!m_deadBlocks.isEmpty()) {
         qDeleteAll(m_deadBlocks);
         m_deadBlocks.clear();
@@ -277,20 +267,11 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
     forgetBlockLookups();
     if (!block->isTopLevel())
         return -1;
-    for (int i = 0; i < m_listTracks.size(); ++i) {
-        if (m_listTracks.at(i)->hatGuid == guid)
-            return i;
-    }
-    TrackPtr track(new CRunningTrack);
-    track->hatGuid = guid;
-    track->currentGuid = guid;
+    // The hats of events that come again take their script up again after its end.
     static const QStringList rearming{
         QStringLiteral("event_whenkeypressed"), QStringLiteral("event_whenthisspriteclicked"),
         QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage")};
-    track->rearm = rearming.contains(block->opcode());
-    m_listTracks.append(track);
-    ++m_nTrackChanges;
-    return m_listTracks.size() - 1;
+    return m_scheduler.addTrack(guid, rearming.contains(block->opcode()));
 }
 
 void CBlockrunner::reinitBlocks()
@@ -362,24 +343,6 @@ QString CBlockrunner::getBroadcastGUID(const QString &name)
 void CBlockrunner::addComment(const QString &commentGuid, QJsonObject comment)
 {
     m_jsonComments.insert(commentGuid, comment);
-}
-
-QList<CRunningTrack> CBlockrunner::tracks() const
-{
-    QList<CRunningTrack> result;
-    for (const TrackPtr &track : m_listTracks)
-        result.append(*track);
-    return result;
-}
-
-bool CBlockrunner::hasScriptUnderWay() const
-{
-    for (const TrackPtr &track : m_listTracks) {
-        if (!track->finished && !track->currentGuid.isEmpty() &&
-            !sameText(track->currentGuid, track->hatGuid))
-            return true;
-    }
-    return false;
 }
 
 // --- run status -------------------------------------------------------------------------
@@ -476,11 +439,6 @@ QTime BlockClock::now()
 void BlockClock::setSource(std::function<QTime()> source)
 {
     clockSource() = std::move(source);
-}
-
-void CBlockrunner::setTurnMs(int ms)
-{
-    s_turnMs.store(ms > 0 ? ms : kTurnMs, std::memory_order_relaxed);
 }
 
 int BlockClock::elapsed(const QTime &earlier, const QTime &later)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "blockrunner/core/BlockScheduler.h"
 #include "blockrunner/core/BlockrunnerGlobal.h"
-#include "blockrunner/core/EventLatches.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
 #include <QColor>
@@ -16,7 +16,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QSet>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -26,7 +25,6 @@
 #include <QVector>
 
 #include <algorithm>
-#include <atomic>
 
 class CKVRootObject;
 class CVPBaseBlock;
@@ -37,36 +35,14 @@ class IDocument;
 class IKvPage;
 class QGraphicsProxyWidget;
 class QPainterPath;
-class QTimer;
-
-// One script in execution.
-struct CRunningTrack
-{
-    bool finished = false;
-    QString hatGuid;
-    QString currentGuid;
-    QString message;
-    bool manualRun = false;
-    bool temporary = false;
-    bool rearm = false;
-    // The block currentGuid named when the track's turn last ended, while
-    // the block table stays (the text is held, so the same characters mean
-    // the same GUID).
-    QString foundGuid;
-    CVPBaseBlock *foundBlock = nullptr;
-    quint64 foundTable = 0;
-    // While "stop this script" leaves a custom block's body: the number of
-    // the call frame it returns from (0: none). The track stands as finished
-    // until that call takes the return.
-    quint64 returnFrame = 0;
-};
 
 // The block engine of one programmed page or page object. The framework creates
 // one per program, binds it to its page and document, loads the program JSON and
 // drives it; the scripts run cooperatively in 10 ms ticks on the GUI thread. Its
 // signal and slot signatures are part of the library's interface (the framework
-// connects them by their normalised texts).
-class BLOCKRUNNER_EXPORT CBlockrunner : public QObject
+// connects them by their normalised texts). Its scripts are scheduled by its
+// CBlockScheduler, which asks the engine for blocks and their runs.
+class BLOCKRUNNER_EXPORT CBlockrunner : public QObject, private IBlockSchedulerHost
 {
     Q_OBJECT
 
@@ -106,43 +82,27 @@ public:
     void startTrigger();
     void startAsClone();
     void resetClone();
-    bool asCloneStart() const { return m_bCloneStart; }
-    bool isClone() const { return m_bClone; }
+    bool asCloneStart() const { return m_scheduler.asCloneStart(); }
+    bool isClone() const { return m_scheduler.isClone(); }
     void process();
-    bool scriptTrigger() const { return m_bScriptTrigger; }
+    bool scriptTrigger() const { return m_scheduler.scriptTrigger(); }
     bool checkTrackIfFinish(const QString &hatGuid) const
     {
-        // A block's run asks for its own track again and again, by the same string.
-        const CRunningTrack *track =
-            m_nFoundAt == m_nTrackChanges && sameString(m_strFoundHat, hatGuid)
-                ? m_pFoundTrack
-                : findTrack(hatGuid);
-        return track ? track->finished : true;
+        return m_scheduler.checkTrackIfFinish(hatGuid);
     }
     void setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value);
     void setRunningTrack(const QString &hatGuid, bool &hasValue, QVariant &value);
     void resetRunningBlock();
     void resetRunningBlock(const QString &hatGuid);
-    bool isRunning() const { return m_bRunning; }
-    bool isTimerActive() const;
-    // Whether both are the same shared string (then equal; equal texts may
-    // still be other strings).
+    bool isRunning() const { return m_scheduler.isRunning(); }
+    bool isTimerActive() const { return m_scheduler.isTimerActive(); }
+    // The GUID comparisons of core/SharedText.h.
     static bool sameString(const QString &a, const QString &b)
     {
-        return const_cast<QString &>(a).data_ptr() == const_cast<QString &>(b).data_ptr();
+        return SharedText::sameString(a, b);
     }
-    // Equal texts, asking first whether both hold the same characters (the
-    // GUIDs a run compares are mostly the very strings the blocks hold).
-    static bool sameText(const QString &a, const QString &b)
-    {
-        return sameString(a, b) || (a.size() == b.size() && a == b);
-    }
-    // `to = from`, left alone when `to` already holds `from`'s characters.
-    static void assignText(QString &to, const QString &from)
-    {
-        if (!sameString(to, from))
-            to = from;
-    }
+    static bool sameText(const QString &a, const QString &b) { return SharedText::sameText(a, b); }
+    static void assignText(QString &to, const QString &from) { SharedText::assignText(to, from); }
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
     // past the limit answers no run: false, so the caller treats the block as
     // missing instead of recursing through a cyclic program without end.
@@ -191,10 +151,10 @@ public:
     bool walkCut() const { return m_bWalkCut; }
 
     // Tracks, in creation order (copies; for the framework's tests and queries).
-    QList<CRunningTrack> tracks() const;
+    QList<CRunningTrack> tracks() const { return m_scheduler.tracks(); }
     // Whether a script stands between its hat and its end (hats waiting for
     // their event do not count).
-    bool hasScriptUnderWay() const;
+    bool hasScriptUnderWay() const { return m_scheduler.hasScriptUnderWay(); }
     // Moves on whenever an engine is made or goes, or changes its page: a
     // driver holding a page's engines gathers them again when it moved.
     static quint64 enginesChanged() { return s_enginesChanged; }
@@ -215,7 +175,7 @@ public:
     }
 
     // --- input events and latches -------------------------------------------------
-    QMap<int, QTime> keyValue() const { return m_latches.keys(); }
+    QMap<int, QTime> keyValue() const { return m_scheduler.latches().keys(); }
     static int stringToKey(const QString &name);
     static QString keyToString(int key);
     QString convertScratchKeyCode(const QString &name) const;
@@ -410,12 +370,12 @@ public:
     static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
     static constexpr int kMaxBlocks = 100000;
     static constexpr int kMaxNesting = 64;
-    static constexpr int kTurnMs = 10;
+    static constexpr int kTurnMs = CBlockScheduler::kTurnMs;
     // The time one turn of a track may take before it gives the thread back
     // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
     // slow machine does not end their turns early.
-    static int turnMs() { return s_turnMs.load(std::memory_order_relaxed); }
-    static void setTurnMs(int ms);
+    static int turnMs() { return CBlockScheduler::turnMs(); }
+    static void setTurnMs(int ms) { CBlockScheduler::setTurnMs(ms); }
     static constexpr int kRunBudget = 100000;
     static constexpr int kMaxProgramText = 1024 * 1024;
 
@@ -496,64 +456,45 @@ private:
     void setIntValue(CKVRootObject *object, QString id, int value);
     void setValue(CKVRootObject *object, QString id, QString value);
 
-    using TrackPtr = QSharedPointer<CRunningTrack>;
+    using TrackPtr = CBlockScheduler::TrackPtr;
 
     void init();
     void connectScene(IKvPage *page, bool all);
     void disconnectScene(IKvPage *page);
     int factoryCreate(QJsonObject &block);
-    void checkRunning(bool &running, CRunningTrack &track);
-    // Runs the track's blocks from `currentGuid` on, until one yields, the
-    // script ends or the turn's time is spent; `currentGuid` follows.
-    void runBlock(CRunningTrack &track);
-    void resetFlagsAferTimeSlice()
-    {
-        m_latches.endTurn();
-        m_bScriptTrigger = false;
-        m_bCloneStart = false;
-        // Most ticks have no latch to expire: they do not read the clock.
-        if (m_latches.anyToExpire())
-            m_latches.expire();
-    }
+    // The scheduler's host: blocks, their runs, and what an ended script reports.
+    CVPBaseBlock *scheduledBlock(const QString &guid) const override { return getBlock(guid); }
+    quint64 scheduledTable() const override { return m_nTableChanges; }
+    void beginTurn() override { m_nRunBudget = kRunBudget; }
+    bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                      QVariant &value, const QString &hatGuid) override;
+    void scriptEnded(const CRunningTrack &track) override;
     void dropCallFrames(const QString &trackGuid);
     // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
     bool copyBody(const QString &definition, int copy);
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
-    void armTrack(CRunningTrack &track);
     QString getCode(const QString &language, CRunningTrack &track);
-    void registerReceivers();
     void dropProgram();
     void releaseGraveyard()
     {
-        if (m_nRunDepth == 0 && (!m_deadTracks.isEmpty() || !m_deadBlocks.isEmpty()))
+        if (m_nRunDepth == 0 && (m_scheduler.hasDeadTracks() || !m_deadBlocks.isEmpty()))
             freeGraveyard();
     }
     void freeGraveyard();
-    CRunningTrack *findTrack(const QString &hatGuid) const;
     // Blocks in GUID order (the order of reset calls).
     QList<CVPBaseBlock *> blocksInOrder() const;
-    static bool isHatOpcode(const QString &opcode);
+    static bool isHatOpcode(const QString &opcode) { return CBlockScheduler::isHatOpcode(opcode); }
     static bool isLoopOpcode(const QString &opcode);
 
     bool m_bPageEngine = false;
     bool m_bDocumentConnected = false;
-    bool m_bRunning = false;
     CKVRootObject *m_pRootObject = nullptr;
     IKvPage *m_pPage = nullptr;
     IDocument *m_pDocument = nullptr;
     bool m_bSavedResizeMode = true;
     bool m_bResizeMode = true;
-    CEventLatches m_latches;
-    QTimer *m_pTimer = nullptr;
-    QList<TrackPtr> m_listTracks;
-    // The last answer of findTrack, valid while the track list is unchanged
-    // (its GUID string held, so the same characters mean the same text).
-    mutable QString m_strFoundHat;
-    mutable CRunningTrack *m_pFoundTrack = nullptr;
-    mutable quint64 m_nFoundAt = 0;
-    quint64 m_nTrackChanges = 1;
     QMap<QString, CVPBaseBlock *> m_mapBlocks;
     // Recent answers of getBlock, by the address of the GUID's characters:
     // blocks keep asking for the same shared GUID strings (their next and
@@ -572,9 +513,6 @@ private:
     void forgetBlockLookups() { ++m_nTableChanges; }
     QMap<QString, bool> m_mapMediaPlaying;
     int m_nSoundVolume = 100;
-    bool m_bScriptTrigger = false;
-    bool m_bCloneStart = false;
-    bool m_bClone = false;
     bool m_bBGAnimated = false;
     QMap<QString, QString> m_mapBroadcast;
     QJsonObject m_jsonComments;
@@ -633,7 +571,7 @@ private:
     // defines custom blocks: their bodies are copied from them.
     QHash<QString, QJsonObject> m_programRecords;
     QList<CVPBaseBlock *> m_deadBlocks;
-    QList<TrackPtr> m_deadTracks;
-    static inline std::atomic<int> s_turnMs{kTurnMs};
+    // Tracks, ticks, latches; made after every member it may ask for.
+    CBlockScheduler m_scheduler{*this, this};
     static inline quint64 s_enginesChanged = 0; // GUI thread
 };

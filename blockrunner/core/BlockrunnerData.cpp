@@ -89,7 +89,7 @@ void CBlockCommandTable::addCloneAndPenCommands(Table &table)
     add("control_delete_this_clone", [](CBlockrunner &e, const QString &, const QVariantMap &) {
         if (e.m_pPage)
             e.m_pPage->deleteClone(e.m_pRootObject->getObjectGUID());
-        if (e.m_bClone)
+        if (e.isClone())
             e.onStopScriptForVP();
     });
     add("pen_stamp", [](CBlockrunner &e, const QString &, const QVariantMap &) {
@@ -332,7 +332,7 @@ void CBlockCommandTable::addDataCommands(Table &table)
     add("event_broadcastandwait", broadcast);
     add("event_switchpage", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr;
-        if (!e.m_bRunning || !doc)
+        if (!e.isRunning() || !doc)
             return;
         const qint64 index = qint64(command.value(QStringLiteral("VALUE")).toInt()) - 1;
         if (index >= 0 && index < doc->getPageCount())
@@ -361,14 +361,5 @@ void CBlockrunner::stopScripts(const QString &option, const QString &hat)
     // Inside a custom block's body it ends the call, not the script.
     if (onlyThis && !m_callFrames.isEmpty() && returnFromCall(hat))
         return;
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        if ((track->hatGuid == hat) != onlyThis)
-            continue;
-        if (CVPBaseBlock *block = getBlock(track->currentGuid))
-            block->stop();
-        track->finished = true;
-        track->returnFrame = 0;
-        if (onlyThis)
-            break;
-    }
+    m_scheduler.stopScripts(hat, onlyThis);
 }

@@ -61,42 +61,30 @@ QString CBlockrunner::convertScratchKeyCode(const QString &name) const
 
 void CBlockrunner::onKeyEventForVP(bool first, int key, bool third)
 {
-    if (!m_bRunning || (first && !third))
+    if (!isRunning() || (first && !third))
         return;
-    m_latches.keyPressed(key);
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        if (!track->currentGuid.isEmpty())
-            continue;
-        CVPBaseBlock *hat = getBlock(track->hatGuid);
-        if (hat && hat->opcode() == QLatin1String("event_whenkeypressed"))
-            armTrack(*track);
-    }
+    m_scheduler.latches().keyPressed(key);
+    m_scheduler.armWaitingHats(QLatin1String("event_whenkeypressed"));
 }
 
 void CBlockrunner::onMouseEventForVP(int code, Qt::MouseButtons buttons, QPointF position)
 {
-    if (!m_bRunning)
+    if (!isRunning())
         return;
-    m_latches.mouseEvent(code, buttons, position);
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        if (!track->currentGuid.isEmpty())
-            continue;
-        CVPBaseBlock *hat = getBlock(track->hatGuid);
-        if (hat && hat->opcode() == QLatin1String("event_whenthisspriteclicked"))
-            armTrack(*track);
-    }
+    m_scheduler.latches().mouseEvent(code, buttons, position);
+    m_scheduler.armWaitingHats(QLatin1String("event_whenthisspriteclicked"));
 }
 
 void CBlockrunner::onMessageForVP(QString name)
 {
-    if (!m_bRunning)
+    if (!isRunning())
         return;
-    m_latches.message(name);
+    m_scheduler.latches().message(name);
 }
 
 void CBlockrunner::onCurrentPageChanged(int index)
 {
-    m_latches.pageChanged(index);
+    m_scheduler.latches().pageChanged(index);
 }
 
 void CBlockrunner::onPlayingChanged(const QString &guid, bool playing)
@@ -121,31 +109,31 @@ void CBlockrunner::onStopSoundForVP()
 
 bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &sequence) const
 {
-    return m_latches.receiveMessage(name, time, sequence);
+    return m_scheduler.latches().receiveMessage(name, time, sequence);
 }
 
 bool CBlockrunner::receiveMessage(const QString &name, quint64 after, QTime &time,
                                   quint64 &sequence) const
 {
-    return m_latches.receiveMessage(name, after, time, sequence);
+    return m_scheduler.latches().receiveMessage(name, after, time, sequence);
 }
 
 bool CBlockrunner::pageSwitched(int pageNumber, QTime &time) const
 {
-    return m_latches.pageSwitched(pageNumber, time);
+    return m_scheduler.latches().pageSwitched(pageNumber, time);
 }
 
 bool CBlockrunner::mouseDown(QTime &time) const
 {
-    return m_latches.mouseDown(time);
+    return m_scheduler.latches().mouseDown(time);
 }
 
 bool CBlockrunner::objBeClicked(QTime &time) const
 {
-    return m_latches.clicked(time);
+    return m_scheduler.latches().clicked(time);
 }
 
 void CBlockrunner::setObjBeClicked(bool clicked)
 {
-    m_latches.setClicked(clicked);
+    m_scheduler.latches().setClicked(clicked);
 }

@@ -159,13 +159,7 @@ void CBlockrunner::dropCallFrames(const QString &trackGuid)
 void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
 {
     qWarning().noquote() << QStringLiteral("script %1 stopped: %2").arg(trackGuid, why);
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        if (track->hatGuid != trackGuid)
-            continue;
-        track->finished = true;
-        track->returnFrame = 0;
-        break;
-    }
+    m_scheduler.finishTrack(trackGuid);
     dropCallFrames(trackGuid);
 }
 
@@ -174,7 +168,7 @@ bool CBlockrunner::returnFromCall(const QString &trackGuid)
     const auto found = m_callFrames.constFind(trackGuid);
     if (found == m_callFrames.constEnd() || found.value().isEmpty())
         return false;
-    CRunningTrack *track = findTrack(trackGuid);
+    CRunningTrack *track = m_scheduler.findTrack(trackGuid);
     if (!track)
         return false;
     track->finished = true;
@@ -184,7 +178,7 @@ bool CBlockrunner::returnFromCall(const QString &trackGuid)
 
 bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
 {
-    CRunningTrack *track = findTrack(trackGuid);
+    CRunningTrack *track = m_scheduler.findTrack(trackGuid);
     if (!track || frame == 0 || track->returnFrame != frame)
         return false;
     track->finished = false;

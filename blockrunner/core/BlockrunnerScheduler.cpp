@@ -1,11 +1,9 @@
-// The scheduler: ticks, tracks, the green flag, direct runs and stopping.
+// The engine's side of scheduling (what its CBlockScheduler asks of it, and
+// what starting and stopping do besides the tracks), walks and export.
 
 #include "blockrunner/core/Blockrunner.h"
 
-#include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
-#include "blockrunner/core/BlockClock.h"
-#include "blockrunner/core/TurnClock.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -13,14 +11,10 @@
 
 #include <QDataStream>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -30,25 +24,11 @@ constexpr int kSpecialBackgroundAnimated = 5008;
 
 } // namespace
 
-bool CBlockrunner::isHatOpcode(const QString &opcode)
-{
-    static const QSet<QString> hats{
-        QStringLiteral("event_whenflagclicked"), QStringLiteral("event_whenkeypressed"),
-        QStringLiteral("event_whenthisspriteclicked"), QStringLiteral("event_whenbroadcastreceived"),
-        QStringLiteral("event_whenswitchpage"), QStringLiteral("control_start_as_clone")};
-    return hats.contains(opcode);
-}
-
 bool CBlockrunner::isLoopOpcode(const QString &opcode)
 {
     return opcode == QLatin1String("control_forever") ||
            opcode == QLatin1String("control_repeat_until") ||
            opcode == QLatin1String("control_repeat");
-}
-
-bool CBlockrunner::isTimerActive() const
-{
-    return m_pTimer && m_pTimer->isActive();
 }
 
 CBlockrunner::WalkSession::WalkSession(CBlockrunner *engine)
@@ -179,33 +159,6 @@ void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
     m_pExport = outer;
 }
 
-CRunningTrack *CBlockrunner::findTrack(const QString &hatGuid) const
-{
-    // A block's run asks for its own track again and again, by the same string.
-    if (m_nFoundAt == m_nTrackChanges && sameString(m_strFoundHat, hatGuid))
-        return m_pFoundTrack;
-    CRunningTrack *found = nullptr;
-    for (const TrackPtr &track : m_listTracks) {
-        if (track->hatGuid == hatGuid) {
-            found = track.data();
-            break;
-        }
-    }
-    m_strFoundHat = hatGuid;
-    m_pFoundTrack = found;
-    m_nFoundAt = m_nTrackChanges;
-    return found;
-}
-
-void CBlockrunner::armTrack(CRunningTrack &track)
-{
-    track.finished = false;
-    track.returnFrame = 0;
-    track.manualRun = false;
-    track.temporary = false;
-    track.currentGuid = track.hatGuid;
-}
-
 // --- ticks ----------------------------------------------------------------------------
 
 void CBlockrunner::onRunningTimeout()
@@ -216,109 +169,24 @@ void CBlockrunner::onRunningTimeout()
 void CBlockrunner::process()
 {
     ++m_nRunDepth;
-    for (int i = 0; i < m_listTracks.size(); ++i) {
-        // A track dropped during its turn waits in the graveyard until the
-        // tick is over, so the pointer holds for the turn.
-        CRunningTrack *track = m_listTracks.at(i).data();
-        bool running = false;
-        checkRunning(running, *track);
-    }
+    m_scheduler.runTick();
     --m_nRunDepth;
-    resetFlagsAferTimeSlice();
+    m_scheduler.resetFlagsAferTimeSlice();
     releaseGraveyard();
 }
 
-void CBlockrunner::checkRunning(bool &running, CRunningTrack &track)
+bool CBlockrunner::runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                                QVariant &value, const QString &hatGuid)
 {
-    running = false;
-    m_nRunBudget = kRunBudget;
-    const bool atHat = sameText(track.currentGuid, track.hatGuid);
-    bool advance = !track.currentGuid.isEmpty() && !atHat;
-    if (atHat) {
-        CVPBaseBlock *hat = getBlock(track.hatGuid);
-        if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
-            bool done = false, yield = false, hasValue = false;
-            QVariant value;
-            runNested(hat, done, yield, hasValue, value, track.hatGuid);
-            if (done) {
-                running = true;
-                advance = true;
-                track.finished = false;
-                track.currentGuid = hat->nextGuid();
-            }
-        } else if (hat && track.manualRun) {
-            advance = true; // a script started by hand runs from its top block
-        }
-    }
-    if (!advance)
-        return;
-    runBlock(track);
+    return runNested(block, done, yield, hasValue, value, hatGuid);
+}
 
-    if (!track.finished && !track.currentGuid.isEmpty()) {
-        running = true;
-        return;
-    }
-    track.finished = true;
+void CBlockrunner::scriptEnded(const CRunningTrack &track)
+{
     if (!m_callFrames.isEmpty())
         dropCallFrames(track.hatGuid);
     if (!track.message.isEmpty() && m_pPage)
         m_pPage->receiverFinished(track.message, track.hatGuid);
-    if (track.finished && track.rearm) {
-        track.finished = false;
-        track.currentGuid = track.hatGuid;
-    }
-    running = !track.finished;
-}
-
-void CBlockrunner::runBlock(CRunningTrack &track)
-{
-    QString &currentGuid = track.currentGuid;
-    const QString &hatGuid = track.hatGuid;
-    if (currentGuid.isEmpty() || checkTrackIfFinish(hatGuid))
-        return;
-    // One turn is bounded as a whole: a block that keeps answering not done
-    // without yield, or a chain that links back on itself, gives the thread back
-    // after the turn's 10 ms and goes on in the next tick.
-    TurnClock turn;
-    // Blocks are followed by their links; the track's GUID is written where
-    // it moves on (a block's run may change it, and the run's end decides).
-    CVPBaseBlock *block;
-    if (track.foundTable == m_nTableChanges && sameString(track.foundGuid, currentGuid)) {
-        block = track.foundBlock;
-    } else {
-        block = getBlock(currentGuid);
-        track.foundGuid = currentGuid;
-        track.foundBlock = block;
-        track.foundTable = m_nTableChanges;
-    }
-    for (;;) {
-        if (!block) {
-            // A script that leads to a block the program does not hold ends
-            // there, instead of standing as under way until it is stopped.
-            qDebug().noquote() << QStringLiteral("script %1 ends at a missing block %2")
-                                      .arg(hatGuid, currentGuid);
-            currentGuid.clear();
-            return;
-        }
-        bool done = false, yield = false, hasValue = false;
-        QVariant value;
-        runNested(block, done, yield, hasValue, value, hatGuid);
-        if (checkTrackIfFinish(hatGuid))
-            return;
-        if (done) {
-            assignText(currentGuid, block->nextGuid());
-            if (yield || currentGuid.isEmpty())
-                return;
-            block = block->nextBlock();
-        } else {
-            assignText(currentGuid, block->guid());
-            if (yield)
-                return;
-            block = getBlock(currentGuid); // the program may have changed meanwhile
-        }
-        if (turn.spent(turnMs()))
-            return;
-    }
 }
 
 // --- starting ---------------------------------------------------------------------------
@@ -327,48 +195,18 @@ void CBlockrunner::startTrigger()
 {
     judgeBGAnimated();
     containTimerThenShow();
-    registerReceivers();
-    m_bRunning = true;
-    m_pTimer->start();
-    for (const TrackPtr &track : qAsConst(m_listTracks))
-        armTrack(*track);
-    m_bScriptTrigger = true;
+    m_scheduler.startTrigger(m_pPage);
 }
 
-void CBlockrunner::registerReceivers()
-{
-    if (!m_pPage)
-        return;
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        CVPBaseBlock *hat = getBlock(track->hatGuid);
-        if (!hat || hat->opcode() != QLatin1String("event_whenbroadcastreceived"))
-            continue;
-        const QVariantMap params = hat->triggerParams();
-        const QVariantMap option = params.value(QStringLiteral("BROADCAST_OPTION")).toMap();
-        if (!params.contains(QStringLiteral("BROADCAST_OPTION")) ||
-            !option.contains(QStringLiteral("value")))
-            continue;
-        track->message = option.value(QStringLiteral("value")).toString();
-        m_pPage->registerReceiver(track->message, track->hatGuid);
-    }
-}
-
-// A clone starts its clone hats, never its green-flag scripts.
 void CBlockrunner::startAsClone()
 {
     judgeBGAnimated();
-    registerReceivers();
-    m_bRunning = true;
-    m_pTimer->start();
-    for (const TrackPtr &track : qAsConst(m_listTracks))
-        armTrack(*track);
-    m_bCloneStart = true;
-    m_bClone = true;
+    m_scheduler.startAsClone(m_pPage);
 }
 
 void CBlockrunner::resetClone()
 {
-    if (!m_bClone)
+    if (!isClone())
         return;
     if (CKVRootObject *bubble = talkThinkObject())
         m_pPage->removeObject(bubble, false);
@@ -384,43 +222,10 @@ void CBlockrunner::setRunningTrack(const QString &hatGuid, bool &hasValue, QVari
         m_pPage->directRunNotice(hatGuid, hasValue, value);
     judgeBGAnimated();
     containTimerThenShow(hatGuid);
-    m_bRunning = true;
-    m_pTimer->start();
+    m_scheduler.startRunning();
     hasValue = false;
-
-    TrackPtr track;
-    for (const TrackPtr &candidate : qAsConst(m_listTracks)) {
-        if (candidate->hatGuid == hatGuid) {
-            track = candidate;
-            break;
-        }
-    }
-    if (!track)
-        return;
-    CVPBaseBlock *top = getBlock(track->hatGuid);
-    if (!top)
-        return;
-    if (top->opcode() == QLatin1String("event_whenflagclicked")) {
-        track->currentGuid = top->nextGuid();
-        track->finished = track->finished || track->currentGuid.isEmpty();
-        return;
-    }
-    track->currentGuid = track->hatGuid;
-    bool done = false, yield = false, gave = false;
-    QVariant result;
-    m_nRunBudget = kRunBudget;
-    runNested(top, done, yield, gave, result, track->hatGuid);
-    if (done) {
-        track->currentGuid = top->nextGuid();
-        track->finished = track->finished || track->currentGuid.isEmpty();
-        if (gave && !yield) {
-            hasValue = true;
-            value = result;
-        }
-    } else {
-        track->manualRun = true;
-    }
-    releaseGraveyard();
+    if (m_scheduler.runTrack(hatGuid, hasValue, value))
+        releaseGraveyard();
 }
 
 void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVariant &value)
@@ -428,8 +233,7 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     if (m_pPage)
         m_pPage->directRunNotice(blockJson, hasValue, value);
     judgeBGAnimated();
-    m_bRunning = true;
-    m_pTimer->start();
+    m_scheduler.startRunning();
     hasValue = false;
 
     if (blockJson.size() > kMaxProgramBytes)
@@ -442,80 +246,33 @@ void CBlockrunner::setRunningBlock(const QString &blockJson, bool &hasValue, QVa
     const int index = factoryCreate(object);
     if (index < 0)
         return;
-    const TrackPtr track = m_listTracks.at(index);
-    track->temporary = true;
-    CVPBaseBlock *block = getBlock(track->hatGuid);
-    if (!block)
-        return;
-    track->currentGuid = track->hatGuid;
-    bool done = false, yield = false, gave = false;
-    QVariant result;
-    m_nRunBudget = kRunBudget;
-    runNested(block, done, yield, gave, result, track->hatGuid);
-    if (done) {
-        m_deadTracks.append(track); // a running turn may still hold it
-        m_listTracks.removeAll(track);
-        ++m_nTrackChanges;
-        if (gave && !yield) {
-            hasValue = true;
-            value = result;
-        }
-    } else {
-        track->manualRun = true;
-    }
-    releaseGraveyard();
+    if (m_scheduler.runTemporaryTrack(index, hasValue, value))
+        releaseGraveyard();
 }
 
 // --- stopping ---------------------------------------------------------------------------
 
 void CBlockrunner::onStopScriptForVP()
 {
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
-        if (CVPBaseBlock *block = getBlock(track->currentGuid))
-            block->stop();
-        track->finished = true;
-        track->manualRun = false;
-        track->currentGuid.clear();
-    }
+    m_scheduler.stopTracks();
     if (m_pRootObject && m_pRootObject->GetType() == kTypeTimer && m_pPage) {
         if (IDocument *doc = m_pPage->getDocument())
             doc->doCommand({{QStringLiteral("command"), QStringLiteral("sensing_timeroper")},
                             {QStringLiteral("TIMER_OPER"), QStringLiteral("stop")}});
     }
-    if (m_bClone)
-        m_pTimer->stop();
-    m_bRunning = false;
+    m_scheduler.stopRunning();
     reinitBlocks();
 }
 
 void CBlockrunner::resetRunningBlock()
 {
-    m_latches.clearMessages();
+    m_scheduler.latches().clearMessages();
     resetRunningBlock(QString());
 }
 
-// An empty hat resets every track; temporary tracks of those reset are dropped.
 void CBlockrunner::resetRunningBlock(const QString &hatGuid)
 {
-    m_bRunning = false;
-    m_pTimer->stop();
-    for (int i = 0; i < m_listTracks.size();) {
-        const TrackPtr track = m_listTracks.at(i);
-        if (!hatGuid.isEmpty() && track->hatGuid != hatGuid) {
-            ++i;
-            continue;
-        }
-        track->currentGuid.clear();
-        track->finished = false;
-        track->manualRun = false;
-        if (track->temporary) {
-            m_deadTracks.append(track); // a running turn may still hold it
-            m_listTracks.removeAt(i);
-            ++m_nTrackChanges;
-        } else {
-            ++i;
-        }
-    }
+    m_scheduler.resetTracks(hatGuid);
     reinitBlocks();
 }
 
@@ -541,7 +298,7 @@ void CBlockrunner::judgeBGAnimated()
 
 void CBlockrunner::containTimerThenShow()
 {
-    for (const TrackPtr &track : qAsConst(m_listTracks))
+    for (const TrackPtr &track : m_scheduler.trackList())
         containTimerThenShow(track->hatGuid);
 }
 
@@ -567,7 +324,7 @@ QJsonObject CBlockrunner::generateScratchCode()
 {
     m_jsonComments = QJsonObject();
     QJsonObject blocks;
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+    for (const TrackPtr &track : m_scheduler.trackList()) {
         CVPBaseBlock *top = getBlock(track->hatGuid);
         if (top && top->exportable())
             exportBlock(track->hatGuid, blocks);
@@ -625,7 +382,7 @@ QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
 QString CBlockrunner::getCode(const QString &language, const QString &hatGuid)
 {
     QString text = QStringLiteral("import Ferrow\r\n\r\n");
-    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+    for (const TrackPtr &track : m_scheduler.trackList()) {
         if (!hatGuid.isEmpty() && track->hatGuid != hatGuid)
             continue;
         const QString script = getCode(language, *track);

@@ -1,0 +1,421 @@
+// The scheduler: tracks, ticks and turns, starting and stopping scripts.
+
+#include "blockrunner/core/BlockScheduler.h"
+
+#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/core/TurnClock.h"
+
+#include "framework/IKvPage.h"
+
+#include <QDebug>
+#include <QSet>
+#include <QTimer>
+
+#include <utility>
+
+CBlockScheduler::CBlockScheduler(IBlockSchedulerHost &host, QObject *timerParent)
+    : m_host(host)
+    , m_pTimer(new QTimer(timerParent))
+{
+    m_pTimer->setInterval(kTurnMs);
+    m_pTimer->setSingleShot(false);
+}
+
+CBlockScheduler::~CBlockScheduler()
+{
+    clear();
+}
+
+void CBlockScheduler::clear()
+{
+    delete std::exchange(m_pTimer, nullptr);
+    m_listTracks.clear();
+    m_deadTracks.clear();
+    trackListChanged();
+}
+
+void CBlockScheduler::setTurnMs(int ms)
+{
+    s_turnMs.store(ms > 0 ? ms : kTurnMs, std::memory_order_relaxed);
+}
+
+bool CBlockScheduler::isHatOpcode(const QString &opcode)
+{
+    static const QSet<QString> hats{
+        QStringLiteral("event_whenflagclicked"), QStringLiteral("event_whenkeypressed"),
+        QStringLiteral("event_whenthisspriteclicked"),
+        QStringLiteral("event_whenbroadcastreceived"), QStringLiteral("event_whenswitchpage"),
+        QStringLiteral("control_start_as_clone")};
+    return hats.contains(opcode);
+}
+
+bool CBlockScheduler::isTimerActive() const
+{
+    return m_pTimer && m_pTimer->isActive();
+}
+
+// --- tracks -----------------------------------------------------------------------------
+
+QList<CRunningTrack> CBlockScheduler::tracks() const
+{
+    QList<CRunningTrack> result;
+    for (const TrackPtr &track : m_listTracks)
+        result.append(*track);
+    return result;
+}
+
+int CBlockScheduler::addTrack(const QString &hatGuid, bool rearm)
+{
+    for (int i = 0; i < m_listTracks.size(); ++i) {
+        if (m_listTracks.at(i)->hatGuid == hatGuid)
+            return i;
+    }
+    TrackPtr track(new CRunningTrack);
+    track->hatGuid = hatGuid;
+    track->currentGuid = hatGuid;
+    track->rearm = rearm;
+    m_listTracks.append(track);
+    trackListChanged();
+    return m_listTracks.size() - 1;
+}
+
+CRunningTrack *CBlockScheduler::findTrack(const QString &hatGuid) const
+{
+    // A block's run asks for its own track again and again, by the same string.
+    if (m_nFoundAt == m_nTrackChanges && SharedText::sameString(m_strFoundHat, hatGuid))
+        return m_pFoundTrack;
+    CRunningTrack *found = nullptr;
+    for (const TrackPtr &track : m_listTracks) {
+        if (track->hatGuid == hatGuid) {
+            found = track.data();
+            break;
+        }
+    }
+    m_strFoundHat = hatGuid;
+    m_pFoundTrack = found;
+    m_nFoundAt = m_nTrackChanges;
+    return found;
+}
+
+bool CBlockScheduler::hasScriptUnderWay() const
+{
+    for (const TrackPtr &track : m_listTracks) {
+        if (!track->finished && !track->currentGuid.isEmpty() &&
+            !SharedText::sameText(track->currentGuid, track->hatGuid))
+            return true;
+    }
+    return false;
+}
+
+void CBlockScheduler::dropTracks(bool deferred)
+{
+    if (deferred)
+        m_deadTracks += m_listTracks;
+    m_listTracks.clear();
+    trackListChanged();
+}
+
+void CBlockScheduler::armTrack(CRunningTrack &track)
+{
+    track.finished = false;
+    track.returnFrame = 0;
+    track.manualRun = false;
+    track.temporary = false;
+    track.currentGuid = track.hatGuid;
+}
+
+void CBlockScheduler::armAll()
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks))
+        armTrack(*track);
+}
+
+void CBlockScheduler::armWaitingHats(QLatin1String opcode)
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (!track->currentGuid.isEmpty())
+            continue;
+        CVPBaseBlock *hat = m_host.scheduledBlock(track->hatGuid);
+        if (hat && hat->opcode() == opcode)
+            armTrack(*track);
+    }
+}
+
+// --- ticks ------------------------------------------------------------------------------
+
+void CBlockScheduler::runTick()
+{
+    for (int i = 0; i < m_listTracks.size(); ++i) {
+        // A track dropped during its turn waits among the dead tracks until
+        // the tick is over, so the pointer holds for the turn.
+        CRunningTrack *track = m_listTracks.at(i).data();
+        bool running = false;
+        checkRunning(running, *track);
+    }
+}
+
+void CBlockScheduler::checkRunning(bool &running, CRunningTrack &track)
+{
+    running = false;
+    m_host.beginTurn();
+    const bool atHat = SharedText::sameText(track.currentGuid, track.hatGuid);
+    bool advance = !track.currentGuid.isEmpty() && !atHat;
+    if (atHat) {
+        CVPBaseBlock *hat = m_host.scheduledBlock(track.hatGuid);
+        if (hat && isHatOpcode(hat->opcode()) && !hat->isDisabled() && !hat->isUnavailable()) {
+            bool done = false, yield = false, hasValue = false;
+            QVariant value;
+            m_host.runScheduled(hat, done, yield, hasValue, value, track.hatGuid);
+            if (done) {
+                running = true;
+                advance = true;
+                track.finished = false;
+                track.currentGuid = hat->nextGuid();
+            }
+        } else if (hat && track.manualRun) {
+            advance = true; // a script started by hand runs from its top block
+        }
+    }
+    if (!advance)
+        return;
+    runBlock(track);
+
+    if (!track.finished && !track.currentGuid.isEmpty()) {
+        running = true;
+        return;
+    }
+    track.finished = true;
+    m_host.scriptEnded(track);
+    if (track.finished && track.rearm) {
+        track.finished = false;
+        track.currentGuid = track.hatGuid;
+    }
+    running = !track.finished;
+}
+
+void CBlockScheduler::runBlock(CRunningTrack &track)
+{
+    QString &currentGuid = track.currentGuid;
+    const QString &hatGuid = track.hatGuid;
+    if (currentGuid.isEmpty() || checkTrackIfFinish(hatGuid))
+        return;
+    // One turn is bounded as a whole: a block that keeps answering not done
+    // without yield, or a chain that links back on itself, gives the thread back
+    // after the turn's 10 ms and goes on in the next tick.
+    TurnClock turn;
+    // Blocks are followed by their links; the track's GUID is written where
+    // it moves on (a block's run may change it, and the run's end decides).
+    CVPBaseBlock *block;
+    const quint64 table = m_host.scheduledTable();
+    if (track.foundTable == table && SharedText::sameString(track.foundGuid, currentGuid)) {
+        block = track.foundBlock;
+    } else {
+        block = m_host.scheduledBlock(currentGuid);
+        track.foundGuid = currentGuid;
+        track.foundBlock = block;
+        track.foundTable = table;
+    }
+    for (;;) {
+        if (!block) {
+            // A script that leads to a block the program does not hold ends
+            // there, instead of standing as under way until it is stopped.
+            qDebug().noquote() << QStringLiteral("script %1 ends at a missing block %2")
+                                      .arg(hatGuid, currentGuid);
+            currentGuid.clear();
+            return;
+        }
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        m_host.runScheduled(block, done, yield, hasValue, value, hatGuid);
+        if (checkTrackIfFinish(hatGuid))
+            return;
+        if (done) {
+            SharedText::assignText(currentGuid, block->nextGuid());
+            if (yield || currentGuid.isEmpty())
+                return;
+            block = block->nextBlock();
+        } else {
+            SharedText::assignText(currentGuid, block->guid());
+            if (yield)
+                return;
+            block = m_host.scheduledBlock(currentGuid); // the program may have changed meanwhile
+        }
+        if (turn.spent(turnMs()))
+            return;
+    }
+}
+
+// --- starting ---------------------------------------------------------------------------
+
+void CBlockScheduler::startRunning()
+{
+    m_bRunning = true;
+    m_pTimer->start();
+}
+
+void CBlockScheduler::registerReceivers(IKvPage *page)
+{
+    if (!page)
+        return;
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        CVPBaseBlock *hat = m_host.scheduledBlock(track->hatGuid);
+        if (!hat || hat->opcode() != QLatin1String("event_whenbroadcastreceived"))
+            continue;
+        const QVariantMap params = hat->triggerParams();
+        const QVariantMap option = params.value(QStringLiteral("BROADCAST_OPTION")).toMap();
+        if (!params.contains(QStringLiteral("BROADCAST_OPTION")) ||
+            !option.contains(QStringLiteral("value")))
+            continue;
+        track->message = option.value(QStringLiteral("value")).toString();
+        page->registerReceiver(track->message, track->hatGuid);
+    }
+}
+
+void CBlockScheduler::startTrigger(IKvPage *page)
+{
+    registerReceivers(page);
+    startRunning();
+    armAll();
+    m_bScriptTrigger = true;
+}
+
+void CBlockScheduler::startAsClone(IKvPage *page)
+{
+    registerReceivers(page);
+    startRunning();
+    armAll();
+    m_bCloneStart = true;
+    m_bClone = true;
+}
+
+bool CBlockScheduler::runTrack(const QString &hatGuid, bool &hasValue, QVariant &value)
+{
+    TrackPtr track;
+    for (const TrackPtr &candidate : qAsConst(m_listTracks)) {
+        if (candidate->hatGuid == hatGuid) {
+            track = candidate;
+            break;
+        }
+    }
+    if (!track)
+        return false;
+    CVPBaseBlock *top = m_host.scheduledBlock(track->hatGuid);
+    if (!top)
+        return false;
+    if (top->opcode() == QLatin1String("event_whenflagclicked")) {
+        track->currentGuid = top->nextGuid();
+        track->finished = track->finished || track->currentGuid.isEmpty();
+        return false;
+    }
+    track->currentGuid = track->hatGuid;
+    bool done = false, yield = false, gave = false;
+    QVariant result;
+    m_host.beginTurn();
+    m_host.runScheduled(top, done, yield, gave, result, track->hatGuid);
+    if (done) {
+        track->currentGuid = top->nextGuid();
+        track->finished = track->finished || track->currentGuid.isEmpty();
+        if (gave && !yield) {
+            hasValue = true;
+            value = result;
+        }
+    } else {
+        track->manualRun = true;
+    }
+    return true;
+}
+
+bool CBlockScheduler::runTemporaryTrack(int index, bool &hasValue, QVariant &value)
+{
+    const TrackPtr track = m_listTracks.at(index);
+    track->temporary = true;
+    CVPBaseBlock *block = m_host.scheduledBlock(track->hatGuid);
+    if (!block)
+        return false;
+    track->currentGuid = track->hatGuid;
+    bool done = false, yield = false, gave = false;
+    QVariant result;
+    m_host.beginTurn();
+    m_host.runScheduled(block, done, yield, gave, result, track->hatGuid);
+    if (done) {
+        m_deadTracks.append(track); // a running turn may still hold it
+        m_listTracks.removeAll(track);
+        trackListChanged();
+        if (gave && !yield) {
+            hasValue = true;
+            value = result;
+        }
+    } else {
+        track->manualRun = true;
+    }
+    return true;
+}
+
+// --- stopping ---------------------------------------------------------------------------
+
+void CBlockScheduler::stopTracks()
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (CVPBaseBlock *block = m_host.scheduledBlock(track->currentGuid))
+            block->stop();
+        track->finished = true;
+        track->manualRun = false;
+        track->currentGuid.clear();
+    }
+}
+
+void CBlockScheduler::stopRunning()
+{
+    if (m_bClone)
+        m_pTimer->stop();
+    m_bRunning = false;
+}
+
+// An empty hat resets every track; temporary tracks of those reset are dropped.
+void CBlockScheduler::resetTracks(const QString &hatGuid)
+{
+    m_bRunning = false;
+    m_pTimer->stop();
+    for (int i = 0; i < m_listTracks.size();) {
+        const TrackPtr track = m_listTracks.at(i);
+        if (!hatGuid.isEmpty() && track->hatGuid != hatGuid) {
+            ++i;
+            continue;
+        }
+        track->currentGuid.clear();
+        track->finished = false;
+        track->manualRun = false;
+        if (track->temporary) {
+            m_deadTracks.append(track); // a running turn may still hold it
+            m_listTracks.removeAt(i);
+            trackListChanged();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void CBlockScheduler::stopScripts(const QString &hat, bool onlyThis)
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if ((track->hatGuid == hat) != onlyThis)
+            continue;
+        if (CVPBaseBlock *block = m_host.scheduledBlock(track->currentGuid))
+            block->stop();
+        track->finished = true;
+        track->returnFrame = 0;
+        if (onlyThis)
+            break;
+    }
+}
+
+void CBlockScheduler::finishTrack(const QString &hatGuid)
+{
+    for (const TrackPtr &track : qAsConst(m_listTracks)) {
+        if (track->hatGuid != hatGuid)
+            continue;
+        track->finished = true;
+        track->returnFrame = 0;
+        break;
+    }
+}
