@@ -15,13 +15,13 @@
 namespace {
 
 // The framework's operation codes set here.
-constexpr int kOpSelect = 91;
-constexpr int kOpHand = 93;
-constexpr int kOpAdjustPen = 303;
+constexpr int kSwitchOpSelect = 91;
+constexpr int kSwitchOpHand = 93;
+constexpr int kSwitchOpAdjustPen = 303;
 
 // Tools that keep brush painting on.
-const QStringList kPaintingTools = {QStringLiteral("filterPen"), QStringLiteral("Graffiti"), QStringLiteral("image"),
-                                    QStringLiteral("grab")};
+const QStringList kSwitchPaintingTools = {QStringLiteral("filterPen"), QStringLiteral("Graffiti"),
+                                          QStringLiteral("image"), QStringLiteral("grab")};
 
 } // namespace
 
@@ -67,7 +67,7 @@ void CToolSwitchController::exitLoupeMode()
 
 void CToolSwitchController::notifyCurrentToolChanged(const QString &toolName)
 {
-    if (!kPaintingTools.contains(toolName))
+    if (!kSwitchPaintingTools.contains(toolName))
         m_host->deactivatePainter(true);
 }
 
@@ -88,7 +88,7 @@ void CToolSwitchController::doSelectObject()
 {
     if (m_host->hasCanvasView())
         m_host->setToolCursor(QStringLiteral("select"), 0);
-    m_host->setOperationCode(kOpSelect, true);
+    m_host->setOperationCode(kSwitchOpSelect, true);
 }
 
 void CToolSwitchController::doSelectAdjustCanvas()
@@ -117,8 +117,8 @@ void CToolSwitchController::doRoam()
 {
     if (m_host->hasCanvasView())
         m_host->setToolCursor(QStringLiteral("move"), 0);
-    if (m_host->operationCode() != kOpHand)
-        m_host->setOperationCode(kOpHand, true);
+    if (m_host->operationCode() != kSwitchOpHand)
+        m_host->setOperationCode(kSwitchOpHand, true);
     setActiveActionAllSvgShape(0);
 }
 
@@ -146,7 +146,7 @@ void CToolSwitchController::doSelect()
 bool CToolSwitchController::doSelectAdjustPen(const QString &pentype, bool offSignal)
 {
     m_currentToolKey = pentype;
-    m_host->setOperationCode(kOpAdjustPen, false);
+    m_host->setOperationCode(kSwitchOpAdjustPen, false);
     notifyCurrentToolChanged(CKeyCommandController::isRetouchBrush(pentype) ? QStringLiteral("filterPen")
                                                                              : QStringLiteral("adjustPen"));
     emit objectSelectionChanged(QStringLiteral("adjustPen"));
@@ -164,7 +164,7 @@ bool CToolSwitchController::doSelectDeformTool(const QString &deformtype, bool a
     notifyCurrentToolChanged(QStringLiteral("transform"));
     if (!autoTrigger)
         emit notifyDeformToolClicked(deformtype);
-    m_host->setOperationCode(kOpSelect, true);
+    m_host->setOperationCode(kSwitchOpSelect, true);
     if (deformtype == QLatin1String("liquefy"))
         emit notifyTransformClicked(deformtype);
     // The warp types start their mode on the selected picture.

@@ -9,7 +9,7 @@
 
 namespace {
 
-IDocument *currentDocument(IFramework *framework)
+IDocument *guideHostDocument(IFramework *framework)
 {
     return framework ? framework->getCurrentDocument() : nullptr;
 }
@@ -34,13 +34,13 @@ CGuideController *CKVMainWindowGuideHost::attach(CKVMainWindow *window)
 
 IGuideManager *CKVMainWindowGuideHost::guideManager() const
 {
-    IDocument *document = currentDocument(m_window->d->services.framework);
+    IDocument *document = guideHostDocument(m_window->d->services.framework);
     return document ? document->getGuideManager() : nullptr;
 }
 
 QSizeF CKVMainWindowGuideHost::documentSize() const
 {
-    IDocument *document = currentDocument(m_window->d->services.framework);
+    IDocument *document = guideHostDocument(m_window->d->services.framework);
     return document ? document->getSize() : QSizeF();
 }
 
