@@ -10,6 +10,8 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "ui/DialogHost.h"
 
+#include <framework/KVRootObject.h>
+
 #include <QSizeF>
 
 void CKVMainWindow::initEditPage()
