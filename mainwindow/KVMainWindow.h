@@ -515,7 +515,7 @@ public:
     bool isPerspectiveWarp() const override;
     bool hasGuide() const;
 
-    // ---- ruler guides and the shared widgets' questions (KVMainWindowRulerGuides.cpp) ----
+    // ---- ruler guides (KVMainWindowGuides.cpp) and the shared widgets' questions (KVMainWindowRulerGuides.cpp) ----
     int addRulerGuide(int direction, int position, int unit) override;
     void moveRulerGuide(int id, QMouseEvent *event) override;
     void releaseRulerGuide(int id) override;
@@ -1144,6 +1144,8 @@ private:
     friend class CKVMainWindowSelectionHost;
     friend class CKVMainWindowPixelSelectHost;
     friend class CKVMainWindowDrawingHost;
+    friend class CKVMainWindowToolHost;
+    friend class CKVMainWindowGuideHost;
 public:
     // ---- end of canvas input and cursors ----
 

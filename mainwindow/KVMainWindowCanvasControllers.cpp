@@ -1,12 +1,15 @@
 // Makes the canvas controllers of the window: input, selection tracking,
-// pixel selections and the drawing tools, each with the window's side of its host.
+// pixel selections, the drawing tools, tool switching and the guides, each
+// with the window's side of its host.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "mainwindow/KVMainWindowDrawingHost.h"
+#include "mainwindow/KVMainWindowGuideHost.h"
 #include "mainwindow/KVMainWindowInputHost.h"
 #include "mainwindow/KVMainWindowPixelSelectHost.h"
 #include "mainwindow/KVMainWindowSelectionHost.h"
+#include "mainwindow/KVMainWindowToolHost.h"
 
 void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
 {
@@ -14,4 +17,6 @@ void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     d.canvas.selection = CKVMainWindowSelectionHost::attach(window);
     d.canvas.pixelSelection = CKVMainWindowPixelSelectHost::attach(window);
     d.canvas.drawing = CKVMainWindowDrawingHost::attach(window);
+    d.canvas.tools = CKVMainWindowToolHost::attach(window);
+    d.canvas.guides = CKVMainWindowGuideHost::attach(window);
 }

@@ -48,6 +48,8 @@ class CKvToningUIControl;
 class CKvWarpUIControl;
 class CKvChannelUIControl;
 class CKVMainWindowToolHost;
+class CToolSwitchController;
+class CGuideController;
 class CKeyCommandController;
 class CCanvasInputController;
 class CSelectionController;
@@ -240,9 +242,10 @@ struct MainWindowCanvasState
     // The index last given to changeViewZoom (the zoom controller's host
     // keeps it here: the documents and the program panel zoom back to it).
     int lastZoomIndex = 9;
-    // The tool controller's window side (a child of the window).
+    // Tool switching and the window's side of it, also handed to the tool
+    // controller (children of the window, made by createCanvasControllers).
     CKVMainWindowToolHost *toolHost = nullptr;
-    QString currentToolKey;
+    CToolSwitchController *tools = nullptr;
     // The right panel's current tab (the program panel keeps its fit on refresh).
     QString rightPanelTabId;
     // Canvas input, selection tracking, pixel selections and the drawing
@@ -267,8 +270,8 @@ struct MainWindowCanvasState
     bool spacePressed = false;
     bool spaceMoveState = false;
     QMap<QString, int> imageEffectMap;
-    // What hasGuideChanged last told QML.
-    bool hasGuideKnown = false;
+    // The guides (a child of the window, made by createCanvasControllers).
+    CGuideController *guides = nullptr;
 };
 
 // Keyboard handling, the event filter, the frameless frame and the deferred

@@ -312,14 +312,6 @@ QString CKVMainWindow::oemString() const
     return QString();
 }
 
-bool CKVMainWindow::hasGuide() const
-{
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    QList<QVariantMap> guides;
-    return document && document->getGuides(guides) && !guides.isEmpty();
-}
-
 bool CKVMainWindow::hasCutSlice() const
 {
     return false;

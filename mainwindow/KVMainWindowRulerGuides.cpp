@@ -1,5 +1,5 @@
-// Guides dragged out of the rulers, and what the shared widgets ask of the
-// window (canvas view, histograms, named cursors, the active tool).
+// What the shared widgets ask of the window (canvas view, histograms, named
+// cursors, the active tool); the ruler guides are in KVMainWindowGuides.cpp.
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
@@ -13,51 +13,11 @@
 #include "ui/ColorPicker.h"
 #include "util/KVLog.h"
 
-#include <framework/GuideManager.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
-
-namespace {
-
-IGuideManager *currentGuideManager(IFramework *framework)
-{
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    return document ? document->getGuideManager() : nullptr;
-}
-
-} // namespace
-
-int CKVMainWindow::addRulerGuide(int direction, int position, int unit)
-{
-    IGuideManager *guides = currentGuideManager(d->services.framework);
-    if (!guides)
-        return -1;
-    const int id = guides->addGuide({{QStringLiteral("direction"), direction},
-                                     {QStringLiteral("position"), position},
-                                     {QStringLiteral("unit"), unit}});
-    syncHasGuide();
-    return id;
-}
-
-void CKVMainWindow::moveRulerGuide(int id, QMouseEvent *event)
-{
-    IGuideManager *guides = currentGuideManager(d->services.framework);
-    if (guides && event && id >= 0)
-        guides->moveGuide(id, event);
-}
-
-void CKVMainWindow::releaseRulerGuide(int id)
-{
-    IGuideManager *guides = currentGuideManager(d->services.framework);
-    // -1 would take every guide with it; a ruler drag only ever holds one.
-    if (!guides || id < 0)
-        return;
-    guides->removeGuide(id);
-    syncHasGuide();
-}
 
 QGraphicsView *CKVMainWindow::currentDrawView() const
 {

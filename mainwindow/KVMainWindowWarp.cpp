@@ -63,15 +63,6 @@ bool CKVMainWindow::checkPaintBucket()
     return imageWarp()->checkPaintBucket();
 }
 
-void CKVMainWindow::syncHasGuide()
-{
-    const bool now = hasGuide();
-    if (now == d->canvas.hasGuideKnown)
-        return;
-    d->canvas.hasGuideKnown = now;
-    emit hasGuideChanged();
-}
-
 void CKVMainWindow::doActivateImageEditing(bool bActive)
 {
     imageWarp()->doActivateImageEditing(bActive);
