@@ -158,7 +158,7 @@ void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *do
 
 void CKVMainWindowDocumentHost::clearWindowModified()
 {
-    m_window->d->openController->state().windowModified = false;
+    m_window->d->openController->clearWindowModified();
 }
 
 QVariantMap CKVMainWindowDocumentHost::userOperRecord()

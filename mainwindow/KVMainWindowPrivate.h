@@ -22,8 +22,6 @@
 
 class CVPFullScreenWindow;
 class CAdvanceRawReader;
-class CLoaderStepHandshake;
-class COpenPdfController;
 class CDrawPanel;
 class CFuncParamManage;
 class CKVSoundMaterial;
@@ -69,6 +67,7 @@ class CDocumentSaveController;
 class CKVMainWindowInsertHost;
 class CMediaInsertController;
 class CDocumentOpenController;
+class CDocumentLoadController;
 class CDocumentListController;
 class CObjectListModel;
 class CObjectManager;
@@ -441,6 +440,7 @@ public:
     CInsertController *insert = nullptr;
     CMediaInsertController *media = nullptr;
     CDocumentOpenController *openController = nullptr;
+    CDocumentLoadController *loadController = nullptr;
     CDocumentListController *listController = nullptr;
     MainWindowShellState shell;
     MainWindowProgramState programs;
