@@ -9,10 +9,15 @@
 #include "document/DocumentLoadHost.h"
 #include "document/DocumentOpenHost.h"
 
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
+#include <QVariantMap>
 
 #include <functional>
 
