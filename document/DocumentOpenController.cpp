@@ -548,3 +548,11 @@ QStringList CDocumentOpenController::listFilesBySuffix(const QString &folder, co
     }
     return files;
 }
+
+bool CDocumentOpenController::changeBatchTypeQuietly(const QString &type)
+{
+    if (m_state.batchType == type)
+        return false;
+    m_state.batchType = type;
+    return true;
+}

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QAtomicInt>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-class CAdvanceRawReader;
 class CDocumentController;
-class CLoaderStepHandshake;
-class COpenPdfController;
 class IDocumentMessageHost;
 class IDocumentOpenHost;
 class IDocumentViewHost;
@@ -24,8 +19,8 @@ class QImage;
 // a picture loader, a file already open is switched to instead, and the
 // document just opened is named, shown and recorded. Also the picture-load
 // dispatcher by format, the batch view's file kind and the state the format
-// loaders share with it. GUI thread, except the loader fields the PDF and EPS
-// loading threads read (see State).
+// loaders (CDocumentLoadController) share with it. GUI thread, except the EPS
+// insert fields the EPS loading thread reads (see State).
 class CDocumentOpenController : public QObject
 {
     Q_OBJECT
@@ -49,24 +44,9 @@ public:
         bool loadReady = true;
         // A load failed for a reason of its own that replaces the read-error message.
         QString loadFailureText;
-        int portraitReturnIndex = -1;
-        bool pdfLoadSucceeded = false;
-        // The PDF and EPS loaders: the controller and reader put in by a caller,
-        // the hand-over of the running PDF load (shared with its thread) and its
-        // outcome.
-        QPointer<COpenPdfController> pdfControllerOverride;
-        QPointer<CAdvanceRawReader> rawReaderOverride;
-        std::shared_ptr<CLoaderStepHandshake> pdfHandshake;
-        struct PdfPlanEntry
-        {
-            int index;
-            bool selected;
-        };
-        QList<PdfPlanEntry> pdfPlan;
-        QString pdfFileName;
-        int pdfDpi = 0;
-        COpenPdfController *pdfRenderer = nullptr;
-        QAtomicInt loaderStopReason{0};
+        // An EPS file goes into the current page (insert) as an object of this type
+        // rather than becoming a document (read by the EPS loading thread); an EPS
+        // load is under way (set by the EPS loader).
         bool epsInsert = false;
         bool epsLoading = false;
         QString epsObjectType;
@@ -79,7 +59,13 @@ public:
     CDocumentOpenController(CDocumentController &documents, IDocumentWindowHost &window, IDocumentViewHost &view,
                             IDocumentMessageHost &messages, IDocumentOpenHost &open, QObject *parent = nullptr);
 
+    // For the loaders of document/ and the tests; the window uses the members below.
     State &state() { return m_state; }
+    // The load under way has ended (a loader that finishes by itself says so).
+    void setLoadReady() { m_state.loadReady = true; }
+    // The picture loader runs nothing after its load.
+    void clearAfterLoad() { m_state.afterLoad = [](bool) {}; }
+    void clearWindowModified() { m_state.windowModified = false; }
 
     // ---- the open road ----
     // Opens a file as a document (an empty path asks for one). fromType: 0 a
@@ -111,6 +97,9 @@ public:
     // ---- the batch view ----
     // Switches the batch view to the file kind of a batch job.
     void setBatchType(const QString &type);
+    // Sets the kind without listing the folder again; false when it was that kind.
+    bool changeBatchTypeQuietly(const QString &type);
+    QString batchFileFormat() const { return m_state.batchFileFormat; }
     // Absolute paths of the files under folder and its sub-folders, hidden ones
     // left out, whose suffix (exact case) is in suffixes.
     static QStringList listFilesBySuffix(const QString &folder, const QStringList &suffixes);

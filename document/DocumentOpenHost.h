@@ -5,8 +5,9 @@
 class QImage;
 
 // What the open and load roads ask of the window: its pages and dialogs, the
-// tool that is paused while a file opens, and the format loaders that still
-// live with the window (PDF, EPS, RAW, SVG and the native archive).
+// tool that is paused while a file opens, and the format loaders: the SVG and
+// native-archive loaders live with the window; the PDF, EPS and RAW ones are
+// CDocumentLoadController's, which the window's side hands these calls to.
 class IDocumentOpenHost
 {
 public:

@@ -25,6 +25,7 @@
 #include "imaging/LayerStyleController.h"
 #include "document/DocumentController.h"
 #include "document/DocumentListController.h"
+#include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
 #include "document/DocumentSaveController.h"
 #include "imaging/KvWarpUIControl.h"
@@ -701,6 +702,24 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     d.openController = new CDocumentOpenController(*d.documentController, host, host, host, host, window);
     d.listController = new CDocumentListController(*d.documentController, *d.saveController, host, host, host,
                                                    host, window);
+    d.loadController = new CDocumentLoadController(*d.documentController, *d.openController, host, host, host, host,
+                                                   host, window);
+    {
+        // Direct: the loading threads emit these, and the window's signals then
+        // travel on to their slots as they always did.
+        using L = CDocumentLoadController;
+        using W = CKVMainWindow;
+        const Qt::ConnectionType direct = Qt::DirectConnection;
+        QObject::connect(d.loadController, &L::notifyShowMessage, window, &W::notifyShowMessage, direct);
+        QObject::connect(d.loadController, &L::notifyImageProcessProgress, window, &W::notifyImageProcessProgress,
+                         direct);
+        QObject::connect(d.loadController, &L::notifyCreatePdfDoc, window, &W::notifyCreatePdfDoc, direct);
+        QObject::connect(d.loadController, &L::notifyInsertPdfImage, window, &W::notifyInsertPdfImage, direct);
+        QObject::connect(d.loadController, &L::notifyPdfDocumentCount, window, &W::notifyPdfDocumentCount, direct);
+        QObject::connect(d.loadController, &L::notifyInsertEpsImage, window, &W::notifyInsertEpsImage, direct);
+        QObject::connect(d.loadController, &L::notifyInsertEpsObject, window, &W::notifyInsertEpsObject, direct);
+        QObject::connect(window, &W::notifyImageProcessFinished, d.loadController, &L::imageProcessFinished, direct);
+    }
     QObject::connect(d.openController, &CDocumentOpenController::openDocumentFinished, window,
                      &CKVMainWindow::openDocumentFinished);
     QObject::connect(d.openController, &CDocumentOpenController::closeNewImageRequested, window,

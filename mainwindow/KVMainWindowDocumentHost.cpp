@@ -8,6 +8,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "imaging/ImageEffectWorker.h"
@@ -79,7 +80,7 @@ void CKVMainWindowDocumentHost::markDocumentSaved(IDocument *document)
 bool CKVMainWindowDocumentHost::loadImageWithProgress(const QString &path, bool insert, const QString &objectType,
                                                       QImage *image)
 {
-    return m_window->loadImageWithProgress(path, insert, objectType, image, QString());
+    return m_window->d->loadController->loadImageWithProgress(path, insert, objectType, image);
 }
 
 void CKVMainWindowDocumentHost::showEditPage()
@@ -157,7 +158,7 @@ void CKVMainWindowDocumentHost::setDocumentModified(bool modified, IDocument *do
 
 void CKVMainWindowDocumentHost::clearWindowModified()
 {
-    m_window->d->openController->state().windowModified = false;
+    m_window->d->openController->clearWindowModified();
 }
 
 QVariantMap CKVMainWindowDocumentHost::userOperRecord()
@@ -548,32 +549,32 @@ bool CKVMainWindowDocumentHost::openNativeDocument(const QString &path, int &res
 
 bool CKVMainWindowDocumentHost::openPdfOptions(const QString &path, bool singleMode)
 {
-    return m_window->doOpenPdfFileOption(path, singleMode);
+    return m_window->d->loadController->openPdfOptions(path, singleMode);
 }
 
 int CKVMainWindowDocumentHost::loadPdfDocuments(const QString &path, const QString &objectType)
 {
-    return m_window->loadPdfDocuments(path, objectType);
+    return m_window->d->loadController->loadPdfDocuments(path, objectType);
 }
 
 bool CKVMainWindowDocumentHost::insertSinglePdfPage(const QString &path)
 {
-    return m_window->insertSinglePdfPage(path);
+    return m_window->d->loadController->insertSinglePdfPage(path);
 }
 
 bool CKVMainWindowDocumentHost::openEpsOptions(const QString &path, bool modeEnable)
 {
-    return m_window->openEpsOptions(path, modeEnable);
+    return m_window->d->loadController->openEpsOptions(path, modeEnable);
 }
 
 bool CKVMainWindowDocumentHost::openRawOptions(const QString &path)
 {
-    return m_window->doOpenRawImageOption(path);
+    return m_window->d->loadController->openRawOptions(path);
 }
 
 int CKVMainWindowDocumentHost::loadRawDocument(const QString &path)
 {
-    return m_window->loadRawDocument(path);
+    return m_window->d->loadController->loadRawDocument(path);
 }
 
 int CKVMainWindowDocumentHost::loadSvgObject(const QString &path, bool insert, const QString &objectType,

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFormatHost.h"
 #include "document/DocumentListHost.h"
+#include "document/DocumentLoadHost.h"
 #include "document/DocumentMessageHost.h"
 #include "document/DocumentOpenHost.h"
 #include "document/DocumentViewHost.h"
@@ -10,8 +11,10 @@
 #include <QObject>
 #include <QPointer>
 
+class CAdvanceRawReader;
 class CKVGraphicsView;
 class CKVMainWindow;
+class COpenPdfController;
 
 // The window's side of the document controllers; a child of the window, so
 // a controller never calls a window that is gone.
@@ -21,7 +24,8 @@ class CKVMainWindowDocumentHost : public QObject,
                                   public IDocumentMessageHost,
                                   public IDocumentFormatHost,
                                   public IDocumentOpenHost,
-                                  public IDocumentListHost
+                                  public IDocumentListHost,
+                                  public IDocumentLoadHost
 {
     Q_OBJECT
 
@@ -159,8 +163,40 @@ public:
     void hideAllViews() override;
     void programDocumentClosed(IDocument *document) override;
 
+    // IDocumentLoadHost (mainwindow/KVMainWindowDocumentLoadHost.cpp)
+    std::shared_ptr<IDocumentPdfPages> pdfPages() override;
+    std::unique_ptr<IDocumentEpsReader> createEpsReader() override;
+    bool isRawReaderAvailable() override;
+    bool takeRawImage(QImageEx &image) override;
+    void setLoadingGoesOn(bool goesOn) override;
+    void showProgressDialog() override;
+    bool isProgressDialogVisible() override;
+    QVariantMap runOptionDialog(const QString &page, const QString &pageData) override;
+    bool isStartupComplete() override;
+    bool runPdfLoadingThread(const QString &path, const QString &objectType) override;
+    void runEpsLoadingThread(const QString &width, const QString &height, const QString &resolution, int model,
+                             int antiAliasing) override;
+    bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
+                        const QString &baseName) override;
+    void setCreatingImage(bool creating) override;
+    void showCanvasAdjustedMessage() override;
+    void setZoomIndex(int index) override;
+    int lastZoomIndex() override;
+    int currentViewIndex() override;
+    QSize viewportSize() override;
+    void refreshPageRatios() override;
+
+    // The PDF controller and RAW reader the loaders use: the ones put in here
+    // (tests), else the application's PDF controller and the window's RAW reader.
+    COpenPdfController *openPdfController() const;
+    void setOpenPdfController(COpenPdfController *controller);
+    CAdvanceRawReader *rawReader() const;
+    void setRawReader(CAdvanceRawReader *reader);
+
 private:
     CKVMainWindow *m_window;
+    QPointer<COpenPdfController> m_pdfControllerOverride;
+    QPointer<CAdvanceRawReader> m_rawReaderOverride;
     // The view made for the newest blank document.
     QPointer<CKVGraphicsView> m_newView;
 };

@@ -23,8 +23,6 @@
 
 class CVPFullScreenWindow;
 class CAdvanceRawReader;
-class CLoaderStepHandshake;
-class COpenPdfController;
 class CDrawPanel;
 class CFuncParamManage;
 class CKVSoundMaterial;
@@ -72,6 +70,7 @@ class CDocumentSaveController;
 class CKVMainWindowInsertHost;
 class CMediaInsertController;
 class CDocumentOpenController;
+class CDocumentLoadController;
 class CDocumentListController;
 class CObjectListModel;
 class CObjectManager;
@@ -413,6 +412,7 @@ public:
     CInsertController *insert = nullptr;
     CMediaInsertController *media = nullptr;
     CDocumentOpenController *openController = nullptr;
+    CDocumentLoadController *loadController = nullptr;
     CDocumentListController *listController = nullptr;
     MainWindowShellState shell;
     MainWindowProgramState programs;

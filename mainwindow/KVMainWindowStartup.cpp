@@ -150,10 +150,9 @@ void CKVMainWindow::runBatchProcessAction(const QStringList &arguments)
         emit switchToHomePage();
     setCurDirectory(folder);
     more(QStringLiteral("rename"));
-    if (d->openController->state().batchType != QLatin1String("rename")) {
-        d->openController->state().batchType = QStringLiteral("rename");
+    if (d->openController->changeBatchTypeQuietly(QStringLiteral("rename"))) {
         batchProcessImageClear();
-        notifyFolderChanged(curDirectory(), true, d->openController->state().batchFileFormat);
+        notifyFolderChanged(curDirectory(), true, d->openController->batchFileFormat());
     }
     waitProcessArgument();
 

@@ -36,8 +36,7 @@ CKVRootObject *newSvgObject(IFramework *framework)
 int CKVMainWindow::loadSvgObject(const QString &path, bool bInsert, const QString &objectType,
                                  const QString &fromType, const QString &baseName)
 {
-    CDocumentOpenController::State &s = d->openController->state();
-    s.loadReady = true;
+    d->openController->setLoadReady();
     IFramework *framework = d->services.framework;
     CKVRootObject *obj = newSvgObject(framework);
     if (!obj)
@@ -88,12 +87,11 @@ int CKVMainWindow::loadSvgObject(const QString &path, bool bInsert, const QStrin
 void CKVMainWindow::doLoadSvg(const QString &strFileName, const QString &fromType, const QString &strObjectType,
                               const QString &strBaseName)
 {
-    CDocumentOpenController::State &s = d->openController->state();
     if (d->ui.mainPageIndex != 1) {
         emit switchEditPage();
         setPageIndex(1);
     }
-    s.afterLoad = [](bool) {};
+    d->openController->clearAfterLoad();
     const QString path = ::toLocalPath(strFileName);
     writeLog(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" CKVMainWindow::doLoadSvg ")
              + path);

@@ -87,7 +87,12 @@ public:
     void saveUsageRecord(const QString &path) override { usage << path; }
     void buildHistoricalData(const QString &) override {}
     void updateUndoRedoStatus() override {}
-    void notifyImageProcessFinished() override { ++processFinished; }
+    void notifyImageProcessFinished() override
+    {
+        ++processFinished;
+        if (onProcessFinished)
+            onProcessFinished();
+    }
     void notifyDocInfo() override { ++docInfoNotices; }
     void updateDocumentListModel() override {}
     void setDocumentModified(bool modified, IDocument *document) override
@@ -259,6 +264,8 @@ public:
     int switchedTo = -1;
     int savedMarks = 0;
     int processFinished = 0;
+    // Run on the thread that reported it (the picture decode's, for one).
+    std::function<void()> onProcessFinished;
     int modeResets = 0;
     int playRangeMax = 0;
     bool editPageShown = false;

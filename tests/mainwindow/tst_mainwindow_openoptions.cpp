@@ -8,7 +8,7 @@
 #include "formats/EpsReader.h"
 #include "formats/OpenPdfController.h"
 #include "mainwindow/KVMainWindow.h"
-#include "mainwindow/LoaderStepHandshake.h"
+#include "document/LoaderStepHandshake.h"
 #include "ui/KVMsgBox.h"
 #include "ui/ObjectListModel.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/LoaderStepHandshake.h"
+#include "document/LoaderStepHandshake.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

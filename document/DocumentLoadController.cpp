@@ -1,0 +1,676 @@
+#include "document/DocumentLoadController.h"
+
+#include "document/DocumentController.h"
+#include "document/DocumentLoadHost.h"
+#include "document/DocumentMessageHost.h"
+#include "document/DocumentOpenController.h"
+#include "document/DocumentOpenHost.h"
+#include "document/DocumentViewHost.h"
+#include "document/DocumentWindowHost.h"
+#include "document/LayerListController.h"
+#include "document/LoaderStepHandshake.h"
+#include "ui/KvPageData.h"
+#include "util/KVLog.h"
+#include "util/KVTranslator.h"
+#include "util/LocalPath.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <framework/PageBgProp.h>
+#include <framework/UndoRedo.h>
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QTime>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+const char kPdfOptionPage[] = "KvPdfFileOpenDialog.qml";
+const char kEpsOptionPage[] = "KvOpenEPSOption.qml";
+const char kRawOptionPage[] = "KvRawImageOpen.qml";
+const char kLoaderProgressPage[] = "KvProgressDialog.qml";
+
+// Pictures whose pixels would take more than this are refused before decoding.
+constexpr qint64 kMaxPixelBytes = qint64(1) << 31;
+
+std::atomic<int> s_loaderStepTimeoutMs{60000};
+
+QMutex s_hookMutex;
+std::function<void()> s_decodeHook;
+
+std::function<void()> decodeHook()
+{
+    QMutexLocker lock(&s_hookMutex);
+    return s_decodeHook;
+}
+
+// What the decoding task hands back; read by the GUI thread only after the
+// task has signalled that it ended.
+struct DecodeResult
+{
+    QImage image;
+};
+
+QString trText(const char *key, const char *defaultText)
+{
+    return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
+}
+
+QString modalResultOf(const QVariantMap &results)
+{
+    return results.value(QStringLiteral("modal_result")).toString();
+}
+
+int resolutionOf(const QImage &image)
+{
+    return image.dotsPerMeterX() > 0 ? int(image.dotsPerMeterX() * 2.54 / 100 + 0.5) : 72;
+}
+
+} // namespace
+
+CDocumentLoadController::CDocumentLoadController(CDocumentController &documents, CDocumentOpenController &open,
+                                                 IDocumentWindowHost &window, IDocumentViewHost &view,
+                                                 IDocumentMessageHost &messages, IDocumentOpenHost &openHost,
+                                                 IDocumentLoadHost &load, QObject *parent)
+    : QObject(parent)
+    , m_documents(documents)
+    , m_open(open)
+    , m_window(window)
+    , m_view(view)
+    , m_messages(messages)
+    , m_openHost(openHost)
+    , m_load(load)
+{
+}
+
+CDocumentLoadController::~CDocumentLoadController() = default;
+
+void CDocumentLoadController::setLoaderStepTimeout(int milliseconds)
+{
+    s_loaderStepTimeoutMs.store(milliseconds > 0 ? milliseconds : 60000);
+}
+
+void CDocumentLoadController::setDecodeHook(std::function<void()> hook)
+{
+    QMutexLocker lock(&s_hookMutex);
+    s_decodeHook = std::move(hook);
+}
+
+QString CDocumentLoadController::openFailedText(const QString &path) const
+{
+    return trText("IDS_OPEN_FILE_FAILED", "Can't open this file:") + QStringLiteral(" %1").arg(path);
+}
+
+// A file named on the command line waits until the window has started.
+void CDocumentLoadController::waitForWindowStartup()
+{
+    if (m_load.isStartupComplete())
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// ---- PDF ---------------------------------------------------------------------------
+
+bool CDocumentLoadController::openPdfOptions(const QString &filePath, bool singleMode)
+{
+    const QString path = ::toLocalPath(filePath);
+    const QFileInfo info(path);
+    const std::shared_ptr<IDocumentPdfPages> pdf = m_load.pdfPages();
+    if (!pdf || !pdf->isAvailable()) {
+        const QString kind = info.suffix().toUpper();
+        m_open.showFormatNotAvailable(kind.isEmpty() ? QStringLiteral("PDF") : kind, path);
+        return false;
+    }
+    m_openHost.setCurrentFolder(info.absolutePath());
+    m_window.setSaveDirectory(info.absolutePath());
+    const QString pageData = KvPageData::build({{QStringLiteral("file"), path},
+                                                {QStringLiteral("fileName"), info.fileName()},
+                                                {QStringLiteral("count"), QString::number(m_window.documentCount())},
+                                                {QStringLiteral("mode"), singleMode ? QStringLiteral("1")
+                                                                                    : QStringLiteral("0")}});
+    return modalResultOf(m_load.runOptionDialog(QLatin1String(kPdfOptionPage), pageData)) == QLatin1String("confirm");
+}
+
+int CDocumentLoadController::loadPdfDocuments(const QString &path, const QString &objectType)
+{
+    CDocumentOpenController::State &s = m_open.state();
+    // The thread reads the plan below while it runs: a second load waits its turn.
+    if (m_pdfHandshake) {
+        writeLog(QStringLiteral("PDF pages of ") + path + QStringLiteral(": another PDF is still loading"));
+        return 0;
+    }
+    const std::shared_ptr<IDocumentPdfPages> pdf = m_load.pdfPages();
+    if (!pdf || !pdf->isAvailable()) {
+        m_open.showFormatNotAvailable(QStringLiteral("PDF"), path);
+        s.loadReady = true;
+        return 0;
+    }
+    // What the thread needs is read here, on the GUI thread: it never reads the page list.
+    m_pdfPlan.clear();
+    bool anyChosen = false;
+    for (int index : pdf->chosenPages()) {
+        const bool selected = pdf->isPageSelected(index);
+        anyChosen = anyChosen || selected;
+        m_pdfPlan.append({index, selected});
+    }
+    if (!anyChosen) {
+        pdf->clearPages();
+        s.loadReady = true;
+        return 2;
+    }
+    m_pdfFileName = pdf->fileName();
+    m_pdfDpi = pdf->dpi();
+    m_pdfRenderer = pdf;
+    m_loaderStopReason.storeRelease(StopNone);
+    m_pdfHandshake = std::make_shared<CLoaderStepHandshake>();
+
+    m_load.setLoadingGoesOn(true);
+    m_load.showProgressDialog();
+    const bool succeeded = m_load.runPdfLoadingThread(path, objectType);
+    m_pdfHandshake.reset();
+    m_pdfRenderer.reset();
+    pdf->clearPages();
+    if (m_load.isProgressDialogVisible())
+        m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
+    m_pdfLoadSucceeded = succeeded;
+    s.loadReady = true;
+
+    const int stop = m_loaderStopReason.loadAcquire();
+    if (stop == StopFailed || stop == StopTimedOut) {
+        if (stop == StopTimedOut)
+            writeLog(QStringLiteral("PDF pages of ") + path + QStringLiteral(": the window did not take a page up"));
+        emit notifyShowMessage(openFailedText(path));
+    }
+    if (!m_openHost.isLoadingGoesOn() || stop == StopCancelled)
+        return 2;
+    if (succeeded) {
+        m_window.saveUsageRecord(path);
+        return 2;
+    }
+    return 1;
+}
+
+bool CDocumentLoadController::loadPdfPages(const QString &path, bool isObject, const QString &)
+{
+    // Runs on the PDF loading thread: the plan was set before it started and
+    // stays unchanged until it ends.
+    const std::shared_ptr<CLoaderStepHandshake> handshake = m_pdfHandshake;
+    const std::shared_ptr<IDocumentPdfPages> pdf = m_pdfRenderer;
+    if (!handshake || !pdf)
+        return false;
+    auto stop = [this](int reason) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, reason);
+        return false;
+    };
+    auto cancelled = [this]() {
+        return !m_openHost.isLoadingGoesOn() || QThread::currentThread()->isInterruptionRequested();
+    };
+    // A cancel stops before a page's document is made; a page whose document
+    // exists is always placed, so no empty document is left behind.
+    auto interrupted = []() { return QThread::currentThread()->isInterruptionRequested(); };
+    auto handOver = [&](const std::function<bool()> &giveUp) {
+        const auto outcome = handshake->wait(giveUp, s_loaderStepTimeoutMs.load());
+        if (outcome == CLoaderStepHandshake::Outcome::Done)
+            return true;
+        stop(outcome == CLoaderStepHandshake::Outcome::TimedOut ? StopTimedOut : StopCancelled);
+        return false;
+    };
+
+    const QFileInfo named(m_pdfFileName.isEmpty() ? path : m_pdfFileName);
+    const QString suffix = named.suffix().isEmpty() ? QStringLiteral("pdf") : named.suffix();
+    const QString baseName = named.completeBaseName();
+    const int dotsPerMetre = qRound(m_pdfDpi * 39.37);
+    const int n = m_pdfPlan.size();
+    int k = 0;
+    for (const auto &entry : m_pdfPlan) {
+        ++k;
+        if (!entry.selected)
+            continue;
+        if (cancelled())
+            return stop(StopCancelled);
+        QImageEx picture = pdf->renderPage(entry.index);
+        if (picture.isNull())
+            return stop(StopFailed);
+        if (cancelled())
+            return stop(StopCancelled);
+        if (dotsPerMetre > 0) {
+            picture.setDotsPerMeterX(dotsPerMetre);
+            picture.setDotsPerMeterY(dotsPerMetre);
+        }
+        handshake->begin();
+        emit notifyCreatePdfDoc();
+        if (!handOver(cancelled))
+            return false;
+        IKvPage *page = handshake->page();
+        if (!page)
+            return stop(StopFailed);
+        const QString name = QStringLiteral("%1-%2.%3").arg(baseName).arg(entry.index + 1).arg(suffix);
+        handshake->begin();
+        // The picture stays here until the GUI thread has finished with it.
+        emit notifyInsertPdfImage(page, &picture, name, isObject);
+        if (!handOver(interrupted))
+            return false;
+        int percent = int(k * 100.0 / n);
+        if (percent >= 100)
+            percent -= 1;
+        emit notifyImageProcessProgress(percent);
+    }
+    emit notifyImageProcessProgress(100);
+    return true;
+}
+
+void CDocumentLoadController::createPdfDoc()
+{
+    const std::shared_ptr<CLoaderStepHandshake> handshake = m_pdfHandshake;
+    if (!handshake || !handshake->claim())
+        return;
+    // Cancelled after the thread asked: no document for this page.
+    if (!m_openHost.isLoadingGoesOn()) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopCancelled);
+        handshake->finish(nullptr);
+        return;
+    }
+    if (m_window.documentCount() >= kPdfDocumentLimit) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopDocumentLimit);
+        emit notifyPdfDocumentCount();
+        handshake->finish(nullptr);
+        return;
+    }
+    m_window.createDocument();
+    handshake->finish(m_view.currentPage());
+}
+
+void CDocumentLoadController::showPdfDocumentLimit()
+{
+    m_messages.showQmlMessage(trText("IDS_MSGBOX_INFO_TITLE", "Message"),
+                              trText("IDS_DOCMENT_COUNT_WARNING", "Currently only 20 documents are supported!"),
+                              QStringLiteral("warning"), true);
+}
+
+void CDocumentLoadController::insertPdfImage(IKvPage *page, QImageEx *image, const QString &strName, bool)
+{
+    // The picture belongs to the loading thread, which waits while the step is ours.
+    const std::shared_ptr<CLoaderStepHandshake> handshake = m_pdfHandshake;
+    if (!handshake || !handshake->claim())
+        return;
+    IFramework *framework = m_window.framework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document || !page || !image || image->isNull() || document->getCurrentPage() != page) {
+        handshake->finish(nullptr);
+        return;
+    }
+    if (image->isCmyk()) {
+        document->setColorMode(1);
+        m_window.setDocInfoValue(QStringLiteral("docColorSpace"), 1);
+    }
+    CPageBgProp background(page);
+    background.m_bPageBackground = true;
+    background.setData(CPageBgProp::FillColor, {{QStringLiteral("color"), QStringLiteral("#ffffff")},
+                                                {QStringLiteral("alpha"), 255}});
+    page->setBackground(background);
+
+    const int resolution = int(image->dotsPerMeterX() / 39.37 + 0.5);
+    int w = image->width();
+    int h = image->height();
+    const bool clamped = w < 350 || w > 2048 || h < 350 || h > 2048;
+    if (clamped)
+        CDocumentController::clampPageSize(w, h);
+    const QFileInfo named(strName);
+    m_window.setDocInfoValue(QStringLiteral("docWidth"), w);
+    m_window.setDocInfoValue(QStringLiteral("docHeight"), h);
+    m_window.setDocInfoValue(QStringLiteral("docRatio"), resolution);
+    m_window.setDocInfoValue(QStringLiteral("docName"), named.completeBaseName());
+    m_window.setWindowTitle(named.fileName());
+    // The page's name is not a file: the document keeps no path, so saving asks for one.
+    document->setProperty(QLatin1String(DocumentKey::DocName), named.fileName());
+    document->setDpi(resolution);
+    document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+    page->setNamedProperty(QLatin1String(PageKey::PageDpi), resolution);
+    m_view.updateDocSize(w, h, false);
+
+    if (CKVRootObject *obj = framework->createImageObject(OT_IMAGE, *image, -1, true)) {
+        obj->setOtherParams(QStringLiteral("object_name"), named.completeBaseName());
+        m_load.setCreatingImage(true);
+        page->addObject(obj, QPointF((w - image->width()) / 2, (h - image->height()) / 2), true, true);
+        m_load.setCreatingImage(false);
+    }
+    document->setLoading(0);
+    if (clamped)
+        m_load.showCanvasAdjustedMessage();
+    m_load.setZoomIndex(-100);
+    m_view.changeViewZoom(-100, false);
+    CUndoRedo::GetInstance()->clear();
+    m_window.updateUndoRedoStatus();
+    m_openHost.showCurrentView();
+    m_view.centerScrollBars();
+    document->setModified(false);
+    m_window.markDocumentSaved(document);
+    m_window.showEditPage();
+    m_window.notifyDocumentChanged(true);
+    if (CLayerListController *layers = m_window.layerList())
+        layers->setCurrentPage(page);
+    m_window.buildHistoricalData(strName);
+    handshake->finish(page);
+}
+
+bool CDocumentLoadController::insertSinglePdfPage(const QString &path)
+{
+    const std::shared_ptr<IDocumentPdfPages> pdf = m_load.pdfPages();
+    if (!pdf)
+        return false;
+    const QList<int> chosen = pdf->chosenPages();
+    if (chosen.isEmpty())
+        return false;
+    const int index = chosen.first();
+    auto finish = [this, pdf](bool result) {
+        pdf->clearPages();
+        emit notifyImageProcessProgress(100);
+        m_window.notifyImageProcessFinished();
+        return result;
+    };
+    if (!pdf->isPageSelected(index))
+        return finish(true);
+    QImageEx picture = pdf->renderSinglePage(index);
+    const QString failed = openFailedText(path);
+    if (picture.isNull()) {
+        emit notifyShowMessage(failed);
+        return finish(false);
+    }
+    picture.setDotsPerMeterX(2834);
+    picture.setDotsPerMeterY(2834);
+    IFramework *framework = m_window.framework();
+    IKvPage *page = m_view.currentPage();
+    if (!page) {
+        emit notifyShowMessage(failed);
+        return finish(false);
+    }
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document)
+        return finish(false);
+    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, picture, -1, true);
+    if (!obj)
+        return finish(false);
+    obj->setOtherParams(QStringLiteral("object_name"), QFileInfo(path).completeBaseName());
+    m_load.setCreatingImage(true);
+    const bool added = page->addObject(obj, QPointF(0, 0), true, true);
+    m_load.setCreatingImage(false);
+    document->setModified(true);
+    if (CLayerListController *layers = m_window.layerList())
+        layers->setCurrentPage(page);
+    return finish(added);
+}
+
+// ---- EPS ---------------------------------------------------------------------------
+
+bool CDocumentLoadController::openEpsOptions(const QString &path, bool modeEnable)
+{
+    CDocumentOpenController::State &s = m_open.state();
+    waitForWindowStartup();
+    if (s.epsLoading) {
+        writeLog(QStringLiteral("EPS file ") + path + QStringLiteral(": another EPS is still loading"));
+        s.loadReady = true;
+        return false;
+    }
+    m_documents.setEpsFilePath(path);
+    writeLog(QStringLiteral("epsFilePath:") + path);
+    const QString local = ::toLocalPath(path);
+    std::unique_ptr<IDocumentEpsReader> reader = m_load.createEpsReader();
+    if (!reader->isAvailable()) {
+        m_open.showFormatNotAvailable(QStringLiteral("EPS"), local);
+        s.loadReady = true;
+        return false;
+    }
+    const QSizeF box = reader->open(local, 0, -1, 1) ? reader->boundingBoxSize() : QSizeF(-1, -1);
+    if (!box.isValid()) {
+        emit notifyShowMessage(trText("IDS_OPEN_FILE_FAILED", "Can't open this file:") + local);
+        s.loadReady = true;
+        return false;
+    }
+    IFramework *framework = m_window.framework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    const int colourIndex = modeEnable ? 1 : (document ? document->getColorMode() + 1 : 1);
+    const QString pageData =
+        KvPageData::build({{QStringLiteral("modeEnable"), modeEnable ? QStringLiteral("1") : QStringLiteral("0")},
+                           {QStringLiteral("modeIndex"), QString::number(colourIndex)}});
+    const QVariantMap results = m_load.runOptionDialog(QLatin1String(kEpsOptionPage), pageData);
+    const bool confirmed = modalResultOf(results) == QLatin1String("confirm");
+    if (confirmed) {
+        confirmOpenEps(results.value(QStringLiteral("width")).toString(),
+                       results.value(QStringLiteral("height")).toString(),
+                       results.value(QStringLiteral("resolution")).toString(),
+                       results.value(QStringLiteral("model")).toInt(),
+                       results.value(QStringLiteral("antiAliasing")).toInt());
+    }
+    s.loadReady = true;
+    return confirmed;
+}
+
+bool CDocumentLoadController::confirmOpenEps(const QString &width, const QString &height, const QString &resolution,
+                                             int model, int antiAliasing)
+{
+    // The thread reads the path and the insert context while it runs.
+    CDocumentOpenController::State &s = m_open.state();
+    if (s.epsLoading) {
+        writeLog(QStringLiteral("EPS file ") + m_documents.epsFilePath()
+                 + QStringLiteral(": another EPS is still loading"));
+        return true;
+    }
+    s.epsLoading = true;
+    m_loaderStopReason.storeRelease(StopNone);
+    m_load.setLoadingGoesOn(true);
+    m_load.showProgressDialog();
+    m_load.runEpsLoadingThread(width, height, resolution, model, antiAliasing);
+    s.epsLoading = false;
+    if (m_load.isProgressDialogVisible())
+        m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
+    if (m_loaderStopReason.loadAcquire() == StopFailed)
+        emit notifyShowMessage(trText("IDS_OPEN_FILE_FAILED", "Can't open this file:")
+                               + ::toLocalPath(m_documents.epsFilePath()));
+    return true;
+}
+
+void CDocumentLoadController::openEpsFile(const QString &width, const QString &height, const QString &resolution,
+                                          int model, int antiAliasing)
+{
+    // Runs on the EPS loading thread. The path and the insert context were set
+    // before it started.
+    const CDocumentOpenController::State &s = m_open.state();
+    const QString path = ::toLocalPath(m_documents.epsFilePath());
+    std::unique_ptr<IDocumentEpsReader> reader = m_load.createEpsReader();
+    QImageEx picture;
+    if (reader->open(path, resolution.toInt(), model, antiAliasing))
+        picture = reader->readImage(width.toInt(), height.toInt());
+    if (picture.isNull()) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopFailed);
+    } else if (m_openHost.isLoadingGoesOn() && !QThread::currentThread()->isInterruptionRequested()) {
+        // The receiving slot owns the picture.
+        if (s.epsInsert)
+            emit notifyInsertEpsObject(path, true, s.epsObjectType, new QImageEx(picture));
+        else
+            emit notifyInsertEpsImage(new QImageEx(picture), width, height, resolution, model);
+    }
+    emit notifyImageProcessProgress(100);
+}
+
+QString CDocumentLoadController::epsSize(int option)
+{
+    if (option != 1 && option != 2)
+        return QString();
+    std::unique_ptr<IDocumentEpsReader> reader = m_load.createEpsReader();
+    if (!reader->open(::toLocalPath(m_documents.epsFilePath()), 0, -1, 1))
+        return QString();
+    const QSizeF box = reader->boundingBoxSize();
+    if (!box.isValid())
+        return QString();
+    const double points = option == 1 ? box.width() : box.height();
+    return QString::number(points * 300.0 / 72.0, 'g', 6);
+}
+
+// ---- RAW ---------------------------------------------------------------------------
+
+bool CDocumentLoadController::openRawOptions(const QString &filePath)
+{
+    const QString path = ::toLocalPath(filePath);
+    if (!m_load.isRawReaderAvailable()) {
+        m_open.showFormatNotAvailable(QStringLiteral("RAW"), path);
+        return false;
+    }
+    waitForWindowStartup();
+    const QString folder = QFileInfo(path).absolutePath();
+    m_openHost.setCurrentFolder(folder);
+    m_window.setSaveDirectory(folder);
+    const QVariantMap results =
+        m_load.runOptionDialog(QLatin1String(kRawOptionPage), KvPageData::build({{QStringLiteral("file"), path}}));
+    return modalResultOf(results) == QLatin1String("confirm");
+}
+
+int CDocumentLoadController::loadRawDocument(const QString &path)
+{
+    CDocumentOpenController::State &s = m_open.state();
+    s.loadReady = true;
+    QImageEx picture;
+    if (!m_load.takeRawImage(picture) || picture.isNull())
+        return 0;
+    if (!placeLoadedImage(picture, false, path))
+        return 0;
+    if (auto afterLoad = s.afterLoad)
+        afterLoad(true);
+    return 2;
+}
+
+// ---- pictures ----------------------------------------------------------------------
+
+bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, bool insert, const QString &,
+                                                    QImage *image)
+{
+    CDocumentOpenController::State &s = m_open.state();
+    if (image) {
+        const bool placed = placeLoadedImage(*image, insert, fileName);
+        s.loadReady = true;
+        return placed;
+    }
+
+    // The header's size is trusted only to refuse: a claim of more than 2 GiB of
+    // pixels is never decoded.
+    {
+        QImageReader header(fileName);
+        const QSize size = header.size();
+        if (size.isValid() && qint64(size.width()) * qint64(size.height()) * 4 > kMaxPixelBytes) {
+            s.loadFailureText = trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(fileName);
+            s.loadReady = true;
+            return false;
+        }
+    }
+
+    // Set here, before the task can run, so that a cancel that comes at once is kept.
+    m_load.setLoadingGoesOn(true);
+    m_load.showProgressDialog();
+    auto result = std::make_shared<DecodeResult>();
+    QEventLoop loop;
+    connect(this, &CDocumentLoadController::imageProcessFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QRunnable *task = QRunnable::create([this, result, fileName]() {
+        if (std::function<void()> hook = decodeHook())
+            hook();
+        if (m_openHost.isLoadingGoesOn()) {
+            QImageReader reader(fileName);
+            reader.setAutoTransform(true);
+            QImage decoded = reader.read();
+            if (decoded.format() == QImage::Format_RGBX64)
+                decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+            if (m_openHost.isLoadingGoesOn())
+                result->image = std::move(decoded);
+        }
+        emit notifyImageProcessProgress(100);
+        m_window.notifyImageProcessFinished();
+    });
+    QThreadPool::globalInstance()->start(task);
+    loop.exec();
+    if (m_load.isProgressDialogVisible())
+        m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
+    bool placed = false;
+    if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
+        placed = placeLoadedImage(result->image, insert, fileName);
+    s.loadReady = true;
+    return placed;
+}
+
+bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path)
+{
+    IFramework *framework = m_window.framework();
+    if (!framework || image.isNull())
+        return false;
+    if (!insert)
+        m_window.createDocument();
+    IDocument *document = framework->getCurrentDocument();
+    IKvPage *page = m_view.currentPage();
+    if (!document || !page)
+        return false;
+    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
+    if (!obj)
+        return false;
+    m_load.setCreatingImage(true);
+    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolutionOf(image), path, QString());
+    m_load.setCreatingImage(false);
+    if (!added)
+        obj->Release();
+    if (!insert)
+        document->setLoading(0);
+    if (CLayerListController *layers = m_window.layerList())
+        layers->setCurrentPage(page);
+    return added;
+}
+
+// ---- the costume editor's document ---------------------------------------------------
+
+void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
+{
+    IFramework *framework = m_window.framework();
+    m_portraitReturnIndex = m_load.currentViewIndex();
+    if (!framework || image.isNull())
+        return;
+    if (!placeLoadedImage(image, false, QString()))
+        return;
+    writeLog(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+             + QStringLiteral(" CKVMainWindow::handle_for_afterLoadImage"));
+    IDocument *document = framework->getCurrentDocument();
+    if (!document) {
+        m_openHost.showHomePage();
+        return;
+    }
+    document->setPath(QString());
+    document->setProperty(QLatin1String(DocumentKey::IsOnline), false);
+    CUndoRedo::GetInstance()->clear();
+    m_window.notifyDocumentChanged(false);
+    document->setModified(false);
+    m_window.markDocumentSaved(document);
+    m_window.showEditPage();
+    document->setLoading(0);
+    // An invalid size: there is no current view.
+    const QSize viewport = m_load.viewportSize();
+    if (viewport.isValid()) {
+        m_openHost.showCurrentView();
+        const bool tooBig = viewport.width() < image.width() || viewport.height() < image.height();
+        const int zoom = tooBig ? -100 : m_load.lastZoomIndex();
+        m_load.setZoomIndex(zoom);
+        m_view.changeViewZoom(zoom, false);
+    }
+    IKvPage *page = m_view.currentPage();
+    CLayerListController *layers = m_window.layerList();
+    if (page && layers)
+        layers->setCurrentPage(page);
+    m_window.updateHistoryListModel();
+    m_load.refreshPageRatios();
+}

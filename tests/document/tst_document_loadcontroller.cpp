@@ -1,0 +1,356 @@
+#include "TestMain.h"
+#include "TestFixtures.h"
+#include "FakeDocumentHost.h"
+#include "FakeDocumentLoadHost.h"
+#include "FakeDocumentOpenHost.h"
+
+#include "document/DocumentController.h"
+#include "document/DocumentLoadController.h"
+#include "document/DocumentOpenController.h"
+#include "ui/KvPageData.h"
+
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(IKvPage *)
+Q_DECLARE_METATYPE(QImageEx *)
+
+class TestDocumentLoadController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<IKvPage *>("IKvPage*");
+        qRegisterMetaType<QImageEx *>("QImageEx*");
+        m_framework = CreateFramework(0);
+        m_framework->start(false, false);
+        m_framework->setObjectCallback(&m_pictures);
+    }
+
+    void cleanupTestCase()
+    {
+        m_framework->setObjectCallback(nullptr);
+        ReleaseFramework();
+    }
+
+    void init()
+    {
+        m_host = std::make_unique<FakeDocumentHost>(m_framework);
+        m_open = std::make_unique<FakeDocumentOpenHost>(m_framework);
+        m_load = std::make_unique<FakeDocumentLoadHost>(&m_open->loadingGoesOn);
+        m_documents = std::make_unique<CDocumentController>(*m_host, *m_host, *m_host);
+        m_opener = std::make_unique<CDocumentOpenController>(*m_documents, *m_host, *m_host, *m_host, *m_open);
+        m_controller = std::make_unique<CDocumentLoadController>(*m_documents, *m_opener, *m_host, *m_host, *m_host,
+                                                                 *m_open, *m_load);
+        m_load->controller = m_controller.get();
+        FakeDocumentHost *host = m_host.get();
+        m_load->currentPage = [host] { return host->currentPage(); };
+        // As the window does: its notifyImageProcessFinished reaches the controller.
+        m_host->onProcessFinished = [c = m_controller.get()] { emit c->imageProcessFinished(); };
+        // As the window has them: the loading threads' steps reach the GUI thread queued.
+        CDocumentLoadController *c = m_controller.get();
+        connect(c, &CDocumentLoadController::notifyCreatePdfDoc, c, &CDocumentLoadController::createPdfDoc,
+                Qt::QueuedConnection);
+        connect(c, &CDocumentLoadController::notifyInsertPdfImage, c, &CDocumentLoadController::insertPdfImage,
+                Qt::QueuedConnection);
+        m_folder = std::make_unique<vmctest::TempFolder>();
+    }
+
+    void cleanup()
+    {
+        m_controller.reset();
+        m_opener.reset();
+        m_documents.reset();
+        for (IDocument *document : m_framework->documents())
+            m_framework->closeDocument(document);
+        m_load.reset();
+        m_open.reset();
+        m_host.reset();
+        m_folder.reset();
+        CDocumentLoadController::setLoaderStepTimeout(0);
+    }
+
+    void pdfOptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("confirmed") << "paper.pdf" << true << false << "confirm" << true << "0" << "";
+        QTest::newRow("single-page mode") << "paper.pdf" << true << true << "confirm" << true << "1" << "";
+        QTest::newRow("cancelled") << "paper.pdf" << true << false << "cancel" << false << "0" << "";
+        QTest::newRow("no answer") << "paper.pdf" << true << false << "" << false << "0" << "";
+        QTest::newRow("no reader: named by its suffix") << "drawing.ai" << false << false << "confirm" << false << ""
+                                                        << "info:AI files cannot be opened yet: %1";
+    }
+
+    // The PDF options page gets the file, its name, the number of open
+    // documents and the mode; only "confirm" goes on.
+    void pdfOptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, available);
+        QFETCH(bool, single);
+        QFETCH(QString, answer);
+        QFETCH(bool, result);
+        QFETCH(QString, mode);
+        QFETCH(QString, message);
+        const QString path = m_folder->write(name, QByteArray("%PDF-1.4\n"));
+        m_load->pdf->available = available;
+        m_load->dialogAnswer = {{QStringLiteral("modal_result"), answer}};
+        QCOMPARE(m_controller->openPdfOptions(path, single), result);
+        if (mode.isEmpty()) {
+            QVERIFY(m_load->dialogs.isEmpty());
+        } else {
+            QCOMPARE(m_load->dialogs.size(), 1);
+            const QString data = m_load->dialogs.at(0).section(QLatin1Char('?'), 1);
+            QVERIFY(m_load->dialogs.at(0).startsWith(QStringLiteral("KvPdfFileOpenDialog.qml?")));
+            QCOMPARE(KvPageData::value(data, QStringLiteral("file")), path);
+            QCOMPARE(KvPageData::value(data, QStringLiteral("fileName")), name);
+            QCOMPARE(KvPageData::value(data, QStringLiteral("count")), QStringLiteral("0"));
+            QCOMPARE(KvPageData::value(data, QStringLiteral("mode")), mode);
+            QCOMPARE(m_open->currentFolder, QFileInfo(path).absolutePath());
+            QCOMPARE(m_host->savedDirectory, QFileInfo(path).absolutePath());
+        }
+        QCOMPARE(m_host->messages.join(QLatin1Char('|')), message.isEmpty() ? QString() : message.arg(path));
+    }
+
+    // Each chosen page becomes a document of its own, named after the file and
+    // the page, made on the GUI thread while the loading thread waits.
+    void pdfPagesBecomeDocuments()
+    {
+        m_load->pdf->chosen = {0, 2, 4};
+        m_load->pdf->selected = {0, 4};
+        m_load->pdf->name = QStringLiteral("report.pdf");
+        QSignalSpy progress(m_controller.get(), &CDocumentLoadController::notifyImageProcessProgress);
+        const QString path = m_folder->write(QStringLiteral("report.pdf"), QByteArray("%PDF-1.4\n"));
+        QCOMPARE(m_controller->loadPdfDocuments(path, QString()), 2);
+        QVERIFY(m_controller->isPdfLoadSucceeded());
+        QCOMPARE(m_load->pdf->rendered, (QList<int>{0, 4}));
+        QCOMPARE(m_framework->documents().size(), 2);
+        QCOMPARE(m_framework->documents().at(0)->getProperty(QStringLiteral("docName")).toString(),
+                 QStringLiteral("report-1.pdf"));
+        QCOMPARE(m_framework->documents().at(1)->getProperty(QStringLiteral("docName")).toString(),
+                 QStringLiteral("report-5.pdf"));
+        QCOMPARE(m_framework->documents().at(1)->getCurrentPage()->getAllObjects().size(), 1);
+        QCOMPARE(m_host->usage, QStringList{path});
+        QCOMPARE(progress.last().at(0).toInt(), 100);
+        QCOMPARE(m_load->pdf->clears, 1);
+        QVERIFY(m_open->loadingGoesOn);
+    }
+
+    // A page that cannot be rendered ends the load with the read-failure text;
+    // the pages before it stay open.
+    void pdfPageThatFailsSaysSo()
+    {
+        m_load->pdf->chosen = {0, 1, 2};
+        m_load->pdf->selected = {0, 1, 2};
+        m_load->pdf->failing = 1;
+        QSignalSpy shown(m_controller.get(), &CDocumentLoadController::notifyShowMessage);
+        const QString path = m_folder->write(QStringLiteral("broken.pdf"), QByteArray("%PDF-1.4\n"));
+        QCOMPARE(m_controller->loadPdfDocuments(path, QString()), 1);
+        QVERIFY(!m_controller->isPdfLoadSucceeded());
+        QCOMPARE(m_load->pdf->rendered, (QList<int>{0, 1}));
+        QCOMPARE(m_framework->documents().size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.at(0).at(0).toString().endsWith(QStringLiteral(": ") + path));
+        QVERIFY(m_host->usage.isEmpty());
+        QVERIFY(m_opener->state().loadReady);
+    }
+
+    // Nothing chosen, or no reader: no thread, no document.
+    void pdfWithNothingToLoad()
+    {
+        const QString path = m_folder->write(QStringLiteral("empty.pdf"), QByteArray("%PDF-1.4\n"));
+        m_load->pdf->chosen = {0, 1};
+        QCOMPARE(m_controller->loadPdfDocuments(path, QString()), 2);
+        QCOMPARE(m_load->progressShown, 0);
+        m_load->pdf.reset();
+        QCOMPARE(m_controller->loadPdfDocuments(path, QString()), 0);
+        QVERIFY(m_host->messages.join(QLatin1Char('|')).contains(QStringLiteral("PDF files cannot be opened yet")));
+        QVERIFY(m_framework->documents().isEmpty());
+    }
+
+    void epsOptions_data()
+    {
+        QTest::addColumn<QVariantMap>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("rendered");
+        QTest::newRow("confirmed") << QVariantMap{{"modal_result", "confirm"}, {"width", "400"}, {"height", "600"},
+                                                  {"resolution", "150"}, {"model", 2}, {"antiAliasing", 0}}
+                                   << true << "150,2,0,400x600";
+        QTest::newRow("cancelled") << QVariantMap{{"modal_result", "cancel"}, {"width", "400"}} << false << "";
+        QTest::newRow("unreadable size") << QVariantMap{{"modal_result", "confirm"}, {"width", "wide"},
+                                                        {"height", "600"}, {"resolution", "150"}, {"model", 1},
+                                                        {"antiAliasing", 1}}
+                                         << true << "150,1,1,0x600";
+    }
+
+    // What the EPS page answers reaches the reader on the loading thread, and
+    // the picture it makes goes to the window; a picture that cannot be made
+    // says so.
+    void epsOptions()
+    {
+        QFETCH(QVariantMap, answer);
+        QFETCH(bool, result);
+        QFETCH(QString, rendered);
+        const QString path = m_folder->write(QStringLiteral("logo.eps"), QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"));
+        m_load->dialogAnswer = answer;
+        QSignalSpy handed(m_controller.get(), &CDocumentLoadController::notifyInsertEpsImage);
+        QSignalSpy shown(m_controller.get(), &CDocumentLoadController::notifyShowMessage);
+        QCOMPARE(m_controller->openEpsOptions(path, true), result);
+        QCOMPARE(m_load->dialogs, QStringList{QStringLiteral("KvOpenEPSOption.qml?modeEnable=1&modeIndex=1")});
+        QCOMPARE(m_documents->epsFilePath(), path);
+        QVERIFY(m_opener->state().loadReady);
+        QVERIFY(!m_opener->state().epsLoading);
+        if (rendered.isEmpty()) {
+            QCOMPARE(m_load->progressShown, 0);
+            return;
+        }
+        const QString seen = QStringLiteral("%1,%2,%3,%4x%5")
+                                 .arg(m_load->eps.resolution)
+                                 .arg(m_load->eps.model)
+                                 .arg(m_load->eps.antiAliasing)
+                                 .arg(m_load->eps.rasterSize.width())
+                                 .arg(m_load->eps.rasterSize.height());
+        QCOMPARE(seen, rendered);
+        const bool made = m_load->eps.rasterSize.width() > 0;
+        QCOMPARE(handed.size(), made ? 1 : 0);
+        QCOMPARE(shown.size(), made ? 0 : 1);
+        if (made) {
+            QCOMPARE(handed.at(0).at(1).toString(), answer.value("width").toString());
+            delete handed.at(0).at(0).value<QImageEx *>();
+        } else {
+            QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("Can't open this file:") + path);
+        }
+    }
+
+    // A missing or damaged EPS file never reaches its page: the user is told.
+    void epsFileThatCannotBeRead_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void epsFileThatCannotBeRead()
+    {
+        QFETCH(bool, exists);
+        const QString path = exists ? m_folder->write(QStringLiteral("damaged.eps"), QByteArray("\x00\x01", 2))
+                                    : m_folder->path() + QStringLiteral("/gone.eps");
+        QSignalSpy shown(m_controller.get(), &CDocumentLoadController::notifyShowMessage);
+        m_opener->state().loadReady = false;
+        QVERIFY(!m_controller->openEpsOptions(path, false));
+        QVERIFY(m_load->dialogs.isEmpty());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).at(0).toString(), QStringLiteral("Can't open this file:") + path);
+        QVERIFY(m_opener->state().loadReady);
+        QCOMPARE(m_controller->epsSize(1), QString());
+    }
+
+    void epsSize_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("width") << 1 << "300";
+        QTest::newRow("height") << 2 << "600";
+        QTest::newRow("other") << 3 << "";
+        QTest::newRow("none") << 0 << "";
+    }
+
+    // A box of 72 x 144 points is 300 x 600 pixels at 300 dpi.
+    void epsSize()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, answer);
+        m_documents->setEpsFilePath(m_folder->write(QStringLiteral("box.eps"), QByteArray("%!PS\n")));
+        QCOMPARE(m_controller->epsSize(option), answer);
+    }
+
+    // RAW: no reader says so before any page; the decoded picture becomes a document.
+    void rawDocument()
+    {
+        const QString path = m_folder->write(QStringLiteral("photo.cr2"), QByteArray("raw"));
+        QVERIFY(!m_controller->openRawOptions(path));
+        QCOMPARE(m_host->messages, QStringList{QStringLiteral("info:RAW files cannot be opened yet: ") + path});
+        QCOMPARE(m_controller->loadRawDocument(path), 0);
+
+        m_load->rawAvailable = true;
+        m_load->dialogAnswer = {{QStringLiteral("modal_result"), QStringLiteral("confirm")}};
+        QVERIFY(m_controller->openRawOptions(path));
+        QCOMPARE(m_load->dialogs.size(), 1);
+        QCOMPARE(KvPageData::value(m_load->dialogs.at(0).section(QLatin1Char('?'), 1), QStringLiteral("file")), path);
+        QCOMPARE(m_controller->loadRawDocument(path), 0);
+        QVERIFY(m_framework->documents().isEmpty());
+        m_load->rawImage = QImage(30, 20, QImage::Format_ARGB32);
+        m_load->rawImage.fill(Qt::red);
+        QCOMPARE(m_controller->loadRawDocument(path), 2);
+        QCOMPARE(m_framework->documents().size(), 1);
+    }
+
+    void pictureFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a picture") << "ok.png" << QByteArray() << true << "";
+        QTest::newRow("damaged") << "bad.png" << QByteArray("\x89PNG\r\n\x1a\n garbage") << false << "";
+        QTest::newRow("missing") << "" << QByteArray() << false << "";
+        // A PNG whose header claims 60000 x 60000 pixels, with empty data.
+        QTest::newRow("too large") << "huge.png"
+                                   << QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000ea600000ea6008060000"
+                                                          "0080d27542000000004944415435af061e0000000049454e44ae426082")
+                                   << false << "The picture is too large to open: %1";
+    }
+
+    // The picture loader decodes off the GUI thread and places only a picture
+    // it could read; a refused size leaves its own text.
+    void pictureFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, placed);
+        QFETCH(QString, failure);
+        QString path = m_folder->path() + QStringLiteral("/gone.png");
+        if (name == QLatin1String("ok.png")) {
+            QImage picture(12, 8, QImage::Format_ARGB32);
+            picture.fill(Qt::green);
+            path = m_folder->path() + QLatin1Char('/') + name;
+            QVERIFY(picture.save(path));
+        } else if (!name.isEmpty()) {
+            path = m_folder->write(name, content);
+        }
+        QCOMPARE(m_controller->loadImageWithProgress(path, false, QString(), nullptr), placed);
+        QCOMPARE(m_framework->documents().size(), placed ? 1 : 0);
+        QCOMPARE(m_opener->state().loadFailureText, failure.isEmpty() ? QString() : failure.arg(path));
+        QVERIFY(m_opener->state().loadReady);
+        QCOMPARE(m_load->progressShown, failure.isEmpty() ? 1 : 0);
+    }
+
+private:
+    IFramework *m_framework = nullptr;
+    FakePictureFactory m_pictures;
+    std::unique_ptr<FakeDocumentHost> m_host;
+    std::unique_ptr<FakeDocumentOpenHost> m_open;
+    std::unique_ptr<FakeDocumentLoadHost> m_load;
+    std::unique_ptr<CDocumentController> m_documents;
+    std::unique_ptr<CDocumentOpenController> m_opener;
+    std::unique_ptr<CDocumentLoadController> m_controller;
+    std::unique_ptr<vmctest::TempFolder> m_folder;
+};
+
+VMC_TEST_CLASS(TestDocumentLoadController)
+#include "tst_document_loadcontroller.moc"
