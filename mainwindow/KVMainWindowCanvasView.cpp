@@ -8,6 +8,7 @@
 #include "mainwindow/KVMainWindowToolHost.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
@@ -29,26 +30,12 @@
 
 int CKVMainWindow::addDocumentView(IDocument *document)
 {
-    if (CKVGraphicsView *current = d->services.currentView) {
-        current->hide();
-        current->saveViewState(currentTool());
-        current->resetDocumentMode(0);
-    }
-    CKVGraphicsView *view = createGraphicsView(document);
-    view->show();
-    return d->canvas.views.indexOf(view);
+    return d->workArea->addDocumentView(document);
 }
 
 void CKVMainWindow::hideMyView()
 {
-    for (const QPointer<CKVGraphicsView> &view : qAsConst(d->canvas.views)) {
-        if (view)
-            view->hide();
-    }
-    if (CKVGraphicsView *initial = d->services.initialView)
-        initial->hide();
-    setWindowTitle(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_VELMORACODE_NAME"),
-                                                           QStringLiteral("Velmora Code")));
+    d->workArea->hideMyView();
 }
 
 void CKVMainWindow::initImageEffectMap()
@@ -81,17 +68,17 @@ void CKVMainWindow::refreshFilterPreview()
 
 bool CKVMainWindow::getSpacePressed() const
 {
-    return d->canvas.spacePressed;
+    return d->workArea->getSpacePressed();
 }
 
 bool CKVMainWindow::getSpaceMoveState() const
 {
-    return d->canvas.spaceMoveState;
+    return d->workArea->getSpaceMoveState();
 }
 
 void CKVMainWindow::setSpaceMoveState(bool moved)
 {
-    d->canvas.spaceMoveState = moved;
+    d->workArea->setSpaceMoveState(moved);
 }
 
 int CKVMainWindow::indexOfLayer(CKVRootObject *obj) const

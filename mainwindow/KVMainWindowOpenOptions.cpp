@@ -12,6 +12,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "document/DocumentController.h"
 #include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
@@ -568,7 +569,7 @@ void CKVMainWindow::initAnimatedPortraitDocument(const QImage &image)
 {
     CDocumentOpenController::State &s = d->openController->state();
     IFramework *framework = d->services.framework;
-    s.portraitReturnIndex = d->canvas.views.indexOf(d->services.currentView);
+    s.portraitReturnIndex = d->workArea->views().indexOf(d->services.currentView);
     if (!framework || image.isNull())
         return;
     if (!placeLoadedImage(image, false, QString()))

@@ -8,6 +8,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
@@ -102,7 +103,7 @@ void CKVMainWindow::doSelectObject()
 
 void CKVMainWindow::doSelectAdjustCanvas()
 {
-    if (d->canvas.rightPanelTabId == QLatin1String("programObject"))
+    if (d->workArea->rightPanelTabId() == QLatin1String("programObject"))
         return;
     doSelectObject();
     emit objectSelectionChanged(QStringLiteral("adjustcanvas"));
