@@ -1,7 +1,7 @@
-// The canvas views beyond their creation: a view per added document, hiding
-// them all, the image-effect name table, live filter previews that follow the
-// view, the keyboard's temporary hand and the steps that follow a release or a
-// scroll on the canvas.
+// The canvas views beyond their creation: the image-effect name table, live
+// filter previews that follow the view, what the view asks for its menus and
+// the steps that follow a release or a scroll on the canvas. The view list and
+// the keyboard's temporary hand forward to the work-area controller.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
@@ -16,7 +16,6 @@
 #include "vpfront/KVVPController.h"
 #include "util/KVLog.h"
 #include "util/ShortCutKeyManage.h"
-#include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/ImageEffectNames.h>

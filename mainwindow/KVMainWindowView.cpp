@@ -11,7 +11,6 @@
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "ui/MaterialListToolbar.h"
-#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "vpfront/KVVPController.h"
