@@ -4,6 +4,7 @@
 #include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowZoomHost.h"
 #include "mainwindow/KVMainWindowRecordsHost.h"
+#include "mainwindow/KVMainWindowWorkAreaHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
@@ -15,6 +16,7 @@
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
 #include "canvas/CanvasViewController.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/KvChooseLayer.h"
 #include "document/LayerListController.h"
@@ -118,6 +120,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , notice(notifier->state())
     , zoomHost(std::make_unique<CKVMainWindowZoomHost>(window, *this))
     , canvasView(zoomHost->makeController())
+    , workAreaHost(std::make_unique<CKVMainWindowWorkAreaHost>(window, *this))
+    , workArea(workAreaHost->makeController())
 {
 }
 
@@ -148,7 +152,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     CKVLocalizeManager::GetInstance()->setLocalizeInterface(translator);
     d->records->setEnglishSystem(setting->isEnVersion());
-    d->ui.showRuler = setting->getShowRuler() == QLatin1String("y");
+    d->workArea->setRulerShown(setting->getShowRuler() == QLatin1String("y"));
     CKVAppInstance::GetInstance()->setMainWindow(this);
     if (CPlatformAPI *platform = CKVAppInstance::GetInstance()->getPlatformAPI())
         platform->setMainWindow(this);

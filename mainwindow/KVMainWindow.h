@@ -2156,6 +2156,7 @@ private:
     friend class CKVMainWindowChannelHost;
     friend class CKVMainWindowColorSpaceHost;
     friend class CKVMainWindowInsertHost;
+    friend class CKVMainWindowWorkAreaHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

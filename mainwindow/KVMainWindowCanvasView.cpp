@@ -1,13 +1,14 @@
-// The canvas views beyond their creation: a view per added document, hiding
-// them all, the image-effect name table, live filter previews that follow the
-// view, the keyboard's temporary hand and the steps that follow a release or a
-// scroll on the canvas.
+// The canvas views beyond their creation: the image-effect name table, live
+// filter previews that follow the view, what the view asks for its menus and
+// the steps that follow a release or a scroll on the canvas. The view list and
+// the keyboard's temporary hand forward to the work-area controller.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
@@ -15,7 +16,6 @@
 #include "vpfront/KVVPController.h"
 #include "util/KVLog.h"
 #include "util/ShortCutKeyManage.h"
-#include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/ImageEffectNames.h>
@@ -29,26 +29,12 @@
 
 int CKVMainWindow::addDocumentView(IDocument *document)
 {
-    if (CKVGraphicsView *current = d->services.currentView) {
-        current->hide();
-        current->saveViewState(currentTool());
-        current->resetDocumentMode(0);
-    }
-    CKVGraphicsView *view = createGraphicsView(document);
-    view->show();
-    return d->canvas.views.indexOf(view);
+    return d->workArea->addDocumentView(document);
 }
 
 void CKVMainWindow::hideMyView()
 {
-    for (const QPointer<CKVGraphicsView> &view : qAsConst(d->canvas.views)) {
-        if (view)
-            view->hide();
-    }
-    if (CKVGraphicsView *initial = d->services.initialView)
-        initial->hide();
-    setWindowTitle(CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_VELMORACODE_NAME"),
-                                                           QStringLiteral("Velmora Code")));
+    d->workArea->hideMyView();
 }
 
 void CKVMainWindow::initImageEffectMap()
@@ -81,17 +67,17 @@ void CKVMainWindow::refreshFilterPreview()
 
 bool CKVMainWindow::getSpacePressed() const
 {
-    return d->canvas.spacePressed;
+    return d->workArea->getSpacePressed();
 }
 
 bool CKVMainWindow::getSpaceMoveState() const
 {
-    return d->canvas.spaceMoveState;
+    return d->workArea->getSpaceMoveState();
 }
 
 void CKVMainWindow::setSpaceMoveState(bool moved)
 {
-    d->canvas.spaceMoveState = moved;
+    d->workArea->setSpaceMoveState(moved);
 }
 
 int CKVMainWindow::indexOfLayer(CKVRootObject *obj) const

@@ -6,6 +6,7 @@
 
 #include "canvas/KVGraphicsView.h"
 #include "canvas/commands/UndoProcessCommand.h"
+#include "canvas/WorkAreaController.h"
 #include "imaging/channels/ChannelListController.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVTranslator.h"
@@ -34,7 +35,7 @@ IDocument *CKVMainWindowChannelHost::currentDocument()
 QList<IDocument *> CKVMainWindowChannelHost::viewDocuments()
 {
     QList<IDocument *> docs;
-    for (const QPointer<CKVGraphicsView> &view : qAsConst(m_window->d->canvas.views)) {
+    for (const QPointer<CKVGraphicsView> &view : m_window->d->workArea->views()) {
         if (view)
             docs.append(view->document());
     }

@@ -7,6 +7,7 @@
 #include "ai/AITaskScheduler.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "document/DocumentListController.h"
 #include "document/LayerListController.h"
 #include "ui/DialogHost.h"
@@ -89,7 +90,7 @@ void CKVMainWindow::closeEvent(QCloseEvent *event)
 
     IFramework *framework = s.framework && GetFramework() == s.framework ? s.framework : nullptr;
     QList<CKVGraphicsView *> views;
-    for (const QPointer<CKVGraphicsView> &view : qAsConst(d->canvas.views)) {
+    for (const QPointer<CKVGraphicsView> &view : d->workArea->views()) {
         if (view && view->document())
             views.append(view);
     }
@@ -132,7 +133,7 @@ void CKVMainWindow::closeEvent(QCloseEvent *event)
         if (framework->getNotifySink() == this)
             framework->setNotifySink(nullptr);
     }
-    d->canvas.views.clear();
+    d->workArea->clearViews();
     if (CKVAppInstance *instance = CKVAppInstance::existingInstance(); instance && instance->getMainWindow() == this)
         instance->setMainWindow(nullptr);
     if (d->construct.materialToolbar)

@@ -7,6 +7,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
@@ -616,7 +617,7 @@ void CKVMainWindowDocumentHost::leaveMaskEditing()
 void CKVMainWindowDocumentHost::makeViewCurrent(int index)
 {
     MainWindowServices &s = m_window->d->services;
-    CKVGraphicsView *target = documentViewAt(m_window->d->canvas.views, index);
+    CKVGraphicsView *target = documentViewAt(m_window->d->workArea->views(), index);
     if (!target)
         return;
     if (CKVGraphicsView *old = s.currentView) {
@@ -658,7 +659,7 @@ void CKVMainWindowDocumentHost::upOriginalThumbnail()
 
 void CKVMainWindowDocumentHost::prepareClose(int index)
 {
-    if (documentViewAt(m_window->d->canvas.views, index) == m_window->d->services.currentView)
+    if (documentViewAt(m_window->d->workArea->views(), index) == m_window->d->services.currentView)
         m_window->d->services.motionTimer.stop();
     if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::TEXT)
         tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
@@ -687,7 +688,7 @@ void CKVMainWindowDocumentHost::forgetDocumentObjects(IDocument *document)
 bool CKVMainWindowDocumentHost::detachDocumentView(int index)
 {
     CKVMainWindowPrivate &d = *m_window->d;
-    CKVGraphicsView *view = documentViewAt(d.canvas.views, index);
+    CKVGraphicsView *view = documentViewAt(d.workArea->views(), index);
     if (!view)
         return false;
     IDocument *document = view->document();
@@ -695,7 +696,7 @@ bool CKVMainWindowDocumentHost::detachDocumentView(int index)
     view->setDocument(nullptr);
     document->setDocumentMode(0);
     const bool wasCurrent = view == d.services.currentView;
-    d.canvas.views.removeAll(view);
+    d.workArea->removeView(view);
     view->hide();
     if (view != d.services.initialView)
         view->deleteLater();
@@ -705,9 +706,9 @@ bool CKVMainWindowDocumentHost::detachDocumentView(int index)
 void CKVMainWindowDocumentHost::showNextDocumentView(int index)
 {
     CKVMainWindowPrivate &d = *m_window->d;
-    CKVGraphicsView *nextView = documentViewAt(d.canvas.views, index);
+    CKVGraphicsView *nextView = documentViewAt(d.workArea->views(), index);
     if (!nextView)
-        nextView = documentViewAt(d.canvas.views, 0);
+        nextView = documentViewAt(d.workArea->views(), 0);
     d.services.currentView = nextView ? nextView : d.services.initialView;
     if (!nextView)
         return;
@@ -735,7 +736,7 @@ void CKVMainWindowDocumentHost::showNextDocumentView(int index)
 
 void CKVMainWindowDocumentHost::hideAllViews()
 {
-    for (const QPointer<CKVGraphicsView> &view : qAsConst(m_window->d->canvas.views)) {
+    for (const QPointer<CKVGraphicsView> &view : m_window->d->workArea->views()) {
         if (view)
             view->hide();
     }

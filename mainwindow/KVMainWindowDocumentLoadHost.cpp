@@ -9,6 +9,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "formats/AdvanceRawReader.h"
 #include "formats/EpsReader.h"
 #include "formats/OpenPdfController.h"
@@ -192,7 +193,7 @@ int CKVMainWindowDocumentHost::lastZoomIndex()
 
 int CKVMainWindowDocumentHost::currentViewIndex()
 {
-    return m_window->d->canvas.views.indexOf(m_window->d->services.currentView);
+    return m_window->d->workArea->views().indexOf(m_window->d->services.currentView);
 }
 
 QSize CKVMainWindowDocumentHost::viewportSize()

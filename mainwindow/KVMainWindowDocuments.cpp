@@ -8,6 +8,7 @@
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/DocumentController.h"
 #include "document/DocumentListController.h"
@@ -105,7 +106,7 @@ void CKVMainWindow::connectDocuments()
 int CKVMainWindow::documentCount() const
 {
     int count = 0;
-    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+    for (const QPointer<CKVGraphicsView> &view : d->workArea->views()) {
         if (view && view->document())
             ++count;
     }
@@ -115,7 +116,7 @@ int CKVMainWindow::documentCount() const
 IDocument *CKVMainWindow::documentAt(int index) const
 {
     int i = 0;
-    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+    for (const QPointer<CKVGraphicsView> &view : d->workArea->views()) {
         if (!view || !view->document())
             continue;
         if (i == index)
@@ -129,7 +130,7 @@ int CKVMainWindow::currentDocumentIndex() const
 {
     CKVGraphicsView *current = d->services.currentView;
     int i = 0;
-    for (const QPointer<CKVGraphicsView> &view : d->canvas.views) {
+    for (const QPointer<CKVGraphicsView> &view : d->workArea->views()) {
         if (!view || !view->document())
             continue;
         if (view == current)
@@ -272,7 +273,7 @@ bool CKVMainWindow::openNativeDocument(const QString &path, int &resultCode)
     } else {
         document->setModified(false);
         framework->setUpdatesSuspended(false);
-        closeDocument(documentViews(d->canvas.views).indexOf(view), fromHome);
+        closeDocument(documentViews(d->workArea->views()).indexOf(view), fromHome);
         showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        trText("IDS_MSGBOX_ERRORREAD", "Cannot read this file:") + QStringLiteral(" %1").arg(path),
                        QStringLiteral("warning"), true);
@@ -411,6 +412,7 @@ void CKVMainWindow::updateDocSize(int width, int height, bool keepZoom)
         view->centerScrollBars(false);
         view->updateInfoLabel(nullptr, d->records->docInfo());
     }
+    d->workArea->setEditState(true);
 }
 
 // ---- closing -----------------------------------------------------------------------

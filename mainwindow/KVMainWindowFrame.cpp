@@ -8,6 +8,7 @@
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "mainwindow/BackFrame.h"
 #include "util/KVAppSetting.h"
 
@@ -207,7 +208,7 @@ void CKVMainWindow::mousePressEvent(QMouseEvent *event)
         d->ui.framePressed = true;
         d->shell.pressPos = global;
         d->shell.pressGeometry = geometry();
-        d->shell.pressToolbarRect = d->canvas.materialToolbarRect;
+        d->shell.pressToolbarRect = d->workArea->materialToolbarRect();
         return;
     }
     QWidget::mousePressEvent(event);

@@ -5,6 +5,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/KeyCommandController.h"
+#include "canvas/WorkAreaController.h"
 #include "document/LayerListController.h"
 #include "imaging/KvToningUIControl.h"
 #include "imaging/KvWarpUIControl.h"
@@ -176,22 +177,22 @@ bool CKVMainWindowKeyHost::getFilterState() const
 
 bool CKVMainWindowKeyHost::isLeftButtonPressed() const
 {
-    return m_window->d->canvas.leftButtonPressed;
+    return m_window->d->workArea->isLeftButtonPressed();
 }
 
 bool CKVMainWindowKeyHost::isSpacePressed() const
 {
-    return m_window->d->canvas.spacePressed;
+    return m_window->d->workArea->getSpacePressed();
 }
 
 void CKVMainWindowKeyHost::setSpacePressed(bool pressed)
 {
-    m_window->d->canvas.spacePressed = pressed;
+    m_window->d->workArea->setSpacePressed(pressed);
 }
 
 void CKVMainWindowKeyHost::setSpaceMoveState(bool moved)
 {
-    m_window->d->canvas.spaceMoveState = moved;
+    m_window->d->workArea->setSpaceMoveState(moved);
 }
 
 QPointF CKVMainWindowKeyHost::lastMouseScenePos() const
@@ -293,7 +294,7 @@ void CKVMainWindowKeyHost::zoomByStep(bool zoomIn)
 
 void CKVMainWindowKeyHost::toggleRuler()
 {
-    m_window->d->ui.showRuler = !m_window->d->ui.showRuler;
+    m_window->d->workArea->setRulerShown(!m_window->d->workArea->isRulerShown());
     m_window->setCurrentPage(QStringLiteral("KvImageCombine"));
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "canvas/KeyCommandController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <QKeyEvent>
 
@@ -67,7 +68,7 @@ void CKVMainWindow::setPuzzleBtnEnabled(bool enabled)
 
 void CKVMainWindow::setMouseLeftState(bool pressed)
 {
-    d->canvas.leftButtonPressed = pressed;
+    d->workArea->setLeftButtonPressed(pressed);
 }
 
 int CKVMainWindow::painterRadius() const

@@ -106,6 +106,9 @@ class CCanvasViewController;
 class CKVMainWindowZoomHost;
 // The window's records: the controller is util/WindowRecordsController.h.
 class CKVMainWindowRecordsHost;
+// The work area and the canvas views: its controller and the window's side of its hosts.
+class CWorkAreaController;
+class CKVMainWindowWorkAreaHost;
 
 // The QML host: main view, tips view, providers and the published models.
 struct MainWindowQmlState
@@ -173,7 +176,6 @@ struct MainWindowUiState
     bool colorDialogFromEyedropper = true;
     int mainPageIndex = 0;
     bool portraitTipsClosedByUser = false;
-    bool showRuler = false;
 };
 
 // Services, controllers, workers, threads and timers the window creates.
@@ -233,11 +235,10 @@ struct MainWindowConstructState
     QPointer<CDrawPanel> drawPanel;
 };
 
-// Canvas views, zoom, undo history and selection tracking.
+// Zoom, tools, undo history and selection tracking (the canvas views and the
+// work area are the work-area controller's).
 struct MainWindowCanvasState
 {
-    // Every canvas view but the start-up one, in creation order.
-    QList<QPointer<CKVGraphicsView>> views;
     // The index last given to changeViewZoom (the zoom controller's host
     // keeps it here: the documents and the program panel zoom back to it).
     int lastZoomIndex = 9;
@@ -245,29 +246,13 @@ struct MainWindowCanvasState
     // controller (children of the window, made by createCanvasControllers).
     CKVMainWindowToolHost *toolHost = nullptr;
     CToolSwitchController *tools = nullptr;
-    // The right panel's current tab (the program panel keeps its fit on refresh).
-    QString rightPanelTabId;
     // Canvas input, selection tracking, pixel selections and the drawing
     // tools (children of the window, made by createCanvasControllers).
     CCanvasInputController *input = nullptr;
     CSelectionController *selection = nullptr;
     CPixelSelectionController *pixelSelection = nullptr;
     CDrawingController *drawing = nullptr;
-    // The work area: the last page name laid out, the program panel switch,
-    // the material list tool bar, the mouse buttons held on the canvas and the
-    // edit state (raised once a document size was applied).
-    QString currentPageName;
-    bool programPanelSwitched = false;
-    bool materialToolbarShown = false;
-    QRect materialToolbarRect;
-    QString materialKind;
-    bool leftButtonPressed = false;
-    bool rightButtonPressed = false;
-    bool editState = false;
-    // The keyboard's temporary hand (Space held) and a hand move made with it;
-    // the image-effect name table filled with every new canvas view.
-    bool spacePressed = false;
-    bool spaceMoveState = false;
+    // The image-effect name table filled with every new canvas view.
     QMap<QString, int> imageEffectMap;
     // The guides (a child of the window, made by createCanvasControllers).
     CGuideController *guides = nullptr;
@@ -392,6 +377,9 @@ public:
     // The canvas zoom controller and the window's side of its host.
     std::unique_ptr<CKVMainWindowZoomHost> zoomHost;
     std::unique_ptr<CCanvasViewController> canvasView;
+    // The work area controller and the window's side of its hosts.
+    std::unique_ptr<CKVMainWindowWorkAreaHost> workAreaHost;
+    std::unique_ptr<CWorkAreaController> workArea;
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;

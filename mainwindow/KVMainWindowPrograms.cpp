@@ -7,6 +7,7 @@
 
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "util/KVAppSetting.h"
 #include "vpfront/KVVPController.h"
@@ -120,7 +121,9 @@ void CKVMainWindow::exitVPFullScreenMode()
 
 void CKVMainWindow::checkResizeWorkAreaForVPPanel()
 {
-    if (d->programs.workAreaResized && d->canvas.lastZoomIndex == -20)
+    // The panel was extended or narrowed, or the program tab entered or left.
+    const bool switched = d->workArea->takeProgramPanelSwitched();
+    if ((d->programs.workAreaResized || switched) && d->canvas.lastZoomIndex == -20)
         changeViewZoom(-20, false);
     d->programs.workAreaResized = false;
 }

@@ -9,6 +9,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ToolSwitchController.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
@@ -239,7 +240,7 @@ void CKVMainWindowToolHost::closeEyedropperOverlay()
 
 QString CKVMainWindowToolHost::rightPanelTabId() const
 {
-    return m_window->d->canvas.rightPanelTabId;
+    return m_window->d->workArea->rightPanelTabId();
 }
 
 void CKVMainWindowToolHost::deactivatePainter(bool emitSignal)

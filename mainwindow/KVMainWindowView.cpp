@@ -1,5 +1,5 @@
-// Canvas views and the canvas rectangle; the view zoom forwards to the
-// canvas view controller.
+// Canvas views; the view zoom forwards to the canvas view controller, the
+// canvas rectangle to the work-area controller.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
@@ -7,10 +7,10 @@
 #include "app/KVAppInstance.h"
 #include "canvas/CanvasViewController.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
 #include "document/LayerListController.h"
 #include "ui/MaterialListToolbar.h"
-#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "vpfront/KVVPController.h"
@@ -26,12 +26,6 @@
 namespace {
 
 const QString kCanvasStyleSheet = QStringLiteral("QGraphicsView { background-color: rgb(0,0,0); border:0px;}");
-
-int workAreaValue(const QVariantMap &area, const char *key, int fallback)
-{
-    const QVariant value = area.value(QLatin1String(key));
-    return value.isValid() ? value.toInt() : fallback;
-}
 
 } // namespace
 
@@ -107,41 +101,17 @@ void CKVMainWindow::fitPageInView()
 
 bool CKVMainWindow::calcViewGeometry(const QRect &windowRect, QRect &viewRect, QSize &viewSize)
 {
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    const float wr = setting->getObjectWidthRatio();
-    const float hr = setting->getObjectHeightRatio();
-    const QVariantMap area = setting->getWorkArea();
-    const int rp = int(wr * float(workAreaValue(area, "rightPanelWidth", 360)));
-    const int fb = int(hr * float(workAreaValue(area, "footBarHeight", 0)));
-    const int l = int(wr * float(workAreaValue(area, "left", 48)));
-    const int t = int(hr * float(workAreaValue(area, "top", 80)));
-    const int width = windowRect.width() - rp - l;
-    const int height = windowRect.height() - fb - t;
-    viewSize = QSize(width, height);
-    // The real-time AI large preview, which would take half the width, cannot be shown yet.
-    viewRect = getEditViewRect(l, t, width, height);
-    return true;
+    return d->workArea->calcViewGeometry(windowRect, viewRect, viewSize);
 }
 
 QRect CKVMainWindow::getEditViewRect(int x, int y, int width, int height) const
 {
-    int dx = 0;
-    int dy = 0;
-    if (d->ui.showRuler) {
-        CKVAppSetting *setting = CKVAppSetting::GetInstance();
-        const QVariantMap area = setting->getWorkArea();
-        dx = int(setting->getObjectWidthRatio() * float(workAreaValue(area, "x_offset", 16)));
-        dy = int(setting->getObjectHeightRatio() * float(workAreaValue(area, "y_offset", 16)));
-    }
-    return QRect(x + dx, y + dy, width - dx, height - dy);
+    return d->workArea->getEditViewRect(x, y, width, height);
 }
 
 QVariantMap CKVMainWindow::getGraphicsViewPara()
 {
-    QRect rect;
-    QSize size;
-    calcViewGeometry(geometry(), rect, size);
-    return {{QStringLiteral("width"), rect.width()}, {QStringLiteral("height"), rect.height()}};
+    return d->workArea->getGraphicsViewPara();
 }
 
 CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
@@ -169,8 +139,7 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         if (QQuickWidget *tips = d->qml.tipsView; tips && tips->isVisible())
             tips->raise();
     }
-    if (!d->canvas.views.contains(view)) {
-        d->canvas.views.append(view);
+    if (d->workArea->addView(view)) {
         view->setToolController(toolController());
         view->setMainWindow(this);
         connect(view, &CKVGraphicsView::zoomRequested, this,
@@ -203,10 +172,7 @@ CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
         view->setPage(page);
         d->layerList->setCurrentPage(page);
     }
-    QRect rect;
-    QSize size;
-    calcViewGeometry(geometry(), rect, size);
-    view->setGeometry(rect);
+    view->setGeometry(d->workArea->canvasRect());
     fitPageInView();
     view->centerScrollBars(true);
     return view;

@@ -7,6 +7,7 @@
 #include "app/KVAppInstance.h"
 #include "canvas/CanvasViewController.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 #include "vpfront/KVVPController.h"
 
 CKVMainWindowZoomHost::CKVMainWindowZoomHost(CKVMainWindow *window, CKVMainWindowPrivate &priv)
@@ -67,7 +68,7 @@ int CKVMainWindowZoomHost::zoomNormalIndex() const
 
 QString CKVMainWindowZoomHost::rightPanelTabId() const
 {
-    return d.canvas.rightPanelTabId;
+    return d.workArea->rightPanelTabId();
 }
 
 QString CKVMainWindowZoomHost::cursorName() const

@@ -142,6 +142,50 @@ private slots:
         QVERIFY(!m_window->getEditState());
     }
 
+    // Entering or leaving the program tab changes the right panel's width;
+    // with the whole page fitted, the panel's next check fits it again, once.
+    void programTabRefitsAFittedPage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("refits");
+        QTest::newRow("into the program tab") << "addObject" << "programObject" << -20 << true;
+        QTest::newRow("out of the program tab") << "programObject" << "addObject" << -20 << true;
+        QTest::newRow("between other tabs") << "addObject" << "layers" << -20 << false;
+        QTest::newRow("page not fitted") << "addObject" << "programObject" << 9 << false;
+    }
+
+    void programTabRefitsAFittedPage()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, zoom);
+        QFETCH(bool, refits);
+        CKVAppSetting *settings = CKVAppSetting::GetInstance();
+        const QVariantMap workArea = settings->getWorkArea();
+        m_window->setRightPanelCurTabId(QStringLiteral("normal"), from);
+        m_window->changeViewZoom(zoom, false);
+        m_window->checkResizeWorkAreaForVPPanel();
+        QSignalSpy zooms(m_window, &CKVMainWindow::updateViewZoomRate);
+        m_window->setRightPanelCurTabId(QStringLiteral("max"), to);
+        m_window->checkResizeWorkAreaForVPPanel();
+        const int zoomed = zooms.count();
+        QCOMPARE(zoomed > 0, refits);
+        m_window->checkResizeWorkAreaForVPPanel();
+        QCOMPARE(zooms.count(), zoomed);
+        m_window->changeViewZoom(9, false);
+        settings->setWorkArea(workArea);
+    }
+
+    // Applying a document size raises the edit state QML reads.
+    void documentSizeRaisesTheEditState()
+    {
+        QVERIFY(!m_window->getEditState());
+        m_window->updateDocSize(1280, 720, true);
+        QVERIFY(m_window->getEditState());
+    }
+
     void languageChangeReachesEveryText()
     {
         QSignalSpy language(m_window, &CKVMainWindow::notifyLanguageChanged);
