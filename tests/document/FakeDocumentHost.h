@@ -46,6 +46,32 @@ public:
     }
 };
 
+// A started framework whose object callback makes pictures: what the document
+// controllers' suites share in initTestCase and cleanupTestCase.
+class PictureFramework
+{
+public:
+    IFramework *start()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->start(false, false);
+        m_framework->setObjectCallback(&m_pictures);
+        return m_framework;
+    }
+    void stop()
+    {
+        if (!m_framework)
+            return;
+        m_framework->setObjectCallback(nullptr);
+        ReleaseFramework();
+        m_framework = nullptr;
+    }
+
+private:
+    FakePictureFactory m_pictures;
+    IFramework *m_framework = nullptr;
+};
+
 class FakeDocumentHost : public IDocumentWindowHost,
                          public IDocumentViewHost,
                          public IDocumentMessageHost,

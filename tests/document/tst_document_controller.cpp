@@ -24,16 +24,10 @@ class TestDocumentController : public QObject
 private slots:
     void initTestCase()
     {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-        m_framework->setObjectCallback(&m_pictures);
+        m_framework = m_frameworkFixture.start();
     }
 
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        ReleaseFramework();
-    }
+    void cleanupTestCase() { m_frameworkFixture.stop(); }
 
     void init()
     {
@@ -336,7 +330,7 @@ private:
         return image;
     }
 
-    FakePictureFactory m_pictures;
+    PictureFramework m_frameworkFixture;
     IFramework *m_framework = nullptr;
     std::unique_ptr<FakeDocumentHost> m_host;
     std::unique_ptr<CDocumentController> m_controller;

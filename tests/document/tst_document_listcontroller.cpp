@@ -34,16 +34,10 @@ class TestDocumentListController : public QObject
 private slots:
     void initTestCase()
     {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-        m_framework->setObjectCallback(&m_pictures);
+        m_framework = m_frameworkFixture.start();
     }
 
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        ReleaseFramework();
-    }
+    void cleanupTestCase() { m_frameworkFixture.stop(); }
 
     void init()
     {
@@ -202,7 +196,7 @@ private:
     }
 
     IFramework *m_framework = nullptr;
-    FakePictureFactory m_pictures;
+    PictureFramework m_frameworkFixture;
     std::unique_ptr<FakeListWindowHost> m_host;
     std::unique_ptr<FakeDocumentOpenHost> m_open;
     std::unique_ptr<FakeDocumentListHost> m_list;

@@ -31,16 +31,10 @@ private slots:
     {
         qRegisterMetaType<IKvPage *>("IKvPage*");
         qRegisterMetaType<QImageEx *>("QImageEx*");
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-        m_framework->setObjectCallback(&m_pictures);
+        m_framework = m_frameworkFixture.start();
     }
 
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        ReleaseFramework();
-    }
+    void cleanupTestCase() { m_frameworkFixture.stop(); }
 
     void init()
     {
@@ -342,7 +336,7 @@ private slots:
 
 private:
     IFramework *m_framework = nullptr;
-    FakePictureFactory m_pictures;
+    PictureFramework m_frameworkFixture;
     std::unique_ptr<FakeDocumentHost> m_host;
     std::unique_ptr<FakeDocumentOpenHost> m_open;
     std::unique_ptr<FakeDocumentLoadHost> m_load;

@@ -23,16 +23,10 @@ class TestDocumentOpenController : public QObject
 private slots:
     void initTestCase()
     {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-        m_framework->setObjectCallback(&m_pictures);
+        m_framework = m_frameworkFixture.start();
     }
 
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        ReleaseFramework();
-    }
+    void cleanupTestCase() { m_frameworkFixture.stop(); }
 
     void init()
     {
@@ -329,7 +323,7 @@ private:
     }
 
     IFramework *m_framework = nullptr;
-    FakePictureFactory m_pictures;
+    PictureFramework m_frameworkFixture;
     std::unique_ptr<FakeDocumentHost> m_host;
     std::unique_ptr<FakeDocumentOpenHost> m_open;
     std::unique_ptr<CDocumentController> m_documents;

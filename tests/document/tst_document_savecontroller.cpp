@@ -30,16 +30,10 @@ class TestDocumentSaveController : public QObject
 private slots:
     void initTestCase()
     {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-        m_framework->setObjectCallback(&m_pictures);
+        m_framework = m_frameworkFixture.start();
     }
 
-    void cleanupTestCase()
-    {
-        m_framework->setObjectCallback(nullptr);
-        ReleaseFramework();
-    }
+    void cleanupTestCase() { m_frameworkFixture.stop(); }
 
     void init()
     {
@@ -195,7 +189,7 @@ private:
         return document;
     }
 
-    FakePictureFactory m_pictures;
+    PictureFramework m_frameworkFixture;
     IFramework *m_framework = nullptr;
     std::unique_ptr<vmctest::TempFolder> m_folder;
     std::unique_ptr<FakeDocumentHost> m_host;
