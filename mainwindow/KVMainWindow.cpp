@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowZoomHost.h"
+#include "mainwindow/KVMainWindowProgramPanelHost.h"
 #include "mainwindow/KVMainWindowRecordsHost.h"
 #include "mainwindow/KVMainWindowWorkAreaHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
@@ -16,6 +17,7 @@
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
 #include "canvas/CanvasViewController.h"
+#include "vpfront/ProgramPanelController.h"
 #include "canvas/WorkAreaController.h"
 #include "canvas/KVGraphicsView.h"
 #include "document/KvChooseLayer.h"
@@ -122,6 +124,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , canvasView(zoomHost->makeController())
     , workAreaHost(std::make_unique<CKVMainWindowWorkAreaHost>(window, *this))
     , workArea(workAreaHost->makeController())
+    , programsHost(std::make_unique<CKVMainWindowProgramPanelHost>(window, *this))
+    , programs(programsHost->makeController())
 {
 }
 

@@ -946,7 +946,7 @@ public:
     int layerCount() const override;
     bool layerFlag(const QString &name) const override;
     bool isProgramRunning() const override;
-    // ---- block programs (KVMainWindowPrograms.cpp) ----
+    // ---- block programs (KVMainWindowPrograms.cpp, forwards to CProgramPanelController) ----
     // The window's side of the program controller: the window itself.
     IProgramHost *programHost() override;
     // Programs started: the select tool, frozen scroll steps, the keyboard on the view.
@@ -2157,6 +2157,7 @@ private:
     friend class CKVMainWindowColorSpaceHost;
     friend class CKVMainWindowInsertHost;
     friend class CKVMainWindowWorkAreaHost;
+    friend class CKVMainWindowProgramPanelHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

@@ -9,6 +9,7 @@
 #include "ui/DialogHost.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/VPFullScreenWindow.h"
+#include "vpfront/ProgramPanelController.h"
 
 CKVMainWindowNotifyHost::CKVMainWindowNotifyHost(CKVMainWindow *window)
     : m_window(window)
@@ -131,7 +132,7 @@ void CKVMainWindowNotifyHost::programPageSwitched()
 
 void CKVMainWindowNotifyHost::followPageInRunWindow(int index)
 {
-    if (CVPFullScreenWindow *run = m_window->d->programs.fullScreen.data(); run && run->isVisible())
+    if (CVPFullScreenWindow *run = m_window->d->programs->fullScreenWindow(); run && run->isVisible())
         run->setCurrentPage(index);
 }
 

@@ -21,7 +21,6 @@
 #include <functional>
 #include <memory>
 
-class CVPFullScreenWindow;
 class CAdvanceRawReader;
 class CDrawPanel;
 class CFuncParamManage;
@@ -85,17 +84,10 @@ class QVBoxLayout;
 class ToolTip;
 class WatermarkImageProvider;
 
-// What the window keeps while block programs run.
-struct MainWindowProgramState
-{
-    // The canvas view's scroll steps before programs started.
-    int savedHorizontalStep = 0;
-    int savedVerticalStep = 0;
-    // The program panel's width changed since the work area was last fitted.
-    bool workAreaResized = false;
-    // Made on first use, kept with the window.
-    QPointer<CVPFullScreenWindow> fullScreen;
-};
+// The program panel's side of the window: its controller and the window's side
+// of its host.
+class CProgramPanelController;
+class CKVMainWindowProgramPanelHost;
 
 // The framework notification interface: its controller and the window's side
 // of its hosts (KVMainWindowNotifyHost.h); the state is the controller's.
@@ -380,6 +372,9 @@ public:
     // The work area controller and the window's side of its hosts.
     std::unique_ptr<CKVMainWindowWorkAreaHost> workAreaHost;
     std::unique_ptr<CWorkAreaController> workArea;
+    // The program panel's controller and the window's side of its host.
+    std::unique_ptr<CKVMainWindowProgramPanelHost> programsHost;
+    std::unique_ptr<CProgramPanelController> programs;
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;
@@ -403,7 +398,6 @@ public:
     CDocumentLoadController *loadController = nullptr;
     CDocumentListController *listController = nullptr;
     MainWindowShellState shell;
-    MainWindowProgramState programs;
     MainWindowEffectState effects;
     // Pens and brush painting (children of the window; made by
     // CKVMainWindowPenHost::attach).

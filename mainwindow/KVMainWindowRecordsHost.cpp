@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "util/WindowRecordsController.h"
+#include "vpfront/ProgramPanelController.h"
 
 CKVMainWindowRecordsHost::CKVMainWindowRecordsHost(CKVMainWindow *window, CKVMainWindowPrivate &priv)
     : m_window(window)
@@ -38,5 +39,6 @@ QObject *CKVMainWindowRecordsHost::recordWriterParent()
 
 void CKVMainWindowRecordsHost::markWorkAreaResized()
 {
-    d.programs.workAreaResized = true;
+    if (d.programs)
+        d.programs->markWorkAreaResized();
 }
