@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowZoomHost.h"
 #include "mainwindow/KVMainWindowRecordsHost.h"
 #include "mainwindow/KVMainWindowWorkAreaHost.h"
+#include "mainwindow/KVMainWindowFrameHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
@@ -15,6 +16,7 @@
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
+#include "app/WindowFrameController.h"
 #include "canvas/CanvasViewController.h"
 #include "canvas/WorkAreaController.h"
 #include "canvas/KVGraphicsView.h"
@@ -122,6 +124,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , canvasView(zoomHost->makeController())
     , workAreaHost(std::make_unique<CKVMainWindowWorkAreaHost>(window, *this))
     , workArea(workAreaHost->makeController())
+    , frameHost(std::make_unique<CKVMainWindowFrameHost>(window, *this))
+    , frame(frameHost->makeController())
 {
 }
 
