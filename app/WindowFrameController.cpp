@@ -131,6 +131,18 @@ void CWindowFrameController::miniWindow()
     m_host->showWindowMinimized();
 }
 
+void CWindowFrameController::windowStateChanged(bool minimisedBefore, bool minimisedNow)
+{
+    if (minimisedNow && !minimisedBefore) {
+        m_geometryBeforeMinimise = m_host->windowGeometry();
+        return;
+    }
+    if (!minimisedBefore)
+        return;
+    m_host->setWindowGeometry(m_host->isMaximized() ? screenWorkArea() : m_geometryBeforeMinimise);
+    m_host->showWindow();
+}
+
 void CWindowFrameController::restoreEdgeCursor()
 {
     // Only the resize cursor this frame set; a wait cursor of others stays.

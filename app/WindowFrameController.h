@@ -48,6 +48,9 @@ public:
     // Toggles maximised and normal.
     void normalWindow();
     void miniWindow();
+    // The window's state changed: the geometry is kept on minimising and
+    // given back (the work area when maximised) when it comes back.
+    void windowStateChanged(bool minimisedBefore, bool minimisedNow);
 
     // The window's mouse events; false: the base handler takes the press or
     // double click. mouseMove answers true when it moved the window (the
@@ -74,6 +77,7 @@ private:
     QRect m_pressGeometry;
     QRect m_pressToolbarRect;
     QRect m_normalGeometry;
+    QRect m_geometryBeforeMinimise;
     // This frame set a resize cursor as the application's override cursor.
     bool m_edgeCursorSet = false;
 };

@@ -20,6 +20,7 @@ public:
     // The window's own area mapped to global coordinates.
     virtual QRect windowGlobalRect() const = 0;
     virtual QSize windowMinimumSize() const = 0;
+    virtual void showWindow() = 0;
     virtual void showWindowNormal() = 0;
     virtual void showWindowMinimized() = 0;
     virtual void releaseWindowMouse() = 0;

@@ -264,21 +264,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched != this)
             break;
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
-        const bool minimisedNow = windowState() & Qt::WindowMinimized;
-        const bool minimisedBefore = old & Qt::WindowMinimized;
-        if (minimisedNow && !minimisedBefore) {
-            d->shell.geometryBeforeMinimise = geometry();
-            break;
-        }
-        if (!minimisedBefore)
-            break;
-        if (d->records->isBeMaximized()) {
-            const QRect area = screenWorkArea();
-            setGeometry(area);
-        } else {
-            setGeometry(d->shell.geometryBeforeMinimise);
-        }
-        show();
+        d->frame->windowStateChanged(old & Qt::WindowMinimized, windowState() & Qt::WindowMinimized);
         break;
     }
     default:

@@ -57,6 +57,11 @@ QSize CKVMainWindowFrameHost::windowMinimumSize() const
     return m_window->minimumSize();
 }
 
+void CKVMainWindowFrameHost::showWindow()
+{
+    m_window->show();
+}
+
 void CKVMainWindowFrameHost::showWindowNormal()
 {
     m_window->showNormal();

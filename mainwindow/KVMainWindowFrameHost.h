@@ -28,6 +28,7 @@ public:
     void moveWindow(const QPoint &topLeft) override;
     QRect windowGlobalRect() const override;
     QSize windowMinimumSize() const override;
+    void showWindow() override;
     void showWindowNormal() override;
     void showWindowMinimized() override;
     void releaseWindowMouse() override;

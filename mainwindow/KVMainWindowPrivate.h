@@ -264,12 +264,11 @@ struct MainWindowShellState
 {
     // The keyboard and the shortcut table with their state (a child of the window).
     CKeyCommandController *keys = nullptr;
-    // The event filter: the home hotspot and the geometry before minimising.
+    // The event filter: the home hotspot.
     bool hotspotPressed = false;
     bool hotspotMoved = false;
     // A left press in the top band armed a move of the window.
     bool bandDrag = false;
-    QRect geometryBeforeMinimise;
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;

@@ -32,6 +32,7 @@ public:
     Qt::CursorShape windowCursor = Qt::BitmapCursor;
     int moves = 0;
     bool backFrameShown = false;
+    int shows = 0;
     int normalShows = 0;
     int minimizes = 0;
     int mouseReleases = 0;
@@ -46,6 +47,7 @@ public:
     }
     QRect windowGlobalRect() const override { return geometry; }
     QSize windowMinimumSize() const override { return minimum; }
+    void showWindow() override { ++shows; }
     void showWindowNormal() override { ++normalShows; }
     void showWindowMinimized() override { ++minimizes; }
     void releaseWindowMouse() override { ++mouseReleases; }
@@ -246,6 +248,33 @@ private slots:
         QVERIFY(!frame.mouseMove(QPoint(300, 124)));
         QVERIFY(!host.maximized);
         QCOMPARE(host.normalShows, 1);
+    }
+
+    void minimiseAndBack_data()
+    {
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("normal") << false << QRect(100, 100, 800, 600);
+        QTest::newRow("maximised") << true << QRect(0, 0, 1920, 1040);
+    }
+
+    // Coming back from minimised gives the window its geometry from before
+    // (the work area when maximised) and shows it; other changes leave it.
+    void minimiseAndBack()
+    {
+        QFETCH(bool, maximized);
+        QFETCH(QRect, expected);
+        FakeFrameHost host;
+        host.maximized = maximized;
+        CWindowFrameController frame(&host);
+        frame.windowStateChanged(false, true);
+        host.geometry = QRect(5, 5, 160, 30);
+        frame.windowStateChanged(false, false);
+        QCOMPARE(host.geometry, QRect(5, 5, 160, 30));
+        QCOMPARE(host.shows, 0);
+        frame.windowStateChanged(true, false);
+        QCOMPARE(host.geometry, expected);
+        QCOMPARE(host.shows, 1);
     }
 
     void bandHeightsAndWorkArea_data()
