@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowProgramPanelHost.h"
 #include "mainwindow/KVMainWindowRecordsHost.h"
 #include "mainwindow/KVMainWindowWorkAreaHost.h"
+#include "mainwindow/KVMainWindowFrameHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "canvas/KeyCommandController.h"
@@ -16,6 +17,7 @@
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
+#include "app/WindowFrameController.h"
 #include "canvas/CanvasViewController.h"
 #include "vpfront/ProgramPanelController.h"
 #include "canvas/WorkAreaController.h"
@@ -126,6 +128,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , workArea(workAreaHost->makeController())
     , programsHost(std::make_unique<CKVMainWindowProgramPanelHost>(window, *this))
     , programs(programsHost->makeController())
+    , frameHost(std::make_unique<CKVMainWindowFrameHost>(window, *this))
+    , frame(frameHost->makeController())
 {
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "app/WindowFrameController.h"
 #include "ai/ZoRTAIController.h"
 #include "canvas/KVGraphicsView.h"
 #include "ui/DialogHost.h"
@@ -91,7 +92,7 @@ void CKVMainWindow::closeColorPicker()
 
 bool CKVMainWindow::isFrameBandPress(QObject *watched, QMouseEvent *mouse)
 {
-    return mouse->button() == Qt::LeftButton && watched == windowHandle() && d->ui.edgeUnderMouse == 8
+    return mouse->button() == Qt::LeftButton && watched == windowHandle() && d->frame->edgeCode() == 8
            && mouse->globalPos().y() - mapToGlobal(QPoint(0, 0)).y() < pressBandHeight()
            && !isOverQmlControl(mouse->globalPos());
 }
@@ -143,24 +144,24 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (CKVGraphicsView *view = d->services.currentView; view && framework)
             framework->reportMouseScenePos(view->mapToScene(view->mapFromGlobal(QCursor::pos())));
         const QPoint global = mouse->globalPos();
-        const bool pressed = d->ui.framePressed;
+        const bool pressed = d->frame->isPressed();
         const bool maximised = d->records->isBeMaximized();
         if (!pressed && !maximised) {
             if (!isCutterShown() && watched->isWindowType() && !hasVisibleDialog())
                 updateResizeCursor(global);
-            if (d->ui.edgeUnderMouse != 8)
+            if (d->frame->edgeCode() != 8)
                 return true;
         }
-        if (pressed && !maximised && d->ui.edgeUnderMouse != 8) {
+        if (pressed && !maximised && d->frame->edgeCode() != 8) {
             mouseMoveEvent(mouse);
             return true;
         }
-        if (d->shell.bandDrag && pressed && d->ui.edgeUnderMouse == 8) {
+        if (d->shell.bandDrag && pressed && d->frame->edgeCode() == 8) {
             d->shell.hotspotMoved = true;
             mouseMoveEvent(mouse);
             return true;
         }
-        if (d->shell.hotspotPressed && pressed && !maximised && d->ui.edgeUnderMouse == 8) {
+        if (d->shell.hotspotPressed && pressed && !maximised && d->frame->edgeCode() == 8) {
             d->shell.hotspotMoved = true;
             mouseMoveEvent(mouse);
             return true;
@@ -169,7 +170,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (d->ui.edgeUnderMouse != 8) {
+        if (d->frame->edgeCode() != 8) {
             mousePressEvent(mouse);
             return true;
         }
@@ -194,7 +195,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (isFrameBandPress(watched, mouse)) {
             d->shell.hotspotMoved = false;
             mousePressEvent(mouse);
-            d->shell.bandDrag = d->ui.framePressed;
+            d->shell.bandDrag = d->frame->isPressed();
         }
         break;
     }
@@ -208,7 +209,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (d->ui.edgeUnderMouse != 8) {
+        if (d->frame->edgeCode() != 8) {
             mouseReleaseEvent(mouse);
             return true;
         }
@@ -221,7 +222,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         }
-        if (!d->shell.hotspotPressed || !d->ui.framePressed || d->records->isBeMaximized()) {
+        if (!d->shell.hotspotPressed || !d->frame->isPressed() || d->records->isBeMaximized()) {
             // Once per release: at the top-level window, before any widget sees it.
             if (mouse->button() == Qt::RightButton && watched->isWindowType())
                 mouseReleaseEvent(mouse);
@@ -263,21 +264,7 @@ bool CKVMainWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched != this)
             break;
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
-        const bool minimisedNow = windowState() & Qt::WindowMinimized;
-        const bool minimisedBefore = old & Qt::WindowMinimized;
-        if (minimisedNow && !minimisedBefore) {
-            d->shell.geometryBeforeMinimise = geometry();
-            break;
-        }
-        if (!minimisedBefore)
-            break;
-        if (d->records->isBeMaximized()) {
-            const QRect area = screenWorkArea();
-            setGeometry(area);
-        } else {
-            setGeometry(d->shell.geometryBeforeMinimise);
-        }
-        show();
+        d->frame->windowStateChanged(old & Qt::WindowMinimized, windowState() & Qt::WindowMinimized);
         break;
     }
     default:

@@ -101,6 +101,9 @@ class CKVMainWindowRecordsHost;
 // The work area and the canvas views: its controller and the window's side of its hosts.
 class CWorkAreaController;
 class CKVMainWindowWorkAreaHost;
+// The frameless frame: its controller and the window's side of its host.
+class CWindowFrameController;
+class CKVMainWindowFrameHost;
 
 // The QML host: main view, tips view, providers and the published models.
 struct MainWindowQmlState
@@ -137,10 +140,6 @@ struct MainWindowUiState
 {
     bool shortcutsEnabled = true;
     bool keyPressToDialog = false;
-    int resizeBorderWidth = 5;
-    int edgeUnderMouse = 8;
-    bool framePressed = false;
-    bool centreOnRestore = true;
     int zoomIndex = 9;
     int zoomNormalIndex = 9;
     bool autoSlice = true;
@@ -250,27 +249,18 @@ struct MainWindowCanvasState
     CGuideController *guides = nullptr;
 };
 
-// Keyboard handling, the event filter, the frameless frame and the deferred
-// callbacks (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
-// KVMainWindowFrame.cpp, KVMainWindowDeferred.cpp). GUI thread.
+// Keyboard handling, the event filter and the deferred callbacks
+// (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
+// KVMainWindowDeferred.cpp). GUI thread.
 struct MainWindowShellState
 {
     // The keyboard and the shortcut table with their state (a child of the window).
     CKeyCommandController *keys = nullptr;
-    // The frameless frame: press position and geometry at the press, the
-    // tool bar's rectangle then, the geometry to go back to from maximised.
-    QPoint pressPos;
-    QRect pressGeometry;
-    QRect pressToolbarRect;
-    QRect normalGeometry;
-    // The frame set a resize cursor as the application's override cursor.
-    bool edgeCursorSet = false;
-    // The event filter: the home hotspot and the geometry before minimising.
+    // The event filter: the home hotspot.
     bool hotspotPressed = false;
     bool hotspotMoved = false;
     // A left press in the top band armed a move of the window.
     bool bandDrag = false;
-    QRect geometryBeforeMinimise;
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;
@@ -375,6 +365,9 @@ public:
     // The program panel's controller and the window's side of its host.
     std::unique_ptr<CKVMainWindowProgramPanelHost> programsHost;
     std::unique_ptr<CProgramPanelController> programs;
+    // The frameless frame's controller and the window's side of its host.
+    std::unique_ptr<CKVMainWindowFrameHost> frameHost;
+    std::unique_ptr<CWindowFrameController> frame;
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;
