@@ -6,6 +6,7 @@
 #include "canvas/ZoToolController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
+#include "util/SettingsJson.h"
 #include "util/UtilFunction.h"
 
 #include <framework/IDocument.h>
@@ -16,9 +17,6 @@
 
 #include <QDataStream>
 #include <QGraphicsItem>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace {
 
@@ -225,14 +223,7 @@ QVariantList CSelectionController::motionSettings() const
 
 void CSelectionController::parseSettingsJson(const QString &json, QVariantList &list)
 {
-    list.clear();
-    const QJsonArray settings =
-        QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("settings")).toArray();
-    for (const QJsonValue &element : settings) {
-        const QJsonObject setting = element.toObject();
-        if (setting.contains(QStringLiteral("id")) && setting.contains(QStringLiteral("value")))
-            list.append(setting.toVariantMap());
-    }
+    SettingsJson::parseRows(json, list);
 }
 
 // ---- the selection reaction ----

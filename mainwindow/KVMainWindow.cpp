@@ -43,6 +43,7 @@
 #include "objects/FontReplaceController.h"
 #include "objects/MaskController.h"
 #include "objects/ObjectOpsController.h"
+#include "objects/PageObjectServices.h"
 #include "objects/ObjectParamsController.h"
 #include "objects/ShapeController.h"
 #include "objects/TextObjectController.h"

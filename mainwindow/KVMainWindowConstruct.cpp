@@ -38,6 +38,7 @@
 #include "objects/FontReplaceController.h"
 #include "objects/MaskController.h"
 #include "objects/ObjectOpsController.h"
+#include "objects/PageObjectServices.h"
 #include "objects/ObjectParamsController.h"
 #include "objects/ShapeController.h"
 #include "objects/TextObjectController.h"
@@ -188,6 +189,7 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->textObjects = std::make_unique<CTextObjectController>(d->objectHost.get());
     d->masks = std::make_unique<CMaskController>(d->objectHost.get());
     d->objectOps = std::make_unique<CObjectOpsController>(d->objectHost.get());
+    d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
 
     MainWindowConstructState &c = d->construct;
     c.tooltip = new CKVTooltip(this);

@@ -13,6 +13,7 @@
 
 #include <framework/KVRootObject.h>
 #include <framework/UndoRedo.h>
+#include <kvpainter/IKvControllerApi.h>
 
 #include <QGraphicsView>
 #include <QMetaObject>
@@ -436,4 +437,80 @@ void CKVMainWindowObjectHost::convertSelectionToImage()
         else if (warp && deform == QLatin1String("control_warp"))
             warp->initDefaultControlWarpPoint();
     }
+}
+
+// ---- page object services ----
+
+CKVRootObject *CKVMainWindowObjectHost::currentObject()
+{
+    return m_window->currentObject();
+}
+
+void CKVMainWindowObjectHost::recordLayersBeforeCommand()
+{
+    m_window->d->layerList->setBeforeCmdList(false);
+}
+
+void CKVMainWindowObjectHost::recordLayersAfterCommand()
+{
+    m_window->d->layerList->setAfterCmdList();
+}
+
+void CKVMainWindowObjectHost::groupSelectedLayers(int selectedCount, bool shortcut)
+{
+    m_window->d->layerList->doCreateGroupObject(selectedCount, shortcut);
+}
+
+bool CKVMainWindowObjectHost::mergeSelectedLayers()
+{
+    return m_window->d->layerList->mergerSelectedObjects();
+}
+
+void CKVMainWindowObjectHost::lockSelectedLayers()
+{
+    m_window->d->layerList->lockSelectLayers();
+}
+
+void CKVMainWindowObjectHost::cacheObjectListIndexes()
+{
+    emit m_window->notifyCacheObjectListIndexs();
+}
+
+CKVRootObject *CKVMainWindowObjectHost::activePainter()
+{
+    CKVGraphicsView *view = m_window->d->services.currentView;
+    return view ? view->getActivePainter() : nullptr;
+}
+
+void CKVMainWindowObjectHost::settlePainterBeforeDelete()
+{
+    MainWindowServices &s = m_window->d->services;
+    CKVGraphicsView *view = s.currentView;
+    if (!view || (s.brushController && s.brushController->isBusy()))
+        return;
+    if (view->getActivePainter())
+        view->finishActivePainter();
+    if (s.brushController)
+        view->releasePainterViewport();
+}
+
+void CKVMainWindowObjectHost::programObjectsDeleted(const QList<CKVRootObject *> &objects)
+{
+    m_window->programObjectsDeleted(objects);
+}
+
+void CKVMainWindowObjectHost::setCreatingImage(bool creating)
+{
+    m_window->setCreatingImage(creating);
+}
+
+bool CKVMainWindowObjectHost::hasVisibleDialog()
+{
+    return m_window->hasVisibleDialog();
+}
+
+int CKVMainWindowObjectHost::showMessage(const QString &title, const QString &text, const QString &buttons,
+                                         const QString &icon)
+{
+    return m_window->showMessage(title, text, buttons, icon);
 }

@@ -4,6 +4,7 @@
 #include "objects/MaskHost.h"
 #include "objects/ObjectOpsHost.h"
 #include "objects/ObjectParamsHost.h"
+#include "objects/PageObjectServicesHost.h"
 #include "objects/ShapeHost.h"
 #include "objects/TextObjectHost.h"
 
@@ -14,7 +15,8 @@ class CKVMainWindow;
 class CKVMainWindowObjectHost : public IArtTextHost, public IShapeHost, public IObjectParamsHost,
                                 public ITextObjectHost,
                                 public IMaskHost,
-                                public IObjectOpsHost
+                                public IObjectOpsHost,
+                                public IPageObjectServicesHost
 {
 public:
     explicit CKVMainWindowObjectHost(CKVMainWindow *window);
@@ -106,6 +108,22 @@ public:
     void exitPainter() override;
     void showCloneBrushWarning() override;
     void convertSelectionToImage() override;
+
+    // ---- page object services ----
+    CKVRootObject *currentObject() override;
+    void recordLayersBeforeCommand() override;
+    void recordLayersAfterCommand() override;
+    void groupSelectedLayers(int selectedCount, bool shortcut) override;
+    bool mergeSelectedLayers() override;
+    void lockSelectedLayers() override;
+    void cacheObjectListIndexes() override;
+    CKVRootObject *activePainter() override;
+    void settlePainterBeforeDelete() override;
+    void programObjectsDeleted(const QList<CKVRootObject *> &objects) override;
+    void setCreatingImage(bool creating) override;
+    bool hasVisibleDialog() override;
+    int showMessage(const QString &title, const QString &text, const QString &buttons,
+                    const QString &icon) override;
 
 private:
     CKVMainWindow *m_window;

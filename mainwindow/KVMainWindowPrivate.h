@@ -63,6 +63,7 @@ class CObjectParamsController;
 class CTextObjectController;
 class CMaskController;
 class CObjectOpsController;
+class CPageObjectServices;
 class CKVMainWindowDocumentHost;
 class CDocumentController;
 class CDocumentSaveController;
@@ -411,6 +412,7 @@ public:
     std::unique_ptr<CTextObjectController> textObjects;
     std::unique_ptr<CMaskController> masks;
     std::unique_ptr<CObjectOpsController> objectOps;
+    std::unique_ptr<CPageObjectServices> pageObjects;
 };
 
 // Makes the document controllers and their host (a construction step).
