@@ -221,11 +221,6 @@ QVariantList CSelectionController::motionSettings() const
     return m_motionSettings;
 }
 
-void CSelectionController::parseSettingsJson(const QString &json, QVariantList &list)
-{
-    SettingsJson::parseRows(json, list);
-}
-
 // ---- the selection reaction ----
 
 void CSelectionController::onSelectedObjectsChanged(const QList<CKVRootObject *> &selected)
@@ -431,7 +426,7 @@ bool CSelectionController::feedObjectPanels(CKVRootObject *obj, bool hiddenMask)
         rows.clear();
         emit eduObjSettingListChanged();
     }
-    parseSettingsJson(json, rows);
+    SettingsJson::parseRows(json, rows);
     emit eduObjSettingListChanged();
     m_host->feedFormulaPanel(type, rows.value(0).toMap(), obj);
     return true;
@@ -498,7 +493,7 @@ void CSelectionController::reactWithObject(CKVRootObject *obj, const QList<CKVRo
         emit objectSelectionChanged(kind);
     if (obj->GetType() == OT_SVG)
         clearSvgAttribute(obj);
-    parseSettingsJson(obj->getMotionJson(), m_motionSettings);
+    SettingsJson::parseRows(obj->getMotionJson(), m_motionSettings);
     emit motionSettingListChanged();
     notifyObjectPosition(obj);
     emit updateOpacity();

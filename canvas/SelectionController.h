@@ -58,8 +58,6 @@ public:
     void setVectorObject(bool vector);
     // The current object's motion rows.
     QVariantList motionSettings() const;
-    // The "settings" rows (with "id" and "value") of a settings JSON text.
-    static void parseSettingsJson(const QString &json, QVariantList &list);
 
 signals:
     void objectSelectionChanged(const QString &kind);

@@ -187,11 +187,8 @@ void CKVMainWindowWorkAreaHost::setMainPageIndex(int index)
 
 void CKVMainWindowWorkAreaHost::leaveMaskEditing()
 {
-    if (d.records->layerMaskType() == -1)
-        return;
     // The layer list leaves mask editing with its mask commands; the window's state follows now.
-    m_window->setLayerMaskEditState(-1);
-    m_window->setLayerMaskType(-1);
+    d.records->leaveLayerMaskEditing();
 }
 
 void CKVMainWindowWorkAreaHost::showRealTimeAIWindows(bool show)

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "canvas/SelectionController.h"
+#include "util/SettingsJson.h"
 #include "canvas/SelectionHost.h"
 #include "canvas/ZoToolController.h"
 
@@ -182,7 +183,7 @@ private slots:
         QFETCH(QString, json);
         QFETCH(int, rows);
         QVariantList list{QVariant(1)};
-        CSelectionController::parseSettingsJson(json, list);
+        SettingsJson::parseRows(json, list);
         QCOMPARE(list.size(), rows);
     }
 

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "ObjectPageSuite.h"
 
 #include "objects/MaskController.h"
 #include "objects/MaskHost.h"
@@ -86,26 +87,20 @@ public:
 
 } // namespace
 
-class TestMaskController : public QObject
+class TestMaskController : public ObjectPageSuite
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-    }
+    void initTestCase() { startFramework(); }
 
-    void cleanupTestCase() { ReleaseFramework(); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
         m_host = FakeMaskWindow();
         m_host.fw = m_framework;
-        m_host.page = m_document->getCurrentPage();
+        m_host.page = openDocument();
         m_masks = std::make_unique<CMaskController>(&m_host);
         m_text = std::make_unique<CTextObjectController>(&m_host);
         m_layer = new MaskedLayer(OT_IMAGE);
@@ -117,7 +112,7 @@ private slots:
     {
         m_masks.reset();
         m_text.reset();
-        m_framework->closeDocument(m_document);
+        closeDocument();
     }
 
     // Only the pixel (0) and the vector (1) mask go to the alpha channel.
@@ -217,8 +212,6 @@ private slots:
     }
 
 private:
-    IFramework *m_framework = nullptr;
-    IDocument *m_document = nullptr;
     FakeMaskWindow m_host;
     MaskedLayer *m_layer = nullptr;
     std::unique_ptr<CMaskController> m_masks;

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "ObjectPageSuite.h"
 
 #include "objects/ObjectOpsController.h"
 #include "objects/ObjectOpsHost.h"
@@ -97,26 +98,20 @@ QVariantMap textOp(int sub, const QVariantMap &more = {})
 
 } // namespace
 
-class TestObjectOpsController : public QObject
+class TestObjectOpsController : public ObjectPageSuite
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-    }
+    void initTestCase() { startFramework(); }
 
-    void cleanupTestCase() { ReleaseFramework(); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
         m_host = FakeOpsWindow();
         m_host.fw = m_framework;
-        m_host.page = m_document->getCurrentPage();
+        m_host.page = openDocument();
         m_ops = std::make_unique<CObjectOpsController>(&m_host);
         m_object = new PlainPicture;
         m_host.page->addObject(m_object, QPointF(0, 0), false, false);
@@ -125,7 +120,7 @@ private slots:
     void cleanup()
     {
         m_ops.reset();
-        m_framework->closeDocument(m_document);
+        closeDocument();
     }
 
     void textOperations_data()
@@ -253,8 +248,6 @@ private slots:
     }
 
 private:
-    IFramework *m_framework = nullptr;
-    IDocument *m_document = nullptr;
     FakeOpsWindow m_host;
     CBaseObject *m_object = nullptr;
     std::unique_ptr<CObjectOpsController> m_ops;

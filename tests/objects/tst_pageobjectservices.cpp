@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "ObjectPageSuite.h"
 
 #include "objects/PageObjectServices.h"
 #include "objects/ObjectTexts.h"
@@ -69,33 +70,27 @@ public:
 
 } // namespace
 
-class TestPageObjectServices : public QObject
+class TestPageObjectServices : public ObjectPageSuite
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-    }
+    void initTestCase() { startFramework(); }
 
-    void cleanupTestCase() { ReleaseFramework(); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
         m_host = FakeServicesWindow();
         m_host.fw = m_framework;
-        m_host.page = m_document->getCurrentPage();
+        m_host.page = openDocument();
         m_services = std::make_unique<CPageObjectServices>(&m_host);
     }
 
     void cleanup()
     {
         m_services.reset();
-        m_framework->closeDocument(m_document);
+        closeDocument();
     }
 
     // Which selections delete and which ask first. kind: the selected object.
@@ -360,8 +355,6 @@ private:
         return group;
     }
 
-    IFramework *m_framework = nullptr;
-    IDocument *m_document = nullptr;
     FakeServicesWindow m_host;
     std::unique_ptr<CPageObjectServices> m_services;
 };

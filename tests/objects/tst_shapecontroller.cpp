@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "ObjectPageSuite.h"
 
 #include "objects/ObjectParamsController.h"
 #include "objects/ObjectParamsHost.h"
@@ -86,26 +87,20 @@ public:
 
 } // namespace
 
-class TestShapeController : public QObject
+class TestShapeController : public ObjectPageSuite
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_framework = CreateFramework(0);
-        m_framework->start(false, false);
-    }
+    void initTestCase() { startFramework(); }
 
-    void cleanupTestCase() { ReleaseFramework(); }
+    void cleanupTestCase() { stopFramework(); }
 
     void init()
     {
-        m_document = m_framework->newDocument(0, QString());
-        m_framework->setCurrentDocument(m_document);
         m_host = FakeShapeWindow();
         m_host.fw = m_framework;
-        m_host.page = m_document->getCurrentPage();
+        m_host.page = openDocument();
         m_shapes = std::make_unique<CShapeController>(&m_host);
         m_params = std::make_unique<CObjectParamsController>(&m_host);
     }
@@ -114,7 +109,7 @@ private slots:
     {
         m_shapes.reset();
         m_params.reset();
-        m_framework->closeDocument(m_document);
+        closeDocument();
     }
 
     // The panel's index picks the tool; the arrow is drawn at least 10 wide
@@ -230,8 +225,6 @@ private slots:
     }
 
 private:
-    IFramework *m_framework = nullptr;
-    IDocument *m_document = nullptr;
     FakeShapeWindow m_host;
     std::unique_ptr<CShapeController> m_shapes;
     std::unique_ptr<CObjectParamsController> m_params;
