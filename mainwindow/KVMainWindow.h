@@ -2151,6 +2151,7 @@ private:
 
     std::unique_ptr<CKVMainWindowPrivate> d;
     friend class CKVMainWindowDocumentHost;
+    friend class CKVMainWindowDocumentStateHost;
     friend class CKVMainWindowCanvasHost;
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;

@@ -11,6 +11,7 @@
 #include "mainwindow/KVMainWindowKeyHost.h"
 #include "mainwindow/KVMainWindowLayerStyleHost.h"
 #include "mainwindow/KVMainWindowDocumentHost.h"
+#include "mainwindow/KVMainWindowDocumentStateHost.h"
 
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
@@ -734,4 +735,5 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
                      &CKVMainWindow::notifyShareImgSaved);
     QObject::connect(d.saveController, &CDocumentSaveController::imageRecChanged, window,
                      &CKVMainWindow::imageRecChanged);
+    CKVMainWindowDocumentStateHost::attach(window, d);
 }

@@ -1,138 +1,27 @@
 // Conversions of the selected object: to a picture, to an editable SVG path, and
-// a turned picture made upright by baking the turn into its pixels.
+// a turned picture made upright by baking the turn into its pixels
+// (CObjectConvertController does the work).
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "mainwindow/KVMainWindowHelpers.h"
 
-#include "canvas/ZoToolController.h"
-#include "document/LayerListController.h"
-
-#include <framework/IFramework.h>
-#include <framework/IKvPage.h>
-#include <framework/KVRootObject.h>
-#include <framework/ObjectTypes.h>
-#include <util/KVLog.h>
-
-#include <QBuffer>
-#include <QDataStream>
-#include <QGraphicsItem>
-
-namespace {
-
-constexpr int kAttrSvgRasterising = 20009;
-constexpr int kAttrSvgRasterPrepare = 20003;
-constexpr int kAttrConvertToPath = 10;
-constexpr int kActionMergeRotation = 246;
-constexpr int kOpBezier = 306;
-
-void setSvgRasterising(CKVRootObject *obj, quint32 value, bool withPrepare)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    stream << value;
-    buffer.seek(0);
-    obj->SetAttribute(kAttrSvgRasterising, stream, true);
-    if (withPrepare)
-        obj->SetAttribute(kAttrSvgRasterPrepare, stream, true);
-}
-
-} // namespace
+#include "document/ObjectConvertController.h"
 
 bool CKVMainWindow::doMenuproConvertToImage(bool bAutoSelect)
 {
-    IKvPage *page = getCurrentPage();
-    CKVRootObject *obj = page ? page->getSelectedObjects().value(0) : nullptr;
-    if (!obj)
-        return false;
-    if (obj->GetType() == OT_GROUP && obj->getChildObjects(3).isEmpty())
-        return false;
-    if (obj->GetType() == OT_IMAGE)
-        return false;
-    IFramework *framework = d->services.framework;
-    const bool svg = obj->GetType() == OT_SVG;
-    if (svg) {
-        if (framework && framework->getOperationCode() == kOpBezier)
-            framework->setOperationCode(kOpSelect, true, 0);
-        setSvgRasterising(obj, 1, true);
-    }
-    if (obj->GetType() == OT_TEXT || obj->GetType() == OT_ART_TEXT) {
-        // Text editing ends with the text tool's own edit state; leaving the
-        // text tool below ends the edit that tool holds.
-        if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::TEXT)
-            tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
-    }
-    QList<CKVRootObject *> objs;
-    QList<QGraphicsItem *> items;
-    page->getSelection(objs, items);
-    CKVRootObject *made = nullptr;
-    if (bAutoSelect) {
-        made = page->rasterise(objs, 0, true);
-        if (made) {
-            if (QGraphicsItem *item = made->GetGraphicsItemPtr())
-                item->setSelected(true);
-            onSelectedObjectsChanged({made});
-        }
-    } else {
-        if (d->layerList)
-            d->layerList->setBeforeCmdList(false);
-        if (page->convertToImage(objs, items, 0, false, made, true) && made)
-            made->doSelected(true, false);
-        if (d->layerList)
-            d->layerList->setAfterCmdList();
-    }
-    // The SVG object is gone when it was converted; it is told only while it lives.
-    if (svg && page->getAllObjects().contains(obj))
-        setSvgRasterising(obj, 0, false);
-    return made != nullptr;
+    return d->convert->convertToImage(bAutoSelect);
 }
 
 void CKVMainWindow::convertToSVGPath()
 {
-    CKVRootObject *obj = getSelectedObject();
-    if (!obj)
-        return;
-    CKVRootObject *target = nullptr;
-    if (CKVRootObject *parent = obj->parentObject()) {
-        if (obj->GetType() == OT_SVG || parent->GetType() == OT_SVG)
-            target = parent;
-    } else if (obj->GetType() == OT_SVG || (obj->GetType() == OT_MATH && obj->GetSubType() == OT_BEZIER_PEN)) {
-        target = obj;
-    }
-    if (!target)
-        return;
-    QByteArray empty;
-    QDataStream stream(&empty, QIODevice::ReadOnly);
-    target->SetAttribute(kAttrConvertToPath, stream, true);
+    d->convert->convertToSVGPath();
 }
 
 void CKVMainWindow::doMergeRotationAttribute()
 {
-    IKvPage *page = getCurrentPage();
-    if (!page)
-        return;
-    const QList<CKVRootObject *> selected = page->getSelectedObjects();
-    if (!selected.isEmpty())
-        mergeRotationAttribute(selected.first(), false, false);
+    d->convert->doMergeRotationAttribute();
 }
 
 bool CKVMainWindow::mergeRotationAttribute(CKVRootObject *obj, bool a, bool b)
 {
-    if (!obj || obj->GetType() != OT_IMAGE)
-        return false;
-    const double turn = obj->getRotate();
-    if (int(turn * 100 + 36000) % 36000 == 0)
-        return true;
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << a << b;
-    }
-    QDataStream in(bytes);
-    if (obj->setActionProperty(kActionMergeRotation, &in, 2)) {
-        notifyObjectPosition(obj);
-        updateObjectInfo(obj);
-    }
-    return true;
+    return d->convert->mergeRotationAttribute(obj, a, b);
 }

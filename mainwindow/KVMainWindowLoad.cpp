@@ -1,16 +1,13 @@
 // Loading pictures into documents: the new document a load fills, and the
 // window's names of the dispatcher by format, the decoding behind the progress
-// page and the steps around every load (CDocumentOpenController and
-// CDocumentLoadController do the work).
+// page and the steps around every load (CDocumentStateController,
+// CDocumentOpenController and CDocumentLoadController do the work).
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "canvas/KVGraphicsView.h"
 #include "document/DocumentLoadController.h"
 #include "document/DocumentOpenController.h"
-
-#include <framework/IDocument.h>
-#include <framework/IFramework.h>
+#include "document/DocumentStateController.h"
 
 void CKVMainWindow::setDecodeHook(std::function<void()> hook)
 {
@@ -19,21 +16,7 @@ void CKVMainWindow::setDecodeHook(std::function<void()> hook)
 
 void CKVMainWindow::handle_for_createDocument()
 {
-    IFramework *framework = d->services.framework;
-    if (!framework)
-        return;
-    IDocument *document = framework->newDocument(1, QString());
-    if (!document)
-        return;
-    document->setLoading(1);
-    if (CKVGraphicsView *old = d->services.currentView) {
-        if (old->document())
-            old->document()->setDocumentMode(0);
-        old->hide();
-    }
-    framework->setCurrentDocument(document);
-    CKVGraphicsView *view = createGraphicsView(document);
-    view->setVisible(d->ui.mainPageIndex == 1);
+    d->documentState->createDocument();
 }
 
 void CKVMainWindow::handle_for_afterLoadImage(bool bOk, const QString &path, bool bUpdateFolder, int fromType)

@@ -1,35 +1,22 @@
 // The current page, the selected and current objects, and the small object
-// services the notifications rely on; the page's delete, group, merge and lock
-// commands live in objects/PageObjectServices.h.
+// services the notifications rely on: the page switch, the current object's
+// information, the layer-or-channel refresh and the document-modified mark
+// live in CDocumentStateController, the active action in
+// CObjectConvertController; the page's delete, group, merge and lock
+// commands in objects/PageObjectServices.h.
 
 #include "mainwindow/KVMainWindowPrivate.h"
-#include "imaging/channels/KvChannelUIControl.h"
 
 #include "canvas/KVGraphicsView.h"
+#include "document/DocumentStateController.h"
 #include "document/LayerListController.h"
+#include "document/ObjectConvertController.h"
 #include "objects/PageObjectServices.h"
-#include "ui/ObjectListModel.h"
 #include "util/SettingsJson.h"
-
-#include <framework/IDocument.h>
-#include <framework/IFramework.h>
-#include <framework/IKvPage.h>
-#include <framework/KVRootObject.h>
-#include <framework/ObjectTypes.h>
-
-#include <QDataStream>
 
 IKvPage *CKVMainWindow::getCurrentPage()
 {
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    CKVGraphicsView *view = d->services.currentView;
-    if (!document || !view)
-        return nullptr;
-    IKvPage *page = document->getPage(document->getCurrentPageIndex());
-    if (page && !view->getPage())
-        view->setPage(page);
-    return page;
+    return d->documentState->currentPage();
 }
 
 CKVGraphicsView *CKVMainWindow::currentGraphicsView() const
@@ -54,16 +41,7 @@ void CKVMainWindow::setCurrentObject(CKVRootObject *obj)
 
 void CKVMainWindow::updateObjectInfo(CKVRootObject *obj)
 {
-    if (!obj)
-        return;
-    const QPointF pos = obj->getPos();
-    const QSizeF size = obj->getSize();
-    d->records->setObjInfo({{QStringLiteral("angle"), obj->getRotate()},
-                            {QStringLiteral("width"), size.width()},
-                            {QStringLiteral("height"), size.height()},
-                            {QStringLiteral("PosX"), pos.x()},
-                            {QStringLiteral("PosY"), pos.y()}});
-    emit updateObjInfo();
+    d->documentState->updateObjectInfo(obj);
 }
 
 void CKVMainWindow::parseSettingsJson(const QString &json, QVariantList &list)
@@ -73,22 +51,7 @@ void CKVMainWindow::parseSettingsJson(const QString &json, QVariantList &list)
 
 void CKVMainWindow::setDocumentModified(bool modified, IDocument *doc)
 {
-    IFramework *framework = d->services.framework;
-    if (!framework)
-        return;
-    if (!doc)
-        doc = framework->getCurrentDocument();
-    // The document list has one row per open document, in tab order.
-    int row = -1;
-    for (int i = 0; i < documentCount(); ++i) {
-        if (documentAt(i) == doc) {
-            row = i;
-            break;
-        }
-    }
-    if (doc && row >= 0 && row < d->qml.documentList->length())
-        d->qml.documentList->setProperty(row, QStringLiteral("modify"),
-                                         modified ? QStringLiteral("*") : QString());
+    d->documentState->setDocumentModified(modified, doc);
 }
 
 void CKVMainWindow::setCreatingImage(bool creating)
@@ -155,30 +118,12 @@ QImage CKVMainWindow::layerThumbnail(const QString &id, const QSize &requestedSi
 
 void CKVMainWindow::updateLayerOrChannelItem(CKVRootObject *obj, int)
 {
-    if (!obj)
-        return;
-    if (!obj->isChannelObject())
-        refreshLayerList();
-    else if (CKvChannelUIControl *channels = d->services.channelControl)
-        channels->updateChannelImages(obj);
+    d->documentState->updateLayerOrChannelItem(obj);
 }
 
 void CKVMainWindow::switchToPage(int index)
 {
-    IFramework *framework = d->services.framework;
-    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    IKvPage *page = document ? document->getPage(index) : nullptr;
-    if (!page)
-        return;
-    if (document->getCurrentPageIndex() != index) {
-        if (IKvPage *old = document->getPage(document->getCurrentPageIndex()))
-            old->clearSelection();
-        document->setCurrentPageIndex(index, false);
-    }
-    if (CKVGraphicsView *view = d->services.currentView)
-        view->setPage(page);
-    d->layerList->setCurrentPage(page);
-    fitPageInView();
+    d->documentState->switchToPage(index);
 }
 
 QString CKVMainWindow::currentCursorName() const
@@ -188,17 +133,7 @@ QString CKVMainWindow::currentCursorName() const
 
 void CKVMainWindow::setActiveAction(int action, CKVRootObject *obj)
 {
-    if (!obj)
-        obj = getRootObject();
-    if (!takesActiveAction(obj))
-        return;
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        out << qint32(action);
-    }
-    QDataStream in(bytes);
-    obj->SetAttribute(ATTR_ACTIVE_ACTION, in, true);
+    d->convert->setActiveAction(action, obj);
 }
 
 void CKVMainWindow::createOriginalThumbnail()

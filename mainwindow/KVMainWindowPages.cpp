@@ -1,16 +1,14 @@
 // Pages of the current document reached from the window: the page members
-// forward to the document controller; the picture-folder accessors QML reads
-// stay here with the insert state they read.
+// forward to the document controller, the picture-folder accessors QML reads
+// to the picture chooser and the insert controller.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "document/DocumentController.h"
-#include "ui/ObjectListModel.h"
-#include "util/LocalPath.h"
+#include "document/PictureChooserController.h"
+#include "objects/InsertController.h"
 
 #include <qimageex/QImageEx.h>
-
-#include <QFileInfo>
 
 void CKVMainWindow::insertEpsImage(QImageEx *image, QString width, QString height, QString resolution, int model)
 {
@@ -44,13 +42,7 @@ QString CKVMainWindow::getCurrentFolder()
 
 QString CKVMainWindow::getCurFolderOfPictures()
 {
-    CObjectListModel *photos = d->qml.photoList.get();
-    if (!photos || photos->length() == 0)
-        return d->insert->browserDefaultFolder();
-    const QString url = photos->get(0).value(QStringLiteral("image_url")).toString();
-    if (url.isEmpty())
-        return QString();
-    return QFileInfo(::toLocalPath(url)).absolutePath();
+    return d->pictureChooser->picturesFolder();
 }
 
 QString CKVMainWindow::getDropImageName()

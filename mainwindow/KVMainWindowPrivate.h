@@ -72,6 +72,11 @@ class CMediaInsertController;
 class CDocumentOpenController;
 class CDocumentLoadController;
 class CDocumentListController;
+class CKVMainWindowDocumentStateHost;
+class CDocumentStateController;
+class CDocumentCloseController;
+class CObjectConvertController;
+class CPictureChooserController;
 class CObjectListModel;
 class CObjectManager;
 class CPsdPluginManager;
@@ -391,6 +396,14 @@ public:
     CDocumentOpenController *openController = nullptr;
     CDocumentLoadController *loadController = nullptr;
     CDocumentListController *listController = nullptr;
+    // The current document, closing the window, converting objects and
+    // choosing pictures, and the window's side of them (children of the
+    // window, made by CKVMainWindowDocumentStateHost::attach).
+    CKVMainWindowDocumentStateHost *stateHost = nullptr;
+    CDocumentStateController *documentState = nullptr;
+    CDocumentCloseController *closeController = nullptr;
+    CObjectConvertController *convert = nullptr;
+    CPictureChooserController *pictureChooser = nullptr;
     MainWindowShellState shell;
     MainWindowEffectState effects;
     // Pens and brush painting (children of the window; made by
