@@ -1,3 +1,5 @@
+#include "mainwindow/KVMainWindowPageImageHost.h"
+#include "mainwindow/KVMainWindowGeometryPanelHost.h"
 #include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
@@ -50,6 +52,9 @@
 #include "objects/TextFontHelper.h"
 #include "ui/BezierPanel.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogPageController.h"
+#include "canvas/PageImageProvider.h"
+#include "imaging/GeometryPanelController.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
@@ -477,7 +482,7 @@ QImage CKVMainWindow::requestImage(const QString &id, QSize *, const QSize &)
     if (isUsageRecordImage(id))
         return requestUsageRecordImage(this, id);
     return callOnObjectThread<QImage>(
-        this, [this, id] { return answerImage(id); }, 5000, QImage());
+        this, [this, id] { return d->pageImages->answerImage(id); }, 5000, QImage());
 }
 
 QPixmap CKVMainWindow::requestPixmap(const QString &, QSize *, const QSize &)

@@ -11,6 +11,7 @@
 #include "imaging/AdjustLayerHost.h"
 #include "imaging/ToningHost.h"
 #include "ui/CurvesHost.h"
+#include "ui/DialogPageFlag.h"
 #include "ui/EyedropperHost.h"
 #include "ui/RulerHost.h"
 #include "ui/ToolPaletteHost.h"
@@ -227,20 +228,8 @@ public:
     // Shortcuts are off while certain pages and every widget message box are up.
     bool isShortcutEnabled() const;
     // Pages whose being open other features test: raised when the page opens,
-    // lowered when it closes.
-    enum class DialogFlag {
-        BrowsePage,
-        PuzzlePage,
-        PageMorePage,
-        PdfOpenPage,
-        SharePage,
-        BlurPreview,
-        FilterDialog,
-        ColorLevel,
-        ColorSelection,
-        CropPreview,
-        WatermarkPreview,
-    };
+    // lowered when it closes (the page controller's table).
+    using DialogFlag = DialogPageFlag;
     bool isDialogFlagSet(DialogFlag flag) const;
     // Raised by the close-time save prompt while it is up.
     void setSavePromptShowing(bool showing);
@@ -1619,7 +1608,7 @@ signals:
 public:
     // ---- end of object operations ----
 
-    // ---- image provider rows (KVMainWindowImageProvider.cpp) ----
+    // ---- image provider rows (KVMainWindowImageProvider.cpp; answered by canvas/PageImageProvider.h) ----
     // The parameters after the first "?" (the whole text without one): "&"
     // separates parts, "=" key from value; parts without "=" are skipped.
     static QVariantMap parsePageData(const QString &text);
@@ -1633,13 +1622,8 @@ public:
     static constexpr qint64 kMaxImageBytes = qint64(1) << 31;
     // Reads a picture file (EXIF orientation applied); null when unreadable or too large.
     static QImage readImageFile(const QString &path);
-private:
-    // Answers a "CodeImg" id on the GUI thread.
-    QImage answerImage(const QString &id);
-    QImage objectListImage(const QVariantMap &params);
-    QImage stampPackagePreview(const QString &path);
-    QImage selectedObjectImage(const QString &id);
-public:
+    // The window's side of the provider.
+    friend class CKVMainWindowPageImageHost;
     // ---- end of the image provider rows ----
 
     // ---- application event filter (KVMainWindowEventFilter.cpp) ----
@@ -2128,12 +2112,9 @@ private:
     friend class CKVMainWindowDialogWindow;
     friend class CKVMainWindowFontHost;
     friend class CKVMainWindowObjectHost;
-    void publishDialogContext(const QString &qmlName, QQmlContext *context);
+    // What every page gets in its context.
+    void publishDialogContext(QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);
-    void afterDialogShown(const QString &qmlName, const QString &callerData);
-    void afterDialogClosed(const QString &qmlName, bool wasOpen);
-    void raiseOpenFlags(const QString &qmlName);
-    void lowerOpenFlags(const QString &qmlName);
     // Opens the files a later start of the program handed over.
     void openReceivedFiles(const QStringList &paths);
     void openArgumentFiles(const QStringList &paths);

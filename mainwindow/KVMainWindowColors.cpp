@@ -5,19 +5,11 @@
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "canvas/ZoToolController.h"
-#include "mainwindow/KVMainWindowHelpers.h"
-#include "util/KVAppSetting.h"
+#include "ui/DialogPageController.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/PageBgProp.h>
-
-namespace {
-
-const char kPsColorDialog[] = "KvObjectPhotoColorSelectionDialog.qml";
-
-} // namespace
 
 void CKVMainWindow::getColorCmykValue(const QColor &rgb, double nRatioC, const QString &QmlType)
 {
@@ -78,44 +70,12 @@ void CKVMainWindow::showColorSelectionDialogQml(const QString &opkey, const QStr
 
 void CKVMainWindow::showColorSelectionDialogQml(const QString &opkey, const QString &strParams, bool bLeftStrawTool)
 {
-    const QString key = opkey.toLower();
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    const double w = setting->getObjectWidthRatio();
-    const double h = setting->getObjectHeightRatio();
-    const double right = width() - 720 * w;
-    double x = right;
-    double y = 88 * h;
-    bool eyedropper = false;
-    if (key == QLatin1String("effectcolor")) {
-        y = 408 * h;
-    } else if (key == QLatin1String("binarycolor0") || key == QLatin1String("binarycolor1")) {
-        y = 418 * h;
-    } else if (key == QLatin1String("puzzlefillcanva")) {
-        x = 388 * w;
-        y = 300 * h;
-    } else if (key == QLatin1String("backgroundcolor") || key == QLatin1String("foregroundcolor")) {
-        x = 280 * w;
-        y = (isBeMaximized() ? 688 : 448) * h;
-        eyedropper = true;
-    } else if (key == QLatin1String("bucketfillcolor")) {
-        eyedropper = true;
-    }
-    d->ui.colorDialogFromEyedropper = bLeftStrawTool;
-    if (bLeftStrawTool) {
-        if (CZoToolController *tools = toolController())
-            tools->setToolType(CZoToolController::STRAWTOOL, {{QStringLiteral("opkey"), opkey}}, eyedropper);
-        const double height = (key == QLatin1String("effectcolor") ? 290 : 320) * h;
-        showDialog(QLatin1String(kPsColorDialog), strParams, false, int(x), int(y), int(360 * w), int(height), true);
-    } else {
-        showDialog(QLatin1String(kPsColorDialog), strParams + QStringLiteral("&opSucker=strawTool"), false, 0, 0,
-                   width(), this->height(), true);
-    }
-    setShortcutEnabled(false);
+    d->dialogPages->showColorSelectionDialog(opkey, strParams, bLeftStrawTool);
 }
 
 bool CKVMainWindow::isLeftStrawTool() const
 {
-    return d->ui.colorDialogFromEyedropper;
+    return d->dialogPages->isColorDialogFromEyedropper();
 }
 
 void CKVMainWindow::setGradientInit(bool gradientInit)

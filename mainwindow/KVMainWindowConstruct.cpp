@@ -3,6 +3,8 @@
 // matching teardown steps.
 
 #include "mainwindow/KVMainWindowDialogWindow.h"
+#include "mainwindow/KVMainWindowPageImageHost.h"
+#include "mainwindow/KVMainWindowGeometryPanelHost.h"
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
@@ -44,6 +46,9 @@
 #include "objects/ShapeController.h"
 #include "objects/TextObjectController.h"
 #include "ui/DialogHost.h"
+#include "ui/DialogPageController.h"
+#include "canvas/PageImageProvider.h"
+#include "imaging/GeometryPanelController.h"
 #include "ui/DrawPanel.h"
 #include "ui/KVTooltip.h"
 #include "ui/MaterialListToolbar.h"
@@ -180,6 +185,18 @@ void CKVMainWindow::createAuxiliaryWindows()
     connect(d->dialogHost.get(), &CDialogHost::dialogClosed, this, &CKVMainWindow::dialogClosed);
     connect(d->dialogHost.get(), &CDialogHost::pageDataChanged, this, &CKVMainWindow::settingPageChanged);
     connect(d->dialogHost.get(), &CDialogHost::progressTitleChanged, this, &CKVMainWindow::notifyProgressTitleChanged);
+    d->pageImageHost = std::make_unique<CKVMainWindowPageImageHost>(this);
+    d->pageImages = std::make_unique<CPageImageProvider>(d->pageImageHost.get());
+    d->geometryPanelHost = std::make_unique<CKVMainWindowGeometryPanelHost>(this);
+    d->geometryPanels = std::make_unique<CGeometryPanelController>(d->geometryPanelHost.get());
+    d->dialogPages = std::make_unique<CDialogPageController>(d->dialogWindow.get(), d->dialogHost.get());
+    connect(d->dialogPages.get(), &CDialogPageController::notifyQuickApplication, this,
+            &CKVMainWindow::notifyQuickApplication);
+    connect(d->dialogPages.get(), &CDialogPageController::selectTemplateFile, this, &CKVMainWindow::selectTemplateFile);
+    connect(d->dialogPages.get(), &CDialogPageController::notifySmartBeautyWindowSelecetApp, this,
+            &CKVMainWindow::notifySmartBeautyWindowSelecetApp);
+    connect(d->dialogPages.get(), &CDialogPageController::notifyCloseColorDialog, this,
+            &CKVMainWindow::notifyCloseColorDialog);
     d->fontHost = std::make_unique<CKVMainWindowFontHost>(this);
     d->fonts = std::make_unique<CFontReplaceController>(d->fontHost.get(), d->dialogHost.get(), this);
     connect(d->fonts.get(), &CFontReplaceController::notFoundFontParams, this, &CKVMainWindow::notifyNotFoundFontParams);

@@ -436,7 +436,7 @@ void CKVMainWindowKeyHost::openEditDialog(const QString &qmlName, const QString 
 
 void CKVMainWindowKeyHost::openCustomMaskDialog()
 {
-    m_window->d->shell.customMaskSource = QImage();
+    m_window->setCustomMaskSource(QImage());
     openEditDialog(QStringLiteral("KvShowCustomMaskDialog.qml"), QStringLiteral("picResource=edit"));
 }
 

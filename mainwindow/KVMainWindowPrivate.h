@@ -54,6 +54,11 @@ class CPixelSelectionController;
 class CDrawingController;
 class CKVMainWindowDialogWindow;
 class CDialogHost;
+class CDialogPageController;
+class CKVMainWindowPageImageHost;
+class CPageImageProvider;
+class CKVMainWindowGeometryPanelHost;
+class CGeometryPanelController;
 class CKVMainWindowFontHost;
 class CFontReplaceController;
 class CKVMainWindowObjectHost;
@@ -155,9 +160,7 @@ struct MainWindowUiState
     bool processArgumentWait = false;
     bool startupComplete = false;
     QString browserSource = QStringLiteral("local");
-    int browserIndex = -1;
     QString pictureFilter = QStringLiteral("all_supported");
-    QString batchPage = QStringLiteral("rename");
     int batchImageIndex = -1;
     int jpegQuality = 100;
     int nextUntitledNumber = 1;
@@ -170,7 +173,6 @@ struct MainWindowUiState
     bool editIccOpen = true;
     bool gradientInit = true;
     bool gradientRecord = false;
-    bool colorDialogFromEyedropper = true;
     int mainPageIndex = 0;
     bool portraitTipsClosedByUser = false;
 };
@@ -270,11 +272,6 @@ struct MainWindowShellState
     // The screen colour picker of the eyedropper (owned; null while closed).
     QPointer<QWidget> colorPicker;
     bool colorPickerShown = false;
-    // The image provider's pictures: the mask of the last mask setup, the
-    // custom-mask source, and the page the video export shows (1-based).
-    QImage maskSetupImage;
-    QImage customMaskSource;
-    int videoExportPage = 1;
     // The batch processor's selection made by a start-up action.
     QStringList batchSelectedImages;
     int batchSelectedCount = 0;
@@ -377,7 +374,15 @@ public:
     // The dialog host (pages, message boxes, progress pages) and the
     // window's side of it; the host goes first.
     std::unique_ptr<CKVMainWindowDialogWindow> dialogWindow;
+    // What opening and closing a page does beyond the host (the page flags among it).
+    std::unique_ptr<CDialogPageController> dialogPages;
     std::unique_ptr<CDialogHost> dialogHost;
+    // The "CodeImg" picture provider (its pictures' state) and the window's side of it.
+    std::unique_ptr<CKVMainWindowPageImageHost> pageImageHost;
+    std::unique_ptr<CPageImageProvider> pageImages;
+    // The header bar's geometry panels and the window's side of them.
+    std::unique_ptr<CKVMainWindowGeometryPanelHost> geometryPanelHost;
+    std::unique_ptr<CGeometryPanelController> geometryPanels;
     MainWindowQmlState qml;
     MainWindowUiState ui;
     MainWindowServices services;

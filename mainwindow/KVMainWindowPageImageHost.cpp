@@ -1,0 +1,74 @@
+#include "mainwindow/KVMainWindowPageImageHost.h"
+
+#include "mainwindow/KVMainWindowPrivate.h"
+
+#include "document/LayerListController.h"
+#include "formats/AdvanceRawReader.h"
+
+#include <QQuickWidget>
+
+CKVMainWindowPageImageHost::CKVMainWindowPageImageHost(CKVMainWindow *window)
+    : m_window(window)
+{
+}
+
+bool CKVMainWindowPageImageHost::isServing() const
+{
+    return !m_window->d->qml.mainView.isNull();
+}
+
+IFramework *CKVMainWindowPageImageHost::framework() const
+{
+    return m_window->d->services.framework;
+}
+
+IKvPage *CKVMainWindowPageImageHost::currentPage()
+{
+    return m_window->getCurrentPage();
+}
+
+CKVRootObject *CKVMainWindowPageImageHost::selectedObject()
+{
+    return m_window->getSelectedObject();
+}
+
+CKVRootObject *CKVMainWindowPageImageHost::findObjectByKey(const QString &key)
+{
+    return m_window->findObjectByKey(key);
+}
+
+quint32 *CKVMainWindowPageImageHost::colorLevelTable()
+{
+    return m_window->d->services.colorLevelTables[0].get();
+}
+
+QImage CKVMainWindowPageImageHost::channelColourImage(const QVariantMap &params)
+{
+    return m_window->channelColourImage(params);
+}
+
+QImage CKVMainWindowPageImageHost::effectThumbnail(const QString &id)
+{
+    QImage thumbnail;
+    m_window->processThumbImage(&thumbnail, id);
+    return thumbnail;
+}
+
+QImage CKVMainWindowPageImageHost::rawReaderPreview()
+{
+    CAdvanceRawReader *reader = m_window->rawReader();
+    QImageEx image;
+    if (!reader || !reader->getResultImage(image))
+        return QImage();
+    return QImage(image);
+}
+
+QImage CKVMainWindowPageImageHost::layerHistogramImage(const QVariantMap &params)
+{
+    return m_window->d->layerList->createHistogramImage(params);
+}
+
+QImage CKVMainWindowPageImageHost::requestCodeImage(const QString &id)
+{
+    return m_window->requestImage(id, nullptr, QSize());
+}
