@@ -1,11 +1,15 @@
 #pragma once
 
+#include "canvas/CanvasInputLimits.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QString>
 
+class CKVRootObject;
 class ICanvasInputHost;
 class QColor;
+class QEvent;
 class QPoint;
 
 // Canvas input: the canvas cursor (tool, handle and selection cursors), the
@@ -39,6 +43,32 @@ public:
     void startEyedropper(const QString &opkey);
     // A colour the canvas eyedropper picked: passed on unless fully transparent.
     void colorPicked(const QString &opkey, const QColor &color);
+
+    // Where the mouse is kept while a filter dialog or the perspective warp is up.
+    CanvasInputLimits canvasLimits() const;
+    // The application's events before anything else sees them: true when the
+    // event is dropped (a mouse event off the canvas while the mouse is kept
+    // on it); a move reports the mouse's scene position to the framework.
+    bool filterEvent(QEvent *event);
+
+    // The framework's drag feedback: the cursor follows the handle (handle
+    // code 6 to 13) or the rotation or move of obj; feedbackEnd lowers the
+    // page's feedback flags and gives back the tool's cursor.
+    void resizeFeedback(int handle, CKVRootObject *obj);
+    void rotateFeedback(CKVRootObject *obj);
+    void moveFeedback(CKVRootObject *obj);
+    void feedbackEnd();
+    // Leaves the eyedropper for the tool before it; with keep (or another
+    // tool current) only remembers the current tool as the one to come back to.
+    void backStrawTool(bool keep);
+
+    // A release on the canvas: the position fields follow the crop frame or
+    // the first selected object (not while a brush paints or a pixel
+    // selection is made), and the rulers follow.
+    void viewMouseReleased();
+    // Runs a canvas menu command by its name on the menu target ("name()" or
+    // "name(bool)" with false); one it does not have is logged.
+    void runMenuCommand(const QString &command);
 
 signals:
     void strawToolSyncColor(const QString &opkey, const QColor &c);

@@ -11,6 +11,8 @@ class IFramework;
 class IKvControllerApi;
 class IKvPage;
 class QCursor;
+class QObject;
+class QRect;
 
 // What canvas input reads of the window it serves: the page and view under
 // the mouse, the modes that keep the cursor as it is, and the cursor state
@@ -44,6 +46,19 @@ public:
     virtual void createToolCursor(const QString &name, int angle) = 0;
     virtual void createPenCursor(int size, bool useLast) = 0;
     virtual void refreshBrushCursor() = 0;
+
+    // The window's geometry (the canvas limits move with it).
+    virtual QRect windowGeometry() const = 0;
+    // The rulers once the window has looked them up (null before; unlike
+    // rulers() this never looks them up).
+    virtual CDrawPanel *madeRulers() const = 0;
+    // A blur preview or filter dialog is up (the mouse stays on the canvas).
+    virtual bool isFilterDialogShown() const = 0;
+    // The position fields follow the object (after a release on the canvas).
+    virtual void notifyObjectPosition(CKVRootObject *obj) = 0;
+    virtual void refreshRulers() = 0;
+    // What the canvas menu's commands are invoked on (by name, directly).
+    virtual QObject *menuCommandTarget() = 0;
 
 protected:
     ~ICanvasInputHost() = default;

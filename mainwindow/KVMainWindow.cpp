@@ -154,6 +154,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     s_mainWindow = this;
     createDocumentControllers(this, *d);
     createCanvasControllers(this, *d);
+    createShellControllers(this, *d);
     createInsertControllers(this, *d);
     CKVMainWindowPenHost::attach(this, *d);
 

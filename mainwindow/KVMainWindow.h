@@ -4,6 +4,7 @@
 #include <kvpainter/IBrushPreviewCallback.h>
 
 #include "app/AppWindowHost.h"
+#include "canvas/CanvasInputLimits.h"
 #include "canvas/CanvasViewHost.h"
 #include "canvas/CustomPainterController.h"
 #include "document/ChooseLayerHost.h"
@@ -1130,6 +1131,10 @@ signals:
 private:
     // The window's sides of the canvas controllers' hosts.
     friend class CKVMainWindowInputHost;
+    friend class CKVMainWindowUndoHost;
+    friend class CKVMainWindowStartupHost;
+    friend class CKVMainWindowEventHost;
+    friend class CKVMainWindowViewBuilderHost;
     friend class CKVMainWindowSelectionHost;
     friend class CKVMainWindowPixelSelectHost;
     friend class CKVMainWindowDrawingHost;
@@ -1634,10 +1639,7 @@ public:
     QRect homeHotspotRect() const;
     // The canvas rectangle the mouse is kept in while a filter dialog or the
     // perspective warp is active (screen coordinates; see eventFilter).
-    struct CanvasLimits
-    {
-        int left, right, top, bottom, leftStrip;
-    };
+    using CanvasLimits = CanvasInputLimits;
     CanvasLimits canvasLimits() const;
     // The screen colour picker of the eyedropper (the window takes it over).
     void setColorPicker(QWidget *picker);
@@ -1645,8 +1647,6 @@ public:
 public slots:
     void closeColorPicker();
 private:
-    // A left press (or double click) at the window's own surface in its top band.
-    bool isFrameBandPress(QObject *watched, QMouseEvent *mouse);
     // A button or other control of the main QML view lies under the point.
     bool isOverQmlControl(const QPoint &global);
 public:

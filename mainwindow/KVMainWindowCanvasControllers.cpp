@@ -1,5 +1,6 @@
 // Makes the canvas controllers of the window: input, selection tracking,
-// pixel selections, the drawing tools, tool switching and the guides, each
+// pixel selections, the drawing tools, tool switching, the guides and the
+// view builder, each
 // with the window's side of its host.
 
 #include "mainwindow/KVMainWindowPrivate.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/KVMainWindowPixelSelectHost.h"
 #include "mainwindow/KVMainWindowSelectionHost.h"
 #include "mainwindow/KVMainWindowToolHost.h"
+#include "mainwindow/KVMainWindowViewBuilderHost.h"
 
 void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
 {
@@ -19,4 +21,5 @@ void createCanvasControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     d.canvas.drawing = CKVMainWindowDrawingHost::attach(window);
     d.canvas.tools = CKVMainWindowToolHost::attach(window);
     d.canvas.guides = CKVMainWindowGuideHost::attach(window);
+    d.canvas.viewBuilder = CKVMainWindowViewBuilderHost::attach(window);
 }

@@ -7,6 +7,8 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 
+#include "canvas/CanvasInputController.h"
+#include "canvas/CanvasViewBuilder.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
@@ -18,7 +20,6 @@
 #include "util/ShortCutKeyManage.h"
 
 #include <framework/IDocument.h>
-#include <framework/ImageEffectNames.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -39,16 +40,12 @@ void CKVMainWindow::hideMyView()
 
 void CKVMainWindow::initImageEffectMap()
 {
-    for (const ImageEffectName &entry : kImageEffectNames) {
-        const QString name = QLatin1String(entry.name);
-        if (!d->canvas.imageEffectMap.contains(name))
-            d->canvas.imageEffectMap.insert(name, entry.code);
-    }
+    d->canvas.viewBuilder->initImageEffectMap();
 }
 
 int CKVMainWindow::getImageEffectType(const QString &name) const
 {
-    return d->canvas.imageEffectMap.value(name, -1);
+    return d->canvas.viewBuilder->imageEffectType(name);
 }
 
 bool CKVMainWindow::getFilterState() const
@@ -94,20 +91,7 @@ void CKVMainWindow::upHomeSallowenSystem()
 
 void CKVMainWindow::onViewMouseReleased()
 {
-    CKVGraphicsView *view = d->services.currentView;
-    IKvPage *page = getCurrentPage();
-    IFramework *framework = d->services.framework;
-    if (view && page && !view->getActivePainter()) {
-        if (framework && framework->getCurrentDocument() && page->isCutterVisible()) {
-            if (CKVRootObject *cutter = page->getCutterObject())
-                notifyObjectPosition(cutter);
-        } else if (!framework || framework->getOperationCode() != kOpSelection) {
-            const QList<CKVRootObject *> selected = page->getSelectedObjects();
-            if (!selected.isEmpty() && selected.first())
-                notifyObjectPosition(selected.first());
-        }
-    }
-    refreshRulers();
+    d->canvas.input->viewMouseReleased();
 }
 
 void CKVMainWindow::onViewScrolled()
@@ -144,15 +128,5 @@ QString CKVMainWindow::shortcutSuffix(const QString &function) const
 
 void CKVMainWindow::runCanvasMenuCommand(const QString &command)
 {
-    const QMetaObject *meta = metaObject();
-    const QByteArray plain = command.toLatin1() + "()";
-    const QByteArray withFlag = command.toLatin1() + "(bool)";
-    if (meta->indexOfMethod(plain.constData()) >= 0) {
-        QMetaObject::invokeMethod(this, command.toLatin1().constData(), Qt::DirectConnection);
-    } else if (meta->indexOfMethod(withFlag.constData()) >= 0) {
-        // Rasterising from the menu converts without asking first.
-        QMetaObject::invokeMethod(this, command.toLatin1().constData(), Qt::DirectConnection, Q_ARG(bool, false));
-    } else {
-        writeLog(QStringLiteral("canvas menu: %1 is not available yet").arg(command));
-    }
+    d->canvas.input->runMenuCommand(command);
 }

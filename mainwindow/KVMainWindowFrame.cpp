@@ -1,17 +1,14 @@
 // The frameless frame: the window forwards its mouse events and the header
-// bar's buttons to its frame controller (app/WindowFrameController.h), and
-// relays itself out after each resize.
+// bar's buttons to its frame controller (app/WindowFrameController.h); the
+// tool buttons' right-click popups and the relayout after each resize are the
+// window event controller's (app/WindowEventController.h).
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
-#include "ai/ZoRTAIController.h"
-#include "app/KVAppInstance.h"
+#include "app/WindowEventController.h"
 #include "app/WindowFrameController.h"
 
 #include <QMouseEvent>
-#include <QQuickItem>
-#include <QQuickWidget>
-#include <QTimer>
 
 int CKVMainWindow::edgeCodeAt(const QRect &window, const QPoint &p, int m)
 {
@@ -93,26 +90,7 @@ void CKVMainWindow::mouseMoveEvent(QMouseEvent *event)
 
 void CKVMainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        d->frame->leftRelease(event->globalPos());
-    } else if (event->button() == Qt::RightButton) {
-        // A right click on one of the tool buttons opens its more-tools popup.
-        QQuickWidget *view = mainView();
-        QQuickItem *root = view ? view->rootObject() : nullptr;
-        static const char *const buttons[][2] = {{"addSelectionBtn", "SELECTION"}, {"addLassoBtn", "LASSO"},
-                                                 {"addPolygonBtn", "POLYGON"},     {"adjustPenBtn", "ADJUSTPEN"},
-                                                 {"deformBtn", "DEFORMTOOL"}};
-        for (const auto &button : buttons) {
-            QQuickItem *item = root ? root->findChild<QQuickItem *>(QLatin1String(button[0])) : nullptr;
-            if (!item)
-                break;
-            const QPointF local = item->mapFromGlobal(QPointF(event->globalPos()));
-            if (item->contains(local)) {
-                showMoreSelection(QLatin1String(button[1]));
-                break;
-            }
-        }
-    }
+    d->shellControllers.events->mouseRelease(event);
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -130,17 +108,5 @@ void CKVMainWindow::normalWindow()
 void CKVMainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QString pageName = currentPageName();
-    if (!pageName.isEmpty())
-        setCurrentPage(pageName);
-    emit documentCountChanged(documentCount());
-    if (d->ui.mainPageIndex == 1 && isMaterialListToolbarShown())
-        QTimer::singleShot(50, this, [this] {
-            if (isMaterialListToolbarShown())
-                showMaterialListToolbar();
-        });
-    CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    if (CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr)
-        rtai->resizeWindowUpLargeWindow(true);
-    emit notifyMainWinResize();
+    d->shellControllers.events->windowResized();
 }

@@ -6,6 +6,8 @@
 #include "app/KVAppInstance.h"
 #include "canvas/CanvasInputController.h"
 #include "canvas/KVGraphicsView.h"
+#include "ui/DialogHost.h"
+#include "ui/DrawPanel.h"
 #include "vpfront/KVVPController.h"
 
 #include <framework/IFramework.h>
@@ -117,4 +119,35 @@ void CKVMainWindowInputHost::createPenCursor(int size, bool useLast)
 void CKVMainWindowInputHost::refreshBrushCursor()
 {
     m_window->refreshBrushCursor();
+}
+
+QRect CKVMainWindowInputHost::windowGeometry() const
+{
+    return m_window->geometry();
+}
+
+CDrawPanel *CKVMainWindowInputHost::madeRulers() const
+{
+    return m_window->d->construct.drawPanel;
+}
+
+bool CKVMainWindowInputHost::isFilterDialogShown() const
+{
+    return m_window->isDialogFlagSet(CKVMainWindow::DialogFlag::BlurPreview)
+           || m_window->isDialogFlagSet(CKVMainWindow::DialogFlag::FilterDialog);
+}
+
+void CKVMainWindowInputHost::notifyObjectPosition(CKVRootObject *obj)
+{
+    m_window->notifyObjectPosition(obj);
+}
+
+void CKVMainWindowInputHost::refreshRulers()
+{
+    m_window->refreshRulers();
+}
+
+QObject *CKVMainWindowInputHost::menuCommandTarget()
+{
+    return m_window;
 }

@@ -39,6 +39,12 @@ public:
     void createToolCursor(const QString &name, int angle) override;
     void createPenCursor(int size, bool useLast) override;
     void refreshBrushCursor() override;
+    QRect windowGeometry() const override;
+    CDrawPanel *madeRulers() const override;
+    bool isFilterDialogShown() const override;
+    void notifyObjectPosition(CKVRootObject *obj) override;
+    void refreshRulers() override;
+    QObject *menuCommandTarget() override;
 
 private:
     CKVMainWindow *m_window;

@@ -49,6 +49,7 @@ class CToolSwitchController;
 class CGuideController;
 class CKeyCommandController;
 class CCanvasInputController;
+class CCanvasViewBuilder;
 class CSelectionController;
 class CPixelSelectionController;
 class CDrawingController;
@@ -156,9 +157,6 @@ struct MainWindowUiState
     bool autoSlice = true;
     QString cursorName = QStringLiteral("init");
     int cursorAngle = 0;
-    bool startupFilesPending = true;
-    bool processArgumentWait = false;
-    bool startupComplete = false;
     QString browserSource = QStringLiteral("local");
     QString pictureFilter = QStringLiteral("all_supported");
     int batchImageIndex = -1;
@@ -251,30 +249,19 @@ struct MainWindowCanvasState
     CSelectionController *selection = nullptr;
     CPixelSelectionController *pixelSelection = nullptr;
     CDrawingController *drawing = nullptr;
-    // The image-effect name table filled with every new canvas view.
-    QMap<QString, int> imageEffectMap;
+    // Builds the documents' canvas views and keeps the image-effect name
+    // table (owned by the window's side of its host).
+    CCanvasViewBuilder *viewBuilder = nullptr;
     // The guides (a child of the window, made by createCanvasControllers).
     CGuideController *guides = nullptr;
 };
 
-// Keyboard handling, the event filter and the deferred callbacks
-// (KVMainWindowKeys.cpp, KVMainWindowEventFilter.cpp,
-// KVMainWindowDeferred.cpp). GUI thread.
+// Keyboard handling and the image provider's pictures (KVMainWindowKeys.cpp,
+// KVMainWindowImageProvider.cpp). GUI thread.
 struct MainWindowShellState
 {
     // The keyboard and the shortcut table with their state (a child of the window).
     CKeyCommandController *keys = nullptr;
-    // The event filter: the home hotspot.
-    bool hotspotPressed = false;
-    bool hotspotMoved = false;
-    // A left press in the top band armed a move of the window.
-    bool bandDrag = false;
-    // The screen colour picker of the eyedropper (owned; null while closed).
-    QPointer<QWidget> colorPicker;
-    bool colorPickerShown = false;
-    // The batch processor's selection made by a start-up action.
-    QStringList batchSelectedImages;
-    int batchSelectedCount = 0;
 };
 
 class CImageEffectController;
@@ -342,6 +329,19 @@ struct MainWindowColorSpaceState
 
 class CPainterController;
 class CPenController;
+class CUndoController;
+class CStartupController;
+class CWindowEventController;
+
+// Undo, start-up and the application-wide event filter: their controllers
+// (children of the window, each with the window's side of its host; made by
+// createShellControllers).
+struct MainWindowShellControllers
+{
+    CUndoController *undo = nullptr;
+    CStartupController *startup = nullptr;
+    CWindowEventController *events = nullptr;
+};
 
 class CKVMainWindowPrivate
 {
@@ -410,6 +410,7 @@ public:
     CObjectConvertController *convert = nullptr;
     CPictureChooserController *pictureChooser = nullptr;
     MainWindowShellState shell;
+    MainWindowShellControllers shellControllers;
     MainWindowEffectState effects;
     // Pens and brush painting (children of the window; made by
     // CKVMainWindowPenHost::attach).
@@ -437,6 +438,10 @@ public:
 void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 // Makes the insert and media insert controllers and their host (a construction step).
 void createInsertControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
+
+// Makes the undo, start-up and event-filter controllers with their hosts (a
+// construction step).
+void createShellControllers(CKVMainWindow *window, CKVMainWindowPrivate &d);
 
 // Makes the canvas input, selection, pixel selection and drawing controllers
 // with their hosts (a construction step).

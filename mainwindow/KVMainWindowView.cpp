@@ -1,33 +1,14 @@
 // Canvas views; the view zoom forwards to the canvas view controller, the
-// canvas rectangle to the work-area controller.
+// canvas rectangle to the work-area controller, building a document's view
+// to the view builder (canvas/CanvasViewBuilder.h).
 
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
-#include "app/KVAppInstance.h"
+#include "canvas/CanvasViewBuilder.h"
 #include "canvas/CanvasViewController.h"
-#include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
-#include "canvas/ZoToolController.h"
-#include "document/LayerListController.h"
-#include "ui/MaterialListToolbar.h"
-#include "util/KVLog.h"
 #include "util/LocalPath.h"
-#include "vpfront/KVVPController.h"
-
-#include <framework/IDocument.h>
-#include <framework/IFramework.h>
-#include <framework/IKvPage.h>
-#include <framework/KVRootObject.h>
-#include <framework/ObjectTypes.h>
-
-#include <QQuickWidget>
-
-namespace {
-
-const QString kCanvasStyleSheet = QStringLiteral("QGraphicsView { background-color: rgb(0,0,0); border:0px;}");
-
-} // namespace
 
 void CKVMainWindow::changeViewZoom(int idx, bool)
 {
@@ -116,66 +97,7 @@ QVariantMap CKVMainWindow::getGraphicsViewPara()
 
 CKVGraphicsView *CKVMainWindow::createGraphicsView(IDocument *document)
 {
-    CKVGraphicsView *view = nullptr;
-    CKVGraphicsView *initial = d->services.initialView;
-    if (initial && !initial->document()) {
-        view = initial;
-        view->setDocument(document);
-        view->initScrollBars();
-        // The first document takes the start view: the effect names must be
-        // known for it as for every later view.
-        initImageEffectMap();
-        view->setStyleSheet(kCanvasStyleSheet);
-    } else {
-        if (CKVGraphicsView *current = d->services.currentView)
-            current->hide();
-        view = new CKVGraphicsView(document, this);
-        view->initScrollBars();
-        refreshRulers();
-        initImageEffectMap();
-        view->setStyleSheet(kCanvasStyleSheet);
-        if (MaterialListToolbar *toolbar = d->construct.materialToolbar)
-            toolbar->raise();
-        if (QQuickWidget *tips = d->qml.tipsView; tips && tips->isVisible())
-            tips->raise();
-    }
-    if (d->workArea->addView(view)) {
-        view->setToolController(toolController());
-        view->setMainWindow(this);
-        connect(view, &CKVGraphicsView::zoomRequested, this,
-                [this](float rate, const QPointF &point) { customViewZoom(rate, true, false, point); });
-        connect(view, &CKVGraphicsView::eventMouseMove, this, &CKVMainWindow::slotMouseMove);
-        connect(view, &CKVGraphicsView::mouseButtonChanged, this, &CKVMainWindow::setMousePress);
-        connect(view, &CKVGraphicsView::viewZoomRestored, this,
-                [this](float rate) { customViewZoom(rate, false, false, QPointF(0, 0)); });
-        connect(view, &CKVGraphicsView::eventMouseRelease, this, &CKVMainWindow::onViewMouseReleased);
-        connect(view, &CKVGraphicsView::scrollValueChanged, this, &CKVMainWindow::onViewScrolled);
-        connect(view, &CKVGraphicsView::menuCommand, this, &CKVMainWindow::runCanvasMenuCommand);
-        connect(view, &CKVGraphicsView::selectionActionRequested, this, &CKVMainWindow::applyCanvasSelectionAction);
-        connect(view, &CKVGraphicsView::aiActionRequested, this, &CKVMainWindow::performCanvasAIAction);
-        connect(view, &CKVGraphicsView::portraitPanelCreated, this, &CKVMainWindow::preparePortraitPanel);
-        // The palette's position blocks start at the selected object while no program runs.
-        connect(view, &CKVGraphicsView::selectedObjectCentre, this, [](int x, int y) {
-            CKVAppInstance *instance = CKVAppInstance::GetInstance();
-            if (CKVVPController *vp = instance ? instance->getVPController() : nullptr; vp && !vp->vpRunning())
-                vp->reportSelectedCentre(x, y);
-        });
-    }
-    if (CKVGraphicsView *previous = d->services.currentView; previous && previous != view)
-        previous->finishActivePainter();
-    d->services.currentView = view;
-    if (IFramework *framework = d->services.framework)
-        framework->setView(view);
-    if (document) {
-        document->attachView(view);
-        IKvPage *page = document->getPage(document->getCurrentPageIndex());
-        view->setPage(page);
-        d->layerList->setCurrentPage(page);
-    }
-    view->setGeometry(d->workArea->canvasRect());
-    fitPageInView();
-    view->centerScrollBars(true);
-    return view;
+    return d->canvas.viewBuilder->createGraphicsView(document);
 }
 
 QString CKVMainWindow::toLocalPath(const QString &path)

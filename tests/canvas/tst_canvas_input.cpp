@@ -5,10 +5,24 @@
 #include "canvas/ZoToolController.h"
 
 #include <QCursor>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
+
+// What the canvas menu's commands reach: one without and one with a flag.
+class MenuTarget : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList ran;
+
+public slots:
+    void plainCommand() { ran << QStringLiteral("plain"); }
+    void flagCommand(bool ask) { ran << QStringLiteral("flag(%1)").arg(ask); }
+};
 
 // A window without a view or page: it keeps the cursor state and writes down
 // which cursors it is asked to make.
@@ -27,7 +41,7 @@ public:
     CKVGraphicsView *currentView() const override { return nullptr; }
     CZoToolController *toolController() const override { return const_cast<CZoToolController *>(&tools); }
     bool takesFrameworkNotices() const override { return true; }
-    bool isPerspectiveWarp() const override { return false; }
+    bool isPerspectiveWarp() const override { return perspectiveWarp; }
     bool isProgramActive() const override { return programActive; }
     CKVRootObject *currentObject() const override { return nullptr; }
     CDrawPanel *rulers() override { return nullptr; }
@@ -44,6 +58,17 @@ public:
     }
     void createPenCursor(int size, bool) override { calls << QStringLiteral("createPenCursor(%1)").arg(size); }
     void refreshBrushCursor() override { calls << QStringLiteral("refreshBrushCursor"); }
+    QRect windowGeometry() const override { return geometry; }
+    CDrawPanel *madeRulers() const override { return nullptr; }
+    bool isFilterDialogShown() const override { return filterDialog; }
+    void notifyObjectPosition(CKVRootObject *) override { calls << QStringLiteral("notifyObjectPosition"); }
+    void refreshRulers() override { calls << QStringLiteral("refreshRulers"); }
+    QObject *menuCommandTarget() override { return &menuTarget; }
+
+    bool perspectiveWarp = false;
+    bool filterDialog = false;
+    QRect geometry{100, 50, 1600, 1000};
+    MenuTarget menuTarget;
 };
 
 } // namespace
@@ -157,6 +182,130 @@ private slots:
         m_input->updatePainterRadius();
         m_input->startEyedropper("pancolor");
         QVERIFY(m_host->calls.isEmpty());
+    }
+
+    // The limits follow the window; the warp's top band is lower and its
+    // tool strip stays reachable.
+    void canvasLimitsMoveWithTheWindow()
+    {
+        const CanvasInputLimits plain = m_input->canvasLimits();
+        QCOMPARE(plain.leftStrip, 0);
+        QVERIFY(plain.left < plain.right && plain.top < plain.bottom);
+        m_host->geometry.translate(30, 20);
+        const CanvasInputLimits moved = m_input->canvasLimits();
+        QCOMPARE(QRect(QPoint(moved.left, moved.top), QPoint(moved.right, moved.bottom)),
+                 QRect(QPoint(plain.left, plain.top), QPoint(plain.right, plain.bottom)).translated(30, 20));
+        m_host->perspectiveWarp = true;
+        const CanvasInputLimits warp = m_input->canvasLimits();
+        QVERIFY(warp.top <= moved.top);
+        QVERIFY(warp.leftStrip >= m_host->geometry.x() && warp.leftStrip <= warp.left);
+    }
+
+    // Each row: the mode, the event, where it happens (relative to the
+    // canvas limits: "in", "left" of the canvas (in the warp: right of its
+    // tool strip), on the warp's "strip", "above", "right"), whether the
+    // left button is held; whether the event is dropped.
+    void mouseKeptOnTheCanvas_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("dropped");
+
+        const int press = QEvent::MouseButtonPress;
+        const int move = QEvent::MouseMove;
+        QTest::newRow("no mode: outside passes") << "none" << press << "left" << false << false;
+        QTest::newRow("filter: inside passes") << "filter" << press << "in" << false << false;
+        QTest::newRow("filter: left of the canvas") << "filter" << press << "left" << false << true;
+        QTest::newRow("filter: above") << "filter" << int(QEvent::MouseButtonRelease) << "above" << false << true;
+        QTest::newRow("filter: right, double click") << "filter" << int(QEvent::MouseButtonDblClick) << "right"
+                                                     << false << true;
+        QTest::newRow("filter: a drag leaving keeps going") << "filter" << move << "right" << true << false;
+        QTest::newRow("filter: a move without a button") << "filter" << move << "right" << false << true;
+        QTest::newRow("warp: its tool strip passes") << "warp" << press << "strip" << false << false;
+        QTest::newRow("warp: between the strip and the canvas") << "warp" << press << "left" << false << true;
+    }
+
+    void mouseKeptOnTheCanvas()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, type);
+        QFETCH(QString, where);
+        QFETCH(bool, held);
+        QFETCH(bool, dropped);
+
+        m_host->filterDialog = mode == QLatin1String("filter");
+        m_host->perspectiveWarp = mode == QLatin1String("warp");
+        const CanvasInputLimits limits = m_input->canvasLimits();
+        const int midY = (limits.top + limits.bottom) / 2;
+        QPoint global((limits.left + limits.right) / 2, midY);
+        if (where == QLatin1String("left"))
+            global.setX(mode == QLatin1String("warp") ? limits.leftStrip + 1 : limits.left - 1);
+        else if (where == QLatin1String("strip"))
+            global.setX(limits.leftStrip - 1);
+        else if (where == QLatin1String("above"))
+            global.setY(limits.top - 1);
+        else if (where == QLatin1String("right"))
+            global.setX(limits.right + 1);
+        const Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const QPointF at(global);
+        QMouseEvent event(QEvent::Type(type), at, at, button, buttons, Qt::NoModifier);
+        QCOMPARE(m_input->filterEvent(&event), dropped);
+    }
+
+    void otherEventsPass()
+    {
+        m_host->filterDialog = true;
+        QEvent event(QEvent::KeyPress);
+        QVERIFY(!m_input->filterEvent(&event));
+    }
+
+    void feedbackEndGivesBackTheToolCursor_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("select") << int(CZoToolController::SELECT) << QStringLiteral("select");
+        QTest::newRow("sign") << int(CZoToolController::SIGN) << QStringLiteral("shape_create");
+    }
+
+    void feedbackEndGivesBackTheToolCursor()
+    {
+        QFETCH(int, tool);
+        QFETCH(QString, cursor);
+        m_host->tools.setToolType(tool);
+        m_input->feedbackEnd();
+        QCOMPARE(m_host->name, cursor);
+        // Without an object the drag notices change nothing.
+        m_input->resizeFeedback(6, nullptr);
+        m_input->rotateFeedback(nullptr);
+        m_input->moveFeedback(nullptr);
+        QCOMPARE(m_host->name, cursor);
+    }
+
+    // Without a view only the rulers follow a release.
+    void releaseWithoutAView()
+    {
+        m_input->viewMouseReleased();
+        QCOMPARE(m_host->calls, QStringList{"refreshRulers"});
+    }
+
+    void menuCommandsByName_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("ran");
+        QTest::newRow("plain") << QStringLiteral("plainCommand") << QStringList{"plain"};
+        QTest::newRow("with a flag: false") << QStringLiteral("flagCommand") << QStringList{"flag(0)"};
+        QTest::newRow("missing") << QStringLiteral("noSuchCommand") << QStringList{};
+    }
+
+    void menuCommandsByName()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, ran);
+        m_input->runMenuCommand(command);
+        QCOMPARE(m_host->menuTarget.ran, ran);
     }
 
 private:

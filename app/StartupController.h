@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class IStartupHost;
+
+// Files and actions named at start-up: the command line, a later start of
+// the program (single-instance hand-off) and the documents the framework
+// wants reopened; the online actions another program asks for (only after
+// the user agrees) and the batch action. It keeps the wait flag an action
+// spins on, the start-up flags and the batch selection an action made.
+// GUI thread.
+class CStartupController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CStartupController(IStartupHost *host, QObject *parent = nullptr);
+    ~CStartupController() override;
+
+    // An action (first argument) or else the files to open.
+    void processArgument(const QStringList &arguments);
+    // Opens the supported files among paths; the user hears of any the
+    // window could not open.
+    void openArgumentFiles(const QStringList &paths);
+    // Runs the named action ("BatchProcess", "BuckleFigure",
+    // "SuperResolution"); false when the first argument names none.
+    bool processArgumentAction(const QStringList &arguments);
+    void runBatchProcessAction(const QStringList &arguments);
+    // Asks the window's open road to open path; false (and logged) while
+    // nothing listens.
+    bool requestOpenDocument(const QString &path);
+    void showNotAvailableMessage(const QString &text);
+    // Only absolute paths from a later start; the window comes up.
+    void openReceivedFiles(const QStringList &paths);
+    // Once: the documents the framework wants reopened.
+    void processStartupFiles();
+
+    // The seams of the online and batch services: they log that they are not
+    // there yet and lower the wait flag.
+    void doOnlineCutout();
+    void dolineSuperPointsWindow();
+    void more(const QString &function);
+
+    void batchProcessImageClear();
+    QStringList batchSelectedImages() const { return m_batchSelectedImages; }
+    int batchSelectedCount() const { return m_batchSelectedCount; }
+
+    // Lowers the wait flag (raising it is the actions' own work).
+    void setProcessArgumentWait(bool wait);
+    bool isProcessArgumentWait() const { return m_processArgumentWait; }
+    // Spins the event loop while the wait flag is up.
+    void waitProcessArgument();
+    void setStartupComplete(bool complete) { m_startupComplete = complete; }
+    bool isStartupComplete() const { return m_startupComplete; }
+
+signals:
+    void notifyUpdateTotalSelected(int count);
+    void notifySelectedImageIndex(int index, int count);
+    void notifySelectedImages(int count);
+
+private:
+    IStartupHost *m_host;
+    bool m_startupFilesPending = true;
+    bool m_processArgumentWait = false;
+    bool m_startupComplete = false;
+    QStringList m_batchSelectedImages;
+    int m_batchSelectedCount = 0;
+};
