@@ -49,7 +49,7 @@ bool CQuickArithmetic::addLiteral(double number, bool isNumber)
 }
 
 bool CQuickArithmetic::addVariable(CVPBaseBlock *block, CVPInput &name,
-                                   CBlockrunner::VariableRef &ref)
+                                   CBlockVariables::Ref &ref)
 {
     if (m_steps.size() >= kMaxSteps)
         return false;
@@ -98,7 +98,7 @@ bool CQuickArithmetic::evaluate(double &number)
                 return false;
             // The name is the literal (a variable named by a reporter has no
             // step); the reporter's own runs take it again before they read.
-            if (!m_engine->readWholeVariable(*step.ref, step.name->literalText, values[top]))
+            if (!m_engine->variables().readWhole(*step.ref, step.name->literalText, values[top]))
                 return false;
             reads[top++] = Whole;
             continue;

@@ -41,7 +41,7 @@ public:
     bool enter(CVPBaseBlock *block);
     void leave() { --m_nesting; }
     bool addLiteral(double number, bool isNumber);
-    bool addVariable(CVPBaseBlock *block, CVPInput &name, CBlockrunner::VariableRef &ref);
+    bool addVariable(CVPBaseBlock *block, CVPInput &name, CBlockVariables::Ref &ref);
     bool addOperator(Kind kind, CVPBaseBlock *block);
     CBlockrunner *engine() const { return m_engine; }
 
@@ -53,7 +53,7 @@ private:
         double number = 0;             // a literal's
         bool isNumber = false;         // whether the literal reads as a number
         CVPInput *name = nullptr;      // a variable's name
-        CBlockrunner::VariableRef *ref = nullptr;
+        CBlockVariables::Ref *ref = nullptr;
     };
     static constexpr int kMaxSteps = 64;
     static constexpr int kMaxNesting = 16;

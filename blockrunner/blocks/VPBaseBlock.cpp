@@ -194,7 +194,7 @@ void CVPBaseBlock::toScratchAsPlaceholder(QJsonObject &blocks)
 {
     placeholder(blocks);
     if (m_pEngine)
-        m_pEngine->exportBlock(m_strNextGUID, blocks);
+        m_pEngine->walk().exportBlock(m_strNextGUID, blocks);
 }
 
 CVPBaseBlock *CVPBaseBlock::findNextBlock()

@@ -153,7 +153,7 @@ bool CVPLibraryBlock::reporterCode(const QString &reporterId, const QString &lan
     code.clear();
     if (!m_pEngine || reporterId.isEmpty() || !m_pEngine->getBlock(reporterId))
         return false;
-    code = m_pEngine->blockCode(reporterId, language);
+    code = m_pEngine->walk().blockCode(reporterId, language);
     return true;
 }
 
@@ -278,6 +278,6 @@ void CVPLibraryBlock::writeBlock(QJsonObject &blocks, const QString &opcode,
     if (!m_pEngine)
         return;
     for (const QString &reporter : exported)
-        m_pEngine->exportBlock(reporter, blocks);
-    m_pEngine->exportBlock(m_strNextGUID, blocks);
+        m_pEngine->walk().exportBlock(reporter, blocks);
+    m_pEngine->walk().exportBlock(m_strNextGUID, blocks);
 }

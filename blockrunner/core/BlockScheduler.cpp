@@ -288,41 +288,46 @@ void CBlockScheduler::startAsClone(IKvPage *page)
     m_bClone = true;
 }
 
+// The first turn of a script started by hand: its top block runs once. A
+// block done at once gives its value (unless it yielded); one that is not
+// done leaves the track to run by hand from its top block in the ticks.
+bool CBlockScheduler::runFirstTurn(CRunningTrack &track, CVPBaseBlock *top, bool &hasValue,
+                                   QVariant &value)
+{
+    track.currentGuid = track.hatGuid;
+    bool done = false, yield = false, gave = false;
+    QVariant result;
+    m_host.beginTurn();
+    m_host.runScheduled(top, done, yield, gave, result, track.hatGuid);
+    if (!done) {
+        track.manualRun = true;
+        return false;
+    }
+    if (gave && !yield) {
+        hasValue = true;
+        value = result;
+    }
+    return true;
+}
+
 bool CBlockScheduler::runTrack(const QString &hatGuid, bool &hasValue, QVariant &value)
 {
-    TrackPtr track;
+    TrackPtr track; // held: the top block's run may drop the track list
     for (const TrackPtr &candidate : qAsConst(m_listTracks)) {
         if (candidate->hatGuid == hatGuid) {
             track = candidate;
             break;
         }
     }
-    if (!track)
-        return false;
-    CVPBaseBlock *top = m_host.scheduledBlock(track->hatGuid);
+    CVPBaseBlock *top = track ? m_host.scheduledBlock(track->hatGuid) : nullptr;
     if (!top)
         return false;
-    if (top->opcode() == QLatin1String("event_whenflagclicked")) {
+    const bool flag = top->opcode() == QLatin1String("event_whenflagclicked");
+    if (flag || runFirstTurn(*track, top, hasValue, value)) {
         track->currentGuid = top->nextGuid();
         track->finished = track->finished || track->currentGuid.isEmpty();
-        return false;
     }
-    track->currentGuid = track->hatGuid;
-    bool done = false, yield = false, gave = false;
-    QVariant result;
-    m_host.beginTurn();
-    m_host.runScheduled(top, done, yield, gave, result, track->hatGuid);
-    if (done) {
-        track->currentGuid = top->nextGuid();
-        track->finished = track->finished || track->currentGuid.isEmpty();
-        if (gave && !yield) {
-            hasValue = true;
-            value = result;
-        }
-    } else {
-        track->manualRun = true;
-    }
-    return true;
+    return !flag;
 }
 
 bool CBlockScheduler::runTemporaryTrack(int index, bool &hasValue, QVariant &value)
@@ -332,21 +337,10 @@ bool CBlockScheduler::runTemporaryTrack(int index, bool &hasValue, QVariant &val
     CVPBaseBlock *block = m_host.scheduledBlock(track->hatGuid);
     if (!block)
         return false;
-    track->currentGuid = track->hatGuid;
-    bool done = false, yield = false, gave = false;
-    QVariant result;
-    m_host.beginTurn();
-    m_host.runScheduled(block, done, yield, gave, result, track->hatGuid);
-    if (done) {
+    if (runFirstTurn(*track, block, hasValue, value)) {
         m_deadTracks.append(track); // a running turn may still hold it
         m_listTracks.removeAll(track);
         trackListChanged();
-        if (gave && !yield) {
-            hasValue = true;
-            value = result;
-        }
-    } else {
-        track->manualRun = true;
     }
     return true;
 }

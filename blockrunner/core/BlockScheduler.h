@@ -171,6 +171,8 @@ public:
 
 private:
     void checkRunning(bool &running, CRunningTrack &track);
+    // The top block's run of a script started by hand; true when it was done.
+    bool runFirstTurn(CRunningTrack &track, CVPBaseBlock *top, bool &hasValue, QVariant &value);
     // Runs the track's blocks from `currentGuid` on, until one yields, the
     // script ends or the turn's time is spent; `currentGuid` follows.
     void runBlock(CRunningTrack &track);

@@ -60,8 +60,7 @@ CBlockrunner::~CBlockrunner()
     ++s_enginesChanged;
     releasePageItems();
     m_scheduler.clear();
-    qDeleteAll(m_mapBlocks);
-    m_mapBlocks.clear();
+    qDeleteAll(m_blocks.takeAll());
     qDeleteAll(m_deadBlocks);
     m_deadBlocks.clear();
 }
@@ -92,6 +91,7 @@ void CBlockrunner::init()
 {
     liveEngines().append(this);
     ++s_enginesChanged;
+    m_variables.setPage(m_pPage);
     connect(this, SIGNAL(sendCommand(QVariantMap)), this, SLOT(onRecvCommand(QVariantMap)));
     connect(m_scheduler.timer(), SIGNAL(timeout()), this, SLOT(onRunningTimeout()));
 }
@@ -144,6 +144,7 @@ void CBlockrunner::setBelongPage(IKvPage *page)
         }
     }
     m_pPage = page;
+    m_variables.setPage(page);
     ++s_enginesChanged;
     if (!page)
         return;
@@ -171,16 +172,13 @@ void CBlockrunner::setBelongDocument(IDocument *document)
 
 void CBlockrunner::dropProgram()
 {
+    const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
     if (m_nRunDepth > 0)
-        m_deadBlocks += m_mapBlocks.values();
+        m_deadBlocks += blocks;
     else
-        qDeleteAll(m_mapBlocks);
+        qDeleteAll(blocks);
     m_scheduler.dropTracks(m_nRunDepth > 0);
-    m_mapBlocks.clear();
-    forgetBlockLookups();
-    m_callFrames.clear();
-    m_bodiesInUse.clear();
-    m_programRecords.clear();
+    m_calls.clear();
 }
 
 void CBlockrunner::freeGraveyard()
@@ -230,14 +228,8 @@ void CBlockrunner::parseJsonString(const QString &text)
         defines = defines || block.value(QLatin1String("opcode")).toString() ==
                                  QLatin1String("procedures_definition");
     }
-    if (defines) {
-        for (const QJsonValue &element : blocks) {
-            const QJsonObject record = element.toObject();
-            const QString id = record.value(QLatin1String("id")).toString();
-            if (!id.isEmpty() && !m_programRecords.contains(id))
-                m_programRecords.insert(id, record);
-        }
-    }
+    if (defines)
+        m_calls.keepRecords(blocks);
 
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));
@@ -257,14 +249,12 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
         return -1;
     block->parseJsonObject(json);
     const QString guid = block->guid();
-    if (CVPBaseBlock *old = m_mapBlocks.value(guid)) {
+    if (CVPBaseBlock *old = m_blocks.insert(guid, block)) {
         if (m_nRunDepth > 0)
             m_deadBlocks.append(old);
         else
             delete old;
     }
-    m_mapBlocks.insert(guid, block);
-    forgetBlockLookups();
     if (!block->isTopLevel())
         return -1;
     // The hats of events that come again take their script up again after its end.
@@ -276,43 +266,9 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
 
 void CBlockrunner::reinitBlocks()
 {
-    for (CVPBaseBlock *block : blocksInOrder())
+    for (CVPBaseBlock *block : m_blocks.inOrder())
         block->reset();
-    // Every call is over once the blocks start afresh.
-    m_callFrames.clear();
-    for (QVector<bool> &bodies : m_bodiesInUse)
-        bodies.fill(false);
-}
-
-CVPBaseBlock *CBlockrunner::getBlock(const QString &guid) const
-{
-    if (guid.isEmpty())
-        return nullptr;
-    const auto address = quint64(reinterpret_cast<quintptr>(guid.constData()));
-    // Slots come in pairs, so that two texts whose addresses meet keep their
-    // answers both; the newer answer stands first.
-    const int first = int((address * 0x9E3779B97F4A7C15ull) >> 58) & ~1;
-    auto holds = [&](const BlockLookup &slot) {
-        return slot.table == m_nTableChanges && slot.guid.constData() == guid.constData() &&
-               slot.guid.size() == guid.size();
-    };
-    BlockLookup &newer = m_blockLookup[first];
-    if (holds(newer))
-        return newer.block;
-    BlockLookup &older = m_blockLookup[first + 1];
-    if (holds(older))
-        return older.block;
-    CVPBaseBlock *block = m_mapBlocks.value(guid);
-    std::swap(newer, older);
-    newer.guid = guid;
-    newer.block = block;
-    newer.table = m_nTableChanges;
-    return block;
-}
-
-QList<CVPBaseBlock *> CBlockrunner::blocksInOrder() const
-{
-    return m_mapBlocks.values(); // QMap iterates in key order
+    m_calls.endAll();
 }
 
 QString CBlockrunner::generateGUID() const

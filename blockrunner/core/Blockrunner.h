@@ -1,6 +1,10 @@
 #pragma once
 
+#include "blockrunner/core/BlockCalls.h"
 #include "blockrunner/core/BlockScheduler.h"
+#include "blockrunner/core/BlockTable.h"
+#include "blockrunner/core/BlockVariables.h"
+#include "blockrunner/core/BlockWalk.h"
 #include "blockrunner/core/BlockrunnerGlobal.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
@@ -62,10 +66,9 @@ public:
     // --- program and identifiers ------------------------------------------------
     void parseJsonString(const QString &text);
     void reinitBlocks();
-    CVPBaseBlock *getBlock(const QString &guid) const;
-    // Moves on whenever the block table changes: a block found while it is
-    // unchanged is still the block of that GUID.
-    quint64 blockTable() const { return m_nTableChanges; }
+    CVPBaseBlock *getBlock(const QString &guid) const { return m_blocks.find(guid); }
+    // Moves on whenever the block table changes (see CBlockTable::changes).
+    quint64 blockTable() const { return m_blocks.changes(); }
     QString generateGUID() const;
     QString getGUIDByName(const QString &name, bool isList);
     QMap<QString, QString> getBroadcast() const { return m_mapBroadcast; }
@@ -96,13 +99,6 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_scheduler.isRunning(); }
     bool isTimerActive() const { return m_scheduler.isTimerActive(); }
-    // The GUID comparisons of core/SharedText.h.
-    static bool sameString(const QString &a, const QString &b)
-    {
-        return SharedText::sameString(a, b);
-    }
-    static bool sameText(const QString &a, const QString &b) { return SharedText::sameText(a, b); }
-    static void assignText(QString &to, const QString &from) { SharedText::assignText(to, from); }
     // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
     // past the limit answers no run: false, so the caller treats the block as
     // missing instead of recursing through a cyclic program without end.
@@ -115,40 +111,12 @@ public:
     // or the block has to run the usual way.
     inline bool runStraightNested(CVPBaseBlock *block);
 
-    // Walks along nested scripts (timer use, program text, export). A walk is
-    // everything done while at least one WalkSession lives; within it each block's
-    // answer is made once and reused where programs share blocks, so a walk costs
-    // one visit per block however many paths lead to it.
-    class WalkSession
-    {
-    public:
-        explicit WalkSession(CBlockrunner *engine);
-        ~WalkSession();
-        WalkSession(const WalkSession &) = delete;
-        WalkSession &operator=(const WalkSession &) = delete;
-
-    private:
-        CBlockrunner *m_pEngine;
-    };
-    // Entering one block of a walk: false past the nesting limit or the walk's
-    // visit budget, where the walk stops (and counts as cut). Every true is paired
-    // with leaveWalk.
-    bool enterWalk();
-    void leaveWalk();
-    // The block's program text, made once per walk. A block met again while its
-    // own text is being made (a cycle) answers empty; once a text is longer than
-    // kMaxProgramText characters, it and every later text of the walk answer
-    // empty, the walk is cut, and one line is logged.
-    QString blockCode(const QString &guid, const QString &language);
-    // Whether the block uses the program timer, asked once per walk.
-    bool blockUsesTimer(const QString &guid);
-    // Writes the block, and every block its export names, into `blocks`, each
-    // once, without recursion along scripts.
-    void exportBlock(const QString &guid, QJsonObject &blocks);
-    // Blocks entered by the present or last walk, and whether a bound cut it short
-    // (its answers then lack what lay past the bound).
-    int walkVisits() const { return m_nWalkVisits; }
-    bool walkCut() const { return m_bWalkCut; }
+    // The engine's parts that blocks use: walks along nested scripts (program
+    // text, timer use, export), variables by reference, custom-block calls.
+    CBlockWalk &walk() { return m_walk; }
+    CBlockVariables &variables() { return m_variables; }
+    CBlockCalls &calls() { return m_calls; }
+    const CBlockCalls &calls() const { return m_calls; }
 
     // Tracks, in creation order (copies; for the framework's tests and queries).
     QList<CRunningTrack> tracks() const { return m_scheduler.tracks(); }
@@ -158,7 +126,7 @@ public:
     // Moves on whenever an engine is made or goes, or changes its page: a
     // driver holding a page's engines gathers them again when it moved.
     static quint64 enginesChanged() { return s_enginesChanged; }
-    int blockCount() const { return m_mapBlocks.size(); }
+    int blockCount() const { return m_blocks.size(); }
     int soundVolume() const { return m_nSoundVolume; }
     bool resizeMode() const { return m_bResizeMode; }
     int penSize() const { return m_nPenSize; }
@@ -234,43 +202,6 @@ public:
     bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
     void detectBumpEdge(bool &touched, bool bounce);
     QVariant getVariable(const QString &name);
-    // A variable as a block meets it on every run: found on first use, and
-    // found again once the value store has settled (names, displays and
-    // programs may have changed since).
-    struct VariableRef
-    {
-        quint64 epoch = 0;
-        QString name;
-        CProgramValueStore::Variable *variable = nullptr; // where writes go
-        IKvPage *page = nullptr;                          // the engine's page when found for a write
-        CKVRootObject *display = nullptr;                 // what reads show
-        bool forWrite = false;
-        // The display's writer in the store, as of writersVersion.
-        CProgramValueStore::Variable *writer = nullptr;
-        quint64 writersVersion = 0;
-    };
-    // Whether `ref` was found for `name` (the same characters or an equal text).
-    static bool sameName(const VariableRef &ref, const QString &name)
-    {
-        return sameString(ref.name, name) || ref.name == name;
-    }
-    // getVariable, through `ref`.
-    QVariant readVariable(VariableRef &ref, const QString &name);
-    // Whether the variable holds a whole number written by an engine, and
-    // which: readVariable gives its text then. Nothing else is read.
-    bool readWholeVariable(VariableRef &ref, const QString &name, double &number)
-    {
-        // Found before and nothing settled or moved since: the writer stands.
-        const CProgramValueStore &store = CProgramValueStore::instance();
-        if (m_pPage && ref.epoch == store.epoch() && !ref.forWrite &&
-            ref.writersVersion == store.writersVersion() && sameName(ref, name)) {
-            if (!ref.display || !ref.writer || !ref.writer->whole)
-                return false;
-            number = ref.writer->number;
-            return true;
-        }
-        return readWholeVariableFound(ref, name, number);
-    }
     // Whether runNested would run `block` `depth` levels below the present
     // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
     // (Defined with the block class, as the two below.)
@@ -285,24 +216,6 @@ public:
     inline bool isRunning(const CVPBaseBlock *block) const;
     // Spends the runs of reporters answered in place.
     void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
-    // The set and change commands, through `ref`.
-    // `number` is value.toDouble(), read once where the caller can.
-    void writeVariable(VariableRef &ref, const QString &name, bool change, const QVariant &value,
-                       double number)
-    {
-        if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
-            if (change)
-                CProgramValueStore::instance().change(variable, value, number);
-            else
-                CProgramValueStore::instance().set(variable, value);
-        }
-    }
-    // The set command with a number value.
-    void writeVariableNumber(VariableRef &ref, const QString &name, double number)
-    {
-        if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
-            CProgramValueStore::instance().setNumber(variable, number);
-    }
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
     bool commandsWatched() const
@@ -324,35 +237,8 @@ public:
     static QString settingJson(const QString &id, const QString &value);
 
     // --- custom blocks -----------------------------------------------------------------
-    // A call of a custom block enters its definition on a track: the argument
-    // values are held in a frame of the track until the call leaves. Each call
-    // that is under way runs a body of its own: the definition's blocks for the
-    // first, a copy of them (made once, then reused) for a call that comes while
-    // the body is busy (recursion, or another track in the same definition).
-    // `first` is the first block of that body (empty: none). Answers the frame's
-    // number, or 0 where no body could be made (the program would outgrow its
-    // bound), with one line logged.
-    quint64 enterCall(const QString &trackGuid, CVPBaseBlock *definition,
-                      const QHash<QString, QVariant> &arguments, QString &first);
-    // The call of frame `frame` is over: its frame and body are free again.
-    void leaveCall(const QString &trackGuid, quint64 frame);
-    // Whether frame `frame` still stands on the track (a stop drops them all).
-    bool hasCallFrame(const QString &trackGuid, quint64 frame) const;
-    int callDepth(const QString &trackGuid) const { return m_callFrames.value(trackGuid).size(); }
-    // The argument's value in the innermost call of the track; false when the
-    // track is in no call or that call has no such argument.
-    bool callArgument(const QString &trackGuid, const QString &argumentId, QVariant &value) const;
     // Ends the track now (as "stop this script"), logging why.
     void finishTrack(const QString &trackGuid, const QString &why);
-    // "stop this script" run inside a custom block's body: the track's
-    // innermost call returns, the script goes on after it. The blocks between
-    // see the track as finished and give up their runs; the call of that frame
-    // then takes the return (takeReturn). false when the track is in no call.
-    bool returnFromCall(const QString &trackGuid);
-    // Whether the track is returning from the call of `frame`; if so it runs
-    // on, and the blocks of that call's body are reset (loops the stop left
-    // under way start afresh on the next call).
-    bool takeReturn(const QString &trackGuid, quint64 frame);
     // Whether the present turn has spent its runs (runNested then refuses).
     bool runBudgetSpent() const { return m_nRunBudget <= 0; }
     // Calls nested deeper than this on one track end it.
@@ -407,20 +293,6 @@ private:
     // The scope of a variable command of this engine: "BEPAGE", "OBJGUID",
     // "PARENTOBJGUID" and the name as "VALUE".
     QVariantMap variableScope(const QString &name) const;
-    // Finds `ref` again for a read when the store has settled or the name changed.
-    void findForRead(VariableRef &ref, const QString &name);
-    bool readWholeVariableFound(VariableRef &ref, const QString &name, double &number);
-    // Finds `ref` again for a write likewise; null without a document. A page
-    // keeps its document for life, so a variable found on the engine's present
-    // page still has one.
-    CProgramValueStore::Variable *findForWrite(VariableRef &ref, const QString &name)
-    {
-        if (ref.variable && ref.forWrite && ref.page == m_pPage &&
-            ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name))
-            return ref.variable;
-        return findForWriteAgain(ref, name);
-    }
-    CProgramValueStore::Variable *findForWriteAgain(VariableRef &ref, const QString &name);
     // Engines alive in the process (GUI thread), to find the engine of an object.
     static QList<CBlockrunner *> &liveEngines();
     static CBlockrunner *liveEngineOf(CKVRootObject *owner, IKvPage *page);
@@ -438,6 +310,9 @@ private:
 
     // The command interpreter's own steps.
     friend class CBlockCommandTable;
+    friend class CBlockWalkSession;
+    friend class CBlockCalls;
+    friend class CBlockVariables;
     // The owner a variable or list of this engine belongs to, and its clone parent.
     QString variableOwner() const;
     QString variableParent() const;
@@ -464,14 +339,11 @@ private:
     int factoryCreate(QJsonObject &block);
     // The scheduler's host: blocks, their runs, and what an ended script reports.
     CVPBaseBlock *scheduledBlock(const QString &guid) const override { return getBlock(guid); }
-    quint64 scheduledTable() const override { return m_nTableChanges; }
+    quint64 scheduledTable() const override { return m_blocks.changes(); }
     void beginTurn() override { m_nRunBudget = kRunBudget; }
     bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                       QVariant &value, const QString &hatGuid) override;
     void scriptEnded(const CRunningTrack &track) override;
-    void dropCallFrames(const QString &trackGuid);
-    // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
-    bool copyBody(const QString &definition, int copy);
     void judgeBGAnimated();
     void containTimerThenShow();
     void containTimerThenShow(const QString &startGuid);
@@ -483,8 +355,6 @@ private:
             freeGraveyard();
     }
     void freeGraveyard();
-    // Blocks in GUID order (the order of reset calls).
-    QList<CVPBaseBlock *> blocksInOrder() const;
     static bool isHatOpcode(const QString &opcode) { return CBlockScheduler::isHatOpcode(opcode); }
     static bool isLoopOpcode(const QString &opcode);
 
@@ -495,22 +365,7 @@ private:
     IDocument *m_pDocument = nullptr;
     bool m_bSavedResizeMode = true;
     bool m_bResizeMode = true;
-    QMap<QString, CVPBaseBlock *> m_mapBlocks;
-    // Recent answers of getBlock, by the address of the GUID's characters:
-    // blocks keep asking for the same shared GUID strings (their next and
-    // branch links), so most asks cost a pointer comparison. An entry holds its
-    // string, so an address seen again is the same unchanged text. Emptied
-    // whenever the block table changes.
-    struct BlockLookup
-    {
-        QString guid;
-        CVPBaseBlock *block = nullptr;
-        quint64 table = 0; // the table's change count the answer belongs to
-    };
-    static constexpr int kLookupSlots = 64;
-    mutable BlockLookup m_blockLookup[kLookupSlots];
-    quint64 m_nTableChanges = 1;
-    void forgetBlockLookups() { ++m_nTableChanges; }
+    CBlockTable m_blocks;
     QMap<QString, bool> m_mapMediaPlaying;
     int m_nSoundVolume = 100;
     bool m_bBGAnimated = false;
@@ -533,43 +388,13 @@ private:
 
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     int m_nRunDepth = 0;
-    int m_nWalkDepth = 0;
     // Runs of blocks left in the present turn, and the blocks whose run is on the
     // stack: a block never runs inside its own run, and a program whose blocks ask
     // each other without end gives up when the turn's runs are spent.
     int m_nRunBudget = kRunBudget;
-    // Each block on the stack is marked while its run lasts.
-    int m_nWalkBudget = kRunBudget;
-    int m_nWalkSessions = 0;
-    int m_nWalkVisits = 0;
-    bool m_bWalkCut = false;
-    // Once one text of the walk is too long, every text of it answers empty, so
-    // no caller takes a text with a hole for a whole one.
-    bool m_bWalkTextTooLong = false;
-    QHash<QString, QString> m_walkText;
-    QHash<QString, bool> m_walkTimer;
-    QSet<QString> m_walkOpen;
-    struct ExportRun
-    {
-        QJsonObject *target = nullptr;
-        QStringList queue;
-    };
-    ExportRun *m_pExport = nullptr;
-    struct CallFrame
-    {
-        quint64 number = 0;
-        QString definition;
-        int copy = 0;
-        QHash<QString, QVariant> arguments;
-    };
-    // Calls under way, by track, the innermost last.
-    QHash<QString, QVector<CallFrame>> m_callFrames;
-    quint64 m_nCallFrames = 0;
-    // Per definition: which of its bodies (0 its own, then the copies) a call is in.
-    QHash<QString, QVector<bool>> m_bodiesInUse;
-    // The program's block records by id (the first of an id), kept where it
-    // defines custom blocks: their bodies are copied from them.
-    QHash<QString, QJsonObject> m_programRecords;
+    CBlockWalk m_walk{*this};
+    CBlockVariables m_variables{*this};
+    CBlockCalls m_calls{*this};
     QList<CVPBaseBlock *> m_deadBlocks;
     // Tracks, ticks, latches; made after every member it may ask for.
     CBlockScheduler m_scheduler{*this, this};

@@ -57,23 +57,6 @@ QVariantMap CBlockrunner::variableScope(const QString &name) const
             {QStringLiteral("PARENTOBJGUID"), variableParent()}};
 }
 
-CProgramValueStore::Variable *CBlockrunner::findForWriteAgain(VariableRef &ref, const QString &name)
-{
-    IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
-    if (!doc)
-        return nullptr;
-    CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || !ref.forWrite || ref.page != m_pPage || !sameName(ref, name)) {
-        ref.variable = store.variable(doc, variableScope(name));
-        ref.display = nullptr;
-        ref.forWrite = true;
-        ref.page = m_pPage;
-        ref.name = name;
-        ref.epoch = store.epoch();
-    }
-    return ref.variable;
-}
-
 void CBlockCommandTable::addCloneAndPenCommands(Table &table)
 {
     auto add = [&table](const char *name, Handler handler) {
@@ -284,8 +267,8 @@ void CBlockCommandTable::addDataCommands(Table &table)
         add(name, video);
 
     const Handler variable = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
-        CBlockrunner::VariableRef ref;
-        e.writeVariable(ref, command.value(QStringLiteral("VALUE")).toString(),
+        CBlockVariables::Ref ref;
+        e.variables().write(ref, command.value(QStringLiteral("VALUE")).toString(),
                         name == QLatin1String("data_changevariableby"),
                         command.value(QStringLiteral("NUM")),
                         command.value(QStringLiteral("NUM")).toDouble());
@@ -359,7 +342,7 @@ void CBlockrunner::stopScripts(const QString &option, const QString &hat)
     }
     const bool onlyThis = option == QLatin1String("this");
     // Inside a custom block's body it ends the call, not the script.
-    if (onlyThis && !m_callFrames.isEmpty() && returnFromCall(hat))
+    if (onlyThis && m_calls.anyUnderWay() && m_calls.returnFrom(hat))
         return;
     m_scheduler.stopScripts(hat, onlyThis);
 }

@@ -286,58 +286,8 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
 
 QVariant CBlockrunner::getVariable(const QString &name)
 {
-    VariableRef ref;
-    return readVariable(ref, name);
-}
-
-void CBlockrunner::findForRead(VariableRef &ref, const QString &name)
-{
-    CProgramValueStore &store = CProgramValueStore::instance();
-    if (ref.epoch != store.epoch() || ref.forWrite || !sameName(ref, name)) {
-        const QString owner = m_bPageEngine ? m_pPage->getGuid()
-                                            : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-        const QString cloneParent =
-            m_bPageEngine || !m_pRootObject
-                ? QString()
-                : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-        ref.display = m_pPage->findDisplayObject(0, name, m_bPageEngine, owner, cloneParent);
-        ref.variable = nullptr;
-        ref.forWrite = false;
-        ref.name = name;
-        ref.epoch = store.epoch();
-        ref.writersVersion = store.writersVersion() - 1;
-    }
-    if (ref.display && ref.writersVersion != store.writersVersion()) {
-        ref.writer = store.writerOf(ref.display);
-        ref.writersVersion = store.writersVersion();
-    }
-}
-
-bool CBlockrunner::readWholeVariableFound(VariableRef &ref, const QString &name, double &number)
-{
-    if (!m_pPage)
-        return false;
-    findForRead(ref, name);
-    if (!ref.display || !ref.writer || !ref.writer->whole)
-        return false;
-    number = ref.writer->number;
-    return true;
-}
-
-QVariant CBlockrunner::readVariable(VariableRef &ref, const QString &name)
-{
-    if (!m_pPage)
-        return QVariant();
-    CProgramValueStore &store = CProgramValueStore::instance();
-    findForRead(ref, name);
-    if (ref.display && ref.writer)
-        return QVariant(ref.writer->valueText());
-    QString value;
-    if (!ref.display || !store.shownText(ref.display, value)) {
-        qDebug() << "not found!!!!!!!!";
-        return QVariant();
-    }
-    return QVariant(value);
+    CBlockVariables::Ref ref;
+    return m_variables.read(ref, name);
 }
 
 QVariant CBlockrunner::getList(const QString &name, const QString &opcode, const QString &item,

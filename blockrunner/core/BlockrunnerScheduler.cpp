@@ -1,5 +1,5 @@
 // The engine's side of scheduling (what its CBlockScheduler asks of it, and
-// what starting and stopping do besides the tracks), walks and export.
+// what starting and stopping do besides the tracks) and export.
 
 #include "blockrunner/core/Blockrunner.h"
 
@@ -31,134 +31,6 @@ bool CBlockrunner::isLoopOpcode(const QString &opcode)
            opcode == QLatin1String("control_repeat");
 }
 
-CBlockrunner::WalkSession::WalkSession(CBlockrunner *engine)
-    : m_pEngine(engine)
-{
-    if (m_pEngine->m_nWalkSessions++ > 0)
-        return;
-    m_pEngine->m_nWalkBudget = kRunBudget;
-    m_pEngine->m_nWalkVisits = 0;
-    m_pEngine->m_bWalkCut = false;
-    m_pEngine->m_bWalkTextTooLong = false;
-    m_pEngine->m_walkText.clear();
-    m_pEngine->m_walkTimer.clear();
-    m_pEngine->m_walkOpen.clear();
-}
-
-CBlockrunner::WalkSession::~WalkSession()
-{
-    if (--m_pEngine->m_nWalkSessions > 0)
-        return;
-    // The answers belong to this walk: the program may change before the next.
-    m_pEngine->m_walkText.clear();
-    m_pEngine->m_walkTimer.clear();
-    m_pEngine->m_walkOpen.clear();
-}
-
-bool CBlockrunner::enterWalk()
-{
-    if (m_nWalkDepth >= kMaxNesting || m_nWalkBudget <= 0) {
-        m_bWalkCut = true;
-        return false;
-    }
-    --m_nWalkBudget;
-    ++m_nWalkVisits;
-    ++m_nWalkDepth;
-    return true;
-}
-
-void CBlockrunner::leaveWalk()
-{
-    if (m_nWalkDepth > 0)
-        --m_nWalkDepth;
-}
-
-QString CBlockrunner::blockCode(const QString &guid, const QString &language)
-{
-    CVPBaseBlock *block = getBlock(guid);
-    if (!block)
-        return QString();
-    WalkSession session(this);
-    if (m_bWalkTextTooLong)
-        return QString();
-    const QString key = language + QLatin1Char('\n') + guid;
-    const auto known = m_walkText.constFind(key);
-    if (known != m_walkText.constEnd())
-        return known.value();
-    if (m_walkOpen.contains(key) || !enterWalk())
-        return QString();
-    m_walkOpen.insert(key);
-    QString text = block->code(language);
-    m_walkOpen.remove(key);
-    leaveWalk();
-    if (m_bWalkTextTooLong)
-        return QString();
-    if (text.size() > kMaxProgramText) {
-        m_bWalkTextTooLong = true;
-        qWarning().noquote() << QStringLiteral("Program text of block %1 is longer than %2 "
-                                                   "characters: not written")
-                                        .arg(guid)
-                                        .arg(kMaxProgramText);
-        m_bWalkCut = true;
-        return QString();
-    }
-    m_walkText.insert(key, text);
-    return text;
-}
-
-bool CBlockrunner::blockUsesTimer(const QString &guid)
-{
-    CVPBaseBlock *block = getBlock(guid);
-    if (!block)
-        return false;
-    WalkSession session(this);
-    const auto known = m_walkTimer.constFind(guid);
-    if (known != m_walkTimer.constEnd())
-        return known.value();
-    // A block met again inside its own answer adds nothing the first meeting
-    // does not already ask.
-    const QString key = QStringLiteral("timer\n") + guid;
-    if (m_walkOpen.contains(key) || !enterWalk())
-        return false;
-    m_walkOpen.insert(key);
-    const bool uses = block->usesTimer();
-    m_walkOpen.remove(key);
-    leaveWalk();
-    m_walkTimer.insert(guid, uses);
-    return uses;
-}
-
-void CBlockrunner::exportBlock(const QString &guid, QJsonObject &blocks)
-{
-    if (guid.isEmpty())
-        return;
-    if (m_pExport && m_pExport->target == &blocks) {
-        m_pExport->queue.append(guid); // written by the running export, in turn
-        return;
-    }
-    WalkSession session(this);
-    ExportRun run;
-    run.target = &blocks;
-    run.queue.append(guid);
-    ExportRun *outer = m_pExport;
-    m_pExport = &run;
-    QSet<QString> taken;
-    while (!run.queue.isEmpty()) {
-        const QString next = run.queue.takeFirst();
-        if (blocks.contains(next) || taken.contains(next))
-            continue;
-        taken.insert(next);
-        CVPBaseBlock *block = getBlock(next);
-        if (!block)
-            continue;
-        if (!enterWalk())
-            break;
-        block->toScratch(blocks);
-        leaveWalk();
-    }
-    m_pExport = outer;
-}
-
 // --- ticks ----------------------------------------------------------------------------
 
 void CBlockrunner::onRunningTimeout()
@@ -183,10 +55,17 @@ bool CBlockrunner::runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bo
 
 void CBlockrunner::scriptEnded(const CRunningTrack &track)
 {
-    if (!m_callFrames.isEmpty())
-        dropCallFrames(track.hatGuid);
+    if (m_calls.anyUnderWay())
+        m_calls.dropFrames(track.hatGuid);
     if (!track.message.isEmpty() && m_pPage)
         m_pPage->receiverFinished(track.message, track.hatGuid);
+}
+
+void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
+{
+    qWarning().noquote() << QStringLiteral("script %1 stopped: %2").arg(trackGuid, why);
+    m_scheduler.finishTrack(trackGuid);
+    m_calls.dropFrames(trackGuid);
 }
 
 // --- starting ---------------------------------------------------------------------------
@@ -304,12 +183,12 @@ void CBlockrunner::containTimerThenShow()
 
 void CBlockrunner::containTimerThenShow(const QString &startGuid)
 {
-    WalkSession session(this);
+    CBlockWalkSession session(this);
     QSet<QString> seen;
     for (CVPBaseBlock *block = getBlock(startGuid); block && !seen.contains(block->guid());
          block = getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        if (!blockUsesTimer(block->guid()))
+        if (!m_walk.blockUsesTimer(block->guid()))
             continue;
         IDocument *doc = m_pPage ? m_pPage->getDocument() : nullptr;
         if (doc)
@@ -327,7 +206,7 @@ QJsonObject CBlockrunner::generateScratchCode()
     for (const TrackPtr &track : m_scheduler.trackList()) {
         CVPBaseBlock *top = getBlock(track->hatGuid);
         if (top && top->exportable())
-            exportBlock(track->hatGuid, blocks);
+            m_walk.exportBlock(track->hatGuid, blocks);
     }
     // An argument reporter's record names its definition as parent; Scratch
     // names the block whose slot holds it.
@@ -358,9 +237,9 @@ QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
     CVPBaseBlock *top = getBlock(track.hatGuid);
     if (!top)
         return QString();
-    WalkSession session(this);
+    CBlockWalkSession session(this);
     QString text;
-    const QString first = blockCode(track.hatGuid, language);
+    const QString first = m_walk.blockCode(track.hatGuid, language);
     if (!first.isEmpty())
         text += first + QStringLiteral("\r\n");
     // A hat's text and a custom block's function hold their scripts.
@@ -370,7 +249,7 @@ QString CBlockrunner::getCode(const QString &language, CRunningTrack &track)
     for (CVPBaseBlock *block = getBlock(top->nextGuid()); block && !seen.contains(block->guid());
          block = getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        const QString line = blockCode(block->guid(), language);
+        const QString line = m_walk.blockCode(block->guid(), language);
         if (!line.isEmpty())
             text += line + QStringLiteral("\r\n");
         if (text.size() > kMaxProgramText)

@@ -206,9 +206,9 @@ private slots:
         engine.parseJsonString(program({wait("w", "1.5", QString(), QString()),
                                         stop("s", "it's\\", QString()),
                                         block("u", "control_wait_until", QString())}));
-        QCOMPARE(engine.blockCode("w", "python"), QString("Ferrow.wait_sec(1.5)"));
-        QCOMPARE(engine.blockCode("s", "python"), QString("Ferrow.stop_script('it\\'s\\\\')"));
-        QCOMPARE(engine.blockCode("u", "python"), QString("Ferrow.wait_until(False)"));
+        QCOMPARE(engine.walk().blockCode("w", "python"), QString("Ferrow.wait_sec(1.5)"));
+        QCOMPARE(engine.walk().blockCode("s", "python"), QString("Ferrow.stop_script('it\\'s\\\\')"));
+        QCOMPARE(engine.walk().blockCode("u", "python"), QString("Ferrow.wait_until(False)"));
     }
 
     void scratchStop()
@@ -216,7 +216,7 @@ private slots:
         CBlockrunner engine(static_cast<CKVRootObject *>(nullptr), nullptr);
         engine.parseJsonString(program({stop("s", "this", QString())}));
         QJsonObject blocks;
-        engine.exportBlock("s", blocks);
+        engine.walk().exportBlock("s", blocks);
         const QJsonObject s = blocks.value("s").toObject();
         QCOMPARE(s.value("opcode").toString(), QString("control_stop"));
         QCOMPARE(s.value("fields").toObject().value("STOP_OPTION").toArray(),

@@ -264,7 +264,7 @@ private slots:
         QVERIFY(!engine->hasScriptUnderWay());
         QCOMPARE(movedX(start), double(CBlockrunner::kMaxCallDepth));
         QVERIFY(probe::runs().isEmpty());
-        QCOMPARE(engine->callDepth("hat"), 0);
+        QCOMPARE(engine->calls().depth("hat"), 0);
     }
 
     // Two scripts in the same body at once, each with its own argument.
@@ -359,9 +359,9 @@ private slots:
         const QPointF start = m_shape->getPos();
         engine->startTrigger();
         engine->process();
-        QCOMPARE(engine->callDepth("hat"), 1);
+        QCOMPARE(engine->calls().depth("hat"), 1);
         engine->onStopScriptForVP();
-        QCOMPARE(engine->callDepth("hat"), 0);
+        QCOMPARE(engine->calls().depth("hat"), 0);
         engine->startTrigger();
         runOut(engine);
         QCOMPARE(movedX(start), 2.0);
@@ -418,7 +418,7 @@ private slots:
         QVERIFY(!engine->hasScriptUnderWay());
         QCOMPARE(movedX(start), moved);
         QCOMPARE(probe::runs(), QStringList{"after"});
-        QCOMPARE(engine->callDepth("hat"), 0);
+        QCOMPARE(engine->calls().depth("hat"), 0);
     }
 
     // A script that leads to a block the program does not hold ends there.

@@ -338,23 +338,23 @@ private slots:
         const int blocks = levels + 2;
         QCOMPARE(engine->blockCount(), blocks);
 
-        QVERIFY(!engine->blockUsesTimer("h"));
-        QVERIFY(engine->walkVisits() <= blocks);
-        QVERIFY(!engine->walkCut());
+        QVERIFY(!engine->walk().blockUsesTimer("h"));
+        QVERIFY(engine->walk().visits() <= blocks);
+        QVERIFY(!engine->walk().cut());
 
         QJsonObject written;
-        engine->exportBlock("h", written);
+        engine->walk().exportBlock("h", written);
         QCOMPARE(written.size(), blocks - 1); // the test-only probe block writes nothing
-        QVERIFY(engine->walkVisits() <= blocks);
-        QVERIFY(!engine->walkCut());
+        QVERIFY(engine->walk().visits() <= blocks);
+        QVERIFY(!engine->walk().cut());
 
         // The text repeats what is shared, once per path: past its bound it is
         // not made at all, and the walk says so.
         if (!textFits)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("longer than \\d+ characters"));
-        const QString text = engine->blockCode("u0", "python");
-        QVERIFY(engine->walkVisits() <= blocks);
-        QCOMPARE(engine->walkCut(), !textFits);
+        const QString text = engine->walk().blockCode("u0", "python");
+        QVERIFY(engine->walk().visits() <= blocks);
+        QCOMPARE(engine->walk().cut(), !textFits);
         if (textFits)
             QCOMPARE(text.count("Ferrow.probe('deep')"), copies);
         else
@@ -380,7 +380,7 @@ private slots:
         QJsonObject written;
         engine->getBlock("h")->toScratch(written);
         QCOMPARE(written.size(), n + 1);
-        QVERIFY(!engine->walkCut());
+        QVERIFY(!engine->walk().cut());
     }
 
     // Programs whose links cycle or nest past the limit load and run without end

@@ -215,11 +215,11 @@ private slots:
              block("k", "event_whenkeypressed", QString(), true, {}, {{"KEY_OPTION", field("any")}}),
              block("r", "event_whenbroadcastreceived", "q", true, {}, broadcastField("it's \\ me")),
              block("q", "event_broadcastandwait", QString(), false, {}, broadcastField("a'b"))}));
-        QCOMPARE(engine.blockCode("hat", "python"),
+        QCOMPARE(engine.walk().blockCode("hat", "python"),
                  QString("def when_start_clicked():\r\n    Ferrow.broadcast_signal('go')\r\n"));
-        QCOMPARE(engine.blockCode("k", "python"),
+        QCOMPARE(engine.walk().blockCode("k", "python"),
                  QString("def when_key_pressed(keycode):\r\n    pass\r\n"));
-        QCOMPARE(engine.blockCode("r", "python"),
+        QCOMPARE(engine.walk().blockCode("r", "python"),
                  QString("def when_broadcast_received(signal):\r\n    if signal== 'it\\'s \\\\ me':\r\n"
                          "        Ferrow.broadcast_signal_and_wait('a\\'b')\r\n"));
     }
@@ -232,7 +232,7 @@ private slots:
              block("b", "event_broadcast", QString(), false, {}, broadcastField("go"))},
             QJsonObject{{"broadcasts", QJsonArray{QJsonObject{{"name", "go"}}}}}));
         QJsonObject blocks;
-        engine.exportBlock("k", blocks);
+        engine.walk().exportBlock("k", blocks);
         QCOMPARE(blocks.value("k").toObject().value("fields").toObject().value("KEY_OPTION").toArray(),
                  (QJsonArray{"left arrow", QJsonValue::Null}));
         QVERIFY(blocks.contains("b"));

@@ -16,12 +16,12 @@ QString ControlSupport::chainCode(CBlockrunner *engine, const QString &first,
     QString text;
     if (!engine)
         return text;
-    CBlockrunner::WalkSession session(engine);
+    CBlockWalkSession session(engine);
     QSet<QString> seen;
     for (CVPBaseBlock *block = engine->getBlock(first); block && !seen.contains(block->guid());
          block = engine->getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        const QString line = engine->blockCode(block->guid(), language);
+        const QString line = engine->walk().blockCode(block->guid(), language);
         if (!line.isEmpty())
             text += line + QLatin1String(PythonText::kLineEnd);
         if (text.size() > CBlockrunner::kMaxProgramText)
@@ -34,14 +34,14 @@ bool ControlSupport::chainUsesTimer(CBlockrunner *engine, const QString &first)
 {
     if (!engine)
         return false;
-    CBlockrunner::WalkSession session(engine);
+    CBlockWalkSession session(engine);
     bool uses = false;
     QSet<QString> seen;
     for (CVPBaseBlock *block = engine->getBlock(first);
          block && !uses && !seen.contains(block->guid());
          block = engine->getBlock(block->nextGuid())) {
         seen.insert(block->guid());
-        uses = engine->blockUsesTimer(block->guid());
+        uses = engine->walk().blockUsesTimer(block->guid());
     }
     return uses;
 }
@@ -49,7 +49,7 @@ bool ControlSupport::chainUsesTimer(CBlockrunner *engine, const QString &first)
 void ControlSupport::exportBlock(CBlockrunner *engine, const QString &guid, QJsonObject &blocks)
 {
     if (engine)
-        engine->exportBlock(guid, blocks);
+        engine->walk().exportBlock(guid, blocks);
 }
 
 void ControlSupport::reportMissing(const char *prefix, const QString &guid)

@@ -78,7 +78,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     const quint64 table = engine->blockTable();
     // The block of a GUID, the loop's first one without a search.
     auto find = [&](const QString &guid) {
-        if (engine->blockTable() == table && CBlockrunner::sameString(guid, first))
+        if (engine->blockTable() == table && SharedText::sameString(guid, first))
             return firstBlock;
         return engine->getBlock(guid);
     };
@@ -95,7 +95,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     const QString *at = &current;
     auto writeBack = [&] {
         if (at != &current) {
-            CBlockrunner::assignText(current, *at);
+            SharedText::assignText(current, *at);
             at = &current;
         }
     };
@@ -103,7 +103,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
     auto isStart = [&](CVPBaseBlock *next) {
         if (engine->blockTable() == table)
             return next == startBlock; // one block per GUID
-        return CBlockrunner::sameText(*at, startBlock->guid());
+        return SharedText::sameText(*at, startBlock->guid());
     };
     // Whether the track may have been stopped since it was last asked: only
     // a run stops it, and the track is asked after every sub-block's run.
@@ -163,7 +163,7 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             continue;
         }
         writeBack();
-        if (subYield || CBlockrunner::sameText(current, startBlock->guid()) ||
+        if (subYield || SharedText::sameText(current, startBlock->guid()) ||
             clock.spent(CBlockrunner::turnMs())) {
             done = false;
             yield = true;
@@ -238,13 +238,13 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     for (int i = 0; i < body.size(); ++i) {
         if (!engine->runStraightNested(body.at(i))) {
             if (i > 0)
-                CBlockrunner::assignText(current, body.at(i - 1)->nextGuid());
+                SharedText::assignText(current, body.at(i - 1)->nextGuid());
             return i;
         }
         if (engine->checkTrackIfFinish(trackGuid)) {
             // Left at the block that ran, unless the loop was reset meanwhile.
             if (i > 0 && resets == resetsBefore)
-                CBlockrunner::assignText(current, body.at(i - 1)->nextGuid());
+                SharedText::assignText(current, body.at(i - 1)->nextGuid());
             done = true;
             yield = true;
             return -1;

@@ -53,7 +53,7 @@ QString CVPControlCreateCloneOf::code(const QString &language)
         return QString();
     QString target = m_strCloneOption;
     if (!m_strCloneOptionGUID.isEmpty() && m_pEngine && m_pEngine->getBlock(m_strCloneOptionGUID))
-        target = m_pEngine->blockCode(m_strCloneOptionGUID, language);
+        target = m_pEngine->walk().blockCode(m_strCloneOptionGUID, language);
     if (target == QLatin1String("_myself_"))
         target = QStringLiteral("myself");
     else if (CKVRootObject *obj = m_pEngine ? m_pEngine->GetRootObjByGUID(target) : nullptr)

@@ -24,7 +24,7 @@ void CVPControlForever::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     runLoopPass(
         trackGuid,
         [this](bool, bool &, bool &) {
-            CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
+            SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
             return false;
         },
         [this] { m_strCurrentSubTrackGUID = m_strSubTrackGUID; }, done, yield);

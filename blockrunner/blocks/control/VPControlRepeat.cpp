@@ -88,12 +88,12 @@ void CVPControlRepeat::run(bool &done, bool &yield, bool &hasValue, QVariant &va
             if (m_nLoopCount >= m_nTimes) {
                 m_bEntered = false;
                 m_nLoopCount = 0;
-                CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
+                SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
                 d = true;
                 y = subYield;
                 return true;
             }
-            CBlockrunner::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
+            SharedText::assignText(m_strCurrentSubTrackGUID, m_strSubTrackGUID);
             return false;
         },
         [this] { reset(); }, done, yield);

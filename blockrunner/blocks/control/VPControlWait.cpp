@@ -72,7 +72,7 @@ void CVPControlWait::reset()
 QString CVPControlWait::code(const QString &language)
 {
     const QString reporter =
-        m_strDurationGUID.isEmpty() ? QString() : m_pEngine->blockCode(m_strDurationGUID, language);
+        m_strDurationGUID.isEmpty() ? QString() : m_pEngine->walk().blockCode(m_strDurationGUID, language);
     if (language != QLatin1String("python"))
         return reporter;
     return PythonText::fill(QStringLiteral("%1.wait_sec(%2)"),

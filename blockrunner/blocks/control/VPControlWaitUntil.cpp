@@ -46,7 +46,7 @@ QString CVPControlWaitUntil::code(const QString &language)
 {
     const QString reporter = m_strConditionGUID.isEmpty()
                                  ? QString()
-                                 : m_pEngine->blockCode(m_strConditionGUID, language);
+                                 : m_pEngine->walk().blockCode(m_strConditionGUID, language);
     if (language != QLatin1String("python"))
         return reporter;
     return PythonText::fill(QStringLiteral("%1.wait_until(%2)"),

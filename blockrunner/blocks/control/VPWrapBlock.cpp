@@ -67,7 +67,7 @@ bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool 
 
 QString CVPWrapBlock::reporterCode(const QString &guid, const QString &language)
 {
-    return m_pEngine ? m_pEngine->blockCode(guid, language) : QString();
+    return m_pEngine ? m_pEngine->walk().blockCode(guid, language) : QString();
 }
 
 void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &done,

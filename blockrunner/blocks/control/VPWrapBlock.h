@@ -50,7 +50,7 @@ protected:
     {
         CVPBaseBlock *passStart = nullptr;
         CVPBaseBlock *first = subBlock();
-        if (first && CBlockrunner::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
+        if (first && SharedText::sameText(m_strCurrentSubTrackGUID, m_strSubTrackGUID)) {
             const ControlSupport::StraightBody &body = m_straight.layOut(m_pEngine, this, first);
             if (body.usable()) {
                 const int from = ControlSupport::runStraightPass(

@@ -20,7 +20,7 @@ void CVPDataValue::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
     done = true;
     yield = false;
     hasValue = true;
-    value = m_pEngine ? m_pEngine->readVariable(m_ref, m_variable.text) : QVariant();
+    value = m_pEngine ? m_pEngine->variables().read(m_ref, m_variable.text) : QVariant();
 }
 
 QString CVPDataValue::code(const QString &language)

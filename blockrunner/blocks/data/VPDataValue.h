@@ -26,7 +26,7 @@ public:
             !m_pEngine->quickRunAllowed(this, depth, runs))
             return false;
         m_variable.useLiteral();
-        if (!m_pEngine->readWholeVariable(m_ref, m_variable.text, number))
+        if (!m_pEngine->variables().readWhole(m_ref, m_variable.text, number))
             return false;
         whole = true;
         ++runs;
@@ -38,5 +38,5 @@ public:
 
 private:
     CVPInput m_variable = CVPInput::menuInput(QStringLiteral("VARIABLE"));
-    CBlockrunner::VariableRef m_ref;
+    CBlockVariables::Ref m_ref;
 };

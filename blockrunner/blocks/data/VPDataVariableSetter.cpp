@@ -34,7 +34,7 @@ bool CVPDataVariableSetter::runStraight()
     // literal as well.
     if (m_bChange && !m_value.hasReporter()) {
         m_value.useLiteral();
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, m_value.value,
+        m_pEngine->variables().write(m_ref, m_variable.literalText, true, m_value.value,
                                  m_value.valueNumber());
         return true;
     }
@@ -42,9 +42,9 @@ bool CVPDataVariableSetter::runStraight()
     if (!quickAnswer(m_value, number))
         return false;
     if (m_bChange)
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, true, number, number);
+        m_pEngine->variables().write(m_ref, m_variable.literalText, true, number, number);
     else
-        m_pEngine->writeVariableNumber(m_ref, m_variable.literalText, number);
+        m_pEngine->variables().writeNumber(m_ref, m_variable.literalText, number);
     return true;
 }
 
@@ -62,7 +62,7 @@ void CVPDataVariableSetter::run(bool &done, bool &yield, bool &hasValue, QVarian
         send(QLatin1String(m_row.opcode), {{QStringLiteral("VALUE"), m_variable.literalText},
                                            {QStringLiteral("NUM"), m_value.value}});
     else
-        m_pEngine->writeVariable(m_ref, m_variable.literalText, m_bChange, m_value.value,
+        m_pEngine->variables().write(m_ref, m_variable.literalText, m_bChange, m_value.value,
                                  m_bChange ? m_value.valueNumber() : 0);
     BlockStep::finished().apply(done, yield, hasValue, value);
 }

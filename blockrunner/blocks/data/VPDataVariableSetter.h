@@ -39,5 +39,5 @@ private:
     const bool m_bChange;
     CVPInput m_variable = CVPInput::fieldInput(QStringLiteral("VARIABLE"));
     CVPInput m_value = CVPInput::textInput(QStringLiteral("VALUE"));
-    CBlockrunner::VariableRef m_ref;
+    CBlockVariables::Ref m_ref;
 };

@@ -74,7 +74,7 @@ QString CVPEventBroadcaster::code(const QString &language)
 {
     const QString supplier = m_strOptionGUID.isEmpty() || !m_pEngine
                                  ? QString()
-                                 : m_pEngine->blockCode(m_strOptionGUID, language);
+                                 : m_pEngine->walk().blockCode(m_strOptionGUID, language);
     if (language != QLatin1String("python"))
         return supplier;
     const QString call = QLatin1String(m_row.python);

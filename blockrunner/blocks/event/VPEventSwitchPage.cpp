@@ -64,7 +64,7 @@ QString CVPEventSwitchPage::code(const QString &language)
 {
     const QString supplier = m_strPageIndexGUID.isEmpty() || !m_pEngine
                                  ? QString()
-                                 : m_pEngine->blockCode(m_strPageIndexGUID, language);
+                                 : m_pEngine->walk().blockCode(m_strPageIndexGUID, language);
     if (language != QLatin1String("python"))
         return supplier;
     if (!supplier.isEmpty())

@@ -48,7 +48,7 @@ QString CVPEventWhenSwitchPage::code(const QString &language)
 {
     const QString supplier = m_strPageIndexGUID.isEmpty() || !m_pEngine
                                  ? QString()
-                                 : m_pEngine->blockCode(m_strPageIndexGUID, language);
+                                 : m_pEngine->walk().blockCode(m_strPageIndexGUID, language);
     const QString page = supplier.isEmpty() ? QString::number(m_nPageIndexValue) : supplier;
     return EventSupport::hatFunction(
         m_pEngine,

@@ -82,7 +82,7 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, Q
 void CVPProceduresCall::leave(const QString &trackGuid)
 {
     if (m_bEntered && m_pEngine)
-        m_pEngine->leaveCall(trackGuid, m_nFrame);
+        m_pEngine->calls().leave(trackGuid, m_nFrame);
     m_bEntered = false;
     m_nFrame = 0;
     m_strCurrent.clear();
@@ -99,7 +99,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
     if (!m_pEngine)
         return;
     // A call whose track was stopped or started again begins afresh.
-    if (m_bEntered && !m_pEngine->hasCallFrame(trackGuid, m_nFrame)) {
+    if (m_bEntered && !m_pEngine->calls().hasFrame(trackGuid, m_nFrame)) {
         m_bEntered = false;
         m_strCurrent.clear();
     }
@@ -112,7 +112,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             done = false;
             return;
         }
-        if (m_pEngine->callDepth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
+        if (m_pEngine->calls().depth(trackGuid) >= CBlockrunner::kMaxCallDepth) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("custom blocks call each other more "
                                                              "than %1 deep")
                                                   .arg(CBlockrunner::kMaxCallDepth));
@@ -120,7 +120,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
             return;
         }
         QString first;
-        const quint64 frame = m_pEngine->enterCall(trackGuid, called, values, first);
+        const quint64 frame = m_pEngine->calls().enter(trackGuid, called, values, first);
         if (frame == 0) {
             m_pEngine->finishTrack(trackGuid, QStringLiteral("no room for the custom block's call"));
             yield = true;
@@ -153,7 +153,7 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         }
         if (m_pEngine->checkTrackIfFinish(trackGuid)) {
             // "stop this script" in the body returns from this call only.
-            const bool returned = m_pEngine->takeReturn(trackGuid, m_nFrame);
+            const bool returned = m_pEngine->calls().takeReturn(trackGuid, m_nFrame);
             leave(trackGuid);
             yield = !returned;
             return;
@@ -200,7 +200,7 @@ QString CVPProceduresCall::code(const QString &language)
             continue;
         const Slot *slot = slotOf(item.argumentId);
         const QString plugged = slot && m_pEngine && !slot->blockId.isEmpty()
-                                    ? m_pEngine->blockCode(slot->blockId, language)
+                                    ? m_pEngine->walk().blockCode(slot->blockId, language)
                                     : QString();
         if (!plugged.isEmpty()) {
             arguments.append(plugged);

@@ -1,5 +1,7 @@
 // Custom blocks: the frames of calls under way and the bodies they run in.
 
+#include "blockrunner/core/BlockCalls.h"
+
 #include "blockrunner/core/Blockrunner.h"
 
 #include "blockrunner/blocks/VPBaseBlock.h"
@@ -70,8 +72,8 @@ QJsonObject renamedRecord(QJsonObject record, const QSet<QString> &body, int cop
 
 } // namespace
 
-quint64 CBlockrunner::enterCall(const QString &trackGuid, CVPBaseBlock *definition,
-                                const QHash<QString, QVariant> &arguments, QString &first)
+quint64 CBlockCalls::enter(const QString &trackGuid, CVPBaseBlock *definition,
+                          const QHash<QString, QVariant> &arguments, QString &first)
 {
     first.clear();
     const QString &guid = definition->guid();
@@ -92,21 +94,21 @@ quint64 CBlockrunner::enterCall(const QString &trackGuid, CVPBaseBlock *definiti
     m_bodiesInUse[guid][copy] = true;
     if (!definition->nextGuid().isEmpty())
         first = copy == 0 ? definition->nextGuid() : bodyCopyGuid(definition->nextGuid(), copy);
-    CallFrame frame;
-    frame.number = ++m_nCallFrames;
+    Frame frame;
+    frame.number = ++m_nFrames;
     frame.definition = guid;
     frame.copy = copy;
     frame.arguments = arguments;
-    m_callFrames[trackGuid].append(frame);
+    m_frames[trackGuid].append(frame);
     return frame.number;
 }
 
-void CBlockrunner::leaveCall(const QString &trackGuid, quint64 frame)
+void CBlockCalls::leave(const QString &trackGuid, quint64 frame)
 {
-    auto found = m_callFrames.find(trackGuid);
-    if (found == m_callFrames.end())
+    auto found = m_frames.find(trackGuid);
+    if (found == m_frames.end())
         return;
-    QVector<CallFrame> &frames = found.value();
+    QVector<Frame> &frames = found.value();
     for (int i = frames.size() - 1; i >= 0; --i) {
         if (frames.at(i).number != frame)
             continue;
@@ -117,26 +119,26 @@ void CBlockrunner::leaveCall(const QString &trackGuid, quint64 frame)
         break;
     }
     if (frames.isEmpty())
-        m_callFrames.erase(found);
+        m_frames.erase(found);
 }
 
-bool CBlockrunner::hasCallFrame(const QString &trackGuid, quint64 frame) const
+bool CBlockCalls::hasFrame(const QString &trackGuid, quint64 frame) const
 {
-    const auto found = m_callFrames.constFind(trackGuid);
-    if (found == m_callFrames.constEnd())
+    const auto found = m_frames.constFind(trackGuid);
+    if (found == m_frames.constEnd())
         return false;
-    for (const CallFrame &standing : found.value()) {
+    for (const Frame &standing : found.value()) {
         if (standing.number == frame)
             return true;
     }
     return false;
 }
 
-bool CBlockrunner::callArgument(const QString &trackGuid, const QString &argumentId,
-                                QVariant &value) const
+bool CBlockCalls::argument(const QString &trackGuid, const QString &argumentId,
+                           QVariant &value) const
 {
-    const auto found = m_callFrames.constFind(trackGuid);
-    if (found == m_callFrames.constEnd() || found.value().isEmpty())
+    const auto found = m_frames.constFind(trackGuid);
+    if (found == m_frames.constEnd() || found.value().isEmpty())
         return false;
     const QHash<QString, QVariant> &arguments = found.value().constLast().arguments;
     const auto argument = arguments.constFind(argumentId);
@@ -146,29 +148,22 @@ bool CBlockrunner::callArgument(const QString &trackGuid, const QString &argumen
     return true;
 }
 
-void CBlockrunner::dropCallFrames(const QString &trackGuid)
+void CBlockCalls::dropFrames(const QString &trackGuid)
 {
-    const auto found = m_callFrames.constFind(trackGuid);
-    if (found == m_callFrames.constEnd())
+    const auto found = m_frames.constFind(trackGuid);
+    if (found == m_frames.constEnd())
         return;
-    const QVector<CallFrame> frames = found.value();
-    for (const CallFrame &frame : frames)
-        leaveCall(trackGuid, frame.number);
+    const QVector<Frame> frames = found.value();
+    for (const Frame &frame : frames)
+        leave(trackGuid, frame.number);
 }
 
-void CBlockrunner::finishTrack(const QString &trackGuid, const QString &why)
+bool CBlockCalls::returnFrom(const QString &trackGuid)
 {
-    qWarning().noquote() << QStringLiteral("script %1 stopped: %2").arg(trackGuid, why);
-    m_scheduler.finishTrack(trackGuid);
-    dropCallFrames(trackGuid);
-}
-
-bool CBlockrunner::returnFromCall(const QString &trackGuid)
-{
-    const auto found = m_callFrames.constFind(trackGuid);
-    if (found == m_callFrames.constEnd() || found.value().isEmpty())
+    const auto found = m_frames.constFind(trackGuid);
+    if (found == m_frames.constEnd() || found.value().isEmpty())
         return false;
-    CRunningTrack *track = m_scheduler.findTrack(trackGuid);
+    CRunningTrack *track = m_engine.m_scheduler.findTrack(trackGuid);
     if (!track)
         return false;
     track->finished = true;
@@ -176,19 +171,19 @@ bool CBlockrunner::returnFromCall(const QString &trackGuid)
     return true;
 }
 
-bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
+bool CBlockCalls::takeReturn(const QString &trackGuid, quint64 frame)
 {
-    CRunningTrack *track = m_scheduler.findTrack(trackGuid);
+    CRunningTrack *track = m_engine.m_scheduler.findTrack(trackGuid);
     if (!track || frame == 0 || track->returnFrame != frame)
         return false;
     track->finished = false;
     track->returnFrame = 0;
     // The body of the call: the definition's own blocks or those of its copy.
     QString first;
-    for (const CallFrame &standing : m_callFrames.value(trackGuid)) {
+    for (const Frame &standing : m_frames.value(trackGuid)) {
         if (standing.number != frame)
             continue;
-        if (CVPBaseBlock *definition = getBlock(standing.definition)) {
+        if (CVPBaseBlock *definition = m_engine.getBlock(standing.definition)) {
             first = definition->nextGuid();
             if (standing.copy > 0 && !first.isEmpty())
                 first = bodyCopyGuid(first, standing.copy);
@@ -200,7 +195,7 @@ bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
     QSet<CVPBaseBlock *> seen;
     QStringList queue{first};
     while (!queue.isEmpty()) {
-        CVPBaseBlock *block = getBlock(queue.takeLast());
+        CVPBaseBlock *block = m_engine.getBlock(queue.takeLast());
         if (!block || seen.contains(block))
             continue;
         seen.insert(block);
@@ -219,9 +214,9 @@ bool CBlockrunner::takeReturn(const QString &trackGuid, quint64 frame)
     return true;
 }
 
-bool CBlockrunner::copyBody(const QString &definition, int copy)
+bool CBlockCalls::copyBody(const QString &definition, int copy)
 {
-    const QHash<QString, QJsonObject> &records = m_programRecords;
+    const QHash<QString, QJsonObject> &records = m_records;
     const auto head = records.constFind(definition);
     if (head == records.constEnd())
         return false;
@@ -238,11 +233,35 @@ bool CBlockrunner::copyBody(const QString &definition, int copy)
         order.append(id);
         queue += linkedBelow(records.value(id));
     }
-    if (m_mapBlocks.size() + order.size() > kMaxBlocks)
+    if (m_engine.blockCount() + order.size() > CBlockrunner::kMaxBlocks)
         return false;
     for (const QString &id : qAsConst(order)) {
         QJsonObject record = renamedRecord(records.value(id), body, copy);
-        factoryCreate(record);
+        m_engine.factoryCreate(record);
     }
     return true;
+}
+
+void CBlockCalls::keepRecords(const QJsonArray &blocks)
+{
+    for (const QJsonValue &element : blocks) {
+        const QJsonObject record = element.toObject();
+        const QString id = record.value(QLatin1String("id")).toString();
+        if (!id.isEmpty() && !m_records.contains(id))
+            m_records.insert(id, record);
+    }
+}
+
+void CBlockCalls::clear()
+{
+    m_frames.clear();
+    m_bodiesInUse.clear();
+    m_records.clear();
+}
+
+void CBlockCalls::endAll()
+{
+    m_frames.clear();
+    for (QVector<bool> &bodies : m_bodiesInUse)
+        bodies.fill(false);
 }

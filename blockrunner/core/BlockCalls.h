@@ -1,0 +1,84 @@
+#pragma once
+
+#include "blockrunner/core/BlockrunnerGlobal.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class CBlockrunner;
+class CVPBaseBlock;
+
+// The custom-block calls of one engine. A call of a custom block enters its
+// definition on a track: the argument values are held in a frame of the track
+// until the call leaves. Each call that is under way runs a body of its own:
+// the definition's blocks for the first, a copy of them (made once, then
+// reused) for a call that comes while the body is busy (recursion, or another
+// track in the same definition). Copies are made from the program's records,
+// kept where the program defines custom blocks.
+class BLOCKRUNNER_EXPORT CBlockCalls
+{
+public:
+    explicit CBlockCalls(CBlockrunner &engine)
+        : m_engine(engine)
+    {
+    }
+    CBlockCalls(const CBlockCalls &) = delete;
+    CBlockCalls &operator=(const CBlockCalls &) = delete;
+
+    // `first` is the first block of the call's body (empty: none). Answers the
+    // frame's number, or 0 where no body could be made (the program would
+    // outgrow its bound), with one line logged.
+    quint64 enter(const QString &trackGuid, CVPBaseBlock *definition,
+                  const QHash<QString, QVariant> &arguments, QString &first);
+    // The call of frame `frame` is over: its frame and body are free again.
+    void leave(const QString &trackGuid, quint64 frame);
+    // Whether frame `frame` still stands on the track (a stop drops them all).
+    bool hasFrame(const QString &trackGuid, quint64 frame) const;
+    int depth(const QString &trackGuid) const { return m_frames.value(trackGuid).size(); }
+    bool anyUnderWay() const { return !m_frames.isEmpty(); }
+    // The argument's value in the innermost call of the track; false when the
+    // track is in no call or that call has no such argument.
+    bool argument(const QString &trackGuid, const QString &argumentId, QVariant &value) const;
+    // Every call of the track is over.
+    void dropFrames(const QString &trackGuid);
+    // "stop this script" run inside a custom block's body: the track's
+    // innermost call returns, the script goes on after it. The blocks between
+    // see the track as finished and give up their runs; the call of that frame
+    // then takes the return (takeReturn). false when the track is in no call.
+    bool returnFrom(const QString &trackGuid);
+    // Whether the track is returning from the call of `frame`; if so it runs
+    // on, and the blocks of that call's body are reset (loops the stop left
+    // under way start afresh on the next call).
+    bool takeReturn(const QString &trackGuid, quint64 frame);
+
+    // The program's records, kept when it defines custom blocks.
+    void keepRecords(const QJsonArray &blocks);
+    // The program goes: frames, bodies and records.
+    void clear();
+    // The blocks start afresh: every call is over.
+    void endAll();
+
+private:
+    // Makes copy `copy` of the definition's body; false where it would pass kMaxBlocks.
+    bool copyBody(const QString &definition, int copy);
+
+    struct Frame
+    {
+        quint64 number = 0;
+        QString definition;
+        int copy = 0;
+        QHash<QString, QVariant> arguments;
+    };
+    CBlockrunner &m_engine;
+    // Calls under way, by track, the innermost last.
+    QHash<QString, QVector<Frame>> m_frames;
+    quint64 m_nFrames = 0;
+    // Per definition: which of its bodies (0 its own, then the copies) a call is in.
+    QHash<QString, QVector<bool>> m_bodiesInUse;
+    // The program's block records by id (the first of an id).
+    QHash<QString, QJsonObject> m_records;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "blockrunner/core/BlockrunnerGlobal.h"
+#include "blockrunner/core/ProgramValueStore.h"
+#include "blockrunner/core/SharedText.h"
+
+#include <QString>
+#include <QVariant>
+
+class CBlockrunner;
+class CKVRootObject;
+class IKvPage;
+
+// The variables of one engine as its blocks read and write them. A block keeps
+// a Ref per variable it names: found on first use, and found again once the
+// value store has settled (names, displays and programs may have changed
+// since), so that a run costs no name lookup while nothing moved.
+class BLOCKRUNNER_EXPORT CBlockVariables
+{
+public:
+    struct Ref
+    {
+        quint64 epoch = 0;
+        QString name;
+        CProgramValueStore::Variable *variable = nullptr; // where writes go
+        IKvPage *page = nullptr;                          // the engine's page when found for a write
+        CKVRootObject *display = nullptr;                 // what reads show
+        bool forWrite = false;
+        // The display's writer in the store, as of writersVersion.
+        CProgramValueStore::Variable *writer = nullptr;
+        quint64 writersVersion = 0;
+    };
+
+    explicit CBlockVariables(CBlockrunner &engine)
+        : m_engine(engine)
+    {
+    }
+    CBlockVariables(const CBlockVariables &) = delete;
+    CBlockVariables &operator=(const CBlockVariables &) = delete;
+
+    // The engine's page (null while it has none).
+    void setPage(IKvPage *page) { m_pPage = page; }
+
+    // Whether `ref` was found for `name` (the same characters or an equal text).
+    static bool sameName(const Ref &ref, const QString &name)
+    {
+        return SharedText::sameString(ref.name, name) || ref.name == name;
+    }
+    // The variable's value as its display shows it (invalid where none is found).
+    QVariant read(Ref &ref, const QString &name);
+    // Whether the variable holds a whole number written by an engine, and
+    // which: read gives its text then. Nothing else is read.
+    bool readWhole(Ref &ref, const QString &name, double &number)
+    {
+        // Found before and nothing settled or moved since: the writer stands.
+        const CProgramValueStore &store = CProgramValueStore::instance();
+        if (m_pPage && ref.epoch == store.epoch() && !ref.forWrite &&
+            ref.writersVersion == store.writersVersion() && sameName(ref, name)) {
+            if (!ref.display || !ref.writer || !ref.writer->whole)
+                return false;
+            number = ref.writer->number;
+            return true;
+        }
+        return readWholeFound(ref, name, number);
+    }
+    // The set and change commands. `number` is value.toDouble(), read once
+    // where the caller can.
+    void write(Ref &ref, const QString &name, bool change, const QVariant &value, double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name)) {
+            if (change)
+                CProgramValueStore::instance().change(variable, value, number);
+            else
+                CProgramValueStore::instance().set(variable, value);
+        }
+    }
+    // The set command with a number value.
+    void writeNumber(Ref &ref, const QString &name, double number)
+    {
+        if (CProgramValueStore::Variable *variable = findForWrite(ref, name))
+            CProgramValueStore::instance().setNumber(variable, number);
+    }
+
+private:
+    // Finds `ref` again for a read when the store has settled or the name changed.
+    void findForRead(Ref &ref, const QString &name);
+    bool readWholeFound(Ref &ref, const QString &name, double &number);
+    // Finds `ref` again for a write likewise; null without a document. A page
+    // keeps its document for life, so a variable found on the engine's present
+    // page still has one.
+    CProgramValueStore::Variable *findForWrite(Ref &ref, const QString &name)
+    {
+        if (ref.variable && ref.forWrite && ref.page == m_pPage &&
+            ref.epoch == CProgramValueStore::instance().epoch() && sameName(ref, name))
+            return ref.variable;
+        return findForWriteAgain(ref, name);
+    }
+    CProgramValueStore::Variable *findForWriteAgain(Ref &ref, const QString &name);
+
+    CBlockrunner &m_engine;
+    IKvPage *m_pPage = nullptr;
+};
