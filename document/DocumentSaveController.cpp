@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 namespace {
@@ -45,6 +48,40 @@ QString saveExtensionOf(const QString &name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 ? name.mid(dot) : name;
+}
+
+// The types that keep every layer, and those that also keep block programs.
+bool keepsLayers(const QString &suffix)
+{
+    static const QStringList types{QStringLiteral("qwd"), QStringLiteral("qwt"), QStringLiteral("qvd"),
+                                   QStringLiteral("qvt"), QStringLiteral("psd")};
+    return types.contains(suffix.toLower());
+}
+
+bool keepsPrograms(const QString &suffix)
+{
+    return keepsLayers(suffix) && suffix.compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0;
+}
+
+// A program text with blocks, variables or lists; "{}" and empty tables are none.
+bool isProgramText(const QVariant &value)
+{
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return false;
+    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
+    if (!json.isObject())
+        return true;
+    const QJsonObject top = json.object();
+    for (auto it = top.constBegin(); it != top.constEnd(); ++it) {
+        const QJsonValue entry = it.value();
+        const bool empty = entry.isNull() || entry.isUndefined() || (entry.isArray() && entry.toArray().isEmpty())
+                           || (entry.isObject() && entry.toObject().isEmpty())
+                           || (entry.isString() && entry.toString().isEmpty());
+        if (!empty)
+            return true;
+    }
+    return false;
 }
 
 // Top-level objects of the page: the layers of its layer list.
@@ -126,6 +163,52 @@ bool CDocumentSaveController::documentNeedsLayers(IDocument *document)
     return only->GetType() == kAnimatedImageType || hasStyle || only->isClipMask();
 }
 
+bool CDocumentSaveController::documentHasPrograms(IDocument *document)
+{
+    if (!document)
+        return false;
+    const QString key = QLatin1String(DocumentKey::Program);
+    if (isProgramText(document->getProperty(key)))
+        return true;
+    for (IKvPage *page : document->pages()) {
+        if (!page)
+            continue;
+        if (isProgramText(page->getNamedProperty(key)))
+            return true;
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            if (obj && isProgramText(obj->getOtherParams(QLatin1String(OtherParam::Program))))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CDocumentSaveController::documentNeedsNativeType(IDocument *document)
+{
+    return documentNeedsLayers(document) || documentHasPrograms(document);
+}
+
+bool CDocumentSaveController::confirmLossyTarget(const QString &fixed, IDocument *document)
+{
+    const QString suffix = QFileInfo(fixed).suffix();
+    const bool layersLost = !keepsLayers(suffix) && documentNeedsLayers(document);
+    const bool programsLost = !keepsPrograms(suffix) && documentHasPrograms(document);
+    if (!layersLost && !programsLost)
+        return true;
+    QString text;
+    if (layersLost && programsLost)
+        text = saveText("IDS_MSGINFO_LAYERMERGE_PROGRAM_WARNING",
+                        "The layers will be merged into one picture and the block programs will be lost. Continue?");
+    else if (layersLost)
+        text = saveText("IDS_MSGINFO_LAYERMERGE_WARNING", "The layers will be merged into one picture. Continue?");
+    else
+        text = saveText("IDS_MSGINFO_PROGRAM_LOST_WARNING",
+                        "This file type does not keep block programs: they will be lost. Continue?");
+    const int answer = m_messages.showMsgBox(saveText("IDS_MSGBOX_INFO_TITLE", "info"), text, CKVMsgBox::ButtonYesNo,
+                                             CKVMsgBox::IconQuestion);
+    return answer == CKVMsgBox::ResultYes;
+}
+
 int CDocumentSaveController::classifySaveTarget(QString &path, IDocument *document)
 {
     IFramework *framework = m_window.framework();
@@ -142,7 +225,8 @@ int CDocumentSaveController::classifySaveTarget(QString &path, IDocument *docume
         return 0;
     if (m_formats.isImportOnlyFile(path))
         return 3;
-    const bool complex = documentNeedsLayers(document);
+    // Programs, like layers, are kept by the native types only.
+    const bool complex = documentNeedsNativeType(document);
     if (m_formats.isJpegFile(path) && !complex)
         return 1;
     if (m_formats.isNativeOrPsdFile(path))
@@ -300,12 +384,25 @@ bool CDocumentSaveController::askSaveFileName(bool withAllTypes, bool saveAs, QS
     }
     const QString defaultPath = getAppSaveDir() + name;
 
+    // A document whose layers or programs only the native types keep is
+    // offered the native type first, whatever type it came from.
+    const bool needsNative = documentNeedsNativeType(document);
+    const bool hasPrograms = needsNative && documentHasPrograms(document);
+    const auto keepsAll = [&](const QString &filter) {
+        const QStringList extensions = m_formats.filterExtensions(filter);
+        if (extensions.isEmpty())
+            return false;
+        const QString first = extensions.first().mid(1);
+        return hasPrograms ? keepsPrograms(first) : keepsLayers(first);
+    };
     const QStringList filters = m_formats.saveFilters(withAllTypes, cmyk);
+    if (needsNative && !(hasPrograms ? keepsPrograms(suffix) : keepsLayers(suffix)))
+        suffix = QStringLiteral("qwd");
     QString selected = m_formats.saveFilterForSuffix(withAllTypes, cmyk, suffix);
     const bool remember = CKVAppSetting::GetInstance()->getSaveFormatMemory() == QLatin1String("y");
     const QVariantMap saveParams = m_window.userOperRecord().value(QStringLiteral("saveparams")).toMap();
     const QString remembered = saveParams.value(QStringLiteral("savefilter")).toString();
-    if (remember && !remembered.isEmpty() && filters.contains(remembered))
+    if (remember && !remembered.isEmpty() && filters.contains(remembered) && (!needsNative || keepsAll(remembered)))
         selected = remembered;
     const QString title = saveAs ? saveText("IDS_FILE_SAVE_AS", "Save as") : saveText("IDS_FILE_SAVE", "Save");
 
@@ -321,17 +418,10 @@ bool CDocumentSaveController::askSaveFileName(bool withAllTypes, bool saveAs, QS
     const QString fixed = m_formats.applyFilterExtension(chosen, selected);
     if (!confirmFixedName(chosen, fixed))
         return false;
-    const QStringList extensions = m_formats.filterExtensions(selected);
-    const bool layeredTarget = extensions.contains(QStringLiteral(".qwd")) || extensions.contains(QStringLiteral(".qwt"))
-                               || extensions.contains(QStringLiteral(".psd"));
-    if (!saveAs && !layeredTarget && documentNeedsLayers(document)) {
-        const int answer = m_messages.showMsgBox(saveText("IDS_MSGBOX_INFO_TITLE", "info"),
-                                      saveText("IDS_MSGINFO_LAYERMERGE_WARNING",
-                                             "The layers will be merged into one picture. Continue?"),
-                                      CKVMsgBox::ButtonYesNo, CKVMsgBox::IconQuestion);
-        if (answer != CKVMsgBox::ResultYes)
-            return false;
-    }
+    // Save and Save As alike: a Save As into a flat type leaves the document
+    // unmodified, so what it dropped would otherwise go unnoticed on closing.
+    if (!confirmLossyTarget(fixed, document))
+        return false;
     if (!probeWritableTarget(fixed))
         return false;
     path = fixed;
@@ -397,7 +487,7 @@ void CDocumentSaveController::saveDocument(bool isSave)
     }
     const QString path = document->getPath();
     if (m_formats.isJpegFile(path)) {
-        if (documentNeedsLayers(document))
+        if (documentNeedsNativeType(document))
             saveByFileType();
         else
             showJpegOptionsDialog(KvPageData::build({{QStringLiteral("filePath"), path}}), document);
@@ -431,7 +521,7 @@ bool CDocumentSaveController::saveByFileType()
     } else {
         QString working = path;
         const int layers = topLevelLayers(document->getCurrentPage()).size();
-        if (layers > 1 && !hasSaveSuffix(working, QStringLiteral(".qwd"))
+        if ((layers > 1 || documentHasPrograms(document)) && !hasSaveSuffix(working, QStringLiteral(".qwd"))
             && !hasSaveSuffix(working, QStringLiteral(".qwt")))
             working.clear();
         else if (layers <= 1 && m_formats.isLegacyNativeFile(working))
@@ -500,6 +590,8 @@ void CDocumentSaveController::doMenuSaveAsFile(bool isSave, bool isSingleLayer, 
         return;
     const QString fixed = m_formats.applyFilterExtension(chosen, selected);
     if (!confirmFixedName(chosen, fixed))
+        return;
+    if (document && !confirmLossyTarget(fixed, document))
         return;
     if (!probeWritableTarget(fixed))
         return;

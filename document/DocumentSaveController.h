@@ -37,6 +37,13 @@ public:
     int classifySaveTarget(QString &path, IDocument *document);
     // More than one layer, or one that only a layered type keeps.
     bool documentNeedsLayers(IDocument *document);
+    // Block programs (or their variables and lists) on the document, a page or an object.
+    static bool documentHasPrograms(IDocument *document);
+    // Only the native types keep all of it: layers or block programs.
+    bool documentNeedsNativeType(IDocument *document);
+    // Writing a document into a type that drops its layers or programs asks
+    // first; true when nothing is lost or the user agrees.
+    bool confirmLossyTarget(const QString &fixed, IDocument *document);
     bool askSaveFileName(bool withAllTypes, bool saveAs, QString &path, IDocument *document);
     // The name the dialog's type changed may exist: the user is asked again.
     bool confirmFixedName(const QString &chosen, const QString &fixed);
@@ -64,6 +71,9 @@ public:
     int jpegQuality() const { return m_jpegQuality; }
 
     // ---- export ----
+    // Writes a copy of the current document under a name the user chooses;
+    // the document keeps its own file, name, type and unsaved state.
+    bool exportDocumentCopy();
     void doMenuSaveAsImageFile();
     void menuSaveAsImageFile(const QString &filePath);
     void doMenuSaveAsSVGFile();

@@ -255,6 +255,50 @@ bool CDocumentSaveController::saveToJpgFile(const QString &strFilePath, int qual
     return true;
 }
 
+bool CDocumentSaveController::exportDocumentCopy()
+{
+    IFramework *framework = m_window.framework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document || !m_window.settlePendingPerspective())
+        return false;
+    m_window.stopRunningPrograms();
+    const bool cmyk = document->getColorMode() == 1;
+    const QString nameKey = QLatin1String(DocumentKey::DocName);
+    QString name = document->getProperty(nameKey).toString();
+    if (name.isEmpty() && !document->getPath().isEmpty())
+        name = QFileInfo(document->getPath()).fileName();
+    if (name.indexOf(QLatin1Char('.')) >= 1)
+        name = name.left(name.lastIndexOf(QLatin1Char('.')));
+    if (name.isEmpty())
+        name = getDefaultFileName();
+    const QStringList filters = m_formats.saveFilters(true, cmyk);
+    QString selected = m_formats.saveFilterForSuffix(true, cmyk, QStringLiteral("png"));
+    const QString chosen = m_messages.askSaveFilePath(exportText("IDS_FILE_EXPORT", "Export"), getAppSaveDir() + name,
+                                                      filters.join(QStringLiteral(";;")), &selected);
+    if (chosen.isEmpty())
+        return false;
+    const QString fixed = m_formats.applyFilterExtension(chosen, selected);
+    if (!confirmFixedName(chosen, fixed) || !probeWritableTarget(fixed))
+        return false;
+
+    // The copy is written from the document as it stands; what the writer
+    // notes on the document (its name, the colour mode as last saved) is its
+    // own file's and goes back.
+    const QVariant oldName = document->getProperty(nameKey);
+    const int initialColorMode = document->getInitialColorMode();
+    const bool modified = document->isModified();
+    const bool ok = writeDocumentFile(fixed, document);
+    document->setProperty(nameKey, oldName);
+    document->setInitialColorMode(initialColorMode);
+    document->setModified(modified);
+    if (!ok) {
+        reportSaveResult(fixed, false, document);
+        return false;
+    }
+    setAppSaveDir(fixed);
+    return true;
+}
+
 void CDocumentSaveController::doMenuSaveAsImageFile()
 {
     if (!m_window.framework())

@@ -1412,6 +1412,9 @@ public:
     Q_INVOKABLE bool saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized,
                                    bool bProgressive, bool bFileSizeOnly);
     int jpegQuality() const;
+    // A copy of the current document in a file of the user's choice; the
+    // document keeps its own file and type (the header bar's Export).
+    Q_INVOKABLE bool exportDocument();
     // The selected objects as PNG, JPEG, TIFF or BMP.
     Q_INVOKABLE void doMenuSaveAsImageFile();
     Q_INVOKABLE void menuSaveAsImageFile(const QString &filePath);

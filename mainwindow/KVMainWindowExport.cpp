@@ -21,6 +21,11 @@ bool CKVMainWindow::saveToJpgFile(const QString &strFilePath, int quality, bool 
     return d->saveController->saveToJpgFile(strFilePath, quality, bBaseLineOptimized, bProgressive, bFileSizeOnly);
 }
 
+bool CKVMainWindow::exportDocument()
+{
+    return d->saveController->exportDocumentCopy();
+}
+
 void CKVMainWindow::doMenuSaveAsImageFile()
 {
     d->saveController->doMenuSaveAsImageFile();

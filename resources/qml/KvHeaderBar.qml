@@ -165,7 +165,7 @@ Rectangle {
                 kind: "flat"
                 text: Tr.s("IDS_FILE_EXPORT", "Export")
                 Accessible.name: text
-                onClicked: if (bar.mainWindow) bar.mainWindow.saveAsDocument()
+                onClicked: if (bar.mainWindow) bar.mainWindow.exportDocument()
             }
         }
 

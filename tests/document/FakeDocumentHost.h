@@ -199,6 +199,7 @@ public:
     {
         asked << title;
         offeredFilters = filters;
+        offeredSelected = selected ? *selected : QString();
         if (!saveFilter.isEmpty() && selected)
             *selected = saveFilter;
         return saveAnswer;
@@ -276,6 +277,8 @@ public:
     std::function<QString()> dialogAnswer;
     QStringList asked;
     QString offeredFilters;
+    // The filter the dialog opened with.
+    QString offeredSelected;
     QStringList dialogs;
     QVariantMap record;
     QString savedDirectory;

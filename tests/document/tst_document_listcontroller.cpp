@@ -179,6 +179,22 @@ private slots:
         QCOMPARE(m_list->calls.count(QStringLiteral("prompt-off")), 2);
     }
 
+    // A Yes on closing never writes block programs into a flat picture in
+    // place: the save asks for a name, on the native type first.
+    void closingWithProgramsAsksForAName()
+    {
+        IDocument *document = makeDocuments(1).first();
+        document->setProperty(QStringLiteral("vpjson"),
+                              QStringLiteral(R"({"blocks":[{"id":"b-1","opcode":"event_whenflagclicked"}]})"));
+        document->setModified(true);
+        m_host->boxAnswer = CKVMsgBox::ResultYes;
+        QVERIFY(!m_controller->offerToSaveAll({document}));
+        QCOMPARE(m_host->asked, QStringList{QStringLiteral("Save")});
+        QCOMPARE(m_host->offeredSelected, QStringLiteral("Brumelle File (*.qwd)"));
+        QVERIFY(document->isModified());
+        QCOMPARE(document->getPath(), QStringLiteral("/p/doc0.png"));
+    }
+
 private:
     // Documents of one 640 x 480 page, named doc<i>.png after their files,
     // listed in the document list.

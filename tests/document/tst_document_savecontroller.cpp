@@ -12,6 +12,7 @@
 #include <framework/ObjectTypes.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -170,7 +171,146 @@ private slots:
         QCOMPARE(document->isModified(), !confirm);
     }
 
+    // An export writes a copy: the document keeps its file, name, type and
+    // unsaved changes, so Save and the question on closing still mean its own file.
+    void exportWritesACopy_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("layered .qwd to .png") << "a.qwd" << 2 << false << kPngFilter << "a.png";
+        QTest::newRow("picture with a program to .png") << "p.jpg" << 1 << true << kPngFilter << "p-copy.png";
+        QTest::newRow("untitled to .qwd") << "" << 2 << true << kNativeFilter << "u.qwd";
+    }
+
+    void exportWritesACopy()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, layers);
+        QFETCH(bool, program);
+        QFETCH(QString, filter);
+        QFETCH(QString, copy);
+        IDocument *document = makeDocument(layers);
+        if (program)
+            addProgram(document, QStringLiteral("object"));
+        const QString path = source.isEmpty() ? QString() : m_folder->file(source);
+        if (!path.isEmpty()) {
+            QVERIFY(m_controller->writeDocumentFile(path, document));
+            m_controller->reportSaveResult(path, true, document);
+        }
+        document->setModified(true);
+        const QString name = document->getProperty(QStringLiteral("docName")).toString();
+        QString ownPath;
+        const int mode = m_controller->classifySaveTarget(ownPath, document);
+        m_host->title.clear();
+        m_host->usage.clear();
+
+        const QString target = m_folder->file(copy);
+        m_host->saveAnswer = target;
+        m_host->saveFilter = filter;
+        QVERIFY(m_controller->exportDocumentCopy());
+        QCOMPARE(m_host->asked, QStringList{QStringLiteral("Export")});
+        QVERIFY(m_host->offeredSelected.contains(QLatin1String("png")));
+        QVERIFY(QFileInfo(target).size() > 0);
+        QCOMPARE(document->getPath(), path);
+        QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), name);
+        QVERIFY(document->isModified());
+        QVERIFY(m_host->title.isEmpty());
+        QVERIFY(m_host->usage.isEmpty());
+        QVERIFY2(m_host->messages.isEmpty(), qPrintable(m_host->messages.join('|')));
+        QString again;
+        QCOMPARE(m_controller->classifySaveTarget(again, document), mode);
+        QCOMPARE(again, path);
+    }
+
+    // Layers and block programs live only in the native types: every road that
+    // would write such a document into a flat type asks first (the question on
+    // closing saves through the Save road), and the dialogs open on the native type.
+    void flatTypesAskFirst_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("layers");
+        QTest::addColumn<QString>("programAt");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("asksName");
+        QTest::addColumn<bool>("question");
+        QTest::newRow("object program, Save of a .png") << "k.png" << 1 << "object" << "save" << true << true;
+        QTest::newRow("page program, Save of a .jpg") << "k.jpg" << 1 << "page" << "save" << true << true;
+        QTest::newRow("document program, Save As of a .jpg") << "k.jpg" << 1 << "document" << "saveAs" << true << true;
+        QTest::newRow("two layers, Save As") << "k.qwd" << 2 << "" << "saveAs" << true << true;
+        QTest::newRow("object program, type-based Save As") << "k.png" << 1 << "object" << "typeSaveAs" << true << true;
+        QTest::newRow("object program, type-based Save") << "k.png" << 1 << "object" << "typeSave" << true << false;
+        QTest::newRow("empty program table, Save in place") << "k.png" << 1 << "empty" << "save" << false << false;
+    }
+
+    void flatTypesAskFirst()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, layers);
+        QFETCH(QString, programAt);
+        QFETCH(QString, road);
+        QFETCH(bool, asksName);
+        QFETCH(bool, question);
+        IDocument *document = makeDocument(layers);
+        if (!programAt.isEmpty())
+            addProgram(document, programAt);
+        const QString path = m_folder->file(source);
+        document->setPath(path);
+        document->setProperty(QStringLiteral("docName"), source);
+        document->setModified(true);
+        const QString flat = m_folder->file(QStringLiteral("flat.png"));
+        m_host->saveAnswer = flat;
+        m_host->saveFilter = kPngFilter;
+        m_host->boxAnswer = CKVMsgBox::ResultNo;
+        // The type-based Save offers the native types only: the user leaves it.
+        if (road == QLatin1String("typeSave"))
+            m_host->saveAnswer.clear();
+        bool saved = false;
+        if (road == QLatin1String("save"))
+            saved = m_controller->doSaveDocument(document);
+        else if (road == QLatin1String("saveAs"))
+            saved = m_controller->doSaveAsDocument();
+        else if (road == QLatin1String("typeSave"))
+            saved = m_controller->saveByFileType();
+        else
+            saved = m_controller->saveAsByFileType();
+        QCOMPARE(m_host->asked.size(), asksName ? 1 : 0);
+        const QStringList questions = m_host->messages.filter(QStringLiteral("box:"));
+        QCOMPARE(questions.size(), question ? 1 : 0);
+        if (asksName && road != QLatin1String("typeSave") && road != QLatin1String("typeSaveAs"))
+            QCOMPARE(m_host->offeredSelected, kNativeFilter);
+        if (road == QLatin1String("typeSave"))
+            QVERIFY2(!m_host->offeredFilters.contains(QLatin1String("png")), qPrintable(m_host->offeredFilters));
+        if (asksName) {
+            // The user said no, or was never offered a flat type: nothing flat is written.
+            QVERIFY(!QFile::exists(flat));
+            QVERIFY(!saved);
+            QCOMPARE(document->getPath(), path);
+            QVERIFY(document->isModified());
+        } else {
+            QVERIFY(saved);
+            QVERIFY(QFile::exists(path));
+        }
+    }
+
 private:
+    // A block program on the document, its page or its first object; "empty"
+    // puts a program text without blocks, variables or lists on the object.
+    void addProgram(IDocument *document, const QString &where)
+    {
+        const QString program = QStringLiteral(R"({"blocks":[{"id":"b-1","opcode":"event_whenflagclicked"}]})");
+        IKvPage *page = document->getCurrentPage();
+        if (where == QLatin1String("document"))
+            document->setProperty(QStringLiteral("vpjson"), program);
+        else if (where == QLatin1String("page"))
+            page->setNamedProperty(QStringLiteral("vpjson"), program);
+        else
+            page->getAllObjects().first()->setOtherParams(
+                QStringLiteral("vpjson"), where == QLatin1String("empty") ? QStringLiteral(R"({"blocks":[]})") : program);
+    }
+
     // A 60 x 40 document whose page holds the given number of pictures.
     IDocument *makeDocument(int pictures)
     {

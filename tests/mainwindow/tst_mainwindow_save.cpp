@@ -218,14 +218,15 @@ private slots:
         QCOMPARE(reopened->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("rt.qwd"));
     }
 
-    // The header bar's buttons reach the window's Save, Save as and Export.
+    // The header bar's buttons reach the window's Save, Save as and Export;
+    // an export writes a copy and leaves the document its own file.
     void headerBarButtons_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::newRow("save writes in place") << "saveButton" << "";
         QTest::newRow("save as asks") << "saveAsButton" << "Save as";
-        QTest::newRow("export asks with every type") << "exportButton" << "Save as";
+        QTest::newRow("export asks with every type") << "exportButton" << "Export";
     }
 
     void headerBarButtons()
@@ -243,9 +244,14 @@ private slots:
         QVERIFY2(item, qPrintable(button));
         QVERIFY(QMetaObject::invokeMethod(item, "clicked"));
         QCOMPARE(m_asked, title.isEmpty() ? QStringList() : QStringList{title});
-        QVERIFY(!doc->isModified());
-        if (button == QLatin1String("exportButton"))
+        const bool exported = button == QLatin1String("exportButton");
+        QCOMPARE(doc->isModified(), exported);
+        if (exported) {
             QVERIFY(m_filters.contains(QLatin1String("PNG File(*.png)")));
+            QVERIFY(QFile::exists(m_answer + QStringLiteral(".qwd")));
+            QVERIFY(doc->getPath().endsWith(QLatin1String("bar.png")));
+            QCOMPARE(doc->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("bar.png"));
+        }
     }
 
     // A picture removed before the save does not travel in the file.

@@ -8,6 +8,7 @@
 #include "TestFixtures.h"
 
 #include "framework/EffectLayerParams.h"
+#include "framework/FramedRecord.h"
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "framework/ImageEffectNames.h"
@@ -186,6 +187,8 @@ private slots:
     void listEffectsPreviewCancelConfirmUndo();
     void functionJsonPreviewCancelConfirmUndo();
     void savedAndReopened();
+    void everyEffectSavedAndReopened_data();
+    void everyEffectSavedAndReopened();
     void originalIsKept();
     void workerPreviewWhileGuiPaints();
     void thumbnailOnWorker();
@@ -597,6 +600,40 @@ void TestKvImageEffects::savedAndReopened()
     QCOMPARE(again->getImage().convertToFormat(QImage::Format_ARGB32), committed);
     QCOMPARE(again->getImageByName(QStringLiteral("original")).convertToFormat(QImage::Format_ARGB32),
              source.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Every command that changes the picture: the pixels, the original and the
+// picture's record that come back equal what was saved.
+void TestKvImageEffects::everyEffectSavedAndReopened_data()
+{
+    fullForm_data();
+}
+
+void TestKvImageEffects::everyEffectSavedAndReopened()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, applied);
+    if (!applied)
+        QSKIP("the command changes nothing");
+    const QImage source = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, command, true));
+    const QImage committed = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
+    const QByteArray record = FramedRecordIO::objectBytes(m_picture);
+    QVERIFY(!record.isEmpty());
+    const QString path = m_dir.filePath(QStringLiteral("every-effect.qwd"));
+    QCOMPARE(m_page->getDocument()->save(path), 1);
+    IDocument *reopened = GetFramework()->newDocument(0, QString());
+    int detail = -1;
+    QImageEx preview;
+    QVERIFY(reopened->load(path, true, false, detail, false, preview));
+    CKVRootObject *again = nullptr;
+    for (CKVRootObject *obj : reopened->getPage(0)->getAllObjects())
+        if (obj->GetType() == OT_IMAGE)
+            again = obj;
+    QVERIFY(again);
+    QCOMPARE(again->getImage().convertToFormat(QImage::Format_ARGB32), committed);
+    QCOMPARE(again->getImageByName(QStringLiteral("original")).convertToFormat(QImage::Format_ARGB32), source);
+    QCOMPARE(FramedRecordIO::objectBytes(again).toHex(), record.toHex());
 }
 
 void TestKvImageEffects::originalIsKept()
