@@ -3,6 +3,7 @@
 #include "ai/AIGCBaseInfo.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 CAIGCController::CAIGCController(QObject *parent)
     : QObject(parent)
@@ -19,6 +20,29 @@ bool CAIGCController::relayConnected(const char *request, const QMetaMethod &sig
     writeLog(QStringLiteral("CAIGCController::") + QLatin1String(request)
              + QStringLiteral(": no application instance, nothing was sent"));
     return false;
+}
+
+namespace {
+
+QString aigcText(const char *key, const char *fallback)
+{
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
+                      : QString::fromUtf8(fallback);
+}
+
+} // namespace
+
+void CAIGCController::doPictureFromPicture()
+{
+    writeLog(QStringLiteral("CAIGCController::doPictureFromPicture: AI picture from picture is not available yet"));
+    emit notAvailable(aigcText("IDS_AI_PIC_NOT_AVAILABLE", "AI picture from picture is not available yet."));
+}
+
+void CAIGCController::doLineArtColouring()
+{
+    writeLog(QStringLiteral("CAIGCController::doLineArtColouring: AI line art colouring is not available yet"));
+    emit notAvailable(aigcText("IDS_AI_LINE_ART_NOT_AVAILABLE", "AI line art colouring is not available yet."));
 }
 
 CAIGCBaseInfo *CAIGCController::getAIGCBaseInfo() const

@@ -37,6 +37,11 @@ public:
     Q_INVOKABLE void doAIGCTxtGenerateImg(const QVariantMap &params);
     Q_INVOKABLE void doAIGCImgGenerateImg(const QVariantMap &params);
     Q_INVOKABLE void doAiRecognitionFilling(const QVariantMap &params);
+    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting:
+    // log and tell the user on screen (`notAvailable`) that the service is not available yet.
+    Q_INVOKABLE void doPictureFromPicture();
+    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting: also here.
+    Q_INVOKABLE void doLineArtColouring();
 
 signals:
     void requestGetAIGCStyleList(const QString &modelGroup);
@@ -49,6 +54,8 @@ signals:
     void replyAIGCImgGenerateImg(int retCode, QJsonObject jsonObj);
     void replyAiRecognitionFilling(int retCode, QJsonObject jsonObj);
     void notifyMessage(const QString &message);
+    // A command of a service not built yet: `text` tells the user so.
+    void notAvailable(const QString &text);
 
 private:
     // False (and logged) when nobody listens to the request signal.

@@ -280,6 +280,7 @@ void CKVMainWindow::connectServices()
     if (CFrontendController *frontend = instance->getFrontendController()) {
         connect(frontend, &CFrontendController::sigCheckHttpStatusFinished, this,
                 &CKVMainWindow::onCheckHttpStatusFinished);
+        connect(frontend, &CFrontendController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
         if (setting->isOnlineMode() && online)
             frontend->connectToHostCorvathWebUrl();
     }
@@ -328,6 +329,9 @@ void CKVMainWindow::connectReplies()
         connect(ai, &CAIGCController::replyAIGCImgGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
         connect(ai, &CAIGCController::replyAiRecognitionFilling, this, &CKVMainWindow::onReplyAiRecognitionFilling);
         connect(ai, &CAIGCController::notifyMessage, this, &CKVMainWindow::onNotifyMessage);
+        connect(ai, &CAIGCController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
+        connect(this, &CKVMainWindow::notifyClickPicMakePicBtn, ai, &CAIGCController::doPictureFromPicture);
+        connect(this, &CKVMainWindow::notifyClickLineArtColorBtn, ai, &CAIGCController::doLineArtColouring);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "vpfront/VPProgramJson.h"
 #include "vpfront/commands/VPJsonCommand.h"
 
+#include <framework/BlockEngine.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -45,9 +46,16 @@ bool hasAttributes(int type)
 
 } // namespace
 
+namespace {
+// How often a whole run looks whether a script is still alive.
+constexpr int kRunWatchMs = 100;
+} // namespace
+
 CKVVPController::CKVVPController(QObject *parent)
     : QObject(parent)
 {
+    m_runWatch.setInterval(kRunWatchMs);
+    connect(&m_runWatch, &QTimer::timeout, this, &CKVVPController::checkRunEnded);
 }
 
 CKVVPController::~CKVVPController() = default;
@@ -638,11 +646,39 @@ void CKVVPController::startProgram()
         if (IProgramHost *w = window())
             w->vpProgramStarted();
         sendRun(document, PROGRAM_RUN_ALL, QString(), QString(), QString());
+        m_runWatch.start();
     }
+}
+
+void CKVVPController::checkRunEnded()
+{
+    if (!m_totalRunning) {
+        m_runWatch.stop();
+        return;
+    }
+    IDocument *document = currentDocument();
+    if (!document)
+        return;
+    QString text;
+    bool live = true;
+    QVariant value;
+    document->runProgram(PROGRAM_RUN_ASK_LIVE, QString(), QString(), QString(), text, live, value);
+    if (live)
+        return;
+    // Nothing runs any more and nothing can start by itself: the run is over,
+    // and what the scripts did stays as they left it.
+    m_runWatch.stop();
+    m_totalRunning = false;
+    emit vpRunningChanged();
+    emit vpTotalRunningChanged();
+    sendRun(document, PROGRAM_RUN_ENDED, QString(), QString(), QString());
+    if (IProgramHost *w = window())
+        w->vpProgramStopped();
 }
 
 void CKVVPController::stopProgram()
 {
+    m_runWatch.stop();
     m_totalRunning = false;
     emit vpRunningChanged();
     emit vpTotalRunningChanged();
@@ -705,6 +741,7 @@ void CKVVPController::stopBoundDocument()
     if (!document)
         return;
     if (m_totalRunning) {
+        m_runWatch.stop();
         m_totalRunning = false;
         emit vpRunningChanged();
         emit vpTotalRunningChanged();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -245,6 +246,9 @@ private:
     void setOwnerProgram(const QString &text);
     void fillBlockTypeModel();
     void stopSingleScript();
+    // While the whole program runs: ends the run once no script of the
+    // document is under way or waits for an event that may still come.
+    void checkRunEnded();
     // Step 1 of stopVPProgram: stops what runs in the bound document.
     void stopBoundDocument();
     void sendRun(IDocument *document, int code, const QString &pageGuid, const QString &objectGuid,
@@ -252,6 +256,8 @@ private:
     vpdrop::DropMetrics dropMetrics() const;
 
     bool m_totalRunning = false;
+    // Looks at the document's engines while the whole program runs.
+    QTimer m_runWatch;
     bool m_hasSelectedCentre = false;
     QPoint m_selectedCentre;
     bool m_grayBlock = false;

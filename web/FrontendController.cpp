@@ -1,6 +1,7 @@
 #include "web/FrontendController.h"
 
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 CFrontendController::CFrontendController(QObject *parent)
     : QObject(parent)
@@ -10,6 +11,10 @@ CFrontendController::CFrontendController(QObject *parent)
 void CFrontendController::showCloudSpaceDialog(bool, int, int)
 {
     writeLog(QStringLiteral("showCloudSpaceDialog: the online cloud space is not available yet"));
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    const QString fallback = QStringLiteral("The cloud space is not available yet.");
+    emit notAvailable(translator ? translator->getString(QStringLiteral("IDS_CLOUD_SPACE_NOT_AVAILABLE"), fallback)
+                                 : fallback);
 }
 
 void CFrontendController::connectToHostCorvathWebUrl()

@@ -5,8 +5,8 @@
 // The web pages of the online service ("frontendController" in QML). No page
 // can be shown yet.
 //
-// Seam `CFrontendController`, for web services front: no page can be shown;
-// `connectToHostCorvathWebUrl` probes nothing and sends no answer.
+// Seam `CFrontendController`, for web services front: no page can be shown (the cloud space
+// tells the user so on screen); `connectToHostCorvathWebUrl` probes nothing and sends no answer.
 class CFrontendController : public QObject
 {
     Q_OBJECT
@@ -14,7 +14,8 @@ class CFrontendController : public QObject
 public:
     explicit CFrontendController(QObject *parent = nullptr);
 
-    // Opens the online cloud-space page; not available yet (logged).
+    // Opens the online cloud-space page; not available yet (logged, and the
+    // user is told with `notAvailable`).
     Q_INVOKABLE void showCloudSpaceDialog(bool bShow, int openLabel, int imageNumber);
     // Probes the partner platform's test page. Not available yet: logged, and no
     // answer is sent (the pages stay as they are).
@@ -22,4 +23,6 @@ public:
 
 signals:
     void sigCheckHttpStatusFinished(bool bOnline);
+    // A page that cannot be shown yet: `text` tells the user so.
+    void notAvailable(const QString &text);
 };

@@ -2,6 +2,7 @@
 // CBlockrunner. Registered with the framework when the library loads and
 // withdrawn when it unloads.
 
+#include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/BlockEngine.h"
@@ -14,6 +15,34 @@ namespace {
 CBlockrunner *engineOf(QObject *object)
 {
     return qobject_cast<CBlockrunner *>(object);
+}
+
+// Whether the engine's program may still do something by itself or at the
+// user's hand: a script under way, a green flag or clone start not taken yet,
+// a hat that waits for a key, a click or a page switch, or a message still
+// standing for the hats that receive it. A green-flag script that has ended
+// waits for nothing.
+bool hasLiveScriptIn(CBlockrunner &engine)
+{
+    if (engine.scriptTrigger() || engine.asCloneStart() || engine.hasScriptUnderWay())
+        return true;
+    for (const CRunningTrack &track : engine.tracks()) {
+        if (track.finished || track.currentGuid.isEmpty() || !CBlockrunner::sameText(track.currentGuid, track.hatGuid))
+            continue;
+        CVPBaseBlock *hat = engine.getBlock(track.hatGuid);
+        if (!hat || hat->isDisabled() || hat->isUnavailable())
+            continue;
+        const QString &opcode = hat->opcode();
+        if (opcode == QLatin1String("event_whenkeypressed") || opcode == QLatin1String("event_whenthisspriteclicked")
+            || opcode == QLatin1String("event_whenswitchpage"))
+            return true;
+        QTime time;
+        quint64 sequence = 0;
+        if (opcode == QLatin1String("event_whenbroadcastreceived") && !track.message.isEmpty()
+            && engine.receiveMessage(track.message, time, sequence))
+            return true;
+    }
+    return false;
 }
 
 class CBlockEngineAdapter final : public IBlockEngineDriver
@@ -92,6 +121,11 @@ public:
             engine->resetRunningBlock();
         else
             engine->resetRunningBlock(hatGuid);
+    }
+    bool hasLiveScript(QObject *e) override
+    {
+        CBlockrunner *engine = engineOf(e);
+        return engine && hasLiveScriptIn(*engine);
     }
     void stopScripts(QObject *e) override
     {

@@ -82,6 +82,44 @@ private slots:
         QTRY_VERIFY(!m_window->findChild<QMenu *>());
     }
 
+    // Menu entries of services still to come say so on screen, not only in the log.
+    void serviceEntriesSaySoOnScreen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("File: upload to cloud space") << "Upload to cloud space"
+                                                     << "The cloud space is not available yet.";
+        QTest::newRow("layer menu: AI picture from picture") << "notifyClickPicMakePicBtn"
+                                                             << "AI picture from picture is not available yet.";
+        QTest::newRow("layer menu: AI line art colouring") << "notifyClickLineArtColorBtn"
+                                                           << "AI line art colouring is not available yet.";
+    }
+    void serviceEntriesSaySoOnScreen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        m_window->closeDialog(QString());
+        QVERIFY(!m_window->hasVisibleDialog());
+        if (entry.startsWith(QLatin1String("notify"))) {
+            m_window->runCanvasMenuCommand(entry);
+        } else {
+            QTimer::singleShot(0, this, [&] {
+                QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *action : menu->actions()) {
+                    if (action->text() == entry)
+                        menu->setActiveAction(action);
+                }
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            m_window->showFileMenu();
+        }
+        QTRY_VERIFY(m_window->hasVisibleDialog());
+        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
+        m_window->closeDialog(QString());
+    }
+
     // Image views read through the window's loader, which knows the "CodeImg" rows too.
     void imageViewUsesTheWindowLoader()
     {

@@ -56,6 +56,7 @@ public:
         note("resetRunningBlock", e, hat);
         m_real->resetRunningBlock(e, hat);
     }
+    bool hasLiveScript(QObject *e) override { return m_real->hasLiveScript(e); }
     void stopScripts(QObject *e) override
     {
         note("stopScripts", e);

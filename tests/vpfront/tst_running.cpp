@@ -103,6 +103,57 @@ private slots:
         QVERIFY(stops.contains("stopScripts(page)") && stops.contains("stopScripts(cat)"));
     }
 
+    // A whole run ends by itself once no script is under way and none waits
+    // for an event that may still come; what the scripts did stays (no stop).
+    void wholeRunEndsWithItsScripts_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("ends");
+        const QString flag = "{'id':'flag','opcode':'event_whenflagclicked','topLevel':true,'next':%1},";
+        QTest::newRow("short script") << flag.arg("'w'") + "{'id':'w','opcode':'control_wait','parent':'flag',"
+                                             "'inputs':{'DURATION':{'value':'0.05','extern':''}}}" << true;
+        QTest::newRow("message heard, then done")
+            << flag.arg("'send'") + "{'id':'send','opcode':'event_broadcast','parent':'flag',"
+                                    "'fields':{'BROADCAST_OPTION':{'value':'go'}}},"
+                                    "{'id':'hear','opcode':'event_whenbroadcastreceived','topLevel':true,'next':'w',"
+                                    "'fields':{'BROADCAST_OPTION':{'value':'go'}}},"
+                                    "{'id':'w','opcode':'control_wait','parent':'hear',"
+                                    "'inputs':{'DURATION':{'value':'0.1','extern':''}}}" << true;
+        QTest::newRow("forever") << flag.arg("'loop'") + "{'id':'loop','opcode':'control_forever','parent':'flag',"
+                                                       "'inputs':{'SUBSTACK':{'value':'','extern':'w'}}},"
+                                                       "{'id':'w','opcode':'control_wait','parent':'loop',"
+                                                       "'inputs':{'DURATION':{'value':'0.01','extern':''}}}" << false;
+        QTest::newRow("key still to come") << flag.arg("''") + "{'id':'key','opcode':'event_whenkeypressed',"
+                                                             "'topLevel':true,'fields':{'KEY_OPTION':{'value':'space'}}}"
+                                           << false;
+    }
+    void wholeRunEndsWithItsScripts()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, ends);
+        vptest::Fixture f;
+        vpjson::setProgram(f.page, j("{'blocks':[" + program + "]}"));
+        vptest::RecordingDriver driver(GetBlockEngineDriver());
+        driver.names.insert(f.page->getEngine(), "page");
+        QSignalSpy total(&f.vp, &CKVVPController::vpTotalRunningChanged);
+        f.vp.startProgram();
+        QVERIFY(f.vp.vpTotalRunning());
+        QCOMPARE(take(f.window.calls), QStringList{"started"});
+        if (ends) {
+            QTRY_VERIFY_WITH_TIMEOUT(!f.vp.vpTotalRunning(), 5000);
+            QVERIFY(!f.vp.vpRunning());
+            QCOMPARE(total.count(), 2);
+            QCOMPARE(take(f.window.calls), QStringList{"stopped"});
+            QVERIFY(!take(driver.calls).contains("stopScripts(page)"));
+        } else {
+            QVERIFY(!total.wait(1000));
+            QVERIFY(f.vp.vpTotalRunning());
+            QVERIFY(f.window.calls.isEmpty());
+            f.vp.stopProgram();
+            QCOMPARE(take(f.window.calls), QStringList{"stopped"});
+        }
+    }
+
     // Which engine a single-script command reaches, with which track.
     void singleScripts_data()
     {

@@ -174,6 +174,29 @@ void CDocument::runProgram(int code, const QString &pageGuid, const QString &obj
             driver->setRunningBlock(engine, text, flag, value);
         return;
     }
+    case PROGRAM_RUN_ASK_LIVE:
+        flag = false;
+        for (IKvPage *page : pages()) {
+            auto *own = dynamic_cast<CPage *>(page);
+            if (!own)
+                continue;
+            for (QObject *engine : own->engines()) {
+                if (driver->hasLiveScript(engine)) {
+                    flag = true;
+                    return;
+                }
+            }
+        }
+        return;
+    case PROGRAM_RUN_ENDED:
+        for (IKvPage *page : pages()) {
+            if (auto *own = dynamic_cast<CPage *>(page)) {
+                for (QObject *engine : own->engines())
+                    driver->resetRunningBlock(engine, QString());
+            }
+        }
+        setProgramRunning(false);
+        return;
     default:
         return;
     }

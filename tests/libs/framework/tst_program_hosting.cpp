@@ -90,6 +90,7 @@ public:
     {
         log.record("resetRunningBlock", {nameOf(e), hat});
     }
+    bool hasLiveScript(QObject *) override { return false; }
     void stopScripts(QObject *e) override { log.record("stopScripts", {nameOf(e)}); }
     void startAsClone(QObject *e) override { log.record("startAsClone", {nameOf(e)}); }
     void resetClone(QObject *e) override { log.record("resetClone", {nameOf(e)}); }

@@ -42,6 +42,9 @@ public:
                                  QVariant &value) = 0;
     // "" = all scripts.
     virtual void resetRunningBlock(QObject *engine, const QString &hatGuid = QString()) = 0;
+    // Whether a script of the engine is under way, or waits for an event that
+    // may still come (a key, a click, a page switch, a message sent).
+    virtual bool hasLiveScript(QObject *engine) = 0;
     virtual void stopScripts(QObject *engine) = 0;
     virtual void startAsClone(QObject *engine) = 0;
     virtual void resetClone(QObject *engine) = 0;
@@ -50,6 +53,18 @@ public:
     virtual QJsonObject generateScratchCode(QObject *engine) = 0;
     virtual QJsonObject getComment(QObject *engine) = 0;
     virtual QString getCode(QObject *engine, const QString &language, const QString &trackGuid) = 0;
+};
+
+// The IDocument::runProgram codes that follow the run and stop codes of
+// ProgramRunCode (framework/ObjectTypes.h).
+enum ProgramRunLifeCode {
+    // `flag` answers whether a script of the document's programs is under way
+    // or waits for an event that may still come (IBlockEngineDriver::hasLiveScript).
+    PROGRAM_RUN_ASK_LIVE = 4,
+    // The whole run came to its end by itself: the document leaves its run
+    // state and the engines stop ticking; the objects stay as the scripts left
+    // them (what they said, drew and where they moved).
+    PROGRAM_RUN_ENDED = 5
 };
 
 // Sets the process-wide engine driver; null clears it. Survives ReleaseFramework
