@@ -3,6 +3,7 @@
 
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 
+#include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "imaging/channels/KvChannelUIControl.h"
