@@ -4,6 +4,7 @@
 
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SharedText.h"
 
 #include "framework/BlockEngine.h"
 #include "framework/IKvPage.h"
@@ -27,7 +28,7 @@ bool hasLiveScriptIn(CBlockrunner &engine)
     if (engine.scriptTrigger() || engine.asCloneStart() || engine.hasScriptUnderWay())
         return true;
     for (const CRunningTrack &track : engine.tracks()) {
-        if (track.finished || track.currentGuid.isEmpty() || !CBlockrunner::sameText(track.currentGuid, track.hatGuid))
+        if (track.finished || track.currentGuid.isEmpty() || !SharedText::sameText(track.currentGuid, track.hatGuid))
             continue;
         CVPBaseBlock *hat = engine.getBlock(track.hatGuid);
         if (!hat || hat->isDisabled() || hat->isUnavailable())
