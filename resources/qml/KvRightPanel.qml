@@ -25,11 +25,17 @@ UiPanel {
     }
 
     function showTab(id) {
+        const firstProgram = id === "programObject" && !programLoaded
         tabId = id
         if (id === "programObject")
             programLoaded = true
         if (!mainWindow)
             return
+        // Beside the palette, the narrow panel leaves the code area too little
+        // room for a script: the program panel opens widened the first time;
+        // "›" narrows it, and that choice stays.
+        if (firstProgram && !mainWindow.extendVPPanel)
+            mainWindow.extendVPPanel = true
         mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
         followLayout()
     }

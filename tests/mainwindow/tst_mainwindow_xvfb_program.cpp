@@ -48,6 +48,17 @@ QPoint global(QQuickWidget *view, QQuickItem *item, const QPointF &at)
     return view->mapToGlobal(item->mapToScene(at).toPoint());
 }
 
+// A press at `from` and eight moves to `to`, through the X server; the button stays down.
+bool dragHolding(const QPoint &from, const QPoint &to)
+{
+    QStringList steps{"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+    for (int i = 1; i <= 8; ++i) {
+        const QPoint p = from + (to - from) * i / 8;
+        steps << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.02";
+    }
+    return mwtest::xdotool(steps);
+}
+
 // A press at `from`, eight moves and a release at `to`, through the X server.
 bool drag(const QPoint &from, const QPoint &to)
 {
@@ -75,6 +86,61 @@ class TestMainWindowXvfbProgram : public QObject
 {
     Q_OBJECT
 
+    // The program tab of the selected picture, with the code area settled
+    // where the window's layout leaves it.
+    void openCodeArea()
+    {
+        m_vp = CKVAppInstance::GetInstance()->getVPController();
+        IKvPage *page = m_window->documentAt(0)->getCurrentPage();
+        for (CKVRootObject *obj : page->getAllObjects()) {
+            if (obj->GetType() == OT_IMAGE)
+                m_picture = obj;
+        }
+        QVERIFY(m_picture);
+        page->selectObject(m_picture);
+        QTRY_VERIFY(m_vp->currentObject() == m_picture);
+
+        m_view = m_window->mainView();
+        QTRY_VERIFY(findNamed(m_view, QStringLiteral("programTab")));
+        for (QQuickItem *up = findNamed(m_view, "programTab"); up; up = up->parentItem()) {
+            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
+                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
+                break;
+            }
+        }
+        QTRY_VERIFY((m_area = findNamed(m_view, "codeTabContent")));
+        m_vp->objectSelectChanged();
+        m_palette = findNamed(m_view, "palette");
+        m_code = findNamed(m_view, "codeArea");
+        QVERIFY(m_palette && m_code);
+        // The window lays its panels out again for the wider program panel:
+        // wait until the code area stays where it is.
+        QPointF last(-1, -1);
+        int still = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     const QPointF now = m_code->mapToScene(QPointF(m_code->width(), 0));
+                                     still = now == last ? still + 1 : 0;
+                                     last = now;
+                                     return still >= 5 && now.x() <= m_view->width();
+                                 }()),
+                                 10000);
+    }
+
+    // The palette row of `opcode` scrolled into view.
+    QQuickItem *showRow(const QString &opcode)
+    {
+        const QVariantList rows = m_area->property("paletteRows").toList();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).toMap().value("opcode").toString() == opcode)
+                QMetaObject::invokeMethod(m_palette, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1));
+        }
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = findNamed(m_view, "palette_" + opcode)) && item->isVisible(); },
+                             3000))
+            return nullptr;
+        return item;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,66 +161,99 @@ private slots:
         mwtest::stopProgram();
     }
 
+    // The code area opens wide enough for a script: a hat, a repeat and a
+    // block in its mouth (one indent to the right), with the margin new
+    // blocks are placed at on either side.
+    void codeAreaOpensWideEnoughForAScript()
+    {
+        openCodeArea();
+        if (QTest::currentTestFailed())
+            return;
+        qreal widest = 0;
+        for (const char *opcode : {"control_repeat", "motion_movesteps", "event_whenflagclicked"}) {
+            QQuickItem *row = showRow(QLatin1String(opcode));
+            QVERIFY(row);
+            widest = qMax(widest, row->width() + (qstrcmp(opcode, "motion_movesteps") == 0 ? 16 : 0));
+        }
+        const qreal script = widest + 2 * 20;
+        QVERIFY2(m_code->width() >= script,
+                 qPrintable(QStringLiteral("code area %1 wide, a script %2").arg(m_code->width()).arg(script)));
+        // It opened widened.
+        QVERIFY(m_window->extendVPPanel());
+    }
+
+    // A palette block dropped straight into a repeat's mouth is linked in
+    // there, as a block of the code area dragged there is.
+    void paletteBlockDropsIntoAMouth()
+    {
+        openCodeArea();
+        if (QTest::currentTestFailed())
+            return;
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+        QTRY_VERIFY(m_area->property("ids").toList().isEmpty());
+        QQuickItem *repeat = showRow("control_repeat");
+        QVERIFY(repeat);
+        const QPointF grip(repeat->width() / 4, repeat->height() * 0.2);
+        QVERIFY(drag(global(m_view, repeat, grip), global(m_view, m_code, QPointF(60, 200) + grip)));
+        QTRY_VERIFY_WITH_TIMEOUT(!blockOf(vpjson::programOf(m_picture), "control_repeat").isEmpty(), 5000);
+        const QString repeatId = blockOf(vpjson::programOf(m_picture), "control_repeat").value("id").toString();
+        QQuickItem *placed = nullptr;
+        QTRY_VERIFY((placed = findNamed(m_view, "block_" + repeatId)));
+        const qreal emptyHeight = placed->height();
+
+        // "move 10 steps" let go with its top-left corner just inside the mouth.
+        QQuickItem *move = showRow("motion_movesteps");
+        QVERIFY(move);
+        const QVariantMap shape = m_area->property("geometry").toMap().value(repeatId).toMap();
+        const qreal mouthTop = shape.value("top").toDouble();
+        QVERIFY(mouthTop > 0);
+        const QPointF moveGrip(move->width() / 4, move->height() / 2);
+        const QPointF inMouth(mouthTop / 2 + 4, mouthTop + 4);
+        QVERIFY(dragHolding(global(m_view, move, moveGrip), global(m_view, placed, inMouth + moveGrip)));
+        // Before the release, the grey placeholder shows where it goes: in the mouth.
+        QQuickItem *placeholder = findNamed(m_view, "dropPlaceholder");
+        QVERIFY(placeholder);
+        QTRY_VERIFY_WITH_TIMEOUT(placeholder->isVisible(), 3000);
+        // The drag's copy of the block is a new item of the code area: the
+        // items are made again, so the repeat's item is looked up afresh.
+        QTRY_VERIFY((placed = findNamed(m_view, "block_" + repeatId)));
+        const QPointF at = placeholder->mapToItem(placed, QPointF(0, 0));
+        QVERIFY2(qAbs(at.y() - mouthTop) < 2 && at.x() > 0 && at.x() < mouthTop,
+                 qPrintable(QStringLiteral("placeholder at %1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY(mwtest::xdotool({"mouseup", "1"}));
+        QTRY_VERIFY(!placeholder->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!blockOf(vpjson::programOf(m_picture), "motion_movesteps").isEmpty(), 5000);
+        const QJsonObject repeatRecord = blockOf(vpjson::programOf(m_picture), "control_repeat");
+        const QJsonObject moveRecord = blockOf(vpjson::programOf(m_picture), "motion_movesteps");
+        QCOMPARE(repeatRecord.value("inputs").toObject().value("SUBSTACK").toObject().value("extern").toString(),
+                 moveRecord.value("id").toString());
+        QCOMPARE(moveRecord.value("parent").toString(), repeatId);
+        QVERIFY(!moveRecord.value("topLevel").toBool());
+        // The C grew around it.
+        QTRY_VERIFY((placed = findNamed(m_view, "block_" + repeatId)) && placed->height() > emptyHeight);
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+    }
+
     void dragAScriptAndRunIt()
     {
-        CKVVPController *vp = CKVAppInstance::GetInstance()->getVPController();
-        IKvPage *page = m_window->documentAt(0)->getCurrentPage();
-        CKVRootObject *picture = nullptr;
-        for (CKVRootObject *obj : page->getAllObjects()) {
-            if (obj->GetType() == OT_IMAGE)
-                picture = obj;
-        }
-        QVERIFY(picture);
-        page->selectObject(picture);
-        QTRY_VERIFY(vp->currentObject() == picture);
-
-        QQuickWidget *view = m_window->mainView();
-        QTRY_VERIFY(findNamed(view, QStringLiteral("programTab")));
-        for (QQuickItem *up = findNamed(view, "programTab"); up; up = up->parentItem()) {
-            if (up->metaObject()->indexOfMethod("showTab(QVariant)") >= 0) {
-                QMetaObject::invokeMethod(up, "showTab", Q_ARG(QVariant, QStringLiteral("programObject")));
-                break;
-            }
-        }
-        QQuickItem *area = nullptr;
-        QTRY_VERIFY((area = findNamed(view, "codeTabContent")));
-        vp->objectSelectChanged();
-        QQuickItem *palette = findNamed(view, "palette");
-        QQuickItem *code = findNamed(view, "codeArea");
-        QVERIFY(palette && code);
-        QTRY_VERIFY(code->width() > 200);
-        // The window lays its panels out again for the wider program panel:
-        // wait until the code area stays where it is.
-        QPointF last(-1, -1);
-        int still = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     const QPointF now = code->mapToScene(QPointF(code->width(), 0));
-                                     still = now == last ? still + 1 : 0;
-                                     last = now;
-                                     return still >= 5 && now.x() <= view->width();
-                                 }()),
-                                 10000);
+        openCodeArea();
+        if (QTest::currentTestFailed())
+            return;
+        CKVVPController *vp = m_vp;
+        CKVRootObject *picture = m_picture;
+        QQuickWidget *view = m_view;
+        QQuickItem *code = m_code;
+        auto showRow = [&](const QString &opcode) { return this->showRow(opcode); };
 
         // The green-flag hat into the code area.
-        auto showRow = [&](const QString &opcode) -> QQuickItem * {
-            const QVariantList rows = area->property("paletteRows").toList();
-            for (int i = 0; i < rows.size(); ++i) {
-                if (rows.at(i).toMap().value("opcode").toString() == opcode)
-                    QMetaObject::invokeMethod(palette, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1));
-            }
-            QQuickItem *item = nullptr;
-            if (!QTest::qWaitFor([&] { return (item = findNamed(view, "palette_" + opcode)) && item->isVisible(); },
-                                 3000))
-                return nullptr;
-            return item;
-        };
         QQuickItem *hat = showRow("event_whenflagclicked");
         QVERIFY(hat);
         const QPointF grip(hat->width() / 3, hat->height() * 0.7);
         QVERIFY(drag(global(view, hat, grip), global(view, code, QPointF(60, 60) + grip)));
         QTRY_VERIFY_WITH_TIMEOUT(!blockOf(vpjson::programOf(picture), "event_whenflagclicked").isEmpty(), 5000);
         const QString hatId = blockOf(vpjson::programOf(picture), "event_whenflagclicked").value("id").toString();
-
         // "move 10 steps" under it.
         QQuickItem *move = showRow("motion_movesteps");
         QVERIFY(move);
@@ -210,26 +309,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(blockOf(vpjson::programOf(picture), "operator_add").value("inputs").toObject()
                                       .value("NUM2").toObject().value("value").toString(), QStringLiteral("6"), 5000);
 
-        // Start: the picture moves 4 + 6 to the right; the cover lies over the code area.
+        // Start: the picture moves 4 + 6 to the right; the cover lies over the
+        // code area while the script runs and goes when it has ended, without Stop.
         const QPointF before = picture->getPos();
         QQuickItem *run = findNamed(view, "runButton");
+        QQuickItem *cover = findNamed(view, "runningCover");
+        QVERIFY(run && cover);
+        QSignalSpy total(vp, &CKVVPController::vpTotalRunningChanged);
+        QSignalSpy shown(cover, SIGNAL(visibleChanged()));
         const QPoint runAt = global(view, run, QPointF(run->width() / 2, run->height() / 2));
         QVERIFY(mwtest::xdotool({"mousemove", QString::number(runAt.x()), QString::number(runAt.y()), "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(vp->vpTotalRunning(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(picture->getPos().x() - before.x(), 10.0, 10000);
-        QTRY_VERIFY(findNamed(view, "runningCover")->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(total.count(), 2, 5000);
+        QVERIFY(!vp->vpTotalRunning());
+        QTRY_VERIFY(!cover->isVisible());
+        QVERIFY(shown.count() >= 2); // shown while it ran, hidden after
+        QCOMPARE(picture->getPos().x() - before.x(), 10.0);
+        QCOMPARE(run->property("text").toString(), QStringLiteral("Start"));
         QCoreApplication::processEvents();
         const QString folder = qEnvironmentVariableIsSet("VMC_SCREENSHOT_DIR")
                                    ? QString::fromLocal8Bit(qgetenv("VMC_SCREENSHOT_DIR"))
                                    : QDir::tempPath();
-        const QString shot = QDir(folder).filePath(QStringLiteral("velmoracode-program-running.png"));
+        const QString shot = QDir(folder).filePath(QStringLiteral("velmoracode-program-ran.png"));
         if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}) == 0)
             qInfo("screenshot: %s", qPrintable(shot));
-
-        // Stop (the button takes a click again after a second).
-        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 5000);
-        QVERIFY(mwtest::xdotool({"mousemove", QString::number(runAt.x()), QString::number(runAt.y()), "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(!vp->vpTotalRunning(), 5000);
     }
 
 private:
@@ -237,6 +340,12 @@ private:
     CKvCallback m_callback;
     CKVMainWindow *m_window = nullptr;
     vmctest::TempFolder m_folder;
+    CKVVPController *m_vp = nullptr;
+    CKVRootObject *m_picture = nullptr;
+    QQuickWidget *m_view = nullptr;
+    QQuickItem *m_area = nullptr;
+    QQuickItem *m_palette = nullptr;
+    QQuickItem *m_code = nullptr;
 };
 
 VMC_XVFB_TEST_CLASS(TestMainWindowXvfbProgram)

@@ -74,6 +74,7 @@ private slots:
             void setRunningTrack(QObject *, const QString &, bool &, QVariant &) override {}
             void setRunningBlock(QObject *, const QString &, bool &, QVariant &) override {}
             void resetRunningBlock(QObject *, const QString &) override {}
+            bool hasLiveScript(QObject *) override { return false; }
             void stopScripts(QObject *) override {}
             void startAsClone(QObject *) override {}
             void resetClone(QObject *) override {}

@@ -46,6 +46,10 @@ Item {
         }
         return out
     }
+    // Where the dragged stack attaches if it is let go now (the controller's
+    // drop check): the target block and the attach code, -1 for none.
+    property string hitId: ""
+    property int hitCode: -1
     // The slot a dragged reporter or condition would go into.
     property string slotHitId: ""
     property string slotHitName: ""
@@ -664,6 +668,10 @@ Item {
         }
         // A new custom block: its definition in the code area, its call in the palette.
         function onNotifyNewCustomBlock(items, norefresh) { area.addCustomBlock(items, norefresh) }
+        function onNotifyBlockHit(guid, dragSource, oriection) {
+            area.hitId = oriection >= 0 ? guid : ""
+            area.hitCode = oriection >= 0 ? oriection : -1
+        }
         function onNotifyBlockDrop(guid, dragSource, oriection) {
             Records.attach(area.byId, area.dragId, guid, oriection)
         }
@@ -966,6 +974,30 @@ Item {
                     highlighted: area.highlightId === modelData
                     z: (area.dragSet[modelData] ? 100 : 0) + (geometry.depth || 0)
                 }
+            }
+
+            // The grey placeholder at the place the dragged stack attaches to:
+            // above a stack, below a block, in a mouth, or around a stack.
+            Rectangle {
+                objectName: "dropPlaceholder"
+                readonly property var target: area.hitId !== "" ? area.geometry[area.hitId] : undefined
+                readonly property var dragged: area.dragId !== "" ? area.geometry[area.dragId] : undefined
+                readonly property real indent: 16 * Theme.wr
+                readonly property real deep: 5 * Theme.hr
+                visible: !!target && !!dragged && area.hitCode >= 0
+                z: 50
+                color: "#80808080" // colour data
+                radius: 5 * Theme.wr
+                width: dragged ? dragged.w : 0
+                height: dragged ? dragged.row + deep : 0
+                x: !target ? 0 : area.hitCode === 2 || area.hitCode === 3 ? target.x + indent
+                   : area.hitCode === 4 ? target.x - indent : target.x
+                y: !target || !dragged ? 0
+                   : area.hitCode === 0 ? target.y - height + deep
+                   : area.hitCode === 1 ? target.y + target.h - deep
+                   : area.hitCode === 2 ? target.y + target.top
+                   : area.hitCode === 3 ? target.y + target.h - deep - target.bottom - target.second
+                   : target.y - dragged.top
             }
 
             // Notes beside their blocks: a text that folds to its first line.

@@ -18,6 +18,8 @@ Rectangle {
         id: spinner
         objectName: "runningAnimation"
         anchors.centerIn: parent
+        // In the very middle, also on a cover of an odd width.
+        anchors.alignWhenCentered: false
         anchors.verticalCenterOffset: -runningText.height / 2
         width: 150 * Theme.hr
         height: width
