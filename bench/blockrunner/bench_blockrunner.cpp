@@ -6,12 +6,12 @@
 // (the variables and lists the workload names, the objects' moves, the clones
 // left) are printed, then one table of all workloads.
 //
-//   bench_blockrunner [--runs n] [--only text] [program.vpjson ...]
+//   bench_blockrunner [--runs n] [--only text] [--back-to-back] [program.vpjson ...]
 //   bench_blockrunner --arithmetic [loops]
 //
 // Our engines are ticked back to back (no 10 ms timer), except in the
 // workload of the page's engine, which runs on its own 10 ms timer as a
-// program does. Without files the workloads are:
+// program does (--back-to-back ticks it back to back too). Without files the workloads are:
 //   ifs          repeat 1,000,000 around four ifs with empty conditions
 //   broadcasts   repeat 10,000 around a broadcast and wait with one receiver
 //   objects      100 picture objects, each a repeat of 1,000 around move,
@@ -820,7 +820,7 @@ struct Row
 };
 
 // Runs the workload `runs` times on each side; false where our side could not run it.
-bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, Row &row)
+bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, bool backToBack, Row &row)
 {
     row.name = work.name;
     std::printf("%s\n", qPrintable(work.name));
@@ -844,7 +844,7 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, R
             QDataStream in(bytes);
             exported = scene.page->exportProgram(PROGRAM_EXPORT_SCRATCH3, in);
         }
-        const OurRun run = work.objects == 0 ? runOnTimer(scene.doc, scene.engine, 600000)
+        const OurRun run = work.objects == 0 && !backToBack ? runOnTimer(scene.doc, scene.engine, 600000)
                                              : runBackToBack(scene.doc, scene.page, 600000);
         std::printf("  ours:       %10.1f ms  (%lld ticks)\n", run.ms, static_cast<long long>(run.ticks));
         std::fflush(stdout);
@@ -903,10 +903,11 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     int runs = 5;
     QString only;
+    bool backToBack = false;
     int loops = 1000000;
     bool arithmeticOnly = false;
     auto usage = [] {
-        std::fprintf(stderr, "usage: bench_blockrunner [--runs n] [--only text] [program.vpjson ...]\n"
+        std::fprintf(stderr, "usage: bench_blockrunner [--runs n] [--only text] [--back-to-back] [program.vpjson ...]\n"
                              "       bench_blockrunner --arithmetic [loops]\n");
         return 2;
     };
@@ -928,6 +929,10 @@ int main(int argc, char **argv)
     QList<Workload> workloads;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
+        if (arg == QStringLiteral("--back-to-back")) {
+            backToBack = true;
+            continue;
+        }
         if ((arg == QStringLiteral("--runs") || arg == QStringLiteral("--only")) && i + 1 < args.size()) {
             if (arg == QStringLiteral("--only")) {
                 only = args.at(++i);
@@ -949,6 +954,12 @@ int main(int argc, char **argv)
         Workload work;
         work.name = arg;
         work.program = QString::fromUtf8(file.readAll());
+        // Both sides' end values of the program's own variables and lists.
+        const QJsonObject top = QJsonDocument::fromJson(work.program.toUtf8()).object();
+        for (const QJsonValue &v : top.value("variables").toArray())
+            work.variables.append(v.toObject().value("name").toString());
+        for (const QJsonValue &l : top.value("lists").toArray())
+            work.lists.append(l.toObject().value("name").toString());
         workloads.append(work);
     }
     const QString arithmeticName = QStringLiteral("arithmetic (repeat %1 x change i, set s to s + i x 2)")
@@ -983,7 +994,8 @@ int main(int argc, char **argv)
         if (!only.isEmpty() && !workloads.at(i).name.contains(only))
             continue;
         Row row;
-        if (!bench(fw, workloads.at(i), folder.filePath(QStringLiteral("program-%1.sb3").arg(i + 1)), runs, row))
+        if (!bench(fw, workloads.at(i), folder.filePath(QStringLiteral("program-%1.sb3").arg(i + 1)), runs,
+                   backToBack, row))
             status = 1;
         rows.append(row);
     }
