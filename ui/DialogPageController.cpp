@@ -98,8 +98,11 @@ void CDialogPageController::raiseOpenFlags(const QString &qmlName)
     for (DialogPageFlag flag : flags)
         m_dialogs->setPageFlag(int(flag), true);
     // The colour picker opened from a tool previews on the canvas like the focus blur.
-    if (qmlName == QLatin1String(kColorSelectionPage) && m_colorDialogFromEyedropper)
-        m_dialogs->setPageFlag(int(DialogPageFlag::BlurPreview), true);
+    if (qmlName == QLatin1String(kColorSelectionPage)) {
+        m_colorPageRaisedBlur = m_colorDialogFromEyedropper;
+        if (m_colorPageRaisedBlur)
+            m_dialogs->setPageFlag(int(DialogPageFlag::BlurPreview), true);
+    }
 
     if (qmlName == QLatin1String(kBrowsePage))
         m_browserIndex = -1;
@@ -115,8 +118,10 @@ void CDialogPageController::lowerOpenFlags(const QString &qmlName)
     for (DialogPageFlag flag : flags)
         m_dialogs->setPageFlag(int(flag), false);
     if (qmlName == QLatin1String(kColorSelectionPage)) {
-        if (m_colorDialogFromEyedropper)
+        // What the opening raised, even when the page was shown again since for another caller.
+        if (m_colorPageRaisedBlur)
             m_dialogs->setPageFlag(int(DialogPageFlag::BlurPreview), false);
+        m_colorPageRaisedBlur = false;
         emit notifyCloseColorDialog();
     } else if (qmlName == QLatin1String(kBrowsePage)) {
         m_host->hidePictureViewer();

@@ -60,6 +60,8 @@ private:
     IDialogPageHost *m_host;
     CDialogHost *m_dialogs;
     bool m_colorDialogFromEyedropper = true;
+    // The open colour page raised the blur-preview flag.
+    bool m_colorPageRaisedBlur = false;
     int m_browserIndex = -1;
     QString m_batchPage = QStringLiteral("rename");
 };

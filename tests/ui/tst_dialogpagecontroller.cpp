@@ -192,6 +192,33 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // Shown again for another caller while it is up, the page lowers only what its own opening
+    // raised: no flag left up after it, none taken from the focus blur page.
+    void colourPageLowersTheFlagItRaised_data()
+    {
+        QTest::addColumn<bool>("firstFromEyedropper");
+        QTest::addColumn<bool>("thenFromEyedropper");
+        QTest::addColumn<bool>("blurPageUp");
+        QTest::newRow("tool, then whole window") << true << false << false;
+        QTest::newRow("whole window, then tool, beside the focus blur") << false << true << true;
+    }
+
+    void colourPageLowersTheFlagItRaised()
+    {
+        QFETCH(bool, firstFromEyedropper);
+        QFETCH(bool, thenFromEyedropper);
+        QFETCH(bool, blurPageUp);
+        const QString page = QStringLiteral("KvObjectPhotoColorSelectionDialog.qml");
+        if (blurPageUp)
+            m_dialogs->showDialog(QStringLiteral("KvObjectSettingEffectFocusBlur.qml"), QString(), false, 0, 0, 10, 10);
+        m_pages->showColorSelectionDialog(QStringLiteral("foregroundcolor"), QString(), firstFromEyedropper);
+        QCOMPARE(m_pages->isPageFlagSet(DialogPageFlag::BlurPreview), firstFromEyedropper || blurPageUp);
+        m_pages->showColorSelectionDialog(QStringLiteral("foregroundcolor"), QString(), thenFromEyedropper);
+        m_dialogs->closeDialog(page);
+        QVERIFY(!m_pages->isPageFlagSet(DialogPageFlag::ColorSelection));
+        QCOMPARE(m_pages->isPageFlagSet(DialogPageFlag::BlurPreview), blurPageUp);
+    }
+
     void pagesGetTheirContextRows_data()
     {
         QTest::addColumn<QString>("page");
