@@ -3,6 +3,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/KeyCommandController.h"
 #include "canvas/PixelSelectionHost.h"
+#include "kvobjects/SvgObjects.h"
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -16,6 +17,7 @@
 
 #include <kvpainter/IKvControllerApi.h>
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QTimer>
 
@@ -24,6 +26,8 @@ namespace {
 constexpr int kIsToolParams = 203;
 constexpr int kIsOpGraffito = 303;
 constexpr int kIsOpSelection = 302;
+constexpr int kIsOpBezierPen = 306;
+constexpr int kIsOpShapes = 307;
 constexpr int kIsDeferredShapeMs = 200;
 constexpr int kIsSmallestMatting = 32;
 constexpr int kIsLargestFilling = 4096;
@@ -436,4 +440,82 @@ bool CPixelSelectionController::selectCustomMask()
 {
     logLaterFeature("selectCustomMask", QStringLiteral("making a custom mask from the selection"));
     return false;
+}
+
+bool CPixelSelectionController::applyCanvasSelectionAction(const QVariantMap &params)
+{
+    // Content-aware fill needs one picture under a selection: say what is missing.
+    if (params.value(QStringLiteral("action")).toString() == QLatin1String("inpaint")) {
+        const char *key = nullptr;
+        const char *text = nullptr;
+        switch (checkImageSelectionState(QString())) {
+        case 0:
+            key = "IDS_LABEL_NON_EXISTENT_SELECTION";
+            text = "No selection currently exists. Please use this function after creating the selection.";
+            break;
+        case 1:
+            key = "IDS_LABEL_UNSELECTED_IMAGE";
+            text = "This function requires an image object to be selected, please confirm.";
+            break;
+        case 2:
+            key = "IDS_LABEL_SELECTION_EMPTY";
+            text = "The current selection is empty. Please confirm whether there are pixels in the selection memory "
+                   "and replace them.";
+            break;
+        default:
+            break;
+        }
+        if (key) {
+            m_host->showMessage(isText("IDS_SETUP_MSG_TITLE", "Message"), isText(key, text), QStringLiteral("OK"),
+                                QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    return setParamForImageSelect(params);
+}
+
+void CPixelSelectionController::createSelectionByShapeOrBezierpen(bool bCreateMask)
+{
+    IFramework *framework = m_host->framework();
+    CKVRootObject *selected = m_host->getSelectedObject();
+    if (!framework || !selected || selected->GetType() != OT_SVG
+        || (selected->GetSubType() != OT_BEZIER_PEN && selected->GetSubType() != OT_SVG_SHAPE))
+        return;
+    const int code = framework->getOperationCode();
+    // The object library answers the outline of the object named by its key.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream io(&buffer);
+    io << selected->getObjectKey();
+    if (!kvsvgobj_GetDefaultSpecialProperty(26, io))
+        return;
+    buffer.seek(0);
+    QList<QPointF> points;
+    io >> points;
+    if (io.status() != QDataStream::Ok || points.isEmpty())
+        return;
+    doInsertSelection(QStringLiteral("custom_shape"), false, QStringLiteral("bezierpen"), false);
+    if (IKvPage *page = m_host->currentPage()) {
+        if (CKVRootObject *selection = page->getSelectionObject()) {
+            QVariantList list;
+            list.reserve(points.size());
+            for (const QPointF &p : qAsConst(points))
+                list << p;
+            const QVariantMap params{{QStringLiteral("type"), QStringLiteral("create_selection")},
+                                     {QStringLiteral("points"), list}};
+            QByteArray mapBytes;
+            {
+                QDataStream out(&mapBytes, QIODevice::WriteOnly);
+                out << params;
+            }
+            selection->SetSpecialProperty(kIsToolParams, mapBytes, false);
+        }
+    }
+    if (!bCreateMask) {
+        framework->setOperationCode(kIsOpSelection, true, 0);
+        emit toolTypeChanged(QStringLiteral("bezier_selection"));
+    } else if (code == kIsOpBezierPen || code == kIsOpShapes) {
+        framework->setOperationCode(code, true, 0);
+    }
 }

@@ -55,6 +55,13 @@ public:
     static QColor colorToCMYK(double c, double m, double y, double k);
     // A later feature; logs and answers failure.
     bool selectCustomMask();
+    // The canvas menu's selection entries: content-aware fill ("inpaint")
+    // first says what it misses (no selection, no picture, an empty
+    // selection); the rest go on as image-selection parameters.
+    bool applyCanvasSelectionAction(const QVariantMap &params);
+    // A selection from the outline of the selected Bezier-pen line or SVG
+    // shape; then the selection tool (or, making a mask, the tool before).
+    void createSelectionByShapeOrBezierpen(bool bCreateMask);
 
 signals:
     void objectSelectionChanged(const QString &kind);
@@ -62,6 +69,7 @@ signals:
     void notifySelectionClicked(const QString &shapekey);
     void notifySelectToolTypeClicked(const QString &shapetype, const QString &shapekey);
     void notifyObjectSelected(bool imageSelected);
+    void toolTypeChanged(const QString &toolName);
 
 private:
     IPixelSelectionHost *m_host;

@@ -36,3 +36,14 @@ bool CColorSpaceController::adjustDocColorSpace(int space)
     document->setModified(true);
     return true;
 }
+
+QString CColorSpaceController::chooseIccProfileFile()
+{
+    if (!m_host->frameworkStarted())
+        return QString();
+    const QString filter = QStringLiteral("%1 (*.icc *.icm)")
+                               .arg(m_host->translate(QStringLiteral("IDS_OPEN_FILE_ICC"),
+                                                      QStringLiteral("ICC color properties file")));
+    const QString title = m_host->translate(QStringLiteral("IDS_FILE_OPEN"), QStringLiteral("Open"));
+    return m_host->chooseOpenFile(title, m_host->appSaveDir(), filter);
+}

@@ -18,6 +18,9 @@ public:
     // profile and is marked changed; without that profile it keeps its space.
     // False when nothing changed.
     bool adjustDocColorSpace(int space);
+    // Asks for an ICC profile file (.icc, .icm) from the save folder; empty
+    // when none is chosen or the framework does not run.
+    QString chooseIccProfileFile();
 
 private:
     IColorSpaceHost *m_host;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class IDocument;
 
@@ -16,6 +17,13 @@ public:
     virtual void recordDocColorSpace(int space) = 0;
     // The document's row of the open-documents list shows its space and a change.
     virtual void markDocumentRow(IDocument *document) = 0;
+
+    // The profile file picker: whether the framework runs, the window's texts,
+    // the folder files are saved to, and an open-file question (empty: none chosen).
+    virtual bool frameworkStarted() = 0;
+    virtual QString translate(const QString &key, const QString &defaultText) = 0;
+    virtual QString appSaveDir() = 0;
+    virtual QString chooseOpenFile(const QString &title, const QString &folder, const QString &filter) = 0;
 
 protected:
     ~IColorSpaceHost() = default;

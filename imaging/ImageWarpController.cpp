@@ -18,6 +18,10 @@
 
 namespace {
 
+// The brush's and the eraser's operation codes (they keep the view in pixel mode).
+constexpr int kWarpOpGraffiti = 304;
+constexpr int kWarpOpErase = 305;
+
 QString warpText(const char *key, const char *defaultText)
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
@@ -63,11 +67,69 @@ CImageWarpController::CImageWarpController(IImageWarpHost *host, QObject *parent
 
 CImageWarpController::~CImageWarpController() = default;
 
+bool CImageWarpController::getStretchMode()
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    return obj && obj->GetType() == OT_IMAGE && obj->getObjectData()->stretchMode;
+}
+
+void CImageWarpController::setStretchMode(bool transform)
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    if (!obj || obj->GetType() != OT_IMAGE)
+        return;
+    obj->getObjectData()->stretchMode = transform;
+    if (!transform)
+        restoreImageHandles(obj);
+}
+
+void CImageWarpController::setStretchMode(bool stretch, const QString &transformTool)
+{
+    CKVRootObject *obj = m_host->selectedObject();
+    if (!obj || obj->GetType() != OT_IMAGE)
+        return;
+    if (IFramework *framework = m_host->framework())
+        framework->setGlobalParam(QStringLiteral("transform_tool"), transformTool);
+    if (stretch)
+        applyStretchMode(obj, transformTool);
+    else
+        restoreImageHandles(obj);
+    CObjectData *data = obj->getObjectData();
+    data->stretchMode = true;
+    data->transformTool = transformTool;
+    if (data->stretchModeName.isEmpty())
+        data->stretchModeName = QStringLiteral("FREE");
+}
+
+void CImageWarpController::restoreImageHandles(CKVRootObject *obj)
+{
+    if (!obj)
+        return;
+    for (int action = 21; action <= 27; ++action)
+        obj->setHandlesDisable(action, false);
+    obj->setHandlesDisable(20, false);
+    obj->setHandlesDisable(2, false);
+    IFramework *framework = m_host->framework();
+    const int code = framework ? framework->getOperationCode() : 0;
+    m_host->setViewDocumentMode(code == kWarpOpGraffiti || code == kWarpOpErase ? 0 : 1);
+}
+
+void CImageWarpController::resetImageEditHandles()
+{
+    IKvPage *page = m_host->currentPage();
+    if (!page)
+        return;
+    for (CKVRootObject *obj : page->getAllObjects()) {
+        if (obj && obj->GetType() == OT_IMAGE && obj->getObjectData()->stretchMode)
+            restoreImageHandles(obj);
+    }
+}
+
 void CImageWarpController::applyStretchMode(CKVRootObject *obj, const QString &mode)
 {
     if (!obj)
         return;
-    m_host->resetViewDocumentMode();
+    m_host->setViewDocumentMode(0);
     obj->setHandlesDisable(2, true);
     // Enabled handles of 21..27 and 20, in that order.
     static const struct {

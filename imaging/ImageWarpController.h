@@ -20,6 +20,18 @@ public:
     // Handles 20 to 27 of obj for a stretch mode ("deform", "free_stretch",
     // "horizontal_stretch", "vertical_stretch"); handle 2 always goes.
     void applyStretchMode(CKVRootObject *obj, const QString &mode);
+    // The selected picture shows a stretch tool's handles.
+    bool getStretchMode();
+    // Marks the selected picture's stretch mode; off gives its handles back.
+    void setStretchMode(bool transform);
+    // Puts the selected picture into transformTool's stretch (stretch) or
+    // gives its handles back; the tool is the framework's "transform_tool".
+    void setStretchMode(bool stretch, const QString &transformTool);
+    // All of obj's handles again, and the view back to object handles
+    // (unless the brush or eraser paints).
+    void restoreImageHandles(CKVRootObject *obj);
+    // restoreImageHandles for every picture of the page in a stretch mode.
+    void resetImageEditHandles();
     // Keeps the auto-select setting while a perspective warp runs.
     void saveBeforePerspectiveWarp();
     // Perspective warp step: 0 cancel, 1 and 2 editing stages, 3 confirm.

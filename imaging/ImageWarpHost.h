@@ -20,8 +20,9 @@ public:
     // Turns the selected object into a picture; false when that is not done.
     virtual bool convertSelectedToImage() = 0;
 
-    // The current canvas view; each does nothing without one.
-    virtual void resetViewDocumentMode() = 0;
+    // The current canvas view; each does nothing without one. The view's
+    // document mode: 0 while pixels are edited, 1 for the object handles.
+    virtual void setViewDocumentMode(int mode) = 0;
     virtual void showPerspectiveHint(bool show, int step) = 0;
     virtual void setViewAcceptDrops(bool accept) = 0;
     // The view's brush is painting.

@@ -2140,6 +2140,12 @@ private:
     friend class CKVMainWindowImageWarpHost;
     friend class CKVMainWindowChannelHost;
     friend class CKVMainWindowColorSpaceHost;
+    friend class CKVMainWindowClipboardHost;
+    friend class CKVMainWindowLayerMenuHost;
+    friend class CKVMainWindowFillHost;
+    friend class CKVMainWindowSvgHost;
+    friend class CKVMainWindowSliceHost;
+    friend class CKVMainWindowArrangeHost;
     friend class CKVMainWindowInsertHost;
     friend class CKVMainWindowWorkAreaHost;
     friend class CKVMainWindowProgramPanelHost;

@@ -1,103 +1,64 @@
-// Stacking order, alignment, mirroring, rotation and scaling of the selected object.
+// Stacking order, alignment, mirroring, rotation and scaling of the selected
+// object: forwards to the arrange controller.
 
-#include "mainwindow/KVMainWindowPrivate.h"
-#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowArrangeHost.h"
 
-#include "document/LayerListController.h"
-#include "document/LayerListModel.h"
-#include "util/KVLog.h"
+#include "objects/ArrangeController.h"
 
-#include <framework/IFramework.h>
-#include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDebug>
-#include <QtMath>
-
-namespace {
-
-void arrangeFirstLayer(CKVMainWindow *window, CLayerListController *layers, IFramework *framework, int mode)
-{
-    if (framework && window->getCurrentPage()) {
-        const QList<CKVRootObject *> selected = layers->getLayerListModel()->getSelectedObjects(false);
-        if (CKVRootObject *first = selected.value(0))
-            window->arrangeObject(0, first, mode);
-    }
-    window->updateGroupRightAdjust();
-}
-
-} // namespace
 
 void CKVMainWindow::doMenuFormatLayertop()
 {
-    arrangeFirstLayer(this, d->layerList, d->services.framework, ARRANGE_TOP);
+    CKVMainWindowArrangeHost::controllerOf(this)->arrangeFirstLayer(ARRANGE_TOP);
 }
 
 void CKVMainWindow::doMenuFormatLayerup()
 {
-    arrangeFirstLayer(this, d->layerList, d->services.framework, ARRANGE_UP);
+    CKVMainWindowArrangeHost::controllerOf(this)->arrangeFirstLayer(ARRANGE_UP);
 }
 
 void CKVMainWindow::doMenuFormatLayerdown()
 {
-    arrangeFirstLayer(this, d->layerList, d->services.framework, ARRANGE_DOWN);
+    CKVMainWindowArrangeHost::controllerOf(this)->arrangeFirstLayer(ARRANGE_DOWN);
 }
 
 void CKVMainWindow::doMenuFormatLayerbottom()
 {
-    arrangeFirstLayer(this, d->layerList, d->services.framework, ARRANGE_BOTTOM);
+    CKVMainWindowArrangeHost::controllerOf(this)->arrangeFirstLayer(ARRANGE_BOTTOM);
 }
 
 void CKVMainWindow::alignObject(int aligneMode)
 {
-    IKvPage *page = getCurrentPage();
-    if (page && aligneMode >= 0 && aligneMode <= 8)
-        page->align(getSelectedObject(), aligneMode);
+    CKVMainWindowArrangeHost::controllerOf(this)->alignObject(aligneMode);
 }
 
 void CKVMainWindow::alignMultiObjects(const QString &align)
 {
-    if (IKvPage *page = getCurrentPage())
-        page->multiAlign(align, nullptr);
+    CKVMainWindowArrangeHost::controllerOf(this)->alignMultiObjects(align);
 }
 
 void CKVMainWindow::mirror()
 {
-    CKVRootObject *obj = getSelectedObject();
-    if (obj && d->services.framework)
-        d->services.framework->mirror(obj);
+    CKVMainWindowArrangeHost::controllerOf(this)->mirror();
 }
 
 void CKVMainWindow::flip()
 {
-    CKVRootObject *obj = getSelectedObject();
-    if (obj && d->services.framework)
-        d->services.framework->flip(obj);
+    CKVMainWindowArrangeHost::controllerOf(this)->flip();
 }
 
 void CKVMainWindow::rotate(int degree)
 {
-    if ((degree % 360 + 360) % 360 == 0)
-        return;
-    CKVRootObject *obj = getSelectedObject();
-    if (!obj)
-        return;
-    obj->rotateObj(degree, true);
-    notifyObjectPosition(obj);
-    emit supportFillCanvasChanged();
+    CKVMainWindowArrangeHost::controllerOf(this)->rotate(degree);
 }
 
 void CKVMainWindow::setRotate(int degree)
 {
-    CKVRootObject *obj = getSelectedObject();
-    if (!obj)
-        return;
-    const double now = obj->getRotate();
-    if (qAbs(now - degree) >= 1) {
-        obj->rotateObj(degree - now, true);
-        notifyObjectPosition(obj);
-    }
+    CKVMainWindowArrangeHost::controllerOf(this)->setRotate(degree);
 }
 
 void CKVMainWindow::setRotateRelative(int degree)
@@ -111,23 +72,10 @@ void CKVMainWindow::setRotateRelative(int degree)
 
 void CKVMainWindow::scaleObject(int scaleMode, int value)
 {
-    IKvPage *page = getCurrentPage();
-    if (page && scaleMode >= 0 && scaleMode <= 3)
-        page->scale(getSelectedObject(), scaleMode, value);
+    CKVMainWindowArrangeHost::controllerOf(this)->scaleObject(scaleMode, value);
 }
 
 bool CKVMainWindow::supportFillCanvas() const
 {
-    CKVRootObject *obj = const_cast<CKVMainWindow *>(this)->getSelectedObject();
-    if (!obj)
-        return false;
-    switch (obj->GetType()) {
-    case OT_IMAGE:
-        return true;
-    case OT_ANIMATED_IMAGE:
-    case OT_VIDEO:
-        return obj->getRotate() == 0.0;
-    default:
-        return false;
-    }
+    return CKVMainWindowArrangeHost::controllerOf(const_cast<CKVMainWindow *>(this))->supportFillCanvas();
 }

@@ -48,13 +48,8 @@ CObjectListModel *CKVMainWindow::channelListModel() const
 void CKVMainWindow::attachChannelControl(QQmlContext *context)
 {
     CObjectListModel *model = channelListModel();
-    CChannelListController *list = channelList();
-    // The rows follow the current page: the layer list reloads whenever it changes.
-    if (d->layerList && !list->isFollowingPages()) {
-        list->setFollowingPages(true);
-        connect(d->layerList->getLayerListModel(), &QAbstractItemModel::modelReset, this,
-                [this, list] { list->followCurrentPage(d->services.channelControl); });
-    }
+    if (d->layerList)
+        channelList()->followPagesOf(d->layerList->getLayerListModel(), [this] { return d->services.channelControl; });
     if (!isSupportFunction(QStringLiteral("channel")) || d->services.channelControl)
         return;
     auto *control = new CKvChannelUIControl(channelHostOf(this, d->channels), this);

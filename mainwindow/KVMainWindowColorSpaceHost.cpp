@@ -10,6 +10,23 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
+#include <QFileDialog>
+
+namespace {
+
+CKVMainWindowColorSpaceHost::FileProvider &profileFileProvider()
+{
+    static CKVMainWindowColorSpaceHost::FileProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void CKVMainWindowColorSpaceHost::setFileProvider(FileProvider provider)
+{
+    profileFileProvider() = std::move(provider);
+}
+
 CKVMainWindowColorSpaceHost::CKVMainWindowColorSpaceHost(CKVMainWindow *window)
     : QObject(window)
     , m_window(window)
@@ -44,4 +61,26 @@ void CKVMainWindowColorSpaceHost::markDocumentRow(IDocument *document)
         model->modifyItem(row, item);
         break;
     }
+}
+
+bool CKVMainWindowColorSpaceHost::frameworkStarted()
+{
+    return m_window->d->services.framework != nullptr;
+}
+
+QString CKVMainWindowColorSpaceHost::translate(const QString &key, const QString &defaultText)
+{
+    return m_window->translate(key, defaultText);
+}
+
+QString CKVMainWindowColorSpaceHost::appSaveDir()
+{
+    return m_window->getAppSaveDir();
+}
+
+QString CKVMainWindowColorSpaceHost::chooseOpenFile(const QString &title, const QString &folder, const QString &filter)
+{
+    if (profileFileProvider())
+        return profileFileProvider()(m_window, title, folder, filter);
+    return QFileDialog::getOpenFileName(m_window, title, folder, filter);
 }

@@ -1,38 +1,17 @@
-// The document's colour space (RGB or CMYK, forwarded to its controller),
-// the profile file picker of the camera-RAW panel and the local copies of
-// downloaded lists.
+// The document's colour space (RGB or CMYK) and the ICC profile picker of the
+// camera-RAW panel, forwarded to the colour-space controller, and the local
+// copies of downloaded lists (CLocalJsonStore).
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowColorSpaceHost.h"
-#include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "imaging/ColorSpaceController.h"
-#include "util/KVAppSetting.h"
+#include "util/LocalJsonStore.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-#include <QSaveFile>
-
-namespace {
-
-using FileProvider = std::function<QString(QWidget *, const QString &, const QString &, const QString &)>;
-
-FileProvider &fileProvider()
+void CKVMainWindow::setNoFeatureFileProvider(
+    std::function<QString(QWidget *, const QString &, const QString &, const QString &)> provider)
 {
-    static FileProvider provider;
-    return provider;
-}
-
-} // namespace
-
-void CKVMainWindow::setNoFeatureFileProvider(FileProvider provider)
-{
-    fileProvider() = std::move(provider);
+    CKVMainWindowColorSpaceHost::setFileProvider(std::move(provider));
 }
 
 CColorSpaceController *CKVMainWindow::colorSpace()
@@ -52,16 +31,7 @@ void CKVMainWindow::adjustDocColorSpace(int nColorSpace)
 
 QString CKVMainWindow::getNoFeatureFile()
 {
-    if (!d->services.framework)
-        return QString();
-    const QString filter =
-        QStringLiteral("%1 (*.icc *.icm)").arg(translate(QStringLiteral("IDS_OPEN_FILE_ICC"),
-                                                         QStringLiteral("ICC color properties file")));
-    const QString title = translate(QStringLiteral("IDS_FILE_OPEN"), QStringLiteral("Open"));
-    const QString folder = getAppSaveDir();
-    if (fileProvider())
-        return fileProvider()(this, title, folder, filter);
-    return QFileDialog::getOpenFileName(this, title, folder, filter);
+    return colorSpace()->chooseIccProfileFile();
 }
 
 CObjectListModel *CKVMainWindow::documentListModel() const
@@ -69,84 +39,17 @@ CObjectListModel *CKVMainWindow::documentListModel() const
     return d->qml.documentList.get();
 }
 
-// ---- local copies of downloaded lists ----------------------------------------------------
-
-namespace {
-
-bool isPlainName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
-    return plain.match(name).hasMatch();
-}
-
-// The list's file, its folder made when missing; empty for a name that is not plain.
-QString localJsonPath(const QString &fileType, const QString &fileName)
-{
-    if (!isPlainName(fileType) || (!fileName.isEmpty() && !isPlainName(fileName)))
-        return QString();
-    const QDir data(CKVAppSetting::GetInstance()->getAppDataPath(false));
-    if (!data.exists(fileType) && !data.mkpath(fileType))
-        return QString();
-    return data.filePath(fileType + QLatin1Char('/') + (fileName.isEmpty() ? fileType : fileName)
-                         + QStringLiteral(".json"));
-}
-
-} // namespace
-
 QString CKVMainWindow::readLocalJsonFile(const QString &fileType, const QString &fileName)
 {
-    const QString path = localJsonPath(fileType, fileName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    const QString text = QString::fromUtf8(file.readAll());
-    if (!fileName.isEmpty() || text.isEmpty())
-        return text;
-    QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return QString();
-    if (document.isObject() && !document.object().contains(QStringLiteral("id"))) {
-        QJsonObject object = document.object();
-        object.insert(QStringLiteral("id"), QStringLiteral("1"));
-        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    }
-    return text;
+    return CLocalJsonStore::read(fileType, fileName);
 }
 
 bool CKVMainWindow::saveLocalJsonFile(const QString &fileType, const QString &fileContent, const QString &fileName)
 {
-    const QString path = localJsonPath(fileType, fileName);
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((fileContent + QLatin1Char('\n')).toUtf8());
-    return file.commit();
+    return CLocalJsonStore::save(fileType, fileContent, fileName);
 }
 
 bool CKVMainWindow::acceptCanvasPresetReply(const QString &replyText)
 {
-    QJsonParseError error;
-    const QJsonDocument reply = QJsonDocument::fromJson(replyText.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !reply.isObject())
-        return false;
-    const QJsonObject root = reply.object();
-    const QJsonObject data = root.value(QStringLiteral("data")).toObject();
-    if (root.value(QStringLiteral("code")).toInt(-1) != 0 || data.isEmpty())
-        return false;
-    const QJsonArray models = data.value(QStringLiteral("model")).toArray();
-    if (models.isEmpty())
-        return false;
-    for (const QJsonValue &model : models) {
-        const QJsonArray list = model.toObject().value(QStringLiteral("list")).toArray();
-        for (const QJsonValue &entry : list) {
-            const QJsonObject preset = entry.toObject();
-            if (!(preset.value(QStringLiteral("w")).toDouble() >= 1) || !(preset.value(QStringLiteral("h")).toDouble() >= 1))
-                return false;
-        }
-    }
-    return saveLocalJsonFile(QStringLiteral("canvas_size"),
-                             QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Indented)));
+    return CLocalJsonStore::acceptCanvasPresetReply(replyText);
 }

@@ -1,139 +1,32 @@
-// Fills of the page background and of objects, object opacity, the shadow
-// record of the selected object and the soft silhouette of collage shadows.
+// Fills of the page background and of objects, object opacity and the soft
+// silhouette of collage shadows: forwards to the fill controller.
 
-#include "mainwindow/KVMainWindowPrivate.h"
-#include "mainwindow/KVMainWindowHelpers.h"
+#include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowFillHost.h"
 
-#include <framework/IKvPage.h>
-#include <framework/KVRootObject.h>
-#include <framework/PageBgProp.h>
-#include <util/KVAppSetting.h>
-#include <util/UtilFunction.h>
-
-#include <QGraphicsBlurEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
-#include <QImageReader>
-#include <QPainter>
-
-namespace {
-
-constexpr qint64 kMaxFillPicturePixels = 1024 * 1024;
-
-// The size of the picture at path, read from its header where the format
-// tells it; an invalid size when it does not load.
-QSize pictureSize(const QString &path)
-{
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid())
-        return size;
-    return reader.read().size();
-}
-
-// The record the page applies: the panel's keys plus the fill type.
-QVariantMap fillRecord(int fillType, const QVariantMap &params)
-{
-    QVariantMap record = params;
-    record.insert(QStringLiteral("fill_type"), fillType);
-    return record;
-}
-
-// Remembers the fill for the next document's background.
-void rememberFill(int fillType, const QVariantMap &params)
-{
-    CPageBgProp fill;
-    fill.setData(fillType, params);
-    if (CKVAppSetting *setting = CKVAppSetting::GetInstance())
-        setting->setBgProp(&fill);
-}
-
-} // namespace
+#include "objects/FillController.h"
 
 void CKVMainWindow::setFillProperty(bool isPage, int fillType, const QVariantMap &params)
 {
-    if (fillType == CPageBgProp::FillLocalPicture && !params.isEmpty()) {
-        const QSize size = pictureSize(params.first().toString());
-        if (size.isValid() && qint64(size.width()) * size.height() > kMaxFillPicturePixels) {
-            showQmlMessage(trText("IDS_MSGBOX_WARN_TITLE", ""),
-                           trText("IDS_MSGINFO_SELECT_LOCALIMAGE_TEXTURE",
-                                  "The local image resolution you selected exceeds 1024*1024, please select a new one!"),
-                           QStringLiteral("warning"), true);
-            return;
-        }
-    }
-    if (fillType >= CPageBgProp::FillLocalPicture && params.contains(QStringLiteral("image")))
-        setUserOperRecord({{QStringLiteral("signparam"),
-                            QVariantMap{{QStringLiteral("fill_type"), fillType},
-                                        {QStringLiteral("image"), params.value(QStringLiteral("image"))}}}});
-    IKvPage *page = getCurrentPage();
-    if (!page)
-        return;
-    const QString action = params.contains(QStringLiteral("action"))
-                               ? params.value(QStringLiteral("action")).toString()
-                               : QStringLiteral("confirm");
-    if (page->fill(isPage, action, fillRecord(fillType, params))) {
-        if (fillType == CPageBgProp::FillColor)
-            emit updateColorInfo();
-        rememberFill(fillType, params);
-    }
+    CKVMainWindowFillHost::controllerOf(this)->setFillProperty(isPage, fillType, params);
 }
 
 void CKVMainWindow::setFillPropertyImpl(CKVRootObject *obj, int fillType, const QVariantMap &params)
 {
-    const QString action = params.contains(QStringLiteral("action"))
-                               ? params.value(QStringLiteral("action")).toString()
-                               : QStringLiteral("confirm");
-    if (IKvPage *page = getCurrentPage(); page && obj)
-        page->objectFill(obj, action, fillRecord(fillType, params));
-    if (fillType == CPageBgProp::FillColor)
-        emit updateColorInfo();
-    rememberFill(fillType, params);
+    CKVMainWindowFillHost::controllerOf(this)->setFillPropertyImpl(obj, fillType, params);
 }
 
 void CKVMainWindow::doUpdateSingleAlpha(int alpha)
 {
-    const QVariantMap bucket = d->records->userOperRecord().value(QStringLiteral("bucketparam")).toMap();
-    const int kind = bucket.contains(QStringLiteral("fill_type")) ? bucket.value(QStringLiteral("fill_type")).toInt() : 1;
-    if (kind == 0) {
-        setFillProperty(false, 0,
-                        {{QStringLiteral("color"), QStringLiteral("transparent")},
-                         {QStringLiteral("alpha"), 0},
-                         {QStringLiteral("action"), QStringLiteral("confirm")}});
-    } else if (kind == 1) {
-        CKVAppSetting *setting = CKVAppSetting::GetInstance();
-        const QColor foreground = setting ? setting->getForegroundColor() : QColor(Qt::black);
-        setFillProperty(false, 1,
-                        {{QStringLiteral("color"), UtilFunction::colorToArgbName(foreground)},
-                         {QStringLiteral("alpha"), alpha},
-                         {QStringLiteral("action"), QStringLiteral("confirm")}});
-    }
+    CKVMainWindowFillHost::controllerOf(this)->doUpdateSingleAlpha(alpha);
 }
 
 void CKVMainWindow::setOpacity(int value, const QString &action)
 {
-    if (CKVRootObject *obj = getSelectedObject())
-        obj->setOpacityEx(value, action == QLatin1String("confirm"));
+    CKVMainWindowFillHost::controllerOf(this)->setOpacity(value, action);
 }
 
 void CKVMainWindow::blurImage(QImage &image)
 {
-    if (image.isNull())
-        return;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgba(0x33, 0x33, 0x33, qAlpha(line[x]));
-    }
-    QGraphicsScene scene;
-    auto *item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
-    auto *blur = new QGraphicsBlurEffect;
-    blur->setBlurRadius(8);
-    item->setGraphicsEffect(blur);
-    scene.addItem(item);
-    const QRectF source(image.rect());
-    scene.setSceneRect(source);
-    QPainter painter(&image);
-    scene.render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
+    CFillController::blurImage(image);
 }

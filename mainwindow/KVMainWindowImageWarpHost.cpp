@@ -55,10 +55,10 @@ bool CKVMainWindowImageWarpHost::convertSelectedToImage()
     return converted && converted->GetType() == OT_IMAGE;
 }
 
-void CKVMainWindowImageWarpHost::resetViewDocumentMode()
+void CKVMainWindowImageWarpHost::setViewDocumentMode(int mode)
 {
     if (CKVGraphicsView *view = m_window->getCurrentDrawView())
-        view->resetDocumentMode(0);
+        view->resetDocumentMode(mode);
 }
 
 void CKVMainWindowImageWarpHost::showPerspectiveHint(bool show, int step)

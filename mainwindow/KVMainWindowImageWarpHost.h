@@ -18,7 +18,7 @@ public:
     CKVRootObject *selectedObject() override;
     int showMsgBox(const QString &title, const QString &text, int buttons, int icon) override;
     bool convertSelectedToImage() override;
-    void resetViewDocumentMode() override;
+    void setViewDocumentMode(int mode) override;
     void showPerspectiveHint(bool show, int step) override;
     void setViewAcceptDrops(bool accept) override;
     bool isBrushPainting() override;

@@ -25,6 +25,7 @@ CPixelSelectionController *CKVMainWindowPixelSelectHost::attach(CKVMainWindow *w
     QObject::connect(pixels, &P::notifySelectionClicked, window, &W::notifySelectionClicked);
     QObject::connect(pixels, &P::notifySelectToolTypeClicked, window, &W::notifySelectToolTypeClicked);
     QObject::connect(pixels, &P::notifyObjectSelected, window, &W::notifyObjectSelected);
+    QObject::connect(pixels, &P::toolTypeChanged, window, &W::toolTypeChanged);
     return pixels;
 }
 

@@ -154,7 +154,6 @@ struct MainWindowUiState
     bool keyPressToDialog = false;
     int zoomIndex = 9;
     int zoomNormalIndex = 9;
-    bool autoSlice = true;
     QString cursorName = QStringLiteral("init");
     int cursorAngle = 0;
     QString browserSource = QStringLiteral("local");
@@ -327,6 +326,26 @@ struct MainWindowColorSpaceState
     CColorSpaceController *controller = nullptr;
 };
 
+class CClipboardController;
+class CLayerMenuController;
+class CFillController;
+class CSvgObjectController;
+class CSliceObjectController;
+class CArrangeController;
+
+// Copy and paste, the layer panel's row menu, fills, SVG objects, the slice
+// tool and arranging objects: their controllers (children of the window, each with the window's side
+// of its host), made on first use by the adapters' controllerOf.
+struct MainWindowLayerConcernState
+{
+    CClipboardController *clipboard = nullptr;
+    CLayerMenuController *layerMenu = nullptr;
+    CFillController *fills = nullptr;
+    CSvgObjectController *svg = nullptr;
+    CSliceObjectController *slices = nullptr;
+    CArrangeController *arrange = nullptr;
+};
+
 class CPainterController;
 class CPenController;
 class CUndoController;
@@ -420,6 +439,7 @@ public:
     MainWindowImageWarpState imageWarp;
     MainWindowChannelState channels;
     MainWindowColorSpaceState colorSpace;
+    MainWindowLayerConcernState layerConcerns;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;

@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "imaging/KvAdjustLayerUIControl.h"
+#include "imaging/tonal/HistogramSet.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 #include "canvas/KVGraphicsView.h"
@@ -26,22 +27,9 @@ QGraphicsView *CKVMainWindow::currentDrawView() const
 
 bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk)
 {
-    // The picture's own five arrays: composite and R, G, B (or C, M, Y, K in a CMYK document).
-    histograms = QVector<QVector<int>>(5, QVector<int>(256, 0));
     isCmyk = getDocColorSpace() == 1;
     IKvPage *page = getCurrentPage();
-    const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
-    CKVRootObject *obj = selected.isEmpty() ? nullptr : selected.constFirst();
-    if (!obj || !obj->isVisible() || (obj->GetType() != OT_IMAGE && obj->GetType() != OT_EFFECTLAYER))
-        return false;
-    QVector<qint32> arrays(5 * 256, 0);
-    if (obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), arrays.data(), isCmyk ? 5 : 4)
-            .isNull())
-        return false;
-    for (int c = 0; c < 5; ++c)
-        for (int i = 0; i < 256; ++i)
-            histograms[c][i] = arrays.at(c * 256 + i);
-    return true;
+    return CHistogramSet::objectHistograms(page ? page->getSelectedObjects().value(0) : nullptr, isCmyk, histograms);
 }
 
 int CKVMainWindow::getDocColorSpace() const

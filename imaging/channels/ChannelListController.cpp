@@ -8,6 +8,8 @@
 
 #include <qimageex/QImageEx.h>
 
+#include <QAbstractItemModel>
+
 namespace {
 
 const QString kChannelListRoles = QStringLiteral("channel_id,channel_name,channel_type,channel_show,channel_selected,"
@@ -92,6 +94,16 @@ void CChannelListController::followCurrentPage(CKvChannelUIControl *control)
         return;
     m_pageGuid = guid;
     updateChannelListModel(QVariantMap(), false, control);
+}
+
+void CChannelListController::followPagesOf(QAbstractItemModel *layers,
+                                           std::function<CKvChannelUIControl *()> control)
+{
+    if (!layers || m_followingPages)
+        return;
+    m_followingPages = true;
+    connect(layers, &QAbstractItemModel::modelReset, this,
+            [this, control = std::move(control)] { followCurrentPage(control ? control() : nullptr); });
 }
 
 QImage CChannelListController::channelColourImage(const QVariantMap &params)

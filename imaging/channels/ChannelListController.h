@@ -6,9 +6,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class CKvChannelUIControl;
+class QAbstractItemModel;
 class CObjectListModel;
 class IChannelListHost;
 
@@ -37,6 +39,11 @@ public:
     // Whether the window already reloads the rows on page changes.
     bool isFollowingPages() const { return m_followingPages; }
     void setFollowingPages(bool following) { m_followingPages = following; }
+    // From now on the rows follow the current page whenever layers (the
+    // layer panel's model, which reloads on every page change) resets; the
+    // channel controller at that time (control(), null while the panel is
+    // off) refreshes with them. Only the first call connects.
+    void followPagesOf(QAbstractItemModel *layers, std::function<CKvChannelUIControl *()> control);
     // A colour plate ("no" a channel number) or the page's thumbnail, within
     // 100 x 100; null without a page or plate.
     QImage channelColourImage(const QVariantMap &params);

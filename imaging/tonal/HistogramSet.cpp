@@ -3,6 +3,7 @@
 #include "imaging/WatermarkImageProvider.h"
 
 #include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QThread>
 #include <QtMath>
@@ -188,4 +189,18 @@ QVector<int> CHistogramSet::percentages(int channel, int low, int gamma, int hig
     for (int i = 0; i < 4; ++i)
         out[i] = int(std::floor(sums[i] * 100.0 / total + 0.5));
     return out;
+}
+
+bool CHistogramSet::objectHistograms(CKVRootObject *obj, bool cmyk, QVector<QVector<int>> &histograms)
+{
+    histograms = QVector<QVector<int>>(kChannels, QVector<int>(kBins, 0));
+    if (!obj || !obj->isVisible() || (obj->GetType() != OT_IMAGE && obj->GetType() != OT_EFFECTLAYER))
+        return false;
+    QVector<qint32> arrays(kChannels * kBins, 0);
+    if (obj->getImageByName(QStringLiteral("original_histogram_by_colorspace"), arrays.data(), cmyk ? 5 : 4).isNull())
+        return false;
+    for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < kBins; ++i)
+            histograms[c][i] = arrays.at(c * kBins + i);
+    return true;
 }

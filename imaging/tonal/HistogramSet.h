@@ -41,6 +41,11 @@ public:
     static QImage draw(const QVector<int> &heights);
     // Channel picture shown for an index: 0-3 themselves, anything else luminance.
     static int shownChannel(int index);
+    // The five arrays a visible picture or adjustment layer keeps of itself by
+    // the document's colour space: composite and R, G, B (cmyk: C, M, Y, K).
+    // histograms becomes five arrays of 256 (zeros when false: no such object
+    // or no arrays).
+    static bool objectHistograms(CKVRootObject *obj, bool cmyk, QVector<QVector<int>> &histograms);
 
     // Builds from `object`'s picture by `sourceName` and shows channel `wanted`
     // (with the cache when `useCache`). `cmykFill` fills the five arrays of a CMYK

@@ -21,6 +21,18 @@ public:
     QByteArray defaultIccProfile(bool cmyk) override { return cmyk ? cmykProfile : rgbProfile; }
     void recordDocColorSpace(int space) override { recorded.append(space); }
     void markDocumentRow(IDocument *marked) override { rows.append(marked); }
+    bool frameworkStarted() override { return started; }
+    QString translate(const QString &, const QString &defaultText) override { return defaultText; }
+    QString appSaveDir() override { return QStringLiteral("/saved"); }
+    QString chooseOpenFile(const QString &title, const QString &folder, const QString &filter) override
+    {
+        asked.append(QStringList{title, folder, filter});
+        return answer;
+    }
+
+    bool started = true;
+    QString answer;
+    QList<QStringList> asked;
 
     IDocument *document = nullptr;
     QByteArray cmykProfile = QByteArrayLiteral("cmyk profile");
@@ -98,6 +110,36 @@ private slots:
         m_host->document = nullptr;
         QVERIFY(!m_spaces->adjustDocColorSpace(1));
         QVERIFY(m_host->recorded.isEmpty());
+    }
+
+    // The profile picker asks only while the framework runs, for .icc and
+    // .icm files from the save folder, and answers what was chosen.
+    void profilePicker_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("chosen") << true << "/p/a.icc" << "/p/a.icc" << 1;
+        QTest::newRow("cancelled") << true << "" << "" << 1;
+        QTest::newRow("no framework") << false << "/p/a.icc" << "" << 0;
+    }
+
+    void profilePicker()
+    {
+        QFETCH(bool, started);
+        QFETCH(QString, offered);
+        QFETCH(QString, answer);
+        QFETCH(int, questions);
+        m_host->started = started;
+        m_host->answer = offered;
+        QCOMPARE(m_spaces->chooseIccProfileFile(), answer);
+        QCOMPARE(m_host->asked.size(), questions);
+        if (questions) {
+            QCOMPARE(m_host->asked.first().at(0), QStringLiteral("Open"));
+            QCOMPARE(m_host->asked.first().at(1), QStringLiteral("/saved"));
+            QCOMPARE(m_host->asked.first().at(2), QStringLiteral("ICC color properties file (*.icc *.icm)"));
+        }
     }
 };
 

@@ -37,6 +37,25 @@ public:
     bool mask = false;
 };
 
+// A page object that keeps which of its handles are disabled.
+class StretchTarget : public CBaseObject
+{
+public:
+    explicit StretchTarget(int type) { setObjectType(type); }
+    void setHandlesDisable(int action, bool disable) override { disabled[action] = disable; }
+    // The handles 20 to 27 and 2 that are off, in that order.
+    QList<int> off() const
+    {
+        QList<int> handles;
+        for (int action : {2, 20, 21, 22, 23, 24, 25, 26, 27})
+            if (disabled.value(action))
+                handles << action;
+        return handles;
+    }
+
+    QMap<int, bool> disabled;
+};
+
 class FakeWarpWindow : public IImageWarpHost
 {
 public:
@@ -54,7 +73,7 @@ public:
         ++conversions;
         return convertible;
     }
-    void resetViewDocumentMode() override {}
+    void setViewDocumentMode(int mode) override { documentModes.append(mode); }
     void showPerspectiveHint(bool show, int step) override { hints.append(show ? step : -1); }
     void setViewAcceptDrops(bool accept) override { acceptDrops = accept; }
     bool isBrushPainting() override { return painting; }
@@ -76,6 +95,7 @@ public:
     int changes = 0;
     QStringList boxes;
     QList<int> hints;
+    QList<int> documentModes;
     QList<float> zooms;
     QList<QPair<bool, bool>> undoStates;
 };
@@ -235,6 +255,70 @@ private slots:
         m_host->painting = false;
         m_warp->doActivateImageEditing(false);
         QVERIFY(!m_host->page->getEditingObject());
+    }
+
+    // Stretch modes of the selected picture: a stretch tool's handles (the
+    // view edits pixels), or all handles back (the view shows object handles
+    // again); the picture keeps the mode and tool; other objects are left alone.
+    void stretchModes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QList<int>>("off");
+        QTest::addColumn<QList<int>>("documentModes");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("free stretch") << int(OT_IMAGE) << true << "free_stretch" << QList<int>{2}
+                                      << QList<int>{0} << true;
+        QTest::newRow("horizontal stretch") << int(OT_IMAGE) << true << "horizontal_stretch"
+                                            << QList<int>{2, 20, 21, 23, 24, 25, 26} << QList<int>{0} << true;
+        QTest::newRow("handles back") << int(OT_IMAGE) << false << "free_stretch" << QList<int>()
+                                      << QList<int>{1} << true;
+        QTest::newRow("not a picture") << int(OT_TEXT) << true << "free_stretch" << QList<int>{20} << QList<int>()
+                                       << false;
+    }
+
+    void stretchModes()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, stretch);
+        QFETCH(QString, tool);
+        QFETCH(QList<int>, off);
+        QFETCH(QList<int>, documentModes);
+        QFETCH(bool, marked);
+        StretchTarget picture(type);
+        picture.disabled[20] = true;
+        m_host->selected = &picture;
+        m_warp->setStretchMode(stretch, tool);
+        QCOMPARE(picture.off(), off);
+        QCOMPARE(m_host->documentModes, documentModes);
+        QCOMPARE(picture.getObjectData()->stretchMode, marked);
+        QCOMPARE(m_warp->getStretchMode(), marked);
+        if (marked) {
+            QCOMPARE(picture.getObjectData()->transformTool, tool);
+            QCOMPARE(GetFramework()->getGlobalParam(QStringLiteral("transform_tool")), tool);
+        }
+        // Leaving the mode gives the handles back.
+        m_warp->setStretchMode(false);
+        QVERIFY(!m_warp->getStretchMode());
+        if (marked)
+            QCOMPARE(picture.off(), QList<int>());
+    }
+
+    // Only the page's pictures in a stretch mode get their handles back.
+    void resetHandlesOfThePage()
+    {
+        auto *stretched = new StretchTarget(OT_IMAGE);
+        auto *plain = new StretchTarget(OT_IMAGE);
+        m_host->page->addObject(stretched, QPointF(0, 0), false, false);
+        m_host->page->addObject(plain, QPointF(0, 0), false, false);
+        stretched->getObjectData()->stretchMode = true;
+        stretched->disabled[2] = true;
+        plain->disabled[2] = true;
+        m_warp->resetImageEditHandles();
+        QCOMPARE(stretched->off(), QList<int>());
+        QCOMPARE(plain->off(), QList<int>{2});
+        QCOMPARE(m_host->documentModes, QList<int>{1});
     }
 };
 
