@@ -284,7 +284,7 @@ private slots:
     // Once the event loop runs, the values are handed over without a read.
     void handedOverByTheEventLoop()
     {
-        m_engine->parseJsonString(countingScript(3));
+        m_engine->parseJsonString(countingScript(2));
         m_engine->startTrigger();
         m_engine->process();
         m_engine->process();

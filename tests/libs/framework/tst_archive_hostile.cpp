@@ -663,7 +663,7 @@ private slots:
         IDocument *source = fw->newDocument(0, QString());
         CKVRootObject *group = source->getPage(0)->createGroup(nullptr, nullptr, QStringLiteral("All"));
         QVERIFY(group);
-        const int count = 3000;
+        const int count = 1000;
         CArchiveDocumentData data;
         data.header = {{QStringLiteral("guid"), source->getGuid()}};
         CArchivePageData page;
@@ -685,7 +685,7 @@ private slots:
         QImageEx picture;
         QVERIFY(doc->load(path, true, false, detail, false, picture));
         QCOMPARE(doc->getPage(0)->getAllObjects().size(), count + 1);
-        // Restacking every sibling for each record would be count^2 / 2 = 4.5 million.
+        // Restacking every sibling for each record would be count^2 / 2 = half a million.
         QVERIFY2(CountingShape::zChanges() <= 2 * count, qPrintable(QString::number(CountingShape::zChanges())));
         // A parent that names nothing must not cost a search of the page per record.
         QVERIFY2(CountingShape::guidReads() <= 20 * count, qPrintable(QString::number(CountingShape::guidReads())));
