@@ -187,6 +187,9 @@ bool CDocumentSaveController::documentNeedsNativeType(IDocument *document)
 bool CDocumentSaveController::confirmLossyTarget(const QString &fixed, IDocument *document)
 {
     const QString suffix = QFileInfo(fixed).suffix();
+    // No type at all: nothing is written (the writer refuses it), nothing to ask.
+    if (suffix.isEmpty())
+        return true;
     const bool layersLost = !keepsLayers(suffix) && documentNeedsLayers(document);
     const bool programsLost = !keepsPrograms(suffix) && documentHasPrograms(document);
     if (!layersLost && !programsLost)
