@@ -63,22 +63,18 @@ bool keepsPrograms(const QString &suffix)
     return keepsLayers(suffix) && suffix.compare(QLatin1String("psd"), Qt::CaseInsensitive) != 0;
 }
 
-// A program text with blocks, variables or lists; "{}" and empty tables are none.
+// A program text with blocks, variables or lists. The same text also keeps an
+// object's place and looks for the program panel ("x", "y", "visible", ...),
+// which every flat picture keeps anyway.
 bool isProgramText(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return false;
-    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
-    if (!json.isObject())
-        return true;
-    const QJsonObject top = json.object();
-    for (auto it = top.constBegin(); it != top.constEnd(); ++it) {
-        const QJsonValue entry = it.value();
-        const bool empty = entry.isNull() || entry.isUndefined() || (entry.isArray() && entry.toArray().isEmpty())
-                           || (entry.isObject() && entry.toObject().isEmpty())
-                           || (entry.isString() && entry.toString().isEmpty());
-        if (!empty)
+    const QJsonObject top = QJsonDocument::fromJson(text.toUtf8()).object();
+    for (const char *key : {"blocks", "scripts", "variables", "lists", "broadcasts"}) {
+        const QJsonValue entry = top.value(QLatin1String(key));
+        if ((entry.isArray() && !entry.toArray().isEmpty()) || (entry.isObject() && !entry.toObject().isEmpty()))
             return true;
     }
     return false;
@@ -191,6 +187,9 @@ bool CDocumentSaveController::documentNeedsNativeType(IDocument *document)
 bool CDocumentSaveController::confirmLossyTarget(const QString &fixed, IDocument *document)
 {
     const QString suffix = QFileInfo(fixed).suffix();
+    // No type at all: nothing is written (the writer refuses it), nothing to ask.
+    if (suffix.isEmpty())
+        return true;
     const bool layersLost = !keepsLayers(suffix) && documentNeedsLayers(document);
     const bool programsLost = !keepsPrograms(suffix) && documentHasPrograms(document);
     if (!layersLost && !programsLost)

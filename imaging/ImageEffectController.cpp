@@ -672,6 +672,7 @@ int CImageEffectController::notifyProgressChanged(int param, int percent, int ty
     const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     switch (type) {
     case 0:
+        m_stopBeforeStart = !m_dialogs->isLoadingGoesOn();
         if (m_effectConfirm) {
             if (CKVRootObject *selected = m_target->selectedObject())
                 selected->setTempValue(QLatin1String(TempValueKey::ImageProcessAsync), true);
@@ -688,10 +689,14 @@ int CImageEffectController::notifyProgressChanged(int param, int percent, int ty
             m_maxReportedPercent = percent;
             emit notifyImageProcessProgress(percent);
         }
-        return m_dialogs->isLoadingGoesOn() ? 1 : 0;
+        // Only a stop asked while this computation runs stops it: the flag a
+        // stopped load left down would otherwise drop every effect applied
+        // after it, its preview still on screen.
+        return m_dialogs->isLoadingGoesOn() || m_stopBeforeStart ? 1 : 0;
     case 2:
         qDebug().noquote() << now << "notifyProgressChanged end";
         m_maxReportedPercent = 0;
+        m_stopBeforeStart = false;
         if (!m_effectConfirm)
             emit notifyImageProcessFinished();
         else

@@ -144,6 +144,9 @@ private:
     // Set while a confirming effect apply runs: its progress shows the busy page.
     bool m_effectConfirm = false;
     int m_maxReportedPercent = 0;
+    // The stop flag was already down when the running computation started: a
+    // load stopped earlier, not a stop asked of this computation.
+    bool m_stopBeforeStart = false;
     int m_lastLabelPercent = -1;
     QAtomicInt m_lastLoadPercent{-1};
     QVariantList m_mixModes;

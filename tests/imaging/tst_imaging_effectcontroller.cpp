@@ -176,6 +176,33 @@ private slots:
         QCOMPARE(percents.size(), 1);
     }
 
+    // A load stopped before the effect started (the flag left down) does not
+    // stop the effect: its commit goes through; a stop asked meanwhile does.
+    void staleStopDoesNotCancel_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("preview") << false;
+        QTest::newRow("confirming apply") << true;
+    }
+
+    void staleStopDoesNotCancel()
+    {
+        QFETCH(bool, confirm);
+        m_effects->setEffectConfirm(confirm);
+        m_host->loading = false;
+        m_effects->notifyProgressChanged(0, 0, 0);
+        for (int percent : {10, 50, 90})
+            QCOMPARE(m_effects->notifyProgressChanged(0, percent, 1), 1);
+        m_effects->notifyProgressChanged(0, 100, 2);
+        // The next run starts with the flag up and is stopped when it goes down.
+        m_host->loading = true;
+        m_effects->notifyProgressChanged(0, 0, 0);
+        QCOMPARE(m_effects->notifyProgressChanged(0, 20, 1), 1);
+        m_host->loading = false;
+        QCOMPARE(m_effects->notifyProgressChanged(0, 40, 1), 0);
+        m_effects->notifyProgressChanged(0, 100, 2);
+    }
+
     void closingTheEffectDialog_data()
     {
         QTest::addColumn<QString>("action");

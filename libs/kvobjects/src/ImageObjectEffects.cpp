@@ -190,8 +190,18 @@ bool CImageObject::commitImageEffect(const ImageEffect &effect)
     const bool computed = effect.run(after, control) && !after.isNull();
     if (framework)
         framework->reportProgress(0, 100, PROGRESS_NOTICE_END);
-    if (!computed)
+    if (!computed) {
+        // The dialog is gone: a preview left on screen would show an effect
+        // the picture does not have (and a save would not write).
+        d->effects.computedPreview = QImage();
+        d->effects.previewWaiting = false;
+        lock.unlock();
+        if (!d->effects.shownPreview.isNull()) {
+            d->effects.shownPreview = QImage();
+            update();
+        }
         return false;
+    }
 
     d->current = after;
     d->currentIsSource = false;

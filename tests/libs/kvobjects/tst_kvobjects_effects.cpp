@@ -196,6 +196,7 @@ private slots:
     void stopDuringCommit();
     void destroyedMidPreview();
     void commitReportsProgress();
+    void stoppedCommitDropsThePreview();
     void blurredPhotoSaved();
 
 private:
@@ -742,6 +743,26 @@ void TestKvImageEffects::stopDuringCommit()
     QCOMPARE(m_picture->getImage(), before);
     QCOMPARE(m_page->undoStack()->count(), steps);
     m_picture->execCommand(QStringLiteral("stopimgprocess"), {false});
+}
+
+// A confirm whose computation is stopped leaves the picture as it was and
+// takes the preview off the screen: what shows is what a save writes.
+void TestKvImageEffects::stoppedCommitDropsThePreview()
+{
+    QVERIFY(m_image->loadFromImage(patternImage(600, 500)));
+    const QSize size(600, 500);
+    const QImage before = m_picture->getImage();
+    const QImage drawnBefore = shown(m_picture, size);
+    QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur", "preview").i32(3),
+                                          true));
+    QVERIFY(shown(m_picture, size) != drawnBefore);
+    m_fixture->sink.progressAnswer = PROGRESS_STATE_CANCELLED;
+    const bool committed = m_picture->SetSpecialProperty(
+        SP_IMAGE_EFFECT, full(31, "Image_Effect_gaussianblur", "confirm").i32(3), true);
+    m_fixture->sink.progressAnswer = PROGRESS_STATE_GO_ON;
+    QVERIFY(!committed);
+    QCOMPARE(m_picture->getImage(), before);
+    QCOMPARE(shown(m_picture, size), drawnBefore);
 }
 
 // The picture waits for the computation running on its pixels before it goes.
