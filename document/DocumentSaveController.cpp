@@ -184,11 +184,22 @@ bool CDocumentSaveController::documentNeedsNativeType(IDocument *document)
     return documentNeedsLayers(document) || documentHasPrograms(document);
 }
 
+bool CDocumentSaveController::isWritableSuffix(const QString &suffix)
+{
+    const QString dotted = QLatin1Char('.') + suffix.toLower();
+    const QStringList filters = m_formats.saveFilters(true, false) + m_formats.saveFilters(true, true);
+    for (const QString &filter : filters) {
+        if (m_formats.filterExtensions(filter).contains(dotted, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 bool CDocumentSaveController::confirmLossyTarget(const QString &fixed, IDocument *document)
 {
     const QString suffix = QFileInfo(fixed).suffix();
-    // No type at all: nothing is written (the writer refuses it), nothing to ask.
-    if (suffix.isEmpty())
+    // No type, or one no filter offers: nothing is written (the writer refuses it), nothing to ask.
+    if (suffix.isEmpty() || !isWritableSuffix(suffix))
         return true;
     const bool layersLost = !keepsLayers(suffix) && documentNeedsLayers(document);
     const bool programsLost = !keepsPrograms(suffix) && documentHasPrograms(document);

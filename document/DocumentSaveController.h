@@ -44,6 +44,8 @@ public:
     // Writing a document into a type that drops its layers or programs asks
     // first; true when nothing is lost or the user agrees.
     bool confirmLossyTarget(const QString &fixed, IDocument *document);
+    // Whether a save filter offers this type at all; the writer refuses the rest.
+    bool isWritableSuffix(const QString &suffix);
     bool askSaveFileName(bool withAllTypes, bool saveAs, QString &path, IDocument *document);
     // The name the dialog's type changed may exist: the user is asked again.
     bool confirmFixedName(const QString &chosen, const QString &fixed);
