@@ -200,6 +200,10 @@ private slots:
     void blurredPhotoSaved();
 
 private:
+    // Saves the page's document as `name` and loads it into a new document;
+    // the picture that comes back, or null.
+    CKVRootObject *savedAndLoaded(const QString &name);
+
     QTemporaryDir m_dir;
     QString m_replacement;
     std::unique_ptr<PictureFixture> m_fixture;
@@ -582,21 +586,29 @@ void TestKvImageEffects::functionJsonPreviewCancelConfirmUndo()
     QCOMPARE(m_picture->getImage().convertToFormat(QImage::Format_ARGB32), before);
 }
 
+CKVRootObject *TestKvImageEffects::savedAndLoaded(const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    if (m_page->getDocument()->save(path) != 1)
+        return nullptr;
+    IDocument *reopened = GetFramework()->newDocument(0, QString());
+    int detail = -1;
+    QImageEx preview;
+    if (!reopened->load(path, true, false, detail, false, preview))
+        return nullptr;
+    CKVRootObject *again = nullptr;
+    for (CKVRootObject *obj : reopened->getPage(0)->getAllObjects())
+        if (obj->GetType() == OT_IMAGE)
+            again = obj;
+    return again;
+}
+
 void TestKvImageEffects::savedAndReopened()
 {
     const QImage source = m_picture->getImage();
     QVERIFY(m_picture->SetSpecialProperty(SP_IMAGE_EFFECT, full(0, "grey"), true));
     const QImage committed = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
-    const QString path = m_dir.filePath(QStringLiteral("effects.qwd"));
-    QCOMPARE(m_page->getDocument()->save(path), 1);
-    IDocument *reopened = GetFramework()->newDocument(0, QString());
-    int detail = -1;
-    QImageEx preview;
-    QVERIFY(reopened->load(path, true, false, detail, false, preview));
-    CKVRootObject *again = nullptr;
-    for (CKVRootObject *obj : reopened->getPage(0)->getAllObjects())
-        if (obj->GetType() == OT_IMAGE)
-            again = obj;
+    CKVRootObject *again = savedAndLoaded(QStringLiteral("effects.qwd"));
     QVERIFY(again);
     QCOMPARE(again->getImage().convertToFormat(QImage::Format_ARGB32), committed);
     QCOMPARE(again->getImageByName(QStringLiteral("original")).convertToFormat(QImage::Format_ARGB32),
@@ -621,16 +633,7 @@ void TestKvImageEffects::everyEffectSavedAndReopened()
     const QImage committed = m_picture->getImage().convertToFormat(QImage::Format_ARGB32);
     const QByteArray record = FramedRecordIO::objectBytes(m_picture);
     QVERIFY(!record.isEmpty());
-    const QString path = m_dir.filePath(QStringLiteral("every-effect.qwd"));
-    QCOMPARE(m_page->getDocument()->save(path), 1);
-    IDocument *reopened = GetFramework()->newDocument(0, QString());
-    int detail = -1;
-    QImageEx preview;
-    QVERIFY(reopened->load(path, true, false, detail, false, preview));
-    CKVRootObject *again = nullptr;
-    for (CKVRootObject *obj : reopened->getPage(0)->getAllObjects())
-        if (obj->GetType() == OT_IMAGE)
-            again = obj;
+    CKVRootObject *again = savedAndLoaded(QStringLiteral("every-effect.qwd"));
     QVERIFY(again);
     QCOMPARE(again->getImage().convertToFormat(QImage::Format_ARGB32), committed);
     QCOMPARE(again->getImageByName(QStringLiteral("original")).convertToFormat(QImage::Format_ARGB32), source);
