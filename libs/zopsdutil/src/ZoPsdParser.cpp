@@ -4,10 +4,14 @@
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
 #include "read/CompositeReader.h"
+#include "read/DecodeJob.h"
+#include "read/LayerSectionReader.h"
 #include "read/ParserState.h"
 #include "read/ResourceReader.h"
 
 #include "qimageex/QImageEx.h"
+
+#include <QThread>
 
 namespace {
 
@@ -73,6 +77,8 @@ bool CZoPsdParser::fail(int code, const QString &text)
 
 void CZoPsdParser::closePsd()
 {
+    // The job writes into the state and into compositeImage: join it first.
+    d->job.reset();
     delete compositeImage;
     compositeImage = nullptr;
     const ZO_ReadLimits limits = d->limits;
@@ -188,6 +194,7 @@ bool CZoPsdParser::openSource(bool)
         if (!layers.ok() || infoLength > layers.remaining())
             return broken(QStringLiteral("the layer information is longer than its section"));
         BoundedReader info = layers.sub(infoLength);
+        s.layerInfo = zopsd::FileRange{info.begin(), infoLength};
         if (infoLength >= 2)
             s.layerCount = info.i16();
         const quint64 maskLength = layers.u32();
@@ -205,8 +212,10 @@ bool CZoPsdParser::openSource(bool)
             BoundedReader block = layers.sub(length);
             if (key == "Mtrn" || key == "Mt16" || key == "Mt32")
                 s.mergedTransparency = true;
-            else if ((key == "Lr16" || key == "Lr32") && s.layerCount == 0 && length >= 2)
+            else if ((key == "Lr16" || key == "Lr32") && s.layerCount == 0 && length >= 2) {
+                s.layerInfoWide = zopsd::FileRange{block.begin(), length};
                 s.layerCount = block.i16();
+            }
         }
         if (layers.status() == BoundedReader::IoFailure)
             return broken(QStringLiteral("read failed in the layer section"));
@@ -278,6 +287,7 @@ bool CZoPsdParser::readThumbnail(QImageEx &out)
 
 bool CZoPsdParser::readCompositImage(QImageEx &out)
 {
+    waitForJob();
     const QImageEx::ProgressCallback hook = out.progressCallback();
     void *const context = out.progressContext();
     auto finish = [&](const QImage &image) {
@@ -318,6 +328,7 @@ bool CZoPsdParser::readCompositImage(QImageEx &out)
 
 QString CZoPsdParser::errorText() const
 {
+    waitForJob();
     return errorCode == ZO_OK && d->errorText.isEmpty() ? QString() : d->errorText;
 }
 
@@ -333,8 +344,139 @@ ZO_ReadLimits CZoPsdParser::readLimits() const
 
 ZO_ReadStats CZoPsdParser::readStats() const
 {
+    waitForJob();
     ZO_ReadStats stats;
     stats.bytesRead = d->retiredBytesRead + (d->source ? d->source->bytesRead() : 0);
     stats.largestBuffer = d->largestBuffer;
     return stats;
+}
+
+void CZoPsdParser::waitForJob() const
+{
+    if (d->job)
+        d->job->wait();
+}
+
+bool CZoPsdParser::ensureLayers() const
+{
+    waitForJob();
+    if (!d->open)
+        return false;
+    if (d->layersParsed == 0) {
+        const int rc = zopsd::LayerSectionReader::read(*d);
+        if (rc != ZO_OK) {
+            auto *self = const_cast<CZoPsdParser *>(this);
+            self->errorCode = rc;
+            d->errorText = d->layersErrorText;
+        }
+    }
+    return d->layersParsed == 1;
+}
+
+bool CZoPsdParser::hasTextLayer()
+{
+    if (!ensureLayers())
+        return false;
+    for (const auto &r : d->records)
+        if (r->isTextLayer)
+            return true;
+    return false;
+}
+
+void CZoPsdParser::setDecodeThreads(int n)
+{
+    m_decodeThreads = n;
+}
+
+void CZoPsdParser::startReadData(bool withLayers)
+{
+    if (d->job || !d->open)
+        return;
+    ensureLayers();
+    int threads = m_decodeThreads;
+    if (threads < 0)
+        threads = qBound(1, QThread::idealThreadCount(), 8);
+    d->job.reset(new zopsd::DecodeJob(*d, withLayers, assumedIccProfile, threads, [this](zopsd::DecodeJob &job) {
+        delete compositeImage;
+        compositeImage = job.composite.release();
+        if (job.code != ZO_OK && errorCode == ZO_OK)
+            errorCode = job.code;
+        if (!job.text.isEmpty())
+            d->errorText = d->errorText.isEmpty() ? job.text : d->errorText + QStringLiteral("; ") + job.text;
+    }));
+    d->job->start();
+}
+
+int CZoPsdParser::getReadedPercent() const
+{
+    return d->job ? d->job->percent() : 0;
+}
+
+void CZoPsdParser::cancelLoad()
+{
+    if (d->job)
+        d->job->cancel();
+}
+
+QList<PSDLayerRecord *> CZoPsdParser::getLayerInfo() const
+{
+    QList<PSDLayerRecord *> list;
+    if (!ensureLayers())
+        return list;
+    for (const auto &r : d->records)
+        list.append(r.get());
+    return list;
+}
+
+QList<ZO_GroupInfo> CZoPsdParser::getGroupInfo() const
+{
+    QList<ZO_GroupInfo> list;
+    if (!ensureLayers())
+        return list;
+    for (const auto &r : d->records)
+        if (r->isGroup()) {
+            ZO_GroupInfo g;
+            g.name = r->name;
+            g.parentKey = r->parentKey;
+            g.key = r->layerKey;
+            list.append(g);
+        }
+    return list;
+}
+
+QImageEx *CZoPsdParser::getLayerImage(int key) const
+{
+    if (!ensureLayers() || key < 1 || key > int(d->layerImages.size()))
+        return nullptr;
+    return d->layerImages[size_t(key - 1)].get();
+}
+
+bool CZoPsdParser::hasPixelMask(int key) const
+{
+    if (!ensureLayers() || key < 1 || key > int(d->layouts.size()))
+        return false;
+    const zopsd::LayerLayout &l = d->layouts[size_t(key - 1)];
+    return l.hasUserMask || l.hasRealMask;
+}
+
+QImageEx *CZoPsdParser::getLayerMaskImage(int key, QRect &rect, quint8 &density, double &feather) const
+{
+    density = 255;
+    feather = 0.0;
+    rect = QRect();
+    if (!ensureLayers() || key < 1 || key > int(d->maskImages.size()))
+        return nullptr;
+    QImageEx *mask = d->maskImages[size_t(key - 1)].get();
+    if (!mask)
+        return nullptr;
+    const PSDLayerRecord &r = *d->records[size_t(key - 1)];
+    const zopsd::LayerLayout &l = d->layouts[size_t(key - 1)];
+    // Pixel layers: relative to the layer; groups and adjustment layers have
+    // no pixels of their own, so theirs stay in canvas coordinates.
+    const bool canvas = r.isGroup() || r.layerType != 0 || r.sectionDivider == 3;
+    const QPoint origin = canvas ? QPoint(0, 0) : QPoint(r.left, r.top);
+    rect = QRect(mask->offset() - origin, mask->size());
+    density = l.density;
+    feather = l.feather;
+    return mask;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zopsdutil/PSDLayerRecord.h"
 #include "zopsdutil/PsdTypes.h"
 #include "zopsdutil/ZoPsdUtilGlobal.h"
 
@@ -35,8 +36,8 @@ public:
     QByteArray assumedIccProfile;
     // ZoPsdError of the last failed operation; ZO_OK while all went well.
     int errorCode = ZO_OK;
-    // Owned by the reader; made by background decoding, which this reader does
-    // not start yet, so it stays null.
+    // Owned by the reader; set by the decoding job (startReadData), null when
+    // the document has no usable composite.
     QImageEx *compositeImage = nullptr;
 
     bool openPsd(const QString &path);
@@ -57,6 +58,29 @@ public:
     bool readThumbnail(QImageEx &out);
     bool readCompositImage(QImageEx &out);
 
+    // Layers. Keys are 1-based positions in the file's bottom-up record order,
+    // group dividers included. The structure is parsed on first need; pixels
+    // come from the decoding job.
+    bool hasTextLayer();
+    // Starts decoding on the reader's own threads and returns: with withLayers
+    // every layer image and mask, then the composite. A second call is ignored.
+    // Until percent 100 only getReadedPercent and cancelLoad should be called;
+    // any other call waits for the job first.
+    void startReadData(bool withLayers);
+    // 0 before startReadData; monotonic; 100 when nothing runs any more.
+    int getReadedPercent() const;
+    // Stops decoding and waits for its threads; errorCode is left as it is.
+    void cancelLoad();
+    // n = 0 decodes inline on the calling thread.
+    void setDecodeThreads(int n);
+    QList<PSDLayerRecord *> getLayerInfo() const;
+    QList<ZO_GroupInfo> getGroupInfo() const;
+    QImageEx *getLayerImage(int key) const;
+    bool hasPixelMask(int key) const;
+    // rect is relative to the layer's own top-left (canvas for groups and
+    // adjustment layers); density 0-255 and feather in pixels.
+    QImageEx *getLayerMaskImage(int key, QRect &rect, quint8 &density, double &feather) const;
+
     QString errorText() const;
     void setReadLimits(const ZO_ReadLimits &limits);
     ZO_ReadLimits readLimits() const;
@@ -64,6 +88,9 @@ public:
 
 private:
     bool openSource(bool opened);
+    bool ensureLayers() const;
+    void waitForJob() const;
+    int m_decodeThreads = -1;
     bool fail(int code, const QString &text);
 
     std::unique_ptr<zopsd::ParserState> d;

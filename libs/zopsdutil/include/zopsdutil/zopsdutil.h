@@ -1,4 +1,6 @@
 #pragma once
 
+#include "zopsdutil/PSDLayerRecord.h"
 #include "zopsdutil/PsdTypes.h"
 #include "zopsdutil/ZoPsdParser.h"
+#include "zopsdutil/ZoPsdSaver.h"

@@ -2,6 +2,7 @@
 
 #include "codec/ColorConvert.h"
 #include "codec/PackBits.h"
+#include "codec/SampleRows.h"
 #include "codec/ZipChannel.h"
 #include "io/BoundedReader.h"
 
@@ -14,38 +15,6 @@
 namespace zopsd {
 
 namespace {
-
-float floatAt(const uchar *p)
-{
-    const quint32 bits = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-// One stored row of any depth to 8 bits. Bitmap rows store set bits as black.
-void rowTo8(const uchar *src, uchar *dst, int width, int depth, bool linearColour)
-{
-    switch (depth) {
-    case 1:
-        for (int x = 0; x < width; ++x)
-            dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
-        break;
-    case 8:
-        std::memcpy(dst, src, size_t(width));
-        break;
-    case 16:
-        for (int x = 0; x < width; ++x)
-            dst[x] = depth16To8(quint16((src[2 * x] << 8) | src[2 * x + 1]));
-        break;
-    default:
-        for (int x = 0; x < width; ++x) {
-            const float f = floatAt(src + 4 * x);
-            dst[x] = linearColour ? linearFloatToSrgb8(f) : floatTo8(f);
-        }
-        break;
-    }
-}
 
 // Undoes the white matte: c = (s - 255 (1 - a)) / a, rounded to nearest-even as
 // other readers do; fully transparent pixels keep their stored colour.
@@ -189,7 +158,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
                     return ioFail();
                 offset += rows * rowBytes;
                 for (quint64 r = 0; r < rows; ++r, ++y) {
-                    rowTo8(buf.data() + r * rowBytes, planeRow(p, y), width, depth, linear(p));
+                    SampleRows::to8(buf.data() + r * rowBytes, planeRow(p, y), width, depth, linear(p));
                     if (!step())
                         return kStopped;
                 }
@@ -255,7 +224,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
                     if (!PackBits::decode(in, n, row.data(), size_t(rowBytes)))
                         return fail(ZO_ERR_DAMAGED, QStringLiteral("a packed row does not fill the picture's width"));
                     in += n;
-                    rowTo8(row.data(), planeRow(p, y), width, depth, linear(p));
+                    SampleRows::to8(row.data(), planeRow(p, y), width, depth, linear(p));
                     if (!step())
                         return kStopped;
                 }
@@ -294,7 +263,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
             if (compression == 3 && !ZipChannel::unpredict(channel, size_t(channelBytes), width, height, depth))
                 return fail(ZO_ERR_DAMAGED, QStringLiteral("the predicted image data is damaged"));
             for (int y = 0; y < height; ++y) {
-                rowTo8(channel + size_t(y) * size_t(rowBytes), planeRow(p, y), width, depth, linear(p));
+                SampleRows::to8(channel + size_t(y) * size_t(rowBytes), planeRow(p, y), width, depth, linear(p));
                 if (!step())
                     return kStopped;
             }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "io/ByteSource.h"
+#include "zopsdutil/PSDLayerRecord.h"
 #include "zopsdutil/PsdTypes.h"
+
+#include "qimageex/QImageEx.h"
 
 #include <QByteArray>
 #include <QPointF>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace zopsd {
 
@@ -17,6 +21,30 @@ struct FileRange
     quint64 offset = 0;
     quint64 length = 0;
 };
+
+// One channel of a layer record: where its stored bytes start (at the 2-byte
+// compression field) and how many there are.
+struct LayerChannel
+{
+    qint16 id = 0;
+    quint64 offset = 0;
+    quint64 length = 0;
+};
+
+// What the reader needs of a record beyond the caller-visible fields.
+struct LayerLayout
+{
+    std::vector<LayerChannel> channels;
+    QRect userMaskRect;  // canvas coordinates (channel -2)
+    QRect realMaskRect;  // canvas coordinates (channel -3)
+    bool hasUserMask = false;
+    bool hasRealMask = false;
+    quint8 realMaskDefaultColor = 0;
+    quint8 density = 255;
+    double feather = 0.0;
+};
+
+class DecodeJob;
 
 // What the image resources say about the document.
 struct ResourceInfo
@@ -38,6 +66,11 @@ struct ResourceInfo
 class ParserState
 {
 public:
+    ParserState();
+    ~ParserState();
+    ParserState(const ParserState &) = delete;
+    ParserState &operator=(const ParserState &) = delete;
+
     std::unique_ptr<ByteSource> source;
     bool open = false;
     ZO_PsdHeader header;
@@ -53,6 +86,23 @@ public:
     int layerCount = 0;
     bool mergedTransparency = false; // 'Mtrn', 'Mt16' or 'Mt32' present
     FileRange imageData;
+    // The layer information: inside the layer section, or the global
+    // 'Lr16'/'Lr32' block of 16- and 32-bit documents.
+    FileRange layerInfo;
+    FileRange layerInfoWide; // 'Lr16'/'Lr32' contents
+
+    // Layer structure, parsed on first need: 0 not yet, 1 done, -1 failed.
+    int layersParsed = 0;
+    int layersError = ZO_OK;
+    QString layersErrorText;
+    std::vector<std::unique_ptr<PSDLayerRecord>> records;
+    std::vector<LayerLayout> layouts;
+    // Decoded by the job; one slot per record, written only by its own task.
+    std::vector<std::unique_ptr<QImageEx>> layerImages;
+    std::vector<std::unique_ptr<QImageEx>> maskImages;
+    // Declared last: destroyed first, so it stops and joins before anything it
+    // writes into goes away.
+    std::unique_ptr<DecodeJob> job;
 
     bool wide() const { return header.version == 2; }
     QByteArray iccProfile()

@@ -12,7 +12,10 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <QDir>
+
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,7 +30,9 @@ int usage()
     err() << "usage: zopsd-tool dump FILE\n"
              "       zopsd-tool composite FILE OUT.png\n"
              "       zopsd-tool thumb FILE OUT.png\n"
-             "       zopsd-tool stats FILE   (open, thumbnail and composite: times and bytes read)\n";
+             "       zopsd-tool stats FILE   (open, thumbnail and composite: times and bytes read)\n"
+             "       zopsd-tool decode --layers FILE OUTDIR   (one PNG per layer and mask)\n"
+             "       zopsd-tool roundtrip FILE OUT.psd|OUT.psb\n";
     err().flush();
     return 64;
 }
@@ -53,6 +58,55 @@ QString modeName(int mode)
     case ZO_MODE_MULTICHANNEL_CMYK: return QStringLiteral("multichannel-cmyk");
     default: return QStringLiteral("unknown");
     }
+}
+
+QJsonObject layerNode(const PSDLayerRecord &r)
+{
+    QJsonObject n;
+    n.insert(QStringLiteral("name"), r.name);
+    n.insert(QStringLiteral("opacity"), int(r.opacity));
+    n.insert(QStringLiteral("hidden"), r.visible == 0);
+    n.insert(QStringLiteral("blendMode"), QString::fromLatin1(r.blendModeKey));
+    n.insert(QStringLiteral("clipping"), r.clipping == 1);
+    n.insert(QStringLiteral("locked"), r.locked != 0);
+    if (r.isGroup()) {
+        n.insert(QStringLiteral("opened"), r.sectionDivider == 1);
+    } else {
+        n.insert(QStringLiteral("top"), r.top);
+        n.insert(QStringLiteral("left"), r.left);
+        n.insert(QStringLiteral("bottom"), r.bottom);
+        n.insert(QStringLiteral("right"), r.right);
+    }
+    if (r.maskRect.isValid() && !r.maskRect.isEmpty()) {
+        n.insert(QStringLiteral("mask"), QJsonObject{{QStringLiteral("top"), r.maskRect.top()},
+                                                     {QStringLiteral("left"), r.maskRect.left()},
+                                                     {QStringLiteral("bottom"), r.maskRect.top() + r.maskRect.height()},
+                                                     {QStringLiteral("right"), r.maskRect.left() + r.maskRect.width()},
+                                                     {QStringLiteral("defaultColor"), int(r.maskDefaultColor)},
+                                                     {QStringLiteral("disabled"), r.maskDisabled}});
+    }
+    return n;
+}
+
+// The layer tree from the top, groups holding their children; end markers
+// are structure only and do not appear.
+QJsonArray layerTree(CZoPsdParser &parser)
+{
+    const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+    std::function<QJsonArray(int)> childrenOf = [&](int parent) {
+        QJsonArray list;
+        for (int i = records.size() - 1; i >= 0; --i) {
+            const PSDLayerRecord &r = *records.at(i);
+            if (r.parentKey != parent || r.sectionDivider == 3)
+                continue;
+            QJsonObject n = layerNode(r);
+            if (r.isGroup())
+                n.insert(QStringLiteral("children"), childrenOf(r.layerKey));
+            list.append(n);
+        }
+        return list;
+    };
+    return childrenOf(0);
 }
 
 QJsonObject dump(CZoPsdParser &parser)
@@ -82,7 +136,107 @@ QJsonObject dump(CZoPsdParser &parser)
                                      {QStringLiteral("bounds"), QJsonArray{s.left, s.top, s.right, s.bottom}}});
     o.insert(QStringLiteral("slices"), sliceList);
     o.insert(QStringLiteral("hasRealMergedData"), parser.hasRealMergedData());
+    o.insert(QStringLiteral("layers"), layerTree(parser));
     return o;
+}
+
+int decodeLayers(const QString &file, const QString &outDir)
+{
+    CZoPsdParser parser;
+    if (!parser.openPsd(file))
+        return failed(file, parser);
+    parser.startReadData(true);
+    parser.getLayerInfo(); // waits for the job
+    if (parser.errorCode != ZO_OK)
+        return failed(file, parser);
+    QDir().mkpath(outDir);
+    const QDir dir(outDir);
+    // Files are named by key only: names inside the document never become paths.
+    for (PSDLayerRecord *r : parser.getLayerInfo()) {
+        if (QImageEx *image = parser.getLayerImage(r->layerKey))
+            image->save(dir.filePath(QStringLiteral("layer-%1.png").arg(r->layerKey)));
+        QRect rect;
+        quint8 density = 255;
+        double feather = 0;
+        if (QImageEx *mask = parser.getLayerMaskImage(r->layerKey, rect, density, feather))
+            mask->save(dir.filePath(QStringLiteral("mask-%1.png").arg(r->layerKey)));
+    }
+    if (parser.compositeImage)
+        parser.compositeImage->save(dir.filePath(QStringLiteral("composite.png")));
+    if (!parser.errorText().isEmpty())
+        err() << "zopsd-tool: " << file << ": " << parser.errorText() << "\n";
+    return 0;
+}
+
+// Reads every layer and writes them again: RGB and CMYK 8-bit documents.
+int roundtrip(const QString &file, const QString &out)
+{
+    CZoPsdParser parser;
+    parser.setDecodeThreads(0);
+    if (!parser.openPsd(file))
+        return failed(file, parser);
+    parser.startReadData(true);
+    if (parser.errorCode != ZO_OK)
+        return failed(file, parser);
+    const ZO_PsdHeader *h = parser.getPsdHeader();
+    const bool cmyk = h->colorMode == ZO_MODE_CMYK || h->colorMode == ZO_MODE_MULTICHANNEL_CMYK;
+    CZoPsdSaver saver;
+    if (!saver.newPsd(h->width, h->height, cmyk ? 5 : 4, 8, cmyk ? ZO_MODE_CMYK : ZO_MODE_RGB)) {
+        err() << "zopsd-tool: " << file << ": the writer refuses this document\n";
+        return 2;
+    }
+    if (parser.getResolution() != QPointF(72.0, 72.0))
+        saver.setResolution(parser.getResolution().x());
+    saver.setICCProfile(parser.getIccProfile());
+    const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const PSDLayerRecord &r = *records.at(i);
+        PSDLayerRecord *w = nullptr;
+        if (r.isGroup()) {
+            w = saver.addGroupLayer(r.name);
+        } else if (r.sectionDivider == 3) {
+            saver.addGroupDeliverLayer();
+            continue;
+        } else {
+            QImageEx *image = parser.getLayerImage(r.layerKey);
+            w = saver.addImageLayer(r.name, QPoint(r.left, r.top), image ? *image : QImageEx());
+        }
+        if (!w)
+            continue;
+        w->blendModeKey = r.blendModeKey;
+        w->opacity = r.opacity;
+        w->clipping = r.clipping;
+        w->visible = r.visible;
+        w->locked = r.locked;
+        if (r.isGroup())
+            w->sectionDivider = r.sectionDivider;
+        QRect rect;
+        quint8 density = 255;
+        double feather = 0;
+        if (QImageEx *mask = parser.getLayerMaskImage(r.layerKey, rect, density, feather)) {
+            w->maskDefaultColor = r.maskDefaultColor;
+            w->maskDisabled = r.maskDisabled;
+            saver.addImageLayerMask(w, *mask, QRectF(rect));
+        }
+    }
+    for (const ZO_GuideInfo &g : parser.getGuideLineInfo()) {
+        ZO_GUIDE guide;
+        guide.direction = quint8(g.direction);
+        guide.position = g.position * 32;
+        saver.addGuideLine(guide);
+    }
+    const ZO_SliceData slices = parser.getSliceData();
+    if (slices.version == 6)
+        saver.setSliceData(slices);
+    if (parser.compositeImage)
+        saver.addCompositeLayer(*parser.compositeImage);
+    saver.setCompositeData();
+    const int rc = saver.save(out);
+    if (rc != 1) {
+        err() << "zopsd-tool: cannot write " << out << " (" << rc << ")\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -94,6 +248,16 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return usage();
     const QString command = args.at(0);
+    if (command == QLatin1String("decode")) {
+        if (args.size() < 4 || args.at(1) != QLatin1String("--layers"))
+            return usage();
+        return decodeLayers(args.at(2), args.at(3));
+    }
+    if (command == QLatin1String("roundtrip")) {
+        if (args.size() < 3)
+            return usage();
+        return roundtrip(args.at(1), args.at(2));
+    }
     const QString file = args.at(1);
     if ((command == QLatin1String("composite") || command == QLatin1String("thumb")) && args.size() < 3)
         return usage();

@@ -1,0 +1,79 @@
+#include "LayerDataMap.h"
+
+#include "map/BlendKeys.h"
+
+#include "qimageex/PsdLayerData.h"
+
+namespace zopsd {
+
+namespace {
+
+// Effect-layer kinds of the program for the adjustment types it can show.
+int programAdjustKind(int layerType)
+{
+    switch (layerType) {
+    case psd_layer_type_levels: return 1000;
+    case psd_layer_type_brightness_contrast: return 1001;
+    case psd_layer_type_color_balance: return 1002;
+    case psd_layer_type_curves: return 1003;
+    case psd_layer_type_solid_color: return 1004;
+    case psd_layer_type_gradient_fill: return 1005;
+    case psd_layer_type_hue_saturation:
+    case psd_layer_type_hue_saturation_old: return 1006;
+    case psd_layer_type_invert: return 1007;
+    case psd_layer_type_pattern_fill: return 1008;
+    case psd_layer_type_posterize: return 1010;
+    case psd_layer_type_threshold: return 1011;
+    case psd_layer_type_vibrance: return 1012;
+    case psd_layer_type_exposure: return 1013;
+    case psd_layer_type_selective_color: return 1014;
+    case psd_layer_type_black_white: return 1016;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
+{
+    auto *layer = new PsdLayerData;
+    layer->name = r.name;
+    layer->bounds = QRect(r.left, r.top, int(qint64(r.right) - r.left), int(qint64(r.bottom) - r.top));
+    layer->resolution = resolution;
+    const int adjustKind = programAdjustKind(r.layerType);
+    if (r.isTextLayer)
+        layer->kind = 2;
+    else if (adjustKind != 0)
+        layer->kind = 3;
+    else if (r.layerKey == 1 && !r.hasTransparency && r.sectionDivider == 0)
+        layer->kind = 1;
+    layer->visible = r.visible != 0;
+    layer->opacity = r.opacity;
+    layer->adjustKind = adjustKind;
+    layer->blendMode = BlendKeys::nameOfLayerKey(r.blendModeKey);
+    layer->effectsDescriptor = r.effectsDescriptor;
+    layer->parentGroupId = r.parentKey;
+    layer->orderIndex = r.layerKey;
+    layer->locked = r.locked != 0;
+    layer->clipped = r.clipping == 1;
+    layer->clipBase = !layer->clipped;
+    layer->orientation = r.isTextLayer ? 1 : 0;
+
+    PsdGroupData *group = nullptr;
+    if (r.isGroup()) {
+        group = new PsdGroupData;
+        group->name = r.name;
+        group->parentId = r.parentKey;
+        group->id = r.layerKey;
+        group->orderIndex = r.layerKey;
+        auto *settings = new PsdAttached;
+        settings->blendMode = layer->blendMode;
+        settings->opacity = r.opacity;
+        settings->visible = r.visible != 0;
+        settings->expanded = r.sectionDivider == 1;
+        group->settings.reset(settings);
+    }
+    r.setProgramData(layer, group);
+}
+
+} // namespace zopsd

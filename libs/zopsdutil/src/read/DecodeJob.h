@@ -1,0 +1,69 @@
+#pragma once
+
+#include "read/LayerDecoder.h"
+#include "read/ParserState.h"
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace zopsd {
+
+// Decodes the layers and the composite of one open document on a thread pool
+// of its own. Each task writes only its own result slot and the atomics; the
+// last task to finish moves the results into the state, runs the finishing
+// callback and only then publishes 100 percent (release), so whoever reads 100
+// (acquire) sees everything. Destroying the job cancels and joins it.
+class DecodeJob
+{
+public:
+    using Finished = std::function<void(DecodeJob &)>;
+
+    // threads == 0 decodes inline in start().
+    DecodeJob(ParserState &state, bool withLayers, const QByteArray &assumedProfile, int threads, Finished finished);
+    ~DecodeJob();
+    DecodeJob(const DecodeJob &) = delete;
+    DecodeJob &operator=(const DecodeJob &) = delete;
+
+    void start();
+    int percent() const;
+    bool finished() const { return m_percent.load(std::memory_order_acquire) == 100; }
+    // Asks every task to stop and waits until all have returned.
+    void cancel();
+    void wait();
+    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    // Valid once finished.
+    std::unique_ptr<QImageEx> composite;
+    int code = ZO_OK;
+    QString text;
+
+private:
+    void runLayer(size_t index);
+    void runComposite();
+    void taskDone();
+    void finish();
+
+    ParserState &m_state;
+    bool m_withLayers;
+    QByteArray m_assumedProfile;
+    int m_threads;
+    Finished m_finished;
+    LayerDecodeContext m_context;
+    QThreadPool m_pool;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<quint64> m_doneBytes{0};
+    quint64 m_totalBytes = 1;
+    std::atomic<int> m_remaining{0};
+    std::atomic<int> m_percent{0};
+    std::vector<size_t> m_layers;            // records to decode
+    std::vector<LayerDecodeResult> m_results; // one per record
+    int m_compositeCode = ZO_OK;
+    QString m_compositeText;
+    std::unique_ptr<QImageEx> m_composite;
+    std::vector<QString> m_skipped;          // layers left out by the memory limit
+};
+
+} // namespace zopsd
