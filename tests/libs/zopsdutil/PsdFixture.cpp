@@ -147,7 +147,12 @@ QByteArray build(const Doc &doc)
         f += wide ? be64(0) : be32(0);
     } else {
         QByteArray info;
-        if (doc.layerCount != 0) {
+        if (!doc.layerInfoBody.isEmpty()) {
+            QByteArray body = doc.layerInfoBody;
+            if (body.size() % 2)
+                body.append('\0');
+            info = (wide ? be64(quint64(body.size())) : be32(quint32(body.size()))) + body;
+        } else if (doc.layerCount != 0) {
             // A layer count with no records is enough for what is read here.
             QByteArray body = be16(quint32(quint16(qint16(doc.layerCount))));
             if (body.size() % 2)

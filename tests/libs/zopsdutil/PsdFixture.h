@@ -27,6 +27,7 @@ struct Doc
     QByteArray colorModeData;
     QList<QPair<int, QByteArray>> resources;
     int layerCount = 0;            // written as a layer-info block when non-zero
+    QByteArray layerInfoBody;      // when set: the whole layer information (count, records, channels)
     QByteArray extraLayerSection;  // appended global additional information
     bool noLayerSection = false;
     Compression compression = Raw;

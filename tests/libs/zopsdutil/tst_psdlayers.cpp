@@ -1,0 +1,342 @@
+#include "LayerFixture.h"
+#include "PsdFixture.h"
+#include "TestMain.h"
+
+#include "zopsdutil/zopsdutil.h"
+
+#include "qimageex/PsdLayerData.h"
+#include "qimageex/QImageEx.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace psdfixture;
+using namespace layerfixture;
+
+namespace {
+
+Doc layeredDoc(const QList<Layer> &layers, bool wide = false, int count = -0x7fffffff - 1)
+{
+    Doc doc;
+    doc.version = wide ? 2 : 1;
+    doc.width = 16;
+    doc.height = 12;
+    doc.planes = {plane8(doc, 1), plane8(doc, 2), plane8(doc, 3)};
+    doc.layerInfoBody = layerInfo(layers, wide, count);
+    return doc;
+}
+
+Layer pixelLayer(const QString &name, const QRect &r, uchar red, bool wide = false)
+{
+    Layer l;
+    l.left = r.left();
+    l.top = r.top();
+    l.right = r.left() + r.width();
+    l.bottom = r.top() + r.height();
+    l.name = name;
+    l.channels = {rawChannel(-1, r.width(), r.height(), 200), rleChannel(0, r.width(), r.height(), red, wide),
+                  rawChannel(1, r.width(), r.height(), 20), rawChannel(2, r.width(), r.height(), 30)};
+    return l;
+}
+
+Layer divider(const QString &name, int kind)
+{
+    Layer l;
+    l.name = name;
+    l.extra = sectionDivider(kind);
+    l.flags = 0x18;
+    return l;
+}
+
+} // namespace
+
+class PsdLayersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Records, keys, parents, flags and pixels of a hand-made file, in both
+    // versions (PSB: 8-byte channel lengths and 4-byte row counts).
+    void structureAndPixels_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("psd") << false;
+        QTest::newRow("psb") << true;
+    }
+    void structureAndPixels()
+    {
+        QFETCH(bool, wide);
+        // Bottom-up: end marker, child, folder, top layer.
+        Layer child = pixelLayer(QStringLiteral("child"), QRect(2, 3, 5, 4), 10, wide);
+        child.flags = 0x02; // hidden
+        child.clipping = 1;
+        child.opacity = 128;
+        child.maskData = userMask(QRect(4, 5, 3, 2), 255, 0x02 | 0x04);
+        child.channels.append(rawChannel(-2, 3, 2, 77));
+        child.extra = block("luni", be32(5) + QByteArray("\0u\0n\0i\0\xe9\0!", 10)) + block("lspf", be32(0x80000000u));
+        Layer folder = divider(QStringLiteral("group"), 2);
+        Layer top = pixelLayer(QStringLiteral("top"), QRect(0, 0, 16, 12), 99, wide);
+        top.blend = "mul ";
+        QList<Layer> layers{divider(QStringLiteral("</Layer group>"), 3), child, folder, top};
+        CZoPsdParser parser;
+        parser.setDecodeThreads(0);
+        QVERIFY(parser.openPsdData(build(layeredDoc(layers, wide))));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(parser.errorCode, int(ZO_OK));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(records[i]->layerKey, i + 1);
+        const PSDLayerRecord &c = *records[1];
+        QCOMPARE(c.name, QStringLiteral("uni\u00e9!"));
+        QCOMPARE(c.parentKey, 3);
+        QCOMPARE(records[0]->parentKey, 3);
+        QCOMPARE(records[2]->parentKey, 0);
+        QCOMPARE(records[2]->sectionDivider, 2);
+        QCOMPARE(records[0]->sectionDivider, 3);
+        QCOMPARE(records[2]->blendModeKey, QByteArray("pass")); // 'lsct' over the record's key
+        QCOMPARE(int(c.visible), 0);
+        QCOMPARE(int(c.clipping), 1);
+        QCOMPARE(int(c.opacity), 128);
+        QCOMPARE(int(c.locked), 1);
+        QVERIFY(c.maskDisabled);
+        QVERIFY(c.maskInverted);
+        QCOMPARE(int(c.maskDefaultColor), 255);
+        QCOMPARE(records[3]->blendModeKey, QByteArray("mul "));
+        QVERIFY(parser.hasPixelMask(2));
+        QVERIFY(!parser.hasPixelMask(4));
+
+        const QList<ZO_GroupInfo> groups = parser.getGroupInfo();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups[0].key, 3);
+        QCOMPARE(groups[0].name, QStringLiteral("group"));
+
+        // Program records.
+        QVERIFY(c.layerData());
+        QCOMPARE(c.layerData()->orderIndex, 2);
+        QCOMPARE(c.layerData()->parentGroupId, 3);
+        QVERIFY(c.layerData()->clipped);
+        QVERIFY(!c.layerData()->clipBase);
+        QVERIFY(!c.layerData()->visible);
+        QVERIFY(c.layerData()->locked);
+        QCOMPARE(c.layerData()->bounds, QRect(2, 3, 5, 4));
+        QVERIFY(!c.groupData());
+        QVERIFY(records[2]->groupData());
+        QCOMPARE(records[2]->groupData()->id, 3);
+        QVERIFY(!records[2]->groupData()->settings->expanded);
+        QCOMPARE(records[2]->groupData()->settings->blendMode, QStringLiteral("PassThrough"));
+        QCOMPARE(records[3]->layerData()->blendMode, QStringLiteral("Multiply"));
+
+        QVERIFY(!parser.getLayerImage(2)); // before decoding
+        parser.startReadData(true);
+        QCOMPARE(parser.getReadedPercent(), 100);
+        QImageEx *image = parser.getLayerImage(2);
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(5, 4));
+        QCOMPARE(image->offset(), QPoint(2, 3));
+        QCOMPARE(image->pixel(4, 3), qRgba(10, 20, 30, 200));
+        QRect rect;
+        quint8 density = 0;
+        double feather = -1;
+        QImageEx *mask = parser.getLayerMaskImage(2, rect, density, feather);
+        QVERIFY(mask);
+        QCOMPARE(mask->format(), QImage::Format_Grayscale8);
+        QCOMPARE(rect, QRect(2, 2, 3, 2)); // relative to the layer's top-left
+        QCOMPARE(int(density), 255);
+        QCOMPARE(feather, 0.0);
+        QCOMPARE(qGray(mask->pixel(0, 0)), 77);
+        QVERIFY(!parser.getLayerImage(3)); // groups have no pixels
+        QVERIFY(!parser.getLayerImage(0));
+        QVERIFY(!parser.getLayerImage(5));
+        QVERIFY(parser.compositeImage);
+        QCOMPARE(parser.compositeImage->pixel(0, 0), qRgb(1, 2, 3));
+    }
+
+    // Unbalanced groups: an extra end marker is ignored, a group left open is
+    // closed at the top.
+    void unbalancedGroups()
+    {
+        // Bottom-up: stray marker, layer, open folder (never closed), marker, marker.
+        QList<Layer> layers{divider(QString(), 3), pixelLayer(QStringLiteral("x"), QRect(0, 0, 2, 2), 1),
+                            divider(QStringLiteral("open"), 1), divider(QString(), 3), divider(QString(), 3)};
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsdData(build(layeredDoc(layers))));
+        const QList<PSDLayerRecord *> r = parser.getLayerInfo();
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r[1]->parentKey, 3);
+        QCOMPARE(r[0]->parentKey, 3);
+        QCOMPARE(r[2]->parentKey, 0);
+        QCOMPARE(r[3]->parentKey, 0);
+        QCOMPARE(parser.getGroupInfo().size(), 1);
+    }
+
+    // Hostile layer sections: each gives its error without reading or
+    // allocating more than the file holds.
+    void hostile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("maxRecords");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("records");
+
+        Layer ok = pixelLayer(QStringLiteral("ok"), QRect(0, 0, 4, 4), 9);
+        QTest::newRow("32767 records claimed") << build(layeredDoc({ok}, false, 32767)) << 65535 << int(ZO_ERR_DAMAGED) << 0;
+        QTest::newRow("negative count of 32768") << build(layeredDoc({ok}, false, -32768)) << 65535 << int(ZO_ERR_DAMAGED) << 0;
+        QTest::newRow("over the record limit") << build(layeredDoc({ok, ok, ok})) << 2 << int(ZO_ERR_LIMIT) << 0;
+        Layer many = ok;
+        many.channelCountOverride = 57;
+        QTest::newRow("57 channels") << build(layeredDoc({many})) << 65535 << int(ZO_ERR_DAMAGED) << 0;
+        Layer past = ok;
+        past.channels[1].declaredLength = 0x7fffff00;
+        QTest::newRow("channel past the file") << build(layeredDoc({past})) << 65535 << int(ZO_ERR_DAMAGED) << 0;
+        Layer bigExtra = ok;
+        bigExtra.maskData = QByteArray(4, '\xff');
+        QTest::newRow("sound file") << build(layeredDoc({ok, ok})) << 65535 << int(ZO_OK) << 2;
+    }
+    void hostile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, maxRecords);
+        QFETCH(int, code);
+        QFETCH(int, records);
+        CZoPsdParser parser;
+        ZO_ReadLimits limits;
+        limits.maxRecords = maxRecords;
+        parser.setReadLimits(limits);
+        parser.setDecodeThreads(0);
+        QVERIFY(parser.openPsdData(file));
+        QCOMPARE(parser.getLayerInfo().size(), records);
+        QCOMPARE(parser.errorCode, code);
+        if (code != ZO_OK)
+            QVERIFY(!parser.errorText().isEmpty());
+        parser.startReadData(true);
+        QCOMPARE(parser.getReadedPercent(), 100);
+        const ZO_ReadStats stats = parser.readStats();
+        // Header windows of 4 KiB are read a few times; never the claimed sizes.
+        QVERIFY2(stats.bytesRead <= quint64(file.size()) * 4 + 5 * 4096, QByteArray::number(stats.bytesRead).constData());
+        QVERIFY(stats.largestBuffer <= quint64(file.size()) + 16 * 12 * 8);
+    }
+
+    // Damaged pixel data nulls only its own layer; the others and the
+    // composite decode, and errorText names the damage.
+    void damagedLayerNullsOnlyItself_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("rle counts past the channel") << 0;
+        QTest::newRow("zlib bomb") << 1;
+        QTest::newRow("raw data short") << 2;
+        QTest::newRow("mask over the image limit") << 3;
+    }
+    void damagedLayerNullsOnlyItself()
+    {
+        QFETCH(int, kind);
+        Layer good = pixelLayer(QStringLiteral("good"), QRect(0, 0, 4, 4), 9);
+        Layer bad = pixelLayer(QStringLiteral("bad"), QRect(1, 1, 8, 8), 5);
+        ZO_ReadLimits limits;
+        if (kind == 0) {
+            bad.channels[1].data = be16(1) + QByteArray(8 * 2, '\0');
+            for (int y = 0; y < 8; ++y)
+                bad.channels[1].data.replace(2 + 2 * y, 2, be16(0xfff));
+        } else if (kind == 1) {
+            // 8 x 8 expected; the stream expands to 64 KiB.
+            bad.channels[1].data = be16(2) + zlibOf(QByteArray(65536, 'x'));
+        } else if (kind == 2) {
+            bad.channels[1].data = be16(0) + QByteArray(10, 'x');
+        } else {
+            // A mask far larger than the canvas.
+            bad.maskData = userMask(QRect(-5000, -5000, 20000, 20000), 0, 0);
+            bad.channels.append(rawChannel(-2, 1, 1, 0));
+            limits.maxImageBytes = 1 << 20;
+        }
+        CZoPsdParser parser;
+        parser.setReadLimits(limits);
+        parser.setDecodeThreads(0);
+        QVERIFY(parser.openPsdData(build(layeredDoc({good, bad}))));
+        parser.startReadData(true);
+        QCOMPARE(parser.getReadedPercent(), 100);
+        QCOMPARE(parser.errorCode, int(ZO_OK));
+        QVERIFY(parser.getLayerImage(1));
+        if (kind == 3) {
+            QRect rect;
+            quint8 density;
+            double feather;
+            QVERIFY(parser.hasPixelMask(2));
+            QVERIFY(!parser.getLayerMaskImage(2, rect, density, feather));
+            QVERIFY(parser.readStats().largestBuffer < (1u << 20));
+        } else {
+            QVERIFY(!parser.getLayerImage(2));
+        }
+        QVERIFY(parser.errorText().contains(QLatin1String("bad")) || parser.errorText().contains(QLatin1String("channel")));
+        QVERIFY(parser.compositeImage);
+    }
+
+    // A file cut short after opening: reading the layers fails with ZO_ERR_IO.
+    void truncatedWhileDecoding()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.psd"));
+        const QByteArray bytes = build(layeredDoc({pixelLayer(QStringLiteral("a"), QRect(0, 0, 16, 12), 3)}));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        CZoPsdParser parser;
+        parser.setDecodeThreads(2);
+        QVERIFY(parser.openPsd(path));
+        QCOMPARE(parser.getLayerInfo().size(), 1);
+        QVERIFY(QFile::resize(path, bytes.size() / 2));
+        parser.startReadData(true);
+        QTRY_COMPARE_WITH_TIMEOUT(parser.getReadedPercent(), 100, 10000);
+        QCOMPARE(parser.errorCode, int(ZO_ERR_IO));
+        QVERIFY(!parser.getLayerImage(1));
+    }
+
+    // 16-bit documents keep their layers in the global 'Lr16' block.
+    void layersIn16BitBlock()
+    {
+        Doc doc;
+        doc.width = 4;
+        doc.height = 2;
+        doc.depth = 16;
+        const QByteArray plane(4 * 2 * 2, '\0');
+        doc.planes = {plane, plane, plane};
+        Layer l;
+        l.right = 2;
+        l.bottom = 1;
+        l.name = QStringLiteral("deep");
+        auto channel16 = [](qint16 id, quint16 v) {
+            Channel c;
+            c.id = id;
+            c.data = be16(0) + be16(v) + be16(v);
+            return c;
+        };
+        l.channels = {channel16(-1, 65535), channel16(0, 65535), channel16(1, 32768), channel16(2, 0)};
+        doc.extraLayerSection = block("Lr16", layerInfo({l}, false));
+        CZoPsdParser parser;
+        parser.setDecodeThreads(0);
+        QVERIFY(parser.openPsdData(build(doc)));
+        QCOMPARE(parser.getLayerInfo().size(), 1);
+        parser.startReadData(true);
+        QImageEx *image = parser.getLayerImage(1);
+        QVERIFY(image);
+        QCOMPARE(image->pixel(1, 0), qRgba(255, 128, 0, 255));
+    }
+
+    // Reading with layers off decodes the composite only.
+    void compositeOnly()
+    {
+        CZoPsdParser parser;
+        parser.setDecodeThreads(2);
+        QVERIFY(parser.openPsdData(build(layeredDoc({pixelLayer(QStringLiteral("a"), QRect(0, 0, 4, 4), 3)}))));
+        parser.startReadData(false);
+        parser.startReadData(true); // ignored
+        QTRY_COMPARE_WITH_TIMEOUT(parser.getReadedPercent(), 100, 10000);
+        QVERIFY(parser.compositeImage);
+        QVERIFY(!parser.getLayerImage(1));
+        QCOMPARE(parser.getLayerInfo().size(), 1);
+    }
+};
+
+VMC_TEST_CLASS(PsdLayersTest)
+#include "tst_psdlayers.moc"
