@@ -289,9 +289,11 @@ void CZoPsdSaver::setCompositeData()
         canvas = QImage(d->width, d->height, QImage::Format_ARGB32);
         canvas.fill(Qt::transparent);
     }
-    // Matted against white where alpha is partial, as readers expect.
+    // Matted against white where alpha is partial, as readers expect when the
+    // layer count is stored negative (which needs at least one layer; a
+    // document without layers keeps its colours as they are).
     QImage matted = canvas;
-    if (d->withAlpha()) {
+    if (d->withAlpha() && !d->layers.empty()) {
         for (int y = 0; y < matted.height(); ++y) {
             auto *p = reinterpret_cast<QRgb *>(matted.scanLine(y));
             for (int x = 0; x < matted.width(); ++x) {

@@ -73,8 +73,11 @@ bool ResourceReader::readSlices(BoundedReader r, int maxSlices, ZO_SliceData &ou
     data.right = r.i32();
     data.groupName = r.unicodeString();
     const quint32 count = r.u32();
-    // A slice takes at least 76 bytes.
-    if (!r.ok() || count > quint32(qMax(0, maxSlices)) || quint64(count) * 76 > r.remaining())
+    // A slice with empty texts takes 69 bytes: three ids, the name's count,
+    // type, four edges, four texts' counts, the HTML flag, the cell text's
+    // count, two alignments and four colour bytes.
+    constexpr quint64 kMinSliceBytes = 12 + 4 + 4 + 16 + 16 + 1 + 4 + 8 + 4;
+    if (!r.ok() || count > quint32(qMax(0, maxSlices)) || quint64(count) * kMinSliceBytes > r.remaining())
         return false;
     data.sliceCount = qint32(count);
     for (quint32 i = 0; i < count && r.ok(); ++i) {
