@@ -390,6 +390,8 @@ void CZoPsdParser::setDecodeThreads(int n)
 
 void CZoPsdParser::startReadData(bool withLayers)
 {
+    if (!d->open)
+        d->readRefused = true;
     if (d->job || !d->open)
         return;
     ensureLayers();
@@ -409,7 +411,7 @@ void CZoPsdParser::startReadData(bool withLayers)
 
 int CZoPsdParser::getReadedPercent() const
 {
-    return d->job ? d->job->percent() : 0;
+    return d->job ? d->job->percent() : (d->readRefused ? 100 : 0);
 }
 
 void CZoPsdParser::cancelLoad()

@@ -5,7 +5,9 @@
 
 #include "qimageex/QImageEx.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -13,11 +15,169 @@
 
 using namespace psdfixture;
 
+namespace {
+
+// A layered file written by our writer: enough layers and pixels that
+// decoding takes a while on a few threads.
+QByteArray layeredFile(int layers, int side, int seed)
+{
+    QTemporaryDir dir;
+    CZoPsdSaver saver;
+    saver.newPsd(side, side, 4, 8, 3);
+    quint32 s = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < layers; ++i) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y) {
+            auto *p = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                s = s * 1664525u + 1013904223u;
+                p[x] = s | 0xff000000u;
+            }
+        }
+        saver.addImageLayer(QStringLiteral("layer %1").arg(i), QPoint(), QImageEx(image));
+    }
+    const QString path = dir.filePath(QStringLiteral("f.psd"));
+    if (saver.save(path) != 1)
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Polls the percent until 100, checking that it never goes down.
+bool percentRisesTo100(CZoPsdParser &parser)
+{
+    int last = parser.getReadedPercent();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        const int p = parser.getReadedPercent();
+        if (p < last || p > 100)
+            return false;
+        last = p;
+        if (p == 100)
+            return true;
+        QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+} // namespace
+
 class PsdThreadsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    // Cancelling at 0 %, while decoding and after 100 %: percent ends at 100,
+    // errorCode is left as it was, nothing crashes or leaks.
+    void cancelAtEveryStage_data()
+    {
+        QTest::addColumn<int>("when");
+        QTest::newRow("before any task ran") << 0;
+        QTest::newRow("while decoding") << 1;
+        QTest::newRow("after 100") << 2;
+    }
+    void cancelAtEveryStage()
+    {
+        QFETCH(int, when);
+        const QByteArray file = layeredFile(24, 160, 1);
+        QVERIFY(!file.isEmpty());
+        CZoPsdParser parser;
+        parser.setDecodeThreads(3);
+        QVERIFY(parser.openPsdData(file));
+        QCOMPARE(parser.getReadedPercent(), 0);
+        parser.startReadData(true);
+        if (when == 1)
+            QTRY_VERIFY_WITH_TIMEOUT(parser.getReadedPercent() > 0, 30000);
+        if (when == 2)
+            QVERIFY(percentRisesTo100(parser));
+        parser.cancelLoad();
+        QCOMPARE(parser.getReadedPercent(), 100);
+        QCOMPARE(parser.errorCode, int(ZO_OK));
+        if (when == 2) {
+            QVERIFY(parser.compositeImage);
+            for (PSDLayerRecord *r : parser.getLayerInfo())
+                QVERIFY(parser.getLayerImage(r->layerKey));
+        }
+        parser.cancelLoad(); // twice is harmless
+    }
+
+    // A reader destroyed while its threads decode joins them first.
+    void destroyedWhileDecoding()
+    {
+        const QByteArray file = layeredFile(16, 128, 2);
+        for (int round = 0; round < 5; ++round) {
+            auto *parser = new CZoPsdParser;
+            parser->setDecodeThreads(4);
+            QVERIFY(parser->openPsdData(file));
+            parser->startReadData(true);
+            delete parser;
+        }
+        CZoPsdParser reopened;
+        reopened.setDecodeThreads(2);
+        QVERIFY(reopened.openPsdData(file));
+        reopened.startReadData(true);
+        QVERIFY(reopened.openPsdData(file)); // open again while decoding
+        QCOMPARE(reopened.getReadedPercent(), 0);
+    }
+
+    // Percent is monotonic and reaches 100 on success and on damage.
+    void percentMonotonic_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("sound") << false << 0;
+        QTest::newRow("composite cut") << true << 200;
+        QTest::newRow("layers cut: the open fails") << true << 100000;
+    }
+    void percentMonotonic()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(int, cut);
+        QByteArray file = layeredFile(12, 96, 3);
+        file.chop(cut);
+        CZoPsdParser parser;
+        parser.setDecodeThreads(2);
+        QVERIFY(parser.openPsdData(file) || damaged);
+        parser.startReadData(true);
+        QVERIFY(percentRisesTo100(parser));
+        if (!damaged) {
+            QCOMPARE(parser.errorCode, int(ZO_OK));
+            QVERIFY(parser.compositeImage);
+        }
+    }
+
+    // Eight readers decoding layers at once, each with its own threads, give
+    // what one reader gives alone.
+    void eightLayerReadersAtOnce()
+    {
+        QVector<QByteArray> files;
+        for (int i = 0; i < 8; ++i)
+            files << layeredFile(4, 64 + i, 10 + i);
+        auto readAll = [](const QByteArray &file, QVector<QImage> *out) {
+            CZoPsdParser parser;
+            parser.setDecodeThreads(2);
+            if (!parser.openPsdData(file))
+                return;
+            parser.startReadData(true);
+            for (PSDLayerRecord *r : parser.getLayerInfo())
+                if (QImageEx *image = parser.getLayerImage(r->layerKey))
+                    out->append(*image);
+        };
+        QVector<QVector<QImage>> expected(8), got(8);
+        for (int i = 0; i < 8; ++i) {
+            readAll(files[i], &expected[i]);
+            QCOMPARE(expected[i].size(), 4);
+        }
+        std::vector<std::thread> readers;
+        for (int i = 0; i < 8; ++i)
+            readers.emplace_back(readAll, files[i], &got[i]);
+        for (std::thread &reader : readers)
+            reader.join();
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(got[i], expected[i]);
+    }
+
     // Readers share nothing mutable: eight of them, each its own file, on pool
     // threads at once, give what one reader gives alone.
     void eightReadersAtOnce()

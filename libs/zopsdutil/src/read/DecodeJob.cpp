@@ -16,6 +16,7 @@ DecodeJob::~DecodeJob()
 {
     m_cancel.store(true, std::memory_order_relaxed);
     m_pool.waitForDone();
+    (void)m_percent.load(std::memory_order_acquire);
 }
 
 void DecodeJob::start()
@@ -62,6 +63,7 @@ void DecodeJob::start()
     }
     m_totalBytes = qMax<quint64>(1, total);
     m_remaining.store(int(m_layers.size()) + 1, std::memory_order_relaxed);
+    m_ready.store(true, std::memory_order_release);
     if (m_threads <= 0) {
         runComposite();
         for (size_t i : m_layers)
@@ -92,10 +94,13 @@ void DecodeJob::wait()
 {
     if (m_threads > 0)
         m_pool.waitForDone();
+    // Pairs with finish()'s release: everything the tasks wrote is visible.
+    (void)m_percent.load(std::memory_order_acquire);
 }
 
 void DecodeJob::runLayer(size_t index)
 {
+    (void)m_ready.load(std::memory_order_acquire);
     if (!m_cancel.load(std::memory_order_relaxed)) {
         LayerDecoder decoder(m_context);
         decoder.decode(*m_state.records[index], m_state.layouts[index], m_results[index]);
@@ -105,6 +110,7 @@ void DecodeJob::runLayer(size_t index)
 
 void DecodeJob::runComposite()
 {
+    (void)m_ready.load(std::memory_order_acquire);
     if (!m_cancel.load(std::memory_order_relaxed)) {
         const quint64 length = m_state.imageData.length;
         quint64 counted = 0;

@@ -54,6 +54,9 @@ private:
     LayerDecodeContext m_context;
     QThreadPool m_pool;
     std::atomic<bool> m_cancel{false};
+    // Published by start() before the first task is queued: the pool's own
+    // hand-off is invisible to the thread sanitizer, this one is not.
+    std::atomic<bool> m_ready{false};
     std::atomic<quint64> m_doneBytes{0};
     quint64 m_totalBytes = 1;
     std::atomic<int> m_remaining{0};

@@ -93,6 +93,9 @@ public:
 
     // Layer structure, parsed on first need: 0 not yet, 1 done, -1 failed.
     int layersParsed = 0;
+    // startReadData was asked for without an open document: nothing runs, so
+    // the percent reads 100.
+    bool readRefused = false;
     int layersError = ZO_OK;
     QString layersErrorText;
     std::vector<std::unique_ptr<PSDLayerRecord>> records;
