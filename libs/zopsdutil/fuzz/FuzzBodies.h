@@ -99,6 +99,69 @@ inline int psdOpen(const uint8_t *data, size_t size)
     return 0;
 }
 
+// The layer section: structure, every key's image and mask and program
+// record, decoded inline (deterministic); the same bytes twice give the same
+// hash; every image matches its record's edges; percent ends at 100.
+inline QByteArray layerHash(CZoPsdParser &parser)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    parser.hasTextLayer();
+    const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+    parser.getGroupInfo();
+    parser.startReadData(true);
+    check(parser.getReadedPercent() == 100);
+    for (PSDLayerRecord *r : records) {
+        check(r->layerData() != nullptr);
+        check(r->isGroup() == (r->groupData() != nullptr));
+        check(r->parentKey >= 0 && r->parentKey <= records.size());
+        hash.addData(r->name.toUtf8() + r->blendModeKey + QByteArray::number(r->parentKey) + ' '
+                     + QByteArray::number(r->sectionDivider));
+        if (QImageEx *image = parser.getLayerImage(r->layerKey)) {
+            check(image->width() == qint64(r->right) - r->left && image->height() == qint64(r->bottom) - r->top);
+            check(image->offset() == QPoint(r->left, r->top));
+            hash.addData(reinterpret_cast<const char *>(image->constBits()), int(image->sizeInBytes()));
+        }
+        QRect rect;
+        quint8 density = 0;
+        double feather = -1;
+        QImageEx *mask = parser.getLayerMaskImage(r->layerKey, rect, density, feather);
+        if (mask) {
+            check(parser.hasPixelMask(r->layerKey));
+            check(mask->format() == QImage::Format_Grayscale8 && mask->size() == rect.size());
+            check(feather >= 0);
+            hash.addData(reinterpret_cast<const char *>(mask->constBits()), int(mask->sizeInBytes()));
+        }
+    }
+    if (parser.compositeImage) {
+        check(parser.compositeImage->size() == parser.getPsdSize());
+        hash.addData(reinterpret_cast<const char *>(parser.compositeImage->constBits()),
+                     int(parser.compositeImage->sizeInBytes()));
+    }
+    hash.addData(QByteArray::number(parser.errorCode));
+    return hash.result();
+}
+
+inline int psdLayers(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QByteArray first;
+    for (int pass = 0; pass < 2; ++pass) {
+        CZoPsdParser parser;
+        lowerLimits(parser);
+        parser.setDecodeThreads(0);
+        if (!parser.openPsdData(bytes))
+            return 0;
+        const QByteArray hash = layerHash(parser);
+        if (pass == 0)
+            first = hash;
+        else
+            check(hash == first);
+        check(parser.readStats().largestBuffer <= (64ull << 20) * 2);
+        parser.closePsd();
+    }
+    return 0;
+}
+
 // Decoding never writes past the row; whatever decodes also survives
 // encode-then-decode unchanged (the differential half).
 inline int packBits(const uint8_t *data, size_t size)

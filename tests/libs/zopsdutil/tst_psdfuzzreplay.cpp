@@ -31,6 +31,7 @@ private:
 
 private slots:
     void psdOpen() { replay("psd_open", zopsdfuzz::psdOpen); }
+    void psdLayers() { replay("psd_layers", zopsdfuzz::psdLayers); }
     void packBits() { replay("packbits", zopsdfuzz::packBits); }
     void zipChannel() { replay("zip_channel", zopsdfuzz::zipChannel); }
 };
