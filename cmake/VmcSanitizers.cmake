@@ -106,9 +106,10 @@ function(vmc_fuzz_harness)
     set(dict "-dict=${dict_file}")
   endif()
   # The first folder receives what the fuzzer finds; the others are only read.
+  # A fixed seed: a run that finds something can be repeated.
   add_test(NAME fuzz.${A_NAME}
            COMMAND $<TARGET_FILE:${A_NAME}> -max_total_time=${VMC_FUZZ_SECONDS}
-                   -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
+                   -seed=${VMC_FUZZ_SEED} -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
                    -artifact_prefix=${artifacts}/ ${dict} "${work}" ${dirs})
   set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
   # tools/fuzz-long.sh reads the harnesses from this list.
@@ -117,6 +118,7 @@ function(vmc_fuzz_harness)
                "${A_NAME}|$<TARGET_FILE:${A_NAME}>|${work}|${artifacts}|${read_only}")
 endfunction()
 set(VMC_FUZZ_SECONDS 5 CACHE STRING "Seconds each harness fuzzes in ./test.sh")
+set(VMC_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the runs in ./test.sh")
 
 # Called once at the end of the top CMakeLists, when every target exists.
 function(vmc_sanitizer_finish)

@@ -107,6 +107,98 @@ void compositeBench(const QString &dir)
     out << QString("  in-process ours / convert process      %1\n").arg(magick > 0 ? ours / magick : 0, 0, 'f', 3);
 }
 
+// Open, every layer and the composite through the decoding job.
+double oursLayers(const QString &file, int threads, int runs, quint64 *pixelBytes)
+{
+    QVector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        CZoPsdParser parser;
+        parser.setDecodeThreads(threads);
+        if (!parser.openPsd(file))
+            return -1;
+        parser.startReadData(true);
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo(); // waits for the job
+        times << t.nsecsElapsed() / 1e6;
+        if (parser.errorCode != ZO_OK || !parser.compositeImage)
+            return -1;
+        quint64 bytes = quint64(parser.compositeImage->sizeInBytes());
+        for (PSDLayerRecord *r : records)
+            if (QImageEx *image = parser.getLayerImage(r->layerKey))
+                bytes += quint64(image->sizeInBytes());
+        *pixelBytes = bytes;
+    }
+    return median(times);
+}
+
+void layersBench(const QString &dir)
+{
+    const QString file = dir + "/bench_layers.psd";
+    const QString benchDir = QStringLiteral(ZOPSD_BENCH_DIR);
+    if (!QFileInfo::exists(file))
+        return;
+    out << "all layers and the composite of " << file << "\n";
+    quint64 pixelBytes = 0;
+    const double eight = oursLayers(file, 8, 5, &pixelBytes);
+    const double two = oursLayers(file, 2, 5, &pixelBytes);
+    QByteArray agOut;
+    double ag = -1;
+    if (runProcess("node", {benchDir + "/agread.js", file, "5", "--layers"}, &agOut))
+        ag = agOut.trimmed().toDouble();
+    out << QString("  ours, 8 decode threads   %1 ms   ours/ag-psd = %2 (goal <= 0.25)\n")
+               .arg(eight, 0, 'f', 1).arg(ag > 0 ? eight / ag : 0, 0, 'f', 3);
+    out << QString("  ours, 2 decode threads   %1 ms   ours/ag-psd = %2 (goal <= 0.7 on two cores)\n")
+               .arg(two, 0, 'f', 1).arg(ag > 0 ? two / ag : 0, 0, 'f', 3);
+    out << QString("  ag-psd readPsd (layers)  %1 ms\n").arg(ag, 0, 'f', 1);
+    out << QString("  decoded pixels           %1 MB\n").arg(pixelBytes / 1e6, 0, 'f', 1);
+
+    // Peak memory of the whole tool process decoding everything.
+    const QString toolPath = QCoreApplication::applicationDirPath() + "/zopsd-tool";
+    if (QFileInfo::exists("/usr/bin/time")) {
+        QProcess p;
+        p.start("/usr/bin/time", {"-v", toolPath, "bench", file});
+        p.waitForFinished(-1);
+        const QList<QByteArray> lines = p.readAllStandardError().split('\n');
+        for (const QByteArray &line : lines)
+            if (line.contains("Maximum resident set size")) {
+                const double kb = line.split(':').last().trimmed().toDouble();
+                out << QString("  peak memory              %1 MB = %2 x the decoded pixels (goal <= 1.3)\n")
+                           .arg(kb / 1000, 0, 'f', 1).arg(pixelBytes ? kb * 1024 / pixelBytes : 0, 0, 'f', 2);
+            }
+    }
+
+    // Writing: the same layers and composite through our writer and ag-psd's.
+    CZoPsdParser parser;
+    if (!parser.openPsd(file))
+        return;
+    parser.startReadData(true);
+    const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+    QVector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        CZoPsdSaver saver;
+        saver.newPsd(parser.getPsdSize().width(), parser.getPsdSize().height(), 4, 8, 3);
+        for (int i = records.size() - 1; i >= 0; --i)
+            if (QImageEx *image = parser.getLayerImage(records[i]->layerKey))
+                saver.addImageLayer(records[i]->name, image->offset(), *image);
+        saver.addCompositeLayer(*parser.compositeImage);
+        saver.setCompositeData();
+        if (saver.save(dir + "/bench_written.psd") != 1) {
+            out << "  our writer failed\n";
+            return;
+        }
+        times << t.nsecsElapsed() / 1e6;
+    }
+    QFile::remove(dir + "/bench_written.psd");
+    double agWrite = -1;
+    if (runProcess("node", {benchDir + "/agwrite.js", file, "5"}, &agOut))
+        agWrite = agOut.trimmed().toDouble();
+    out << QString("  write 100 layers + composite: ours %1 ms, ag-psd writePsd %2 ms, ratio %3 (goal <= 0.5)\n")
+               .arg(median(times), 0, 'f', 1).arg(agWrite, 0, 'f', 1).arg(agWrite > 0 ? median(times) / agWrite : 0, 0, 'f', 3);
+}
+
 void thumbnailBench(const QString &dir)
 {
     // A sparse PSB of 4 GiB: header, resources with a thumbnail, a 4 GiB hole
@@ -249,10 +341,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool noBig = args.removeAll("--no-big") > 0;
+    const bool noLayers = args.removeAll("--no-layers") > 0;
     const QString dir = args.value(0, QDir::tempPath() + "/zopsd-bench");
     QDir().mkpath(dir);
     if (!noBig)
         compositeBench(dir);
+    if (!noBig && !noLayers)
+        layersBench(dir);
     thumbnailBench(dir);
     hostileBench();
     return 0;

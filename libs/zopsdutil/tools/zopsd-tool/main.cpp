@@ -32,6 +32,7 @@ int usage()
              "       zopsd-tool thumb FILE OUT.png\n"
              "       zopsd-tool stats FILE   (open, thumbnail and composite: times and bytes read)\n"
              "       zopsd-tool decode --layers FILE OUTDIR   (one PNG per layer and mask)\n"
+             "       zopsd-tool bench FILE   (open and decode every layer and the composite)\n"
              "       zopsd-tool roundtrip FILE OUT.psd|OUT.psb\n";
     err().flush();
     return 64;
@@ -300,6 +301,16 @@ int main(int argc, char **argv)
             err() << "zopsd-tool: cannot write " << args.at(2) << "\n";
             return 1;
         }
+        return 0;
+    }
+    if (command == QLatin1String("bench")) {
+        // Every layer and the composite, decoded and dropped: for timing and peak memory.
+        parser.startReadData(true);
+        parser.getLayerInfo();
+        if (parser.errorCode != ZO_OK)
+            return failed(file, parser);
+        QTextStream(stdout) << "decoded " << parser.getLayerInfo().size() << " records in " << timer.nsecsElapsed() / 1000000
+                            << " ms\n";
         return 0;
     }
     if (command == QLatin1String("stats")) {
