@@ -57,20 +57,19 @@ int LayerDecoder::channel(const LayerChannel &c, int width, int height, bool lin
         *why = QStringLiteral("channel %1 is over the image limit").arg(c.id);
         return ZO_ERR_LIMIT;
     }
-    std::vector<uchar> data;
-    try {
-        data.resize(size_t(c.length));
-    } catch (const std::bad_alloc &) {
+    // Left uninitialised: every byte is read before it is used.
+    std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[size_t(c.length)]);
+    if (!data) {
         *why = QStringLiteral("out of memory for channel %1").arg(c.id);
         return ZO_ERR_LIMIT;
     }
     note(c.length);
-    if (!m.source->readAt(c.offset, data.data(), c.length)) {
+    if (!m.source->readAt(c.offset, data.get(), c.length)) {
         *why = QStringLiteral("read failed in channel %1").arg(c.id);
         return ZO_ERR_IO;
     }
     const int compression = (data[0] << 8) | data[1];
-    const uchar *in = data.data() + 2;
+    const uchar *in = data.get() + 2;
     auto damaged = [&](const QString &text) {
         *why = text;
         return int(ZO_ERR_DAMAGED);
@@ -106,25 +105,23 @@ int LayerDecoder::channel(const LayerChannel &c, int width, int height, bool lin
             SampleRows::to8(row.data(), plane + size_t(y) * size_t(width), width, m.depth, linear);
         }
     } else if (compression == 2 || compression == 3) {
-        std::vector<uchar> raw;
-        try {
-            raw.resize(size_t(rawBytes));
-        } catch (const std::bad_alloc &) {
+        std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[size_t(rawBytes) + 1]);
+        if (!raw) {
             *why = QStringLiteral("out of memory for channel %1").arg(c.id);
             return ZO_ERR_LIMIT;
         }
         note(rawBytes);
-        const ZipChannel::Result rc = ZipChannel::inflateExact(in, size_t(stored), raw.data(), raw.size());
+        const ZipChannel::Result rc = ZipChannel::inflateExact(in, size_t(stored), raw.get(), size_t(rawBytes));
         if (rc != ZipChannel::Ok)
             return damaged(rc == ZipChannel::TooLong
                                ? QStringLiteral("channel %1 expands past its rows").arg(c.id)
                                : QStringLiteral("the compressed data of channel %1 is damaged").arg(c.id));
-        if (compression == 3 && (m.depth == 1 || !ZipChannel::unpredict(raw.data(), raw.size(), width, height, m.depth)))
+        if (compression == 3 && (m.depth == 1 || !ZipChannel::unpredict(raw.get(), size_t(rawBytes), width, height, m.depth)))
             return damaged(QStringLiteral("the predicted data of channel %1 is damaged").arg(c.id));
         for (int y = 0; y < height; ++y) {
             if ((y & 63) == 0 && stopped())
                 return kStopped;
-            SampleRows::to8(raw.data() + quint64(y) * rowBytes, plane + size_t(y) * size_t(width), width, m.depth, linear);
+            SampleRows::to8(raw.get() + quint64(y) * rowBytes, plane + size_t(y) * size_t(width), width, m.depth, linear);
         }
     } else {
         return damaged(QStringLiteral("channel %1 has unknown compression %2").arg(c.id).arg(compression));
@@ -165,24 +162,26 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
             const int width = int(w);
             const int height = int(h);
             const size_t planeSize = size_t(width) * size_t(height);
-            std::vector<uchar> planes;
+            // Uninitialised: every plane is decoded or filled below.
+            const size_t planesSize = planeSize * size_t(nc + 1);
+            std::unique_ptr<uchar[]> planeMemory(new (std::nothrow) uchar[planesSize]);
+            uchar *const planesData = planeMemory.get();
             int code = ZO_OK;
-            try {
-                planes.assign(planeSize * size_t(nc + 1), 0);
-            } catch (const std::bad_alloc &) {
+            if (!planesData) {
                 code = ZO_ERR_LIMIT;
                 why = QStringLiteral("out of memory for layer \"%1\"").arg(record.name);
             }
-            if (m.fileColorMode == ZO_MODE_CMYK && code == ZO_OK)
-                std::memset(planes.data(), 255, planeSize * size_t(nc)); // no ink
-            if (code == ZO_OK)
-                std::memset(planes.data() + planeSize * size_t(nc), 255, planeSize); // opaque
-            out.largestBuffer = qMax<quint64>(out.largestBuffer, planes.size());
+            // Channels the record lacks: no colour (CMYK: no ink) and opaque.
+            for (int p = -1; p < nc && code == ZO_OK; ++p)
+                if (!findChannel(layout, p))
+                    std::memset(planesData + planeSize * size_t(p < 0 ? nc : p),
+                                (p < 0 || m.fileColorMode == ZO_MODE_CMYK) ? 255 : 0, planeSize);
+            out.largestBuffer = qMax<quint64>(out.largestBuffer, planesSize);
             for (int p = -1; p < nc && code == ZO_OK; ++p) {
                 const LayerChannel *c = findChannel(layout, p);
                 if (!c)
                     continue;
-                uchar *plane = planes.data() + planeSize * size_t(p < 0 ? nc : p);
+                uchar *plane = planesData + planeSize * size_t(p < 0 ? nc : p);
                 const bool linear = m.depth == 32 && p >= 0
                                     && (m.fileColorMode == ZO_MODE_RGB || m.fileColorMode == ZO_MODE_GRAYSCALE);
                 code = channel(*c, width, height, linear, plane, &out.largestBuffer, &why);
@@ -200,13 +199,13 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
                     else if (m.fileColorMode == ZO_MODE_LAB)
                         convert.reset(new ColorConvert(ColorConvert::Lab, QByteArray()));
                     QVarLengthArray<uchar, 16384> interleaved(convert ? width * nc : 1);
-                    const uchar *alpha = planes.data() + planeSize * size_t(nc);
+                    const uchar *alpha = planesData + planeSize * size_t(nc);
                     for (int y = 0; y < height; ++y) {
                         auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
                         const size_t row = size_t(y) * size_t(width);
                         if (convert) {
                             for (int p = 0; p < nc; ++p) {
-                                const uchar *src = planes.data() + planeSize * size_t(p) + row;
+                                const uchar *src = planesData + planeSize * size_t(p) + row;
                                 for (int x = 0; x < width; ++x)
                                     interleaved[x * nc + p] = src[x];
                             }
@@ -214,19 +213,20 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
                             for (int x = 0; x < width; ++x)
                                 dst[x] = (dst[x] & 0x00ffffffu) | (QRgb(alpha[row + size_t(x)]) << 24);
                         } else if (nc == 3) {
-                            const uchar *r = planes.data() + row;
+                            const uchar *r = planesData + row;
                             const uchar *g = r + planeSize;
                             const uchar *b = g + planeSize;
                             for (int x = 0; x < width; ++x)
                                 dst[x] = qRgba(r[x], g[x], b[x], alpha[row + size_t(x)]);
                         } else {
-                            const uchar *v = planes.data() + row;
+                            const uchar *v = planesData + row;
                             for (int x = 0; x < width; ++x)
                                 dst[x] = qRgba(v[x], v[x], v[x], alpha[row + size_t(x)]);
                         }
                     }
-                    out.image.reset(new QImageEx(image));
-                    out.image->setOffset(bounds.topLeft());
+                    // Placed before wrapping: setting it on a shared image would copy the pixels.
+                    image.setOffset(bounds.topLeft());
+                    out.image.reset(new QImageEx(std::move(image)));
                     out.image->setCmyk(nc == 4);
                 }
             }
@@ -272,8 +272,8 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
             if (code == ZO_OK) {
                 for (int y = 0; y < mask.height(); ++y)
                     std::memcpy(mask.scanLine(y), plane.data() + size_t(y) * size_t(mask.width()), size_t(mask.width()));
-                out.mask.reset(new QImageEx(mask));
-                out.mask->setOffset(maskRect.topLeft());
+                mask.setOffset(maskRect.topLeft());
+                out.mask.reset(new QImageEx(std::move(mask)));
             } else if (out.code == ZO_OK) {
                 finish(code, why.isEmpty() ? QStringLiteral("out of memory for a mask") : why);
             }
