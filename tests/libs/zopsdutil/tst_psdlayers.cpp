@@ -152,6 +152,48 @@ private slots:
         QCOMPARE(parser.compositeImage->pixel(0, 0), qRgb(1, 2, 3));
     }
 
+    // Program records by kind of layer: background, text, adjustment, pixel.
+    void programRecordKinds_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("transparency");
+        QTest::addColumn<int>("layerType");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("adjustKind");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("background (no transparency, bottom)") << QByteArray() << false << 0 << 1 << 0 << false;
+        QTest::newRow("pixel") << QByteArray() << true << 0 << 0 << 0 << false;
+        QTest::newRow("text") << block("TySh", QByteArray(8, '\0')) << true << 0 << 2 << 0 << true;
+        QTest::newRow("levels") << block("levl", QByteArray(4, '\0')) << true << 5 << 3 << 1000 << false;
+        QTest::newRow("hue, old form") << block("hue ", QByteArray(4, '\0')) << true << 9 << 3 << 1006 << false;
+        QTest::newRow("gradient map (no program kind)") << block("grdm", QByteArray(4, '\0')) << true << 19 << 0 << 0 << false;
+    }
+    void programRecordKinds()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, transparency);
+        QFETCH(int, layerType);
+        QFETCH(int, kind);
+        QFETCH(int, adjustKind);
+        QFETCH(bool, text);
+        Layer l = pixelLayer(QStringLiteral("l"), QRect(0, 0, 2, 2), 5);
+        if (!transparency)
+            l.channels.removeFirst();
+        l.extra = extra;
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsdData(build(layeredDoc({l}))));
+        QCOMPARE(parser.hasTextLayer(), text);
+        const PSDLayerRecord *r = parser.getLayerInfo().value(0);
+        QVERIFY(r);
+        QCOMPARE(r->hasTransparency, transparency);
+        QCOMPARE(r->layerType, layerType);
+        QCOMPARE(r->isTextLayer, text);
+        QCOMPARE(r->layerData()->kind, kind);
+        QCOMPARE(int(r->layerData()->adjustKind), adjustKind);
+        QCOMPARE(r->layerData()->opacity, qint64(255));
+        QCOMPARE(r->layerData()->name, QStringLiteral("l"));
+    }
+
     // Unbalanced groups: an extra end marker is ignored, a group left open is
     // closed at the top.
     void unbalancedGroups()
