@@ -13,6 +13,8 @@
 
 #include <QThread>
 
+#include <climits>
+
 namespace {
 
 constexpr int kPsdMaxSide = 30000;
@@ -476,8 +478,11 @@ QImageEx *CZoPsdParser::getLayerMaskImage(int key, QRect &rect, quint8 &density,
     // Pixel layers: relative to the layer; groups and adjustment layers have
     // no pixels of their own, so theirs stay in canvas coordinates.
     const bool canvas = r.isGroup() || r.layerType != 0 || r.sectionDivider == 3;
-    const QPoint origin = canvas ? QPoint(0, 0) : QPoint(r.left, r.top);
-    rect = QRect(mask->offset() - origin, mask->size());
+    const qint64 dx = qint64(mask->offset().x()) - (canvas ? 0 : r.left);
+    const qint64 dy = qint64(mask->offset().y()) - (canvas ? 0 : r.top);
+    if (dx < INT_MIN / 2 || dx > INT_MAX / 2 || dy < INT_MIN / 2 || dy > INT_MAX / 2)
+        return nullptr; // a mask this far from its layer is not one anybody can place
+    rect = QRect(int(dx), int(dy), mask->width(), mask->height());
     density = l.density;
     feather = l.feather;
     return mask;
