@@ -9,6 +9,7 @@
 class CBaseObject;
 class CKVRootObject;
 class CLayerListController;
+class IFramework;
 class IFrameworkNoticeTargets;
 class IFrameworkNotifyHost;
 class IFrameworkProgressHost;
@@ -55,6 +56,10 @@ public:
     void refreshRulers();
     void refreshLayerList();
 
+    // The framework the window runs on (none when it failed to start).
+    IFramework *framework() const { return m_framework; }
+    void setFramework(IFramework *framework) { m_framework = framework; }
+
 signals:
     void toolTypeChanged(const QString &toolName);
     void supportFillCanvasChanged();
@@ -98,4 +103,5 @@ private:
     IFrameworkProgressHost *m_progress;
     CLayerListController *m_layers;
     FrameworkNotifyState m_state;
+    IFramework *m_framework = nullptr;
 };

@@ -55,6 +55,11 @@ public:
     void setStartupComplete(bool complete) { m_startupComplete = complete; }
     bool isStartupComplete() const { return m_startupComplete; }
 
+    // The batch page's picture index (the last picture an action selected;
+    // -1 when the batch page opens afresh).
+    int batchImageIndex() const { return m_batchImageIndex; }
+    void setBatchImageIndex(int index) { m_batchImageIndex = index; }
+
 signals:
     void notifyUpdateTotalSelected(int count);
     void notifySelectedImageIndex(int index, int count);
@@ -67,4 +72,5 @@ private:
     bool m_startupComplete = false;
     QStringList m_batchSelectedImages;
     int m_batchSelectedCount = 0;
+    int m_batchImageIndex = -1;
 };

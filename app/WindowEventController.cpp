@@ -2,6 +2,7 @@
 
 #include "app/WindowEventHost.h"
 #include "app/WindowFrameController.h"
+#include "ui/ColorPicker.h"
 #include "util/KVAppSetting.h"
 
 #include <QGuiApplication>
@@ -247,4 +248,16 @@ void CWindowEventController::windowResized()
         });
     m_host->resizeRealTimeAIWindow();
     m_host->announceWindowResized();
+}
+
+void CWindowEventController::openColorPicker(const QString &opkey, IEyedropperHost *eyedropper)
+{
+    if (m_colorPicker)
+        return;
+    auto *picker = new ColorPicker(opkey, eyedropper);
+    connect(picker, &ColorPicker::colorSelect, this,
+            [this](const QString &key, const QColor &c) { emit colorPicked(key, c); });
+    connect(picker, &ColorPicker::closePicker, this, &CWindowEventController::closeColorPicker, Qt::QueuedConnection);
+    setColorPicker(picker);
+    picker->show();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
+class IEyedropperHost;
 class IWindowEventHost;
 class QEvent;
 class QMouseEvent;
@@ -46,6 +48,13 @@ public:
     void setColorPicker(QWidget *picker);
     QWidget *colorPicker() const { return m_colorPicker; }
     void closeColorPicker();
+    // Opens the screen colour picker for opkey unless one is up; its colour
+    // arrives as colorPicked. It announces its close from inside its own
+    // handlers, so it goes once they have returned.
+    void openColorPicker(const QString &opkey, IEyedropperHost *eyedropper);
+
+signals:
+    void colorPicked(const QString &opkey, const QColor &c);
 
 private:
     bool mouseMove(QObject *watched, QMouseEvent *mouse);

@@ -309,3 +309,15 @@ void CCanvasInputController::colorPicked(const QString &opkey, const QColor &c)
     if (c.isValid() && c.alpha() != 0)
         emit strawToolSyncColor(opkey, c);
 }
+
+std::optional<QCursor> CCanvasInputController::sliderCursor(bool hovered)
+{
+    if (!hovered)
+        return QCursor(Qt::ArrowCursor);
+    const QString path =
+        toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/cursor_slidding.svg");
+    const QPixmap picture(path);
+    if (picture.isNull())
+        return std::nullopt;
+    return QCursor(picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), -1, -1);
+}

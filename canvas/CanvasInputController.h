@@ -2,9 +2,13 @@
 
 #include "canvas/CanvasInputLimits.h"
 
+#include <QCursor>
+#include <QMap>
 #include <QObject>
 #include <QPointF>
 #include <QString>
+
+#include <optional>
 
 class CKVRootObject;
 class ICanvasInputHost;
@@ -70,6 +74,17 @@ public:
     // "name(bool)" with false); one it does not have is logged.
     void runMenuCommand(const QString &command);
 
+    // The cursor over the sliders' combo boxes: the sliding cursor while
+    // hovered (none when its picture is missing), the arrow after.
+    static std::optional<QCursor> sliderCursor(bool hovered);
+    // The canvas cursor's name and turn, and the tool cursors by key (name,
+    // or name + "_r" when turned).
+    QString cursorName() const { return m_cursorName; }
+    void setCursorName(const QString &name) { m_cursorName = name; }
+    int cursorAngle() const { return m_cursorAngle; }
+    void setCursorAngle(int angle) { m_cursorAngle = angle; }
+    QMap<QString, QCursor> &cursorCache() { return m_cursorCache; }
+
 signals:
     void strawToolSyncColor(const QString &opkey, const QColor &c);
 
@@ -82,4 +97,7 @@ private:
 
     ICanvasInputHost *m_host;
     QPointF m_lastMouseScenePos;
+    QString m_cursorName = QStringLiteral("init");
+    int m_cursorAngle = 0;
+    QMap<QString, QCursor> m_cursorCache;
 };

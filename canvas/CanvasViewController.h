@@ -51,6 +51,15 @@ public:
     // Fits the current page into the current view at the stored page size.
     void fitPageInView();
 
+    // The index last given to changeViewZoom (documents and the program panel
+    // zoom back to it), and the index the zoom list shows.
+    int lastZoomIndex() const { return m_lastZoomIndex; }
+    void setLastZoomIndex(int index) { m_lastZoomIndex = index; }
+    int shownZoomIndex() const { return m_shownZoomIndex; }
+    void setShownZoomIndex(int index) { m_shownZoomIndex = index; }
+    // The table index of 100 %.
+    static constexpr int normalZoomIndex() { return 9; }
+
 signals:
     void updateViewZoomRate(const QString &strRate, float fRate);
 
@@ -63,4 +72,6 @@ private:
     int m_zoomIndex = 9;
     float m_lastZoomRate = 1.0f;
     QVariantList m_zoomModel;
+    int m_lastZoomIndex = 9;
+    int m_shownZoomIndex = 9;
 };

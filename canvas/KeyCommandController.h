@@ -79,6 +79,13 @@ public:
     static void changeShortCutKeysData(int textnum, const QString &keytext);
     static QJsonDocument readJson(const QString &strJson);
 
+    // Whether shortcuts run (pages turn them off while they are up) and
+    // whether the Delete key deletes.
+    bool shortcutsEnabled() const { return m_shortcutsEnabled; }
+    void setShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
+    bool deleteEnabled() const { return m_deleteEnabled; }
+    void setDeleteEnabled(bool enabled) { m_deleteEnabled = enabled; }
+
 signals:
     void notifyAltPressed(bool pressed);
     void notifyChooseLeftFunc(const QString &funcName);
@@ -127,4 +134,6 @@ private:
     QString m_retouchBrushKey = QStringLiteral("clone");
     int m_retouchPenWidth = 20;
     bool m_widthByKey = false;
+    bool m_shortcutsEnabled = true;
+    bool m_deleteEnabled = true;
 };

@@ -493,3 +493,15 @@ QVariantList CPainterController::adjustPenModelList() const
     }
     return rows;
 }
+
+void CPainterController::releaseBrushEngine(IFramework *framework)
+{
+    if (!m_painterResourceLoaded || !m_brushEngine)
+        return;
+    m_brushResourceSemaphore.acquire();
+    // The framework must not keep a controller that is about to be freed.
+    if (framework && framework->getPainterEngine() == m_brushEngine)
+        framework->setBrushController(nullptr);
+    m_brushEngine->release();
+    m_brushEngine = nullptr;
+}

@@ -2,10 +2,13 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QSemaphore>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
+class IFramework;
+class IKvControllerApi;
 class IPainterHost;
 class QImage;
 
@@ -82,6 +85,18 @@ public:
     // The list's rows: icon, texts, type and the pen's key ("erase_type").
     static QVariantList adjustPenRows();
 
+    // The brush engine (made by the window with its resources; none until
+    // then), the semaphore its resource loading releases, and whether the
+    // resources are loaded.
+    IKvControllerApi *brushEngine() const { return m_brushEngine; }
+    void setBrushEngine(IKvControllerApi *engine) { m_brushEngine = engine; }
+    QSemaphore &brushResourceSemaphore() { return m_brushResourceSemaphore; }
+    bool painterResourceLoaded() const { return m_painterResourceLoaded; }
+    void setPainterResourceLoaded(bool loaded) { m_painterResourceLoaded = loaded; }
+    // Frees the brush engine once its resources finished loading (waits for
+    // that); framework (may be null) lets go of it first.
+    void releaseBrushEngine(IFramework *framework);
+
 signals:
     void eraseModeChanged();
     void painterSelectedChanged(int mode);
@@ -93,4 +108,7 @@ private:
     bool m_eraseMode = false;
     QVariantMap m_savedBrushParams;
     int m_lastPenSize = 0;
+    IKvControllerApi *m_brushEngine = nullptr;
+    QSemaphore m_brushResourceSemaphore{0};
+    bool m_painterResourceLoaded = false;
 };

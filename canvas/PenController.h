@@ -69,6 +69,12 @@ public:
     QColor pickedColor() const;
     void setPickedColor(const QColor &color);
 
+    // The gradient panel's first set-up and whether it records its colours.
+    bool gradientInit() const { return m_gradientInit; }
+    void setGradientInit(bool init) { m_gradientInit = init; }
+    bool gradientRecord() const { return m_gradientRecord; }
+    void setGradientRecord(bool record) { m_gradientRecord = record; }
+
 signals:
     void painterParanmterChanged();
     void updatePhantomAttribute();
@@ -93,4 +99,6 @@ private:
     QString m_retouchPresetPath;
     bool m_retouchPresetLoaded = false;
     QColor m_pickedColor;
+    bool m_gradientInit = true;
+    bool m_gradientRecord = false;
 };

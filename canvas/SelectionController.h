@@ -59,6 +59,9 @@ public:
     // The current object's motion rows.
     QVariantList motionSettings() const;
 
+    // Whether the Tab key adds the next object to the selection.
+    bool tabAddsObject() const { return m_tabAddsObject; }
+
 signals:
     void objectSelectionChanged(const QString &kind);
     void selectObjCanDeleteChanged();
@@ -102,4 +105,5 @@ private:
     // A selection change was seen while the cutter was up.
     bool m_cutterFlag = false;
     QVariantList m_motionSettings;
+    bool m_tabAddsObject = true;
 };

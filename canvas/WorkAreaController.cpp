@@ -405,3 +405,13 @@ void CWorkAreaController::setEditState(bool state)
 {
     m_editState = state;
 }
+
+CKVGraphicsView *CWorkAreaController::currentView() const
+{
+    return m_currentView;
+}
+
+void CWorkAreaController::setCurrentView(CKVGraphicsView *view)
+{
+    m_currentView = view;
+}

@@ -93,6 +93,16 @@ public:
     bool getEditState() const;
     void setEditState(bool state);
 
+    // The page the window shows (0 home, 1 edit, ...), read by many concerns.
+    int mainPageIndex() const { return m_mainPageIndex; }
+    void setMainPageIndex(int index) { m_mainPageIndex = index; }
+    // The view of the current document, and the hidden start-up view that
+    // stands for the canvas before the first document opens.
+    CKVGraphicsView *currentView() const;
+    void setCurrentView(CKVGraphicsView *view);
+    CKVGraphicsView *initialView() const { return m_initialView; }
+    void setInitialView(CKVGraphicsView *view) { m_initialView = view; }
+
 signals:
     void mainPageChanged(int index);
     void backHomeShowMaterialList();
@@ -123,4 +133,7 @@ private:
     bool m_spacePressed = false;
     bool m_spaceMoveState = false;
     bool m_editState = false;
+    int m_mainPageIndex = 0;
+    QPointer<CKVGraphicsView> m_currentView;
+    CKVGraphicsView *m_initialView = nullptr;
 };

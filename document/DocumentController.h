@@ -87,6 +87,9 @@ public:
     // The cached size; invalid when the path is not cached.
     QSize cachedImageSize(const QString &filePath) const;
     static int getImgTransformation(const QString &filePath);
+    // The file types the custom brush file chooser offers: pictures the
+    // window opens, then the raw formats apart.
+    static QString customPainterFileFilter();
     // Appends the picture types of the open dialogs to filter (PDF and EPS only
     // when it names them already).
     static void getImageFileFilter(QString &filter);
@@ -113,6 +116,9 @@ public:
     QString getOpenFileForAddName(const QString &selectedFilter);
     QStringList getOpenFileForAddNameList(const QString &selectedFilter);
 
+    // The number the next untitled document is named with (counts up).
+    int takeUntitledNumber() { return m_nextUntitledNumber++; }
+
 private:
     void afterPageMove();
 
@@ -127,4 +133,5 @@ private:
     QList<QSize> m_sizeCacheSizes;
     QMutex m_tempFileMutex;
     QStringList m_tempFileList;
+    int m_nextUntitledNumber = 1;
 };

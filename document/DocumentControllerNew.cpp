@@ -326,6 +326,20 @@ int CDocumentController::getImgTransformation(const QString &filePath)
     }
 }
 
+QString CDocumentController::customPainterFileFilter()
+{
+    const QString raw = QLatin1String(kRawPatterns);
+    QString filter = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.gif "
+                                    "*.png *.psd *.psb *.webp *.eps *.epsi *.epsf %2)")
+                         .arg(newDocumentText("IDS_IMAGE_FILE", "Image Files"), 0, QLatin1Char(' '))
+                         .arg(raw, 0, QLatin1Char(' '));
+    getImageFileFilter(filter);
+    filter += QStringLiteral(";;%1(%2)")
+                  .arg(newDocumentText("IDS_RAW_FILE", "RAW File"), 0, QLatin1Char(' '))
+                  .arg(raw, 0, QLatin1Char(' '));
+    return filter;
+}
+
 void CDocumentController::getImageFileFilter(QString &filter)
 {
     struct Entry

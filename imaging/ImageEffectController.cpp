@@ -5,6 +5,7 @@
 #include "imaging/ImageEffectTargetHost.h"
 #include "imaging/ImageEffectWindowHost.h"
 #include "imaging/ImageEffectWorker.h"
+#include "imaging/ImageWorker.h"
 #include "imaging/effects/BlendModeList.h"
 #include "imaging/effects/EffectThumbnail.h"
 #include "imaging/effects/ImageEffectCommand.h"
@@ -66,6 +67,14 @@ CKVRootObject *CImageEffectController::shownTarget() const
 }
 
 // ---- the worker ------------------------------------------------------------------
+
+void CImageEffectController::releaseWorkers()
+{
+    delete m_worker;
+    m_worker = nullptr;
+    delete m_imageWorker;
+    m_imageWorker = nullptr;
+}
 
 CImageEffectWorker *CImageEffectController::setUpWorker(QWidget *window, CImageWorker *imageWorker)
 {

@@ -126,6 +126,12 @@ public:
     void insertImageTmpFile(const QString &path);
     bool scaleBigImageForPuzzle(const QString &sourceId, const QString &path);
 
+    // The picture worker the effect worker (setUpWorker) hands pictures to;
+    // releaseWorkers deletes both.
+    CImageWorker *imageWorker() const { return m_imageWorker; }
+    void setImageWorker(CImageWorker *worker) { m_imageWorker = worker; }
+    void releaseWorkers();
+
 signals:
     void simpleImageProcessEnd(const QString &filePath, const QString &processType, const QString &sourceId);
     void notifyImageProcessProgress(int percent);
@@ -151,4 +157,5 @@ private:
     QAtomicInt m_lastLoadPercent{-1};
     QVariantList m_mixModes;
     QVariantList m_iconModels; // the stylize templates
+    CImageWorker *m_imageWorker = nullptr;
 };

@@ -40,6 +40,14 @@ CImageLevelsController::CImageLevelsController(IImageEffectTargetHost *target, I
     , m_dialogs(dialogs)
     , m_records(records)
 {
+    for (auto &table : m_colorLevelTables)
+        table.reset(new quint32[256]());
+}
+
+void CImageLevelsController::releaseColorLevelTables()
+{
+    for (auto &table : m_colorLevelTables)
+        table.reset();
 }
 
 CImageLevelsController::~CImageLevelsController() = default;

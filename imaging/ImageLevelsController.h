@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 class CKVRootObject;
 class IImageEffectDialogHost;
 class IImageEffectRecordHost;
@@ -54,6 +56,11 @@ public:
 
     const CHistogramSet &levelHistograms() const { return m_levelHistograms; }
 
+    // Five tables of 256 counters for the colour-level display (made with
+    // the controller, released at the window's teardown).
+    quint32 *colorLevelTable(int index) const { return m_colorLevelTables[index].get(); }
+    void releaseColorLevelTables();
+
 signals:
     void notifyPercentage(int percent_low, int percent_low_gama, int percent_gama_high, int percent_high);
     void notifyPreviewImage();
@@ -68,4 +75,5 @@ private:
     IImageEffectRecordHost *m_records;
     // The levels dialog's histograms (its "ColorLevelImage").
     CHistogramSet m_levelHistograms;
+    std::unique_ptr<quint32[]> m_colorLevelTables[5];
 };

@@ -71,6 +71,9 @@
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
 #include "materials/LocalFolderManage.h"
+#include "canvas/PainterController.h"
+#include "imaging/ImageEffectController.h"
+#include "imaging/ImageLevelsController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -136,6 +139,8 @@ CKVMainWindowPrivate::CKVMainWindowPrivate(CKVMainWindow *window)
     , programs(programsHost->makeController())
     , frameHost(std::make_unique<CKVMainWindowFrameHost>(window, *this))
     , frame(frameHost->makeController())
+    , qml(std::make_unique<CMainViewController>())
+    , services(std::make_unique<CWindowServiceController>())
 {
 }
 
@@ -173,7 +178,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
         platform->setMainWindow(this);
 
     IFramework *framework = GetFramework();
-    d->services.framework = framework;
+    d->notifier->setFramework(framework);
     if (framework) {
         framework->setAppSetting(setting);
         if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -188,18 +193,18 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     UtilFunction::setUserRecordAccess([this]() { return userOperRecord(); },
                                       [this](const QVariantMap &changes) { setUserOperRecord(changes); });
 
-    d->services.initialView = new CKVGraphicsView(nullptr, this);
-    d->services.initialView->hide();
-    d->services.currentView = d->services.initialView;
+    d->workArea->setInitialView(new CKVGraphicsView(nullptr, this));
+    d->workArea->initialView()->hide();
+    d->workArea->setCurrentView(d->workArea->initialView());
 
-    d->services.httpApi = new CHttpApi(this);
-    connect(d->services.httpApi, &CHttpApi::notifyEndReportSysInfo, this, &CKVMainWindow::onEndReportSysInfo);
-    d->services.httpApi->reportSysInfo();
-    d->services.imageViewer = new MainWindow(this);
-    connect(d->services.imageViewer, &MainWindow::browserBtnPressed, this, &CKVMainWindow::browserBtnPressed);
-    connect(d->services.imageViewer, &MainWindow::setCurBrowserImageFileName, this,
+    d->services->setHttpApi(new CHttpApi(this));
+    connect(d->services->httpApi(), &CHttpApi::notifyEndReportSysInfo, this, &CKVMainWindow::onEndReportSysInfo);
+    d->services->httpApi()->reportSysInfo();
+    d->services->setImageViewer(new MainWindow(this));
+    connect(d->services->imageViewer(), &MainWindow::browserBtnPressed, this, &CKVMainWindow::browserBtnPressed);
+    connect(d->services->imageViewer(), &MainWindow::setCurBrowserImageFileName, this,
             &CKVMainWindow::onSetCurBrowserImageFileName);
-    connect(d->services.imageViewer, &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
+    connect(d->services->imageViewer(), &MainWindow::setDropImageName, this, &CKVMainWindow::setDropImageName);
     setCursor(Qt::PointingHandCursor);
     if (CMaterialController *materials = CKVAppInstance::GetInstance()->getMaterialController())
         materials->initMaterialModel(QStringLiteral("new_create"), 0);
@@ -207,9 +212,9 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     initQml();
     initTextMaterialModels();
     registerImageProviders();
-    d->qml.mainView->setAttribute(Qt::WA_AcceptTouchEvents);
-    d->qml.mainView->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));
-    d->qml.frameLayout->addWidget(d->qml.mainView);
+    d->qml->mainView()->setAttribute(Qt::WA_AcceptTouchEvents);
+    d->qml->mainView()->setSource(QUrl(QStringLiteral("qrc:///qml/KvMain.qml")));
+    d->qml->frameLayout()->addWidget(d->qml->mainView());
 
     if (framework) {
         framework->setSkinPath(setting->getSkinPath(false));
@@ -230,39 +235,37 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->records->startRecordWriter();
     writeLog(QStringLiteral("Main Thread:") +
              QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId())));
-    d->construct.popupTool = new CPopupTool(this, this);
+    d->qml->setPopupTool(new CPopupTool(this, this));
     CBezierPanel::setMainWindow(this);
-    connect(d->construct.popupTool, &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
+    connect(d->qml->popupTool(), &CPopupTool::selectionShapeChanged, this, &CKVMainWindow::onDoSelectionShapeChanged);
     initSelectionInfo();
-    d->shell.keys->loadShortCutKeys(d->qml.shortcutList.get());
+    d->shell.keys->loadShortCutKeys(d->qml->model(CMainViewController::Model::Shortcuts));
     connectImportSignals();
     connectDocuments();
     setIccProfilePath(setting->getAppPath());
 
     load_painter_resource_impl();
 
-    d->services.imageWorker = new CImageWorker;
-    d->services.rawReader = new CAdvanceRawReader;
-    connect(d->services.rawReader, &CAdvanceRawReader::notifyFailedMessage, this, &CKVMainWindow::showInformationBox);
-    connect(d->services.imageWorker, &CImageWorker::notifyImageProcessing, this, &CKVMainWindow::stopProgressBar);
+    d->effects.controller->setImageWorker(new CImageWorker);
+    d->services->setRawReader(new CAdvanceRawReader);
+    connect(d->services->rawReader(), &CAdvanceRawReader::notifyFailedMessage, this, &CKVMainWindow::showInformationBox);
+    connect(d->effects.controller->imageWorker(), &CImageWorker::notifyImageProcessing, this, &CKVMainWindow::stopProgressBar);
     connectReplies();
-    d->services.backFrame = new CBackFrame;
+    d->services->setBackFrame(new CBackFrame);
     initCursorIcons();
 
-    d->services.motionTimer.setInterval(300);
-    connect(&d->services.motionTimer, &QTimer::timeout, this, &CKVMainWindow::motionTimerTimeout);
-    d->services.documentTimer.setInterval(300);
-    d->services.documentTimer.start();
+    d->services->motionTimer().setInterval(300);
+    connect(&d->services->motionTimer(), &QTimer::timeout, this, &CKVMainWindow::motionTimerTimeout);
+    d->services->documentTimer().setInterval(300);
+    d->services->documentTimer().start();
 
-    d->services.objectManager = new CObjectManager(this);
-    d->services.psdPluginManager = new CPsdPluginManager(this);
+    d->services->setObjectManager(new CObjectManager(this));
+    d->services->setPsdPluginManager(new CPsdPluginManager(this));
     initShapeTypeAttributes();
     setUpImageEffectWorker();
     createPortraitEditTipsView();
     CZoBuryingPointController::GetInstance();
 
-    for (auto &table : d->services.colorLevelTables)
-        table.reset(new quint32[256]());
     d->layerList->setMainWindow(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CKVMainWindow::onFocusWindowChanged);
     initEditPage();
@@ -279,10 +282,10 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
 
     // Files of a later start of the program; connected before it listens, so
     // files handed over while this one was starting are not lost.
-    d->services.singleInstanceReceiver = new CKVSingleInstanceReceiver(this);
-    connect(d->services.singleInstanceReceiver, &CKVSingleInstanceReceiver::filesReceived, this,
+    d->services->setSingleInstanceReceiver(new CKVSingleInstanceReceiver(this));
+    connect(d->services->singleInstanceReceiver(), &CKVSingleInstanceReceiver::filesReceived, this,
             &CKVMainWindow::openReceivedFiles);
-    d->services.singleInstanceReceiver->start();
+    d->services->singleInstanceReceiver()->start();
 }
 
 CKVMainWindow::~CKVMainWindow()
@@ -291,37 +294,32 @@ CKVMainWindow::~CKVMainWindow()
         CBezierPanel::setMainWindow(nullptr);
     if (CCustomPainterController::host() == this)
         CCustomPainterController::setHost(nullptr);
-    MainWindowServices &s = d->services;
-    for (auto &table : s.colorLevelTables)
-        table.reset();
+    CKVMainWindowPrivate &p = *d;
+    p.effects.levels->releaseColorLevelTables();
     writeLog(QStringLiteral("CKVMainWindow exit begin!"));
     // Nothing handed over from now on is opened.
-    deleteAndClear(s.singleInstanceReceiver);
+    delete p.services->takeSingleInstanceReceiver();
     // The pages go while the window they call is still whole.
     d->dialogHost->destroyPages();
 
-    s.documentTimer.stop();
-    if (s.brushController)
-        s.brushController->shutdown();
-    deleteAndClear(s.imageEffectWorker);
-    deleteAndClear(s.imageWorker);
+    p.services->documentTimer().stop();
+    if (p.painter->brushEngine())
+        p.painter->brushEngine()->shutdown();
+    p.effects.controller->releaseWorkers();
     // The last write of the user record.
     d->records->stopRecordWriter();
 
-    if (s.imageViewer) {
-        disconnect(s.imageViewer, &MainWindow::browserBtnPressed, nullptr, nullptr);
-        s.imageViewer->close();
-        deleteAndClear(s.imageViewer);
+    if (p.services->imageViewer()) {
+        disconnect(p.services->imageViewer(), &MainWindow::browserBtnPressed, nullptr, nullptr);
+        p.services->imageViewer()->close();
+        delete p.services->takeImageViewer();
     }
     releaseAuxiliaryWindows();
 
-    qDeleteAll(d->qml.listModels);
-    qDeleteAll(d->qml.itemModels);
-    d->qml.listModels.clear();
-    d->qml.itemModels.clear();
-    if (s.httpApi) {
-        s.httpApi->disconnect(this);
-        deleteAndClear(s.httpApi);
+    d->qml->deleteListModels();
+    if (p.services->httpApi()) {
+        p.services->httpApi()->disconnect(this);
+        delete p.services->takeHttpApi();
     }
     if (CBatchProcess *batch = CBatchProcess::existingInstance())
         disconnect(batch, &CBatchProcess::notifyShowMessage, this, nullptr);
@@ -330,17 +328,17 @@ CKVMainWindow::~CKVMainWindow()
     releaseBrushController();
     stopDownloads();
 
-    deleteAndClear(s.objectManager);
-    deleteAndClear(s.psdPluginManager);
-    deleteAndClear(s.plugins);
-    deleteAndClear(s.rawReader);
-    deleteAndClear(s.colorspaceControl);
-    deleteAndClear(s.toningControl);
-    deleteAndClear(s.adjustLayerControl);
-    deleteAndClear(s.layerStyleControl);
-    deleteAndClear(s.chooseLayer);
-    deleteAndClear(s.channelControl);
-    deleteAndClear(s.warpControl);
+    delete p.services->takeObjectManager();
+    delete p.services->takePsdPluginManager();
+    delete p.services->takePlugins();
+    delete p.services->takeRawReader();
+    deleteAndClear(p.uiControls.colorspaceControl);
+    deleteAndClear(p.uiControls.toningControl);
+    deleteAndClear(p.uiControls.adjustLayerControl);
+    deleteAndClear(p.uiControls.layerStyleControl);
+    deleteAndClear(p.uiControls.chooseLayer);
+    deleteAndClear(p.uiControls.channelControl);
+    deleteAndClear(p.uiControls.warpControl);
 
     releaseServices();
     // The settings store is released last: it saves the user settings.
@@ -348,13 +346,14 @@ CKVMainWindow::~CKVMainWindow()
     writeLog(QStringLiteral("CKVMainWindow exit end!"));
 
     // Nothing may call back into a window that is going away.
-    if (s.framework && GetFramework() == s.framework && s.framework->getNotifySink() == this)
-        s.framework->setNotifySink(nullptr);
+    if (IFramework *framework = p.notifier->framework();
+        framework && GetFramework() == framework && framework->getNotifySink() == this)
+        framework->setNotifySink(nullptr);
     UtilFunction::setUserRecordAccess(nullptr, nullptr);
-    delete s.backFrame;
+    delete p.services->takeBackFrame();
     // The views go before the models and controllers they show.
-    delete d->qml.frame;
-    delete d->qml.tipsView;
+    delete d->qml->frame();
+    delete d->qml->tipsView();
     // The entry point has released the instance by now; GetInstance would build
     // a new one (with a new settings store).
     if (CKVAppInstance *instance = CKVAppInstance::existingInstance(); instance && instance->getMainWindow() == this)
@@ -388,19 +387,19 @@ int CKVMainWindow::getNumberStep(int curNumber)
 void CKVMainWindow::buildFrame()
 {
     const QString frameName = QStringLiteral("mainframe");
-    d->qml.frame = new QFrame(nullptr, Qt::WindowFlags());
-    d->qml.frame->setObjectName(frameName);
-    d->qml.frame->setStyleSheet(QString::fromLatin1(kFrameStyle).arg(frameName));
-    d->qml.frame->setContentsMargins(0, 0, 0, 0);
+    d->qml->setFrame(new QFrame(nullptr, Qt::WindowFlags()));
+    d->qml->frame()->setObjectName(frameName);
+    d->qml->frame()->setStyleSheet(QString::fromLatin1(kFrameStyle).arg(frameName));
+    d->qml->frame()->setContentsMargins(0, 0, 0, 0);
 
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setSpacing(0);
     windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(d->qml.frame);
+    windowLayout->addWidget(d->qml->frame());
 
-    d->qml.frameLayout = new QVBoxLayout(d->qml.frame);
-    d->qml.frameLayout->setSpacing(0);
-    d->qml.frameLayout->setContentsMargins(0, 0, 0, 0);
+    d->qml->setFrameLayout(new QVBoxLayout(d->qml->frame()));
+    d->qml->frameLayout()->setSpacing(0);
+    d->qml->frameLayout()->setContentsMargins(0, 0, 0, 0);
 }
 
 void CKVMainWindow::applyMinimumSize()
@@ -413,7 +412,7 @@ void CKVMainWindow::applyMinimumSize()
 
 void CKVMainWindow::initCursorIcons()
 {
-    IFramework *framework = d->services.framework;
+    IFramework *framework = d->notifier->framework();
     if (!framework)
         return;
     const QString folder = ::toLocalPath(CKVAppSetting::GetInstance()->getFullSkinPath()) + QStringLiteral("cursor/");
@@ -428,40 +427,31 @@ void CKVMainWindow::load_painter_resource_impl()
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     const QString folder = painterFolder(setting);
     writeLog(QStringLiteral("load_painter_resource path=") + folder);
-    d->services.brushController = create_kvcontroller_ex(folder, setting->getAppPath());
-    IKvControllerApi *controller = d->services.brushController;
+    d->painter->setBrushEngine(create_kvcontroller_ex(folder, setting->getAppPath()));
+    IKvControllerApi *controller = d->painter->brushEngine();
     if (!controller)
         return;
 
     writeLog(QStringLiteral("load_painter_resource_impl enter,") + nowText());
     const bool loaded = controller->loadResources();
-    d->services.brushResourceSemaphore.release();
+    d->painter->brushResourceSemaphore().release();
     if (!loaded)
         writeLog(QStringLiteral("load_painter_resource_impl: the brush resources did not load"));
-    if (d->services.framework)
-        d->services.framework->setBrushController(controller);
-    d->services.painterResourceLoaded = true;
+    if (d->notifier->framework())
+        d->notifier->framework()->setBrushController(controller);
+    d->painter->setPainterResourceLoaded(true);
     emit painterResouceLoadFinish();
     writeLog(QStringLiteral("load_painter_resource_impl leave!") + nowText());
 }
 
 void CKVMainWindow::releaseBrushController()
 {
-    MainWindowServices &s = d->services;
-    if (!s.painterResourceLoaded || !s.brushController)
-        return;
-    s.brushResourceSemaphore.acquire();
-    // The framework must not keep a controller that is about to be freed.
-    IFramework *framework = GetFramework();
-    if (framework && framework->getPainterEngine() == s.brushController)
-        framework->setBrushController(nullptr);
-    s.brushController->release();
-    s.brushController = nullptr;
+    d->painter->releaseBrushEngine(GetFramework());
 }
 
 bool CKVMainWindow::isPainterResourceLoaded() const
 {
-    return d->services.painterResourceLoaded;
+    return d->painter->painterResourceLoaded();
 }
 
 void CKVMainWindow::motionTimerTimeout()
@@ -471,15 +461,15 @@ void CKVMainWindow::motionTimerTimeout()
 
 bool CKVMainWindow::isMotionTimerActive() const
 {
-    return d->services.motionTimer.isActive();
+    return d->services->motionTimer().isActive();
 }
 
+// Every row reads GUI-thread state: the loader thread hands the request over
+// and waits (bounded, so a window tearing down its QML views, which wait for
+// their loader threads, never deadlocks with it). The requested size is left
+// to QML, which scales the answer itself.
 QImage CKVMainWindow::requestImage(const QString &id, QSize *, const QSize &)
 {
-    // Every row reads GUI-thread state: the loader thread hands the request
-    // over and waits (bounded, so a window tearing down its QML views, which
-    // wait for their loader threads, never deadlocks with it). The requested
-    // size is left to QML, which scales the answer itself.
     if (isUsageRecordImage(id))
         return requestUsageRecordImage(this, id);
     return callOnObjectThread<QImage>(

@@ -11,6 +11,7 @@
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "vpfront/KVAnimatedController.h"
+#include "objects/PageObjectServices.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -35,14 +36,5 @@ void CKVMainWindow::preparePortraitPanel(QQuickWidget *panel)
 
 void CKVMainWindow::doCreateAIGCGroup(int count, bool bShortcut)
 {
-    if (!d->services.framework || !getCurrentPage() || (bShortcut && count == 0))
-        return;
-    if (CKvWarpUIControl *warp = d->services.warpControl; warp && warp->isWarpMode()) {
-        // A canvas being moved with the space key keeps its warp.
-        if (warp->isSpaceMoving())
-            return;
-        warp->closeWarp(false, true);
-    }
-    if (d->layerList)
-        d->layerList->doCreateAIGCGroup(count, bShortcut);
+    d->pageObjects->doCreateAIGCGroup(count, bShortcut);
 }

@@ -7,6 +7,7 @@
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "objects/ArrangeController.h"
+#include "app/FrameworkNotifyController.h"
 
 CKVMainWindowArrangeHost::CKVMainWindowArrangeHost(CKVMainWindow *window)
     : QObject(window)
@@ -24,7 +25,7 @@ CArrangeController *CKVMainWindowArrangeHost::controllerOf(CKVMainWindow *window
 
 IFramework *CKVMainWindowArrangeHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowArrangeHost::currentPage()

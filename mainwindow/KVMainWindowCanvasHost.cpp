@@ -14,6 +14,8 @@
 #include "canvas/commands/RotatecavasCommand.h"
 #include "objects/TextFontHelper.h"
 #include "slicing/ZoSliceObj.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IKvPage.h>
 #include <framework/UndoRedo.h>
@@ -92,7 +94,7 @@ void CKVMainWindowCanvasHost::rotateCanvasImpl(bool mirror, bool flip, int angle
 
 IFramework *CKVMainWindowCanvasHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IDocument *CKVMainWindowCanvasHost::currentDocument()
@@ -193,12 +195,12 @@ QWidget *CKVMainWindowCanvasHost::windowWidget()
 
 bool CKVMainWindowCanvasHost::hasCanvasView()
 {
-    return m_window->d->services.currentView != nullptr;
+    return m_window->d->workArea->currentView() != nullptr;
 }
 
 bool CKVMainWindowCanvasHost::canvasViewArea(QRect &inWindow)
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     if (!view)
         return false;
     inWindow = QRect(view->mapTo(m_window, QPoint(0, 0)), view->size());
@@ -207,19 +209,19 @@ bool CKVMainWindowCanvasHost::canvasViewArea(QRect &inWindow)
 
 QRect CKVMainWindowCanvasHost::viewFromScene(const QRectF &rect)
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->mapFromScene(rect).boundingRect() : QRect();
 }
 
 QPoint CKVMainWindowCanvasHost::viewFromScene(const QPointF &point)
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->mapFromScene(point) : QPoint();
 }
 
 QPointF CKVMainWindowCanvasHost::sceneFromView(const QPoint &point)
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->mapToScene(point) : QPointF(point);
 }
 
@@ -255,7 +257,7 @@ void CKVMainWindowCanvasHost::switchToSelectTool()
 
 bool CKVMainWindowCanvasHost::hasImageViewer()
 {
-    return m_window->d->services.imageViewer != nullptr;
+    return m_window->d->services->imageViewer() != nullptr;
 }
 
 void CKVMainWindowCanvasHost::updateCurPageSize(int width, int height)

@@ -5,6 +5,7 @@
 
 #include "canvas/CanvasInputController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "canvas/KeyCommandController.h"
 
 void CKVMainWindow::setToolCursor(const QString &name, int angle)
 {
@@ -54,15 +55,15 @@ void CKVMainWindow::notifyColorPickerTool(const QString &opkey, const QColor &c)
 
 bool CKVMainWindow::isWarpMode() const
 {
-    return d->services.warpControl && d->services.warpControl->isWarpMode();
+    return d->uiControls.warpControl && d->uiControls.warpControl->isWarpMode();
 }
 
 void CKVMainWindow::setDelEnabled(bool enabled)
 {
-    d->ui.delEnabled = enabled;
+    d->shell.keys->setDeleteEnabled(enabled);
 }
 
 bool CKVMainWindow::getDelEnabled() const
 {
-    return d->ui.delEnabled;
+    return d->shell.keys->deleteEnabled();
 }

@@ -37,7 +37,7 @@ CChannelListController *CKVMainWindow::channelList() const
 
 CKvChannelUIControl *CKVMainWindow::channelUIControl() const
 {
-    return d->services.channelControl;
+    return d->uiControls.channelControl;
 }
 
 CObjectListModel *CKVMainWindow::channelListModel() const
@@ -49,17 +49,17 @@ void CKVMainWindow::attachChannelControl(QQmlContext *context)
 {
     CObjectListModel *model = channelListModel();
     if (d->layerList)
-        channelList()->followPagesOf(d->layerList->getLayerListModel(), [this] { return d->services.channelControl; });
-    if (!isSupportFunction(QStringLiteral("channel")) || d->services.channelControl)
+        channelList()->followPagesOf(d->layerList->getLayerListModel(), [this] { return d->uiControls.channelControl; });
+    if (!isSupportFunction(QStringLiteral("channel")) || d->uiControls.channelControl)
         return;
     auto *control = new CKvChannelUIControl(channelHostOf(this, d->channels), this);
-    d->services.channelControl = control;
+    d->uiControls.channelControl = control;
     if (context) {
         context->setContextProperty(QStringLiteral("channelUIControl"), control);
         context->setContextProperty(QStringLiteral("channelModel"), model);
     }
     // Modal canvas tools hold the panel.
-    if (CKvWarpUIControl *warp = d->services.warpControl) {
+    if (CKvWarpUIControl *warp = d->uiControls.warpControl) {
         connect(warp, &CKvWarpUIControl::notifyWarpStateChanged, control,
                 [control](const QString &, bool state) { control->setModeState(state); });
     }
@@ -77,7 +77,7 @@ void CKVMainWindow::updateChannelModelData(const QVariantList &rows, bool withIm
 
 void CKVMainWindow::updateChannelListModel(const QVariantMap &row, bool append)
 {
-    channelList()->updateChannelListModel(row, append, d->services.channelControl);
+    channelList()->updateChannelListModel(row, append, d->uiControls.channelControl);
 }
 
 void CKVMainWindow::notifyCustomColor(const QString &customId, const QColor &colour)
@@ -85,7 +85,7 @@ void CKVMainWindow::notifyCustomColor(const QString &customId, const QColor &col
     emit updateCustomColor(customId, {{QStringLiteral("color"), colour}});
     static const QStringList kChannelIds = {QStringLiteral("alphaChannel"), QStringLiteral("spotColorChannel"),
                                             QStringLiteral("createAlphaChannel"), QStringLiteral("createSpotColorChannel")};
-    if (CKvChannelUIControl *control = d->services.channelControl; control && kChannelIds.contains(customId))
+    if (CKvChannelUIControl *control = d->uiControls.channelControl; control && kChannelIds.contains(customId))
         emit control->changeColor(customId, colour);
 }
 

@@ -9,6 +9,7 @@
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
 
 CKVMainWindowClipboardHost::CKVMainWindowClipboardHost(CKVMainWindow *window)
     : QObject(window)
@@ -26,7 +27,7 @@ CClipboardController *CKVMainWindowClipboardHost::controllerOf(CKVMainWindow *wi
 
 IFramework *CKVMainWindowClipboardHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowClipboardHost::currentPage()

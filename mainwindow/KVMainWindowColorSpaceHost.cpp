@@ -6,6 +6,7 @@
 
 #include "formats/KvColorspaceUIControl.h"
 #include "ui/ObjectListModel.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -35,7 +36,7 @@ CKVMainWindowColorSpaceHost::CKVMainWindowColorSpaceHost(CKVMainWindow *window)
 
 IDocument *CKVMainWindowColorSpaceHost::currentDocument()
 {
-    IFramework *framework = m_window->d->services.framework;
+    IFramework *framework = m_window->d->notifier->framework();
     return framework ? framework->getCurrentDocument() : nullptr;
 }
 
@@ -65,7 +66,7 @@ void CKVMainWindowColorSpaceHost::markDocumentRow(IDocument *document)
 
 bool CKVMainWindowColorSpaceHost::frameworkStarted()
 {
-    return m_window->d->services.framework != nullptr;
+    return m_window->d->notifier->framework() != nullptr;
 }
 
 QString CKVMainWindowColorSpaceHost::translate(const QString &key, const QString &defaultText)

@@ -6,6 +6,8 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "ui/DialogPageController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/PenController.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -55,7 +57,7 @@ QVariant CKVMainWindow::getToolColor(const QString &key) const
 
 void CKVMainWindow::setPaintBucketColor(int fillType, const QVariantMap &params)
 {
-    IFramework *framework = d->services.framework;
+    IFramework *framework = d->notifier->framework();
     if (!framework || !getCurrentPage())
         return;
     CPageBgProp fill(nullptr);
@@ -80,20 +82,20 @@ bool CKVMainWindow::isLeftStrawTool() const
 
 void CKVMainWindow::setGradientInit(bool gradientInit)
 {
-    d->ui.gradientInit = gradientInit;
+    d->pens->setGradientInit(gradientInit);
 }
 
 bool CKVMainWindow::getGradientInit() const
 {
-    return d->ui.gradientInit;
+    return d->pens->gradientInit();
 }
 
 void CKVMainWindow::setGradientRecord(bool gradientRecord)
 {
-    d->ui.gradientRecord = gradientRecord;
+    d->pens->setGradientRecord(gradientRecord);
 }
 
 bool CKVMainWindow::getGradientRecord() const
 {
-    return d->ui.gradientRecord;
+    return d->pens->gradientRecord();
 }

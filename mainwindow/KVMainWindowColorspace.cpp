@@ -36,7 +36,7 @@ QString CKVMainWindow::getNoFeatureFile()
 
 CObjectListModel *CKVMainWindow::documentListModel() const
 {
-    return d->qml.documentList.get();
+    return d->qml->model(CMainViewController::Model::Documents);
 }
 
 QString CKVMainWindow::readLocalJsonFile(const QString &fileType, const QString &fileName)

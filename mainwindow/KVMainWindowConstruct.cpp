@@ -61,6 +61,9 @@
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 #include "web/ZoBuryingPointController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasInputController.h"
+#include "canvas/PainterController.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -209,17 +212,17 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->objectOps = std::make_unique<CObjectOpsController>(d->objectHost.get());
     d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
 
-    MainWindowConstructState &c = d->construct;
-    c.tooltip = new CKVTooltip(this);
-    c.downloads = FileDownloadController::GetInstance();
-    c.updateRequest = std::make_shared<FileUpdateRequestController>();
+    CKVMainWindowPrivate &p = *d;
+    p.qml->setObjectTooltip(new CKVTooltip(this));
+    p.services->setDownloads(FileDownloadController::GetInstance());
+    p.services->setUpdateRequest(std::make_shared<FileUpdateRequestController>());
     d->shell.keys = CKVMainWindowKeyHost::attach(this);
 }
 
 void CKVMainWindow::createImageEffectControllers()
 {
     MainWindowEffectState &e = d->effects;
-    e.host = new CKVMainWindowEffectHost(this, d->services.framework);
+    e.host = new CKVMainWindowEffectHost(this, d->notifier->framework());
     e.levels = new CImageLevelsController(e.host, e.host, e.host, this);
     connect(e.levels, &CImageLevelsController::notifyPercentage, this, &CKVMainWindow::notifyPercentage);
     connect(e.levels, &CImageLevelsController::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
@@ -249,13 +252,13 @@ void CKVMainWindow::createImageEffectControllers()
 
 void CKVMainWindow::connectServices()
 {
-    MainWindowConstructState &c = d->construct;
+    CKVMainWindowPrivate &p = *d;
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
 
     connect(setting, &CKVAppSetting::showToolBarChanged, this, &CKVMainWindow::onShowToolBarChanged);
-    c.funcParams = CFuncParamManage::GetInstance();
-    connect(c.funcParams, &CFuncParamManage::loadSysFuncParamFinished, this,
+    p.services->setFuncParams(CFuncParamManage::GetInstance());
+    connect(p.services->funcParams(), &CFuncParamManage::loadSysFuncParamFinished, this,
             &CKVMainWindow::onLoadSysFuncParamFinished);
     if (CMaterialController *materials = instance->getMaterialController()) {
         connect(materials, &CMaterialController::notifyUpdateMaterialModel, this,
@@ -267,9 +270,9 @@ void CKVMainWindow::connectServices()
         connect(materials, &CMaterialController::notifyMaterialDownloadFinished, this,
                 &CKVMainWindow::onNotifyMaterialDownloadFinished);
     }
-    connect(c.downloads.get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
+    connect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
     if (CKVPackageDownloadController *packages = instance->getPackageDownloadController()) {
-        packages->setMainWindow(c.downloads.get());
+        packages->setMainWindow(p.services->downloads().get());
         QPointer<CKVPackageDownloadController> guard(packages);
         QTimer::singleShot(1000, this, [guard] {
             if (guard)
@@ -285,10 +288,10 @@ void CKVMainWindow::connectServices()
             frontend->connectToHostCorvathWebUrl();
     }
     connect(setting, &CKVAppSetting::desktopSizeChanged, this, &CKVMainWindow::slotScreenSizeChanged);
-    c.soundMaterial = instance->getSoundMaterial();
-    if (c.soundMaterial) {
-        connect(c.soundMaterial, &CKVSoundMaterial::analizedResult, this, &CKVMainWindow::onSoundAnalizedResult);
-        connect(c.soundMaterial, &CKVSoundMaterial::isPlayingChanged, this, &CKVMainWindow::onSoundPlayingChanged);
+    p.services->setSoundMaterial(instance->getSoundMaterial());
+    if (p.services->soundMaterial()) {
+        connect(p.services->soundMaterial(), &CKVSoundMaterial::analizedResult, this, &CKVMainWindow::onSoundAnalizedResult);
+        connect(p.services->soundMaterial(), &CKVSoundMaterial::isPlayingChanged, this, &CKVMainWindow::onSoundPlayingChanged);
     }
 }
 
@@ -303,8 +306,8 @@ void CKVMainWindow::connectImportSignals()
             Qt::QueuedConnection);
     connect(this, &CKVMainWindow::notifyinsertPsdFile, this, &CKVMainWindow::insertPsdFile, Qt::QueuedConnection);
     installSharedWidgetHooks(this);
-    d->construct.materialToolbar = MaterialListToolbar::GetInstance(this);
-    d->construct.materialToolbar->hide();
+    d->qml->setMaterialToolbar(MaterialListToolbar::GetInstance(this));
+    d->qml->materialToolbar()->hide();
     connect(this, &CKVMainWindow::notifyInsertPdfImage, this, &CKVMainWindow::insertPdfImage, Qt::QueuedConnection);
     connect(this, &CKVMainWindow::notifyPdfDocumentCount, this, &CKVMainWindow::PdfDocumentCount,
             Qt::QueuedConnection);
@@ -339,41 +342,29 @@ void CKVMainWindow::connectReplies()
 
 void CKVMainWindow::releaseAuxiliaryWindows()
 {
-    MainWindowConstructState &c = d->construct;
-    if (c.folderTree) {
-        c.folderTree->disconnect(this);
-        delete c.folderTree.data();
+    CKVMainWindowPrivate &p = *d;
+    if (p.qml->folderTree()) {
+        p.qml->folderTree()->disconnect(this);
+        delete p.qml->folderTree();
     }
-    if (c.tooltip) {
-        c.tooltip->close();
-        delete c.tooltip;
-        c.tooltip = nullptr;
+    if (p.qml->objectTooltip()) {
+        p.qml->objectTooltip()->close();
+        delete p.qml->objectTooltip();
+        p.qml->setObjectTooltip(nullptr);
     }
-    if (c.funcParams) {
-        disconnect(c.funcParams, &CFuncParamManage::loadSysFuncParamFinished, this, nullptr);
-        c.funcParams = nullptr;
+    if (p.services->funcParams()) {
+        disconnect(p.services->funcParams(), &CFuncParamManage::loadSysFuncParamFinished, this, nullptr);
+        p.services->setFuncParams(nullptr);
     }
     // The logger ends with the window that started it: its thread stops and is waited for.
     CZoBuryingPointController::ReleaseInstance();
-    if (c.downloads)
-        disconnect(c.downloads.get(), &FileDownloadController::downloadTest, this, nullptr);
+    if (p.services->downloads())
+        disconnect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, nullptr);
 }
 
 void CKVMainWindow::stopFolderScanners()
 {
-    MainWindowConstructState &c = d->construct;
-    QMap<QString, CLocalFolderManage *> scanners;
-    {
-        QMutexLocker lock(&c.folderScannerMutex);
-        scanners = c.folderScanners;
-        c.folderScanners.clear();
-    }
-    for (auto it = scanners.constBegin(); it != scanners.constEnd(); ++it) {
-        writeLog(QStringLiteral("try to stop thread: ") + it.key());
-        it.value()->stopManage();
-        delete it.value();
-        writeLog(QStringLiteral("thread ") + it.key() + QStringLiteral("stoped."));
-    }
+    d->services->stopFolderScanners();
     releaseAudioFolderThreads();
     releaseVideoFolderThreads();
 }
@@ -393,9 +384,9 @@ void CKVMainWindow::releaseVideoFolderThreads()
 
 void CKVMainWindow::stopDownloads()
 {
-    MainWindowConstructState &c = d->construct;
-    if (c.downloads) {
-        c.downloads->stop();
+    CKVMainWindowPrivate &p = *d;
+    if (p.services->downloads()) {
+        p.services->downloads()->stop();
         writeLog(QStringLiteral("fileDownloadController_->stop();"));
     }
 }
@@ -478,17 +469,17 @@ void CKVMainWindow::createToolCursor(const QString &name, int angle)
             cursor = QCursor(entry ? entry->shape : Qt::ArrowCursor);
         }
     }
-    d->construct.cursorCache.insert(key, cursor);
+    d->canvas.input->cursorCache().insert(key, cursor);
 }
 
 bool CKVMainWindow::hasToolCursor(const QString &key) const
 {
-    return d->construct.cursorCache.contains(key);
+    return d->canvas.input->cursorCache().contains(key);
 }
 
 QCursor CKVMainWindow::toolCursor(const QString &key) const
 {
-    return d->construct.cursorCache.value(key, QCursor(Qt::ArrowCursor));
+    return d->canvas.input->cursorCache().value(key, QCursor(Qt::ArrowCursor));
 }
 
 // ---- models and seams of later features ----
@@ -500,15 +491,7 @@ CShortCutKeyManage *CKVMainWindow::shortCutKeyManage() const
 
 CDrawPanel *CKVMainWindow::getDrawPanel()
 {
-    QQuickWidget *view = d->qml.mainView;
-    if (!view || !view->rootObject())
-        return nullptr;
-    if (!d->construct.drawPanel) {
-        d->construct.drawPanel = view->rootObject()->findChild<CDrawPanel *>(QStringLiteral("widgetPanel"));
-        if (d->construct.drawPanel)
-            d->construct.drawPanel->setMainWindow(this);
-    }
-    return d->construct.drawPanel;
+    return d->qml->findDrawPanel(this);
 }
 
 void CKVMainWindow::setMotionList(CKVRootObject *owner)
@@ -524,21 +507,10 @@ void CKVMainWindow::doAfterToolChanged(int action)
 
 void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
 {
-    QQuickWidget *tips = d->qml.tipsView;
-    if (!tips || (bVisible && d->ui.portraitTipsClosedByUser))
-        return;
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    const double wr = setting->getObjectWidthRatio();
-    const double hr = setting->getObjectHeightRatio();
-    if (bVisible) {
-        if (CKVGraphicsView *view = currentGraphicsView()) {
-            const QRect area = view->geometry();
-            const int width = int(387 * wr);
-            tips->setGeometry(int(area.right() - width - 100 * wr), int(20 * hr + area.top()), width,
-                              int(50 * hr));
-        }
-    }
-    tips->setVisible(bVisible);
+    CKVGraphicsView *view = currentGraphicsView();
+    d->qml->setPortraitTipsVisible(bVisible, view ? view->geometry() : QRect(), view != nullptr,
+                                   setting->getObjectWidthRatio(), setting->getObjectHeightRatio());
 }
 
 // ---- single instance and native events ----
@@ -546,8 +518,8 @@ void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
 void CKVMainWindow::readSharedMemoryFiles()
 {
     // The receiver reads and resets the block; what it finds arrives at openReceivedFiles.
-    if (d->services.singleInstanceReceiver)
-        d->services.singleInstanceReceiver->readSharedMemoryFiles();
+    if (d->services->singleInstanceReceiver())
+        d->services->singleInstanceReceiver()->readSharedMemoryFiles();
 }
 
 bool CKVMainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
@@ -567,7 +539,7 @@ void CKVMainWindow::changeEvent(QEvent *event)
 
 void CKVMainWindow::onShowToolBarChanged(const bool &)
 {
-    IKvPage *page = d->services.framework ? getCurrentPage() : nullptr;
+    IKvPage *page = d->notifier->framework() ? getCurrentPage() : nullptr;
     if (page && !page->getSelectedObjects().isEmpty())
         notAvailable(QStringLiteral("onShowToolBarChanged: object tool panels"));
 }
@@ -713,8 +685,8 @@ void CKVMainWindow::onNotifyMessage(const QString &message)
 void CKVMainWindow::onFocusWindowChanged(QWindow *window)
 {
     // The brush stops a stroke whose focus went to another program.
-    if (!window && d->services.brushController)
-        d->services.brushController->focusLost(static_cast<QWindow *>(nullptr));
+    if (!window && d->painter->brushEngine())
+        d->painter->brushEngine()->focusLost(static_cast<QWindow *>(nullptr));
 }
 
 void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)

@@ -33,6 +33,10 @@
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "viewer/MainWindow.h"
+#include "app/FrameworkNotifyController.h"
+#include "app/StartupController.h"
+#include "canvas/KeyCommandController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IFramework.h>
 
@@ -64,7 +68,7 @@ void CKVMainWindowDialogWindow::pageClosed(const QString &qmlName, bool wasOpen)
 
 void CKVMainWindowDialogWindow::setShortcutsEnabled(bool enabled)
 {
-    m_window->d->ui.shortcutsEnabled = enabled;
+    m_window->d->shell.keys->setShortcutsEnabled(enabled);
 }
 
 bool CKVMainWindowDialogWindow::realTimeAiRunning()
@@ -94,14 +98,13 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
                                                    QQmlContext *context)
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    MainWindowServices &s = m_window->d->services;
-    MainWindowQmlState &q = m_window->d->qml;
+    CKVMainWindowPrivate &p = *m_window->d;
     const auto publish = [context](const char *name, QObject *value) {
         context->setContextProperty(QLatin1String(name), value);
     };
     switch (item) {
     case DialogContextItem::MotionList:
-        publish("motionListModel", q.motionList.get());
+        publish("motionListModel", p.qml->model(CMainViewController::Model::Motions));
         break;
     case DialogContextItem::SoundController:
         publish("soundController", instance->getSoundController());
@@ -113,17 +116,17 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
         publish("textToSpeechController", instance->getTextToSpeechController());
         break;
     case DialogContextItem::PhotoList:
-        publish("photoListModel", q.photoList.get());
+        publish("photoListModel", p.qml->model(CMainViewController::Model::Photos));
         break;
     case DialogContextItem::ShortcutList:
-        publish("shortcutsModel", q.shortcutList.get());
+        publish("shortcutsModel", p.qml->model(CMainViewController::Model::Shortcuts));
         break;
     case DialogContextItem::WarpControl:
-        publish("warpUIControl", s.warpControl);
+        publish("warpUIControl", p.uiControls.warpControl);
         break;
     case DialogContextItem::ColorSpace:
-        if (s.colorspaceControl)
-            s.colorspaceControl->initQmlContext(context, qmlName);
+        if (p.uiControls.colorspaceControl)
+            p.uiControls.colorspaceControl->initQmlContext(context, qmlName);
         break;
     case DialogContextItem::PdfViewModel: {
         COpenPdfController *pdf = m_window->openPdfController();
@@ -134,20 +137,20 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
         publish("actionListModel", nullptr);
         break;
     case DialogContextItem::Toning:
-        if (s.toningControl)
-            s.toningControl->initQmlContext(context);
+        if (p.uiControls.toningControl)
+            p.uiControls.toningControl->initQmlContext(context);
         break;
     case DialogContextItem::Channels:
-        publish("channelUIControl", static_cast<QObject *>(s.channelControl));
+        publish("channelUIControl", static_cast<QObject *>(p.uiControls.channelControl));
         publish("channelModel", m_window->channelListModel());
         break;
     case DialogContextItem::AdjustLayer:
-        if (s.adjustLayerControl)
-            s.adjustLayerControl->initQmlContext(context);
+        if (p.uiControls.adjustLayerControl)
+            p.uiControls.adjustLayerControl->initQmlContext(context);
         break;
     case DialogContextItem::LayerStyle:
-        if (s.layerStyleControl)
-            s.layerStyleControl->initQmlContext(context, qmlName);
+        if (p.uiControls.layerStyleControl)
+            p.uiControls.layerStyleControl->initQmlContext(context, qmlName);
         break;
     case DialogContextItem::RecordsMore: {
         CURSaveTaskScheduler *records = instance->getURSaveTaskScheduler();
@@ -164,20 +167,20 @@ void CKVMainWindowDialogWindow::publishContextItem(DialogContextItem item, const
         publish("localCache", CLocalCacheManage::GetInstance());
         break;
     case DialogContextItem::ToningPictures:
-        if (s.toningControl)
-            s.toningControl->registerImageProvider(context->engine(), false);
+        if (p.uiControls.toningControl)
+            p.uiControls.toningControl->registerImageProvider(context->engine(), false);
         break;
     }
 }
 
 QObject *CKVMainWindowDialogWindow::materialListModel(const QString &kind) const
 {
-    return m_window->d->qml.listModels.value(kind);
+    return m_window->d->qml->listModel(kind);
 }
 
 QObject *CKVMainWindowDialogWindow::materialItemModel(const QString &kind) const
 {
-    return m_window->d->qml.itemModels.value(kind);
+    return m_window->d->qml->itemModel(kind);
 }
 
 QQuickImageProvider *CKVMainWindowDialogWindow::newCodeImageProvider()
@@ -197,12 +200,12 @@ void CKVMainWindowDialogWindow::colorLevelPageOpened()
 
 void CKVMainWindowDialogWindow::resetBatchImageIndex()
 {
-    m_window->d->ui.batchImageIndex = -1;
+    m_window->d->shellControllers.startup->setBatchImageIndex(-1);
 }
 
 void CKVMainWindowDialogWindow::setFilterUiShown(bool shown)
 {
-    IFramework *framework = m_window->d->services.framework;
+    IFramework *framework = m_window->d->notifier->framework();
     if (!framework)
         return;
     framework->setGlobalParam(QStringLiteral("gmic_filter_state"),
@@ -217,7 +220,7 @@ void CKVMainWindowDialogWindow::setFilterUiShown(bool shown)
 
 void CKVMainWindowDialogWindow::showPictureViewer()
 {
-    MainWindow *viewer = m_window->d->services.imageViewer;
+    MainWindow *viewer = m_window->d->services->imageViewer();
     if (!viewer)
         return;
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
@@ -232,7 +235,7 @@ void CKVMainWindowDialogWindow::showPictureViewer()
 
 void CKVMainWindowDialogWindow::hidePictureViewer()
 {
-    if (MainWindow *viewer = m_window->d->services.imageViewer) {
+    if (MainWindow *viewer = m_window->d->services->imageViewer()) {
         viewer->showPicture(QStringLiteral("show null image"));
         viewer->hide();
     }
@@ -240,7 +243,7 @@ void CKVMainWindowDialogWindow::hidePictureViewer()
 
 void CKVMainWindowDialogWindow::endColorSpacePage(bool saveChanges)
 {
-    CKvColorspaceUIControl *colorspace = m_window->d->services.colorspaceControl;
+    CKvColorspaceUIControl *colorspace = m_window->d->uiControls.colorspaceControl;
     if (!colorspace)
         return;
     if (saveChanges && colorspace->isChanged())
@@ -250,12 +253,12 @@ void CKVMainWindowDialogWindow::endColorSpacePage(bool saveChanges)
 
 int CKVMainWindowDialogWindow::mainPageIndex() const
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 void CKVMainWindowDialogWindow::showHiddenCanvasView()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView; view && view->isHidden())
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView(); view && view->isHidden())
         view->show();
 }
 

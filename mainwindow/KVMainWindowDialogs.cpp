@@ -27,6 +27,7 @@
 #include "vpfront/KVVPController.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
+#include "canvas/KeyCommandController.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -65,9 +66,9 @@ void CKVMainWindow::publishDialogContext(QQmlContext *context)
         context->setContextProperty(QLatin1String(name), kNone);
     publishFileSystemModel(context);
     context->setContextProperty(QStringLiteral("appMainWindow"), this);
-    if (d->qml.toolTip)
-        d->qml.toolTip->setToolTipFont(setting->getFontFamily());
-    context->setContextProperty(QStringLiteral("mtoolTip"), d->qml.toolTip);
+    if (d->qml->toolTip())
+        d->qml->toolTip()->setToolTipFont(setting->getFontFamily());
+    context->setContextProperty(QStringLiteral("mtoolTip"), d->qml->toolTip());
 }
 
 void CKVMainWindow::publishFileSystemModel(QQmlContext *context)
@@ -181,5 +182,5 @@ QWidget *CKVMainWindow::dialogContainer(const QString &qmlName) const
 
 bool CKVMainWindow::isShortcutEnabled() const
 {
-    return d->ui.shortcutsEnabled;
+    return d->shell.keys->shortcutsEnabled();
 }

@@ -19,6 +19,10 @@
 #include "formats/ZoSaveController.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasViewController.h"
+#include "document/DocumentController.h"
+#include "imaging/ImageEffectController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -40,7 +44,7 @@ CKVMainWindowDocumentHost::~CKVMainWindowDocumentHost() = default;
 
 IFramework *CKVMainWindowDocumentHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 CLayerListController *CKVMainWindowDocumentHost::layerList()
@@ -86,7 +90,7 @@ bool CKVMainWindowDocumentHost::loadImageWithProgress(const QString &path, bool 
 
 void CKVMainWindowDocumentHost::showEditPage()
 {
-    if (m_window->d->ui.mainPageIndex != 1) {
+    if (m_window->d->workArea->mainPageIndex() != 1) {
         emit m_window->switchEditPage();
         m_window->setPageIndex(1);
     }
@@ -206,7 +210,7 @@ QVariantMap CKVMainWindowDocumentHost::docInfo()
 
 int CKVMainWindowDocumentHost::takeUntitledNumber()
 {
-    return m_window->d->ui.nextUntitledNumber++;
+    return m_window->d->documentController->takeUntitledNumber();
 }
 
 void CKVMainWindowDocumentHost::updateHistoryListModel()
@@ -238,7 +242,7 @@ bool CKVMainWindowDocumentHost::isPuzzlePageShown()
 
 CObjectListModel *CKVMainWindowDocumentHost::documentListModel()
 {
-    return m_window->d->qml.documentList.get();
+    return m_window->d->qml->model(CMainViewController::Model::Documents);
 }
 
 // ---- the views -------------------------------------------------------------------
@@ -250,13 +254,13 @@ IKvPage *CKVMainWindowDocumentHost::currentPage()
 
 void CKVMainWindowDocumentHost::resetDocumentMode(int mode)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->resetDocumentMode(mode);
 }
 
 void CKVMainWindowDocumentHost::centerScrollBars()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->centerScrollBars(false);
 }
 
@@ -308,7 +312,7 @@ void CKVMainWindowDocumentHost::switchToPage(int index)
 
 void CKVMainWindowDocumentHost::hideCurrentView()
 {
-    if (CKVGraphicsView *old = m_window->d->services.currentView)
+    if (CKVGraphicsView *old = m_window->d->workArea->currentView())
         old->hide();
 }
 
@@ -339,7 +343,7 @@ void CKVMainWindowDocumentHost::showNewView()
 
 void CKVMainWindowDocumentHost::resetZoom()
 {
-    m_window->d->ui.zoomIndex = -100;
+    m_window->d->canvasView->setShownZoomIndex(-100);
     m_window->changeViewZoom(-100, false);
 }
 
@@ -468,7 +472,7 @@ QStringList CKVMainWindowDocumentHost::askOpenFileNames(const QString &title, co
 
 int CKVMainWindowDocumentHost::mainPageIndex()
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 void CKVMainWindowDocumentHost::closeDialog(const QString &page)
@@ -484,7 +488,7 @@ void CKVMainWindowDocumentHost::showHomePage()
 
 void CKVMainWindowDocumentHost::showCurrentView()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->setVisible(true);
 }
 
@@ -616,31 +620,31 @@ void CKVMainWindowDocumentHost::leaveMaskEditing()
 
 void CKVMainWindowDocumentHost::makeViewCurrent(int index)
 {
-    MainWindowServices &s = m_window->d->services;
+    CKVMainWindowPrivate &p = *m_window->d;
     CKVGraphicsView *target = documentViewAt(m_window->d->workArea->views(), index);
     if (!target)
         return;
-    if (CKVGraphicsView *old = s.currentView) {
+    if (CKVGraphicsView *old = p.workArea->currentView()) {
         if (old->document())
             old->document()->setDocumentMode(0);
         old->hide();
     }
-    s.documentTimer.stop();
-    s.currentView = target;
+    p.services->documentTimer().stop();
+    p.workArea->setCurrentView(target);
     QRect rect;
     QSize size;
     if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
         target->setGeometry(rect);
-    if (IFramework *framework = s.framework) {
+    if (IFramework *framework = p.notifier->framework()) {
         framework->setCurrentDocument(target->document());
         framework->setView(target);
     }
-    target->setVisible(m_window->d->ui.mainPageIndex == 1);
+    target->setVisible(m_window->d->workArea->mainPageIndex() == 1);
 }
 
 void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->setPage(page);
     m_window->d->layerList->setCurrentPage(page);
     m_window->selectionChanged(page->getSelectedObjects());
@@ -648,7 +652,7 @@ void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)
 
 void CKVMainWindowDocumentHost::updateViewInfoLabel()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->updateInfoLabel(nullptr, m_window->d->records->docInfo());
 }
 
@@ -659,8 +663,8 @@ void CKVMainWindowDocumentHost::upOriginalThumbnail()
 
 void CKVMainWindowDocumentHost::prepareClose(int index)
 {
-    if (documentViewAt(m_window->d->workArea->views(), index) == m_window->d->services.currentView)
-        m_window->d->services.motionTimer.stop();
+    if (documentViewAt(m_window->d->workArea->views(), index) == m_window->d->workArea->currentView())
+        m_window->d->services->motionTimer().stop();
     if (CZoToolController *tools = toolController(); tools && tools->getToolType() == CZoToolController::TEXT)
         tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
 }
@@ -677,8 +681,8 @@ void CKVMainWindowDocumentHost::forgetDocumentObjects(IDocument *document)
         for (CKVRootObject *obj : page->getAllObjects()) {
             d.notice.keyRegistry.remove(obj->getObjectKey());
             // No effect preview may reach a picture of the closing document.
-            if (d.services.imageEffectWorker)
-                d.services.imageEffectWorker->forgetObject(obj);
+            if (d.effects.controller->worker())
+                d.effects.controller->worker()->forgetObject(obj);
         }
         if (d.layerList->currentPage() == page)
             d.layerList->setCurrentPage(nullptr);
@@ -695,10 +699,10 @@ bool CKVMainWindowDocumentHost::detachDocumentView(int index)
     view->setPage(nullptr);
     view->setDocument(nullptr);
     document->setDocumentMode(0);
-    const bool wasCurrent = view == d.services.currentView;
+    const bool wasCurrent = view == d.workArea->currentView();
     d.workArea->removeView(view);
     view->hide();
-    if (view != d.services.initialView)
+    if (view != d.workArea->initialView())
         view->deleteLater();
     return wasCurrent;
 }
@@ -709,7 +713,7 @@ void CKVMainWindowDocumentHost::showNextDocumentView(int index)
     CKVGraphicsView *nextView = documentViewAt(d.workArea->views(), index);
     if (!nextView)
         nextView = documentViewAt(d.workArea->views(), 0);
-    d.services.currentView = nextView ? nextView : d.services.initialView;
+    d.workArea->setCurrentView(nextView ? nextView : d.workArea->initialView());
     if (!nextView)
         return;
     IDocument *next = nextView->document();
@@ -718,7 +722,7 @@ void CKVMainWindowDocumentHost::showNextDocumentView(int index)
         d.records->setDocInfoValue(QStringLiteral("docName"), name);
         m_window->setWindowTitle(name);
     }
-    if (IFramework *framework = d.services.framework) {
+    if (IFramework *framework = d.notifier->framework()) {
         framework->setCurrentDocument(next);
         framework->setView(nextView);
     }
@@ -726,7 +730,7 @@ void CKVMainWindowDocumentHost::showNextDocumentView(int index)
     QSize size;
     if (m_window->calcViewGeometry(m_window->geometry(), rect, size))
         nextView->setGeometry(rect);
-    nextView->setVisible(d.ui.mainPageIndex == 1);
+    nextView->setVisible(d.workArea->mainPageIndex() == 1);
     if (IKvPage *page = next->getPage(next->getCurrentPageIndex())) {
         nextView->setPage(page);
         d.layerList->setCurrentPage(page);

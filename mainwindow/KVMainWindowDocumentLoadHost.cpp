@@ -14,6 +14,7 @@
 #include "formats/EpsReader.h"
 #include "formats/OpenPdfController.h"
 #include "ui/ObjectListModel.h"
+#include "canvas/CanvasViewController.h"
 
 #include <QEventLoop>
 
@@ -94,7 +95,7 @@ CAdvanceRawReader *CKVMainWindowDocumentHost::rawReader() const
 {
     if (m_rawReaderOverride)
         return m_rawReaderOverride;
-    return m_window->d->services.rawReader;
+    return m_window->d->services->rawReader();
 }
 
 void CKVMainWindowDocumentHost::setRawReader(CAdvanceRawReader *reader)
@@ -183,22 +184,22 @@ void CKVMainWindowDocumentHost::showCanvasAdjustedMessage()
 
 void CKVMainWindowDocumentHost::setZoomIndex(int index)
 {
-    m_window->d->ui.zoomIndex = index;
+    m_window->d->canvasView->setShownZoomIndex(index);
 }
 
 int CKVMainWindowDocumentHost::lastZoomIndex()
 {
-    return m_window->d->canvas.lastZoomIndex;
+    return m_window->d->canvasView->lastZoomIndex();
 }
 
 int CKVMainWindowDocumentHost::currentViewIndex()
 {
-    return m_window->d->workArea->views().indexOf(m_window->d->services.currentView);
+    return m_window->d->workArea->views().indexOf(m_window->d->workArea->currentView());
 }
 
 QSize CKVMainWindowDocumentHost::viewportSize()
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->viewport()->size() : QSize();
 }
 

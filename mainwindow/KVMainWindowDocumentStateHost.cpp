@@ -26,6 +26,9 @@
 #include "ui/MaterialListToolbar.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasViewController.h"
+#include "canvas/PainterController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -87,7 +90,7 @@ void CKVMainWindowDocumentStateHost::connectWindow()
 
 IFramework *CKVMainWindowDocumentStateHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 CLayerListController *CKVMainWindowDocumentStateHost::layerList()
@@ -102,7 +105,7 @@ CMultiPageController *CKVMainWindowDocumentStateHost::multiPageController()
 
 int CKVMainWindowDocumentStateHost::mainPageIndex()
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 QList<IDocument *> CKVMainWindowDocumentStateHost::viewDocuments()
@@ -117,12 +120,12 @@ QList<IDocument *> CKVMainWindowDocumentStateHost::viewDocuments()
 
 QWidget *CKVMainWindowDocumentStateHost::currentView()
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 IDocument *CKVMainWindowDocumentStateHost::currentViewDocument()
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->document() : nullptr;
 }
 
@@ -133,13 +136,13 @@ QWidget *CKVMainWindowDocumentStateHost::createDocumentView(IDocument *document)
 
 void CKVMainWindowDocumentStateHost::adoptViewPage(IKvPage *page)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView; view && !view->getPage())
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView(); view && !view->getPage())
         view->setPage(page);
 }
 
 void CKVMainWindowDocumentStateHost::setViewPage(IKvPage *page)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->setPage(page);
 }
 
@@ -150,12 +153,12 @@ void CKVMainWindowDocumentStateHost::fitPageInView()
 
 void CKVMainWindowDocumentStateHost::restoreLastZoom()
 {
-    m_window->changeViewZoom(m_window->d->canvas.lastZoomIndex, false);
+    m_window->changeViewZoom(m_window->d->canvasView->lastZoomIndex(), false);
 }
 
 void CKVMainWindowDocumentStateHost::recenterCurrentView()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView) {
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView()) {
         view->centerScrollBars(false);
         view->updateInfoLabel(nullptr, m_window->d->records->docInfo());
     }
@@ -163,7 +166,7 @@ void CKVMainWindowDocumentStateHost::recenterCurrentView()
 
 void CKVMainWindowDocumentStateHost::updateViewInfoLabel(CKVRootObject *obj)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->updateInfoLabel(obj, m_window->d->records->docInfo());
 }
 
@@ -208,7 +211,7 @@ void CKVMainWindowDocumentStateHost::reloadUsageRecords()
 
 CObjectListModel *CKVMainWindowDocumentStateHost::documentListModel()
 {
-    return m_window->d->qml.documentList.get();
+    return m_window->d->qml->model(CMainViewController::Model::Documents);
 }
 
 void CKVMainWindowDocumentStateHost::updateDocumentListModel()
@@ -253,7 +256,7 @@ void CKVMainWindowDocumentStateHost::refreshLayerList()
 
 void CKVMainWindowDocumentStateHost::updateChannelImages(CKVRootObject *channel)
 {
-    if (CKvChannelUIControl *channels = m_window->d->services.channelControl)
+    if (CKvChannelUIControl *channels = m_window->d->uiControls.channelControl)
         channels->updateChannelImages(channel);
 }
 
@@ -277,7 +280,7 @@ void CKVMainWindowDocumentStateHost::resetPagePrograms(IKvPage *page)
 
 IFramework *CKVMainWindowDocumentStateHost::closingFramework()
 {
-    IFramework *framework = m_window->d->services.framework;
+    IFramework *framework = m_window->d->notifier->framework();
     return framework && GetFramework() == framework ? framework : nullptr;
 }
 
@@ -288,12 +291,12 @@ bool CKVMainWindowDocumentStateHost::offerToSaveAll(const QList<IDocument *> &do
 
 void CKVMainWindowDocumentStateHost::finishPainting()
 {
-    MainWindowServices &s = m_window->d->services;
-    CKVGraphicsView *currentView = s.currentView;
-    if (currentView && !(s.brushController && s.brushController->isBusy())) {
+    CKVMainWindowPrivate &p = *m_window->d;
+    CKVGraphicsView *currentView = p.workArea->currentView();
+    if (currentView && !(p.painter->brushEngine() && p.painter->brushEngine()->isBusy())) {
         if (currentView->getActivePainter())
             currentView->finishActivePainter();
-        if (s.brushController)
+        if (p.painter->brushEngine())
             currentView->releasePainterViewport();
     }
 }
@@ -307,14 +310,14 @@ void CKVMainWindowDocumentStateHost::stopProgramRun()
 
 void CKVMainWindowDocumentStateHost::endStroke()
 {
-    MainWindowServices &s = m_window->d->services;
-    if (s.painterResourceLoaded && s.brushController) {
+    CKVMainWindowPrivate &p = *m_window->d;
+    if (p.painter->painterResourceLoaded() && p.painter->brushEngine()) {
         // A stroke in progress ends before the window goes.
         QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
         release.setScenePos(QPointF(0, 0));
         release.setButton(Qt::LeftButton);
         release.setModifiers(Qt::NoModifier);
-        s.brushController->mouseInput(&release, QPointF(0, 0));
+        p.painter->brushEngine()->mouseInput(&release, QPointF(0, 0));
     }
 }
 
@@ -336,7 +339,7 @@ void CKVMainWindowDocumentStateHost::detachLayerList()
 
 void CKVMainWindowDocumentStateHost::stopDocumentTimer()
 {
-    m_window->d->services.documentTimer.stop();
+    m_window->d->services->documentTimer().stop();
 }
 
 void CKVMainWindowDocumentStateHost::closeCachedDialog()
@@ -346,7 +349,7 @@ void CKVMainWindowDocumentStateHost::closeCachedDialog()
 
 void CKVMainWindowDocumentStateHost::releaseMainView()
 {
-    if (QQuickWidget *view = m_window->d->qml.mainView)
+    if (QQuickWidget *view = m_window->d->qml->mainView())
         view->deleteLater();
 }
 
@@ -372,7 +375,7 @@ void CKVMainWindowDocumentStateHost::leaveApplication()
     if (CKVAppInstance *instance = CKVAppInstance::existingInstance();
         instance && instance->getMainWindow() == m_window)
         instance->setMainWindow(nullptr);
-    if (MaterialListToolbar *toolbar = m_window->d->construct.materialToolbar)
+    if (MaterialListToolbar *toolbar = m_window->d->qml->materialToolbar())
         toolbar->close();
 }
 
@@ -448,7 +451,7 @@ void CKVMainWindowDocumentStateHost::notifyVectorShapeFill(int type, const QVari
 
 CObjectListModel *CKVMainWindowDocumentStateHost::photoList()
 {
-    return m_window->d->qml.photoList.get();
+    return m_window->d->qml->model(CMainViewController::Model::Photos);
 }
 
 QString CKVMainWindowDocumentStateHost::browserDefaultFolder()

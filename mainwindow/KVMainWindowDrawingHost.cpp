@@ -6,6 +6,7 @@
 #include "canvas/DrawingController.h"
 #include "canvas/SelectionController.h"
 #include "document/LayerListController.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/ObjectTypes.h>
 
@@ -32,7 +33,7 @@ CDrawingController *CKVMainWindowDrawingHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowDrawingHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowDrawingHost::currentPage()

@@ -10,13 +10,14 @@
 
 #include "app/WindowEventController.h"
 #include "canvas/CanvasInputController.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 
 bool CKVMainWindow::isCutterShown()
 {
-    IFramework *framework = d->services.framework;
+    IFramework *framework = d->notifier->framework();
     IKvPage *page = framework && framework->getCurrentDocument() ? getCurrentPage() : nullptr;
     return page && page->isCutterVisible();
 }

@@ -7,6 +7,7 @@
 #include "app/WindowEventController.h"
 #include "app/WindowFrameController.h"
 #include "ui/DialogHost.h"
+#include "canvas/WorkAreaController.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -31,7 +32,9 @@ CKVMainWindowEventHost::~CKVMainWindowEventHost() = default;
 
 CWindowEventController *CKVMainWindowEventHost::attach(CKVMainWindow *window)
 {
-    return new CWindowEventController(new CKVMainWindowEventHost(window), window);
+    auto *events = new CWindowEventController(new CKVMainWindowEventHost(window), window);
+    QObject::connect(events, &CWindowEventController::colorPicked, window, &CKVMainWindow::notifyColorPicker);
+    return events;
 }
 
 bool CKVMainWindowEventHost::isWindowSurface(const QObject *watched) const
@@ -61,7 +64,7 @@ bool CKVMainWindowEventHost::isMaximized() const
 
 int CKVMainWindowEventHost::mainPageIndex() const
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 int CKVMainWindowEventHost::frameEdgeCode() const

@@ -4,6 +4,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "objects/FontReplaceController.h"
+#include "app/FrameworkNotifyController.h"
 
 CKVMainWindowFontHost::CKVMainWindowFontHost(CKVMainWindow *window)
     : m_window(window)
@@ -12,7 +13,7 @@ CKVMainWindowFontHost::CKVMainWindowFontHost(CKVMainWindow *window)
 
 IFramework *CKVMainWindowFontHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 CKVRootObject *CKVMainWindowFontHost::findObjectByKey(const QString &key)

@@ -7,6 +7,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
 #include "util/KVAppSetting.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
@@ -118,7 +119,7 @@ double CKVMainWindowFrameHost::objectHeightRatio() const
 
 int CKVMainWindowFrameHost::mainPageIndex() const
 {
-    return d.ui.mainPageIndex;
+    return d.workArea->mainPageIndex();
 }
 
 bool CKVMainWindowFrameHost::isMaximized() const
@@ -153,19 +154,19 @@ QRect CKVMainWindowFrameHost::toolbarRect() const
 
 void CKVMainWindowFrameHost::showBackFrame()
 {
-    if (d.services.backFrame)
-        d.services.backFrame->showOnScreenOf(m_window);
+    if (d.services->backFrame())
+        d.services->backFrame()->showOnScreenOf(m_window);
 }
 
 void CKVMainWindowFrameHost::hideBackFrame()
 {
-    if (d.services.backFrame)
-        d.services.backFrame->hide();
+    if (d.services->backFrame())
+        d.services->backFrame()->hide();
 }
 
 bool CKVMainWindowFrameHost::combineViewRect(QRect &global) const
 {
-    CKVGraphicsView *view = d.services.currentView;
+    CKVGraphicsView *view = d.workArea->currentView();
     if (!view || m_window->currentPageName() != QLatin1String("KvImageCombine"))
         return false;
     global = QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
@@ -174,7 +175,7 @@ bool CKVMainWindowFrameHost::combineViewRect(QRect &global) const
 
 QSize CKVMainWindowFrameHost::pageDisplaySize() const
 {
-    IFramework *framework = d.services.framework;
+    IFramework *framework = d.notifier->framework();
     IKvPage *page = m_window->getCurrentPage();
     if (!page || !framework)
         return QSize();
@@ -184,7 +185,7 @@ QSize CKVMainWindowFrameHost::pageDisplaySize() const
 
 void CKVMainWindowFrameHost::centreViewIfFits(const QSize &pageDisplay)
 {
-    CKVGraphicsView *view = d.services.currentView;
+    CKVGraphicsView *view = d.workArea->currentView();
     if (view && !pageDisplay.isEmpty() && view->width() >= pageDisplay.width()
         && view->height() >= pageDisplay.height())
         view->centerScrollBars(false);

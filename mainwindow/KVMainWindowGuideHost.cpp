@@ -3,6 +3,8 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "canvas/GuideController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/KeyCommandController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -34,13 +36,13 @@ CGuideController *CKVMainWindowGuideHost::attach(CKVMainWindow *window)
 
 IGuideManager *CKVMainWindowGuideHost::guideManager() const
 {
-    IDocument *document = guideHostDocument(m_window->d->services.framework);
+    IDocument *document = guideHostDocument(m_window->d->notifier->framework());
     return document ? document->getGuideManager() : nullptr;
 }
 
 QSizeF CKVMainWindowGuideHost::documentSize() const
 {
-    IDocument *document = guideHostDocument(m_window->d->services.framework);
+    IDocument *document = guideHostDocument(m_window->d->notifier->framework());
     return document ? document->getSize() : QSizeF();
 }
 
@@ -56,10 +58,10 @@ QWidget *CKVMainWindowGuideHost::dialogParent() const
 
 bool CKVMainWindowGuideHost::shortcutsEnabled() const
 {
-    return m_window->d->ui.shortcutsEnabled;
+    return m_window->d->shell.keys->shortcutsEnabled();
 }
 
 void CKVMainWindowGuideHost::setShortcutsEnabled(bool enabled)
 {
-    m_window->d->ui.shortcutsEnabled = enabled;
+    m_window->d->shell.keys->setShortcutsEnabled(enabled);
 }

@@ -11,9 +11,9 @@
 
 void CKVMainWindow::setUpImageEffectWorker()
 {
-    d->services.imageEffectWorker = d->effects.controller->setUpWorker(this, d->services.imageWorker);
-    if (d->services.toningControl)
-        d->services.toningControl->setEffectWorker(d->services.imageEffectWorker);
+    d->effects.controller->setUpWorker(this, d->effects.controller->imageWorker());
+    if (d->uiControls.toningControl)
+        d->uiControls.toningControl->setEffectWorker(d->effects.controller->worker());
 }
 
 CImageEffectWorker *CKVMainWindow::imageEffectWorker() const

@@ -6,6 +6,7 @@
 
 #include "canvas/KVGraphicsView.h"
 #include "util/KVLog.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
@@ -20,7 +21,7 @@ CKVMainWindowImageWarpHost::CKVMainWindowImageWarpHost(CKVMainWindow *window)
 
 IFramework *CKVMainWindowImageWarpHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowImageWarpHost::currentPage()

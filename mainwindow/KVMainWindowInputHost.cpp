@@ -9,6 +9,9 @@
 #include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/PainterController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IFramework.h>
 
@@ -30,7 +33,7 @@ CCanvasInputController *CKVMainWindowInputHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowInputHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowInputHost::currentPage()
@@ -40,7 +43,7 @@ IKvPage *CKVMainWindowInputHost::currentPage()
 
 CKVGraphicsView *CKVMainWindowInputHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 CZoToolController *CKVMainWindowInputHost::toolController() const
@@ -50,7 +53,7 @@ CZoToolController *CKVMainWindowInputHost::toolController() const
 
 bool CKVMainWindowInputHost::takesFrameworkNotices() const
 {
-    IFramework *framework = m_window->d->services.framework;
+    IFramework *framework = m_window->d->notifier->framework();
     return !framework || framework->getNotifySink() == m_window;
 }
 
@@ -78,32 +81,32 @@ CDrawPanel *CKVMainWindowInputHost::rulers()
 
 IKvControllerApi *CKVMainWindowInputHost::brushController() const
 {
-    return m_window->d->services.brushController;
+    return m_window->d->painter->brushEngine();
 }
 
 QString CKVMainWindowInputHost::cursorName() const
 {
-    return m_window->d->ui.cursorName;
+    return m_window->d->canvas.input->cursorName();
 }
 
 void CKVMainWindowInputHost::setCursorName(const QString &name)
 {
-    m_window->d->ui.cursorName = name;
+    m_window->d->canvas.input->setCursorName(name);
 }
 
 int CKVMainWindowInputHost::cursorAngle() const
 {
-    return m_window->d->ui.cursorAngle;
+    return m_window->d->canvas.input->cursorAngle();
 }
 
 void CKVMainWindowInputHost::setCursorAngle(int angle)
 {
-    m_window->d->ui.cursorAngle = angle;
+    m_window->d->canvas.input->setCursorAngle(angle);
 }
 
 QMap<QString, QCursor> &CKVMainWindowInputHost::cursorCache()
 {
-    return m_window->d->construct.cursorCache;
+    return m_window->d->canvas.input->cursorCache();
 }
 
 void CKVMainWindowInputHost::createToolCursor(const QString &name, int angle)
@@ -128,7 +131,7 @@ QRect CKVMainWindowInputHost::windowGeometry() const
 
 CDrawPanel *CKVMainWindowInputHost::madeRulers() const
 {
-    return m_window->d->construct.drawPanel;
+    return m_window->d->qml->drawPanel();
 }
 
 bool CKVMainWindowInputHost::isFilterDialogShown() const

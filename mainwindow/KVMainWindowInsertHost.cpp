@@ -14,6 +14,8 @@
 #include "objects/InsertController.h"
 #include "ui/DialogHost.h"
 #include "util/PlatformAPI.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IFramework.h>
 #include <framework/KVRootObject.h>
@@ -38,13 +40,13 @@ CKVMainWindowInsertHost::~CKVMainWindowInsertHost() = default;
 
 IFramework *CKVMainWindowInsertHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IFramework *CKVMainWindowInsertHost::adoptFramework()
 {
     IFramework *framework = GetFramework();
-    m_window->d->services.framework = framework;
+    m_window->d->notifier->setFramework(framework);
     return framework;
 }
 
@@ -55,7 +57,7 @@ IKvPage *CKVMainWindowInsertHost::currentPage()
 
 QGraphicsView *CKVMainWindowInsertHost::currentView()
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 void CKVMainWindowInsertHost::showQmlMessage(const QString &title, const QString &text, const QString &type,
@@ -135,7 +137,7 @@ void CKVMainWindowInsertHost::setShadowAttribute(const QVariantMap &values)
 
 int CKVMainWindowInsertHost::mainPageIndex()
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 void CKVMainWindowInsertHost::updateDocSize(int width, int height, bool keepZoom)

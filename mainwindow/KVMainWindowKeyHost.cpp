@@ -15,6 +15,9 @@
 #include "ui/PopupTool.h"
 #include "util/KVLog.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasViewController.h"
+#include "canvas/PainterController.h"
 
 #include <kvpainter/IKvControllerApi.h>
 
@@ -64,7 +67,7 @@ bool CKVMainWindowKeyHost::notAvailable(const QString &command, const char *text
 
 IFramework *CKVMainWindowKeyHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowKeyHost::currentPage()
@@ -79,17 +82,17 @@ CZoToolController *CKVMainWindowKeyHost::toolController() const
 
 CKVGraphicsView *CKVMainWindowKeyHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 int CKVMainWindowKeyHost::mainPageIndex() const
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 bool CKVMainWindowKeyHost::isBrushBusy() const
 {
-    IKvControllerApi *brush = m_window->d->services.brushController;
+    IKvControllerApi *brush = m_window->d->painter->brushEngine();
     return brush && brush->isBusy();
 }
 
@@ -284,7 +287,7 @@ void CKVMainWindowKeyHost::changeViewZoom(int index, bool fromToolbar)
 
 int CKVMainWindowKeyHost::zoomNormalIndex() const
 {
-    return m_window->d->ui.zoomNormalIndex;
+    return m_window->d->canvasView->normalZoomIndex();
 }
 
 void CKVMainWindowKeyHost::zoomByStep(bool zoomIn)
@@ -351,7 +354,7 @@ void CKVMainWindowKeyHost::doActivateImageEditing(bool activate)
 
 void CKVMainWindowKeyHost::switchNextShape(const QString &kind)
 {
-    if (CPopupTool *popup = m_window->d->construct.popupTool)
+    if (CPopupTool *popup = m_window->d->qml->popupTool())
         popup->switchNextShape(kind);
 }
 
@@ -419,13 +422,13 @@ void CKVMainWindowKeyHost::openObjectPhotoFunc(const QString &function)
 
 void CKVMainWindowKeyHost::invertImage()
 {
-    if (CKvToningUIControl *toning = m_window->d->services.toningControl)
+    if (CKvToningUIControl *toning = m_window->d->uiControls.toningControl)
         toning->invertImage();
 }
 
 void CKVMainWindowKeyHost::decoloration()
 {
-    if (CKvToningUIControl *toning = m_window->d->services.toningControl)
+    if (CKvToningUIControl *toning = m_window->d->uiControls.toningControl)
         toning->decoloration();
 }
 

@@ -155,12 +155,12 @@ void CKVMainWindow::saveShortCutKeysData()
 
 bool CKVMainWindow::getShortcutEnabled()
 {
-    return d->ui.shortcutsEnabled && !hasVisibleDialog();
+    return d->shell.keys->shortcutsEnabled() && !hasVisibleDialog();
 }
 
 void CKVMainWindow::setShortcutEnabled(bool state)
 {
-    d->ui.shortcutsEnabled = state;
+    d->shell.keys->setShortcutsEnabled(state);
 }
 
 QString CKVMainWindow::readShortCutKeysData(int num)

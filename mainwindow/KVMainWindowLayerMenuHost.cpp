@@ -45,25 +45,25 @@ int CKVMainWindowLayerMenuHost::adjustmentType(CKVRootObject *layer)
 
 bool CKVMainWindowLayerMenuHost::canCopyLayerStyle()
 {
-    CKvLayerStyleUIControl *styles = m_window->d->services.layerStyleControl;
+    CKvLayerStyleUIControl *styles = m_window->d->uiControls.layerStyleControl;
     return styles && styles->canCopyLayerStyle();
 }
 
 bool CKVMainWindowLayerMenuHost::canPasteLayerStyle()
 {
-    CKvLayerStyleUIControl *styles = m_window->d->services.layerStyleControl;
+    CKvLayerStyleUIControl *styles = m_window->d->uiControls.layerStyleControl;
     return styles && styles->canPasteLayerStyle();
 }
 
 bool CKVMainWindowLayerMenuHost::canClearLayerStyle()
 {
-    CKvLayerStyleUIControl *styles = m_window->d->services.layerStyleControl;
+    CKvLayerStyleUIControl *styles = m_window->d->uiControls.layerStyleControl;
     return styles && styles->canClearLayerStyle();
 }
 
 void CKVMainWindowLayerMenuHost::runLayerStyleCommand(LayerStyleCommand command)
 {
-    CKvLayerStyleUIControl *styles = m_window->d->services.layerStyleControl;
+    CKvLayerStyleUIControl *styles = m_window->d->uiControls.layerStyleControl;
     if (!styles)
         return;
     switch (command) {

@@ -14,6 +14,6 @@ QMenu *CKVMainWindow::createLayerMenu(QWidget *parent)
 
 void CKVMainWindow::addLayerChooser(QMenu *menu, const QPointF &scenePoint)
 {
-    if (CKvChooseLayer *chooser = d->services.chooseLayer)
+    if (CKvChooseLayer *chooser = d->uiControls.chooseLayer)
         chooser->popupLayerMenu(menu, scenePoint);
 }

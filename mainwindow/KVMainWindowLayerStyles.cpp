@@ -17,7 +17,7 @@ void CKVMainWindow::showPsdLayerStyle(const QString &newIndex)
 
 CKvLayerStyleUIControl *CKVMainWindow::layerStyleUIControl() const
 {
-    return d->services.layerStyleControl;
+    return d->uiControls.layerStyleControl;
 }
 
 void CKVMainWindow::doPsdLayerStyle(const QVariantMap &parameters, const QString &action)

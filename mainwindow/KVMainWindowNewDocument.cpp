@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "document/DocumentController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <QFileInfo>
 
@@ -74,7 +75,7 @@ void CKVMainWindow::movePages(const QList<int> &listIndex, int nTargetIndex)
 
 int CKVMainWindow::getPageIndex() const
 {
-    return d->ui.mainPageIndex;
+    return d->workArea->mainPageIndex();
 }
 
 QString CKVMainWindow::getOriginalName()

@@ -5,6 +5,7 @@
 
 #include "app/FrameworkNotifyController.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/WorkAreaController.h"
 
 bool CKVMainWindow::notify(int code, int param, void *data, int extra)
 {
@@ -28,7 +29,7 @@ void CKVMainWindow::arrangeObject(int, CKVRootObject *obj, int kind)
 
 QGraphicsView *CKVMainWindow::currentView()
 {
-    return d->services.currentView;
+    return d->workArea->currentView();
 }
 
 void CKVMainWindow::objectAdded(CKVRootObject *obj, int, void *)

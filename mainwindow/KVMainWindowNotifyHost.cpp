@@ -10,6 +10,7 @@
 #include "ui/ObjectListModel.h"
 #include "vpfront/VPFullScreenWindow.h"
 #include "vpfront/ProgramPanelController.h"
+#include "canvas/WorkAreaController.h"
 
 CKVMainWindowNotifyHost::CKVMainWindowNotifyHost(CKVMainWindow *window)
     : m_window(window)
@@ -52,7 +53,7 @@ std::unique_ptr<CFrameworkNotifyController> CKVMainWindowNotifyHost::makeControl
 
 IFramework *CKVMainWindowNotifyHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowNotifyHost::currentPage()
@@ -67,12 +68,12 @@ CKVRootObject *CKVMainWindowNotifyHost::getSelectedObject()
 
 CKVGraphicsView *CKVMainWindowNotifyHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 int CKVMainWindowNotifyHost::mainPageIndex() const
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 CDrawPanel *CKVMainWindowNotifyHost::drawPanel()
@@ -160,7 +161,7 @@ void CKVMainWindowNotifyHost::keyReleaseEvent(QKeyEvent *event)
 
 void CKVMainWindowNotifyHost::clickAdjustLayer(bool newBlankCanvas)
 {
-    if (CKvAdjustLayerUIControl *adjust = m_window->d->services.adjustLayerControl)
+    if (CKvAdjustLayerUIControl *adjust = m_window->d->uiControls.adjustLayerControl)
         adjust->clickAdjustLayer(newBlankCanvas);
 }
 
@@ -176,7 +177,7 @@ void CKVMainWindowNotifyHost::doAfterToolChanged(int action)
 
 void CKVMainWindowNotifyHost::appendMotionRow(const QVariantMap &row)
 {
-    m_window->d->qml.motionList->append(row);
+    m_window->d->qml->model(CMainViewController::Model::Motions)->append(row);
 }
 
 void CKVMainWindowNotifyHost::setMotionList(CKVRootObject *owner)
@@ -186,7 +187,7 @@ void CKVMainWindowNotifyHost::setMotionList(CKVRootObject *owner)
 
 void CKVMainWindowNotifyHost::setMotionTimerRunning(bool running)
 {
-    QTimer &timer = m_window->d->services.motionTimer;
+    QTimer &timer = m_window->d->services->motionTimer();
     if (running)
         timer.start();
     else
@@ -267,25 +268,25 @@ bool CKVMainWindowNotifyHost::setParamForImageSelect(const QVariantMap &params)
 
 void CKVMainWindowNotifyHost::warpFrameworkNotify(const QString &action)
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->onFrameworkNotify(action);
 }
 
 void CKVMainWindowNotifyHost::updateWarpUndoRedoStatus()
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->updateUndoRedoStatus();
 }
 
 void CKVMainWindowNotifyHost::applyControlWarp(const QString &action)
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->applyControlWarp(action);
 }
 
 void CKVMainWindowNotifyHost::pushControlWarpStep()
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->pushControlWarpStep();
 }
 

@@ -10,6 +10,9 @@
 #include "canvas/commands/AttributeCommand.h"
 #include "document/LayerListController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/KeyCommandController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/KVRootObject.h>
 #include <framework/UndoRedo.h>
@@ -25,7 +28,7 @@ CKVMainWindowObjectHost::CKVMainWindowObjectHost(CKVMainWindow *window)
 
 IFramework *CKVMainWindowObjectHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowObjectHost::currentPage()
@@ -78,7 +81,7 @@ void CKVMainWindowObjectHost::afterToolChanged(int operation)
 
 void CKVMainWindowObjectHost::adoptFramework(IFramework *framework)
 {
-    m_window->d->services.framework = framework;
+    m_window->d->notifier->setFramework(framework);
 }
 
 QPointF CKVMainWindowObjectHost::nextInsertPoint()
@@ -245,7 +248,7 @@ void CKVMainWindowObjectHost::closeDialog(const QString &qmlName)
 
 bool CKVMainWindowObjectHost::leaveWarpForMask()
 {
-    CKvWarpUIControl *warp = m_window->d->services.warpControl;
+    CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
     if (!warp || !warp->isWarpMode())
         return true;
     if (warp->isSpaceMoving())
@@ -256,7 +259,7 @@ bool CKVMainWindowObjectHost::leaveWarpForMask()
 
 void CKVMainWindowObjectHost::closeWarpIfOn()
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->checkAndCloseWarp(false, true);
 }
 
@@ -349,7 +352,7 @@ void CKVMainWindowObjectHost::showFontNotFound(const QStringList &families)
 
 void CKVMainWindowObjectHost::setShortcutsEnabled(bool on)
 {
-    m_window->d->ui.shortcutsEnabled = on;
+    m_window->d->shell.keys->setShortcutsEnabled(on);
 }
 
 void CKVMainWindowObjectHost::chooseTool(Tool tool)
@@ -389,7 +392,7 @@ void CKVMainWindowObjectHost::hideCutter()
 
 bool CKVMainWindowObjectHost::canActivatePainter()
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view && !view->getActivePainter();
 }
 
@@ -400,7 +403,7 @@ bool CKVMainWindowObjectHost::eraseMode()
 
 void CKVMainWindowObjectHost::setActivePainter(CKVRootObject *obj)
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->setActivePainter(obj);
 }
 
@@ -461,6 +464,23 @@ void CKVMainWindowObjectHost::groupSelectedLayers(int selectedCount, bool shortc
     m_window->d->layerList->doCreateGroupObject(selectedCount, shortcut);
 }
 
+void CKVMainWindowObjectHost::groupAIGCLayers(int selectedCount, bool shortcut)
+{
+    if (m_window->d->layerList)
+        m_window->d->layerList->doCreateAIGCGroup(selectedCount, shortcut);
+}
+
+bool CKVMainWindowObjectHost::leaveWarpBeforeGrouping()
+{
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl; warp && warp->isWarpMode()) {
+        // A canvas being moved with the space key keeps its warp.
+        if (warp->isSpaceMoving())
+            return false;
+        warp->closeWarp(false, true);
+    }
+    return true;
+}
+
 bool CKVMainWindowObjectHost::mergeSelectedLayers()
 {
     return m_window->d->layerList->mergerSelectedObjects();
@@ -478,19 +498,19 @@ void CKVMainWindowObjectHost::cacheObjectListIndexes()
 
 CKVRootObject *CKVMainWindowObjectHost::activePainter()
 {
-    CKVGraphicsView *view = m_window->d->services.currentView;
+    CKVGraphicsView *view = m_window->d->workArea->currentView();
     return view ? view->getActivePainter() : nullptr;
 }
 
 void CKVMainWindowObjectHost::settlePainterBeforeDelete()
 {
-    MainWindowServices &s = m_window->d->services;
-    CKVGraphicsView *view = s.currentView;
-    if (!view || (s.brushController && s.brushController->isBusy()))
+    CKVMainWindowPrivate &p = *m_window->d;
+    CKVGraphicsView *view = p.workArea->currentView();
+    if (!view || (p.painter->brushEngine() && p.painter->brushEngine()->isBusy()))
         return;
     if (view->getActivePainter())
         view->finishActivePainter();
-    if (s.brushController)
+    if (p.painter->brushEngine())
         view->releasePainterViewport();
 }
 

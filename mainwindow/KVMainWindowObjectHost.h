@@ -114,6 +114,8 @@ public:
     void recordLayersBeforeCommand() override;
     void recordLayersAfterCommand() override;
     void groupSelectedLayers(int selectedCount, bool shortcut) override;
+    void groupAIGCLayers(int selectedCount, bool shortcut) override;
+    bool leaveWarpBeforeGrouping() override;
     bool mergeSelectedLayers() override;
     void lockSelectedLayers() override;
     void cacheObjectListIndexes() override;

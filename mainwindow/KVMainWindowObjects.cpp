@@ -13,6 +13,8 @@
 #include "document/ObjectConvertController.h"
 #include "objects/PageObjectServices.h"
 #include "util/SettingsJson.h"
+#include "canvas/CanvasInputController.h"
+#include "canvas/WorkAreaController.h"
 
 IKvPage *CKVMainWindow::getCurrentPage()
 {
@@ -21,7 +23,7 @@ IKvPage *CKVMainWindow::getCurrentPage()
 
 CKVGraphicsView *CKVMainWindow::currentGraphicsView() const
 {
-    return d->services.currentView;
+    return d->workArea->currentView();
 }
 
 CLayerListController *CKVMainWindow::layerListController() const
@@ -128,7 +130,7 @@ void CKVMainWindow::switchToPage(int index)
 
 QString CKVMainWindow::currentCursorName() const
 {
-    return d->ui.cursorName;
+    return d->canvas.input->cursorName();
 }
 
 void CKVMainWindow::setActiveAction(int action, CKVRootObject *obj)

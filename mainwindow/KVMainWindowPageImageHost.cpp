@@ -4,6 +4,8 @@
 
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
+#include "app/FrameworkNotifyController.h"
+#include "imaging/ImageLevelsController.h"
 
 #include <QQuickWidget>
 
@@ -14,12 +16,12 @@ CKVMainWindowPageImageHost::CKVMainWindowPageImageHost(CKVMainWindow *window)
 
 bool CKVMainWindowPageImageHost::isServing() const
 {
-    return !m_window->d->qml.mainView.isNull();
+    return m_window->d->qml->mainView() != nullptr;
 }
 
 IFramework *CKVMainWindowPageImageHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowPageImageHost::currentPage()
@@ -39,7 +41,7 @@ CKVRootObject *CKVMainWindowPageImageHost::findObjectByKey(const QString &key)
 
 quint32 *CKVMainWindowPageImageHost::colorLevelTable()
 {
-    return m_window->d->services.colorLevelTables[0].get();
+    return m_window->d->effects.levels->colorLevelTable(0);
 }
 
 QImage CKVMainWindowPageImageHost::channelColourImage(const QVariantMap &params)

@@ -6,6 +6,7 @@
 
 #include "canvas/PainterController.h"
 #include "canvas/PenController.h"
+#include "document/DocumentController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
 bool CKVMainWindow::doSelectBrush(bool erase)
@@ -108,22 +109,9 @@ void CKVMainWindow::insertDroppedImage(const QString &path, const QPoint &viewPo
     d->painter->insertDroppedImage(path, viewPos);
 }
 
-// The file types the custom brush file chooser offers: pictures the window
-// opens, then the raw formats apart.
 QString CKVMainWindow::customPainterFileFilter()
 {
-    const QString raw = QStringLiteral(
-        "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 *.ERF *.SR2 *.KDC "
-        "*.MFW *.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.DXO *.ARQ *.CR3");
-    QString filter = QStringLiteral("%1 (*.jpg *.jpeg *.jfif *.bmp *.dib *.dds *.svg *.tga *.pcx *.tif *.tiff *.gif "
-                                    "*.png *.psd *.psb *.webp *.eps *.epsi *.epsf %2)")
-                         .arg(trText("IDS_IMAGE_FILE", "Image Files"), 0, QLatin1Char(' '))
-                         .arg(raw, 0, QLatin1Char(' '));
-    getImageFileFilter(filter);
-    filter += QStringLiteral(";;%1(%2)")
-                  .arg(trText("IDS_RAW_FILE", "RAW File"), 0, QLatin1Char(' '))
-                  .arg(raw, 0, QLatin1Char(' '));
-    return filter;
+    return CDocumentController::customPainterFileFilter();
 }
 
 void CKVMainWindow::refreshBrushCursor()

@@ -9,6 +9,9 @@
 #include "document/DocumentController.h"
 #include "document/LayerListController.h"
 #include "mainwindow/KVMainWindowHelpers.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasInputController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <QFileDialog>
 
@@ -38,22 +41,22 @@ void CKVMainWindowPenHost::attach(CKVMainWindow *window, CKVMainWindowPrivate &d
 
 IFramework *CKVMainWindowPenHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvControllerApi *CKVMainWindowPenHost::brushEngine() const
 {
-    return m_window->d->services.brushController;
+    return m_window->d->painter->brushEngine();
 }
 
 bool CKVMainWindowPenHost::isPainterResourceLoaded() const
 {
-    return m_window->d->services.painterResourceLoaded;
+    return m_window->d->painter->painterResourceLoaded();
 }
 
 CKVGraphicsView *CKVMainWindowPenHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 CKVRootObject *CKVMainWindowPenHost::getSelectedObject()
@@ -185,10 +188,10 @@ QWidget *CKVMainWindowPenHost::penSizerParent()
 
 CObjectListModel *CKVMainWindowPenHost::adjustPenListModel() const
 {
-    return m_window->d->qml.adjustPenList.get();
+    return m_window->d->qml->model(CMainViewController::Model::AdjustPens);
 }
 
 void CKVMainWindowPenHost::setCursorName(const QString &name)
 {
-    m_window->d->ui.cursorName = name;
+    m_window->d->canvas.input->setCursorName(name);
 }

@@ -5,6 +5,9 @@
 
 #include "canvas/PixelSelectionController.h"
 #include "document/LayerListController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasInputController.h"
+#include "canvas/PainterController.h"
 
 CKVMainWindowPixelSelectHost::CKVMainWindowPixelSelectHost(CKVMainWindow *window)
     : QObject(window)
@@ -31,7 +34,7 @@ CPixelSelectionController *CKVMainWindowPixelSelectHost::attach(CKVMainWindow *w
 
 IFramework *CKVMainWindowPixelSelectHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowPixelSelectHost::currentPage()
@@ -51,7 +54,7 @@ CKVRootObject *CKVMainWindowPixelSelectHost::getSelectedObject()
 
 IKvControllerApi *CKVMainWindowPixelSelectHost::brushController() const
 {
-    return m_window->d->services.brushController;
+    return m_window->d->painter->brushEngine();
 }
 
 void CKVMainWindowPixelSelectHost::showQmlMessage(const QString &title, const QString &text, const QString &type,
@@ -73,7 +76,7 @@ double CKVMainWindowPixelSelectHost::viewScale()
 
 void CKVMainWindowPixelSelectHost::setCursorName(const QString &name)
 {
-    m_window->d->ui.cursorName = name;
+    m_window->d->canvas.input->setCursorName(name);
 }
 
 void CKVMainWindowPixelSelectHost::setToolCursor(const QString &name, int angle)
@@ -144,7 +147,7 @@ void CKVMainWindowPixelSelectHost::notifyCurrentToolChanged(const QString &toolN
 
 CPopupTool *CKVMainWindowPixelSelectHost::popupTool() const
 {
-    return m_window->d->construct.popupTool;
+    return m_window->d->qml->popupTool();
 }
 
 bool CKVMainWindowPixelSelectHost::isProgramRunning() const

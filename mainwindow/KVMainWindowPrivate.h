@@ -1,12 +1,14 @@
 #pragma once
 
-// The main window's state, grouped by concern. Included only by the sources
-// that implement CKVMainWindow's members.
+// The main window's controllers, grouped by concern: the state is theirs.
+// Included only by the sources that implement CKVMainWindow's members.
 
 #include "app/FrameworkNotifyState.h"
+#include "app/WindowServiceController.h"
 #include "mainwindow/KVMainWindow.h"
 // Several window files still read the insert state other concerns keep there.
 #include "objects/InsertController.h"
+#include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
 
 #include <QAtomicInt>
@@ -21,22 +23,6 @@
 #include <functional>
 #include <memory>
 
-class CAdvanceRawReader;
-class CDrawPanel;
-class CFuncParamManage;
-class CKVSoundMaterial;
-class CKVTooltip;
-class CLocalFolderManage;
-class CPopupTool;
-class CShortCutKeyManage;
-class FileDownloadController;
-class FileUpdateRequestController;
-class MaterialListToolbar;
-class CBackFrame;
-class CHttpApi;
-class CImageEffectWorker;
-class CImageWorker;
-class CKv3rdPlugins;
 class CKvAdjustLayerUIControl;
 class CKvChooseLayer;
 class CKvColorspaceUIControl;
@@ -83,18 +69,8 @@ class CDocumentStateController;
 class CDocumentCloseController;
 class CObjectConvertController;
 class CPictureChooserController;
-class CObjectListModel;
-class CObjectManager;
-class CPsdPluginManager;
 class IFramework;
-class IKvControllerApi;
-class MainWindow;
-class QFrame;
-class QGraphicsView;
 class QQmlContext;
-class QVBoxLayout;
-class ToolTip;
-class WatermarkImageProvider;
 
 // The program panel's side of the window: its controller and the window's side
 // of its host.
@@ -117,87 +93,11 @@ class CKVMainWindowWorkAreaHost;
 class CWindowFrameController;
 class CKVMainWindowFrameHost;
 
-// The QML host: main view, tips view, providers and the published models.
-struct MainWindowQmlState
+// The picture, toning, adjustment-layer, layer-style, layer-choice, warp and
+// channel panels' controllers of QML (made when the main view is published;
+// deleted at the window's teardown, in its order).
+struct MainWindowUiControls
 {
-    QFrame *frame = nullptr;
-    QVBoxLayout *frameLayout = nullptr;
-    // Scheduled for deletion when the window closes.
-    QPointer<QQuickWidget> mainView;
-    QQuickWidget *tipsView = nullptr;
-    WatermarkImageProvider *attributeHistogram = nullptr;
-    QStringList warnings;
-
-    // Models the window owns (published under the names of the list table).
-    std::unique_ptr<CObjectListModel> documentList;
-    std::unique_ptr<CObjectListModel> motionList;
-    std::unique_ptr<CObjectListModel> historyList;
-    std::unique_ptr<CObjectListModel> photoList;
-    std::unique_ptr<CObjectListModel> audioList;
-    std::unique_ptr<CObjectListModel> videoList;
-    std::unique_ptr<CObjectListModel> shortcutList;
-    std::unique_ptr<CObjectListModel> adjustPenList;
-
-    // Material kind → model; the list and item models are deleted at teardown.
-    QMap<QString, CObjectListModel *> classModels;
-    QMap<QString, CObjectListModel *> classTextModels;
-    QMap<QString, CObjectListModel *> listModels;
-    QMap<QString, CObjectListModel *> itemModels;
-
-    ToolTip *toolTip = nullptr;
-};
-
-// Initial values of the window state other features start from.
-struct MainWindowUiState
-{
-    bool shortcutsEnabled = true;
-    bool keyPressToDialog = false;
-    int zoomIndex = 9;
-    int zoomNormalIndex = 9;
-    QString cursorName = QStringLiteral("init");
-    int cursorAngle = 0;
-    QString browserSource = QStringLiteral("local");
-    QString pictureFilter = QStringLiteral("all_supported");
-    int batchImageIndex = -1;
-    int jpegQuality = 100;
-    int nextUntitledNumber = 1;
-    int nextOnlineImageNumber = 1;
-    bool pageInsertRefreshes = true;
-    int listMaskTypeIndex = 1;
-    bool delEnabled = true;
-    bool tabAddObject = true;
-    bool browseEditSuccess = true;
-    bool editIccOpen = true;
-    bool gradientInit = true;
-    bool gradientRecord = false;
-    int mainPageIndex = 0;
-    bool portraitTipsClosedByUser = false;
-};
-
-// Services, controllers, workers, threads and timers the window creates.
-struct MainWindowServices
-{
-    IFramework *framework = nullptr;
-
-    IKvControllerApi *brushController = nullptr;
-    QSemaphore brushResourceSemaphore{0};
-    bool painterResourceLoaded = false;
-
-    QTimer motionTimer;
-    QTimer documentTimer;
-
-    CKVSingleInstanceReceiver *singleInstanceReceiver = nullptr;
-    CHttpApi *httpApi = nullptr;
-    MainWindow *imageViewer = nullptr;
-    CBackFrame *backFrame = nullptr;
-    CKVGraphicsView *initialView = nullptr;
-    QPointer<CKVGraphicsView> currentView;
-    CObjectManager *objectManager = nullptr;
-    CPsdPluginManager *psdPluginManager = nullptr;
-    CImageEffectWorker *imageEffectWorker = nullptr;
-    CImageWorker *imageWorker = nullptr;
-    CAdvanceRawReader *rawReader = nullptr;
-    CKv3rdPlugins *plugins = nullptr;
     CKvColorspaceUIControl *colorspaceControl = nullptr;
     CKvToningUIControl *toningControl = nullptr;
     CKvAdjustLayerUIControl *adjustLayerControl = nullptr;
@@ -205,39 +105,13 @@ struct MainWindowServices
     CKvChooseLayer *chooseLayer = nullptr;
     CKvWarpUIControl *warpControl = nullptr;
     CKvChannelUIControl *channelControl = nullptr; // only while "channel" is on
-
-    // Five tables of 256 counters for the colour-level display.
-    std::unique_ptr<quint32[]> colorLevelTables[5];
 };
 
-// The auxiliary windows, network objects, scanners and caches of the
-// construction steps (KVMainWindowConstruct.cpp).
-struct MainWindowConstructState
-{
-    QPointer<CKVTooltip> tooltip;
-    CPopupTool *popupTool = nullptr;
-    QPointer<MaterialListToolbar> materialToolbar;
-    CFuncParamManage *funcParams = nullptr;
-    CKVSoundMaterial *soundMaterial = nullptr;
-    std::shared_ptr<FileDownloadController> downloads;
-    std::shared_ptr<FileUpdateRequestController> updateRequest;
-    // Created when the browse page opens (with the picture browser); none yet.
-    QPointer<QWidget> folderTree;
-    // Folder name → its scanner thread, filled by the picture browser.
-    QMutex folderScannerMutex;
-    QMap<QString, CLocalFolderManage *> folderScanners;
-    // Tool cursors by key (name, or name + "_r" when turned).
-    QMap<QString, QCursor> cursorCache;
-    QPointer<CDrawPanel> drawPanel;
-};
-
-// Zoom, tools, undo history and selection tracking (the canvas views and the
-// work area are the work-area controller's).
+// Tools, canvas input, selections, drawing, building views and the guides
+// (the canvas views and the work area are the work-area controller's, the
+// zoom the zoom controller's).
 struct MainWindowCanvasState
 {
-    // The index last given to changeViewZoom (the zoom controller's host
-    // keeps it here: the documents and the program panel zoom back to it).
-    int lastZoomIndex = 9;
     // Tool switching and the window's side of it, also handed to the tool
     // controller (children of the window, made by createCanvasControllers).
     CKVMainWindowToolHost *toolHost = nullptr;
@@ -402,10 +276,12 @@ public:
     // The header bar's geometry panels and the window's side of them.
     std::unique_ptr<CKVMainWindowGeometryPanelHost> geometryPanelHost;
     std::unique_ptr<CGeometryPanelController> geometryPanels;
-    MainWindowQmlState qml;
-    MainWindowUiState ui;
-    MainWindowServices services;
-    MainWindowConstructState construct;
+    // The QML host: the main and tips views, the published models and the
+    // shared widgets beside them.
+    std::unique_ptr<CMainViewController> qml;
+    // The services, workers and timers the window makes and takes apart.
+    std::unique_ptr<CWindowServiceController> services;
+    MainWindowUiControls uiControls;
     MainWindowCanvasState canvas;
     // The document controllers and the window's side of their hosts
     // (children of the window, made by createDocumentControllers).

@@ -10,6 +10,7 @@
 #include "canvas/ZoToolController.h"
 #include "vpfront/KVVPController.h"
 #include "vpfront/ProgramPanelController.h"
+#include "canvas/CanvasViewController.h"
 
 #include <framework/IFramework.h>
 
@@ -75,7 +76,7 @@ void CKVMainWindowProgramPanelHost::notifySelectedObjectPosition()
 
 IDocument *CKVMainWindowProgramPanelHost::currentDocument()
 {
-    IFramework *framework = d.services.framework;
+    IFramework *framework = d.notifier->framework();
     return framework ? framework->getCurrentDocument() : nullptr;
 }
 
@@ -91,7 +92,7 @@ bool CKVMainWindowProgramPanelHost::takeProgramPanelSwitched()
 
 int CKVMainWindowProgramPanelHost::lastZoomIndex() const
 {
-    return d.canvas.lastZoomIndex;
+    return d.canvasView->lastZoomIndex();
 }
 
 void CKVMainWindowProgramPanelHost::changeViewZoom(int index, bool fromToolbar)

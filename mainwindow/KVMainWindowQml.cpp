@@ -39,6 +39,8 @@
 #include "vpfront/KVVPController.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
+#include "app/FrameworkNotifyController.h"
+#include "imaging/ImageEffectController.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -46,6 +48,8 @@
 #include <QQuickWidget>
 
 namespace {
+
+using PublishedModel = CMainViewController::Model;
 
 const char kCategoryRoles[] = "catagoryId,name,parentId,ename,description";
 const char kItemRoles[] = "id,sname,content,file,ofile,url,label,jsonPath,likeCount,downloadCount,flag,subList";
@@ -114,13 +118,6 @@ CObjectListModel *newModel(const QString &roles)
 }
 
 // Enters the kind's model into a model map; a model it replaces goes too.
-void insertModel(QMap<QString, CObjectListModel *> &map, const QString &kind, CObjectListModel *model)
-{
-    if (CObjectListModel *earlier = map.value(kind))
-        earlier->deleteLater();
-    map.insert(kind, model);
-}
-
 } // namespace
 
 void publishAIModels(QQmlContext *context)
@@ -144,7 +141,7 @@ void CKVMainWindow::prepareEngine(QQmlEngine *engine)
     engine->addImportPath(QStringLiteral("qrc:/qml/imports"));
     connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &warning : warnings) {
-            d->qml.warnings.append(warning.toString());
+            d->qml->addWarning(warning.toString());
             writeLog(QStringLiteral("qml:") + warning.toString());
         }
     });
@@ -152,12 +149,12 @@ void CKVMainWindow::prepareEngine(QQmlEngine *engine)
 
 void CKVMainWindow::initQml()
 {
-    MainWindowQmlState &q = d->qml;
-    q.mainView = new QQuickWidget;
-    q.mainView->setResizeMode(QQuickWidget::SizeRootObjectToView);
-    prepareEngine(q.mainView->engine());
+    CKVMainWindowPrivate &p = *d;
+    p.qml->setMainView(new QQuickWidget);
+    p.qml->mainView()->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    prepareEngine(p.qml->mainView()->engine());
 
-    QQmlContext *context = q.mainView->rootContext();
+    QQmlContext *context = p.qml->mainView()->rootContext();
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     CLayerListController *layers = d->layerList;
@@ -186,22 +183,23 @@ void CKVMainWindow::initQml()
     context->setContextProperty(QStringLiteral("multiPageSelectedModel"),
                                 pages ? pages->getMultiPageSelectedModel() : nullptr);
 
-    q.documentList.reset(newModel(QStringLiteral("restore,name,path,modify,colorspace,channelName")));
-    context->setContextProperty(QStringLiteral("documentListModel"), q.documentList.get());
-    q.motionList.reset(newModel(QStringLiteral("guid,name,image_url,used,duration")));
+    p.qml->setModel(PublishedModel::Documents,
+                    newModel(QStringLiteral("restore,name,path,modify,colorspace,channelName")));
+    context->setContextProperty(QStringLiteral("documentListModel"), p.qml->model(PublishedModel::Documents));
+    p.qml->setModel(PublishedModel::Motions, newModel(QStringLiteral("guid,name,image_url,used,duration")));
     CURSaveTaskScheduler *records = instance->getURSaveTaskScheduler();
     context->setContextProperty(QStringLiteral("fileRecordsModel"), records ? records->getRecordsModel() : nullptr);
     context->setContextProperty(QStringLiteral("urSaveTaskScheduler"), records);
 
-    q.toolTip = new ToolTip(this);
-    q.toolTip->setToolTipFont(setting->getFontFamily());
-    context->setContextProperty(QStringLiteral("mtoolTip"), q.toolTip);
+    p.qml->setToolTip(new ToolTip(this));
+    p.qml->toolTip()->setToolTipFont(setting->getFontFamily());
+    context->setContextProperty(QStringLiteral("mtoolTip"), p.qml->toolTip());
 
     initListModels();
     initMaterialModels();
 
-    q.historyList.reset(newModel(QStringLiteral("action_index,action_name,action_done")));
-    context->setContextProperty(QStringLiteral("historyListModel"), q.historyList.get());
+    p.qml->setModel(PublishedModel::History, newModel(QStringLiteral("action_index,action_name,action_done")));
+    context->setContextProperty(QStringLiteral("historyListModel"), p.qml->model(PublishedModel::History));
     CAIGCController *aigc = instance->getAIGCController();
     context->setContextProperty(QStringLiteral("AIGCController"), aigc);
     context->setContextProperty(QStringLiteral("AIGCBaseInfo"), aigc ? aigc->getAIGCBaseInfo() : nullptr);
@@ -213,35 +211,34 @@ void CKVMainWindow::initQml()
     if (CKVVPController *vp = instance->getVPController())
         vp->initBlockTypeModel(context);
 
-    MainWindowServices &s = d->services;
-    if (!s.plugins)
-        s.plugins = new CKv3rdPlugins(this);
-    context->setContextProperty(QStringLiteral("psdPlugins"), s.plugins);
-    if (!s.colorspaceControl)
-        s.colorspaceControl = new CKvColorspaceUIControl(this, s.framework);
-    if (!s.toningControl) {
-        s.toningControl = new CKvToningUIControl(this, context);
-        s.toningControl->setEffectWorker(s.imageEffectWorker);
-        connect(s.toningControl, &CKvToningUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
-        connect(s.toningControl, &CKvToningUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
+    if (!p.services->plugins())
+        p.services->setPlugins(new CKv3rdPlugins(this));
+    context->setContextProperty(QStringLiteral("psdPlugins"), p.services->plugins());
+    if (!p.uiControls.colorspaceControl)
+        p.uiControls.colorspaceControl = new CKvColorspaceUIControl(this, p.notifier->framework());
+    if (!p.uiControls.toningControl) {
+        p.uiControls.toningControl = new CKvToningUIControl(this, context);
+        p.uiControls.toningControl->setEffectWorker(p.effects.controller->worker());
+        connect(p.uiControls.toningControl, &CKvToningUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
+        connect(p.uiControls.toningControl, &CKvToningUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
     }
-    if (!s.adjustLayerControl) {
-        s.adjustLayerControl = new CKvAdjustLayerUIControl(this, context);
-        CKvAdjustLayerUIControl *adjust = s.adjustLayerControl;
+    if (!p.uiControls.adjustLayerControl) {
+        p.uiControls.adjustLayerControl = new CKvAdjustLayerUIControl(this, context);
+        CKvAdjustLayerUIControl *adjust = p.uiControls.adjustLayerControl;
         connect(adjust, &CKvAdjustLayerUIControl::upDateMixMode, this, &CKVMainWindow::upDateMixMode);
         connect(adjust, &CKvAdjustLayerUIControl::notifyClickAdjustLayer, this, &CKVMainWindow::notifyClickAdjustLayer);
         connect(adjust, &CKvAdjustLayerUIControl::notifyPreviewImage, this, &CKVMainWindow::notifyPreviewImage);
         connect(adjust, &CKvAdjustLayerUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
     }
-    if (!s.layerStyleControl) {
-        s.layerStyleControl = new CKvLayerStyleUIControl(this, context);
-        connectLayerStyleHost(s.layerStyleControl);
+    if (!p.uiControls.layerStyleControl) {
+        p.uiControls.layerStyleControl = new CKvLayerStyleUIControl(this, context);
+        connectLayerStyleHost(p.uiControls.layerStyleControl);
     }
-    if (!s.chooseLayer)
-        s.chooseLayer = new CKvChooseLayer(this, context);
-    if (!s.warpControl)
+    if (!p.uiControls.chooseLayer)
+        p.uiControls.chooseLayer = new CKvChooseLayer(this, context);
+    if (!p.uiControls.warpControl)
     {
-        s.warpControl = new CKvWarpUIControl(this, s.framework, context);
+        p.uiControls.warpControl = new CKvWarpUIControl(this, p.notifier->framework(), context);
         attachWarpHost();
     }
     attachChannelControl(context);
@@ -250,54 +247,53 @@ void CKVMainWindow::initQml()
 
 void CKVMainWindow::initListModels()
 {
-    MainWindowQmlState &q = d->qml;
-    QQmlContext *context = q.mainView->rootContext();
+    CKVMainWindowPrivate &p = *d;
+    QQmlContext *context = p.qml->mainView()->rootContext();
 
-    q.photoList.reset(newModel(
+    p.qml->setModel(PublishedModel::Photos, newModel(
         QStringLiteral("sortId,name,thumb_url,image_url,image_storage_size,image_pixel_size,selected_flag")));
-    context->setContextProperty(QStringLiteral("photoListModel"), q.photoList.get());
-    q.audioList.reset(newModel(QLatin1String(kMediaRoles)));
-    context->setContextProperty(QStringLiteral("audioListModel"), q.audioList.get());
-    q.videoList.reset(newModel(QLatin1String(kMediaRoles)));
-    context->setContextProperty(QStringLiteral("videoListModel"), q.videoList.get());
-    q.shortcutList.reset(newModel(QStringLiteral("function,key,display_command")));
+    context->setContextProperty(QStringLiteral("photoListModel"), p.qml->model(PublishedModel::Photos));
+    p.qml->setModel(PublishedModel::Audio, newModel(QLatin1String(kMediaRoles)));
+    context->setContextProperty(QStringLiteral("audioListModel"), p.qml->model(PublishedModel::Audio));
+    p.qml->setModel(PublishedModel::Video, newModel(QLatin1String(kMediaRoles)));
+    context->setContextProperty(QStringLiteral("videoListModel"), p.qml->model(PublishedModel::Video));
+    p.qml->setModel(PublishedModel::Shortcuts, newModel(QStringLiteral("function,key,display_command")));
 
-    if (!d->services.plugins)
-        d->services.plugins = new CKv3rdPlugins(this);
-    d->services.plugins->initQmlContext(context, QStringLiteral("Filter"));
+    if (!d->services->plugins())
+        d->services->setPlugins(new CKv3rdPlugins(this));
+    d->services->plugins()->initQmlContext(context, QStringLiteral("Filter"));
 
-    q.adjustPenList.reset(newModel(QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext")));
-    context->setContextProperty(QStringLiteral("adjustPenListModel"), q.adjustPenList.get());
+    p.qml->setModel(PublishedModel::AdjustPens,
+                    newModel(QStringLiteral("btnChecked,activeicon,icon,tooltext,type,erase_type,tiptext")));
+    context->setContextProperty(QStringLiteral("adjustPenListModel"), p.qml->model(PublishedModel::AdjustPens));
 
     for (const MaterialKind &kind : listModelKinds()) {
         CObjectListModel *list = newModel(kind.listRoles);
         CObjectListModel *items = newModel(kind.itemRoles);
         context->setContextProperty(QLatin1String(kind.listName), list);
         context->setContextProperty(QLatin1String(kind.itemName), items);
-        insertModel(q.listModels, QLatin1String(kind.kind), list);
-        insertModel(q.itemModels, QLatin1String(kind.kind), items);
+        p.qml->addListModels(QLatin1String(kind.kind), list, items);
     }
 }
 
 void CKVMainWindow::initMaterialModels()
 {
-    MainWindowQmlState &q = d->qml;
-    QQmlContext *context = q.mainView->rootContext();
+    CKVMainWindowPrivate &p = *d;
+    QQmlContext *context = p.qml->mainView()->rootContext();
     for (const MaterialKind &kind : materialKinds()) {
         CObjectListModel *list = newModel(kind.listRoles);
         CObjectListModel *items = newModel(kind.itemRoles);
         context->setContextProperty(QLatin1String(kind.listName), list);
         context->setContextProperty(QLatin1String(kind.itemName), items);
-        insertModel(q.listModels, QLatin1String(kind.kind), list);
-        insertModel(q.itemModels, QLatin1String(kind.kind), items);
+        p.qml->addListModels(QLatin1String(kind.kind), list, items);
     }
     CTextFontHelper::instance()->initFontModel(context);
 }
 
 void CKVMainWindow::initTextMaterialModels()
 {
-    MainWindowQmlState &q = d->qml;
-    QQmlContext *context = q.mainView->rootContext();
+    CKVMainWindowPrivate &p = *d;
+    QQmlContext *context = p.qml->mainView()->rootContext();
     const QString textKind = QStringLiteral("text_material");
 
     CObjectListModel *classes = newModel(QLatin1String(kClassRoles));
@@ -310,33 +306,31 @@ void CKVMainWindow::initTextMaterialModels()
     context->setContextProperty(QStringLiteral("textMaterialClassTextModel"), classTexts);
     context->setContextProperty(QStringLiteral("textMaterialListModel"), list);
     context->setContextProperty(QStringLiteral("textMaterialItemModel"), items);
-    insertModel(q.classModels, textKind, classes);
-    insertModel(q.classTextModels, textKind, classTexts);
-    insertModel(q.listModels, textKind, list);
-    insertModel(q.itemModels, textKind, items);
+    p.qml->addClassModels(textKind, classes, classTexts);
+    p.qml->addListModels(textKind, list, items);
 
     CObjectListModel *aiTextClasses = newModel(QLatin1String(kClassRoles));
     context->setContextProperty(QStringLiteral("aitextClassModel"), aiTextClasses);
-    insertModel(q.classModels, QStringLiteral("ai_text"), aiTextClasses);
+    p.qml->addClassModel(QStringLiteral("ai_text"), aiTextClasses);
 }
 
 void CKVMainWindow::registerImageProviders()
 {
-    QQmlEngine *engine = d->qml.mainView->engine();
+    QQmlEngine *engine = d->qml->mainView()->engine();
     engine->addImageProvider(QStringLiteral("CodeImg"), new ImageProvider(this));
-    d->qml.attributeHistogram = new WatermarkImageProvider;
-    engine->addImageProvider(QStringLiteral("AttributeHistogram"), d->qml.attributeHistogram);
-    if (d->services.adjustLayerControl)
-        d->services.adjustLayerControl->initImageProvider(engine);
-    if (d->services.toningControl)
-        d->services.toningControl->registerImageProvider(engine, true);
+    d->qml->setAttributeHistogram(new WatermarkImageProvider);
+    engine->addImageProvider(QStringLiteral("AttributeHistogram"), d->qml->attributeHistogram());
+    if (d->uiControls.adjustLayerControl)
+        d->uiControls.adjustLayerControl->initImageProvider(engine);
+    if (d->uiControls.toningControl)
+        d->uiControls.toningControl->registerImageProvider(engine, true);
 }
 
 void CKVMainWindow::createPortraitEditTipsView()
 {
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     auto *view = new QQuickWidget(this);
-    d->qml.tipsView = view;
+    d->qml->setTipsView(view);
     view->setAttribute(Qt::WA_TranslucentBackground);
     view->setAttribute(Qt::WA_AlwaysStackOnTop);
     view->setGeometry(0, 0, int(setting->getObjectWidthRatio() * 387), int(setting->getObjectHeightRatio() * 50));
@@ -357,22 +351,20 @@ void CKVMainWindow::createPortraitEditTipsView()
 
 void CKVMainWindow::closePortraitEditTips()
 {
-    d->ui.portraitTipsClosedByUser = true;
-    if (d->qml.tipsView)
-        d->qml.tipsView->hide();
+    d->qml->closePortraitTips();
 }
 
 QQuickWidget *CKVMainWindow::mainView() const
 {
-    return d->qml.mainView;
+    return d->qml->mainView();
 }
 
 QQuickWidget *CKVMainWindow::portraitEditTipsView() const
 {
-    return d->qml.tipsView;
+    return d->qml->tipsView();
 }
 
 QStringList CKVMainWindow::qmlWarnings() const
 {
-    return d->qml.warnings;
+    return d->qml->warnings();
 }

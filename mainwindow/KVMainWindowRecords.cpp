@@ -1,6 +1,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "canvas/SelectionController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -319,5 +320,5 @@ bool CKVMainWindow::hasCutSlice() const
 
 int CKVMainWindow::mainPageIndex() const
 {
-    return d->ui.mainPageIndex;
+    return d->workArea->mainPageIndex();
 }

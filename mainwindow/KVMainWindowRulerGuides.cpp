@@ -8,11 +8,13 @@
 #include "imaging/tonal/HistogramSet.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 
+#include "app/WindowEventController.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/PenController.h"
 #include "canvas/ZoToolController.h"
 #include "ui/ColorPicker.h"
 #include "util/KVLog.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -34,7 +36,7 @@ bool CKVMainWindow::getHistoGramValue(QVector<QVector<int>> &histograms, bool &i
 
 int CKVMainWindow::getDocColorSpace() const
 {
-    IFramework *framework = d->services.framework;
+    IFramework *framework = d->notifier->framework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     return document && document->getColorMode() == 1 ? 1 : 0;
 }
@@ -52,21 +54,13 @@ int CKVMainWindow::activeToolType() const
 
 bool CKVMainWindow::adjustLayerWhetherSupportTools(const QString &toolType)
 {
-    CKvAdjustLayerUIControl *control = d->services.adjustLayerControl;
+    CKvAdjustLayerUIControl *control = d->uiControls.adjustLayerControl;
     return !control || control->adjustLayerWhetherSupportTools(toolType);
 }
 
 void CKVMainWindow::doColorSucker(const QString &opkey)
 {
-    if (colorPicker())
-        return;
-    auto *picker = new ColorPicker(opkey, this);
-    connect(picker, &ColorPicker::colorSelect, this, &CKVMainWindow::notifyColorPicker);
-    // The overlay announces its close from inside its own handlers: it goes
-    // once they have returned.
-    connect(picker, &ColorPicker::closePicker, this, &CKVMainWindow::closeColorPicker, Qt::QueuedConnection);
-    setColorPicker(picker);
-    picker->show();
+    d->shellControllers.events->openColorPicker(opkey, this);
 }
 
 void CKVMainWindow::notifyColorPicker(const QString &opkey, const QColor &c)

@@ -13,6 +13,8 @@
 #include "objects/KVEduController.h"
 #include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/KVRootObject.h>
 
@@ -71,7 +73,7 @@ CSelectionController *CKVMainWindowSelectionHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowSelectionHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowSelectionHost::currentPage()
@@ -81,7 +83,7 @@ IKvPage *CKVMainWindowSelectionHost::currentPage()
 
 CKVGraphicsView *CKVMainWindowSelectionHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 CZoToolController *CKVMainWindowSelectionHost::toolController() const
@@ -156,7 +158,7 @@ bool CKVMainWindowSelectionHost::isCreatingImage() const
 
 bool CKVMainWindowSelectionHost::tabAddObject() const
 {
-    return m_window->d->ui.tabAddObject;
+    return m_window->d->canvas.selection->tabAddsObject();
 }
 
 int CKVMainWindowSelectionHost::layerMaskEditState() const
@@ -182,9 +184,9 @@ void CKVMainWindowSelectionHost::setObjectMotionEnabled(bool enabled)
 void CKVMainWindowSelectionHost::setMotionTimerRunning(bool running)
 {
     if (running)
-        m_window->d->services.motionTimer.start();
+        m_window->d->services->motionTimer().start();
     else
-        m_window->d->services.motionTimer.stop();
+        m_window->d->services->motionTimer().stop();
 }
 
 void CKVMainWindowSelectionHost::setVpAnimatedType(int type)

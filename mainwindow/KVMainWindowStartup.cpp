@@ -43,7 +43,7 @@ QStringList CKVMainWindow::batchSelectedImages() const
 
 CObjectListModel *CKVMainWindow::photoListModel() const
 {
-    return d->qml.photoList.get();
+    return d->qml->model(CMainViewController::Model::Photos);
 }
 
 void CKVMainWindow::doOnlineCutout()
@@ -103,5 +103,5 @@ bool CKVMainWindow::isStartupComplete() const
 
 CKVSingleInstanceReceiver *CKVMainWindow::singleInstanceReceiver() const
 {
-    return d->services.singleInstanceReceiver;
+    return d->services->singleInstanceReceiver();
 }

@@ -7,6 +7,8 @@
 #include "canvas/ZoToolController.h"
 #include "document/DocumentOpenController.h"
 #include "ui/KVMsgBox.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/WorkAreaController.h"
 
 #include <QMetaMethod>
 
@@ -33,7 +35,7 @@ CStartupController *CKVMainWindowStartupHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowStartupHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 void CKVMainWindowStartupHost::raiseWindow()
@@ -95,7 +97,7 @@ void CKVMainWindowStartupHost::startSuperResolution()
 
 int CKVMainWindowStartupHost::mainPageIndex() const
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 void CKVMainWindowStartupHost::switchToHomePage()
@@ -136,10 +138,10 @@ void CKVMainWindowStartupHost::notifyFolderChanged(const QString &folder, bool f
 
 CObjectListModel *CKVMainWindowStartupHost::photoList() const
 {
-    return m_window->d->qml.photoList.get();
+    return m_window->d->qml->model(CMainViewController::Model::Photos);
 }
 
 void CKVMainWindowStartupHost::setBatchImageIndex(int index)
 {
-    m_window->d->ui.batchImageIndex = index;
+    m_window->d->shellControllers.startup->setBatchImageIndex(index);
 }

@@ -6,6 +6,8 @@
 
 #include "document/DocumentOpenController.h"
 #include "objects/SvgObjectController.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/WorkAreaController.h"
 
 CKVMainWindowSvgHost::CKVMainWindowSvgHost(CKVMainWindow *window)
     : QObject(window)
@@ -23,7 +25,7 @@ CSvgObjectController *CKVMainWindowSvgHost::controllerOf(CKVMainWindow *window)
 
 IFramework *CKVMainWindowSvgHost::framework()
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 IKvPage *CKVMainWindowSvgHost::currentPage()
@@ -69,7 +71,7 @@ void CKVMainWindowSvgHost::setObjFromType(const QString &path, const QString &ty
 
 int CKVMainWindowSvgHost::mainPageIndex()
 {
-    return m_window->d->ui.mainPageIndex;
+    return m_window->d->workArea->mainPageIndex();
 }
 
 void CKVMainWindowSvgHost::showEditPage()

@@ -15,6 +15,7 @@
 #include "document/LayerListModel.h"
 #include "imaging/KvWarpUIControl.h"
 #include "util/KVLog.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <framework/IFramework.h>
 
@@ -181,13 +182,13 @@ CToolSwitchController *CKVMainWindowToolHost::attach(CKVMainWindow *window)
 
 int CKVMainWindowToolHost::operationCode() const
 {
-    IFramework *framework = m_window->d->services.framework;
+    IFramework *framework = m_window->d->notifier->framework();
     return framework ? framework->getOperationCode() : -1;
 }
 
 void CKVMainWindowToolHost::setOperationCode(int code, bool userChoice)
 {
-    if (IFramework *framework = m_window->d->services.framework)
+    if (IFramework *framework = m_window->d->notifier->framework())
         framework->setOperationCode(code, userChoice, 0);
 }
 
@@ -218,7 +219,7 @@ void CKVMainWindowToolHost::setActiveAction(int action, CKVRootObject *obj)
 
 bool CKVMainWindowToolHost::hasCanvasView() const
 {
-    return m_window->d->services.currentView != nullptr;
+    return m_window->d->workArea->currentView() != nullptr;
 }
 
 void CKVMainWindowToolHost::setToolCursor(const QString &name, int angle)
@@ -228,13 +229,13 @@ void CKVMainWindowToolHost::setToolCursor(const QString &name, int angle)
 
 void CKVMainWindowToolHost::focusCanvasView()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->setFocus(Qt::OtherFocusReason);
 }
 
 void CKVMainWindowToolHost::closeEyedropperOverlay()
 {
-    if (CKVGraphicsView *view = m_window->d->services.currentView)
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
         view->closeEyedropperOverlay();
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/UndoController.h"
 #include "imaging/KvWarpUIControl.h"
+#include "app/FrameworkNotifyController.h"
 
 CKVMainWindowUndoHost::CKVMainWindowUndoHost(CKVMainWindow *window)
     : QObject(window)
@@ -25,7 +26,7 @@ CUndoController *CKVMainWindowUndoHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowUndoHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 CKVRootObject *CKVMainWindowUndoHost::currentObject() const
@@ -55,7 +56,7 @@ void CKVMainWindowUndoHost::warpRedo()
 
 CObjectListModel *CKVMainWindowUndoHost::historyList() const
 {
-    return m_window->d->qml.historyList.get();
+    return m_window->d->qml->model(CMainViewController::Model::History);
 }
 
 void CKVMainWindowUndoHost::setDocumentModified(bool modified, IDocument *doc)

@@ -10,6 +10,7 @@
 #include "document/LayerListController.h"
 #include "ui/MaterialListToolbar.h"
 #include "vpfront/KVVPController.h"
+#include "app/FrameworkNotifyController.h"
 
 #include <QQuickWidget>
 
@@ -30,22 +31,22 @@ CCanvasViewBuilder *CKVMainWindowViewBuilderHost::attach(CKVMainWindow *window)
 
 IFramework *CKVMainWindowViewBuilderHost::framework() const
 {
-    return m_window->d->services.framework;
+    return m_window->d->notifier->framework();
 }
 
 CKVGraphicsView *CKVMainWindowViewBuilderHost::initialView() const
 {
-    return m_window->d->services.initialView;
+    return m_window->d->workArea->initialView();
 }
 
 CKVGraphicsView *CKVMainWindowViewBuilderHost::currentView() const
 {
-    return m_window->d->services.currentView;
+    return m_window->d->workArea->currentView();
 }
 
 void CKVMainWindowViewBuilderHost::setCurrentView(CKVGraphicsView *view)
 {
-    m_window->d->services.currentView = view;
+    m_window->d->workArea->setCurrentView(view);
 }
 
 QWidget *CKVMainWindowViewBuilderHost::viewParent()
@@ -55,9 +56,9 @@ QWidget *CKVMainWindowViewBuilderHost::viewParent()
 
 void CKVMainWindowViewBuilderHost::raiseOverlays()
 {
-    if (MaterialListToolbar *toolbar = m_window->d->construct.materialToolbar)
+    if (MaterialListToolbar *toolbar = m_window->d->qml->materialToolbar())
         toolbar->raise();
-    if (QQuickWidget *tips = m_window->d->qml.tipsView; tips && tips->isVisible())
+    if (QQuickWidget *tips = m_window->d->qml->tipsView(); tips && tips->isVisible())
         tips->raise();
 }
 

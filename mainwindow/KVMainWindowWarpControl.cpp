@@ -12,6 +12,7 @@
 #include "imaging/KvWarpUIControl.h"
 #include "util/KVLog.h"
 #include "util/ShortCutKeyManage.h"
+#include "canvas/WorkAreaController.h"
 
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
@@ -62,7 +63,7 @@ public:
     }
     void showHint(bool show, int kind) override
     {
-        if (CKVGraphicsView *view = d->services.currentView)
+        if (CKVGraphicsView *view = d->workArea->currentView())
             view->showPerspectiveHint(show, kind);
     }
     void repaintView() override
@@ -114,11 +115,11 @@ private:
 
 void CKVMainWindow::attachWarpHost()
 {
-    if (d->services.warpControl)
-        d->services.warpControl->setHost(new CKVMainWindowWarpHost(this, d.get()));
+    if (d->uiControls.warpControl)
+        d->uiControls.warpControl->setHost(new CKVMainWindowWarpHost(this, d.get()));
 }
 
 CKvWarpUIControl *CKVMainWindow::warpUIControl() const
 {
-    return d->services.warpControl;
+    return d->uiControls.warpControl;
 }

@@ -86,7 +86,7 @@ public:
     QList<QVariantMap> openDocumentRows() override
     {
         QList<QVariantMap> rows;
-        if (CObjectListModel *model = m_d->qml.documentList.get()) {
+        if (CObjectListModel *model = m_d->qml->model(CMainViewController::Model::Documents)) {
             for (int row = 0; row < model->rowCount(); ++row)
                 rows.append(model->get(row));
         }
@@ -135,14 +135,14 @@ void CKVMainWindow::showTooltip(QPoint pos, const QString &mainText, const QStri
                                 const QString &imgPath)
 {
     // The tool tip deletes itself when closed; a new one takes its place.
-    if (!d->construct.tooltip)
-        d->construct.tooltip = new CKVTooltip(this);
-    d->construct.tooltip->showTooltip(pos, mainText, additionText, imgPath);
+    if (!d->qml->objectTooltip())
+        d->qml->setObjectTooltip(new CKVTooltip(this));
+    d->qml->objectTooltip()->showTooltip(pos, mainText, additionText, imgPath);
 }
 
 void CKVMainWindow::hideTooltip()
 {
-    if (CKVTooltip *tooltip = d->construct.tooltip)
+    if (CKVTooltip *tooltip = d->qml->objectTooltip())
         tooltip->hideTooltip();
 }
 

@@ -5,9 +5,12 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "canvas/CanvasInputController.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/LocalCacheManage.h"
 #include "canvas/WorkAreaController.h"
+#include "mainwindow/KVMainWindowFillHost.h"
+#include "objects/FillController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
@@ -18,6 +21,8 @@
 #include <QPixmap>
 #include <QQmlContext>
 #include <QQuickWidget>
+
+#include <optional>
 
 void CKVMainWindow::setPageIndex(int index)
 {
@@ -114,30 +119,13 @@ void CKVMainWindow::posChanged(const QString &, int, int, int, int)
 
 void CKVMainWindow::setBackground()
 {
-    CPlatformAPI *platform = CKVAppInstance::GetInstance()->getPlatformAPI();
-    if (!platform)
-        return;
-    QPointer<CKVMainWindow> self(this);
-    platform->GetImageByDialog(0, [self](bool chosen, const QString &path) {
-        if (!self || !chosen || path.isEmpty())
-            return;
-        if (IKvPage *page = self->getCurrentPage())
-            page->setBackgroundImage(path);
-    });
+    CKVMainWindowFillHost::controllerOf(this)->chooseBackgroundPicture(CKVAppInstance::GetInstance()->getPlatformAPI());
 }
 
 void CKVMainWindow::setSliderComboBoxCustomCursor(bool hovered)
 {
-    if (!hovered) {
-        setCursor(Qt::ArrowCursor);
-        return;
-    }
-    const QString path =
-        toLocalPath(CKVAppSetting::GetInstance()->getCommonSkinPath()) + QStringLiteral("cursor/cursor_slidding.svg");
-    const QPixmap picture(path);
-    if (picture.isNull())
-        return;
-    setCursor(QCursor(picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), -1, -1));
+    if (const std::optional<QCursor> cursor = CCanvasInputController::sliderCursor(hovered))
+        setCursor(*cursor);
 }
 
 void CKVMainWindow::setMousePress(bool buttonState, QMouseEvent *mouseEvent)
@@ -177,7 +165,7 @@ bool CKVMainWindow::calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, 
 
 CKVGraphicsView *CKVMainWindow::getCurrentDrawView() const
 {
-    return d->services.currentView;
+    return d->workArea->currentView();
 }
 
 void CKVMainWindow::updateLanguage(const QString &qmlName)
@@ -186,7 +174,7 @@ void CKVMainWindow::updateLanguage(const QString &qmlName)
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
     CKVTranslator *translator = CKVTranslator::GetInstance();
     translator->SetLanguage(setting->getLanguageIndex());
-    if (QQuickWidget *view = d->qml.mainView)
+    if (QQuickWidget *view = d->qml->mainView())
         view->rootContext()->setContextProperty(QStringLiteral("appTranslator"), translator);
     initPenToolModels();
     emit setting->fontSizesChanged();

@@ -13,6 +13,8 @@
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "viewer/MainWindow.h"
+#include "app/FrameworkNotifyController.h"
+#include "canvas/CanvasInputController.h"
 
 #include <framework/IFramework.h>
 #include <framework/KVRootObject.h>
@@ -104,26 +106,26 @@ void CKVMainWindowWorkAreaHost::refreshRulers()
 
 QWidget *CKVMainWindowWorkAreaHost::materialToolbar(bool create)
 {
-    MaterialListToolbar *toolbar = d.construct.materialToolbar;
+    MaterialListToolbar *toolbar = d.qml->materialToolbar();
     if (!toolbar && create)
-        d.construct.materialToolbar = toolbar = MaterialListToolbar::GetInstance(m_window);
+        d.qml->setMaterialToolbar(toolbar = MaterialListToolbar::GetInstance(m_window));
     return toolbar;
 }
 
 QWidget *CKVMainWindowWorkAreaHost::folderTree() const
 {
-    return d.construct.folderTree;
+    return d.qml->folderTree();
 }
 
 void CKVMainWindowWorkAreaHost::closeFolderTree()
 {
-    if (QWidget *tree = d.construct.folderTree)
+    if (QWidget *tree = d.qml->folderTree())
         tree->deleteLater();
 }
 
 QWidget *CKVMainWindowWorkAreaHost::imageViewer() const
 {
-    return d.services.imageViewer;
+    return d.services->imageViewer();
 }
 
 QWidget *CKVMainWindowWorkAreaHost::dialogContainer(const QString &qmlName) const
@@ -151,12 +153,12 @@ bool CKVMainWindowWorkAreaHost::isPageOpen(WorkAreaPage page) const
 
 CKVGraphicsView *CKVMainWindowWorkAreaHost::currentView() const
 {
-    return d.services.currentView;
+    return d.workArea->currentView();
 }
 
 CKVGraphicsView *CKVMainWindowWorkAreaHost::initialView() const
 {
-    return d.services.initialView;
+    return d.workArea->initialView();
 }
 
 CKVGraphicsView *CKVMainWindowWorkAreaHost::createGraphicsView(IDocument *document)
@@ -177,12 +179,12 @@ void CKVMainWindowWorkAreaHost::showProgramTitle()
 
 int CKVMainWindowWorkAreaHost::mainPageIndex() const
 {
-    return d.ui.mainPageIndex;
+    return d.workArea->mainPageIndex();
 }
 
 void CKVMainWindowWorkAreaHost::setMainPageIndex(int index)
 {
-    d.ui.mainPageIndex = index;
+    d.workArea->setMainPageIndex(index);
 }
 
 void CKVMainWindowWorkAreaHost::leaveMaskEditing()
@@ -219,14 +221,14 @@ bool CKVMainWindowWorkAreaHost::hasSelectedObject() const
 
 bool CKVMainWindowWorkAreaHost::isPaintingOperation() const
 {
-    IFramework *framework = d.services.framework;
+    IFramework *framework = d.notifier->framework();
     const int op = framework ? framework->getOperationCode() : 0;
     return op == kOpBrush || op == kOpEraser;
 }
 
 QString CKVMainWindowWorkAreaHost::cursorName() const
 {
-    return d.ui.cursorName;
+    return d.canvas.input->cursorName();
 }
 
 void CKVMainWindowWorkAreaHost::doSelectObject()

@@ -9,6 +9,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
 #include "vpfront/KVVPController.h"
+#include "canvas/CanvasInputController.h"
 
 CKVMainWindowZoomHost::CKVMainWindowZoomHost(CKVMainWindow *window, CKVMainWindowPrivate &priv)
     : m_window(window)
@@ -28,12 +29,12 @@ std::unique_ptr<CCanvasViewController> CKVMainWindowZoomHost::makeController()
 
 IFramework *CKVMainWindowZoomHost::framework() const
 {
-    return d.services.framework;
+    return d.notifier->framework();
 }
 
 CKVGraphicsView *CKVMainWindowZoomHost::currentView() const
 {
-    return d.services.currentView;
+    return d.workArea->currentView();
 }
 
 CKVRootObject *CKVMainWindowZoomHost::getSelectedObject()
@@ -48,22 +49,22 @@ CZoToolController *CKVMainWindowZoomHost::toolController() const
 
 int CKVMainWindowZoomHost::lastZoomIndex() const
 {
-    return d.canvas.lastZoomIndex;
+    return d.canvasView->lastZoomIndex();
 }
 
 void CKVMainWindowZoomHost::setLastZoomIndex(int index)
 {
-    d.canvas.lastZoomIndex = index;
+    d.canvasView->setLastZoomIndex(index);
 }
 
 void CKVMainWindowZoomHost::setUiZoomIndex(int index)
 {
-    d.ui.zoomIndex = index;
+    d.canvasView->setShownZoomIndex(index);
 }
 
 int CKVMainWindowZoomHost::zoomNormalIndex() const
 {
-    return d.ui.zoomNormalIndex;
+    return d.canvasView->normalZoomIndex();
 }
 
 QString CKVMainWindowZoomHost::rightPanelTabId() const
@@ -73,7 +74,7 @@ QString CKVMainWindowZoomHost::rightPanelTabId() const
 
 QString CKVMainWindowZoomHost::cursorName() const
 {
-    return d.ui.cursorName;
+    return d.canvas.input->cursorName();
 }
 
 void CKVMainWindowZoomHost::createPenCursor(int size, bool useLast)

@@ -6,6 +6,7 @@
 #include "objects/FillHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
+#include "util/PlatformAPI.h"
 #include "util/UtilFunction.h"
 
 #include <framework/IKvPage.h>
@@ -17,6 +18,7 @@
 #include <QGraphicsScene>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -152,4 +154,17 @@ void CFillController::blurImage(QImage &image)
     scene.setSceneRect(source);
     QPainter painter(&image);
     scene.render(&painter, QRectF(image.rect()), source, Qt::KeepAspectRatio);
+}
+
+void CFillController::chooseBackgroundPicture(CPlatformAPI *platform)
+{
+    if (!platform)
+        return;
+    QPointer<CFillController> self(this);
+    platform->GetImageByDialog(0, [self](bool chosen, const QString &path) {
+        if (!self || !chosen || path.isEmpty())
+            return;
+        if (IKvPage *page = self->m_host->currentPage())
+            page->setBackgroundImage(path);
+    });
 }

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class CKVRootObject;
+class CPlatformAPI;
 class IFillHost;
 class QImage;
 
@@ -29,6 +30,9 @@ public:
     void doUpdateSingleAlpha(int alpha);
     // The selected object's opacity; action "confirm" makes it an undo step.
     void setOpacity(int value, const QString &action);
+    // Asks platform for a picture file; the page current when one was chosen
+    // takes it as its background picture. No platform, nothing happens.
+    void chooseBackgroundPicture(CPlatformAPI *platform);
     // image becomes a soft dark silhouette of its alpha (collage shadows).
     static void blurImage(QImage &image);
 

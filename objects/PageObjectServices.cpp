@@ -164,6 +164,15 @@ void CPageObjectServices::doCreateGroupObject(int selectedCount, bool shortcut)
     m_host->groupSelectedLayers(selectedCount, shortcut);
 }
 
+void CPageObjectServices::doCreateAIGCGroup(int selectedCount, bool shortcut)
+{
+    if (!m_host->framework() || !m_host->currentPage() || (shortcut && selectedCount == 0))
+        return;
+    if (!m_host->leaveWarpBeforeGrouping())
+        return;
+    m_host->groupAIGCLayers(selectedCount, shortcut);
+}
+
 bool CPageObjectServices::mergerSelectedObjects()
 {
     return m_host->mergeSelectedLayers();

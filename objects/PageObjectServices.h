@@ -23,6 +23,9 @@ public:
     // Delete the selected objects of the page that holds the current object.
     void deleteLayer();
     void doCreateGroupObject(int selectedCount, bool shortcut);
+    // The selection as an AI painting group, after a warp in progress ended
+    // (not while the canvas is moved with Space).
+    void doCreateAIGCGroup(int selectedCount, bool shortcut);
     bool mergerSelectedObjects();
     bool canMergeSelectObjects();
     bool lockSelectedObjects();

@@ -25,6 +25,11 @@ public:
     virtual void recordLayersBeforeCommand() = 0;
     virtual void recordLayersAfterCommand() = 0;
     virtual void groupSelectedLayers(int selectedCount, bool shortcut) = 0;
+    // The selected layers become an AI painting group.
+    virtual void groupAIGCLayers(int selectedCount, bool shortcut) = 0;
+    // A picture warp in progress ends before grouping; false when it must
+    // stay (the canvas is being moved with Space).
+    virtual bool leaveWarpBeforeGrouping() = 0;
     virtual bool mergeSelectedLayers() = 0;
     virtual void lockSelectedLayers() = 0;
     virtual void refreshLayerList() = 0;

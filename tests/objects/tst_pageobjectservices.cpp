@@ -31,6 +31,15 @@ public:
     {
         steps << QStringLiteral("group %1 %2").arg(count).arg(shortcut);
     }
+    void groupAIGCLayers(int count, bool shortcut) override
+    {
+        steps << QStringLiteral("ai group %1 %2").arg(count).arg(shortcut);
+    }
+    bool leaveWarpBeforeGrouping() override
+    {
+        steps << QStringLiteral("leave warp");
+        return !warpStays;
+    }
     bool mergeSelectedLayers() override
     {
         steps << QStringLiteral("merge");
@@ -59,6 +68,7 @@ public:
     QStringList steps;
     bool merged = true;
     bool dialog = false;
+    bool warpStays = false;
     int answer = 1;
 };
 
@@ -237,6 +247,36 @@ private slots:
         if (!withPage)
             m_host.page = nullptr;
         m_services->doCreateGroupObject(count, shortcut);
+        QCOMPARE(m_host.steps, steps);
+    }
+
+    // The AI painting group: the same guards as grouping, then a warp in
+    // progress ends first; one that must stay (Space held) stops the group.
+    void aigcGrouping_data()
+    {
+        QTest::addColumn<bool>("withPage");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<bool>("warpStays");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("from the menu") << true << 2 << false << false << QStringList{"leave warp", "ai group 2 0"};
+        QTest::newRow("shortcut") << true << 3 << true << false << QStringList{"leave warp", "ai group 3 1"};
+        QTest::newRow("shortcut with nothing selected") << true << 0 << true << false << QStringList();
+        QTest::newRow("no page") << false << 2 << false << false << QStringList();
+        QTest::newRow("warp kept while moving") << true << 2 << false << true << QStringList{"leave warp"};
+    }
+
+    void aigcGrouping()
+    {
+        QFETCH(bool, withPage);
+        QFETCH(int, count);
+        QFETCH(bool, shortcut);
+        QFETCH(bool, warpStays);
+        QFETCH(QStringList, steps);
+        if (!withPage)
+            m_host.page = nullptr;
+        m_host.warpStays = warpStays;
+        m_services->doCreateAIGCGroup(count, shortcut);
         QCOMPARE(m_host.steps, steps);
     }
 
