@@ -263,7 +263,17 @@ bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, boo
     CVPBaseBlock *block = m_pEngine->getBlock(guid);
     if (!block)
         return false;
-    return m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
+    return m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid) ||
+           waitForRuns(done, yield);
+}
+
+bool CVPBaseBlock::waitForRuns(bool &done, bool &yield) const
+{
+    if (!m_pEngine->runBudgetSpent())
+        return false;
+    done = false;
+    yield = true;
+    return true;
 }
 
 bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &hasValue,
@@ -274,7 +284,8 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     hasValue = false;
     value = QVariant();
     CVPBaseBlock *block = reporterOf(input);
-    return block && m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid);
+    return block && (m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid) ||
+                     waitForRuns(done, yield));
 }
 
 CVPBaseBlock *CVPBaseBlock::findReporter(CVPInput &input)

@@ -100,7 +100,10 @@ protected:
     QString inputExtern(const QString &name) const;
     QString inputValue(const QString &name) const;
     // Runs the block of `guid` once with fresh flags, through the engine's depth
-    // guard. false when no block answers (missing, or nesting too deep).
+    // guard. false when no block answers (missing, or nesting too deep). A block
+    // refused because the turn's runs are spent answers as one not done that
+    // yields: its caller waits and evaluates it again in the next turn, instead
+    // of taking the input's literal for its value.
     bool runSubBlock(const QString &guid, bool &done, bool &yield, bool &hasValue,
                      QVariant &value, const QString &trackGuid);
     // runSubBlock of the input's reporter, found once while the block table stays.
@@ -114,6 +117,9 @@ protected:
         return findReporter(input);
     }
     CVPBaseBlock *findReporter(CVPInput &input);
+    // After a refused run: when the turn's runs are spent, sets done false and
+    // yield true and answers true (the run is to be tried again next turn).
+    bool waitForRuns(bool &done, bool &yield) const;
 
     QString m_strGUID;
     QString m_strOpcode;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
 class CBlockrunner;
+class CKVRootObject;
 
 // The command interpreter's table: every command name the engine knows leads
 // to its one handler, which carries the command out on the engine's owner
@@ -35,4 +39,22 @@ private:
     // Page and document: sound, video, variables, lists, timer, broadcasts,
     // page switching and stopping.
     static void addDataCommands(Table &table);
+
+    // Steps the handlers share: the owner's centre in the scene, its mirror
+    // turn, what follows a move (the pen's trail, the bubble) or a resize.
+    static QPointF sceneCentre(const CBlockrunner &e);
+    static void mirrorTurn(CBlockrunner &e);
+    static void afterMove(CBlockrunner &e);
+    static void afterResize(CBlockrunner &e);
+    static void resizeTo(CBlockrunner &e, const QString &name, const QVariantMap &command);
+    static QPointF calculatePosAfterResize(CBlockrunner &e, QSizeF &size);
+    // The owner's siblings back to front, and its move among them.
+    static QList<CKVRootObject *> getBrotherObjects(CBlockrunner &e);
+    static void moveLayers(CBlockrunner &e, bool forward, int steps);
+    // An object's setting, written as its settings text.
+    static void setValue(CKVRootObject *object, QString id, QString value);
+    static void setBoolValue(CKVRootObject *object, QString id, bool value);
+    static void setIntValue(CKVRootObject *object, QString id, int value);
+    // A video position "h:m:s", "m:s" or "s" in seconds.
+    static qint64 parseVideoPosition(const QString &text);
 };

@@ -226,7 +226,11 @@ void CBlockScheduler::runBlock(CRunningTrack &track)
         }
         bool done = false, yield = false, hasValue = false;
         QVariant value;
-        m_host.runScheduled(block, done, yield, hasValue, value, hatGuid);
+        if (!m_host.runScheduled(block, done, yield, hasValue, value, hatGuid)) {
+            // Refused (the turn's runs are spent): the block runs next turn.
+            SharedText::assignText(currentGuid, block->guid());
+            return;
+        }
         if (checkTrackIfFinish(hatGuid))
             return;
         if (done) {

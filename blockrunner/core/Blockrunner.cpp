@@ -234,7 +234,7 @@ void CBlockrunner::parseJsonString(const QString &text)
     if (top.contains(QLatin1String("volume"))) {
         const QJsonValue volume = top.value(QLatin1String("volume"));
         const double d = volume.isDouble() ? volume.toDouble() : 0.5;
-        m_nSoundVolume = (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d)
+        m_sound.volume = (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) ? int(d)
                                                                                         : 0;
     }
 }
@@ -317,9 +317,9 @@ void CBlockrunner::restoreStatus()
                 m_pRootObject->GetType() == 3 ? true : !m_pRootObject->isMirror();
             m_pRootObject->setMirror(mirrored, false);
         }
-        m_nPenSize = 1;
-        m_penColor = QColor(QStringLiteral("#000000"));
-        m_strPenType.clear();
+        m_pen.size = 1;
+        m_pen.colour = QColor(QStringLiteral("#000000"));
+        m_pen.type.clear();
     }
     m_bResizeMode = m_bSavedResizeMode;
     if (!m_pPage)
@@ -327,8 +327,8 @@ void CBlockrunner::restoreStatus()
     if (!m_bPageEngine) {
         if (CKVRootObject *bubble = talkThinkObject())
             m_pPage->removeObject(bubble, false);
-        m_pTalkThinkObj = nullptr;
-        m_strTalkThinkGuid.clear();
+        m_popups.talkThinkObj = nullptr;
+        m_popups.talkThinkGuid.clear();
         return;
     }
     for (QGraphicsProxyWidget *item : {chatDialogItem(), textResponseItem(), optionResponseItem()}) {

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "blockrunner/core/BlockCalls.h"
+#include "blockrunner/core/BlockLists.h"
+#include "blockrunner/core/BlockPenState.h"
+#include "blockrunner/core/BlockPopupState.h"
 #include "blockrunner/core/BlockScheduler.h"
+#include "blockrunner/core/BlockSoundState.h"
 #include "blockrunner/core/BlockTable.h"
 #include "blockrunner/core/BlockVariables.h"
 #include "blockrunner/core/BlockWalk.h"
 #include "blockrunner/core/BlockrunnerGlobal.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
-#include <QColor>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,10 +19,9 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
-#include <QSizeF>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -115,6 +117,7 @@ public:
     // text, timer use, export), variables by reference, custom-block calls.
     CBlockWalk &walk() { return m_walk; }
     CBlockVariables &variables() { return m_variables; }
+    CBlockLists &lists() { return m_lists; }
     CBlockCalls &calls() { return m_calls; }
     const CBlockCalls &calls() const { return m_calls; }
 
@@ -127,20 +130,14 @@ public:
     // driver holding a page's engines gathers them again when it moved.
     static quint64 enginesChanged() { return s_enginesChanged; }
     int blockCount() const { return m_blocks.size(); }
-    int soundVolume() const { return m_nSoundVolume; }
+    int soundVolume() const { return m_sound.volume; }
     bool resizeMode() const { return m_bResizeMode; }
-    int penSize() const { return m_nPenSize; }
-    QColor penColor() const { return m_penColor; }
-    QString penType() const { return m_strPenType; }
-    bool penDown() const { return m_bPenDown; }
-    // The music tempo in beats per minute: 60 when the engine is made, held to
-    // 20..500 (a tempo that is no number leaves it).
-    double musicTempo() const { return m_dMusicTempo; }
-    void setMusicTempo(double tempo)
-    {
-        if (tempo == tempo)
-            m_dMusicTempo = tempo < 20 ? 20 : (tempo > 500 ? 500 : tempo);
-    }
+    int penSize() const { return m_pen.size; }
+    QColor penColor() const { return m_pen.colour; }
+    QString penType() const { return m_pen.type; }
+    bool penDown() const { return m_pen.down; }
+    double musicTempo() const { return m_sound.tempo; } // see CBlockSoundState
+    void setMusicTempo(double tempo) { m_sound.setTempo(tempo); }
 
     // --- input events and latches -------------------------------------------------
     QMap<int, QTime> keyValue() const { return m_scheduler.latches().keys(); }
@@ -313,23 +310,12 @@ private:
     friend class CBlockWalkSession;
     friend class CBlockCalls;
     friend class CBlockVariables;
+    friend class CBlockLists;
     // The owner a variable or list of this engine belongs to, and its clone parent.
     QString variableOwner() const;
     QString variableParent() const;
     // "stop": "all", "this" script (the one of `hat`) or "other scripts".
     void stopScripts(const QString &option, const QString &hat);
-    qint64 parseVideoPosition(const QString &text);
-    QPointF sceneCentre() const;
-    void mirrorTurn();
-    void afterMove();
-    void afterResize();
-    void resizeTo(const QString &name, const QVariantMap &command);
-    QPointF calculatePosAfterResize(QSizeF &size);
-    QList<CKVRootObject *> getBrotherObjects();
-    void moveLayers(bool forward, int steps);
-    void setBoolValue(CKVRootObject *object, QString id, bool value);
-    void setIntValue(CKVRootObject *object, QString id, int value);
-    void setValue(CKVRootObject *object, QString id, QString value);
 
     using TrackPtr = CBlockScheduler::TrackPtr;
 
@@ -366,25 +352,12 @@ private:
     bool m_bSavedResizeMode = true;
     bool m_bResizeMode = true;
     CBlockTable m_blocks;
-    QMap<QString, bool> m_mapMediaPlaying;
-    int m_nSoundVolume = 100;
+    CBlockSoundState m_sound;
     bool m_bBGAnimated = false;
     QMap<QString, QString> m_mapBroadcast;
     QJsonObject m_jsonComments;
-    int m_nPenSize = 1;
-    QColor m_penColor = QColor(QStringLiteral("#000000"));
-    QString m_strPenType;
-    bool m_bPenDown = false;
-    double m_dMusicTempo = 60;
-    CKVRootObject *m_pTalkThinkObj = nullptr;
-    QString m_strTalkThinkGuid;
-    QPointer<QGraphicsProxyWidget> m_pChatItem;
-    QPointer<CVPChatDialogWidget> m_pChatWidget;
-    QPointer<QGraphicsProxyWidget> m_pTextItem;
-    QPointer<CVPTextResponseWidget> m_pTextWidget;
-    QPointer<QGraphicsProxyWidget> m_pOptionItem;
-    QPointer<CVPOptionResponseWidget> m_pOptionWidget;
-    int m_nOptionCount = 0;
+    CBlockPenState m_pen;
+    CBlockPopupState m_popups;
 
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     int m_nRunDepth = 0;
@@ -394,6 +367,7 @@ private:
     int m_nRunBudget = kRunBudget;
     CBlockWalk m_walk{*this};
     CBlockVariables m_variables{*this};
+    CBlockLists m_lists{*this};
     CBlockCalls m_calls{*this};
     QList<CVPBaseBlock *> m_deadBlocks;
     // Tracks, ticks, latches; made after every member it may ask for.

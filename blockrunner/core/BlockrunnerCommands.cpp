@@ -87,33 +87,33 @@ bool CBlockCommandTable::run(CBlockrunner &engine, const QString &name, const QV
     return true;
 }
 
-QPointF CBlockrunner::sceneCentre() const
+QPointF CBlockCommandTable::sceneCentre(const CBlockrunner &e)
 {
-    const QPointF local = m_pRootObject->getClientRect().center();
-    QGraphicsItem *item = m_pRootObject->GetGraphicsItemPtr();
+    const QPointF local = e.m_pRootObject->getClientRect().center();
+    QGraphicsItem *item = e.m_pRootObject->GetGraphicsItemPtr();
     return item ? item->mapToScene(local) : local;
 }
 
-void CBlockrunner::mirrorTurn()
+void CBlockCommandTable::mirrorTurn(CBlockrunner &e)
 {
-    if (m_pRootObject->GetType() == kTypeImage)
-        m_pRootObject->setMirror(true, false);
+    if (e.m_pRootObject->GetType() == kTypeImage)
+        e.m_pRootObject->setMirror(true, false);
     else
-        m_pRootObject->setMirror(!m_pRootObject->isMirror(), false);
+        e.m_pRootObject->setMirror(!e.m_pRootObject->isMirror(), false);
 }
 
-void CBlockrunner::afterMove()
+void CBlockCommandTable::afterMove(CBlockrunner &e)
 {
-    if (m_bPenDown && m_pPage)
-        m_pPage->extendTrail(m_pRootObject, sceneCentre());
-    afterResize();
+    if (e.m_pen.down && e.m_pPage)
+        e.m_pPage->extendTrail(e.m_pRootObject, sceneCentre(e));
+    afterResize(e);
 }
 
-void CBlockrunner::afterResize()
+void CBlockCommandTable::afterResize(CBlockrunner &e)
 {
-    CKVRootObject *bubble = talkThinkObject();
+    CKVRootObject *bubble = e.talkThinkObject();
     if (bubble && bubble->isVisible())
-        updateTalkThinkPos();
+        e.updateTalkThinkPos();
 }
 
 void CBlockCommandTable::addObjectCommands(Table &table)
@@ -137,10 +137,10 @@ void CBlockCommandTable::addObjectCommands(Table &table)
         const bool rotated = object->getVPRotateType() == 2;
         const double direction = rotated ? object->getRotate() : object->getVPRotateDegree();
         const double radians = direction * M_PI / 180;
-        const QPointF centre = e.sceneCentre() + QPointF(steps * std::cos(radians),
+        const QPointF centre = sceneCentre(e) + QPointF(steps * std::cos(radians),
                                                          steps * std::sin(radians));
         object->setCenterPos(centre, object->getClientRect().size(), rotated ? direction : 0, true);
-        e.afterMove();
+        afterMove(e);
     });
     add("motion_goto", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         CKVRootObject *object = e.m_pRootObject;
@@ -154,7 +154,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
         }
         const double angle = object->getVPRotateType() == 2 ? object->getRotate() : 0;
         object->setCenterPos(QPointF(x, y), object->getClientRect().size(), angle, true);
-        e.afterMove();
+        afterMove(e);
     });
     add("motion_pointtowards", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         CKVRootObject *object = e.m_pRootObject;
@@ -173,7 +173,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
                 double angle = 0;
                 svgCentreSize(object, centre, size, angle);
             } else {
-                centre = e.sceneCentre();
+                centre = sceneCentre(e);
                 size = object->getClientRect().size();
             }
             object->setCenterPos(centre, size, direction, true);
@@ -181,9 +181,9 @@ void CBlockCommandTable::addObjectCommands(Table &table)
             const double old = object->getVPRotateDegree();
             object->setVPRotateDegree(direction);
             if (style == 0 && facesLeft(old) != facesLeft(direction))
-                e.mirrorTurn();
+                mirrorTurn(e);
         }
-        e.afterMove();
+        afterMove(e);
     });
     add("motion_setrotationstyle", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         CKVRootObject *object = e.m_pRootObject;
@@ -196,14 +196,14 @@ void CBlockCommandTable::addObjectCommands(Table &table)
             const double angle = object->getRotate();
             object->setVPRotateDegree(angle);
             if (style == 0 && facesLeft(angle))
-                e.mirrorTurn();
-            object->setCenterPos(e.sceneCentre(), object->getClientRect().size(), 0, true);
+                mirrorTurn(e);
+            object->setCenterPos(sceneCentre(e), object->getClientRect().size(), 0, true);
         } else {
             const double direction = object->getVPRotateDegree();
             if (style == 2)
-                object->setCenterPos(e.sceneCentre(), object->getClientRect().size(), direction, true);
+                object->setCenterPos(sceneCentre(e), object->getClientRect().size(), direction, true);
             else if (style == 0 && facesLeft(direction))
-                e.mirrorTurn();
+                mirrorTurn(e);
         }
     });
     add("sensing_setdragmode", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
@@ -211,7 +211,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
     });
     const Handler animate = [](CBlockrunner &e, const QString &name, const QVariantMap &) {
         if (e.m_pRootObject->GetType() == kTypeAnimated)
-            e.setBoolValue(e.m_pRootObject, QStringLiteral("idImagePlay"),
+            setBoolValue(e.m_pRootObject, QStringLiteral("idImagePlay"),
                            name == QLatin1String("motion_startanimated"));
     };
     add("motion_startanimated", animate);
@@ -223,7 +223,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
         e.m_pRootObject->setVPResizeAlign(command.value(QStringLiteral("value")).toString());
     });
     const Handler resize = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
-        e.resizeTo(name, command);
+        resizeTo(e, name, command);
     };
     add("looks_setwidthto", resize);
     add("looks_setheightto", resize);
@@ -246,7 +246,7 @@ void CBlockCommandTable::addObjectCommands(Table &table)
         }
     });
     add("looks_goforwardbackwardlayers", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        e.moveLayers(command.value(QStringLiteral("VALUE")).toBool(),
+        moveLayers(e, command.value(QStringLiteral("VALUE")).toBool(),
                      command.value(QStringLiteral("NUM")).toInt());
     });
     const Handler sayThink = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
@@ -289,9 +289,9 @@ void CBlockCommandTable::addObjectCommands(Table &table)
     addCloneAndPenCommands(table);
 }
 
-void CBlockrunner::resizeTo(const QString &name, const QVariantMap &command)
+void CBlockCommandTable::resizeTo(CBlockrunner &e, const QString &name, const QVariantMap &command)
 {
-    CKVRootObject *object = m_pRootObject;
+    CKVRootObject *object = e.m_pRootObject;
     QSizeF size = object->getSize();
     double angle = object->getVPRotateType() == 2 ? object->getRotate() : 0;
     const bool svgHeight =
@@ -308,34 +308,34 @@ void CBlockrunner::resizeTo(const QString &name, const QVariantMap &command)
     double nh = h;
     if (name == QLatin1String("looks_setwidthto")) {
         nw = command.value(QStringLiteral("WIDTH")).toDouble();
-        if (m_bResizeMode && w != 0)
+        if (e.m_bResizeMode && w != 0)
             nh = h * nw / w;
     } else if (name == QLatin1String("looks_setheightto")) {
         nh = command.value(QStringLiteral("HEIGHT")).toDouble();
-        if (m_bResizeMode && h != 0)
+        if (e.m_bResizeMode && h != 0)
             nw = w * nh / h;
     } else if (name == QLatin1String("looks_changewidthby")) {
         nw = w + command.value(QStringLiteral("DWIDTH")).toDouble();
-        if (m_bResizeMode && w != 0)
+        if (e.m_bResizeMode && w != 0)
             nh = nw * h / w;
     } else {
         nh = h + command.value(QStringLiteral("DHEIGHT")).toDouble();
-        if (m_bResizeMode && h != 0)
+        if (e.m_bResizeMode && h != 0)
             nw = nh * w / h;
     }
     // A side of 0 has no proportion: only the side asked for changes then.
     if (!finiteValue(nw) || !finiteValue(nh))
         return;
     QSizeF newSize(nw, nh);
-    const QPointF centre = calculatePosAfterResize(newSize);
+    const QPointF centre = calculatePosAfterResize(e, newSize);
     object->setCenterPos(centre, newSize, angle, true);
-    afterResize();
+    afterResize(e);
 }
 
-QPointF CBlockrunner::calculatePosAfterResize(QSizeF &size)
+QPointF CBlockCommandTable::calculatePosAfterResize(CBlockrunner &e, QSizeF &size)
 {
-    QRectF r = m_pRootObject->getClientRect();
-    const QString anchor = m_pRootObject->getVPResizeAlign();
+    QRectF r = e.m_pRootObject->getClientRect();
+    const QString anchor = e.m_pRootObject->getVPResizeAlign();
     auto is = [&anchor](std::initializer_list<const char *> names) {
         for (const char *n : names) {
             if (anchor == QLatin1String(n))
@@ -352,33 +352,33 @@ QPointF CBlockrunner::calculatePosAfterResize(QSizeF &size)
         r.setBottom(old.top() + size.height());
     if (is({"bottomleft", "bottom", "bottomright"}))
         r.setTop(old.bottom() - size.height());
-    QGraphicsItem *item = m_pRootObject->GetGraphicsItemPtr();
+    QGraphicsItem *item = e.m_pRootObject->GetGraphicsItemPtr();
     return item ? item->mapToScene(r.center()) : r.center();
 }
 
-QList<CKVRootObject *> CBlockrunner::getBrotherObjects()
+QList<CKVRootObject *> CBlockCommandTable::getBrotherObjects(CBlockrunner &e)
 {
-    if (CKVRootObject *parent = m_pRootObject->parentObject())
+    if (CKVRootObject *parent = e.m_pRootObject->parentObject())
         return parent->getChildObjects(3);
-    if (!m_pPage)
+    if (!e.m_pPage)
         return {};
     QList<CKVRootObject *> result;
-    for (CKVRootObject *object : m_pPage->getAllObjects(false, false)) {
+    for (CKVRootObject *object : e.m_pPage->getAllObjects(false, false)) {
         if (!object->parentObject())
             result.append(object);
     }
     return result;
 }
 
-void CBlockrunner::moveLayers(bool forward, int steps)
+void CBlockCommandTable::moveLayers(CBlockrunner &e, bool forward, int steps)
 {
-    if (steps <= 0 || !m_pPage)
+    if (steps <= 0 || !e.m_pPage)
         return;
     steps = std::min(steps, kMaxLayerSteps);
     CKVRootObject *target = nullptr;
     for (int step = 0; step < steps; ++step) {
-        const QList<CKVRootObject *> brothers = getBrotherObjects();
-        const int i = brothers.indexOf(m_pRootObject);
+        const QList<CKVRootObject *> brothers = getBrotherObjects(e);
+        const int i = brothers.indexOf(e.m_pRootObject);
         const int n = brothers.size();
         if (forward) {
             if (i == n - 1)
@@ -393,22 +393,22 @@ void CBlockrunner::moveLayers(bool forward, int steps)
             if (i <= 0)
                 return; // already at the back: nothing changes however often asked
         }
-        m_pPage->moveObjectsInStack(m_pRootObject->parentObject(), target, {m_pRootObject}, false,
+        e.m_pPage->moveObjectsInStack(e.m_pRootObject->parentObject(), target, {e.m_pRootObject}, false,
                                     QString(), true);
     }
 }
 
-void CBlockrunner::setValue(CKVRootObject *object, QString id, QString value)
+void CBlockCommandTable::setValue(CKVRootObject *object, QString id, QString value)
 {
-    object->SetSettingJson(settingJson(id, value), false, false);
+    object->SetSettingJson(CBlockrunner::settingJson(id, value), false, false);
 }
 
-void CBlockrunner::setBoolValue(CKVRootObject *object, QString id, bool value)
+void CBlockCommandTable::setBoolValue(CKVRootObject *object, QString id, bool value)
 {
     setValue(object, id, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-void CBlockrunner::setIntValue(CKVRootObject *object, QString id, int value)
+void CBlockCommandTable::setIntValue(CKVRootObject *object, QString id, int value)
 {
     setValue(object, id, QString::number(value));
 }
@@ -419,7 +419,7 @@ void CBlockCommandTable::addPopupCommands(Table &table)
         const bool options = name == QLatin1String("looks_askandchoose");
         if (command.value(QStringLiteral("STOP_EXEC")).toBool()) {
             if (e.m_bPageEngine) {
-                QGraphicsProxyWidget *item = options ? e.m_pOptionItem.data() : e.m_pTextItem.data();
+                QGraphicsProxyWidget *item = options ? e.m_popups.optionItem.data() : e.m_popups.textItem.data();
                 if (item)
                     item->setVisible(false);
             } else {
@@ -445,8 +445,8 @@ void CBlockCommandTable::addPopupCommands(Table &table)
     const Handler dialog = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         if (command.value(QStringLiteral("STOP_EXEC")).toBool()) {
             if (e.m_bPageEngine) {
-                if (e.m_pChatItem)
-                    e.m_pChatItem->setVisible(false);
+                if (e.m_popups.chatItem)
+                    e.m_popups.chatItem->setVisible(false);
             } else {
                 CBlockrunner *engine = e.pageEngine();
                 if (engine && engine != &e)

@@ -82,37 +82,37 @@ void CBlockCommandTable::addCloneAndPenCommands(Table &table)
     add("pen_penDown", [](CBlockrunner &e, const QString &, const QVariantMap &) {
         if (e.m_bBGAnimated || !e.m_pPage)
             return;
-        e.m_bPenDown = e.m_pPage->beginTrail(e.m_pRootObject, e.sceneCentre(), double(e.m_nPenSize),
-                                             QColor(e.m_penColor), e.m_strPenType);
+        e.m_pen.down = e.m_pPage->beginTrail(e.m_pRootObject, sceneCentre(e), double(e.m_pen.size),
+                                             QColor(e.m_pen.colour), e.m_pen.type);
     });
     add("pen_penUp", [](CBlockrunner &e, const QString &, const QVariantMap &) {
-        if (e.m_bBGAnimated || !e.m_bPenDown)
+        if (e.m_bBGAnimated || !e.m_pen.down)
             return;
-        e.m_bPenDown = false;
+        e.m_pen.down = false;
         if (e.m_pPage)
-            e.m_pPage->endTrail(e.m_pRootObject, e.sceneCentre());
+            e.m_pPage->endTrail(e.m_pRootObject, sceneCentre(e));
     });
     add("pen_setPenColorToColor", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         const QColor colour(command.value(QStringLiteral("value")).toString());
         // Text no colour reads as keeps the pen as it was.
         if (!colour.isValid())
             return;
-        e.m_penColor = colour;
+        e.m_pen.colour = colour;
         if (e.m_pPage)
-            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_penColor));
+            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_pen.colour));
     });
     add("pen_setPenType", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        e.m_strPenType = command.value(QStringLiteral("value")).toString();
+        e.m_pen.type = command.value(QStringLiteral("value")).toString();
         if (e.m_pPage)
-            e.m_pPage->setPenType(e.m_pRootObject, e.m_strPenType);
+            e.m_pPage->setPenType(e.m_pRootObject, e.m_pen.type);
     });
     const Handler penSize = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         const int n = truncatedInt(command.value(QStringLiteral("SIZE")).toDouble());
         const qint64 size = name == QLatin1String("pen_setPenSizeTo") ? qint64(n)
-                                                                       : qint64(e.m_nPenSize) + n;
-        e.m_nPenSize = int(std::max<qint64>(kMinPen, std::min<qint64>(kMaxPen, size)));
+                                                                       : qint64(e.m_pen.size) + n;
+        e.m_pen.size = int(std::max<qint64>(kMinPen, std::min<qint64>(kMaxPen, size)));
         if (e.m_pPage)
-            e.m_pPage->setPenSize(e.m_pRootObject, double(e.m_nPenSize));
+            e.m_pPage->setPenSize(e.m_pRootObject, double(e.m_pen.size));
     };
     add("pen_changePenSizeBy", penSize);
     add("pen_setPenSizeTo", penSize);
@@ -121,7 +121,7 @@ void CBlockCommandTable::addCloneAndPenCommands(Table &table)
         const QString param = command.value(QStringLiteral("colorParam")).toString();
         const qint64 given = command.value(QStringLiteral("value")).toInt();
         qreal h = 0, s = 0, v = 0, a = 0;
-        e.m_penColor.getHsvF(&h, &s, &v, &a);
+        e.m_pen.colour.getHsvF(&h, &s, &v, &a);
         const qint64 hue = qint64(h * 360);
         const qint64 sat = qint64(s * 100);
         const qint64 val = qint64(v * 100);
@@ -143,15 +143,15 @@ void CBlockCommandTable::addCloneAndPenCommands(Table &table)
         }
         QColor colour;
         colour.setHsvF(h, s, v, a);
-        e.m_penColor = colour;
+        e.m_pen.colour = colour;
         if (e.m_pPage)
-            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_penColor));
+            e.m_pPage->setPenColor(e.m_pRootObject, QColor(e.m_pen.colour));
     };
     add("pen_changePenColorParamBy", penParam);
     add("pen_setPenColorParamTo", penParam);
 }
 
-qint64 CBlockrunner::parseVideoPosition(const QString &text)
+qint64 CBlockCommandTable::parseVideoPosition(const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(':'), Qt::KeepEmptyParts);
     int hours = 0, minutes = 0, seconds = 0;
@@ -203,11 +203,11 @@ void CBlockCommandTable::addDataCommands(Table &table)
         }
         const QString guid = command.value(QStringLiteral("value")).toString();
         if (name == QLatin1String("sound_setvolumeto")) {
-            e.m_nSoundVolume = command.value(QStringLiteral("value")).toInt();
-            for (auto it = e.m_mapMediaPlaying.cbegin(); it != e.m_mapMediaPlaying.cend(); ++it) {
+            e.m_sound.volume = command.value(QStringLiteral("value")).toInt();
+            for (auto it = e.m_sound.playing.cbegin(); it != e.m_sound.playing.cend(); ++it) {
                 CKVRootObject *playing = e.GetRootObjByGUID(it.key());
                 if (playing && playing->GetType() == kTypeSound)
-                    e.setIntValue(playing, QStringLiteral("idVolume"), e.m_nSoundVolume);
+                    setIntValue(playing, QStringLiteral("idVolume"), e.m_sound.volume);
             }
             return;
         }
@@ -215,12 +215,12 @@ void CBlockCommandTable::addDataCommands(Table &table)
         if (!object || object->GetType() != kTypeSound)
             return;
         if (name == QLatin1String("sound_play")) {
-            const qint32 volume = e.m_nSoundVolume;
+            const qint32 volume = e.m_sound.volume;
             sendTo(object, kSoundPlay, &volume);
-            e.m_mapMediaPlaying.insert(guid, true);
+            e.m_sound.playing.insert(guid, true);
         } else {
             sendTo<qint32>(object, kSoundStop, nullptr);
-            e.m_mapMediaPlaying.insert(guid, false);
+            e.m_sound.playing.insert(guid, false);
         }
     };
     add("sound_play", sound);
@@ -254,7 +254,7 @@ void CBlockCommandTable::addDataCommands(Table &table)
         } else if (name == QLatin1String("video_startatprogress") ||
                    name == QLatin1String("video_stopatprogress")) {
             const qint64 at =
-                e.parseVideoPosition(command.value(QStringLiteral("PROGRESS")).toString());
+                parseVideoPosition(command.value(QStringLiteral("PROGRESS")).toString());
             sendTo(object, name == QLatin1String("video_startatprogress") ? 5007 : 5008, &at);
         } else {
             const QString rate = command.value(QStringLiteral("VIDEO_RATE")).toString();
@@ -275,7 +275,14 @@ void CBlockCommandTable::addDataCommands(Table &table)
     };
     add("data_setvariableto", variable);
     add("data_changevariableby", variable);
-    const Handler list = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+    // Changes go to the engines' list store, handed to the document in batches.
+    const Handler list = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
+        e.lists().change(name, command);
+    };
+    for (const char *name : {"list_addtolist", "list_deletealloflist", "list_deleteoflist",
+                             "list_insertatlist", "list_replaceitemoflist"})
+        add(name, list);
+    const Handler showList = [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         IDocument *doc = e.m_pPage ? e.m_pPage->getDocument() : nullptr;
         if (!doc)
             return;
@@ -285,10 +292,8 @@ void CBlockCommandTable::addDataCommands(Table &table)
         copy.insert(QStringLiteral("PARENTOBJGUID"), e.variableParent());
         doc->listCommand(copy);
     };
-    for (const char *name : {"list_addtolist", "list_deletealloflist", "list_deleteoflist",
-                             "list_insertatlist", "list_replaceitemoflist", "list_hidelist",
-                             "list_showlist"})
-        add(name, list);
+    add("list_hidelist", showList);
+    add("list_showlist", showList);
     const Handler display = [](CBlockrunner &e, const QString &name, const QVariantMap &command) {
         if (!e.m_pPage)
             return;

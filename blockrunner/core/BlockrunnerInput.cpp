@@ -89,8 +89,8 @@ void CBlockrunner::onCurrentPageChanged(int index)
 
 void CBlockrunner::onPlayingChanged(const QString &guid, bool playing)
 {
-    if (m_bPageEngine && m_mapMediaPlaying.contains(guid))
-        m_mapMediaPlaying.insert(guid, playing);
+    if (m_bPageEngine && m_sound.playing.contains(guid))
+        m_sound.playing.insert(guid, playing);
 }
 
 void CBlockrunner::onStopSoundForVP()
@@ -98,13 +98,13 @@ void CBlockrunner::onStopSoundForVP()
     if (!m_bPageEngine)
         return;
     if (m_pPage) {
-        for (auto it = m_mapMediaPlaying.cbegin(); it != m_mapMediaPlaying.cend(); ++it) {
+        for (auto it = m_sound.playing.cbegin(); it != m_sound.playing.cend(); ++it) {
             CKVRootObject *obj = m_pPage->objectByGUID(it.key());
             if (obj && obj->GetType() == kTypeSound)
                 obj->SetSpecialProperty(kSpecialStopSound, QByteArray(), false);
         }
     }
-    m_mapMediaPlaying.clear();
+    m_sound.playing.clear();
 }
 
 bool CBlockrunner::receiveMessage(const QString &name, QTime &time, quint64 &sequence) const

@@ -81,16 +81,16 @@ CBlockrunner *CBlockrunner::liveEngineOf(CKVRootObject *owner, IKvPage *page)
 
 CKVRootObject *CBlockrunner::talkThinkObject()
 {
-    if (!m_pTalkThinkObj)
+    if (!m_popups.talkThinkObj)
         return nullptr;
     // The page may have dropped the bubble (deleted by hand, page cleared): only a
     // bubble still among the page's objects is ours to touch.
-    if (!m_pPage || !m_pPage->getAllObjects(false, false).contains(m_pTalkThinkObj) ||
-        m_pTalkThinkObj->getObjectGUID() != m_strTalkThinkGuid) {
-        m_pTalkThinkObj = nullptr;
-        m_strTalkThinkGuid.clear();
+    if (!m_pPage || !m_pPage->getAllObjects(false, false).contains(m_popups.talkThinkObj) ||
+        m_popups.talkThinkObj->getObjectGUID() != m_popups.talkThinkGuid) {
+        m_popups.talkThinkObj = nullptr;
+        m_popups.talkThinkGuid.clear();
     }
-    return m_pTalkThinkObj;
+    return m_popups.talkThinkObj;
 }
 
 QRectF CBlockrunner::speakerRect() const
@@ -117,8 +117,8 @@ void CBlockrunner::setTalkThink(int kind, const QString &text)
             bubble->Release();
             return;
         }
-        m_pTalkThinkObj = bubble;
-        m_strTalkThinkGuid = bubble->getObjectGUID();
+        m_popups.talkThinkObj = bubble;
+        m_popups.talkThinkGuid = bubble->getObjectGUID();
     } else {
         putProperty(bubble, kBubbleKind, qint32(kind));
     }
@@ -154,16 +154,16 @@ void CBlockrunner::releasePageItems()
 {
     if (CKVRootObject *bubble = talkThinkObject())
         m_pPage->removeObject(bubble, false);
-    m_pTalkThinkObj = nullptr;
-    m_strTalkThinkGuid.clear();
-    for (QPointer<QGraphicsProxyWidget> *item : {&m_pChatItem, &m_pTextItem, &m_pOptionItem}) {
+    m_popups.talkThinkObj = nullptr;
+    m_popups.talkThinkGuid.clear();
+    for (QPointer<QGraphicsProxyWidget> *item : {&m_popups.chatItem, &m_popups.textItem, &m_popups.optionItem}) {
         if (*item)
             (*item)->deleteLater();
         *item = nullptr;
     }
-    m_pChatWidget = nullptr;
-    m_pTextWidget = nullptr;
-    m_pOptionWidget = nullptr;
+    m_popups.chatWidget = nullptr;
+    m_popups.textWidget = nullptr;
+    m_popups.optionWidget = nullptr;
 }
 
 // --- pop-ups ---------------------------------------------------------------------------
@@ -191,32 +191,32 @@ IDocument *CBlockrunner::popupDocument()
 
 CVPChatDialogWidget *CBlockrunner::chatDialogWidget() const
 {
-    return m_pChatWidget;
+    return m_popups.chatWidget;
 }
 
 CVPTextResponseWidget *CBlockrunner::textResponseWidget() const
 {
-    return m_pTextWidget;
+    return m_popups.textWidget;
 }
 
 CVPOptionResponseWidget *CBlockrunner::optionResponseWidget() const
 {
-    return m_pOptionWidget;
+    return m_popups.optionWidget;
 }
 
 QGraphicsProxyWidget *CBlockrunner::chatDialogItem() const
 {
-    return m_pChatItem;
+    return m_popups.chatItem;
 }
 
 QGraphicsProxyWidget *CBlockrunner::textResponseItem() const
 {
-    return m_pTextItem;
+    return m_popups.textItem;
 }
 
 QGraphicsProxyWidget *CBlockrunner::optionResponseItem() const
 {
-    return m_pOptionItem;
+    return m_popups.optionItem;
 }
 
 namespace {
@@ -260,15 +260,15 @@ void CBlockrunner::setChatDialog(const QString &speakerGuid, const QString &mess
     if (!m_pPage)
         return;
     CKVRootObject *speaker = m_pPage->objectByGUID(speakerGuid);
-    if (!speaker || !placeWidget(m_pPage->getScene(), m_pChatWidget, m_pChatItem, this))
+    if (!speaker || !placeWidget(m_pPage->getScene(), m_popups.chatWidget, m_popups.chatItem, this))
         return;
     const QRect geometry = chatGeometry(m_pPage->getRect().size());
-    m_pChatWidget->setGeometry(geometry);
-    m_pChatWidget->updateLayout(geometry.size());
+    m_popups.chatWidget->setGeometry(geometry);
+    m_popups.chatWidget->updateLayout(geometry.size());
     QImage avatar;
     speaker->getPreviewImage(avatar, 120, 120, false, 0);
     const QString name = speaker->getOtherParams(QStringLiteral("object_name")).toString();
-    m_pChatWidget->startDialog(avatar, name, message);
+    m_popups.chatWidget->startDialog(avatar, name, message);
 }
 
 void CBlockrunner::setAskResponse(const QString &askerGuid, const QString &question)
@@ -285,12 +285,12 @@ void CBlockrunner::setAskResponse(const QString &askerGuid, const QString &quest
         return;
     if (doc)
         doc->setNamedValue(QStringLiteral("TextResponseContent"), QString());
-    if (!placeWidget(m_pPage->getScene(), m_pTextWidget, m_pTextItem, this))
+    if (!placeWidget(m_pPage->getScene(), m_popups.textWidget, m_popups.textItem, this))
         return;
     const QRect geometry = questionGeometry(m_pPage->getRect().size());
-    m_pTextWidget->setGeometry(geometry);
-    m_pTextWidget->updateLayout(geometry.size());
-    m_pTextWidget->startQuestion(askerGuid);
+    m_popups.textWidget->setGeometry(geometry);
+    m_popups.textWidget->updateLayout(geometry.size());
+    m_popups.textWidget->startQuestion(askerGuid);
 }
 
 void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &question,
@@ -310,14 +310,14 @@ void CBlockrunner::setOptionResponse(const QString &askerGuid, const QString &qu
         doc->setNamedValue(QStringLiteral("OptionResponseContent"), QString());
         doc->setNamedValue(QStringLiteral("OptionResponseCount"), count);
     }
-    if (!placeWidget(m_pPage->getScene(), m_pOptionWidget, m_pOptionItem, this))
+    if (!placeWidget(m_pPage->getScene(), m_popups.optionWidget, m_popups.optionItem, this))
         return;
     // The box is sized for the buttons shown, never more than there are.
-    m_nOptionCount = qBound(0, count, kOfferedOptions);
-    const QRect geometry = optionGeometry(m_pPage->getRect().size(), m_nOptionCount);
-    m_pOptionWidget->setGeometry(geometry);
-    m_pOptionWidget->updateLayout(geometry.size());
-    m_pOptionWidget->startQuestion(askerGuid, options.mid(0, kOfferedOptions));
+    m_popups.optionCount = qBound(0, count, kOfferedOptions);
+    const QRect geometry = optionGeometry(m_pPage->getRect().size(), m_popups.optionCount);
+    m_popups.optionWidget->setGeometry(geometry);
+    m_popups.optionWidget->updateLayout(geometry.size());
+    m_popups.optionWidget->startQuestion(askerGuid, options.mid(0, kOfferedOptions));
 }
 
 void CBlockrunner::getAskResponseText(QString &answer)
@@ -369,10 +369,10 @@ void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
         return;
     QString asker;
     if (name == QLatin1String("ChatDialog")) {
-        if (finished && m_pChatItem) {
-            m_pChatItem->deleteLater();
-            m_pChatItem = nullptr;
-            m_pChatWidget = nullptr;
+        if (finished && m_popups.chatItem) {
+            m_popups.chatItem->deleteLater();
+            m_popups.chatItem = nullptr;
+            m_popups.chatWidget = nullptr;
         }
         doc->setNamedValue(QStringLiteral("ChatDialogFinish"), finished);
         return;
@@ -381,26 +381,26 @@ void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
         doc->setNamedValue(QStringLiteral("TextResponseFinish"), finished);
         if (!finished)
             return;
-        const QString answer = m_pTextWidget ? m_pTextWidget->answer() : QString();
-        asker = m_pTextWidget ? m_pTextWidget->askerGuid() : QString();
+        const QString answer = m_popups.textWidget ? m_popups.textWidget->answer() : QString();
+        asker = m_popups.textWidget ? m_popups.textWidget->askerGuid() : QString();
         doc->setNamedValue(QStringLiteral("TextResponseContent"), answer);
-        if (m_pTextItem)
-            m_pTextItem->deleteLater();
-        m_pTextItem = nullptr;
-        m_pTextWidget = nullptr;
+        if (m_popups.textItem)
+            m_popups.textItem->deleteLater();
+        m_popups.textItem = nullptr;
+        m_popups.textWidget = nullptr;
     } else if (name == QLatin1String("ChatOptionResponse")) {
         doc->setNamedValue(QStringLiteral("OptionResponseFinish"), finished);
         if (!finished)
             return;
-        const QString chosen = m_pOptionWidget ? m_pOptionWidget->chosenText() : QString();
-        const int number = m_pOptionWidget ? m_pOptionWidget->chosenNumber() : 0;
-        asker = m_pOptionWidget ? m_pOptionWidget->askerGuid() : QString();
+        const QString chosen = m_popups.optionWidget ? m_popups.optionWidget->chosenText() : QString();
+        const int number = m_popups.optionWidget ? m_popups.optionWidget->chosenNumber() : 0;
+        asker = m_popups.optionWidget ? m_popups.optionWidget->askerGuid() : QString();
         doc->setNamedValue(QStringLiteral("OptionResponseContent"), chosen);
         doc->setNamedValue(QStringLiteral("OptionResponseCount"), number);
-        if (m_pOptionItem)
-            m_pOptionItem->deleteLater();
-        m_pOptionItem = nullptr;
-        m_pOptionWidget = nullptr;
+        if (m_popups.optionItem)
+            m_popups.optionItem->deleteLater();
+        m_popups.optionItem = nullptr;
+        m_popups.optionWidget = nullptr;
     } else {
         return;
     }
@@ -416,10 +416,10 @@ void CBlockrunner::onVPFinishChanged(const QString &name, bool finished)
 void CBlockrunner::scenceBoundChanged(const QRectF &rect)
 {
     const QSizeF size = rect.size();
-    if (m_pChatWidget && m_pChatItem)
-        m_pChatItem->setGeometry(QRectF(chatGeometry(size)));
-    if (m_pTextWidget && m_pTextItem)
-        m_pTextItem->setGeometry(QRectF(questionGeometry(size)));
-    if (m_pOptionWidget && m_pOptionItem)
-        m_pOptionItem->setGeometry(QRectF(optionGeometry(size, m_nOptionCount)));
+    if (m_popups.chatWidget && m_popups.chatItem)
+        m_popups.chatItem->setGeometry(QRectF(chatGeometry(size)));
+    if (m_popups.textWidget && m_popups.textItem)
+        m_popups.textItem->setGeometry(QRectF(questionGeometry(size)));
+    if (m_popups.optionWidget && m_popups.optionItem)
+        m_popups.optionItem->setGeometry(QRectF(optionGeometry(size, m_popups.optionCount)));
 }

@@ -31,11 +31,6 @@ constexpr int kVariableValue = 5003;
 constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
 constexpr int kVideoPosition = 5005;
-constexpr int kListWhole = 5009;
-constexpr int kListItem = 5010;
-constexpr int kListIndexOf = 5011;
-constexpr int kListLength = 5012;
-constexpr int kListContains = 5013;
 
 // A plain get: the object writes into an empty buffer, the answer is read back.
 template <typename T>
@@ -293,51 +288,16 @@ QVariant CBlockrunner::getVariable(const QString &name)
 QVariant CBlockrunner::getList(const QString &name, const QString &opcode, const QString &item,
                                int index)
 {
-    if (!m_pPage)
-        return QVariant();
-    const QString owner = m_bPageEngine ? m_pPage->getGuid()
-                                        : (m_pRootObject ? m_pRootObject->getObjectGUID() : QString());
-    const QString cloneParent =
-        m_bPageEngine || !m_pRootObject
-            ? QString()
-            : m_pRootObject->getOtherParams(QStringLiteral("vpcloneparent")).toString();
-    CKVRootObject *display = m_pPage->findDisplayObject(1, name, m_bPageEngine, owner, cloneParent);
-    if (!display) {
-        qDebug() << "not found!!!!!!!!";
-        return QVariant();
-    }
-    if (opcode == QLatin1String("list_value")) {
-        QString text;
-        return plainGet(display, kListWhole, text) ? QVariant(text) : QVariant();
-    }
-    if (opcode == QLatin1String("list_itemoflist")) {
-        // index counts from 1; 0 and below ask for the first place (INT_MIN included).
-        const qint32 position = index > 1 ? qint32(index - 1) : 0;
-        QString text;
-        return requestGet(display, kListItem, position, text) ? QVariant(text) : QVariant();
-    }
-    if (opcode == QLatin1String("list_itemnumoflist")) {
-        qint32 found = -1;
-        return requestGet(display, kListIndexOf, item, found) ? QVariant(int(found) + 1) : QVariant();
-    }
-    if (opcode == QLatin1String("list_lengthoflist")) {
-        qint32 length = 0;
-        return plainGet(display, kListLength, length) ? QVariant(int(length)) : QVariant();
-    }
-    if (opcode == QLatin1String("list_listcontainsitem")) {
-        bool contained = false;
-        return requestGet(display, kListContains, item, contained) ? QVariant(contained) : QVariant();
-    }
-    return QVariant();
+    return m_lists.read(name, opcode, item, index);
 }
 
 int CBlockrunner::getSoundVolume()
 {
     if (m_bPageEngine)
-        return m_nSoundVolume;
+        return m_sound.volume;
     CBlockrunner *engine = m_pPage ? qobject_cast<CBlockrunner *>(m_pPage->getEngine()) : nullptr;
     // Without a page engine the object keeps its own volume.
-    return engine && engine != this ? engine->m_nSoundVolume : m_nSoundVolume;
+    return engine && engine != this ? engine->m_sound.volume : m_sound.volume;
 }
 
 void CBlockrunner::setSoundVolume(int volume)
@@ -345,7 +305,7 @@ void CBlockrunner::setSoundVolume(int volume)
     CBlockrunner *engine = m_bPageEngine || !m_pPage
                                ? this
                                : qobject_cast<CBlockrunner *>(m_pPage->getEngine());
-    (engine ? engine : this)->m_nSoundVolume = volume;
+    (engine ? engine : this)->m_sound.volume = volume;
 }
 
 bool CBlockrunner::isSoundPlaying(const QString &guid)
@@ -353,7 +313,7 @@ bool CBlockrunner::isSoundPlaying(const QString &guid)
     CBlockrunner *engine = m_bPageEngine || !m_pPage
                                ? this
                                : qobject_cast<CBlockrunner *>(m_pPage->getEngine());
-    return (engine ? engine : this)->m_mapMediaPlaying.value(guid, false);
+    return (engine ? engine : this)->m_sound.playing.value(guid, false);
 }
 
 CKVRootObject *CBlockrunner::videoObject(const QString &guid)

@@ -89,8 +89,8 @@ void CBlockrunner::resetClone()
         return;
     if (CKVRootObject *bubble = talkThinkObject())
         m_pPage->removeObject(bubble, false);
-    m_pTalkThinkObj = nullptr;
-    m_strTalkThinkGuid.clear();
+    m_popups.talkThinkObj = nullptr;
+    m_popups.talkThinkGuid.clear();
     if (m_pRootObject && m_pPage)
         m_pPage->deleteClone(m_pRootObject->getObjectGUID());
 }

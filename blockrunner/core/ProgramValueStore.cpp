@@ -1,5 +1,7 @@
 #include "blockrunner/core/ProgramValueStore.h"
 
+#include "blockrunner/core/ProgramListStore.h"
+
 #include "blockrunner/blocks/BlockValue.h"
 
 #include "framework/BlockEngine.h"
@@ -48,7 +50,13 @@ bool isWhole(double n)
 
 void settleAll()
 {
-    CProgramValueStore::instance().settle();
+    // While either store reads a display or hands over, nothing moves.
+    CProgramValueStore &values = CProgramValueStore::instance();
+    CProgramListStore &lists = CProgramListStore::instance();
+    if (lists.busy() || values.busy())
+        return;
+    values.settle();
+    lists.settle();
 }
 
 } // namespace

@@ -73,6 +73,8 @@ public:
     // Hands every pending value over, forgets all variables and moves the
     // epoch on.
     void settle();
+    // True while the store reads a display or hands values over.
+    bool busy() const { return m_busy; }
     // The value `display` shows, read without settling.
     bool shownText(CKVRootObject *display, QString &text);
 

@@ -343,6 +343,76 @@ private slots:
         QVERIFY(!engine->hasScriptUnderWay());
     }
 
+    // A body without screen refresh whose loop outlasts the runs of a turn
+    // (the turn's time is wide, so only the runs end a turn): where the runs
+    // give out while a command's inputs are worked out, the command waits and
+    // runs again in the next turn, instead of taking its literal (0) for the
+    // refused reporter. The body: change c by 1, set s to s + c, inside a
+    // repeat (or a repeat until c = n); s ends at n(n + 1)/2.
+    void noRefreshLoopPastTheTurnsRuns_data()
+    {
+        QTest::addColumn<int>("passes");
+        QTest::addColumn<bool>("until");
+        QTest::newRow("repeat, a few turns") << 30000 << false;
+        QTest::newRow("repeat, many turns") << 100000 << false;
+        QTest::newRow("repeat until") << 30000 << true;
+    }
+    void noRefreshLoopPastTheTurnsRuns()
+    {
+        QFETCH(int, passes);
+        QFETCH(bool, until);
+        auto var = [](const QString &name) { return QJsonObject{{"VARIABLE", field(name)}}; };
+        const QJsonArray items{label("work")};
+        QJsonArray blocks = flag("c0");
+        blocks.append(block("c0", "data_setvariableto", "s0", false, {{"VALUE", input({}, "0")}},
+                            var("c")));
+        blocks.append(block("s0", "data_setvariableto", "call", false, {{"VALUE", input({}, "0")}},
+                            var("s")));
+        blocks.append(call("call", "def", items, {}, "after"));
+        blocks.append(block("after", "probe_done"));
+        blocks.append(definition("def", "loop", items, true));
+        if (until) {
+            blocks.append(block("loop", "control_repeat_until", QString(), false,
+                                {{"CONDITION", input("eq")}, {"SUBSTACK", input("inc")}}));
+            blocks.append(block("eq", "operator_equals", QString(), false,
+                                {{"OPERAND1", input("cv2", "0")},
+                                 {"OPERAND2", input({}, QString::number(passes))}}));
+            blocks.append(block("cv2", "data_value", QString(), false, {}, var("c")));
+        } else {
+            blocks.append(block("loop", "control_repeat", QString(), false,
+                                {{"TIMES", input({}, QString::number(passes))},
+                                 {"SUBSTACK", input("inc")}}));
+        }
+        blocks.append(block("inc", "data_changevariableby", "sum", false,
+                            {{"VALUE", input({}, "1")}}, var("c")));
+        blocks.append(block("sum", "data_setvariableto", QString(), false,
+                            {{"VALUE", input("add", "0")}}, var("s")));
+        blocks.append(block("add", "operator_add", QString(), false,
+                            {{"NUM1", input("sv", "0")}, {"NUM2", input("cv", "0")}}));
+        blocks.append(block("sv", "data_value", QString(), false, {}, var("s")));
+        blocks.append(block("cv", "data_value", QString(), false, {}, var("c")));
+        const QJsonArray variables{QJsonObject{{"id", "v_c"}, {"name", "c"}, {"value", 0}},
+                                   QJsonObject{{"id", "v_s"}, {"name", "s"}, {"value", 0}}};
+        const QString text = program(blocks, {{"variables", variables}});
+        m_shape->setOtherParams("vpjson", text);
+        for (const char *name : {"c", "s"}) { // the values are read through their displays
+            CKVRootObject *display = GetFramework()->createObject(OT_VP_VARIABLE, -1, true, nullptr);
+            display->setOtherParams("vp_name", QString(name));
+            display->setOtherParams("vp_scope_page", false);
+            display->setOtherParams("vp_owner", m_shape->getObjectGUID());
+            f->page->addObject(display, QPointF(0, 0), false, false);
+        }
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(text);
+        engine->startTrigger();
+        runOut(engine, 1000);
+        QVERIFY(!engine->hasScriptUnderWay());
+        QCOMPARE(probe::runs(), QStringList{"after"});
+        const qint64 n = passes;
+        QCOMPARE(engine->getVariable("c").toString(), QString::number(n));
+        QCOMPARE(engine->getVariable("s").toString(), QString::number(n * (n + 1) / 2));
+    }
+
     // Stopped inside a call, the script starts afresh: the call's frame went
     // with the stop.
     void stopInsideACall()

@@ -122,6 +122,12 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
         if (!block ||
             !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
             writeBack();
+            if (block && engine->runBudgetSpent()) {
+                // The turn's runs are spent: the pass goes on at this block next turn.
+                done = false;
+                yield = true;
+                return;
+            }
             onMissing();
             done = true;
             yield = false;

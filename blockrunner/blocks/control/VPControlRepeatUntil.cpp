@@ -9,12 +9,15 @@ void CVPControlRepeatUntil::parseJsonObject(QJsonObject &block)
     readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
 }
 
-bool CVPControlRepeatUntil::conditionHolds(const QString &trackGuid)
+CVPControlRepeatUntil::Condition CVPControlRepeatUntil::condition(const QString &trackGuid)
 {
     bool rDone = false, rYield = false, rHasValue = false;
     QVariant rValue;
-    return runReporter(m_strConditionGUID, trackGuid, rDone, rYield, rHasValue, rValue) &&
-           rHasValue && rValue.toBool();
+    if (!runReporter(m_strConditionGUID, trackGuid, rDone, rYield, rHasValue, rValue))
+        return Fails;
+    if (!rDone)
+        return Waits;
+    return rHasValue && rValue.toBool() ? Holds : Fails;
 }
 
 void CVPControlRepeatUntil::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
@@ -24,9 +27,10 @@ void CVPControlRepeatUntil::run(bool &done, bool &yield, bool &hasValue, QVarian
         return;
     hasValue = false;
     if (m_strCurrentSubTrackGUID.isEmpty()) {
-        if (conditionHolds(trackGuid)) {
-            done = true;
-            yield = false;
+        const Condition test = condition(trackGuid);
+        if (test != Fails) {
+            done = test == Holds; // a condition that waits is tested again next run
+            yield = test == Waits;
             return;
         }
         m_strCurrentSubTrackGUID = m_strSubTrackGUID;
@@ -45,9 +49,10 @@ void CVPControlRepeatUntil::run(bool &done, bool &yield, bool &hasValue, QVarian
                 y = true;
                 return true;
             }
-            if (conditionHolds(trackGuid)) {
-                d = true;
-                y = false;
+            const Condition test = condition(trackGuid);
+            if (test != Fails) {
+                d = test == Holds; // one that waits is tested when the next call enters
+                y = test == Waits;
                 return true;
             }
             m_strCurrentSubTrackGUID = m_strSubTrackGUID;

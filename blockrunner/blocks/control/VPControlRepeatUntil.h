@@ -18,7 +18,9 @@ public:
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
-    bool conditionHolds(const QString &trackGuid);
+    // The condition's answer; Waits when its reporter is not done (it yields).
+    enum Condition { Fails, Holds, Waits };
+    Condition condition(const QString &trackGuid);
 
 private:
     QString m_strConditionGUID;

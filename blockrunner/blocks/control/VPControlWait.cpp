@@ -44,8 +44,14 @@ void CVPControlWait::run(bool &done, bool &yield, bool &hasValue, QVariant &valu
         bool rDone = false, rYield = false, rHasValue = false;
         QVariant rValue;
         bool ok = false;
-        if (runSubBlock(m_strDurationGUID, rDone, rYield, rHasValue, rValue, trackGuid) &&
-            rHasValue)
+        const bool ran =
+            runSubBlock(m_strDurationGUID, rDone, rYield, rHasValue, rValue, trackGuid);
+        if (ran && !rDone) {
+            done = false; // asked again on the next run
+            yield = rYield;
+            return;
+        }
+        if (ran && rHasValue)
             seconds = rValue.toString().toDouble(&ok);
         if (!ok) {
             done = true;

@@ -43,7 +43,8 @@ bool CVPWrapBlock::runReporter(const QString &guid, const QString &trackGuid, bo
                                bool &rYield, bool &rHasValue, QVariant &rValue)
 {
     CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(guid) : nullptr;
-    return reporter && m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid);
+    return reporter && (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid) ||
+                        waitForRuns(rDone, rYield));
 }
 
 bool CVPWrapBlock::askInput(const QString &guid, const QString &trackGuid, bool &answered,
@@ -82,7 +83,11 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
     CVPBaseBlock *sub = m_pEngine ? m_pEngine->getBlock(m_strCurrentSubTrackGUID) : nullptr;
     bool subDone = false, subYield = false, subHasValue = false;
     QVariant subValue;
-    if (!sub || !m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+    const bool ran =
+        sub && m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
+    if (!ran && sub && waitForRuns(done, yield))
+        return; // the turn's runs are spent: the branch goes on at this block next turn
+    if (!ran) {
         // A branch whose block is missing is over: the script goes on after it.
         ControlSupport::reportMissing("fatal error, block not found !!!!!", QString());
         m_bEntered = false;

@@ -36,8 +36,13 @@ bool EventSupport::supply(CBlockrunner *engine, const QString &guid, const QStri
         return true;
     bool done = false, rYield = false, rHasValue = false;
     QVariant value;
-    if (!engine->runNested(block, done, rYield, rHasValue, value, trackGuid))
-        return true;
+    if (!engine->runNested(block, done, rYield, rHasValue, value, trackGuid)) {
+        if (!engine->runBudgetSpent())
+            return true;
+        yield = true; // the turn's runs are spent: asked again next turn
+        hasValue = false;
+        return false;
+    }
     if (!done) {
         yield = rYield;
         hasValue = rHasValue;

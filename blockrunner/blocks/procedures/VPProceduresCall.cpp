@@ -72,6 +72,9 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, Q
                 }
                 if (rHasValue)
                     value = rValue;
+            } else if (m_pEngine->runBudgetSpent()) {
+                yield = true; // the turn's runs are spent: the call is made next turn
+                return false;
             }
         }
         values.insert(slot.argumentId, value);

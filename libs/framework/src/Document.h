@@ -131,6 +131,11 @@ public:
     bool keptProgramVariable(const QString &key, QString &value) override;
     void storeProgramVariable(const QString &key, CKVRootObject *display,
                               const QString &value) override;
+    QString programListKey(const QVariantMap &command) override;
+    CKVRootObject *programListDisplay(const QVariantMap &command) override;
+    bool keptProgramList(const QString &key, QStringList &items) override;
+    void storeProgramList(const QString &key, CKVRootObject *display,
+                          const QStringList &items) override;
     void stopAllSounds() override;
     void variableAdded(const QString &name, int icon, const QString &def, const QString &value,
                        bool isPage, const QString &ownerGuid) override;

@@ -409,25 +409,10 @@ void CDocument::variableCommand(const QVariantMap &command)
     storeProgramVariable(key, display, value);
 }
 
-void CDocument::listCommand(const QVariantMap &command)
+bool ProgramListEdit(QStringList &items, const QString &name, const QVariant &itemValue,
+                     const QVariant &index)
 {
-    SettleProgramValues();
-    const QString name = command.value(QStringLiteral("command")).toString();
-    const QString listName = command.value(QStringLiteral("LIST")).toString();
-    CKVRootObject *display = programDisplay(1, command, listName);
-    if (name == QLatin1String("list_showlist") || name == QLatin1String("list_hidelist")) {
-        if (display)
-            display->setShowContent(name == QLatin1String("list_showlist"), false, false, true);
-        return;
-    }
-    const QString key = programKey(command, listName, true);
-    QStringList items;
-    if (m_programLists.contains(key))
-        items = m_programLists.value(key);
-    else if (display)
-        items = displayItems(display);
-    const QString item = boundedValue(command.value(QStringLiteral("ITEM")).toString());
-    const QString indexText = command.value(QStringLiteral("INDEX")).toString();
+    const QString indexText = index.toString();
     // Positions count from 1; "last" names the last; anything else outside the list is ignored.
     auto position = [&](int size) -> int {
         if (indexText == QLatin1String("last"))
@@ -440,7 +425,7 @@ void CDocument::listCommand(const QVariantMap &command)
     };
     if (name == QLatin1String("list_addtolist")) {
         if (items.size() < kMaxListItems)
-            items.append(item);
+            items.append(boundedValue(itemValue.toString()));
     } else if (name == QLatin1String("list_deletealloflist")) {
         items.clear();
     } else if (name == QLatin1String("list_deleteoflist")) {
@@ -451,16 +436,60 @@ void CDocument::listCommand(const QVariantMap &command)
     } else if (name == QLatin1String("list_insertatlist")) {
         const int at = position(items.size() + 1);
         if (at > 0 && items.size() < kMaxListItems)
-            items.insert(at - 1, item);
+            items.insert(at - 1, boundedValue(itemValue.toString()));
     } else if (name == QLatin1String("list_replaceitemoflist")) {
         if (const int at = position(items.size()); at > 0)
-            items[at - 1] = item;
+            items[at - 1] = boundedValue(itemValue.toString());
     } else {
-        return;
+        return false;
     }
+    return true;
+}
+
+QString CDocument::programListKey(const QVariantMap &command)
+{
+    return programKey(command, command.value(QStringLiteral("LIST")).toString(), true);
+}
+
+CKVRootObject *CDocument::programListDisplay(const QVariantMap &command)
+{
+    return programDisplay(1, command, command.value(QStringLiteral("LIST")).toString());
+}
+
+bool CDocument::keptProgramList(const QString &key, QStringList &items)
+{
+    const auto kept = m_programLists.constFind(key);
+    if (kept == m_programLists.constEnd())
+        return false;
+    items = kept.value();
+    return true;
+}
+
+void CDocument::storeProgramList(const QString &key, CKVRootObject *display, const QStringList &items)
+{
     m_programLists.insert(key, items);
     if (display)
         sendValue(display, 5009, QVariant(items));
+}
+
+void CDocument::listCommand(const QVariantMap &command)
+{
+    SettleProgramValues();
+    const QString name = command.value(QStringLiteral("command")).toString();
+    CKVRootObject *display = programListDisplay(command);
+    if (name == QLatin1String("list_showlist") || name == QLatin1String("list_hidelist")) {
+        if (display)
+            display->setShowContent(name == QLatin1String("list_showlist"), false, false, true);
+        return;
+    }
+    const QString key = programListKey(command);
+    QStringList items;
+    if (!keptProgramList(key, items) && display)
+        items = displayItems(display);
+    if (!ProgramListEdit(items, name, command.value(QStringLiteral("ITEM")),
+                         command.value(QStringLiteral("INDEX"))))
+        return;
+    storeProgramList(key, display, items);
 }
 
 void CDocument::stopAllSounds() {}

@@ -309,13 +309,17 @@ CVPListDisplay::CVPListDisplay(int kind, bool isNew) : CVPDisplayObject(OT_VP_LI
     relayout();
 }
 
+// A running program may hold newer items than the ones shown: every read and
+// write of the items lets it hand them over first.
 QVariantMap CVPListDisplay::values() const
 {
+    SettleProgramValues();
     return {{QStringLiteral("items"), m_items}};
 }
 
 void CVPListDisplay::setValues(const QVariantMap &values)
 {
+    SettleProgramValues();
     m_items.clear();
     const QVariant items = values.value(QStringLiteral("items"));
     if (items.userType() != QMetaType::QStringList)
@@ -334,6 +338,7 @@ void CVPListDisplay::relayout()
 
 void CVPListDisplay::OnQPainterDraw(QPainter *painter)
 {
+    SettleProgramValues();
     if (!painter || m_objRect.isEmpty())
         return;
     painter->save();
@@ -365,6 +370,8 @@ void CVPListDisplay::OnQPainterDraw(QPainter *painter)
 
 bool CVPListDisplay::GetSpecialProperty(int id, QDataStream &stream)
 {
+    if (id >= kPropList && id <= kPropContains)
+        SettleProgramValues();
     switch (id) {
     case kPropList:
         return answer(stream, m_items.join(QLatin1Char(' ')));

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QSet>
 #include <QVariant>
 
@@ -85,6 +86,12 @@ FRAMEWORK_EXPORT void SettleProgramValues();
 // text `old` by `by` (a whole number keeps all its digits).
 FRAMEWORK_EXPORT QString ProgramVariableAfterSet(const QVariant &value);
 FRAMEWORK_EXPORT QString ProgramVariableAfterChange(const QString &old, const QVariant &by);
+// Carries a list command ("list_addtolist", "list_deletealloflist",
+// "list_deleteoflist", "list_insertatlist", "list_replaceitemoflist", with its
+// "ITEM" and "INDEX") out on `items`, as the document's list command does;
+// false for any other command (the items are left).
+FRAMEWORK_EXPORT bool ProgramListEdit(QStringList &items, const QString &command,
+                                      const QVariant &item, const QVariant &index);
 
 class CKVPageScenePrivate;
 

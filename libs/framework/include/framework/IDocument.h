@@ -157,6 +157,14 @@ public:
     // Keeps `value` under `key` and shows it on `display` (may be null).
     virtual void storeProgramVariable(const QString &key, CKVRootObject *display,
                                       const QString &value) = 0;
+    // The same steps for lists; `command` names the list as listCommand's
+    // does ("LIST" and the scope). The items kept under `key` (false when none
+    // are kept), and keeping `items` under `key`, shown on `display`.
+    virtual QString programListKey(const QVariantMap &command) = 0;
+    virtual CKVRootObject *programListDisplay(const QVariantMap &command) = 0;
+    virtual bool keptProgramList(const QString &key, QStringList &items) = 0;
+    virtual void storeProgramList(const QString &key, CKVRootObject *display,
+                                  const QStringList &items) = 0;
     virtual void stopAllSounds() = 0;
     virtual void variableAdded(const QString &name, int icon, const QString &def,
                                const QString &value, bool isPage, const QString &ownerGuid) = 0;

@@ -1,0 +1,158 @@
+// Lists as blocks read and change them, through the list store.
+
+#include "blockrunner/core/BlockLists.h"
+
+#include "blockrunner/core/Blockrunner.h"
+
+#include "framework/IDocument.h"
+#include "framework/IKvPage.h"
+#include "framework/KVRootObject.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDebug>
+
+namespace {
+
+constexpr int kListWhole = 5009;
+constexpr int kListItem = 5010;
+constexpr int kListIndexOf = 5011;
+constexpr int kListLength = 5012;
+constexpr int kListContains = 5013;
+
+// A plain get: the object writes into an empty buffer, the answer is read back.
+template <typename T>
+bool listGet(CKVRootObject *object, int id, T &value)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        if (!object->GetSpecialProperty(id, out))
+            return false;
+    }
+    QDataStream in(bytes);
+    in >> value;
+    return in.status() == QDataStream::Ok;
+}
+
+// A get after a request, on one read-write stream rewound for the answer.
+template <typename T, typename R>
+bool listRequest(CKVRootObject *object, int id, const R &request, T &value)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    QDataStream stream(&buffer);
+    stream << request;
+    buffer.seek(0);
+    if (!object->GetSpecialProperty(id, stream))
+        return false;
+    buffer.seek(0);
+    stream >> value;
+    return stream.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+CBlockLists::Found &CBlockLists::found(const QString &name)
+{
+    Found &entry = m_found[name];
+    const quint64 epoch = CProgramListStore::instance().epoch();
+    IKvPage *page = m_engine.getBelongPage();
+    if (entry.epoch != epoch || entry.page != page) {
+        entry = Found();
+        entry.epoch = epoch;
+        entry.page = page;
+    }
+    return entry;
+}
+
+void CBlockLists::change(const QString &command, const QVariantMap &keys)
+{
+    IKvPage *page = m_engine.getBelongPage();
+    IDocument *doc = page ? page->getDocument() : nullptr;
+    if (!doc)
+        return;
+    const QString name = keys.value(QStringLiteral("LIST")).toString();
+    CProgramListStore &store = CProgramListStore::instance();
+    Found &entry = found(name);
+    if (!entry.list) {
+        QVariantMap scope = m_engine.variableScope(name);
+        scope.insert(QStringLiteral("LIST"), name);
+        entry.list = store.list(doc, scope);
+        entry.epoch = store.epoch(); // resolving reads nothing that settles
+    }
+    if (entry.list)
+        store.edit(entry.list, command, keys.value(QStringLiteral("ITEM")),
+                   keys.value(QStringLiteral("INDEX")));
+}
+
+QVariant CBlockLists::read(const QString &name, const QString &opcode, const QString &item,
+                           int index)
+{
+    IKvPage *page = m_engine.getBelongPage();
+    if (!page)
+        return QVariant();
+    Found &entry = found(name);
+    if (!entry.displayFound) {
+        const bool pageEngine = m_engine.isPageEngine();
+        CKVRootObject *root = m_engine.getRootObj();
+        const QString owner = pageEngine ? page->getGuid()
+                                         : (root ? root->getObjectGUID() : QString());
+        const QString cloneParent =
+            pageEngine || !root ? QString()
+                                : root->getOtherParams(QStringLiteral("vpcloneparent")).toString();
+        entry.display = page->findDisplayObject(1, name, pageEngine, owner, cloneParent);
+        entry.displayFound = true;
+    }
+    if (!entry.display) {
+        qDebug() << "not found!!!!!!!!";
+        return QVariant();
+    }
+    const CProgramListStore::List *writer = CProgramListStore::instance().writerOf(entry.display);
+    if (!writer)
+        return readDisplay(entry.display, opcode, item, index);
+    const QStringList &items = writer->items;
+    if (opcode == QLatin1String("list_value"))
+        return QVariant(CProgramListStore::shownWhole(items));
+    if (opcode == QLatin1String("list_itemoflist"))
+        return QVariant(CProgramListStore::shownItem(items, index > 1 ? index - 1 : 0));
+    if (opcode == QLatin1String("list_itemnumoflist"))
+        return QVariant(CProgramListStore::shownIndexOf(items, item) + 1);
+    if (opcode == QLatin1String("list_lengthoflist"))
+        return QVariant(CProgramListStore::shownLength(items));
+    if (opcode == QLatin1String("list_listcontainsitem"))
+        return QVariant(CProgramListStore::shownIndexOf(items, item) >= 0);
+    return QVariant();
+}
+
+QVariant CBlockLists::readDisplay(CKVRootObject *display, const QString &opcode,
+                                  const QString &item, int index)
+{
+    // Nothing is pending for this display: what it holds is the list.
+    CProgramListStore::Reading reading;
+    if (opcode == QLatin1String("list_value")) {
+        QString text;
+        return listGet(display, kListWhole, text) ? QVariant(text) : QVariant();
+    }
+    if (opcode == QLatin1String("list_itemoflist")) {
+        // index counts from 1; 0 and below ask for the first place (INT_MIN included).
+        const qint32 position = index > 1 ? qint32(index - 1) : 0;
+        QString text;
+        return listRequest(display, kListItem, position, text) ? QVariant(text) : QVariant();
+    }
+    if (opcode == QLatin1String("list_itemnumoflist")) {
+        qint32 at = -1;
+        return listRequest(display, kListIndexOf, item, at) ? QVariant(int(at) + 1) : QVariant();
+    }
+    if (opcode == QLatin1String("list_lengthoflist")) {
+        qint32 length = 0;
+        return listGet(display, kListLength, length) ? QVariant(int(length)) : QVariant();
+    }
+    if (opcode == QLatin1String("list_listcontainsitem")) {
+        bool contained = false;
+        return listRequest(display, kListContains, item, contained) ? QVariant(contained)
+                                                                    : QVariant();
+    }
+    return QVariant();
+}

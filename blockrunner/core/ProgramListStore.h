@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class CKVRootObject;
+class IDocument;
+
+// The lists engines change while they run, kept here and handed to the
+// document (its kept lists and the list displays) in one batch, as
+// CProgramValueStore does for variables: an add, replace or delete costs no
+// more than the change itself, where the document's list command sends the
+// whole list to its display. Settled with the variables (SettleProgramValues):
+// when the event loop next runs, and whenever anything outside the engines
+// reads or changes a list's display or what places a list. Each handed list
+// is the one the document's list command would have made. GUI thread only.
+//
+// A list is found by its document and key; its display is the one the
+// document shows it on. Resolved lists stay valid until the next settle,
+// which hands everything over, forgets every list and moves the epoch on.
+class CProgramListStore
+{
+public:
+    // How many items a list display shows and answers for (its own bound).
+    static constexpr int kShownItems = 10000;
+
+    struct List
+    {
+        IDocument *document = nullptr;
+        QString key;
+        CKVRootObject *display = nullptr;
+        QStringList items;
+        bool loaded = false;  // items hold the list (read on the first change)
+        bool pending = false; // changed since the last settle
+        bool showing = false; // the last writer of its display
+        quint64 order = 0;    // of the last change, so shared displays end with the latest
+    };
+
+    static CProgramListStore &instance();
+
+    quint64 epoch() const { return m_epoch; }
+    // The list `scope` names (as the document's list command takes it: "LIST",
+    // "BEPAGE", "OBJGUID", "PARENTOBJGUID"), resolved now; its items are read
+    // on its first change. Null without a document.
+    List *list(IDocument *document, const QVariantMap &scope);
+    // A list command carried out on the list, as the document's list command
+    // does it; false for a command that changes no items.
+    bool edit(List *list, const QString &command, const QVariant &item, const QVariant &index);
+    // The list whose items `display` shows now, when an engine changed it
+    // since the last settle; else null (the display holds the items itself).
+    const List *writerOf(CKVRootObject *display) const
+    {
+        return m_writers.isEmpty() ? nullptr : m_writers.value(display);
+    }
+    // Hands every changed list over, forgets all lists and moves the epoch on.
+    void settle();
+    // True while the store reads a display (that read must not settle it).
+    bool busy() const { return m_busy; }
+    // Held while an engine reads a display that no list writes: the read
+    // settles nothing.
+    class Reading
+    {
+    public:
+        Reading() : m_was(instance().m_busy) { instance().m_busy = true; }
+        ~Reading() { instance().m_busy = m_was; }
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+
+    private:
+        bool m_was;
+    };
+
+    // Reads of a display's items, as the display answers them: from the
+    // list that writes it when there is one, else from the display itself.
+    static QString shownWhole(const QStringList &items);
+    static QString shownItem(const QStringList &items, int position);
+    static int shownIndexOf(const QStringList &items, const QString &item);
+    static int shownLength(const QStringList &items);
+
+private:
+    CProgramListStore() = default;
+    void load(List *list);
+    void written(List *list);
+
+    using Key = QPair<IDocument *, QString>;
+    std::vector<std::unique_ptr<List>> m_lists;
+    QHash<Key, List *> m_byKey;
+    QHash<CKVRootObject *, List *> m_writers;
+    quint64 m_epoch = 1;
+    quint64 m_order = 0;
+    bool m_busy = false;
+    bool m_queued = false;
+};

@@ -1,0 +1,210 @@
+#include "Document.h"
+#include "LibraryHarness.h"
+#include "TestMain.h"
+
+#include <QtTest>
+
+namespace librarytest {
+
+// The list blocks change their lists in the engines' list store, which hands
+// them to the document and the displays in batches: the engine's own reads,
+// the display and the document's kept list end exactly as if every change had
+// gone to the document at once. The owner object has the list "bag" (a, b, c),
+// shown by its display; the page has its own "bag" (a, b, c) that the same
+// commands reach through the document's list command.
+class TestListStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OwnerPage> f;
+    CBlockrunner *m_engine = nullptr;
+    CKVRootObject *m_bag = nullptr;
+    CKVRootObject *m_pageBag = nullptr;
+
+    CDocument *document() { return dynamic_cast<CDocument *>(f->page.doc); }
+    QString ownerKey() { return f->owner->getObjectGUID() + QStringLiteral(":LID"); }
+    static QString shown(CKVRootObject *display) { return enginetest::getProperty<QString>(display, 5009); }
+    static int shownLength(CKVRootObject *display) { return enginetest::getProperty<qint32>(display, 5012); }
+
+    CKVRootObject *addDisplay(const QString &name, bool isPage, const QString &owner)
+    {
+        CKVRootObject *obj = GetFramework()->createObject(OT_VP_LIST, -1, true, nullptr);
+        obj->setOtherParams(QStringLiteral("vp_name"), name);
+        obj->setOtherParams(QStringLiteral("vp_scope_page"), isPage);
+        obj->setOtherParams(QStringLiteral("vp_owner"), owner);
+        f->page.page->addObject(obj, QPointF(0, 0), false, false);
+        return obj;
+    }
+    QVariant read(const QString &opcode, const QString &item = QString(), int index = -1)
+    {
+        return m_engine->getList(QStringLiteral("bag"), opcode, item, index);
+    }
+    // A block of the command on "bag" with its inputs ("ITEM:x", "INDEX:2").
+    static QString commandBlock(const QString &id, const QString &command, const QStringList &inputs)
+    {
+        QStringList entries;
+        for (const QString &input : inputs)
+            entries << QStringLiteral("'%1':{'value':'%2'}").arg(input.section(':', 0, 0), input.section(':', 1));
+        return QStringLiteral("{'id':'%1','opcode':'%2','fields':{'LIST':{'value':'bag'}},'inputs':{%3}}")
+            .arg(id, command, entries.join(','));
+    }
+    static void run(CBlockrunner *engine, const QString &id)
+    {
+        bool done = false, yield = false, hasValue = false;
+        QVariant value;
+        CVPBaseBlock *block = engine->getBlock(id);
+        QVERIFY(block);
+        block->run(done, yield, hasValue, value, QStringLiteral("track"));
+        QVERIFY(done);
+    }
+
+private slots:
+    void init()
+    {
+        probe::install();
+        f = std::make_unique<OwnerPage>();
+        m_engine = f->engineFor("shape");
+        f->owner->setOtherParams("vpjson", "{\"blocks\":[],\"lists\":[{\"name\":\"bag\",\"id\":\"LID\"}]}");
+        m_bag = addDisplay("bag", false, f->owner->getObjectGUID());
+        QVERIFY(enginetest::putProperty(m_bag, 5009, QVariant(QStringList{"a", "b", "c"})));
+        m_pageBag = addDisplay("bag", true, f->page.page->getGuid());
+        QVERIFY(enginetest::putProperty(m_pageBag, 5009, QVariant(QStringList{"a", "b", "c"})));
+    }
+    void cleanup()
+    {
+        f.reset();
+        probe::uninstall();
+    }
+
+    // Each row: commands "name|INPUT:value|..." run by blocks on the owner's
+    // list, and handed one by one to the document's list command on the page's.
+    void sameAsTheDocument_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected"); // the items joined by blanks
+        QTest::newRow("add") << QStringList{"list_addtolist|ITEM:d"} << "a b c d";
+        QTest::newRow("delete 2, insert at 1") << QStringList{"list_deleteoflist|INDEX:2",
+                                                              "list_insertatlist|INDEX:1|ITEM:x"}
+                                               << "x a c";
+        QTest::newRow("insert one past the end") << QStringList{"list_insertatlist|INDEX:4|ITEM:e"} << "a b c e";
+        QTest::newRow("insert two past the end") << QStringList{"list_insertatlist|INDEX:5|ITEM:e"} << "a b c";
+        QTest::newRow("replace past the end") << QStringList{"list_replaceitemoflist|INDEX:9|ITEM:q"} << "a b c";
+        QTest::newRow("delete all, add") << QStringList{"list_deletealloflist", "list_addtolist|ITEM:n"} << "n";
+        QTest::newRow("delete a word") << QStringList{"list_deleteoflist|INDEX:two"} << "a b c";
+        QTest::newRow("add, then replace it") << QStringList{"list_addtolist|ITEM:d",
+                                                             "list_replaceitemoflist|INDEX:4|ITEM:z"}
+                                              << "a b c z";
+        QTest::newRow("delete the first three") << QStringList{"list_deleteoflist|INDEX:1",
+                                                               "list_deleteoflist|INDEX:1",
+                                                               "list_deleteoflist|INDEX:1"}
+                                                << "";
+    }
+    void sameAsTheDocument()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, expected);
+        QStringList blocks;
+        for (int i = 0; i < steps.size(); ++i) {
+            QStringList parts = steps.at(i).split('|');
+            const QString command = parts.takeFirst();
+            blocks << commandBlock(QStringLiteral("b%1").arg(i), command, parts);
+        }
+        m_engine->parseJsonString(programText("[" + blocks.join(',') + "]"));
+        for (int i = 0; i < steps.size(); ++i)
+            run(m_engine, QStringLiteral("b%1").arg(i));
+        // The engine reads its own changes before anything hands them over.
+        QCOMPARE(read("list_value"), QVariant(expected));
+        QCOMPARE(read("list_lengthoflist"), QVariant(expected.isEmpty() ? 0 : expected.count(' ') + 1));
+
+        for (const QString &step : qAsConst(steps)) {
+            QStringList parts = step.split('|');
+            QVariantMap command{{"command", parts.takeFirst()},
+                                {"LIST", "bag"},
+                                {"BEPAGE", true},
+                                {"OBJGUID", f->page.page->getGuid()}};
+            for (const QString &input : qAsConst(parts))
+                command.insert(input.section(':', 0, 0), input.section(':', 1));
+            document()->listCommand(command);
+        }
+        QCOMPARE(shown(m_pageBag), expected);
+        QCOMPARE(shown(m_bag), expected);
+        QCOMPARE(document()->programList(ownerKey()).join(' '), expected);
+    }
+
+    // The reporters answer from the changed list as the display would: item
+    // positions from 1 (0 and below ask for the first), absent items as
+    // none, positions found from 1.
+    void readsWhileChanged_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("item 4") << "list_itemoflist" << "" << 4 << QVariant("d");
+        QTest::newRow("item 0") << "list_itemoflist" << "" << 0 << QVariant("a");
+        QTest::newRow("item 9") << "list_itemoflist" << "" << 9 << QVariant("");
+        QTest::newRow("number of d") << "list_itemnumoflist" << "d" << -1 << QVariant(4);
+        QTest::newRow("number of q") << "list_itemnumoflist" << "q" << -1 << QVariant(0);
+        QTest::newRow("contains d") << "list_listcontainsitem" << "d" << -1 << QVariant(true);
+        QTest::newRow("contains D") << "list_listcontainsitem" << "D" << -1 << QVariant(false);
+        QTest::newRow("length") << "list_lengthoflist" << "" << -1 << QVariant(4);
+    }
+    void readsWhileChanged()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QVariant, expected);
+        m_engine->parseJsonString(programText("[" + commandBlock("b", "list_addtolist", {"ITEM:d"}) + "]"));
+        run(m_engine, "b");
+        QCOMPARE(read(opcode, item, index), expected);
+        // The display hands over what it holds before it answers.
+        QCOMPARE(shownLength(m_bag), 4);
+        QCOMPARE(read(opcode, item, index), expected);
+    }
+
+    // Past the display's 10,000 items the reporters answer as the display
+    // does, before and after the hand-over; the document keeps every item.
+    void longerThanTheDisplayShows()
+    {
+        m_engine->parseJsonString(programText(
+            "[{'id':'hat','opcode':'event_whenflagclicked','topLevel':true,'next':'loop'},"
+            "{'id':'loop','opcode':'control_repeat','parent':'hat',"
+            "'inputs':{'TIMES':{'value':'10005'},'SUBSTACK':{'extern':'add'}}},"
+            + commandBlock("add", "list_addtolist", {"ITEM:x"}) + "]"));
+        CBlockrunner::setTurnMs(60000);
+        m_engine->startTrigger();
+        m_engine->process(); // leaves the hat
+        for (int tick = 0; tick < 20000 && m_engine->hasScriptUnderWay(); ++tick)
+            m_engine->process();
+        CBlockrunner::setTurnMs(CBlockrunner::kTurnMs);
+        QVERIFY(!m_engine->hasScriptUnderWay());
+        const QVariant pending = read("list_lengthoflist");
+        const QVariant last = read("list_itemoflist", QString(), 10003);
+        QCOMPARE(pending, QVariant(10000));
+        QCOMPARE(last, QVariant(""));
+        QCOMPARE(shownLength(m_bag), 10000);
+        QCOMPARE(read("list_lengthoflist"), pending);
+        QCOMPARE(read("list_itemoflist", QString(), 10003), last);
+        QCOMPARE(document()->programList(ownerKey()).size(), 10008);
+    }
+
+    // Once the event loop runs, the changes are handed over without a read.
+    void handedOverByTheEventLoop()
+    {
+        m_engine->parseJsonString(programText("[" + commandBlock("b", "list_addtolist", {"ITEM:d"}) + "]"));
+        run(m_engine, "b");
+        QStringList kept;
+        QTRY_VERIFY_WITH_TIMEOUT(document()->keptProgramList(ownerKey(), kept) &&
+                                     kept == QStringList({"a", "b", "c", "d"}),
+                                 5000);
+        QCOMPARE(shown(m_bag), QString("a b c d"));
+    }
+};
+
+VMC_TEST_CLASS(TestListStore)
+
+} // namespace librarytest
+
+#include "tst_list_store.moc"
