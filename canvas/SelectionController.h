@@ -58,6 +58,8 @@ public:
     void setVectorObject(bool vector);
     // The current object's motion rows.
     QVariantList motionSettings() const;
+    // Empties the motion rows (a new document) and emits motionSettingListChanged.
+    void clearMotionSettings();
 
 signals:
     void objectSelectionChanged(const QString &kind);

@@ -26,6 +26,8 @@
 #include "ui/MaterialListToolbar.h"
 #include "ui/ObjectListModel.h"
 #include "vpfront/KVVPController.h"
+#include "vpfront/ProgramPanelController.h"
+#include "vpfront/VPFullScreenWindow.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -135,6 +137,16 @@ void CKVMainWindowDocumentStateHost::adoptViewPage(IKvPage *page)
 {
     if (CKVGraphicsView *view = m_window->d->services.currentView; view && !view->getPage())
         view->setPage(page);
+}
+
+bool CKVMainWindowDocumentStateHost::isRunWindowBusy()
+{
+    CVPFullScreenWindow *run = m_window->d->programs->fullScreenWindow();
+    if (!run || !run->isVisible())
+        return false;
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
 }
 
 void CKVMainWindowDocumentStateHost::setViewPage(IKvPage *page)
