@@ -32,3 +32,7 @@ bool CZoRTAIController::getLargeWindowShow() const
 void CZoRTAIController::showHideAigcAllDialg(bool, bool, bool)
 {
 }
+
+void CZoRTAIController::shoHideDocAigcDialog(IDocument *, IDocument *, bool)
+{
+}

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CAITaskScheduler;
+class IDocument;
 
 // Real-time AI painting: the live preview windows beside the canvas and their
 // screen projection. Published to QML as "ZoRTAIController".
@@ -12,7 +13,7 @@ class CAITaskScheduler;
 //
 // Seam `CZoRTAIController`, for AI painting: real-time painting cannot be started: the
 // controller never reports itself started, `getLargeWindowShow` answers false and
-// `showHideAigcAllDialg` has no window to show or hide.
+// `showHideAigcAllDialg` and `shoHideDocAigcDialog` have no window to show or hide.
 class CZoRTAIController : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,10 @@ public:
     bool getLargeWindowShow() const;
     // Shows or hides every real-time AI window; there are none to show yet.
     Q_INVOKABLE void showHideAigcAllDialg(bool bShow, bool bSecond, bool bThird);
+    // The AI windows of oldDocument hide and those of newDocument show (both
+    // null with isNewDocument: those of the current document); there are
+    // none yet.
+    void shoHideDocAigcDialog(IDocument *oldDocument, IDocument *newDocument, bool isNewDocument);
 
 signals:
     void isRTAIStartedChanged();

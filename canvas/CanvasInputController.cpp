@@ -59,6 +59,17 @@ void CCanvasInputController::setToolCursor(const QString &name, int angle)
     m_host->setCursorAngle(angle);
 }
 
+void CCanvasInputController::reapplyToolCursor()
+{
+    QString name = m_host->cursorName();
+    const int angle = m_host->cursorAngle();
+    if (angle % 360 != 0 && name.endsWith(QLatin1String("_r")))
+        name.chop(2);
+    m_host->setCursorName(QString());
+    if (!name.isEmpty())
+        setToolCursor(name, angle);
+}
+
 void CCanvasInputController::setSelectionCursor(const QString &name)
 {
     if (name.isEmpty() || name == m_host->cursorName())

@@ -31,6 +31,8 @@ public:
     // The named tool cursor on the canvas view (name + "_r" when turned); the
     // same name again changes nothing.
     void setToolCursor(const QString &name, int angle);
+    // The remembered tool cursor is forgotten and set again (a new view shows it).
+    void reapplyToolCursor();
     // The skin's "cursor/<name>.svg" as the canvas cursor (cached by name).
     void setSelectionCursor(const QString &name);
     // The framework's cursor name, taken while the tool controller accepts it.

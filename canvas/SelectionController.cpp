@@ -221,6 +221,12 @@ QVariantList CSelectionController::motionSettings() const
     return m_motionSettings;
 }
 
+void CSelectionController::clearMotionSettings()
+{
+    m_motionSettings.clear();
+    emit motionSettingListChanged();
+}
+
 // ---- the selection reaction ----
 
 void CSelectionController::onSelectedObjectsChanged(const QList<CKVRootObject *> &selected)

@@ -58,6 +58,8 @@ public:
     void setVectorObject(bool vector);
     // The current object's motion rows.
     QVariantList motionSettings() const;
+    // Empties the motion rows (a new document) and emits motionSettingListChanged.
+    void clearMotionSettings();
 
     // Whether the Tab key adds the next object to the selection.
     bool tabAddsObject() const { return m_tabAddsObject; }

@@ -13,6 +13,7 @@
 
 class IDocument;
 class IDocumentMessageHost;
+class IDocumentReadyHost;
 class IDocumentViewHost;
 class IDocumentWindowHost;
 class IKvPage;
@@ -110,6 +111,15 @@ public:
     // data folder's tmp/, and the current document's beauty original.
     void doCleanTmpFile(const QVariantList &fileList);
 
+    // ---- a document made or loaded ----
+    // What a ready document asks of the tools, the motion playback, the
+    // program panel and the AI windows; null (tests) leaves those steps out.
+    void setReadyHost(IDocumentReadyHost *host) { m_ready = host; }
+    IDocumentReadyHost *readyHost() const { return m_ready; }
+    // Selects the first unlocked object of the current page (the picture of
+    // a loaded file) and lets the panels follow it.
+    void selectImageObject();
+
     // ---- open-file dialogs ----
     QString getOpenDocumentName();
     QString getOpenDocumentNameSeal();
@@ -125,6 +135,7 @@ private:
     IDocumentWindowHost &m_window;
     IDocumentViewHost &m_view;
     IDocumentMessageHost &m_messages;
+    IDocumentReadyHost *m_ready = nullptr;
     QString m_epsFilePath;
     // Names given to new blank documents in this run (never emptied).
     QMap<QString, int> m_usedDocNames;

@@ -4,6 +4,7 @@
 #include "document/DocumentController.h"
 
 #include "document/DocumentMessageHost.h"
+#include "document/DocumentReadyHost.h"
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
 #include "document/LayerListController.h"
@@ -98,11 +99,16 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
     const bool cmyk = info.value(QStringLiteral("docColorSpace")).toInt() == 1;
     if (cmyk)
         document->setColorMode(1);
+    IDocumentReadyHost *ready = m_ready;
+    if (ready)
+        ready->clearMotionSettings();
 
     m_view.hideCurrentView();
     framework->setCurrentDocument(document);
     m_view.createView(document);
     m_window.notifyDocumentChanged(false);
+    if (ready)
+        ready->setZoomIndex(ready->defaultZoomIndex());
     m_window.setPageIndex(1);
 
     document->setDpi(docRatio);
@@ -112,6 +118,8 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
     m_window.setDocInfoValue(QStringLiteral("docRatio"), docRatio);
     m_view.updateNewViewInfo();
     m_window.notifyDocInfo();
+    if (ready)
+        ready->setStrawTool(false);
 
     CLayerListController *layers = m_window.layerList();
     if (IKvPage *page = m_view.currentPage()) {
@@ -133,6 +141,9 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
     }
     resetDefaultNameIndex();
     m_view.resetZoom();
+    // The new view shows the tool's cursor only when it is set again.
+    if (ready && m_window.documentCount() > 1)
+        ready->reapplyToolCursor();
     if (layers)
         layers->setCurrentPage(m_view.currentPage());
     m_window.updateHistoryListModel();
@@ -144,12 +155,43 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
     CUndoRedo::GetInstance()->clear();
     m_window.markDocumentSaved(document);
     document->setModified(false);
+    if (framework->getOperationCode() == OP_SELECT) {
+        if (ready)
+            ready->initProgramPanelLayout();
+        m_view.changeViewZoom(-20, false);
+    }
     if (document->getProperty(QLatin1String(DocumentKey::OriginalThumbnail)).value<QImage>().isNull()) {
         document->setProperty(QLatin1String(DocumentKey::OriginalDocName), name);
         m_window.createOriginalThumbnail();
     }
+    if (ready) {
+        ready->restartMotionTimer();
+        IKvPage *page = m_view.currentPage();
+        ready->announceSelection(page ? page->getSelectedObjects() : QList<CKVRootObject *>());
+    }
     m_view.showNewView();
     m_window.updateDocumentListModel();
+    if (ready) {
+        ready->showDocumentAiDialogs();
+        if (ready->isStrawToolCurrent())
+            ready->setStrawTool(true);
+        else if (ready->isSliceToolCurrent())
+            ready->startSliceTool();
+    }
+}
+
+void CDocumentController::selectImageObject()
+{
+    IKvPage *page = m_view.currentPage();
+    if (!page)
+        return;
+    for (CKVRootObject *obj : page->getAllObjects()) {
+        if (obj && !obj->isLocked()) {
+            page->selectObject(obj);
+            m_view.doSelectObject();
+            return;
+        }
+    }
 }
 
 void CDocumentController::refreshPageRatios()

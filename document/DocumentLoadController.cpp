@@ -1,6 +1,7 @@
 #include "document/DocumentLoadController.h"
 
 #include "document/DocumentController.h"
+#include "document/DocumentReadyHost.h"
 #include "document/DocumentLoadHost.h"
 #include "document/DocumentMessageHost.h"
 #include "document/DocumentOpenController.h"
@@ -656,6 +657,9 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
     m_window.notifyDocumentChanged(false);
     document->setModified(false);
     m_window.markDocumentSaved(document);
+    if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
+        m_window.programPageAdded(page);
+    m_documents.selectImageObject();
     m_window.showEditPage();
     document->setLoading(0);
     // An invalid size: there is no current view.
@@ -663,14 +667,17 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
     if (viewport.isValid()) {
         m_openHost.showCurrentView();
         const bool tooBig = viewport.width() < image.width() || viewport.height() < image.height();
-        const int zoom = tooBig ? -100 : m_load.lastZoomIndex();
+        IDocumentReadyHost *ready = m_documents.readyHost();
+        const int zoom = tooBig ? -100 : ready ? ready->defaultZoomIndex() : m_load.lastZoomIndex();
         m_load.setZoomIndex(zoom);
         m_view.changeViewZoom(zoom, false);
     }
     IKvPage *page = m_view.currentPage();
     CLayerListController *layers = m_window.layerList();
-    if (page && layers)
+    if (page && layers) {
+        layers->nameUnnamedLayers(page);
         layers->setCurrentPage(page);
+    }
     m_window.updateHistoryListModel();
     m_load.refreshPageRatios();
 }

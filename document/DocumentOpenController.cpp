@@ -270,8 +270,10 @@ int CDocumentOpenController::openDocumentImpl(const QString &filePath, bool clea
                                     || mime == QLatin1String("application/illustrator")));
     if (imageRoute) {
         s.windowModified = true;
+        s.documentBeforeLoad = framework->getCurrentDocument();
         s.afterLoad = [this, fileName, updateFolder, fromType](bool ok) {
             afterLoadImage(ok, fileName, updateFolder, fromType);
+            m_state.documentBeforeLoad = nullptr;
             if (!ok)
                 return;
             runOpenFinished();
@@ -397,8 +399,27 @@ void CDocumentOpenController::afterLoadImage(bool ok, const QString &path, bool 
         m_open.showHomePage();
         return;
     }
-    if (!ok)
+    // A failed load still leaves the document its loader made: it is set up
+    // as a loaded one, empty, so that it can be used or closed. A load that
+    // failed before it made a document leaves the user's own untouched.
+    if (!ok && document == std::exchange(s.documentBeforeLoad, nullptr))
         return;
+    if (ok)
+        nameLoadedDocument(document, path, fromType);
+    CUndoRedo::GetInstance()->clear();
+    m_window.markDocumentSaved(document);
+    m_window.notifyDocumentChanged(false);
+    document->setModified(false);
+    if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
+        m_window.programPageAdded(page);
+    m_documents.selectImageObject();
+    m_window.showEditPage();
+    m_open.showCurrentView();
+}
+
+void CDocumentOpenController::nameLoadedDocument(IDocument *document, const QString &path, int fromType)
+{
+    State &s = m_state;
     if (fromType == 1) {
         QString name = openText("IDS_USER_NULL_IMAGENAME", "unnamed");
         if (!name.isEmpty()) {
@@ -414,12 +435,6 @@ void CDocumentOpenController::afterLoadImage(bool ok, const QString &path, bool 
         document->setProperty(QLatin1String(DocumentKey::DocName), QFileInfo(path).fileName());
     }
     document->setProperty(QLatin1String(DocumentKey::IsOnline), fromType == 1);
-    CUndoRedo::GetInstance()->clear();
-    m_window.markDocumentSaved(document);
-    m_window.notifyDocumentChanged(false);
-    document->setModified(false);
-    m_window.showEditPage();
-    m_open.showCurrentView();
 }
 
 bool CDocumentOpenController::doLoadImage(const QString &fileName, const QString &objectType, const QString &baseName)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CDocumentController;
+class IDocument;
 class IDocumentMessageHost;
 class IDocumentOpenHost;
 class IDocumentViewHost;
@@ -39,6 +40,10 @@ public:
         bool openFinishedPending = false;
         // Run by the picture loader with the success flag.
         std::function<void(bool)> afterLoad;
+        // The current document when the picture loader started (compared
+        // only): a failed load that made no document of its own leaves that
+        // one as it is.
+        IDocument *documentBeforeLoad = nullptr;
         QString pendingCursorName;
         bool windowModified = false;
         bool loadReady = true;
@@ -111,6 +116,9 @@ signals:
 
 private:
     void runOpenFinished();
+    // The name a loaded document takes by where it came from (0 a file, 1 an
+    // online picture, 2 the collage).
+    void nameLoadedDocument(IDocument *document, const QString &path, int fromType);
 
     CDocumentController &m_documents;
     IDocumentWindowHost &m_window;

@@ -8,6 +8,7 @@
 #include "document/DocumentMessageHost.h"
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
+#include "document/LayerController.h"
 #include "ui/KVMsgBox.h"
 #include "ui/KvPageData.h"
 #include "util/KVAppSetting.h"
@@ -29,6 +30,25 @@
 #include <QStandardPaths>
 
 namespace {
+
+// The document's page refreshes wait while it lives.
+class UpdateSuspension
+{
+public:
+    explicit UpdateSuspension(IDocument *document)
+        : m_document(document)
+        , m_before(document->isUpdateBlocked())
+    {
+        m_document->setUpdateState(true);
+    }
+    ~UpdateSuspension() { m_document->setUpdateState(m_before); }
+    UpdateSuspension(const UpdateSuspension &) = delete;
+    UpdateSuspension &operator=(const UpdateSuspension &) = delete;
+
+private:
+    IDocument *m_document;
+    bool m_before;
+};
 
 const char kJpegOptionsPage[] = "KvJPGOptionDlg.qml";
 constexpr int kAnimatedImageType = 11300;
@@ -155,8 +175,10 @@ bool CDocumentSaveController::documentNeedsLayers(IDocument *document)
     if (layers.size() != 1)
         return false;
     CKVRootObject *only = layers.first();
-    const bool hasStyle = !only->getOtherParams(QLatin1String(OtherParam::LayerStyleData)).toString().isEmpty();
-    return only->GetType() == kAnimatedImageType || hasStyle || only->isClipMask();
+    // A style counts only with an effect in force; a clip-mask source is layered like the mask.
+    const bool hasStyle = CLayerController().hasLayerStyle(only);
+    const bool clipSource = only->getOtherParams(QLatin1String(OtherParam::ClipMaskSourceEnable)).toBool();
+    return only->GetType() == kAnimatedImageType || hasStyle || only->isClipMask() || clipSource;
 }
 
 bool CDocumentSaveController::documentHasPrograms(IDocument *document)
@@ -248,7 +270,7 @@ int CDocumentSaveController::classifySaveTarget(QString &path, IDocument *docume
 
 bool CDocumentSaveController::saveDocumentBody(IDocument *document)
 {
-    m_window.stopRunningPrograms();
+    m_window.stopRunningPrograms(true);
     if (!document && m_window.framework())
         document = m_window.framework()->getCurrentDocument();
     QString path;
@@ -314,7 +336,7 @@ bool CDocumentSaveController::saveDocumentBody(IDocument *document)
 
 bool CDocumentSaveController::saveDocumentImpl(IDocument *document)
 {
-    m_window.stopRunningPrograms();
+    m_window.stopRunningPrograms(true);
     if (!document && m_window.framework())
         document = m_window.framework()->getCurrentDocument();
     QString name;
@@ -521,9 +543,11 @@ bool CDocumentSaveController::saveByFileType()
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document)
         return false;
+    // The page refreshes wait until the document is written.
+    UpdateSuspension suspended(document);
     const bool online = document->getProperty(QLatin1String(DocumentKey::IsOnline)).toBool();
     const QString path = document->getPath();
-    m_window.stopRunningPrograms();
+    m_window.stopRunningPrograms(false);
     bool ok = false;
     if (online || path.isEmpty()) {
         doMenuSaveAsFile(false, true, true);
@@ -561,8 +585,9 @@ bool CDocumentSaveController::saveAsByFileType()
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document)
         return false;
+    UpdateSuspension suspended(document);
     const bool online = document->getProperty(QLatin1String(DocumentKey::IsOnline)).toBool();
-    m_window.stopRunningPrograms();
+    m_window.stopRunningPrograms(false);
     doMenuSaveAsFile(false, true, online);
     return m_lastSaveOk;
 }

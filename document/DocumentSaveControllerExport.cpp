@@ -261,7 +261,7 @@ bool CDocumentSaveController::exportDocumentCopy()
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document || !m_window.settlePendingPerspective())
         return false;
-    m_window.stopRunningPrograms();
+    m_window.stopRunningPrograms(true);
     const bool cmyk = document->getColorMode() == 1;
     const QString nameKey = QLatin1String(DocumentKey::DocName);
     QString name = document->getProperty(nameKey).toString();

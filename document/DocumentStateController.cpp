@@ -149,7 +149,7 @@ IKvPage *CDocumentStateController::currentPage()
 {
     IFramework *framework = m_host.framework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
-    if (!document || !m_host.currentView())
+    if (m_host.isRunWindowBusy() || !document || !m_host.currentView())
         return nullptr;
     IKvPage *page = document->getPage(document->getCurrentPageIndex());
     if (page)

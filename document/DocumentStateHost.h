@@ -38,6 +38,9 @@ public:
     // The current view shows page when it shows none yet.
     virtual void adoptViewPage(IKvPage *page) = 0;
     virtual void setViewPage(IKvPage *page) = 0;
+    // The full-screen run window is shown and a program runs in it (or one
+    // is chosen there): the pages belong to the program meanwhile.
+    virtual bool isRunWindowBusy() = 0;
     virtual void fitPageInView() = 0;
     // The zoom goes back to the last index chosen.
     virtual void restoreLastZoom() = 0;

@@ -54,8 +54,10 @@ public:
     virtual void setSaveDirectory(const QString &folder) = 0;
     // False when a pending perspective warp is there and the user would not apply it.
     virtual bool settlePendingPerspective() = 0;
-    // The block programs stop before a document is written.
-    virtual void stopRunningPrograms() = 0;
+    // The block programs stop: before a document is written to its file
+    // (storeScreenSize true: the program keeps the screen size) or when a
+    // save command begins (false).
+    virtual void stopRunningPrograms(bool storeScreenSize) = 0;
     // The window's main page (1: the edit page).
     virtual void setPageIndex(int index) = 0;
     virtual void mainLayoutChanged(const QString &target) = 0;

@@ -19,6 +19,7 @@
 #include "app/KVAppInstance.h"
 #include "app/KVSingleInstanceProtocol.h"
 #include "app/KVSingleInstanceReceiver.h"
+#include "app/SupportFunctionController.h"
 #include "app/WindowFrameController.h"
 #include "canvas/CanvasViewController.h"
 #include "vpfront/ProgramPanelController.h"
@@ -484,19 +485,5 @@ QPixmap CKVMainWindow::requestPixmap(const QString &, QSize *, const QSize &)
 
 bool CKVMainWindow::isSupportFunction(const QString &name) const
 {
-    static const QSet<QString> kRefused = {
-        QStringLiteral("warp"),        QStringLiteral("newFreeWarp"),  QStringLiteral("channel"),
-        QStringLiteral("thread_render"), QStringLiteral("alpha_spot_channel"),
-        QStringLiteral("control_warp"),
-    };
-    if (!kRefused.contains(name))
-        return true;
-    // Functions that are switched off in the shipped table may be switched on
-    // by name for trials and screenshots: VMC_ENABLE_FUNCTIONS=warp,control_warp.
-    const QList<QByteArray> enabled = qgetenv("VMC_ENABLE_FUNCTIONS").split(',');
-    for (const QByteArray &each : enabled) {
-        if (QString::fromUtf8(each.trimmed()) == name)
-            return true;
-    }
-    return false;
+    return CSupportFunctionController::isSupportFunction(name);
 }

@@ -694,6 +694,7 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
     d.documentHost = new CKVMainWindowDocumentHost(window);
     CKVMainWindowDocumentHost &host = *d.documentHost;
     d.documentController = new CDocumentController(host, host, host, window);
+    d.documentController->setReadyHost(&host);
     d.saveController = new CDocumentSaveController(host, host, host, host, window);
     d.openController = new CDocumentOpenController(*d.documentController, host, host, host, host, window);
     d.listController = new CDocumentListController(*d.documentController, *d.saveController, host, host, host,

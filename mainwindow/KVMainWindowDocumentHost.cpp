@@ -186,11 +186,11 @@ bool CKVMainWindowDocumentHost::settlePendingPerspective()
     return !m_window->hasPendingPerspectiveWarp() || m_window->askApplyPerspective();
 }
 
-void CKVMainWindowDocumentHost::stopRunningPrograms()
+void CKVMainWindowDocumentHost::stopRunningPrograms(bool storeScreenSize)
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     if (CKVVPController *vp = instance ? instance->getVPController() : nullptr)
-        vp->stopVPProgram(true);
+        vp->stopVPProgram(storeScreenSize);
 }
 
 void CKVMainWindowDocumentHost::setPageIndex(int index)

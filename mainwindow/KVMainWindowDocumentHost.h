@@ -5,6 +5,7 @@
 #include "document/DocumentLoadHost.h"
 #include "document/DocumentMessageHost.h"
 #include "document/DocumentOpenHost.h"
+#include "document/DocumentReadyHost.h"
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
 
@@ -25,7 +26,8 @@ class CKVMainWindowDocumentHost : public QObject,
                                   public IDocumentFormatHost,
                                   public IDocumentOpenHost,
                                   public IDocumentListHost,
-                                  public IDocumentLoadHost
+                                  public IDocumentLoadHost,
+                                  public IDocumentReadyHost
 {
     Q_OBJECT
 
@@ -59,7 +61,7 @@ public:
     void setUserOperRecord(const QVariantMap &changes) override;
     void setSaveDirectory(const QString &folder) override;
     bool settlePendingPerspective() override;
-    void stopRunningPrograms() override;
+    void stopRunningPrograms(bool storeScreenSize) override;
     void setPageIndex(int index) override;
     void mainLayoutChanged(const QString &target) override;
     QVariantMap docInfo() override;
@@ -185,6 +187,19 @@ public:
     int currentViewIndex() override;
     QSize viewportSize() override;
     void refreshPageRatios() override;
+
+    // IDocumentReadyHost (mainwindow/KVMainWindowDocumentReadyHost.cpp; setZoomIndex above)
+    void clearMotionSettings() override;
+    void setStrawTool(bool enter) override;
+    bool isStrawToolCurrent() override;
+    bool isSliceToolCurrent() override;
+    void startSliceTool() override;
+    void reapplyToolCursor() override;
+    void initProgramPanelLayout() override;
+    void restartMotionTimer() override;
+    void announceSelection(const QList<CKVRootObject *> &objects) override;
+    void showDocumentAiDialogs() override;
+    int defaultZoomIndex() override;
 
     // The PDF controller and RAW reader the loaders use: the ones put in here
     // (tests), else the application's PDF controller and the window's RAW reader.

@@ -29,6 +29,8 @@
 #include "app/FrameworkNotifyController.h"
 #include "canvas/CanvasViewController.h"
 #include "canvas/PainterController.h"
+#include "vpfront/ProgramPanelController.h"
+#include "vpfront/VPFullScreenWindow.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -138,6 +140,16 @@ void CKVMainWindowDocumentStateHost::adoptViewPage(IKvPage *page)
 {
     if (CKVGraphicsView *view = m_window->d->workArea->currentView(); view && !view->getPage())
         view->setPage(page);
+}
+
+bool CKVMainWindowDocumentStateHost::isRunWindowBusy()
+{
+    CVPFullScreenWindow *run = m_window->d->programs->fullScreenWindow();
+    if (!run || !run->isVisible())
+        return false;
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    CKVVPController *vp = instance ? instance->getVPController() : nullptr;
+    return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
 }
 
 void CKVMainWindowDocumentStateHost::setViewPage(IKvPage *page)

@@ -42,6 +42,7 @@ public:
     QWidget *createDocumentView(IDocument *document) override;
     void adoptViewPage(IKvPage *page) override;
     void setViewPage(IKvPage *page) override;
+    bool isRunWindowBusy() override;
     void fitPageInView() override;
     void restoreLastZoom() override;
     void recenterCurrentView() override;

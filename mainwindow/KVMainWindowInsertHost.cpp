@@ -9,6 +9,8 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/commands/OtherParamCommand.h"
 #include "document/LayerListController.h"
+#include "canvas/ZoToolController.h"
+#include "imaging/KvWarpUIControl.h"
 #include "materials/MaterialController.h"
 #include "media/MediaInsertController.h"
 #include "objects/InsertController.h"
@@ -238,6 +240,42 @@ bool CKVMainWindowInsertHost::isProgressShown()
 bool CKVMainWindowInsertHost::isWarpMode()
 {
     return m_window->isWarpMode();
+}
+
+bool CKVMainWindowInsertHost::isSpaceMoving()
+{
+    CKvWarpUIControl *warp = m_window->d->services.warpControl;
+    return warp && warp->isSpaceMoving();
+}
+
+void CKVMainWindowInsertHost::closeWarp()
+{
+    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+        warp->closeWarp(false, true);
+}
+
+void CKVMainWindowInsertHost::rememberSelectionBeforeCommand()
+{
+    if (CLayerListController *layers = m_window->d->layerList)
+        layers->setBeforeCmdList(false);
+}
+
+void CKVMainWindowInsertHost::rememberSelectionAfterCommand()
+{
+    if (CLayerListController *layers = m_window->d->layerList)
+        layers->setAfterCmdList();
+}
+
+bool CKVMainWindowInsertHost::isEraserPenActive()
+{
+    CZoToolController *tools = toolController();
+    return tools && tools->getToolType() == CZoToolController::ADJUSTPEN && tools->isEraserPen();
+}
+
+void CKVMainWindowInsertHost::resumeImageEditing()
+{
+    m_window->doActivateImageEditing(true);
+    m_window->setParamForImageSelect(m_window->imageSelectParams());
 }
 
 void CKVMainWindowInsertHost::cacheObjectListIndexes()

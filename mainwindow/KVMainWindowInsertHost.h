@@ -60,6 +60,12 @@ public:
                           const QString &operation, const QString &name) override;
     bool isProgressShown() override;
     bool isWarpMode() override;
+    bool isSpaceMoving() override;
+    void closeWarp() override;
+    void rememberSelectionBeforeCommand() override;
+    void rememberSelectionAfterCommand() override;
+    bool isEraserPenActive() override;
+    void resumeImageEditing() override;
     void cacheObjectListIndexes() override;
     void objectSelectionChanged(const QString &kind) override;
     void tabBarSwitch(const QString &tab) override;

@@ -434,6 +434,9 @@ void CKVMainWindowKeyHost::decoloration()
 
 void CKVMainWindowKeyHost::openEditDialog(const QString &qmlName, const QString &pageData)
 {
+    // A page this build does not ship says so and leaves no empty dialog layer.
+    if (!m_window->offerDialogPage(qmlName))
+        return;
     m_window->showDialog(qmlName, pageData, true, 0, 0, m_window->width(), m_window->height(), true);
 }
 

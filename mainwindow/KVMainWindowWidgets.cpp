@@ -72,8 +72,11 @@ public:
     }
     void showFileInfo() override
     {
+        const QString page = QStringLiteral("KvExifInfo.qml");
+        if (!m_window->offerDialogPage(page))
+            return;
         CKVAppSetting *setting = CKVAppSetting::GetInstance();
-        m_window->showDialog(QStringLiteral("KvExifInfo.qml"), QString(), true, 0, 0, setting->getScreenWidth(),
+        m_window->showDialog(page, QString(), true, 0, 0, setting->getScreenWidth(),
                              setting->getScreenHeight(), true);
     }
     void exportSlices() override

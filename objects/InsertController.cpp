@@ -34,6 +34,8 @@ constexpr int kInsertOpSelect = 91;
 constexpr int kInsertOpText = 300;
 // Pictures below this resolution are never scaled by it, and no document gets less.
 constexpr int kMinDocumentDpi = 30;
+// The main page that browses pictures (no editing goes on there).
+constexpr int kPictureBrowserPage = 3;
 constexpr qreal kCascadeStep = 10;
 
 QString insertText(const char *key, const char *defaultText)
@@ -110,6 +112,24 @@ bool CInsertController::addImageObject(CKVRootObject *obj, bool insert, const QS
                                        const QString &filePath, const QString &baseName, const QPoint &offset)
 {
     m_host.cacheObjectListIndexes();
+    // Paired on every road, so the layer list never stays inside a command.
+    m_host.rememberSelectionBeforeCommand();
+    const bool added = placeImageObject(obj, insert, kind, dpi, filePath, baseName, offset);
+    m_host.rememberSelectionAfterCommand();
+    // An erasing adjust pen goes on over the new picture, unless a marquee
+    // limits it or the picture browser is up.
+    if (m_host.mainPageIndex() != kPictureBrowserPage) {
+        IKvPage *page = m_host.currentPage();
+        const bool region = page && !page->getSelectionRect().isEmpty();
+        if (!region && m_host.isEraserPenActive())
+            m_host.resumeImageEditing();
+    }
+    return added;
+}
+
+bool CInsertController::placeImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi,
+                                         const QString &filePath, const QString &baseName, const QPoint &offset)
+{
     const QString suffix = QFileInfo(filePath).suffix().toLower();
     const QString name = baseName.isEmpty() ? QFileInfo(filePath).completeBaseName() : baseName;
     IFramework *framework = m_host.framework();
@@ -306,6 +326,13 @@ void CInsertController::chooseAndInsert(const QString &kind)
 
 void CInsertController::createBlankImage(const QColor &inputBgColor, bool bAddToUndo, bool selectObject)
 {
+    // A warp is left first; while its canvas is moved with the space key the
+    // blank layer is refused.
+    if (m_host.isWarpMode()) {
+        if (m_host.isSpaceMoving())
+            return;
+        m_host.closeWarp();
+    }
     // The layer takes the page's size and a name of its own, whatever QML passed.
     IKvPage *page = m_host.currentPage();
     if (!page)

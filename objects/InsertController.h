@@ -103,6 +103,9 @@ public:
     void setDropImageName(const QString &name) { m_dropImageName = name; }
 
 private:
+    // addImageObject inside the layer list's command bracket.
+    bool placeImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &filePath,
+                          const QString &baseName, const QPoint &offset);
     IInsertHost &m_host;
     // Where the next inserted object goes (scene point); null = none.
     QPointF m_insertPos;

@@ -78,6 +78,18 @@ public:
                                   const QString &operation, const QString &name) = 0;
     virtual bool isProgressShown() = 0;
     virtual bool isWarpMode() = 0;
+    // The canvas is being moved with the space key during a warp.
+    virtual bool isSpaceMoving() = 0;
+    // The warp is left (committed, without asking; the select tool stays).
+    virtual void closeWarp() = 0;
+    // The layer list remembers its selection before and after a command, so
+    // that undoing the command brings the selection back.
+    virtual void rememberSelectionBeforeCommand() = 0;
+    virtual void rememberSelectionAfterCommand() = 0;
+    // The adjust pen is the tool and erases; its picture editing is taken up
+    // again with the window's image-select parameters.
+    virtual bool isEraserPenActive() = 0;
+    virtual void resumeImageEditing() = 0;
 
     // Messages and the window's signals.
     virtual void showQmlMessage(const QString &title, const QString &text, const QString &type,

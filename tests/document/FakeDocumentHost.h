@@ -135,7 +135,12 @@ public:
     }
     void setSaveDirectory(const QString &folder) override { savedDirectory = folder; }
     bool settlePendingPerspective() override { return true; }
-    void stopRunningPrograms() override {}
+    void stopRunningPrograms(bool storeScreenSize) override
+    {
+        programs << (storeScreenSize ? QStringLiteral("stop:store") : QStringLiteral("stop"));
+        if (onStopPrograms)
+            onStopPrograms();
+    }
     void setPageIndex(int index) override { pageIndex = index; }
     void mainLayoutChanged(const QString &target) override { layouts << target; }
     QVariantMap docInfo() override { return info; }
@@ -158,9 +163,9 @@ public:
     }
     void resetDocumentMode(int) override { ++modeResets; }
     void centerScrollBars() override {}
-    void changeViewZoom(int, bool) override {}
+    void changeViewZoom(int index, bool) override { zooms << index; }
     void updateDocSize(int width, int height, bool) override { docSize = QSize(width, height); }
-    void doSelectObject() override {}
+    void doSelectObject() override { ++objectSelections; }
     void objectSelectionChanged(const QString &kind) override { selectionKinds << kind; }
     void triggerCurrentPageSize() override {}
     void updatePageScene(int index) override { pageScenes << index; }
@@ -292,6 +297,9 @@ public:
     bool windowModifiedCleared = false;
     int switchedTo = -1;
     int savedMarks = 0;
+    int objectSelections = 0;
+    std::function<void()> onStopPrograms;
+    QList<int> zooms;
     int processFinished = 0;
     // Run on the thread that reported it (the picture decode's, for one).
     std::function<void()> onProcessFinished;

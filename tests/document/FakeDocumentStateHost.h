@@ -81,6 +81,7 @@ public:
             viewPage = page;
     }
     void setViewPage(IKvPage *page) override { viewPage = page; }
+    bool isRunWindowBusy() override { return runWindowBusy; }
     void fitPageInView() override { steps << QStringLiteral("fitPage"); }
     void restoreLastZoom() override { steps << QStringLiteral("restoreZoom"); }
     void recenterCurrentView() override { steps << QStringLiteral("recenter"); }
@@ -190,6 +191,7 @@ public:
     std::vector<std::pair<IDocument *, std::unique_ptr<QWidget>>> views;
     QWidget *current = nullptr;
     IKvPage *viewPage = nullptr;
+    bool runWindowBusy = false;
     int pageIndex = 1;
     bool editState = false;
     QStringList steps;

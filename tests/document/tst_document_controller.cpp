@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestFixtures.h"
 #include "FakeDocumentHost.h"
+#include "FakeDocumentReadyHost.h"
 
 #include "document/DocumentController.h"
 
@@ -251,6 +252,77 @@ private slots:
         QVERIFY(m_host->layouts.isEmpty());
         QCOMPARE(m_host->messages.size(), 2);
         QVERIFY(m_host->messages.first().startsWith(QLatin1String("box:Up to 20 files")));
+    }
+
+    // What a blank document asks of the tools, motion playback, program
+    // panel and AI windows once it stands, by tool, operation and the
+    // documents open before it.
+    void newDocumentReadySteps_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("openBefore");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QList<int>>("zooms");
+        const QStringList head = {"clearMotion", "zoomIndex:9", "straw:off"};
+        const QStringList tail = {"motionTimer", "selection:0", "aiDialogs"};
+        QTest::newRow("first document") << int(OP_HAND) << QString() << 0 << head + tail << QList<int>();
+        QTest::newRow("second document: the cursor is set again")
+            << int(OP_HAND) << QString() << 1 << head + QStringList{"cursor"} + tail << QList<int>();
+        QTest::newRow("select tool: panel laid out, page-full zoom")
+            << int(OP_SELECT) << QString() << 0 << head + QStringList{"panelLayout"} + tail << QList<int>{-20};
+        QTest::newRow("eyedropper entered again")
+            << int(OP_HAND) << QStringLiteral("straw") << 0 << head + tail + QStringList{"straw:on"}
+            << QList<int>();
+        QTest::newRow("slice tool started")
+            << int(OP_HAND) << QStringLiteral("slice") << 0 << head + tail + QStringList{"slice"} << QList<int>();
+    }
+
+    void newDocumentReadySteps()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, tool);
+        QFETCH(int, openBefore);
+        QFETCH(QStringList, calls);
+        QFETCH(QList<int>, zooms);
+        FakeDocumentReadyHost ready;
+        ready.tool = tool;
+        m_controller->setReadyHost(&ready);
+        for (int i = 0; i < openBefore; ++i)
+            m_host->createDocument();
+        const int before = m_framework->getOperationCode();
+        m_framework->setOperationCode(operation, false);
+        m_host->info = {{QStringLiteral("docWidth"), 800}, {QStringLiteral("docHeight"), 600}};
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        m_framework->setOperationCode(before, false);
+        QCOMPARE(m_host->documentCount(), openBefore + 1);
+        QCOMPARE(ready.calls, calls);
+        QCOMPARE(m_host->zooms, zooms);
+    }
+
+    // The picture of a loaded page is selected: the first object that is not locked.
+    void selectImageObject()
+    {
+        m_controller->selectImageObject();
+        QCOMPARE(m_host->objectSelections, 0);
+        IDocument *document = makeDocument();
+        if (!m_host->currentPage()) {
+            document->createPage(0);
+            document->setCurrentPageIndex(0, false);
+        }
+        IKvPage *page = m_host->currentPage();
+        QVERIFY(page);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        CKVRootObject *locked = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        CKVRootObject *free = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(page->addObject(locked, QPointF(), false, false));
+        QVERIFY(page->addObject(free, QPointF(), false, false));
+        locked->setLocked(true, false, false);
+        page->clearSelection();
+        m_controller->selectImageObject();
+        QCOMPARE(page->getSelectedObjects(), QList<CKVRootObject *>{free});
+        QCOMPARE(m_host->objectSelections, 1);
     }
 
     void pageMoves()

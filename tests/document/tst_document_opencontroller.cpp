@@ -8,6 +8,9 @@
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QDir>
 #include <QImage>
@@ -245,6 +248,60 @@ private slots:
         QCOMPARE(document->getProperty(QLatin1String(DocumentKey::IsOnline)).toBool(), fromType == 1);
         QVERIFY(!document->isModified());
         QCOMPARE(m_host->savedMarks, 1);
+        QVERIFY(m_host->editPageShown);
+        QCOMPARE(m_open->calls, QStringList{QStringLiteral("view")});
+    }
+
+    // A failed load still leaves the loader's document set up as a loaded
+    // one: clean, its page announced to the programs, its picture selected,
+    // the edit page shown. Its name stays the framework's.
+    void afterLoadFailureSetsUpTheDocument_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("loaderMadeIt");
+        QTest::newRow("loaded") << true << true;
+        QTest::newRow("failed") << false << true;
+        // The user's own document stays as it was: unsaved, nothing selected.
+        QTest::newRow("failed before a document was made") << false << false;
+    }
+
+    void afterLoadFailureSetsUpTheDocument()
+    {
+        QFETCH(bool, ok);
+        QFETCH(bool, loaderMadeIt);
+        IDocument *document = m_framework->newDocument(1, QString());
+        m_framework->setCurrentDocument(document);
+        if (!document->getCurrentPage()) {
+            document->createPage(0);
+            document->setCurrentPageIndex(0, false);
+        }
+        IKvPage *page = document->getCurrentPage();
+        QVERIFY(page);
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        CKVRootObject *obj = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(page->addObject(obj, QPointF(), false, false));
+        page->clearSelection();
+        document->setModified(true);
+        const QString before = document->getProperty(QLatin1String(DocumentKey::DocName)).toString();
+        m_open->loadingGoesOn = false;
+        if (!loaderMadeIt)
+            m_controller->state().documentBeforeLoad = document;
+        m_controller->afterLoadImage(ok, QStringLiteral("/x/pic.png"), false, 0);
+        if (!loaderMadeIt) {
+            QVERIFY(document->isModified());
+            QCOMPARE(m_host->savedMarks, 0);
+            QVERIFY(page->getSelectedObjects().isEmpty());
+            QVERIFY(m_open->calls.isEmpty());
+            return;
+        }
+        QCOMPARE(document->getProperty(QLatin1String(DocumentKey::DocName)).toString(),
+                 ok ? QStringLiteral("pic.png") : before);
+        QVERIFY(!document->isModified());
+        QCOMPARE(m_host->savedMarks, 1);
+        QCOMPARE(m_host->programs, QStringList{QStringLiteral("added")});
+        QCOMPARE(page->getSelectedObjects(), QList<CKVRootObject *>{obj});
+        QCOMPARE(m_host->objectSelections, 1);
         QVERIFY(m_host->editPageShown);
         QCOMPARE(m_open->calls, QStringList{QStringLiteral("view")});
     }

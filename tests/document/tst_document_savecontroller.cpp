@@ -143,6 +143,78 @@ private slots:
         QCOMPARE(document->isModified(), !merge);
     }
 
+    // One layer needs the native type when what it carries would be lost in
+    // a flat picture: a style with an effect in force, a clip mask or its source.
+    void oneLayerThatNeedsLayers_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("plain picture") << QString() << QVariant() << false;
+        QTest::newRow("style with an effect on")
+            << QStringLiteral("layerStyleData")
+            << QVariant(QStringLiteral(R"({"bevel":{"effect_type":1000,"bevel_enable":true}})")) << true;
+        QTest::newRow("style with every effect off")
+            << QStringLiteral("layerStyleData")
+            << QVariant(QStringLiteral(R"({"bevel":{"effect_type":1000,"bevel_enable":false}})")) << false;
+        QTest::newRow("clip-mask source") << QStringLiteral("clipmasksource_enable") << QVariant(true) << true;
+    }
+
+    void oneLayerThatNeedsLayers()
+    {
+        QFETCH(QString, param);
+        QFETCH(QVariant, value);
+        QFETCH(bool, asks);
+        IDocument *document = makeDocument(1);
+        CKVRootObject *only = document->getCurrentPage()->getAllObjects().value(0);
+        QVERIFY(only);
+        if (!param.isEmpty())
+            only->setOtherParams(param, value);
+        document->setModified(true);
+        m_host->saveAnswer = m_folder->file(QStringLiteral("flat.png"));
+        m_host->saveFilter = kPngFilter;
+        m_host->boxAnswer = CKVMsgBox::ResultNo;
+        QCOMPARE(m_controller->doSaveDocument(document), !asks);
+        QCOMPARE(m_host->messages.filter(QStringLiteral("merged")).size(), asks ? 1 : 0);
+    }
+
+    void saveCommandsStopProgramsAndHoldRefreshes_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("type-based Save") << "typeSave" << "stop" << true;
+        QTest::newRow("type-based Save As") << "typeSaveAs" << "stop" << true;
+        QTest::newRow("Save writing the file") << "save" << "stop:store" << false;
+    }
+
+    // A save command stops the programs without storing the screen size, and
+    // the type-based road holds the page refreshes until it is done.
+    void saveCommandsStopProgramsAndHoldRefreshes()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, stop);
+        QFETCH(bool, held);
+        IDocument *document = makeDocument(1);
+        const QString path = m_folder->file(QStringLiteral("k.png"));
+        document->setPath(path);
+        document->setModified(true);
+        bool heldDuringSave = false;
+        m_host->onStopPrograms = [&] { heldDuringSave = document->isUpdateBlocked(); };
+        m_host->saveAnswer = path;
+        m_host->saveFilter = kPngFilter;
+        if (road == QLatin1String("typeSave"))
+            QVERIFY(m_controller->saveByFileType());
+        else if (road == QLatin1String("typeSaveAs"))
+            QVERIFY(m_controller->saveAsByFileType());
+        else
+            QVERIFY(m_controller->doSaveDocument(document));
+        QCOMPARE(m_host->programs.value(0), stop);
+        QCOMPARE(heldDuringSave, held);
+        QVERIFY(!document->isUpdateBlocked());
+        QVERIFY(QFile::exists(path));
+    }
+
     void jpegOptionsPage_data()
     {
         QTest::addColumn<bool>("confirm");

@@ -204,6 +204,11 @@ private slots:
         document->setCurrentPageIndex(0, false);
         QCOMPARE(m_controller->currentPage(), document->getPage(0));
         QCOMPARE(m_state->viewPage, document->getPage(0));
+        // While a program runs in the shown run window the page is the program's.
+        m_state->runWindowBusy = true;
+        QCOMPARE(m_controller->currentPage(), static_cast<IKvPage *>(nullptr));
+        m_state->runWindowBusy = false;
+        QCOMPARE(m_controller->currentPage(), document->getPage(0));
         m_state->current = nullptr;
         QCOMPARE(m_controller->currentPage(), static_cast<IKvPage *>(nullptr));
     }

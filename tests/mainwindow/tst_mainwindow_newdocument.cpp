@@ -3,6 +3,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
 #include "document/MultiPageController.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KVMsgBox.h"
@@ -11,6 +12,7 @@
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
 #include <framework/PageBgProp.h>
 
 #include <QCloseEvent>
@@ -238,6 +240,45 @@ private slots:
 
         m_pages->gotoPage(2);
         QCOMPARE(document->getCurrentPageIndex(), 2);
+    }
+
+    // A blank document empties the motion rows, lays out the program panel
+    // under the select operation, starts the motion timer and takes the
+    // current tool up again on its page.
+    void newDocumentSetsThingsGoing_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("panelLayouts");
+        QTest::addColumn<int>("sliceNotices");
+        QTest::newRow("select") << int(CZoToolController::SELECT) << int(OP_SELECT) << 1 << 0;
+        QTest::newRow("other operation") << int(CZoToolController::SELECT) << int(OP_HAND) << 0 << 0;
+        QTest::newRow("slice tool") << int(CZoToolController::CUT_SLICE) << int(OP_HAND) << 0 << 1;
+    }
+
+    void newDocumentSetsThingsGoing()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, operation);
+        QFETCH(int, panelLayouts);
+        QFETCH(int, sliceNotices);
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        QVERIFY(tools);
+        const int toolBefore = tools->getToolType();
+        const int operationBefore = m_framework->getOperationCode();
+        tools->setToolType(tool, QVariantMap(), false);
+        m_framework->setOperationCode(operation, false);
+        QSignalSpy motion(m_window, &CKVMainWindow::motionSettingListChanged);
+        QSignalSpy layout(m_window, &CKVMainWindow::initVPPanelLayoutChanged);
+        QSignalSpy slices(m_window, &CKVMainWindow::notifySliceSelectChanged);
+        makeDocument(QStringLiteral("Going"));
+        tools->setToolType(toolBefore, QVariantMap(), false);
+        m_framework->setOperationCode(operationBefore, false);
+        QVERIFY(motion.count() >= 1);
+        QVERIFY(m_window->motionSettingList().isEmpty());
+        QCOMPARE(layout.count(), panelLayouts);
+        QCOMPARE(slices.count(), sliceNotices);
+        QVERIFY(m_window->isMotionTimerActive());
     }
 
 private:

@@ -563,6 +563,10 @@ private slots:
         QCOMPARE(page->getAllObjects().size(), 1);
         QCOMPARE(page->getAllObjects().first()->GetType(), int(OT_IMAGE));
         QCOMPARE(m_window->mainPageIndex(), 1);
+        // The picture takes a default layer name and is selected, as a loaded picture is.
+        CKVRootObject *picture = page->getAllObjects().first();
+        QVERIFY(!picture->getOtherParams(QStringLiteral("object_name")).toString().isEmpty());
+        QCOMPARE(page->getSelectedObjects(), QList<CKVRootObject *>{picture});
         // A null picture makes nothing.
         m_window->initAnimatedPortraitDocument(QImage());
         QCOMPARE(m_window->documentCount(), 1);

@@ -119,6 +119,36 @@ private slots:
         const QString text = shownMessage();
         QCOMPARE(text.contains(QLatin1String("cannot be stopped yet")), message);
     }
+
+    // Keys whose pages this build does not ship say so and open nothing.
+    void keysOfUnshippedPagesOpenNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Ctrl+P: print") << int(Qt::Key_P) << int(Qt::ControlModifier) << "KvPrint.qml";
+        QTest::newRow("Ctrl+Shift+Alt+I: file info")
+            << int(Qt::Key_I) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << "KvExifInfo.qml";
+    }
+
+    void keysOfUnshippedPagesOpenNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, page);
+        IFramework *framework = GetFramework();
+        IDocument *document = framework->newDocument(0, QString());
+        framework->setCurrentDocument(document);
+        m_window->createGraphicsView(document);
+        m_window->setPageIndex(1);
+        m_window->keyPressEvent(key, modifiers, false);
+        QCOMPARE(shownMessage(), QStringLiteral("This page is not available in this version."));
+        QVERIFY(!m_window->dialogContainer(page));
+        m_window->closeDialog(QString());
+        document->setModified(false);
+        m_window->closeDocument(0);
+        m_window->setPageIndex(0);
+    }
 };
 
 VMC_TEST_CLASS(TestMainWindowUnavailable)

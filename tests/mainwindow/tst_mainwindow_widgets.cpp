@@ -89,6 +89,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("File: upload to cloud space") << "Upload to cloud space"
                                                      << "The cloud space is not available yet.";
+        QTest::newRow("File: file info, its page not shipped") << "File info"
+                                                               << "This page is not available in this version.";
         QTest::newRow("layer menu: AI picture from picture") << "notifyClickPicMakePicBtn"
                                                              << "AI picture from picture is not available yet.";
         QTest::newRow("layer menu: AI line art colouring") << "notifyClickLineArtColorBtn"
@@ -117,6 +119,8 @@ private slots:
         }
         QTRY_VERIFY(m_window->hasVisibleDialog());
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
+        // Only the message: no empty window-sized dialog layer is left behind.
+        QVERIFY(!m_window->dialogContainer(QStringLiteral("KvExifInfo.qml")));
         m_window->closeDialog(QString());
     }
 

@@ -97,7 +97,17 @@ public:
         calls.append(QStringLiteral("download %1 %2").arg(classType, operation));
     }
     bool isProgressShown() override { return false; }
-    bool isWarpMode() override { return false; }
+    bool isWarpMode() override { return warping; }
+    bool isSpaceMoving() override { return spaceMoving; }
+    void closeWarp() override
+    {
+        calls.append(QStringLiteral("closeWarp"));
+        warping = false;
+    }
+    void rememberSelectionBeforeCommand() override { commandMarks.append(QStringLiteral("before")); }
+    void rememberSelectionAfterCommand() override { commandMarks.append(QStringLiteral("after")); }
+    bool isEraserPenActive() override { return eraserPen; }
+    void resumeImageEditing() override { commandMarks.append(QStringLiteral("resume")); }
     void showQmlMessage(const QString &, const QString &text, const QString &type, bool) override
     {
         messages.append(type + QLatin1Char(' ') + text);
@@ -118,6 +128,11 @@ public:
     QStringList messages;
     std::function<void(bool, const QString &)> pending;
     int dragFinished = 0;
+    // The layer list's command bracket, in order.
+    QStringList commandMarks;
+    bool warping = false;
+    bool spaceMoving = false;
+    bool eraserPen = false;
 };
 
 } // namespace
@@ -149,6 +164,10 @@ private slots:
         m_host.doc.clear();
         m_host.selected = nullptr;
         m_host.view = nullptr;
+        m_host.commandMarks.clear();
+        m_host.warping = false;
+        m_host.spaceMoving = false;
+        m_host.eraserPen = false;
         m_insert = std::make_unique<CInsertController>(m_host);
     }
 
@@ -210,6 +229,8 @@ private slots:
         QVERIFY(m_host.messages.first().startsWith(QLatin1String("warning")));
         QVERIFY(m_host.messages.first().endsWith(QLatin1String("z.png")));
         QVERIFY(m_host.calls.isEmpty());
+        // Refused or not, the layer list's command bracket is closed again.
+        QCOMPARE(m_host.commandMarks, (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
         delete empty;
     }
 
@@ -238,6 +259,52 @@ private slots:
         QCOMPARE(m_host.doc.value(QStringLiteral("docRatio")).toInt(), 30);
         QCOMPARE(m_host.calls, QStringList{QStringLiteral("docsize %1x%2").arg(page.width()).arg(page.height())});
         QCOMPARE(m_host.messages.size(), toasts);
+        QCOMPARE(m_host.commandMarks, (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
+    }
+
+    // An erasing adjust pen takes up its picture editing after a picture
+    // is placed; any other tool is left as it is.
+    void erasingAdjustPenGoesOn_data()
+    {
+        QTest::addColumn<bool>("eraser");
+        QTest::addColumn<QStringList>("marks");
+        QTest::newRow("other tool") << false << QStringList{QStringLiteral("before"), QStringLiteral("after")};
+        QTest::newRow("erasing adjust pen")
+            << true << QStringList{QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("resume")};
+    }
+
+    void erasingAdjustPenGoesOn()
+    {
+        QFETCH(bool, eraser);
+        QFETCH(QStringList, marks);
+        m_host.eraserPen = eraser;
+        QVERIFY(m_insert->addImageObject(new SizedObject(40, 30), true, QStringLiteral("image"), 300,
+                                         QStringLiteral("a.png"), QString()));
+        QCOMPARE(m_host.commandMarks, marks);
+    }
+
+    // A blank layer leaves a warp first; while the warp's canvas is moved
+    // with the space key it is refused.
+    void blankImageLeavesTheWarp_data()
+    {
+        QTest::addColumn<bool>("warping");
+        QTest::addColumn<bool>("spaceMoving");
+        QTest::addColumn<QStringList>("calls");
+        const QString blank = QStringLiteral("blank Blank image 800x600");
+        QTest::newRow("no warp") << false << false << QStringList{blank};
+        QTest::newRow("warp: left first") << true << false << QStringList{QStringLiteral("closeWarp"), blank};
+        QTest::newRow("warp, canvas moving: refused") << true << true << QStringList();
+    }
+
+    void blankImageLeavesTheWarp()
+    {
+        QFETCH(bool, warping);
+        QFETCH(bool, spaceMoving);
+        QFETCH(QStringList, calls);
+        m_host.warping = warping;
+        m_host.spaceMoving = spaceMoving;
+        m_insert->createBlankImage(Qt::white, true, false);
+        QCOMPARE(m_host.calls, calls);
     }
 
     // A drawing is handed to the SVG loader; nothing is made here.

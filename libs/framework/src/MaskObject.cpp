@@ -7,6 +7,10 @@
 #include "framework/ILocalize.h"
 
 #include <QPainter>
+#include <QtMath>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,52 @@ QSize pictureSize(const QRectF &rect)
     if (size.width() > CMaskObject::kMaxSide || size.height() > CMaskObject::kMaxSide)
         size.scale(CMaskObject::kMaxSide, CMaskObject::kMaxSide, Qt::KeepAspectRatio);
     return size.toSize().expandedTo(QSize(1, 1));
+}
+
+// Softens the mask's edge: a Gaussian blur whose reach is `radius` pixels
+// (sigma radius / 2), run over rows then columns; pixels past the picture's
+// border repeat the border.
+void featherCoverage(QImage &grey, double radius)
+{
+    if (!(radius >= 0.5) || grey.isNull())
+        return;
+    const int reach = qMin(qCeil(radius), 1024);
+    const double sigma = qMax(0.5, radius / 2.0);
+    std::vector<float> kernel(size_t(2 * reach + 1));
+    float sum = 0.0f;
+    for (int i = -reach; i <= reach; ++i) {
+        const float k = float(std::exp(-(i * i) / (2.0 * sigma * sigma)));
+        kernel[size_t(i + reach)] = k;
+        sum += k;
+    }
+    for (float &k : kernel)
+        k /= sum;
+    const int w = grey.width();
+    const int h = grey.height();
+    std::vector<float> a(size_t(w) * size_t(h));
+    std::vector<float> b(a.size());
+    for (int y = 0; y < h; ++y) {
+        const uchar *line = grey.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            a[size_t(y) * size_t(w) + size_t(x)] = line[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float v = 0.0f;
+            for (int i = -reach; i <= reach; ++i)
+                v += kernel[size_t(i + reach)] * a[size_t(y) * size_t(w) + size_t(qBound(0, x + i, w - 1))];
+            b[size_t(y) * size_t(w) + size_t(x)] = v;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar *line = grey.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            float v = 0.0f;
+            for (int i = -reach; i <= reach; ++i)
+                v += kernel[size_t(i + reach)] * b[size_t(qBound(0, y + i, h - 1)) * size_t(w) + size_t(x)];
+            line[x] = uchar(qBound(0, qRound(v), 255));
+        }
+    }
 }
 
 } // namespace
@@ -67,6 +117,9 @@ QImage CMaskObject::coverage(const QRectF &rect, const QSize &size, const MaskIt
             painter.fillPath(m_path, Qt::white);
         }
     }
+    // The feather is given in the body's units; the picture may be scaled.
+    if (state.feather > 0 && qIsFinite(state.feather))
+        featherCoverage(out, state.feather * out.width() / qMax(1.0, rect.width()));
     const int density = qBound(0, qRound(state.density), 255);
     if (!state.inverted && density == 255)
         return out;

@@ -251,6 +251,45 @@ private slots:
         QCOMPARE(qAlpha(body->getImage().pixel(0, 4)), 255);
     }
 
+    // The feather kept with a mask softens its edge where the mask is drawn,
+    // measured in the body's units whatever the picture's scale.
+    void featherSoftensTheMaskEdge_data()
+    {
+        QTest::addColumn<double>("feather");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("no feather: sharp") << 0.0 << 1;
+        QTest::newRow("feather 4") << 4.0 << 1;
+        QTest::newRow("feather 4, picture twice the size") << 4.0 << 2;
+        QTest::newRow("not a number: sharp") << qQNaN() << 1;
+    }
+
+    void featherSoftensTheMaskEdge()
+    {
+        QFETCH(double, feather);
+        QFETCH(int, scale);
+        QImage grey(40, 10, QImage::Format_Grayscale8);
+        grey.fill(0);
+        QPainter(&grey).fillRect(0, 0, 20, 10, Qt::white);
+        CMaskObject mask(MASK_PIXEL);
+        const QRectF rect(0, 0, 40, 10);
+        mask.setPicture(grey, rect);
+        MaskItem state;
+        state.feather = feather;
+        const QImage out = mask.coverage(rect, QSize(40 * scale, 10 * scale), state);
+        const int y = 5 * scale;
+        const int inside = qGray(out.pixel(19 * scale + scale - 1, y));
+        const int outside = qGray(out.pixel(20 * scale, y));
+        const bool soft = feather > 0;
+        QVERIFY2(soft ? (inside > 128 && inside < 255) : inside == 255, qPrintable(QString::number(inside)));
+        QVERIFY2(soft ? (outside > 0 && outside < 128) : outside == 0, qPrintable(QString::number(outside)));
+        // Beyond the feather's reach the mask stays as it was.
+        QCOMPARE(qGray(out.pixel(10 * scale, y)), 255);
+        QCOMPARE(qGray(out.pixel(30 * scale, y)), 0);
+        // The softening reaches as far in body units at either scale.
+        if (soft)
+            QVERIFY(qGray(out.pixel((20 + 3) * scale, y)) > 0);
+    }
+
     void clipMaskDrawsOnlyOverItsSource()
     {
         fwtest::FrameworkFixture fixture;
