@@ -312,11 +312,6 @@ QString CKVMainWindow::oemString() const
     return QString();
 }
 
-bool CKVMainWindow::hasCutSlice() const
-{
-    return false;
-}
-
 int CKVMainWindow::mainPageIndex() const
 {
     return d->ui.mainPageIndex;
