@@ -1,6 +1,7 @@
 #include "app/KVCallback.h"
 
 #include "app/ObjectKinds.h"
+#include "slicing/ZoSliceObj.h"
 
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
@@ -28,23 +29,17 @@ int currentShapeType()
     return setting ? setting->getShapeType() : 0;
 }
 
-// The program's own kinds whose classes come with the slicing work: until then
-// the framework's placeholder stands for a new one, and a stored one stays in
-// the placeholder that keeps its whole record.
-//
-// Seam object factory creator of 13005, for slicing: answers the framework's placeholder for a
-// new slice object and logs the kind; from JSON it answers false.
-CKVRootObject *sliceNotAvailableYet(int kind)
+// The page's slice object: id 0 and new; a stored one loads its record after this.
+CKVRootObject *createSliceObject()
 {
-    writeLog(QStringLiteral("slice object (%1) is not available yet: a placeholder stands for it").arg(OT_SLICE));
-    return FramedRecordIO::createPlaceholder(OT_SLICE, kind);
+    return new CZoSliceObj(0, true);
 }
 
 // Every type the library table makes, and the slice; no other number makes an object.
 CKVRootObject *createOfType(int type, int kind, bool isNew, IKvPage *page)
 {
     if (type == OT_SLICE)
-        return sliceNotAvailableYet(kind);
+        return createSliceObject();
     const ObjectKinds::Creator create = ObjectKinds::find(type);
     return create ? create(kind, isNew, page, currentShapeType()) : nullptr;
 }

@@ -11,7 +11,8 @@ set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects zopsdutil blockrunner
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner
-  svgobj test_svgdom)
+  svgobj test_svgdom
+  vmc_slicing test_slicing)
 
 # framework and kvobjects decode and encode pictures on threads of their own
 # (std::thread), which the tool follows; test_kvobjects drives them, and the
@@ -27,7 +28,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
-  fuzz_svg_pathdata fuzz_svg_load)
+  fuzz_svg_pathdata fuzz_svg_load
+  fuzz_slice_records)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

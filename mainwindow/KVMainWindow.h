@@ -532,6 +532,8 @@ public:
     // Gives the current page its one slice object, fitted to the page and
     // shown, and starts the slicing cursor; answers the page (null without one).
     Q_INVOKABLE IKvPage *doCutSlice(bool bUpdateUI = true);
+    // The automatic-slice switch new slice objects start with.
+    Q_INVOKABLE void setAutoSlice(bool show);
 
     // ---- stretch modes and the perspective warp (KVMainWindowWarp.cpp) ----
     // The controller the members below forward to (made when first used).
@@ -573,6 +575,8 @@ signals:
     void resetPerspectiveBtn();
     void notifyShowSliceChanged(bool show);
     void notifyShowAutoSliceChanged(bool show);
+    void notifySliceSelectChanged();
+    void notifySliceInfoChanged();
 public:
     QGraphicsView *currentDrawView() const override;
     bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) override;

@@ -133,20 +133,24 @@ QByteArray CKVMainWindowCanvasHost::saveSlices(IKvPage *page)
 void CKVMainWindowCanvasHost::scaleSlices(IKvPage *page, const QSizeF &size)
 {
     if (CZoSliceObj *slice = pageSlices(page))
-        slice->scaleSlices(size);
+        slice->scaleSlices(int(size.width()), int(size.height()));
 }
 
 void CKVMainWindowCanvasHost::fitSlicesToCanvas(IKvPage *page, bool keep, const QRectF &canvas)
 {
     if (CZoSliceObj *slice = pageSlices(page))
-        slice->adjustSlicesToCanvas(keep, canvas);
+        slice->adjustSlicesToCanvas(keep, canvas.toRect());
 }
 
 void CKVMainWindowCanvasHost::loadSlices(IKvPage *page, const QByteArray &slices)
 {
     QByteArray copy = slices;
-    if (CZoSliceObj *slice = pageSlices(page))
+    if (CZoSliceObj *slice = pageSlices(page)) {
+        // Restoring ends any size preview: the object takes the page's size.
+        const QSizeF size = page->getRect().size();
+        slice->adjustSlicesToCanvas(false, QRect(0, 0, int(size.width()), int(size.height())));
         slice->serializeSlices(copy, true);
+    }
 }
 
 void CKVMainWindowCanvasHost::pushPageAdjust(const CanvasGeometry::AdjustRecord &values, int kind,

@@ -313,11 +313,6 @@ QString CKVMainWindow::oemString() const
     return QString();
 }
 
-bool CKVMainWindow::hasCutSlice() const
-{
-    return false;
-}
-
 int CKVMainWindow::mainPageIndex() const
 {
     return d->workArea->mainPageIndex();

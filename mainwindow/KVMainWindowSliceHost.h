@@ -7,7 +7,7 @@
 class CKVMainWindow;
 class CSliceObjectController;
 
-// The window's side of the slice tool's start; a child of the window.
+// The window's side of the slice tool; a child of the window.
 class CKVMainWindowSliceHost : public QObject, public ISliceObjectHost
 {
 public:
@@ -19,6 +19,13 @@ public:
 
     IKvPage *currentPage() override;
     void setToolCursor(const QString &name, int angle) override;
+    void setCustomCursor(const QString &name) override;
+    float viewZoom() override;
+    bool isSliceTool() override;
+    QPointF cursorScenePos() override;
+    float objectWidthRatio() override;
+    QString sliceSkinFolder() override;
+    void showSliceDialog(const QString &name) override;
 
 private:
     CKVMainWindow *m_window;

@@ -1,4 +1,4 @@
-// The slice tool's start: forwards to the slice object controller.
+// The slice tool: forwards to the slice object controller.
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowSliceHost.h"
@@ -8,4 +8,14 @@
 IKvPage *CKVMainWindow::doCutSlice(bool bUpdateUI)
 {
     return CKVMainWindowSliceHost::controllerOf(this)->doCutSlice(bUpdateUI);
+}
+
+void CKVMainWindow::setAutoSlice(bool show)
+{
+    CKVMainWindowSliceHost::controllerOf(this)->setAutoSlice(show);
+}
+
+bool CKVMainWindow::hasCutSlice() const
+{
+    return CKVMainWindowSliceHost::controllerOf(const_cast<CKVMainWindow *>(this))->hasCutSlice();
 }

@@ -13,9 +13,68 @@ CSliceObjectController::CSliceObjectController(ISliceObjectHost *host, QObject *
     : QObject(parent)
     , m_host(host)
 {
+    CZoSliceObj::setDefaultHost(this);
 }
 
-CSliceObjectController::~CSliceObjectController() = default;
+CSliceObjectController::~CSliceObjectController()
+{
+    if (CZoSliceObj::defaultHost() == this)
+        CZoSliceObj::setDefaultHost(nullptr);
+}
+
+CZoSliceObj *CSliceObjectController::currentSliceObject() const
+{
+    IKvPage *page = m_host->currentPage();
+    return page ? dynamic_cast<CZoSliceObj *>(page->getSliceObject()) : nullptr;
+}
+
+bool CSliceObjectController::hasCutSlice() const
+{
+    CZoSliceObj *slice = currentSliceObject();
+    return slice && slice->hasCutSlice();
+}
+
+float CSliceObjectController::zoom()
+{
+    const float z = m_host->viewZoom();
+    return z > 0 ? z : 1.0f;
+}
+
+bool CSliceObjectController::isSliceTool()
+{
+    return m_host->isSliceTool();
+}
+
+void CSliceObjectController::setCustomCursor(const QString &name)
+{
+    m_host->setCustomCursor(name);
+}
+
+QPointF CSliceObjectController::cursorScenePos()
+{
+    return m_host->cursorScenePos();
+}
+
+QSizeF CSliceObjectController::currentPageSize()
+{
+    IKvPage *page = m_host->currentPage();
+    return page ? page->getSize() : QSizeF();
+}
+
+float CSliceObjectController::objectWidthRatio()
+{
+    return m_host->objectWidthRatio();
+}
+
+QString CSliceObjectController::badgeFolder()
+{
+    return m_host->sliceSkinFolder();
+}
+
+void CSliceObjectController::showSliceDialog(const QString &name)
+{
+    m_host->showSliceDialog(name);
+}
 
 IKvPage *CSliceObjectController::doCutSlice(bool updateUi)
 {
@@ -39,8 +98,8 @@ IKvPage *CSliceObjectController::doCutSlice(bool updateUi)
         }
     } else {
         auto *created = new CZoSliceObj(0, false);
+        // Its visibility news comes back through this controller.
         created->setAllSliceVisible(true);
-        emit notifyShowSliceChanged(true);
         created->setAutoSliceVisible(m_autoSlice);
         created->setPos(0, 0);
         created->setSize(size, false, true);

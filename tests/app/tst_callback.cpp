@@ -7,6 +7,7 @@
 #include "tst_settingfixture.h"
 
 #include "app/KVCallback.h"
+#include "slicing/ZoSliceObj.h"
 #include "util/KVLog.h"
 
 #include <framework/BaseObject.h>
@@ -143,8 +144,7 @@ private slots:
     void storedRecords();
     void fireIgnoresTheRequestedKind();
     void shapeTakesTheCurrentShapeType();
-    void programKindsAnswerThePlaceholder_data();
-    void programKindsAnswerThePlaceholder();
+    void sliceKindMakesTheSliceObject();
     void toolToObjectType_data();
     void toolToObjectType();
     void streamWithoutCreatorKeepsTheRecord();
@@ -304,59 +304,36 @@ void TestCallback::shapeTakesTheCurrentShapeType()
     releaseObject(object);
 }
 
-void TestCallback::programKindsAnswerThePlaceholder_data()
+// The slice kind makes the page's slice object; from JSON it loads the
+// user slices the member holds, and the framework is told of it.
+void TestCallback::sliceKindMakesTheSliceObject()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("logged");
-    QTest::newRow("slice") << int(OT_SLICE) << 0 << QStringLiteral("slice object (13005)");
-}
-
-// The kinds whose classes come later: a placeholder that saves as a record of
-// that kind stands for the new object, the log names the kind, and the
-// framework is told of it like of any object made.
-void TestCallback::programKindsAnswerThePlaceholder()
-{
-    QFETCH(int, type);
-    QFETCH(int, kind);
-    QFETCH(QString, logged);
-
-    const QString logPath = QDir::temp().filePath(QStringLiteral("callback-%1.log").arg(type));
-    QFile::remove(logPath);
-    initLogFile(logPath);
     IFramework *framework = CreateFramework(0);
     NotifySink sink;
     framework->setNotifySink(&sink);
     CKvCallback callback;
     framework->setObjectCallback(&callback);
 
-    CKVRootObject *object = framework->createObject(type, kind, true, nullptr);
-    closeLogFile();
+    CKVRootObject *object = framework->createObject(OT_SLICE, 0, true, nullptr);
     QVERIFY(object);
-    QVERIFY(FramedRecordIO::isPlaceholder(object));
+    QVERIFY(!FramedRecordIO::isPlaceholder(object));
+    auto *slice = dynamic_cast<CZoSliceObj *>(object);
+    QVERIFY(slice);
+    QCOMPARE(slice->GetType(), int(OT_SLICE));
     QCOMPARE(sink.created, QList<CKVRootObject *>{object});
-    QVERIFY(!object->getObjectGUID().isEmpty());
-    FramedRecord record;
-    QVERIFY(FramedRecordIO::fromObject(object, record));
-    QCOMPARE(record.header.type, type);
-    QCOMPARE(record.header.subtype, kind);
-    QCOMPARE(record.header.guid, object->getObjectGUID());
-    QVERIFY(record.payload.isEmpty());
-    const QVariant mark = object->GetGraphicsItemPtr()->data(kItemDataCreationDrag);
-    QCOMPARE(mark, type == OT_SCRIBBLE ? QVariant(false) : QVariant());
-
-    QFile log(logPath);
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
-    QVERIFY2(text.contains(logged + QStringLiteral(" is not available yet")), qPrintable(text));
-
-    // A placeholder holds no settings, so it is never made from JSON.
-    QJsonObject json{{QStringLiteral("ok"), true}};
-    QGraphicsItem *item = nullptr;
-    QVERIFY(!callback.createFromJson(type, unsigned(kind), json, &item, nullptr));
-    QVERIFY(!item);
-
     object->Release();
+
+    const QString text = QStringLiteral("[{\"bSelect\":false,\"bSplit\":false,\"index\":1,\"rcSliceH\":20,"
+                                        "\"rcSliceW\":30,\"rcSliceX\":5,\"rcSliceY\":6,\"type\":1,\"visible\":true}]");
+    QJsonObject json{{QStringLiteral("sliceParam"), QJsonObject{{QStringLiteral("userSlice"), text}}}};
+    QGraphicsItem *item = nullptr;
+    QVERIFY(callback.createFromJson(OT_SLICE, 0, json, &item, nullptr));
+    auto *loaded = dynamic_cast<CZoSliceObj *>(item);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->userSlices().size(), 1);
+    QCOMPARE(loaded->userSlices().first().rcSlice, QRect(5, 6, 30, 20));
+    loaded->Release();
+
     framework->setObjectCallback(nullptr);
     framework->setNotifySink(nullptr);
     ReleaseFramework();
