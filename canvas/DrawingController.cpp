@@ -331,11 +331,15 @@ void CDrawingController::onObjectCreatedByCallback(CKVRootObject *object)
 
 void CDrawingController::shapeCreated()
 {
-    // Back to the cursor of the selection, or of the next shape while the
-    // sign tool stays on.
+    // The sign tool stays on for the next shape, and its cursor says so; a
+    // shape drawn from elsewhere (the shape panel under the select tool) goes
+    // back to selecting, cursor and operation both: the next click selects.
     CZoToolController *tools = m_host->toolController();
     const bool sign = tools && tools->getToolType() == CZoToolController::SIGN;
-    m_host->setToolCursor(sign ? QStringLiteral("shape_create") : QStringLiteral("select"), 0);
+    if (sign)
+        m_host->setToolCursor(QStringLiteral("shape_create"), 0);
+    else
+        m_host->doSelectObject();
     IFramework *framework = m_host->framework();
     IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
     if (!document)

@@ -150,22 +150,25 @@ private slots:
         QCOMPARE(m_host->lastPenSet.value("pen_color").value<QColor>(), QColor(Qt::blue));
     }
 
-    // After a shape the sign tool keeps its cursor; other tools go back to select.
+    // After a shape the sign tool stays on with its cursor; under another
+    // tool (a shape from the shape panel) the select operation comes back
+    // with its cursor, so the next click selects instead of drawing again.
     void shapeCreatedCursor_data()
     {
         QTest::addColumn<int>("tool");
-        QTest::addColumn<QString>("cursor");
-        QTest::newRow("sign") << int(CZoToolController::SIGN) << "shape_create";
-        QTest::newRow("select") << int(CZoToolController::SELECT) << "select";
+        QTest::addColumn<QString>("call");
+        QTest::newRow("sign") << int(CZoToolController::SIGN) << "setToolCursor(shape_create)";
+        QTest::newRow("select") << int(CZoToolController::SELECT) << "doSelectObject";
+        QTest::newRow("text") << int(CZoToolController::TEXT) << "doSelectObject";
     }
 
     void shapeCreatedCursor()
     {
         QFETCH(int, tool);
-        QFETCH(QString, cursor);
+        QFETCH(QString, call);
         m_host->tools.setToolType(tool);
         m_drawing->shapeCreated();
-        QCOMPARE(m_host->calls, QStringList{QStringLiteral("setToolCursor(%1)").arg(cursor)});
+        QCOMPARE(m_host->calls, QStringList{call});
     }
 
     // Without a framework, page or readable file nothing is made.

@@ -13,6 +13,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionGraphicsItem>
 
 #include <vector>
@@ -24,9 +25,37 @@ public:
     bool rendering = false;
     bool includeHiddenContent = false;
     QSet<const QGraphicsItem *> roots;
+    // The selected object whose handle a press took (held until the buttons are up).
+    QPointer<QGraphicsObject> handleGrab;
 
     CPage *ownPage() const { return dynamic_cast<CPage *>(page); }
 };
+
+namespace {
+
+// The selected object whose resize or rotate handle lies under the point,
+// topmost first. A view looks items up by their shape, which leaves out the
+// handles reaching past the body; the point lookup asks the items themselves.
+QGraphicsObject *selectedHandleAt(QGraphicsScene *scene, const QPointF &scenePos)
+{
+    if (scene->selectedItems().isEmpty())
+        return nullptr;
+    const QList<QGraphicsItem *> under = scene->items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder);
+    for (QGraphicsItem *item : under) {
+        if (!item->isSelected() || !item->isVisible())
+            continue;
+        auto *obj = dynamic_cast<CKVRootObject *>(item);
+        auto *graphics = item->toGraphicsObject();
+        if (!obj || !graphics)
+            continue;
+        const int code = obj->HitTestHandle(item->mapFromScene(scenePos));
+        if (code != CObjAction::ACT_NONE && code != CObjAction::ACT_MOVE)
+            return graphics;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 CKVPageScene::CKVPageScene(IKvPage *page, QObject *parent)
     : QGraphicsScene(parent)
@@ -152,6 +181,14 @@ void CKVPageScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
         if (page->routeSelectionInput(event) || page->createAtPress(event))
             return;
     }
+    // A selected object's handle wins over whatever lies under it.
+    if (event->button() == Qt::LeftButton && !mouseGrabberItem()) {
+        if (QGraphicsObject *owner = selectedHandleAt(this, event->scenePos())) {
+            owner->grabMouse();
+            if (mouseGrabberItem() == owner)
+                d->handleGrab = owner;
+        }
+    }
     QGraphicsScene::mousePressEvent(event);
 }
 
@@ -186,6 +223,11 @@ void CKVPageScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
     else
         event->ignore();
+    if (d->handleGrab && event->buttons() == Qt::NoButton) {
+        if (d->handleGrab->scene() == this && mouseGrabberItem() == d->handleGrab.data())
+            d->handleGrab->ungrabMouse();
+        d->handleGrab.clear();
+    }
     // A creation drag ends with the release, also when input was switched off meanwhile.
     if (CPage *page = d->ownPage())
         page->endCreationDrag();

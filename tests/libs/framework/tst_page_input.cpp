@@ -3,7 +3,10 @@
 
 #include "framework/framework.h"
 
+#include "ObjectTestKind.h"
+
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QtTest>
 
@@ -216,6 +219,60 @@ private slots:
         page->clearSelection();
         QVERIFY(!page->keyNudgePress(&right, false));
         QVERIFY(!page->keyNudgePress(nullptr, false));
+    }
+
+    // Through a view, the scene looks objects up by their shape; a selected
+    // object's handles reach past it, and a press on one of them drags that
+    // handle even where another object lies under the point (a small shape
+    // over a picture). Away from the handles the object on top still wins.
+    void selectedHandlesWinOverObjectsBelow_data()
+    {
+        QTest::addColumn<QPointF>("offset"); // from the small object's bottom-right corner
+        QTest::addColumn<bool>("resized");
+        QTest::newRow("corner handle, outside the body") << QPointF(3, 3) << true;
+        QTest::newRow("corner handle, on the body") << QPointF(-2, -2) << true;
+        QTest::newRow("away from the handles") << QPointF(60, 60) << false;
+    }
+
+    void selectedHandlesWinOverObjectsBelow()
+    {
+        QFETCH(QPointF, offset);
+        QFETCH(bool, resized);
+        auto *picture = new fwtest::TestShapeObject;
+        picture->setRect(QRectF(0, 0, 400, 300));
+        page->addObject(picture, QPointF(0, 0), false, false);
+        auto *star = new fwtest::TestShapeObject;
+        star->setRect(QRectF(0, 0, 24, 24));
+        page->addObject(star, QPointF(100, 100), false, false);
+        page->clearSelection();
+        star->setSelected(true);
+        QVERIFY(star->zValue() >= picture->zValue());
+
+        QGraphicsView view(page->getScene());
+        view.setSceneRect(QRectF(0, 0, 400, 300));
+        view.setFrameShape(QFrame::NoFrame);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QPointF corner = star->sceneRect().bottomRight();
+        const QPoint from = view.mapFromScene(corner + offset);
+        const QPoint to = from + QPoint(20, 20);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.viewport(), &drag);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+
+        if (resized) {
+            QVERIFY2(star->sceneRect().width() > 30, qPrintable(QString::number(star->sceneRect().width())));
+            QCOMPARE(picture->getPos(), QPointF(0, 0));
+        } else {
+            QCOMPARE(star->sceneRect().size(), QSizeF(24, 24));
+        }
+        QVERIFY(page->getScene()->mouseGrabberItem() == nullptr);
+        view.setScene(nullptr);
     }
 };
 
