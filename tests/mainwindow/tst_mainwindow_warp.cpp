@@ -11,6 +11,7 @@
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
+#include <framework/UndoRedo.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <kvobjects/ImageObject.h>
