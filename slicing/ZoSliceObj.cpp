@@ -7,6 +7,7 @@
 #include "util/KVLog.h"
 
 #include <framework/IFramework.h>
+#include <framework/ObjectTypes.h>
 
 #include <QDataStream>
 #include <QGraphicsSceneMouseEvent>
@@ -54,6 +55,7 @@ const char *const kSliceJsonKeys[] = {"rcSliceX", "rcSliceY", "rcSliceW", "rcSli
 
 CZoSliceObj::CZoSliceObj(int objId, bool isNew, QGraphicsItem *parent) : CBaseObject(objId, isNew, parent)
 {
+    setObjectType(OT_SLICE);
     setFlag(QGraphicsItem::ItemIsMovable, false);
     setFlag(QGraphicsItem::ItemIsSelectable, false);
     setFlag(QGraphicsItem::ItemIsFocusable, true);

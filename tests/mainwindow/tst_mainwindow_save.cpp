@@ -4,6 +4,7 @@
 #include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
 #include "mainwindow/KVMainWindow.h"
+#include "slicing/ZoSliceObj.h"
 #include "ui/KVMsgBox.h"
 
 #include <framework/IDocument.h>
@@ -216,6 +217,39 @@ private slots:
         QVERIFY(before.join('\n').contains(QStringLiteral("hidden one")));
         QVERIFY(before.join('\n').contains(QStringLiteral("visible 1 locked 1")));
         QCOMPARE(reopened->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("rt.qwd"));
+    }
+
+    // The page's slices are saved with the document and come back on opening.
+    void slicesSurviveSaveAndOpen()
+    {
+        IDocument *doc = openPicture(QStringLiteral("sl.png"), QSize(320, 200));
+        IKvPage *page = doc->getPage(0);
+        QCOMPARE(m_window->doCutSlice(true), page);
+        auto *slice = dynamic_cast<CZoSliceObj *>(page->getSliceObject());
+        QVERIFY(slice);
+        slice->pushAddSliceCommand(QRect(10, 10, 60, 40), true);
+        slice->pushAddSliceCommand(QRect(150, 90, 50, 50), true);
+        const QList<QRect> users{QRect(10, 10, 60, 40), QRect(150, 90, 50, 50)};
+        QList<QRect> stored;
+        for (const CSliceItem &item : slice->userSlices())
+            stored.append(item.rcSlice);
+        QCOMPARE(stored, users);
+        doc->setModified(true);
+
+        const QString target = m_folder.file(QStringLiteral("sl.qwd"));
+        m_answer = m_folder.file(QStringLiteral("sl"));
+        m_answerFilter = kNativeFilter;
+        QVERIFY(m_window->doSaveAsDocument());
+        QCOMPARE(m_window->closeDocument(0), 0);
+        QCOMPARE(m_window->openDocumentImpl(target, false, false, 0, QString()), 1);
+        IKvPage *reopened = m_window->documentAt(0)->getPage(0);
+        auto *loaded = dynamic_cast<CZoSliceObj *>(reopened->getSliceObject());
+        QVERIFY(loaded);
+        QList<QRect> back;
+        for (const CSliceItem &item : loaded->userSlices())
+            back.append(item.rcSlice);
+        QCOMPARE(back, users);
+        QVERIFY(m_window->hasCutSlice());
     }
 
     // The header bar's buttons reach the window's Save, Save as and Export;

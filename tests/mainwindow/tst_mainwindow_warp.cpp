@@ -11,6 +11,7 @@
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
 #include <framework/IKvPage.h>
+#include <framework/UndoRedo.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <kvobjects/ImageObject.h>
@@ -300,6 +301,18 @@ private slots:
         QVERIFY(slice->getAllSliceVisible());
         QCOMPARE(shown.count(), 1);
         QCOMPARE(slice->getSize(), QSizeF(int(page->getSize().width()), int(page->getSize().height())));
+
+        // A slice drawn and undone: the window says whether the page has one.
+        QSignalSpy cut(m_window, &CKVMainWindow::hasCutSliceChanged);
+        QSignalSpy selected(m_window, &CKVMainWindow::notifySliceSelectChanged);
+        QVERIFY(!m_window->hasCutSlice());
+        slice->pushAddSliceCommand(QRect(10, 10, 100, 50), true);
+        QVERIFY(m_window->hasCutSlice());
+        QCOMPARE(cut.count(), 1);
+        QVERIFY(selected.count() >= 1);
+        slice->undoStack()->undo();
+        QVERIFY(!m_window->hasCutSlice());
+        QCOMPARE(cut.count(), 2);
 
         m_window->getCurrentDocument()->setSize(QSizeF(640, 480));
         QCOMPARE(m_window->doCutSlice(false), page);

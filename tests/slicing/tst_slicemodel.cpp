@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <framework/BaseObject.h>
+#include <framework/ObjectTypes.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +84,7 @@ private slots:
 void TestSliceModel::newObjectHoldsOnePageSlice()
 {
     SliceScene s;
+    QCOMPARE(s.obj->GetType(), int(OT_SLICE));
     QCOMPARE(s.obj->userSlices().size(), 0);
     QCOMPARE(s.obj->allSlices().size(), 1);
     QCOMPARE(s.obj->allSlices().first().rcSlice, QRect(0, 0, 200, 100));
