@@ -1931,8 +1931,6 @@ signals:
     void isPerspectiveWarpChanged();
     void hasGuideChanged();
     void hasCutSliceChanged();
-    // The slice selection may have changed (the slice tool started on a new page).
-    void notifySliceSelectChanged();
     // The program panel lays itself out again (a new document under the select tool).
     void initVPPanelLayoutChanged();
     void mainPageChanged(int index);

@@ -58,7 +58,7 @@ void CKVMainWindowDocumentHost::initProgramPanelLayout()
 
 void CKVMainWindowDocumentHost::restartMotionTimer()
 {
-    m_window->d->services.motionTimer.start();
+    m_window->d->services->motionTimer().start();
 }
 
 void CKVMainWindowDocumentHost::announceSelection(const QList<CKVRootObject *> &objects)
@@ -75,5 +75,5 @@ void CKVMainWindowDocumentHost::showDocumentAiDialogs()
 
 int CKVMainWindowDocumentHost::defaultZoomIndex()
 {
-    return m_window->d->ui.zoomNormalIndex;
+    return m_window->d->canvasView->normalZoomIndex();
 }

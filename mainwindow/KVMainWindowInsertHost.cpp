@@ -244,13 +244,13 @@ bool CKVMainWindowInsertHost::isWarpMode()
 
 bool CKVMainWindowInsertHost::isSpaceMoving()
 {
-    CKvWarpUIControl *warp = m_window->d->services.warpControl;
+    CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
     return warp && warp->isSpaceMoving();
 }
 
 void CKVMainWindowInsertHost::closeWarp()
 {
-    if (CKvWarpUIControl *warp = m_window->d->services.warpControl)
+    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl)
         warp->closeWarp(false, true);
 }
 
