@@ -221,6 +221,26 @@ void CDocumentController::insertPage(int index)
     m_view.updatePageScene(-1);
 }
 
+void CDocumentController::insertPageAfter(int index)
+{
+    IFramework *framework = m_window.framework();
+    IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
+    if (!document || !m_view.currentPage())
+        return;
+    const QList<IKvPage *> before = document->pages();
+    insertPage(index + 1);
+    const QList<IKvPage *> after = document->pages();
+    if (index + 1 < before.size())
+        return;
+    for (int at = 0; at < after.size(); ++at) {
+        if (!before.contains(after.at(at))) {
+            if (at != after.size() - 1)
+                framework->movePage(at, after.size() - 1, 0);
+            break;
+        }
+    }
+}
+
 void CDocumentController::deletePage(int index)
 {
     IKvPage *page = m_view.currentPage();

@@ -44,6 +44,9 @@ public:
     // ---- pages ----
     // A blank page at index (else after the last), keeping the document's resolution.
     void insertPage(int index);
+    // A blank page right after the page at `index` (the page bar's "+"), also
+    // after the last page, where insertPage's rule would put it before it.
+    void insertPageAfter(int index);
     void deletePage(int index);
 
     // ---- accessors ----

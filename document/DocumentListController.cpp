@@ -222,6 +222,14 @@ bool CDocumentListController::offerToSaveAll(const QList<IDocument *> &documents
         framework->setCurrentDocument(document);
         if (!document->isModified())
             continue;
+        // The question shows the page it is about: its tab comes to the front.
+        for (int index = 0; index < m_window.documentCount(); ++index) {
+            if (m_window.documentAt(index) == document) {
+                switchDocument(index);
+                break;
+            }
+        }
+        framework->setCurrentDocument(document);
         const int answer = askSaveOnClose();
         if (answer == QMessageBox::Yes)
             fine = m_save.doSaveDocument(document) && fine;

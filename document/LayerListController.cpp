@@ -20,6 +20,22 @@
 namespace {
 
 const QString kObjectName = QStringLiteral("object_name");
+
+// The name a new layer of this kind gets: drawn shapes and texts by their
+// kind, everything else as a blank image.
+QString newLayerName(CKVRootObject *obj, IKvPage *page)
+{
+    const int type = obj->GetType();
+    const bool shape = type == OT_MATH || (type == OT_SVG && obj->GetSubType() == OT_SVG_SHAPE);
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    if (shape)
+        return CLayerNameManager::getNewKindName(
+            translator->getString(QStringLiteral("IDS_LAYERLIST_SHAPENAME"), QStringLiteral("Shape")), page);
+    if (type == OT_TEXT || type == OT_ART_TEXT)
+        return CLayerNameManager::getNewKindName(
+            translator->getString(QStringLiteral("IDS_LAYERLIST_TEXTNAME"), QStringLiteral("Text")), page);
+    return CLayerNameManager::getNewBlankImageName(page);
+}
 const QString kNameChangedByHand = QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY");
 
 // Object notices the layer list follows (IFrameworkNotify::objectPropertyNotice ids).
@@ -576,7 +592,7 @@ void CLayerListController::setLayerName(int nIndex, const QString &name)
 void CLayerListController::onObjectAdded(CKVRootObject *obj)
 {
     if (obj && obj->getOtherParams(kObjectName).toString().isEmpty())
-        obj->setOtherParams(kObjectName, CLayerNameManager::getNewBlankImageName(livePage()));
+        obj->setOtherParams(kObjectName, newLayerName(obj, livePage()));
     updateAllLayers();
 }
 

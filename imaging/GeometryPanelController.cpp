@@ -22,6 +22,9 @@ void CGeometryPanelController::showAtRight(const QString &page, const QString &d
 
 bool CGeometryPanelController::openGeometryPanel(const QString &name)
 {
+    // Every panel here changes the page of the current document.
+    if (!m_host->hasDocument())
+        return false;
     if (name == QLatin1String("canvas")) {
         if (!m_host->endWarpForPanel())
             return false;

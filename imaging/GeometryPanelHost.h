@@ -11,6 +11,8 @@ class IGeometryPanelHost
 public:
     // Ends a warp in progress before another panel opens; false when the user keeps it.
     virtual bool endWarpForPanel() = 0;
+    // A document is open (the panels act on its page).
+    virtual bool hasDocument() const = 0;
     // Crop: the select tool, no object added by a tab, the cutter over the whole canvas.
     virtual void selectSelectTool() = 0;
     virtual void setTabAddObject(bool on) = 0;

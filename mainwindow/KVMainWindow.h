@@ -1589,6 +1589,8 @@ public:
     // ---- page access and new pages (KVMainWindowPages.cpp) ----
     // A blank page at nIndex (the last place when out of range).
     Q_INVOKABLE void insertPage(int nIndex);
+    // A blank page right after the page at nIndex (the page bar's "+").
+    Q_INVOKABLE void insertPageAfter(int nIndex);
     Q_INVOKABLE void deletePage(int nIndex);
     // 1-based; 1 without a document.
     Q_INVOKABLE int getCurrentPageIndex();

@@ -17,6 +17,11 @@ bool CKVMainWindowGeometryPanelHost::endWarpForPanel()
     return !warp || warp->checkAndCloseWarp(true, true);
 }
 
+bool CKVMainWindowGeometryPanelHost::hasDocument() const
+{
+    return m_window->documentCount() > 0;
+}
+
 void CKVMainWindowGeometryPanelHost::selectSelectTool()
 {
     if (CZoToolController *tools = toolController())

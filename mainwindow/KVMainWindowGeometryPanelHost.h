@@ -11,6 +11,7 @@ public:
     explicit CKVMainWindowGeometryPanelHost(CKVMainWindow *window);
 
     bool endWarpForPanel() override;
+    bool hasDocument() const override;
     void selectSelectTool() override;
     void setTabAddObject(bool on) override;
     void setCutCanvasOriginalSize() override;

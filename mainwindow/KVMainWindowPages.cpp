@@ -25,6 +25,11 @@ void CKVMainWindow::insertPage(int nIndex)
     d->documentController->insertPage(nIndex);
 }
 
+void CKVMainWindow::insertPageAfter(int nIndex)
+{
+    d->documentController->insertPageAfter(nIndex);
+}
+
 void CKVMainWindow::deletePage(int nIndex)
 {
     d->documentController->deletePage(nIndex);

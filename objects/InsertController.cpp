@@ -403,6 +403,7 @@ void CInsertController::doInsertText()
         framework->setOperationCode(kInsertOpSelect, true, 0);
     CKVRootObject *obj = framework ? framework->createObject(OT_TEXT, 0, true, nullptr) : nullptr;
     IKvPage *page = m_host.currentPage();
+    QString typing; // the key of the box placed on the page
     if (obj && page) {
         // Read before the page's selection is cleared: the layer list follows that clearing at once.
         CKVRootObject *selected = m_host.selectedObject();
@@ -447,6 +448,8 @@ void CInsertController::doInsertText()
         }
         if (auto *item = dynamic_cast<CBaseObject *>(obj); item && CKVAppSetting::GetInstance()->getAddObjSelected())
             item->setSelected(true);
+        if (!handOver)
+            typing = obj->getObjectKey();
     } else if (obj) {
         // Nothing to put it on.
         obj->Release();
@@ -454,6 +457,13 @@ void CInsertController::doInsertText()
     m_host.afterToolChanged(kInsertOpSelect);
     m_host.refreshTextParams();
     m_host.currentToolChanged(QStringLiteral("text"));
+    // The new box takes the keyboard at once: typed letters go into it, not
+    // to the tool shortcuts.
+    if (CKVRootObject *box = typing.isEmpty() ? nullptr : m_host.findObjectByKey(typing)) {
+        box->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false);
+        if (QGraphicsView *view = m_host.currentView())
+            view->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CInsertController::doInsertText2()

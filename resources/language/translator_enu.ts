@@ -183,5 +183,29 @@
         <source>IDS_CORVATH_AI_LINE_ART_COLOR</source>
         <translation>AI line art colouring</translation>
     </message>
+    <message>
+        <source>IDS_OBJLIST_CLIPMASK</source>
+        <translation>Create clipping mask</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_DEL_CLIPMASK</source>
+        <translation>Release clipping mask</translation>
+    </message>
+    <message>
+        <source>IDS_COPY_LAYERSTYLE</source>
+        <translation>Copy layer style</translation>
+    </message>
+    <message>
+        <source>IDS_PASTE_LAYERSTYLE</source>
+        <translation>Paste layer style</translation>
+    </message>
+    <message>
+        <source>IDS_DELETE_LAYERSTYLE</source>
+        <translation>Clear layer style</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_CONVERTOSVGPATH</source>
+        <translation>Convert to SVG path</translation>
+    </message>
 </context>
 </TS>

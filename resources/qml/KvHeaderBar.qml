@@ -13,6 +13,14 @@ Rectangle {
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     readonly property var documents: typeof documentListModel !== "undefined" ? documentListModel : null
+    property int documentCount: documents ? documents.length() : 0
+
+    Connections {
+        target: bar.documents
+        function onRowsInserted() { bar.documentCount = bar.documents.length() }
+        function onRowsRemoved() { bar.documentCount = bar.documents.length() }
+        function onModelReset() { bar.documentCount = bar.documents.length() }
+    }
 
     color: Theme.colors.darkBg
 
@@ -50,6 +58,8 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 kind: "flat"
                 text: modelData.text
+                // Each panel changes the current document's page.
+                enabled: bar.documentCount > 0
                 visible: modelData.key.indexOf("warp") < 0
                          || (bar.mainWindow !== null && (bar.mainWindow.isSupportFunction(modelData.key)
                                                          || (modelData.key === "warp"

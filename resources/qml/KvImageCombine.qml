@@ -31,6 +31,9 @@ Item {
     }
 
     readonly property var settings: typeof appSetting !== "undefined" ? appSetting : null
+    // The layer panel's width range (the tool column included), in design pixels.
+    readonly property int layerPanelMin: 220
+    readonly property int layerPanelMax: 640
 
     // The colour dialog for the foreground colour, the eyedropper on the canvas beside it.
     function chooseForegroundColor() {
@@ -273,10 +276,39 @@ Item {
             }
 
             KvLeftObjectLayerListAndHistory {
+                id: layerPanel
                 objectName: "layerPanel"
                 visible: Theme.workArea.left > 48
                 Layout.fillHeight: true
                 Layout.preferredWidth: Theme.wf(Theme.workArea.left) - Theme.wf(48)
+
+                // The panel's right edge: dragged, the panel widens or narrows
+                // (the canvas follows when the button is up).
+                MouseArea {
+                    objectName: "layerPanelSplitter"
+                    parent: layerPanel
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
+                    width: Math.max(6, Theme.w(6))
+                    z: 10
+                    hoverEnabled: true
+                    cursorShape: Qt.SplitHCursor
+                    property real pressX: 0
+                    property int startLeft: 0
+                    onPressed: {
+                        pressX = mapToItem(null, mouse.x, 0).x
+                        startLeft = Theme.workArea.left
+                    }
+                    onPositionChanged: {
+                        if (!pressed || !page.settings)
+                            return
+                        const ratio = Math.max(0.01, Theme.wf(1000) / 1000)
+                        const left = Math.round(startLeft + (mapToItem(null, mouse.x, 0).x - pressX) / ratio)
+                        page.settings.setLeftPanelSize(Math.max(page.layerPanelMin, Math.min(page.layerPanelMax, left)))
+                    }
+                    onReleased: if (page.mainWindow) page.mainWindow.updateWorkArea()
+                }
             }
 
             Rectangle {

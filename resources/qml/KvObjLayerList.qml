@@ -151,7 +151,9 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
+    // The layer buttons wrap onto a second line where the panel is narrow.
+    Flow {
+        objectName: "layerButtons"
         Layout.fillWidth: true
         spacing: Theme.gapS
         enabled: !panel.mainWindow || panel.mainWindow.layerMaskType === -1
@@ -179,7 +181,18 @@ ColumnLayout {
             enabled: !!panel.layers && panel.layers.enableAddMask
             toolTipText: Tr.s("IDS_LABEL_ADD_MASK", "Add mask")
             Accessible.name: toolTipText
-            onClicked: if (panel.mainWindow) panel.mainWindow.showDialog("KvObjLayerMask.qml", "", false, 0, 0, 320, 240, true)
+            // The panel opens at the button: under it, or above it where the
+            // window ends first.
+            onClicked: {
+                if (!panel.mainWindow)
+                    return
+                const below = mapToItem(null, 0, height)
+                const above = mapToItem(null, 0, 0)
+                const room = panel.mainWindow.getMainWindowSize()
+                const x = Math.max(0, Math.min(Math.round(below.x), room.width - 320))
+                const y = below.y + 240 <= room.height ? Math.round(below.y) : Math.max(0, Math.round(above.y) - 240)
+                panel.mainWindow.showDialog("KvObjLayerMask.qml", "", false, x, y, 320, 240, true)
+            }
         }
         UiButton {
             objectName: "adjustLayerButton"
@@ -216,7 +229,6 @@ ColumnLayout {
             Accessible.name: toolTipText
             onClicked: if (panel.mainWindow) panel.mainWindow.showPsdLayerStyle("newIndex=blendingOption")
         }
-        Item { Layout.fillWidth: true }
     }
 
 }

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Layouts 1.15
+import QtQuick.Controls 2.15 as QQC
 import QtQuick.Templates 2.15 as T
 import Velmora.Ui 1.0
 
@@ -284,10 +285,19 @@ T.Control {
                 }
             }
         }
+        // A long name is cut at the row's end; the whole name shows in its tool tip.
         UiLabel {
+            id: nameLabel
+            objectName: "layerName"
             Layout.fillWidth: true
+            Layout.minimumWidth: 0
             visible: !row.editing
             text: String(row.name)
+            elidesOnPurpose: true
+            HoverHandler { id: nameHover }
+            QQC.ToolTip.visible: nameHover.hovered && nameLabel.truncated
+            QQC.ToolTip.text: nameLabel.text
+            QQC.ToolTip.delay: 500
         }
         TextInput {
             id: nameField

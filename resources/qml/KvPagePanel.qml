@@ -98,7 +98,7 @@ Rectangle {
                 text: "+"
                 toolTipText: Tr.s("IDS_PAGE_INSERT", "Add a page")
                 enabled: list.count > 0
-                onClicked: if (panel.mainWindow) panel.mainWindow.insertPage(panel.currentPage + 1)
+                onClicked: if (panel.mainWindow) panel.mainWindow.insertPageAfter(panel.currentPage)
             }
             UiButton {
                 objectName: "deletePageButton"

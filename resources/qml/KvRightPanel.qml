@@ -36,7 +36,9 @@ UiPanel {
         // "›" narrows it, and that choice stays.
         if (firstProgram && !mainWindow.extendVPPanel)
             mainWindow.extendVPPanel = true
-        mainWindow.setRightPanelCurTabId(id === "programObject" ? "max" : "normal", id)
+        // The panel is open on either tab: "max" gives each tab its own width
+        // (any other size is the folded strip).
+        mainWindow.setRightPanelCurTabId("max", id)
         followLayout()
     }
 

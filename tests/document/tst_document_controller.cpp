@@ -98,6 +98,40 @@ private slots:
                                                 QStringLiteral("switched")}));
     }
 
+    // The page bar's "+": the new page comes right after the given one, the
+    // last page included.
+    void insertPageAfter_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("landsAt");
+        QTest::newRow("after the first") << 0 << 1;
+        QTest::newRow("after the middle") << 1 << 2;
+        QTest::newRow("after the last") << 2 << 3;
+    }
+
+    void insertPageAfter()
+    {
+        QFETCH(int, after);
+        QFETCH(int, landsAt);
+        IDocument *document = makeDocument();
+        document->createPage(0);
+        document->createPage(0);
+        const QList<IKvPage *> before = document->pages();
+        m_controller->insertPageAfter(after);
+        QCOMPARE(document->getPageCount(), 4);
+        IKvPage *added = nullptr;
+        for (IKvPage *page : document->pages()) {
+            if (!before.contains(page))
+                added = page;
+        }
+        QVERIFY(added);
+        QCOMPARE(document->pages().indexOf(added), landsAt);
+        // The others keep their order.
+        QList<IKvPage *> rest = document->pages();
+        rest.removeAll(added);
+        QCOMPARE(rest, before);
+    }
+
     void epsPicture_data()
     {
         QTest::addColumn<QSize>("picture");

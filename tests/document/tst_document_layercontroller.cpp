@@ -24,6 +24,7 @@ public:
         attributes.insert(QStringLiteral("text"), m_text);
         return true;
     }
+    void setSubTypeForTest(int subType) { m_nSubType = subType; }
 
 private:
     QString m_text;
@@ -93,6 +94,33 @@ private slots:
         QCOMPARE(named->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("mine"));
         QCOMPARE(loaded->getOtherParams(QStringLiteral("object_name")).toString(),
                  CLayerNameManager::blankImageName() + QStringLiteral(" 2"));
+    }
+
+    // A drawn shape or a text is named by its kind, numbered among its kind.
+    void newShapesAreNamedByTheirKind_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("subType");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("svg shape") << int(OT_SVG) << int(OT_SVG_SHAPE) << "Shape";
+        QTest::newRow("vector shape") << int(OT_MATH) << 0 << "Shape";
+        QTest::newRow("text") << int(OT_TEXT) << 0 << "Text";
+    }
+
+    void newShapesAreNamedByTheirKind()
+    {
+        QFETCH(int, type);
+        QFETCH(int, subType);
+        QFETCH(QString, name);
+        m_controller->setCurrentPage(m_page);
+        for (int n = 1; n <= 2; ++n) {
+            auto *obj = new ControllerTextObject(type, QString());
+            obj->setSubTypeForTest(subType);
+            QVERIFY(m_page->addObject(obj, QPointF(), false, false));
+            m_controller->onObjectAdded(obj);
+            QCOMPARE(obj->getOtherParams(QStringLiteral("object_name")).toString(),
+                     name + QLatin1Char(' ') + QString::number(n));
+        }
     }
 
     void aClosedPageIsLetGo()

@@ -177,6 +177,14 @@ private slots:
         QVERIFY(m_host->messages.at(1).endsWith(QStringLiteral("(/p/doc2.png)")));
         QCOMPARE(m_list->calls.count(QStringLiteral("prompt")), 2);
         QCOMPARE(m_list->calls.count(QStringLiteral("prompt-off")), 2);
+        // Each question comes with its own document's view in front.
+        QStringList order;
+        for (const QString &call : qAsConst(m_list->calls)) {
+            if (call.startsWith(QLatin1String("current:")) || call == QLatin1String("prompt"))
+                order << call;
+        }
+        QCOMPARE(order, (QStringList{QStringLiteral("current:0"), QStringLiteral("prompt"), QStringLiteral("current:2"),
+                                     QStringLiteral("prompt")}));
     }
 
     // A Yes on closing never writes block programs into a flat picture in

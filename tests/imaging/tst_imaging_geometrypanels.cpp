@@ -19,6 +19,7 @@ public:
         calls << "end warp";
         return !warpKept;
     }
+    bool hasDocument() const override { return document; }
     void selectSelectTool() override { calls << "select tool"; }
     void setTabAddObject(bool on) override { calls << QStringLiteral("tab adds %1").arg(on); }
     void setCutCanvasOriginalSize() override { calls << "cutter to canvas"; }
@@ -45,6 +46,7 @@ public:
     bool warpKept = false;
     bool warpTools = true;
     bool modeTakes = true;
+    bool document = true;
     QSize size;
 };
 
@@ -101,6 +103,26 @@ private slots:
                                            << QStringList{"restart warp", "deform warp"} << QSize();
         QTest::newRow("unknown") << "rotate" << QStringList{"rotate"} << false << true << true << false
                                  << QStringList() << QSize();
+    }
+
+    // Without a document no panel opens, and nothing is put in place for one.
+    void nothingWithoutADocument_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("canvas") << "canvas";
+        QTest::newRow("crop") << "crop";
+        QTest::newRow("warp") << "warp";
+    }
+
+    void nothingWithoutADocument()
+    {
+        QFETCH(QString, name);
+        FakeGeometryPanelHost host;
+        host.offered = QStringList{"warp"};
+        host.document = false;
+        CGeometryPanelController panels(&host);
+        QVERIFY(!panels.openGeometryPanel(name));
+        QVERIFY2(host.calls.isEmpty(), qPrintable(host.calls.join(", ")));
     }
 
     void entries()

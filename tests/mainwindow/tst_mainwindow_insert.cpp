@@ -263,6 +263,35 @@ private slots:
         QCOMPARE(params.value(QStringLiteral("pen_color")).toString(), colour);
     }
 
+    // A new text box takes the keyboard at once: the letters typed into the
+    // canvas go into the box, and no tool shortcut runs on them.
+    void newTextTakesTheKeyboard()
+    {
+        m_window->resize(1200, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_window->setPageIndex(1);
+        IKvPage *page = m_window->getCurrentPage();
+        QGraphicsView *view = page->getScene()->views().value(0);
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        m_framework->setOperationCode(91, true, 0);
+        m_window->doInsertText();
+        CKVRootObject *text = newestText(page);
+        QVERIFY(text);
+        QVERIFY(isTyping(text));
+        QTRY_VERIFY(view->hasFocus());
+        const int operation = m_framework->getOperationCode();
+        QTest::keyClicks(view, QStringLiteral("bvt"));
+        QCOMPARE(m_framework->getOperationCode(), operation);
+        QVERIFY(isTyping(text));
+        text->SetSpecialProperty(SP_TEXT_END_EDIT, QByteArray(), false);
+        page->clearSelection();
+        page->selectObject(text);
+        QCOMPARE(m_window->getTextParam().value(QStringLiteral("text")).toString(), QStringLiteral("bvt"));
+        m_window->hide();
+    }
+
     // The text tool's placement: a remembered vertical text shows the vertical
     // cursor, and a new text made by a click starts from the remembered parameters.
     void textToolSeedsAndDresses()
@@ -455,6 +484,23 @@ private slots:
 
 private:
     CKVRootObject *picture(int w, int h) { return m_framework->createImageObject(OT_IMAGE, solidPicture(w, h), -1, true); }
+
+    // The text is being edited (it takes typed letters).
+    static bool isTyping(CKVRootObject *text)
+    {
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << qint32(0);
+        }
+        QDataStream in(&bytes, QIODevice::ReadWrite);
+        if (!text->GetSpecialProperty(SP_TEXT_EDIT, in))
+            return false;
+        in.device()->seek(0);
+        bool answer = false;
+        in >> answer;
+        return answer;
+    }
 
     static CKVRootObject *newestText(IKvPage *page)
     {

@@ -307,6 +307,24 @@ private slots:
         QTRY_VERIFY(!animation->isVisible());
     }
 
+    // Back from the program tab to the properties tab, the panel gets the
+    // properties width again (not the folded strip); the program tab then
+    // gets its own width back.
+    void propertiesTabGetsItsWidthBack()
+    {
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        const int program = m_rig.window->extendVPPanel() ? 1056 : 680;
+        QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), program);
+        QQuickItem *settings = mwtest::namedItem(m_rig.view, "settingsTab");
+        QQuickItem *programTab = mwtest::namedItem(m_rig.view, "programTab");
+        QVERIFY(settings && programTab);
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(settings));
+        QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), 360);
+        QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(programTab));
+        QTRY_COMPARE(setting->getWorkArea().value("rightPanelWidth").toInt(), program);
+        QTRY_VERIFY(mwtest::namedItem(m_rig.view, "codeTabContent")->isVisible());
+    }
+
 private:
     CKvCallback m_factory;
     mwtest::ProgramPanelRig m_rig;

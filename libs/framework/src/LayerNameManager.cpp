@@ -134,6 +134,13 @@ QString CLayerNameManager::getNewGroupName(IKvPage *page)
     return numberedName(prefix, aboveAll(usedNumbers(page, prefix, OT_GROUP)));
 }
 
+QString CLayerNameManager::getNewKindName(const QString &kindName, IKvPage *page)
+{
+    if (kindName.isEmpty())
+        return getNewBlankImageName(page);
+    return numberedName(kindName, aboveAll(usedNumbers(page, kindName, 0)));
+}
+
 QString CLayerNameManager::getNewAIGCGroupName(const QString &baseName, IKvPage *page)
 {
     const QString prefix = baseName.isEmpty() ? groupName() : baseName;

@@ -27,6 +27,9 @@ public:
     // layer of the page carries.
     static QString getNewGroupName(IKvPage *page);
     static QString getNewAIGCGroupName(const QString &baseName, IKvPage *page);
+    // "<kindName> <n>", n above every number a layer of the page carries after
+    // kindName (a shape named by its kind: "Shape 3").
+    static QString getNewKindName(const QString &kindName, IKvPage *page);
 
     // Remembers the number the document's next blank image gets, and its name
     // (empty: the default name).
