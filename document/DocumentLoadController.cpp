@@ -657,8 +657,6 @@ void CDocumentLoadController::initAnimatedPortraitDocument(const QImage &image)
     m_window.notifyDocumentChanged(false);
     document->setModified(false);
     m_window.markDocumentSaved(document);
-    if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
-        m_window.programPageAdded(page);
     m_documents.selectImageObject();
     m_window.showEditPage();
     document->setLoading(0);

@@ -410,8 +410,6 @@ void CDocumentOpenController::afterLoadImage(bool ok, const QString &path, bool 
     m_window.markDocumentSaved(document);
     m_window.notifyDocumentChanged(false);
     document->setModified(false);
-    if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
-        m_window.programPageAdded(page);
     m_documents.selectImageObject();
     m_window.showEditPage();
     m_open.showCurrentView();

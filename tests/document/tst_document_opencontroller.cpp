@@ -253,7 +253,7 @@ private slots:
     }
 
     // A failed load still leaves the loader's document set up as a loaded
-    // one: clean, its page announced to the programs, its picture selected,
+    // one: clean, its picture selected,
     // the edit page shown. Its name stays the framework's.
     void afterLoadFailureSetsUpTheDocument_data()
     {
@@ -299,7 +299,6 @@ private slots:
                  ok ? QStringLiteral("pic.png") : before);
         QVERIFY(!document->isModified());
         QCOMPARE(m_host->savedMarks, 1);
-        QCOMPARE(m_host->programs, QStringList{QStringLiteral("added")});
         QCOMPARE(page->getSelectedObjects(), QList<CKVRootObject *>{obj});
         QCOMPARE(m_host->objectSelections, 1);
         QVERIFY(m_host->editPageShown);

@@ -243,8 +243,7 @@ private slots:
     }
 
     // A blank document empties the motion rows, lays out the program panel
-    // under the select operation, starts the motion timer and takes the
-    // current tool up again on its page.
+    // under the select operation and takes the current tool up again on its page.
     void newDocumentSetsThingsGoing_data()
     {
         QTest::addColumn<int>("tool");
@@ -278,7 +277,10 @@ private slots:
         QVERIFY(m_window->motionSettingList().isEmpty());
         QCOMPARE(layout.count(), panelLayouts);
         QCOMPARE(slices.count(), sliceNotices);
-        QVERIFY(m_window->isMotionTimerActive());
+        // The motion timer is started again and then follows the page's
+        // selection, which the window is told of last: a blank layer has no
+        // motion, so it stops.
+        QVERIFY(!m_window->isMotionTimerActive());
     }
 
 private:
