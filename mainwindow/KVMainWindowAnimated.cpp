@@ -37,12 +37,9 @@ void CKVMainWindow::doCreateAIGCGroup(int count, bool bShortcut)
 {
     if (!d->services.framework || !getCurrentPage() || (bShortcut && count == 0))
         return;
-    if (CKvWarpUIControl *warp = d->services.warpControl; warp && warp->isWarpMode()) {
-        // A canvas being moved with the space key keeps its warp.
-        if (warp->isSpaceMoving())
-            return;
-        warp->closeWarp(false, true);
-    }
+    // A canvas being moved with the space key keeps its warp.
+    if (CKvWarpUIControl *warp = d->services.warpControl; warp && !warp->finishWarpBeforeDocumentChange(false))
+        return;
     if (d->layerList)
         d->layerList->doCreateAIGCGroup(count, bShortcut);
 }

@@ -245,13 +245,13 @@ void CKVMainWindowObjectHost::closeDialog(const QString &qmlName)
 
 bool CKVMainWindowObjectHost::leaveWarpForMask()
 {
+    return finishWarpBeforeDocumentChange();
+}
+
+bool CKVMainWindowObjectHost::finishWarpBeforeDocumentChange()
+{
     CKvWarpUIControl *warp = m_window->d->services.warpControl;
-    if (!warp || !warp->isWarpMode())
-        return true;
-    if (warp->isSpaceMoving())
-        return false;
-    warp->closeWarp(false, true);
-    return true;
+    return !warp || warp->finishWarpBeforeDocumentChange(false);
 }
 
 void CKVMainWindowObjectHost::closeWarpIfOn()

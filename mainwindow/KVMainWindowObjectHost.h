@@ -114,6 +114,7 @@ public:
     void recordLayersBeforeCommand() override;
     void recordLayersAfterCommand() override;
     void groupSelectedLayers(int selectedCount, bool shortcut) override;
+    bool finishWarpBeforeDocumentChange() override;
     bool mergeSelectedLayers() override;
     void lockSelectedLayers() override;
     void cacheObjectListIndexes() override;

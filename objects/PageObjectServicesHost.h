@@ -25,6 +25,9 @@ public:
     virtual void recordLayersBeforeCommand() = 0;
     virtual void recordLayersAfterCommand() = 0;
     virtual void groupSelectedLayers(int selectedCount, bool shortcut) = 0;
+    // A running warp ends before the layers change; false while the canvas
+    // is being moved with Space (the command then does nothing).
+    virtual bool finishWarpBeforeDocumentChange() = 0;
     virtual bool mergeSelectedLayers() = 0;
     virtual void lockSelectedLayers() = 0;
     virtual void refreshLayerList() = 0;
