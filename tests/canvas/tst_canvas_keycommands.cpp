@@ -106,11 +106,14 @@ public:
     bool getFilterState() const override { return false; }
     bool isOnlineMode() const override { return online; }
     CKVRootObject *firstSelectedLayer() override { return layerSelected; }
-    bool checkWarpSelection(bool warn) override { return check(QStringLiteral("checkWarpSelection(%1)").arg(warn)); }
+    bool checkWarpSelection(bool warn) override
+    {
+        return check(QStringLiteral("checkWarpSelection(%1)").arg(QVariant(warn).toString()));
+    }
     bool checkImageObject(CKVRootObject *) override { return check(QStringLiteral("checkImageObject")); }
     bool checkWarpImageObject(bool warn) override
     {
-        return check(QStringLiteral("checkWarpImageObject(%1)").arg(warn));
+        return check(QStringLiteral("checkWarpImageObject(%1)").arg(QVariant(warn).toString()));
     }
     bool isLeftButtonPressed() const override { return leftButton; }
     bool isSpacePressed() const override { return spacePressed; }
