@@ -21,6 +21,7 @@
 #include <QQuickWidget>
 #include <QProcess>
 #include <QTransform>
+#include <QUndoStack>
 #include <kvobjects/ImageObject.h>
 #include <kvobjects/ControlPointWarp.h>
 #include <QScopeGuard>
