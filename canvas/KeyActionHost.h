@@ -17,6 +17,8 @@ public:
     // Edit and undo.
     virtual void undo() = 0;
     virtual void redo() = 0;
+    // The sound editor's undo buttons follow its stack again.
+    virtual void refreshSoundUndoRedoStatus() = 0;
     virtual void copy() = 0;
     virtual void paste() = 0;
     virtual void deleteObj() = 0;
@@ -44,6 +46,10 @@ public:
     // The selection-shape pop-up steps to its next shape of a kind.
     virtual void switchNextShape(const QString &kind) = 0;
     virtual void doSetCutterVisable(bool visible) = 0;
+    // New objects go onto the page's add-object tab (false: the crop starts).
+    virtual void setTabAddObject(bool add) = 0;
+    // Hands tool parameters to a page object (the liquify tool's grab mode).
+    virtual void applyToolParams(CKVRootObject *object, const QVariantMap &params) = 0;
     virtual void setParamForPainter(const QString &key, const QVariant &value) = 0;
     virtual void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &value) = 0;
 
@@ -51,6 +57,9 @@ public:
     virtual void hideLayerByShortCut() = 0;
     virtual void mergeSelectedObjects() = 0;
     virtual void createGroupObject(int selectedCount) = 0;
+    // A running picture warp ends before the layers change; false while the
+    // canvas is being moved with Space (nothing more happens then).
+    virtual bool finishWarpBeforeDocumentChange() = 0;
     // kind: 0 top, 1 up, 2 down, 3 bottom.
     virtual void arrangeObject(CKVRootObject *object, int kind) = 0;
     virtual void updateGroupRightAdjust() = 0;
@@ -74,6 +83,8 @@ public:
     virtual void saveDocumentAs() = 0;
     virtual void doMenuSaveAsImageFile() = 0;
     virtual void closeWindow() = 0;
+    // The partner web pages are tried again.
+    virtual void connectToHostCorvathWebUrl() = 0;
 
     // The picture browser.
     virtual bool browse() = 0;

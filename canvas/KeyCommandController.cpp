@@ -94,6 +94,11 @@ constexpr int kKeysBezierPenSubType = 13001;
 constexpr int kKeysSvgStateSubType = 13002;
 constexpr int kKeysImageType = 3;
 
+// The perspective warp's picture properties: whether its first step may
+// advance (read) and a step of its own undo (written: true redoes).
+constexpr int kKeysPerspectiveUndoRedo = 227;
+constexpr int kKeysPerspectiveCanAdvance = 228;
+
 const Qt::KeyboardModifiers kKeysModifierMask = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier
                                             | Qt::MetaModifier;
 
@@ -314,7 +319,7 @@ void CKeyCommandController::keyPressEvent(QKeyEvent *event)
 bool CKeyCommandController::handleKeyGates(QKeyEvent *event)
 {
     const int key = event->key();
-    if (m_keyBlocked)
+    if (m_keyBlocked || m_host->isFontReplaceOverlayShown())
         return true;
     if (m_host->isBrushBusy())
         return true;
@@ -326,16 +331,28 @@ bool CKeyCommandController::handleKeyGates(QKeyEvent *event)
         return true;
     }
 
-    // Perspective warp: Escape cancels, Return confirms; undo and redo act on the warp.
+    // Perspective warp: Escape cancels; Return goes from the first step to the
+    // second once the picture can, and confirms at the second; undo and redo
+    // walk the warp's own steps.
     if (m_host->isPerspectiveWarp()) {
-        if (key == Qt::Key_Escape)
+        if (key == Qt::Key_Escape) {
             m_host->doPerspectiveWarp(0);
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            m_host->doPerspectiveWarp(3);
-        else if (event->matches(QKeySequence::Undo))
-            m_actions->undo();
-        else if (event->matches(QKeySequence::Redo))
-            m_actions->redo();
+        } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_host->perspectiveStep() == 1) {
+                if (perspectiveCanAdvance())
+                    m_host->doPerspectiveWarp(2);
+            } else if (m_host->perspectiveStep() == 2) {
+                m_host->doPerspectiveWarp(3);
+            }
+        }
+        CKVRootObject *target = m_host->perspectiveObject();
+        if (m_host->framework() && target && target->GetType() == kKeysImageType) {
+            const int function = functionOf(event);
+            if (function == FUNC_REDO || function == FUNC_REDO_Z || function == FUNC_UNDO) {
+                stepPerspectiveWarp(target, function != FUNC_UNDO);
+                m_actions->refreshSoundUndoRedoStatus();
+            }
+        }
         return true;
     }
 
@@ -386,6 +403,39 @@ bool CKeyCommandController::handleKeyGates(QKeyEvent *event)
 
     qDebug() << "keyPressEvent:" << key;
     return m_host->isSvgType() && keyPressEventSVG(event);
+}
+
+bool CKeyCommandController::perspectiveCanAdvance()
+{
+    CKVRootObject *target = m_host->perspectiveObject();
+    if (!target)
+        return false;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        target->GetSpecialProperty(kKeysPerspectiveCanAdvance, out);
+    }
+    QDataStream in(bytes);
+    bool canAdvance = false;
+    in >> canAdvance;
+    return in.status() == QDataStream::Ok && canAdvance;
+}
+
+void CKeyCommandController::stepPerspectiveWarp(CKVRootObject *target, bool redo)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << redo;
+    }
+    QDataStream in(bytes);
+    target->SetSpecialProperty(kKeysPerspectiveUndoRedo, in, false);
+}
+
+bool CKeyCommandController::adjustTargetPasses(CKVRootObject *root)
+{
+    return root && root->isVisible() && !root->isLocked() && m_host->checkWarpSelection(true)
+           && m_host->checkImageObject(root) && m_host->checkWarpImageObject(true);
 }
 
 bool CKeyCommandController::keyPressEventSVG(QKeyEvent *event)
@@ -495,9 +545,14 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         m_actions->createGuideByDialog();
         break;
     case FUNC_CUSTOM_MASKS:
-        if (editor && page
-            && (!page->getSelectionRect().isEmpty() || (page->getSelectedObjects().size() == 1)))
-            m_actions->openCustomMaskDialog();
+        // A selection on the canvas, or one picture selected.
+        if (editor && page) {
+            const QList<CKVRootObject *> selected = page->getSelectedObjects();
+            const bool onePicture = selected.size() == 1 && selected.first()
+                                    && selected.first()->GetType() == kKeysImageType;
+            if (!page->getSelectionRect().isEmpty() || onePicture)
+                m_actions->openCustomMaskDialog();
+        }
         break;
     case FUNC_HIDE_OBJECT:
         if (editor)
@@ -506,7 +561,7 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
     case FUNC_SHARE:
     case FUNC_UPLOAD:
         if (editor)
-            // Seam share and upload shortcuts, F5 partner pages, for web services front: log
+            // Seam share and upload shortcuts, for web services front: log
             // "not available yet".
             writeLog(QStringLiteral("share and upload shortcuts: online mode is not available yet"));
         break;
@@ -585,15 +640,20 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
                              : function == FUNC_FORMAT_LAYER_BOTTOM ? 3
                              : function == FUNC_FORMAT_LAYER_UP     ? 1
                                                                     : 0;
-            const QList<CKVRootObject *> layers = page->getSelectedObjects();
-            if (!layers.isEmpty() && layers.first())
-                m_actions->arrangeObject(layers.first(), kind);
+            if (CKVRootObject *layer = m_host->firstSelectedLayer())
+                m_actions->arrangeObject(layer, kind);
         }
         m_actions->updateGroupRightAdjust();
         break;
     case FUNC_SHARE_PUZZLE_MODE:
     case FUNC_UPLOAD_PUZZLE_MODE:
-        break; // Online mode only.
+        if (m_host->isOnlineMode() && pageIndex == kKeysPagePuzzle && m_puzzleButtonsEnabled) {
+            if (function == FUNC_SHARE_PUZZLE_MODE)
+                emit notifyShareImage();
+            else
+                emit notifyUploadToAlbum();
+        }
+        break;
     case FUNC_ZOOM_IN_PUZZLE_MODE:
     case FUNC_ZOOM_OUT_PUZZLE_MODE: {
         const QString zoom =
@@ -614,7 +674,7 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
         }
         break;
     case FUNC_SETTING_COLOR_LEVEL:
-        if (editor && root && root->isVisible() && !root->isLocked())
+        if (editor && adjustTargetPasses(root))
             m_actions->showColorLevelDialog();
         break;
     case FUNC_COLOR_SELECTION:
@@ -671,8 +731,7 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
     }
     if (key == Qt::Key_F5) {
         if (pageIndex == kKeysPageHome)
-            // Seam share and upload shortcuts, F5 partner pages, for web services front: also here.
-            writeLog(QStringLiteral("F5: the partner pages are not available yet"));
+            m_actions->connectToHostCorvathWebUrl();
         return true;
     }
     if (!editor)
@@ -698,8 +757,8 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
             emit notifyMoveBtnIsUsed(true);
             break;
         case CZoToolController::LIQUEFY:
-            if (IFramework *framework = m_host->framework())
-                framework->setToolParams({{QStringLiteral("type"), QStringLiteral("select_grab_tool")}});
+            m_actions->applyToolParams(m_host->getSelectedObject(),
+                                       {{QStringLiteral("type"), QStringLiteral("select_grab_tool")}});
             break;
         default:
             break;
@@ -733,7 +792,7 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
     }
 
     const auto photoCommand = [&](const char *function) {
-        if (root && root->isVisible() && !root->isLocked())
+        if (adjustTargetPasses(root))
             m_actions->openObjectPhotoFunc(QLatin1String(function));
     };
     switch (key) {
@@ -746,6 +805,7 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
     case Qt::Key_C:
         if (modifiers == none) {
             m_actions->setAction(CZoToolController::SELECT);
+            m_actions->setTabAddObject(false);
             IFramework *framework = m_host->framework();
             IDocument *document = framework ? framework->getCurrentDocument() : nullptr;
             IKvPage *page = m_host->currentPage();
@@ -774,7 +834,7 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
             chooseTool("bucket");
         } else if (modifiers == ctrl && m_host->getShortcutEnabled() && m_host->framework() && m_host->currentPage()) {
             const int count = m_host->currentPage()->getSelectedObjects().size();
-            if (count > 0)
+            if (count > 0 && m_actions->finishWarpBeforeDocumentChange())
                 m_actions->createGroupObject(count);
         }
         break;

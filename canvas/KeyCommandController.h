@@ -94,6 +94,8 @@ signals:
     void notifyCutCanvas();
     void notifyCloseCurProject();
     void notifyBrowseOrPuzzleClose();
+    void notifyShareImage();
+    void notifyUploadToAlbum();
     void notifyPuzzlePrint();
     void notifyPuzzleSave();
     void notifyZoom(const QString &zoomType);
@@ -111,6 +113,12 @@ private:
     void pressAltTools(QKeyEvent *event);
     void changeBrushSize(bool larger);
     void refreshSelectionCursor(CKVRootObject *selection, int modifiers);
+    // The perspective warp's picture may go on to the second step.
+    bool perspectiveCanAdvance();
+    void stepPerspectiveWarp(CKVRootObject *target, bool redo);
+    // The picture adjustments' target: the root shown, unlocked, and passing
+    // the warp selection, picture and warp picture checks.
+    bool adjustTargetPasses(CKVRootObject *root);
     int currentTool() const;
     int functionOf(const QKeyEvent *event) const;
 

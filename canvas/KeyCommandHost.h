@@ -27,10 +27,15 @@ public:
 
     // The modes that take keys first.
     virtual bool isBrushBusy() const = 0;
+    // The font-replacement overlay covers the window.
+    virtual bool isFontReplaceOverlayShown() const = 0;
     virtual bool isLayerMaskEditing() const = 0;
     virtual void endLayerMaskEditing() = 0;
     virtual bool isPerspectiveWarp() const = 0;
     virtual void doPerspectiveWarp(int step) = 0;
+    // The running perspective warp's step (1 or 2) and the picture it warps.
+    virtual int perspectiveStep() const = 0;
+    virtual CKVRootObject *perspectiveObject() = 0;
     // The free warp's say on a key while it is on; true when it took the key.
     virtual bool warpKeyPressEvent(QKeyEvent *event) = 0;
     virtual bool warpKeyReleaseEvent(QKeyEvent *event) = 0;
@@ -45,6 +50,14 @@ public:
     virtual bool isTypingText() = 0;
     virtual bool isCutterShown() = 0;
     virtual bool getFilterState() const = 0;
+    // The online services are on (share and upload of the collage).
+    virtual bool isOnlineMode() const = 0;
+    // The first layer the layer list has selected (a mask's body for a mask).
+    virtual CKVRootObject *firstSelectedLayer() = 0;
+    // The target checks of the picture adjustments (warn: say why not).
+    virtual bool checkWarpSelection(bool warn) = 0;
+    virtual bool checkImageObject(CKVRootObject *object) = 0;
+    virtual bool checkWarpImageObject(bool warn) = 0;
 
     // Mouse and cursor state of the temporary tools.
     virtual bool isLeftButtonPressed() const = 0;

@@ -106,6 +106,9 @@ void CDocumentListController::switchDocument(int index)
         m_window.setDocInfoValue(QStringLiteral("docName"), nameWithoutSuffix(tabName));
         m_window.setWindowTitle(tabName);
     } else {
+        // A warp of the old page's picture ends before its page goes out of sight.
+        if (!m_window.finishWarpBeforeDocumentChange(true))
+            return;
         // The old page's mask editing ends with the switch.
         m_list.leaveMaskEditing();
         m_list.makeViewCurrent(index);
@@ -152,6 +155,9 @@ int CDocumentListController::closeDocument(int index, bool switchToHome)
     IFramework *framework = m_window.framework();
     if (index < 0 || index >= m_window.documentCount())
         return -2;
+    // A running warp ends first; staying in it keeps the document open.
+    if (!m_window.finishWarpBeforeDocumentChange(true))
+        return 1;
     IDocument *document = m_window.documentAt(index);
     m_open.pauseStrawTool();
     m_list.prepareClose(index);

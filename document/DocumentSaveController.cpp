@@ -139,7 +139,7 @@ bool CDocumentSaveController::doSaveDocument(IDocument *document)
     IFramework *framework = m_window.framework();
     if (!framework)
         return false;
-    if (!m_window.settlePendingPerspective())
+    if (!m_window.finishWarpBeforeDocumentChange(true) || !m_window.settlePendingPerspective())
         return false;
     if (!document)
         document = framework->getCurrentDocument();
@@ -156,7 +156,7 @@ bool CDocumentSaveController::doSaveAsDocument()
 {
     if (!m_window.framework())
         return false;
-    if (!m_window.settlePendingPerspective())
+    if (!m_window.finishWarpBeforeDocumentChange(true) || !m_window.settlePendingPerspective())
         return false;
     return saveDocumentImpl(nullptr);
 }

@@ -54,6 +54,10 @@ public:
     virtual void setSaveDirectory(const QString &folder) = 0;
     // False when a pending perspective warp is there and the user would not apply it.
     virtual bool settlePendingPerspective() = 0;
+    // A running picture warp ends before the document is saved, switched or
+    // closed (ask: the control-point warp asks whether to keep its effect).
+    // False when it cannot end now or the user chose to stay: stop.
+    virtual bool finishWarpBeforeDocumentChange(bool ask) = 0;
     // The block programs stop: before a document is written to its file
     // (storeScreenSize true: the program keeps the screen size) or when a
     // save command begins (false).

@@ -98,7 +98,8 @@ void CUndoController::redo()
 void CUndoController::undoRedoToIndex(int index)
 {
     CUndoRedo *stack = CUndoRedo::GetInstance();
-    if (!stack || !m_host->framework())
+    // A warp keeps its own steps: the page's history stays where it is until it ends.
+    if (!stack || !m_host->framework() || m_host->isWarpMode() || m_host->isPerspectiveWarp())
         return;
     if (index < stack->index())
         stack->undoToIndex(index);

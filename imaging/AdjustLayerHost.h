@@ -18,6 +18,9 @@ public:
     virtual CKVRootObject *getSelectedObject() = 0;
     // The layer list draws the object's row picture again (its look changed).
     virtual void updateLayerThumbnail(CKVRootObject *obj) = 0;
+    // Raised while the controller adds a layer, so that the selection of the
+    // new layer switches no tool.
+    virtual void setCreatingImage(bool creating) = 0;
     // The active tool's type number; -1 without a tool controller.
     virtual int activeToolType() const = 0;
     // Pushes one undo step that sets `after` among the object's other

@@ -13,6 +13,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <memory>
@@ -221,6 +222,13 @@ void CKvAdjustLayerUIControl::createEffectLayer(const QVariantMap &jsonParams)
     m_nameCounters.insert(kind, number + 1);
     const QString params = defaultParams(kind);
 
+    // The new layer's selection is the window's own doing: it switches no tool.
+    if (m_window)
+        m_window->setCreatingImage(true);
+    const auto lower = qScopeGuard([this] {
+        if (m_window)
+            m_window->setCreatingImage(false);
+    });
     IKvPage *page = currentPage();
     IFramework *fw = GetFramework();
     if (!page || !fw)

@@ -145,9 +145,16 @@ QVariantMap CKvLayerStyleUIControl::getBlendOptionParams()
     return params;
 }
 
+CKVRootObject *CKvLayerStyleUIControl::actionObject() const
+{
+    if (m_host.selectedObject)
+        return m_host.selectedObject();
+    return m_host.pageObject ? m_host.pageObject() : nullptr;
+}
+
 void CKvLayerStyleUIControl::doPsdBlendOption(const QString &action, const QVariantMap &params)
 {
-    CKVRootObject *obj = visiblePageObject();
+    CKVRootObject *obj = actionObject();
     if (obj && (action == QLatin1String("preview_now") || action == QLatin1String("preview")))
         obj->setOtherParams(params, false);
 }
@@ -177,7 +184,7 @@ void CKvLayerStyleUIControl::applyLayerStyleToObject(CKVRootObject *obj, const Q
 
 void CKvLayerStyleUIControl::restoreOpeningStyle()
 {
-    CKVRootObject *obj = visiblePageObject();
+    CKVRootObject *obj = actionObject();
     if (!obj)
         return;
     applyLayerStyleToObject(obj, m_openingStyle);
@@ -189,7 +196,7 @@ void CKvLayerStyleUIControl::restoreOpeningStyle()
 
 void CKvLayerStyleUIControl::doPsdLayerStyle(const QString &action)
 {
-    CKVRootObject *obj = m_host.pageObject ? m_host.pageObject() : nullptr;
+    CKVRootObject *obj = actionObject();
     if (!obj)
         return;
     if (obj->isVisible() && action == QLatin1String("confirm"))
@@ -224,7 +231,7 @@ void CKvLayerStyleUIControl::doPsdLayerStyle(const QString &action)
                 return;
             m_previewPending = false;
             // The object may have gone meanwhile: it must still be the one under edit.
-            CKVRootObject *current = m_host.pageObject ? m_host.pageObject() : nullptr;
+            CKVRootObject *current = actionObject();
             if (current && current->getObjectKey() == key)
                 applyLayerStyleToObject(current, m_pendingPreviewStyle);
         });

@@ -36,6 +36,10 @@ public:
             pushOtherParams;
         // The first selected object of the current page (null without one).
         std::function<CKVRootObject *()> pageObject;
+        // The window's selected object: the first selected object of the
+        // current page, else the first layer the layer list has selected.
+        // Without the hook the dialog actions take the page's object.
+        std::function<CKVRootObject *()> selectedObject;
         // The page of `mode` enables or greys out its controls.
         std::function<void(const QString &mode, bool checked)> modeChecked;
         // Opens "KvPsdLayerStyle.qml" without waiting for it to close; its
@@ -139,6 +143,9 @@ signals:
 
 private:
     CKVRootObject *visiblePageObject() const;
+    // The object the dialog's actions (confirm, cancel, the previews, the
+    // blend options) work on: the window's selected object.
+    CKVRootObject *actionObject() const;
     void applyLayerStyleToObject(CKVRootObject *obj, const QString &json);
     void restoreOpeningStyle();
     void rememberLayerStyleValue(const QString &action);

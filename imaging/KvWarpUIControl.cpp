@@ -238,6 +238,15 @@ bool CKvWarpUIControl::checkAndCloseWarp(bool showDialog, bool setSelectTool)
     return true;
 }
 
+bool CKvWarpUIControl::finishWarpBeforeDocumentChange(bool ask)
+{
+    if (!isWarpMode())
+        return true;
+    if (isSpaceMoving())
+        return false;
+    return ask ? checkAndCloseWarp(true, true) : closeWarp(false, true);
+}
+
 bool CKvWarpUIControl::closeControlWarp(bool showDialog, bool setSelectTool)
 {
     Q_UNUSED(setSelectTool)

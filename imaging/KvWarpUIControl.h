@@ -34,6 +34,15 @@ public:
     Q_INVOKABLE bool isWarpMode() const { return m_freeWarp || m_controlWarp; }
     Q_INVOKABLE bool isSpacePressed() const { return m_spacePressed; }
     Q_INVOKABLE bool checkAndCloseWarp(bool showDialog = true, bool setSelectTool = true);
+    // Leaves a running warp before a command saves, switches, closes or
+    // changes the document, so that nothing half-warped is written or left
+    // behind. The free warp is closed (the picture keeps the grid's shape);
+    // the control-point warp asks whether to keep its effect when ask is set
+    // (Cancel keeps the warp on), else keeps a moved warp and drops an
+    // unmoved one. False, and the warp untouched, while the canvas is being
+    // moved with Space or when the user chose to stay: the command must not
+    // go on. True at once when no warp is on.
+    Q_INVOKABLE bool finishWarpBeforeDocumentChange(bool ask = false);
     // Rows and columns are kept within 1 to 50.
     Q_INVOKABLE void setRowColumnNum(int row, int column);
     Q_INVOKABLE bool initDefaultControlWarpPoint();

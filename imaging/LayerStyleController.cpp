@@ -37,6 +37,7 @@ void CLayerStyleController::connectLayerStyleHost(CKvLayerStyleUIControl *contro
         const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
         return selected.isEmpty() ? nullptr : selected.first();
     };
+    relay.selectedObject = [host] { return host->selectedObject(); };
     relay.modeChecked = [this](const QString &mode, bool checked) { psdLayerStyleModeChecked(mode, checked); };
     relay.showDialog = [host] { host->showLayerStylePage(); };
     control->setHost(relay);

@@ -627,7 +627,7 @@ public:
     // Sets or clears the "*" mark of the document (null = current) in the document list.
     void setDocumentModified(bool modified, IDocument *doc = nullptr);
     // Set around the window's own commands that change the selection.
-    void setCreatingImage(bool creating);
+    void setCreatingImage(bool creating) override;
     bool isCreatingImage() const;
     // Starts drawing a motion path for the selected object; the next added object consumes it.
     void drawLineForPath();

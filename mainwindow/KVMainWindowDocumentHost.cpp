@@ -13,6 +13,7 @@
 #include "document/DocumentOpenController.h"
 #include "document/LayerListController.h"
 #include "imaging/ImageEffectWorker.h"
+#include "imaging/KvWarpUIControl.h"
 #include "formats/PsdSaveHelper.h"
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
@@ -184,6 +185,12 @@ void CKVMainWindowDocumentHost::setSaveDirectory(const QString &folder)
 bool CKVMainWindowDocumentHost::settlePendingPerspective()
 {
     return !m_window->hasPendingPerspectiveWarp() || m_window->askApplyPerspective();
+}
+
+bool CKVMainWindowDocumentHost::finishWarpBeforeDocumentChange(bool ask)
+{
+    CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
+    return !warp || warp->finishWarpBeforeDocumentChange(ask);
 }
 
 void CKVMainWindowDocumentHost::stopRunningPrograms(bool storeScreenSize)

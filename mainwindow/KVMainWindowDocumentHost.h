@@ -61,6 +61,7 @@ public:
     void setUserOperRecord(const QVariantMap &changes) override;
     void setSaveDirectory(const QString &folder) override;
     bool settlePendingPerspective() override;
+    bool finishWarpBeforeDocumentChange(bool ask) override;
     void stopRunningPrograms(bool storeScreenSize) override;
     void setPageIndex(int index) override;
     void mainLayoutChanged(const QString &target) override;

@@ -7,12 +7,17 @@
 #include "canvas/KeyCommandController.h"
 #include "canvas/WorkAreaController.h"
 #include "document/LayerListController.h"
+#include "document/LayerListModel.h"
+#include "imaging/ImageWarpController.h"
+#include "objects/FontReplaceController.h"
+#include "web/FrontendController.h"
 #include "imaging/KvToningUIControl.h"
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
 #include "objects/TextFontHelper.h"
 #include "ui/PopupTool.h"
+#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "vpfront/KVVPController.h"
 #include "app/FrameworkNotifyController.h"
@@ -44,6 +49,8 @@ CKeyCommandController *CKVMainWindowKeyHost::attach(CKVMainWindow *window)
     QObject::connect(keys, &K::notifyCutCanvas, window, &W::notifyCutCanvas);
     QObject::connect(keys, &K::notifyCloseCurProject, window, &W::notifyCloseCurProject);
     QObject::connect(keys, &K::notifyBrowseOrPuzzleClose, window, &W::notifyBrowseOrPuzzleClose);
+    QObject::connect(keys, &K::notifyShareImage, window, &W::notifyShareImage);
+    QObject::connect(keys, &K::notifyUploadToAlbum, window, &W::notifyUploadToAlbum);
     QObject::connect(keys, &K::notifyPuzzlePrint, window, &W::notifyPuzzlePrint);
     QObject::connect(keys, &K::notifyPuzzleSave, window, &W::notifyPuzzleSave);
     QObject::connect(keys, &K::notifyZoom, window, &W::notifyZoom);
@@ -96,6 +103,12 @@ bool CKVMainWindowKeyHost::isBrushBusy() const
     return brush && brush->isBusy();
 }
 
+bool CKVMainWindowKeyHost::isFontReplaceOverlayShown() const
+{
+    CFontReplaceController *fonts = m_window->d->fonts.get();
+    return fonts && fonts->hasFontReplaceOverlay();
+}
+
 bool CKVMainWindowKeyHost::isLayerMaskEditing() const
 {
     return m_window->d->records->layerMaskType() != -1;
@@ -117,6 +130,16 @@ bool CKVMainWindowKeyHost::isPerspectiveWarp() const
 void CKVMainWindowKeyHost::doPerspectiveWarp(int step)
 {
     m_window->doPerspectiveWarp(step);
+}
+
+int CKVMainWindowKeyHost::perspectiveStep() const
+{
+    return m_window->imageWarp()->perspectiveStep();
+}
+
+CKVRootObject *CKVMainWindowKeyHost::perspectiveObject()
+{
+    return m_window->currentObject();
 }
 
 bool CKVMainWindowKeyHost::warpKeyPressEvent(QKeyEvent *event)
@@ -176,6 +199,34 @@ bool CKVMainWindowKeyHost::isCutterShown()
 bool CKVMainWindowKeyHost::getFilterState() const
 {
     return m_window->getFilterState();
+}
+
+bool CKVMainWindowKeyHost::isOnlineMode() const
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    return setting && setting->isOnlineMode();
+}
+
+CKVRootObject *CKVMainWindowKeyHost::firstSelectedLayer()
+{
+    CLayerListController *layers = m_window->d->layerList;
+    CLayerListModel *model = layers ? layers->getLayerListModel() : nullptr;
+    return model ? model->getSelectedObjects(true).value(0) : nullptr;
+}
+
+bool CKVMainWindowKeyHost::checkWarpSelection(bool warn)
+{
+    return m_window->checkWarpSelection(warn);
+}
+
+bool CKVMainWindowKeyHost::checkImageObject(CKVRootObject *object)
+{
+    return CKvToningUIControl::checkImageObject(object);
+}
+
+bool CKVMainWindowKeyHost::checkWarpImageObject(bool warn)
+{
+    return m_window->checkWarpImageObject(warn);
 }
 
 bool CKVMainWindowKeyHost::isLeftButtonPressed() const
@@ -253,6 +304,13 @@ void CKVMainWindowKeyHost::undo()
 void CKVMainWindowKeyHost::redo()
 {
     m_window->redo();
+}
+
+void CKVMainWindowKeyHost::refreshSoundUndoRedoStatus()
+{
+    m_window->refreshSoundUndoRedoStatus();
+    // The undo buttons follow the perspective warp's own steps as well.
+    m_window->refreshWarpUndoRedoStatus();
 }
 
 void CKVMainWindowKeyHost::copy()
@@ -363,6 +421,16 @@ void CKVMainWindowKeyHost::doSetCutterVisable(bool visible)
     m_window->doSetCutterVisable(visible);
 }
 
+void CKVMainWindowKeyHost::setTabAddObject(bool add)
+{
+    m_window->setTabAddObject(add);
+}
+
+void CKVMainWindowKeyHost::applyToolParams(CKVRootObject *object, const QVariantMap &params)
+{
+    m_window->applyToolParams(object, params);
+}
+
 void CKVMainWindowKeyHost::setParamForPainter(const QString &key, const QVariant &value)
 {
     m_window->setParamForPainter(key, value);
@@ -390,6 +458,12 @@ void CKVMainWindowKeyHost::createGroupObject(int selectedCount)
 {
     if (CLayerListController *layers = m_window->d->layerList)
         layers->doCreateGroupObject(selectedCount, true);
+}
+
+bool CKVMainWindowKeyHost::finishWarpBeforeDocumentChange()
+{
+    CKvWarpUIControl *warp = m_window->d->services.warpControl;
+    return !warp || warp->finishWarpBeforeDocumentChange(false);
 }
 
 void CKVMainWindowKeyHost::arrangeObject(CKVRootObject *object, int kind)
@@ -469,6 +543,13 @@ void CKVMainWindowKeyHost::doMenuSaveAsImageFile()
 void CKVMainWindowKeyHost::closeWindow()
 {
     m_window->close();
+}
+
+void CKVMainWindowKeyHost::connectToHostCorvathWebUrl()
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    if (CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr)
+        frontend->connectToHostCorvathWebUrl();
 }
 
 // Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for picture browser:

@@ -30,10 +30,13 @@ public:
     CKVGraphicsView *currentView() const override;
     int mainPageIndex() const override;
     bool isBrushBusy() const override;
+    bool isFontReplaceOverlayShown() const override;
     bool isLayerMaskEditing() const override;
     void endLayerMaskEditing() override;
     bool isPerspectiveWarp() const override;
     void doPerspectiveWarp(int step) override;
+    int perspectiveStep() const override;
+    CKVRootObject *perspectiveObject() override;
     bool warpKeyPressEvent(QKeyEvent *event) override;
     bool warpKeyReleaseEvent(QKeyEvent *event) override;
     bool isProgramRunning() const override;
@@ -45,6 +48,11 @@ public:
     bool isTypingText() override;
     bool isCutterShown() override;
     bool getFilterState() const override;
+    bool isOnlineMode() const override;
+    CKVRootObject *firstSelectedLayer() override;
+    bool checkWarpSelection(bool warn) override;
+    bool checkImageObject(CKVRootObject *object) override;
+    bool checkWarpImageObject(bool warn) override;
     bool isLeftButtonPressed() const override;
     bool isSpacePressed() const override;
     void setSpacePressed(bool pressed) override;
@@ -62,6 +70,7 @@ public:
     // ---- IKeyActionHost ----
     void undo() override;
     void redo() override;
+    void refreshSoundUndoRedoStatus() override;
     void copy() override;
     void paste() override;
     void deleteObj() override;
@@ -83,11 +92,14 @@ public:
     void doActivateImageEditing(bool activate) override;
     void switchNextShape(const QString &kind) override;
     void doSetCutterVisable(bool visible) override;
+    void setTabAddObject(bool add) override;
+    void applyToolParams(CKVRootObject *object, const QVariantMap &params) override;
     void setParamForPainter(const QString &key, const QVariant &value) override;
     void updateCacheParam(const QString &cacheKey, const QString &cacheSubKey, const QVariant &value) override;
     void hideLayerByShortCut() override;
     void mergeSelectedObjects() override;
     void createGroupObject(int selectedCount) override;
+    bool finishWarpBeforeDocumentChange() override;
     void arrangeObject(CKVRootObject *object, int kind) override;
     void updateGroupRightAdjust() override;
     void createBlankImage() override;
@@ -102,6 +114,7 @@ public:
     void saveDocumentAs() override;
     void doMenuSaveAsImageFile() override;
     void closeWindow() override;
+    void connectToHostCorvathWebUrl() override;
     bool browse() override;
     bool browseShortcutKeyZoom(const QString &zoomType) override;
     bool forwardImage(int steps) override;

@@ -248,13 +248,13 @@ void CKVMainWindowObjectHost::closeDialog(const QString &qmlName)
 
 bool CKVMainWindowObjectHost::leaveWarpForMask()
 {
+    return finishWarpBeforeDocumentChange();
+}
+
+bool CKVMainWindowObjectHost::finishWarpBeforeDocumentChange()
+{
     CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
-    if (!warp || !warp->isWarpMode())
-        return true;
-    if (warp->isSpaceMoving())
-        return false;
-    warp->closeWarp(false, true);
-    return true;
+    return !warp || warp->finishWarpBeforeDocumentChange(false);
 }
 
 void CKVMainWindowObjectHost::closeWarpIfOn()
@@ -472,13 +472,7 @@ void CKVMainWindowObjectHost::groupAIGCLayers(int selectedCount, bool shortcut)
 
 bool CKVMainWindowObjectHost::leaveWarpBeforeGrouping()
 {
-    if (CKvWarpUIControl *warp = m_window->d->uiControls.warpControl; warp && warp->isWarpMode()) {
-        // A canvas being moved with the space key keeps its warp.
-        if (warp->isSpaceMoving())
-            return false;
-        warp->closeWarp(false, true);
-    }
-    return true;
+    return finishWarpBeforeDocumentChange();
 }
 
 bool CKVMainWindowObjectHost::mergeSelectedLayers()

@@ -116,6 +116,7 @@ public:
     void groupSelectedLayers(int selectedCount, bool shortcut) override;
     void groupAIGCLayers(int selectedCount, bool shortcut) override;
     bool leaveWarpBeforeGrouping() override;
+    bool finishWarpBeforeDocumentChange() override;
     bool mergeSelectedLayers() override;
     void lockSelectedLayers() override;
     void cacheObjectListIndexes() override;

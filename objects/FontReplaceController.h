@@ -45,6 +45,8 @@ public:
     void fontReplaceDlgMove(double x, double y);
     void fontReplaceScale(double scale);
     QWidget *fontReplaceWindow() const;
+    // The manager's overlay covers the window (the keyboard then rests).
+    bool hasFontReplaceOverlay() const { return !m_fontReplaceOverlay.isNull(); }
 
 signals:
     void notFoundFontParams(const QVariantMap &params);

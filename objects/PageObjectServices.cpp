@@ -160,7 +160,8 @@ void CPageObjectServices::doCreateGroupObject(int selectedCount, bool shortcut)
 {
     if (!m_host->framework() || !m_host->currentPage() || (shortcut && selectedCount == 0))
         return;
-    // Warp mode is never on in this build, so there is no warp to leave first.
+    if (!m_host->finishWarpBeforeDocumentChange())
+        return;
     m_host->groupSelectedLayers(selectedCount, shortcut);
 }
 

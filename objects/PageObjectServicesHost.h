@@ -30,6 +30,9 @@ public:
     // A picture warp in progress ends before grouping; false when it must
     // stay (the canvas is being moved with Space).
     virtual bool leaveWarpBeforeGrouping() = 0;
+    // A running warp ends before the layers change; false while the canvas
+    // is being moved with Space (the command then does nothing).
+    virtual bool finishWarpBeforeDocumentChange() = 0;
     virtual bool mergeSelectedLayers() = 0;
     virtual void lockSelectedLayers() = 0;
     virtual void refreshLayerList() = 0;

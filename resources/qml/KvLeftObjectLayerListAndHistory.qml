@@ -71,7 +71,10 @@ UiPanel {
                     title: String(action_name)
                     selected: action_done === true
                     // Choosing a row applies every step up to and including it.
-                    onActivated: if (panel.mainWindow) panel.mainWindow.undoRedoToIndex(true, action_index)
+                    // A running warp keeps the page's history where it is.
+                    onActivated: if (panel.mainWindow && !(typeof warpUIControl !== "undefined" && warpUIControl
+                                                          && warpUIControl.isWarpMode()))
+                                     panel.mainWindow.undoRedoToIndex(true, action_index)
                 }
 
                 UiLabel {

@@ -52,6 +52,11 @@ T.Control {
     Accessible.role: Accessible.ListItem
     Accessible.name: String(name)
 
+    // While the canvas of a warp is moved with Space the rows keep the selection.
+    function warpPanning() {
+        return !!warp && warp.isWarpMode() && warp.isSpacePressed()
+    }
+
     function leaveWarp() {
         if (warp && warp.checkAndCloseWarp)
             warp.checkAndCloseWarp(false, true)
@@ -70,7 +75,7 @@ T.Control {
     Timer {
         id: singleClick
         interval: 300
-        onTriggered: if (row.controller) row.controller.selectLayer(row.index, false)
+        onTriggered: if (row.controller && !row.warpPanning()) row.controller.selectLayer(row.index, false)
     }
 
     // Clicks beside the buttons land on the row's background.
@@ -109,7 +114,7 @@ T.Control {
                     channelUIControl.changeSelectObj()
             }
             onClicked: function(mouse) {
-                if (!row.controller || dragging)
+                if (!row.controller || dragging || row.warpPanning())
                     return
                 if (mouse.button === Qt.RightButton) {
                     row.leaveWarp()
@@ -126,6 +131,8 @@ T.Control {
             }
             onDoubleClicked: function(mouse) {
                 singleClick.stop()
+                if (row.warpPanning())
+                    return
                 if (row.controller && !row.obj_selected)
                     row.controller.selectLayer(row.index, false)
                 if (!row.locked)
@@ -213,7 +220,7 @@ T.Control {
                                                       : Tr.s("IDS_LABEL_VECTOR_MASK", "Vector mask")
 
                 function choose() {
-                    if (!row.controller)
+                    if (!row.controller || row.warpPanning())
                         return
                     if (!row.obj_selected)
                         row.controller.selectLayer(row.index, false)

@@ -6,6 +6,13 @@
 #include "canvas/ZoToolController.h"
 #include "util/ShortCutKeyManage.h"
 
+#include <framework/BaseObject.h>
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/ObjectTypes.h>
+
+#include <QDataStream>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +23,33 @@
 #include <QtTest>
 
 namespace {
+
+// A page object that answers the perspective warp's two picture properties:
+// whether the first step may advance (228) and the steps of its own undo (227).
+class KeysObject : public CBaseObject
+{
+public:
+    explicit KeysObject(int type) { setObjectType(type); }
+    bool canAdvance = false;
+    QList<bool> undoSteps;
+
+    bool GetSpecialProperty(int id, QDataStream &stream) override
+    {
+        if (id != SP_IMAGE_PERSPECTIVE_CAN_ADVANCE)
+            return CBaseObject::GetSpecialProperty(id, stream);
+        stream << canAdvance;
+        return true;
+    }
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
+    {
+        if (id != SP_IMAGE_PERSPECTIVE_UNDO_REDO)
+            return CBaseObject::SetSpecialProperty(id, stream, flag);
+        bool redo = false;
+        stream >> redo;
+        undoSteps << redo;
+        return true;
+    }
+};
 
 // A window without a canvas: it keeps the modes the keys ask about and writes
 // down every command it is asked to run, with its arguments.
@@ -33,17 +67,32 @@ public:
     bool shortcutsEnabled = true;
     QString visibleDialog;
     QStringList passedKeys;
+    // A real framework and page where a test opens one.
+    IFramework *fw = nullptr;
+    IKvPage *page = nullptr;
+    bool fontOverlay = false;
+    bool online = false;
+    bool perspective = false;
+    int step = 1;
+    CKVRootObject *perspectiveTarget = nullptr;
+    CKVRootObject *layerSelected = nullptr;
+    // Which of the adjustment target checks fail.
+    QString failingCheck;
+    bool warpFinishes = true;
 
-    IFramework *framework() const override { return nullptr; }
-    IKvPage *currentPage() override { return nullptr; }
+    IFramework *framework() const override { return fw; }
+    IKvPage *currentPage() override { return page; }
     CZoToolController *toolController() const override { return const_cast<CZoToolController *>(&tools); }
     CKVGraphicsView *currentView() const override { return nullptr; }
     int mainPageIndex() const override { return pageIndex; }
     bool isBrushBusy() const override { return false; }
+    bool isFontReplaceOverlayShown() const override { return fontOverlay; }
     bool isLayerMaskEditing() const override { return maskEditing; }
     void endLayerMaskEditing() override { maskEditing = false; calls << QStringLiteral("endLayerMaskEditing"); }
-    bool isPerspectiveWarp() const override { return false; }
-    void doPerspectiveWarp(int step) override { calls << QStringLiteral("doPerspectiveWarp(%1)").arg(step); }
+    bool isPerspectiveWarp() const override { return perspective; }
+    void doPerspectiveWarp(int to) override { calls << QStringLiteral("doPerspectiveWarp(%1)").arg(to); }
+    int perspectiveStep() const override { return step; }
+    CKVRootObject *perspectiveObject() override { return perspectiveTarget; }
     bool warpKeyPressEvent(QKeyEvent *) override { return false; }
     bool warpKeyReleaseEvent(QKeyEvent *) override { return false; }
     bool isProgramRunning() const override { return programRunning; }
@@ -55,6 +104,17 @@ public:
     bool isTypingText() override { return false; }
     bool isCutterShown() override { return cutterShown; }
     bool getFilterState() const override { return false; }
+    bool isOnlineMode() const override { return online; }
+    CKVRootObject *firstSelectedLayer() override { return layerSelected; }
+    bool checkWarpSelection(bool warn) override
+    {
+        return check(QStringLiteral("checkWarpSelection(%1)").arg(QVariant(warn).toString()));
+    }
+    bool checkImageObject(CKVRootObject *) override { return check(QStringLiteral("checkImageObject")); }
+    bool checkWarpImageObject(bool warn) override
+    {
+        return check(QStringLiteral("checkWarpImageObject(%1)").arg(QVariant(warn).toString()));
+    }
     bool isLeftButtonPressed() const override { return leftButton; }
     bool isSpacePressed() const override { return spacePressed; }
     void setSpacePressed(bool pressed) override { spacePressed = pressed; }
@@ -78,6 +138,7 @@ public:
 
     void undo() override { calls << QStringLiteral("undo"); }
     void redo() override { calls << QStringLiteral("redo"); }
+    void refreshSoundUndoRedoStatus() override { calls << QStringLiteral("refreshSoundUndoRedoStatus"); }
     void copy() override { calls << QStringLiteral("copy"); }
     void paste() override { calls << QStringLiteral("paste"); }
     void deleteObj() override { calls << QStringLiteral("deleteObj"); }
@@ -101,6 +162,14 @@ public:
     }
     void doActivateImageEditing(bool) override {}
     void switchNextShape(const QString &kind) override { calls << QStringLiteral("switchNextShape(%1)").arg(kind); }
+    void setTabAddObject(bool add) override
+    {
+        calls << QStringLiteral("setTabAddObject(%1)").arg(QVariant(add).toString());
+    }
+    void applyToolParams(CKVRootObject *, const QVariantMap &params) override
+    {
+        calls << QStringLiteral("applyToolParams(%1)").arg(params.value(QStringLiteral("type")).toString());
+    }
     void doSetCutterVisable(bool visible) override
     {
         calls << QStringLiteral("doSetCutterVisable(%1)").arg(QVariant(visible).toString());
@@ -116,7 +185,17 @@ public:
     void hideLayerByShortCut() override { calls << QStringLiteral("hideLayerByShortCut"); }
     void mergeSelectedObjects() override { calls << QStringLiteral("mergeSelectedObjects"); }
     void createGroupObject(int count) override { calls << QStringLiteral("createGroupObject(%1)").arg(count); }
-    void arrangeObject(CKVRootObject *, int kind) override { calls << QStringLiteral("arrangeObject(%1)").arg(kind); }
+    bool finishWarpBeforeDocumentChange() override
+    {
+        calls << QStringLiteral("finishWarpBeforeDocumentChange");
+        return warpFinishes;
+    }
+    void arrangeObject(CKVRootObject *object, int kind) override
+    {
+        calls << QStringLiteral("arrangeObject(%1)").arg(kind);
+        arranged = object;
+    }
+    CKVRootObject *arranged = nullptr;
     void updateGroupRightAdjust() override { calls << QStringLiteral("updateGroupRightAdjust"); }
     void createBlankImage() override { calls << QStringLiteral("createBlankImage"); }
     void showColorLevelDialog() override { calls << QStringLiteral("showColorLevelDialog"); }
@@ -133,6 +212,7 @@ public:
     void saveDocumentAs() override { calls << QStringLiteral("saveDocumentAs"); }
     void doMenuSaveAsImageFile() override { calls << QStringLiteral("doMenuSaveAsImageFile"); }
     void closeWindow() override { calls << QStringLiteral("closeWindow"); }
+    void connectToHostCorvathWebUrl() override { calls << QStringLiteral("connectToHostCorvathWebUrl"); }
     bool browse() override { return record(QStringLiteral("browse")); }
     bool browseShortcutKeyZoom(const QString &zoom) override
     {
@@ -150,6 +230,11 @@ private:
     {
         calls << call;
         return false;
+    }
+    bool check(const QString &call)
+    {
+        calls << call;
+        return !call.startsWith(failingCheck) || failingCheck.isEmpty();
     }
 };
 
@@ -169,7 +254,48 @@ class TestKeyCommands : public QObject
 {
     Q_OBJECT
 
+private:
+    // A user shortcut table binding the given actions (function → key text).
+    void bind(const QList<QPair<QString, QString>> &bindings)
+    {
+        QJsonArray list;
+        for (const auto &binding : bindings)
+            list.append(QJsonObject{{QStringLiteral("function"), binding.first},
+                                    {QStringLiteral("key"), binding.second},
+                                    {QStringLiteral("name"), binding.first}});
+        const QString path = m_tables.filePath(QStringLiteral("keys%1.json").arg(++m_tableCount));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("list"), list}}).toJson());
+        file.close();
+        m_keys->shortCutKeys()->loadShortCutKeys(nullptr, path);
+    }
+
+    // A real page with one selected object of a type in the fake window.
+    KeysObject *openPageWith(int type)
+    {
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_host->fw = m_framework;
+        m_host->page = m_document->getPage(0);
+        auto *obj = new KeysObject(type);
+        if (!m_host->page->addObject(obj, QPointF(), false, false)) {
+            obj->Release();
+            return nullptr;
+        }
+        m_host->page->selectObject(obj);
+        return obj;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        m_framework = CreateFramework(0);
+        m_framework->start(false, false);
+    }
+
+    void cleanupTestCase() { ReleaseFramework(); }
+
     void init()
     {
         m_host = std::make_unique<FakeKeyHost>();
@@ -180,6 +306,254 @@ private slots:
     {
         m_keys.reset();
         m_host.reset();
+        if (m_document)
+            m_framework->closeDocument(m_document);
+        m_document = nullptr;
+    }
+
+    // The font-replacement overlay rests the keyboard: no tool key, nothing
+    // passed on.
+    void fontOverlayTakesEveryKey()
+    {
+        m_host->fontOverlay = true;
+        QSignalSpy chosen(m_keys.get(), &CKeyCommandController::notifyChooseLeftFunc);
+        press(*m_keys, Qt::Key_T, 0);
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(m_host->passedKeys.isEmpty());
+    }
+
+    // Return in the perspective warp: the first step goes on to the second
+    // only when the picture says it can; the second confirms.
+    void perspectiveReturnTakesTwoSteps_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("canAdvance");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("first step, picture not ready") << 1 << false << QStringList();
+        QTest::newRow("first step, picture ready") << 1 << true << QStringList{"doPerspectiveWarp(2)"};
+        QTest::newRow("second step confirms") << 2 << false << QStringList{"doPerspectiveWarp(3)"};
+    }
+
+    void perspectiveReturnTakesTwoSteps()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, canAdvance);
+        QFETCH(QStringList, calls);
+        KeysObject picture(OT_IMAGE);
+        picture.canAdvance = canAdvance;
+        m_host->perspective = true;
+        m_host->step = step;
+        m_host->perspectiveTarget = &picture;
+        press(*m_keys, Qt::Key_Return, 0);
+        QCOMPARE(m_host->calls, calls);
+        QVERIFY(m_host->passedKeys.isEmpty());
+    }
+
+    // Undo and redo in the perspective warp step the picture's own warp
+    // (property 227) and refresh the undo buttons; anything else is ignored.
+    void perspectiveUndoRedoStepThePicture_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("withFramework");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<QList<bool>>("steps");
+        QTest::newRow("undo") << int(OT_IMAGE) << true << "Ctrl+Z" << QList<bool>{false};
+        QTest::newRow("redo") << int(OT_IMAGE) << true << "Ctrl+Y" << QList<bool>{true};
+        QTest::newRow("redo z") << int(OT_IMAGE) << true << "Shift+Ctrl+Z" << QList<bool>{true};
+        QTest::newRow("other key") << int(OT_IMAGE) << true << "Ctrl+C" << QList<bool>();
+        QTest::newRow("not a picture") << int(OT_TEXT) << true << "Ctrl+Z" << QList<bool>();
+        QTest::newRow("no framework") << int(OT_IMAGE) << false << "Ctrl+Z" << QList<bool>();
+    }
+
+    void perspectiveUndoRedoStepThePicture()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, withFramework);
+        QFETCH(QString, keyText);
+        QFETCH(QList<bool>, steps);
+        bind({{QStringLiteral("FUNC_UNDO"), QStringLiteral("Ctrl+Z")},
+              {QStringLiteral("FUNC_REDO"), QStringLiteral("Ctrl+Y")},
+              {QStringLiteral("FUNC_REDO_Z"), QStringLiteral("Shift+Ctrl+Z")},
+              {QStringLiteral("FUNC_COPY"), QStringLiteral("Ctrl+C")}});
+        KeysObject picture(type);
+        m_host->perspective = true;
+        m_host->perspectiveTarget = &picture;
+        m_host->fw = withFramework ? m_framework : nullptr;
+        const ShortCutKey binding = CShortCutKeyManage::parseKeySequence(keyText);
+        press(*m_keys, binding.key, int(binding.modifiers));
+        QCOMPARE(picture.undoSteps, steps);
+        QCOMPARE(m_host->calls, steps.isEmpty() ? QStringList() : QStringList{"refreshSoundUndoRedoStatus"});
+        QVERIFY(m_host->passedKeys.isEmpty());
+    }
+
+    // The collage's share and upload keys need the online services and the
+    // collage's buttons.
+    void collageShareAndUpload_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("buttons");
+        QTest::addColumn<int>("shares");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("share") << "FUNC_SHARE_PUZZLE_MODE" << true << true << 1 << 0;
+        QTest::newRow("upload") << "FUNC_UPLOAD_PUZZLE_MODE" << true << true << 0 << 1;
+        QTest::newRow("offline") << "FUNC_SHARE_PUZZLE_MODE" << false << true << 0 << 0;
+        QTest::newRow("buttons off") << "FUNC_UPLOAD_PUZZLE_MODE" << true << false << 0 << 0;
+    }
+
+    void collageShareAndUpload()
+    {
+        QFETCH(QString, function);
+        QFETCH(bool, online);
+        QFETCH(bool, buttons);
+        QFETCH(int, shares);
+        QFETCH(int, uploads);
+        bind({{function, QStringLiteral("Ctrl+K")}});
+        m_host->pageIndex = 2;
+        m_host->online = online;
+        m_keys->setPuzzleBtnEnabled(buttons);
+        QSignalSpy share(m_keys.get(), &CKeyCommandController::notifyShareImage);
+        QSignalSpy upload(m_keys.get(), &CKeyCommandController::notifyUploadToAlbum);
+        press(*m_keys, Qt::Key_K, kCtrl);
+        QCOMPARE(share.count(), shares);
+        QCOMPARE(upload.count(), uploads);
+    }
+
+    // F5 on the home page tries the partner pages again; elsewhere nothing.
+    void f5TriesThePartnerPages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("home") << 0 << QStringList{"connectToHostCorvathWebUrl"};
+        QTest::newRow("editor") << 1 << QStringList();
+    }
+
+    void f5TriesThePartnerPages()
+    {
+        QFETCH(int, page);
+        QFETCH(QStringList, calls);
+        m_host->pageIndex = page;
+        press(*m_keys, Qt::Key_F5, 0);
+        QCOMPARE(m_host->calls, calls);
+    }
+
+    // The colour level, colour balance, curves and hue keys run only on a
+    // shown, unlocked picture that passes the three target checks, in order.
+    void adjustmentKeysCheckTheirTarget_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("calls");
+        const QStringList checks{"checkWarpSelection(true)", "checkImageObject", "checkWarpImageObject(true)"};
+        const int ctrlL = int(Qt::Key_L);
+        QTest::newRow("colour level") << ctrlL << kCtrl << "" << "" << (checks + QStringList{"showColorLevelDialog"});
+        QTest::newRow("colour balance") << int(Qt::Key_B) << kCtrl << "" << ""
+                                        << (checks + QStringList{"openObjectPhotoFunc(color balance)"});
+        QTest::newRow("curves") << int(Qt::Key_M) << kCtrl << "" << ""
+                                << (checks + QStringList{"openObjectPhotoFunc(curve)"});
+        QTest::newRow("hue") << int(Qt::Key_U) << kCtrl << "" << "" << (checks + QStringList{"openObjectPhotoFunc(hue)"});
+        QTest::newRow("colour level, no single selection")
+            << ctrlL << kCtrl << "checkWarpSelection" << "" << QStringList(checks.mid(0, 1));
+        QTest::newRow("curves, not a picture") << int(Qt::Key_M) << kCtrl << "checkImageObject" << ""
+                                               << QStringList(checks.mid(0, 2));
+        QTest::newRow("hue, warp picture refused") << int(Qt::Key_U) << kCtrl << "checkWarpImageObject" << ""
+                                                   << checks;
+        QTest::newRow("colour balance, locked") << int(Qt::Key_B) << kCtrl << "" << "locked" << QStringList();
+        QTest::newRow("colour level, hidden") << ctrlL << kCtrl << "" << "hidden" << QStringList();
+    }
+
+    void adjustmentKeysCheckTheirTarget()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, failing);
+        QFETCH(QString, state);
+        QFETCH(QStringList, calls);
+        bind({{QStringLiteral("FUNC_SETTING_COLOR_LEVEL"), QStringLiteral("Ctrl+L")}});
+        KeysObject *picture = openPageWith(OT_IMAGE);
+        QVERIFY(picture);
+        if (state == QLatin1String("locked"))
+            picture->setLocked(true, false, false);
+        else if (state == QLatin1String("hidden"))
+            picture->setVisible(false, false);
+        m_host->failingCheck = failing;
+        press(*m_keys, key, modifiers);
+        QCOMPARE(m_host->calls, calls);
+    }
+
+    // The layer order keys move the layer list's first selected layer.
+    void layerOrderKeysMoveTheListSelection_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("down") << "FUNC_FORMAT_LAYER_DOWN" << "Ctrl+[" << 2;
+        QTest::newRow("bottom") << "FUNC_FORMAT_LAYER_BOTTOM" << "Shift+Ctrl+[" << 3;
+        QTest::newRow("up") << "FUNC_FORMAT_LAYER_UP" << "Ctrl+]" << 1;
+        QTest::newRow("top") << "FUNC_FORMAT_LAYER_TOP" << "Shift+Ctrl+]" << 0;
+    }
+
+    void layerOrderKeysMoveTheListSelection()
+    {
+        QFETCH(QString, function);
+        QFETCH(QString, keyText);
+        QFETCH(int, kind);
+        bind({{function, keyText}});
+        QVERIFY(openPageWith(OT_IMAGE));
+        KeysObject layer(OT_TEXT);
+        m_host->layerSelected = &layer;
+        const ShortCutKey binding = CShortCutKeyManage::parseKeySequence(keyText);
+        press(*m_keys, binding.key, int(binding.modifiers));
+        QCOMPARE(m_host->calls,
+                 (QStringList{QStringLiteral("arrangeObject(%1)").arg(kind), QStringLiteral("updateGroupRightAdjust")}));
+        QCOMPARE(m_host->arranged, &layer);
+        // Nothing selected in the list: only the group panel is refreshed.
+        m_host->calls.clear();
+        m_host->layerSelected = nullptr;
+        press(*m_keys, binding.key, int(binding.modifiers));
+        QCOMPARE(m_host->calls, QStringList{QStringLiteral("updateGroupRightAdjust")});
+    }
+
+    // The custom-mask key wants one picture selected (or a canvas selection).
+    void customMasksWantOnePicture_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("picture") << int(OT_IMAGE) << QStringList{"openCustomMaskDialog"};
+        QTest::newRow("text") << int(OT_TEXT) << QStringList();
+    }
+
+    void customMasksWantOnePicture()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, calls);
+        bind({{QStringLiteral("FUNC_CUSTOM_MASKS"), QStringLiteral("Alt+Ctrl+M")}});
+        QVERIFY(openPageWith(type));
+        press(*m_keys, Qt::Key_M, kCtrl | kAlt);
+        QCOMPARE(m_host->calls, calls);
+    }
+
+    // Ctrl+G ends a running warp before it groups; while the warp's canvas
+    // is being moved with Space it does nothing.
+    void groupKeyFinishesTheWarpFirst_data()
+    {
+        QTest::addColumn<bool>("warpFinishes");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("warp ends") << true
+                                   << QStringList{"finishWarpBeforeDocumentChange", "createGroupObject(1)"};
+        QTest::newRow("warp canvas moving") << false << QStringList{"finishWarpBeforeDocumentChange"};
+    }
+
+    void groupKeyFinishesTheWarpFirst()
+    {
+        QFETCH(bool, warpFinishes);
+        QFETCH(QStringList, calls);
+        QVERIFY(openPageWith(OT_IMAGE));
+        m_host->warpFinishes = warpFinishes;
+        press(*m_keys, Qt::Key_G, kCtrl);
+        QCOMPARE(m_host->calls, calls);
     }
 
     // A table action reaches the command of its page; the browser, sound and
@@ -262,7 +636,7 @@ private slots:
             << int(Qt::Key_N) << (kCtrl | kShift) << QStringList{"createBlankImage"};
         QTest::newRow("Ctrl+E merges") << int(Qt::Key_E) << kCtrl << QStringList{"mergeSelectedObjects"};
         QTest::newRow("C crops") << int(Qt::Key_C) << 0
-                                 << QStringList{"setAction(0)", "doSetCutterVisable(true)",
+                                 << QStringList{"setAction(0)", "setTabAddObject(false)", "doSetCutterVisable(true)",
                                                 "setShortcutEnabled(false)"};
         QTest::newRow("V selects")
             << int(Qt::Key_V) << 0
@@ -509,6 +883,10 @@ private slots:
 private:
     std::unique_ptr<FakeKeyHost> m_host;
     std::unique_ptr<CKeyCommandController> m_keys;
+    IFramework *m_framework = nullptr;
+    IDocument *m_document = nullptr;
+    QTemporaryDir m_tables;
+    int m_tableCount = 0;
 };
 
 VMC_TEST_CLASS(TestKeyCommands)

@@ -135,6 +135,11 @@ public:
     }
     void setSaveDirectory(const QString &folder) override { savedDirectory = folder; }
     bool settlePendingPerspective() override { return true; }
+    bool finishWarpBeforeDocumentChange(bool ask) override
+    {
+        warpFinishes << ask;
+        return warpEnds;
+    }
     void stopRunningPrograms(bool storeScreenSize) override
     {
         programs << (storeScreenSize ? QStringLiteral("stop:store") : QStringLiteral("stop"));
@@ -281,6 +286,10 @@ public:
     QString saveFilter;
     std::function<QString()> dialogAnswer;
     QStringList asked;
+    // What a running warp was asked before a save, switch or close (the ask
+    // flag of each), and whether it ended.
+    QList<bool> warpFinishes;
+    bool warpEnds = true;
     QString offeredFilters;
     // The filter the dialog opened with.
     QString offeredSelected;

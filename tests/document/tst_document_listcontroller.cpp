@@ -141,6 +141,51 @@ private slots:
         }
     }
 
+    // Saving, switching to another document and closing one end a running
+    // warp first, asking about a control-point warp's effect; when the warp
+    // stays (its canvas is being moved, or the user chose to stay), nothing
+    // else happens.
+    void warpEndsFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("warpEnds");
+        for (const char *command : {"save", "save as", "switch", "close"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, warp ends").arg(QLatin1String(command))))
+                << QString::fromLatin1(command) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, warp stays").arg(QLatin1String(command))))
+                << QString::fromLatin1(command) << false;
+        }
+    }
+
+    void warpEndsFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, warpEnds);
+        const QList<IDocument *> documents = makeDocuments(2);
+        m_list->current = documents.at(0);
+        m_framework->setCurrentDocument(documents.at(0));
+        documents.at(0)->setPath(QString());
+        m_host->warpEnds = warpEnds;
+        bool wentOn = false;
+        if (command == QLatin1String("save")) {
+            m_controller->switchDocument(0);
+            QVERIFY(m_host->warpFinishes.isEmpty()); // the current one: nothing to leave
+            QCOMPARE(m_save->doSaveDocument(nullptr), false); // the dialog answers no path
+            wentOn = !m_host->asked.isEmpty();
+        } else if (command == QLatin1String("save as")) {
+            QCOMPARE(m_save->doSaveAsDocument(), false);
+            wentOn = !m_host->asked.isEmpty();
+        } else if (command == QLatin1String("switch")) {
+            m_controller->switchDocument(1);
+            wentOn = m_list->calls.contains(QStringLiteral("current:1"));
+        } else {
+            QCOMPARE(m_controller->closeDocument(1, false), warpEnds ? 0 : 1);
+            wentOn = m_framework->documents().size() == 1;
+        }
+        QCOMPARE(m_host->warpFinishes, QList<bool>{true});
+        QCOMPARE(wentOn, warpEnds);
+    }
+
     // The last document closes to the start page; a bad index closes nothing.
     void closeLast()
     {

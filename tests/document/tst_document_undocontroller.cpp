@@ -32,7 +32,7 @@ class FakeUndoHost : public IUndoHost
 public:
     IFramework *framework() const override { return frameworkRunning ? GetFramework() : nullptr; }
     CKVRootObject *currentObject() const override { return nullptr; }
-    bool isPerspectiveWarp() const override { return false; }
+    bool isPerspectiveWarp() const override { return perspective; }
     bool isWarpMode() const override { return warpMode; }
     void warpUndo() override { calls << QStringLiteral("warpUndo"); }
     void warpRedo() override { calls << QStringLiteral("warpRedo"); }
@@ -46,6 +46,7 @@ public:
 
     bool frameworkRunning = true;
     bool warpMode = false;
+    bool perspective = false;
     CObjectListModel history;
     QStringList calls;
 };
@@ -71,6 +72,7 @@ private slots:
         m_applied = 0;
         m_host.frameworkRunning = true;
         m_host.warpMode = false;
+        m_host.perspective = false;
         m_document = m_framework->newDocument(0, QString());
         m_framework->setCurrentDocument(m_document);
         m_undo = new CUndoController(&m_host);
@@ -174,6 +176,29 @@ private slots:
         m_host.warpMode = true;
         redo ? m_undo->redo() : m_undo->undo();
         QCOMPARE(m_host.calls, QStringList{call});
+        QCOMPARE(m_applied, 1);
+    }
+
+    // A jump to a history row waits for a running warp to end: the page's
+    // stack and its rows stay as they are.
+    void historyJumpWaitsForTheWarp_data()
+    {
+        QTest::addColumn<bool>("perspective");
+        QTest::newRow("free or control-point warp") << false;
+        QTest::newRow("perspective warp") << true;
+    }
+
+    void historyJumpWaitsForTheWarp()
+    {
+        QFETCH(bool, perspective);
+        push(3);
+        (perspective ? m_host.perspective : m_host.warpMode) = true;
+        m_undo->undoRedoToIndex(1);
+        QCOMPARE(m_applied, 3);
+        QCOMPARE(rows(), (QList<bool>{true, true, true}));
+        // Once the warp is over the jump goes through.
+        m_host.warpMode = m_host.perspective = false;
+        m_undo->undoRedoToIndex(1);
         QCOMPARE(m_applied, 1);
     }
 

@@ -12,6 +12,7 @@
 #include <framework/ObjectTypes.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,9 +58,10 @@ public:
         steps.append({obj, after, before});
         obj->setOtherParams(after, false);
     }
-    void pushOtherParamSteps(const QList<CKVRootObject *> &, const QList<QVariantMap> &, const QList<QVariantMap> &,
-                             int) override
+    void pushOtherParamSteps(const QList<CKVRootObject *> &objects, const QList<QVariantMap> &,
+                             const QList<QVariantMap> &, int) override
     {
+        pushedFor << objects;
     }
     void showLayerStylePage() override {}
     void closeWarp() override { ++warpsClosed; }
@@ -69,6 +71,7 @@ public:
     QList<CKVRootObject *> objects;
     QList<StyleStep> steps;
     int warpsClosed = 0;
+    QList<CKVRootObject *> pushedFor;
 };
 
 } // namespace
@@ -94,6 +97,26 @@ private slots:
         m_host.reset();
         m_a.reset();
         m_b.reset();
+    }
+
+    // The dialog's blend options and its confirm work on the window's
+    // selected object, which is the layer list's selection when the page
+    // has nothing selected (this window has no page selection at all).
+    void dialogActionsTakeTheSelectedObject()
+    {
+        QTemporaryDir folder;
+        CKvLayerStyleUIControl control(nullptr, nullptr);
+        control.setFolders(folder.path() + QLatin1Char('/'), folder.path() + QLatin1Char('/'),
+                           folder.path() + QLatin1Char('/'));
+        m_styles->connectLayerStyleHost(&control);
+        control.doPsdBlendOption(QStringLiteral("preview"), {{kStyleBlend, QStringLiteral("Multiply")}});
+        QCOMPARE(m_a->getOtherParams(kStyleBlend).toString(), QStringLiteral("Multiply"));
+        control.doPsdLayerStyle(QStringLiteral("confirm"));
+        QCOMPARE(m_host->pushedFor, QList<CKVRootObject *>{m_a.get()});
+        // Nothing selected anywhere: nothing is written.
+        m_host->selected = nullptr;
+        control.doPsdBlendOption(QStringLiteral("preview"), {{kStyleBlend, QStringLiteral("Screen")}});
+        QCOMPARE(m_a->getOtherParams(kStyleBlend).toString(), QStringLiteral("Multiply"));
     }
 
     // Browsing then choosing records one step whose old value is the map

@@ -202,6 +202,25 @@ private slots:
         QVERIFY(names.at(2).startsWith(levels + QLatin1Char(' ')));
     }
 
+    // The window's creating-image flag is up while the new layer goes in
+    // (its selection then switches no tool) and down afterwards.
+    void creationRaisesTheCreatingImageFlag()
+    {
+        QList<bool> flagWhilePushed;
+        const QMetaObject::Connection watch =
+            connect(m_page->undoStack(), &QUndoStack::indexChanged, this,
+                    [this, &flagWhilePushed] { flagWhilePushed << m_window->isCreatingImage(); });
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_EXPOSURE}});
+        disconnect(watch);
+        QVERIFY(topLayer());
+        QVERIFY(!flagWhilePushed.isEmpty());
+        QVERIFY(!flagWhilePushed.contains(false));
+        QVERIFY(!m_window->isCreatingImage());
+        // An unknown kind adds nothing and leaves the flag down.
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), -5}});
+        QVERIFY(!m_window->isCreatingImage());
+    }
+
     void creationSwitchesToSelectAndUndoes()
     {
         CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();

@@ -6,6 +6,7 @@
 #include "canvas/ZoToolController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/KVMsgBox.h"
 
 #include <framework/EffectLayerParams.h>
 #include <framework/IDocument.h>
@@ -16,9 +17,11 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QQuickWidget>
 #include <QProcess>
 #include <QTransform>
+#include <QUndoStack>
 #include <kvobjects/ImageObject.h>
 #include <kvobjects/ControlPointWarp.h>
 #include <QScopeGuard>
@@ -57,6 +60,26 @@ private:
     }
 
     CZoToolController *tools() { return CKVAppInstance::GetInstance()->getToolController(); }
+
+    // Drags the free warp's middle node (a grid of 2 x 2) from (60, 40) to
+    // (75, 50) of the picture.
+    void dragFreeWarpNode()
+    {
+        m_warp->setRowColumnNum(2, 2);
+        auto *item = dynamic_cast<QGraphicsItem *>(m_picture);
+        auto *picture = dynamic_cast<CImageObject *>(m_picture);
+        const QTransform toItem = picture->paintTargetImageToItem();
+        for (auto [type, at] : {std::pair<QEvent::Type, QPointF>{QEvent::GraphicsSceneMousePress, {60, 40}},
+                                {QEvent::GraphicsSceneMouseMove, {75, 50}},
+                                {QEvent::GraphicsSceneMouseRelease, {75, 50}}}) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setPos(toItem.map(at));
+            event.setScenePos(item->mapToScene(toItem.map(at)));
+            event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+            event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            item->scene()->sendEvent(item, &event);
+        }
+    }
 
     QImage pixels() { return dynamic_cast<CImageObject *>(m_picture)->paintTargetImage()->convertToFormat(QImage::Format_ARGB32); }
 
@@ -225,21 +248,8 @@ private slots:
         if (free) {
             tools()->setToolType(CZoToolController::DEFORM, {{"deformtype", "warp"}}, false);
             QVERIFY(m_warp->isFreeWarp());
-            m_warp->setRowColumnNum(2, 2); // a node in the middle of the picture
-            auto *item = dynamic_cast<QGraphicsItem *>(m_picture);
-            auto *picture = dynamic_cast<CImageObject *>(m_picture);
-            const QTransform toItem = picture->paintTargetImageToItem();
-            for (auto [type, at] : {std::pair<QEvent::Type, QPointF>{QEvent::GraphicsSceneMousePress, {60, 40}},
-                                    {QEvent::GraphicsSceneMouseMove, {75, 50}},
-                                    {QEvent::GraphicsSceneMouseRelease, {75, 50}}}) {
-                QGraphicsSceneMouseEvent event(type);
-                event.setPos(toItem.map(at));
-                event.setScenePos(item->mapToScene(toItem.map(at)));
-                event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-                event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-                item->scene()->sendEvent(item, &event);
-            }
-            QVERIFY(picture->isFreeWarpShown());
+            dragFreeWarpNode(); // a node in the middle of the picture
+            QVERIFY(dynamic_cast<CImageObject *>(m_picture)->isFreeWarpShown());
         } else {
             QVERIFY(m_warp->initDefaultControlWarpPoint());
             block().controlPoints = Points{{10, 10}, {100, 15}, {50, 70}};
@@ -443,6 +453,142 @@ private slots:
         // The free warp needs the deform tool.
         tools()->setToolType(CZoToolController::SELECT, {}, false);
         QVERIFY(!m_warp->initDefaultBezierPoint());
+    }
+
+    // Saving, saving under a new name, switching to another tab, closing the
+    // tab and grouping end a running warp before they act: the warp is off,
+    // the picture keeps the warped shape (the control-point warp's question
+    // is answered "Yes"), and a saved file holds that shape, never a grid
+    // half-way. Ctrl+G while a warp runs is the warp's key: nothing happens.
+    void entryPointsEndTheWarp_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("free");
+        for (const char *entry : {"save", "save as", "switch tab", "close tab", "group", "Ctrl+G"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, free warp").arg(QLatin1String(entry))))
+                << QString::fromLatin1(entry) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, control warp").arg(QLatin1String(entry))))
+                << QString::fromLatin1(entry) << false;
+        }
+    }
+
+    void entryPointsEndTheWarp()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, free);
+        // Save writes over the picture the other tests open.
+        QFile source(m_path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray original = source.readAll();
+        source.close();
+        const auto restore = qScopeGuard([this, original] {
+            QFile file(m_path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(original);
+        });
+        const QString saveAsPath = m_folder.file(QStringLiteral("warped.png"));
+        const QString refPath = m_folder.file(QStringLiteral("unwarped.png"));
+        QFile::remove(saveAsPath);
+        QString answer = refPath;
+        CKVMainWindow::setSaveFileDialogHook([&answer](const QString &, const QString &, const QString &,
+                                                       QString *selected) {
+            *selected = QStringLiteral("PNG File(*.png)");
+            return answer;
+        });
+        const auto unhook = qScopeGuard([] { CKVMainWindow::setSaveFileDialogHook({}); });
+        IDocument *document = m_framework->getCurrentDocument();
+        if (entry == QLatin1String("switch tab")) {
+            // A second tab to switch to; the picture's tab comes back first.
+            const QString other = m_folder.file(QStringLiteral("b.png"));
+            QImage(40, 30, QImage::Format_RGB32).save(other);
+            QCOMPARE(m_window->openDocumentImpl(other, false, false, 0, QString()), 1);
+            m_window->switchDocument(0);
+            QCOMPARE(m_framework->getCurrentDocument(), document);
+            document->getCurrentPage()->selectObject(m_picture);
+        }
+        const QImage before = pixels();
+        // The page as a file before the warp (Save then writes this file again).
+        QImage unwarped;
+        if (entry.startsWith(QLatin1String("save"))) {
+            QVERIFY(m_window->doSaveAsDocument());
+            unwarped = QImage(refPath);
+            QVERIFY(!unwarped.isNull());
+            answer = saveAsPath;
+            m_framework->getCurrentDocument()->getCurrentPage()->selectObject(m_picture);
+        }
+
+        if (free) {
+            tools()->setToolType(CZoToolController::DEFORM, {{"deformtype", "warp"}}, false);
+            QVERIFY(m_warp->isFreeWarp());
+            dragFreeWarpNode();
+        } else {
+            QVERIFY(m_warp->initDefaultControlWarpPoint());
+            block().controlPoints = Points{{10, 10}, {100, 15}, {50, 70}};
+            QVERIFY(press(Qt::Key_Return));
+            block().controlPoints[2] = QPointF(60, 60);
+            m_warp->pushControlWarpStep();
+        }
+        QVERIFY(m_warp->isWarpMode());
+
+        // The warp's question keeps the effect; a later "Save the changes?" is answered No.
+        QStringList boxes;
+        QTimer answers;
+        answers.setInterval(10);
+        connect(&answers, &QTimer::timeout, this, [&boxes] {
+            auto *box = qobject_cast<CKVMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QStringList texts;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts.append(label->text());
+            const QString text = texts.join(QLatin1Char('\n'));
+            boxes << text;
+            if (text.contains(QLatin1String("warp effect")))
+                box->OnButtonYes();
+            else
+                box->OnButtonNo();
+        });
+        answers.start();
+
+        const int documents = m_window->documentCount();
+        QImage after;
+        if (entry == QLatin1String("save")) {
+            QVERIFY(m_window->doSaveDocument());
+            after = pixels();
+            const QImage saved(refPath);
+            QCOMPARE(saved.size(), unwarped.size());
+            QVERIFY(saved != unwarped);
+        } else if (entry == QLatin1String("save as")) {
+            QVERIFY(m_window->doSaveAsDocument());
+            after = pixels();
+            const QImage saved(saveAsPath);
+            QCOMPARE(saved.size(), unwarped.size());
+            QVERIFY(saved != unwarped);
+        } else if (entry == QLatin1String("switch tab")) {
+            m_window->switchDocument(1);
+            QVERIFY(m_framework->getCurrentDocument() != document);
+            after = pixels();
+        } else if (entry == QLatin1String("close tab")) {
+            after = QImage();
+            QCOMPARE(m_window->closeDocument(0, false), 0);
+            QCOMPARE(m_window->documentCount(), documents - 1);
+        } else if (entry == QLatin1String("group")) {
+            m_window->doCreateGroupObject(1, true);
+            QVERIFY(m_picture->parentObject());
+            after = pixels();
+        } else {
+            m_window->keyPressEvent(Qt::Key_G, Qt::ControlModifier, false);
+            QVERIFY(m_warp->isWarpMode());
+            QVERIFY(!m_picture->parentObject());
+            return;
+        }
+        answers.stop();
+        QVERIFY(!m_warp->isWarpMode());
+        QCOMPARE(m_framework->getGlobalParam(free ? "warp_state" : "control_warp_state"), QStringLiteral("close"));
+        if (!after.isNull())
+            QVERIFY(after != before);
+        const bool asks = entry != QLatin1String("group");
+        QCOMPARE(boxes.filter(QStringLiteral("warp effect")).size(), asks && !free ? 1 : 0);
     }
 };
 

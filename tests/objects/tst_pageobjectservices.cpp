@@ -27,6 +27,11 @@ public:
     CKVRootObject *findObjectById(const QString &id) override { return page ? page->findObjectByKey(id) : nullptr; }
     void recordLayersBeforeCommand() override { steps << QStringLiteral("before"); }
     void recordLayersAfterCommand() override { steps << QStringLiteral("after"); }
+    bool finishWarpBeforeDocumentChange() override
+    {
+        steps << QStringLiteral("warp finished");
+        return warpFinishes;
+    }
     void groupSelectedLayers(int count, bool shortcut) override
     {
         steps << QStringLiteral("group %1 %2").arg(count).arg(shortcut);
@@ -67,6 +72,8 @@ public:
     CKVRootObject *current = nullptr;
     QStringList steps;
     bool merged = true;
+    // False: the warp's canvas is being moved with Space.
+    bool warpFinishes = true;
     bool dialog = false;
     bool warpStays = false;
     int answer = 1;
@@ -230,12 +237,15 @@ private slots:
         QTest::addColumn<bool>("withPage");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("shortcut");
+        QTest::addColumn<bool>("warpFinishes");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("from the menu") << true << 2 << false << QStringList{"group 2 0"};
-        QTest::newRow("menu with nothing selected") << true << 0 << false << QStringList{"group 0 0"};
-        QTest::newRow("shortcut") << true << 3 << true << QStringList{"group 3 1"};
-        QTest::newRow("shortcut with nothing selected") << true << 0 << true << QStringList();
-        QTest::newRow("no page") << false << 2 << false << QStringList();
+        QTest::newRow("from the menu") << true << 2 << false << true << QStringList{"warp finished", "group 2 0"};
+        QTest::newRow("menu with nothing selected")
+            << true << 0 << false << true << QStringList{"warp finished", "group 0 0"};
+        QTest::newRow("shortcut") << true << 3 << true << true << QStringList{"warp finished", "group 3 1"};
+        QTest::newRow("shortcut with nothing selected") << true << 0 << true << true << QStringList();
+        QTest::newRow("no page") << false << 2 << false << true << QStringList();
+        QTest::newRow("warp canvas moving with Space") << true << 2 << false << false << QStringList{"warp finished"};
     }
 
     void grouping()
@@ -243,9 +253,11 @@ private slots:
         QFETCH(bool, withPage);
         QFETCH(int, count);
         QFETCH(bool, shortcut);
+        QFETCH(bool, warpFinishes);
         QFETCH(QStringList, steps);
         if (!withPage)
             m_host.page = nullptr;
+        m_host.warpFinishes = warpFinishes;
         m_services->doCreateGroupObject(count, shortcut);
         QCOMPARE(m_host.steps, steps);
     }
