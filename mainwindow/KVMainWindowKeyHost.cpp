@@ -462,7 +462,7 @@ void CKVMainWindowKeyHost::createGroupObject(int selectedCount)
 
 bool CKVMainWindowKeyHost::finishWarpBeforeDocumentChange()
 {
-    CKvWarpUIControl *warp = m_window->d->services.warpControl;
+    CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
     return !warp || warp->finishWarpBeforeDocumentChange(false);
 }
 
