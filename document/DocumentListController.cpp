@@ -223,7 +223,14 @@ bool CDocumentListController::offerToSaveAll(const QList<IDocument *> &documents
     IFramework *framework = m_window.framework();
     if (!framework)
         return true;
+    // The tab the user was on comes back when the window stays open.
+    int startIndex = -1;
+    for (int index = 0; index < m_window.documentCount(); ++index) {
+        if (m_window.documentAt(index) == framework->getCurrentDocument())
+            startIndex = index;
+    }
     bool fine = true;
+    bool switched = false;
     for (IDocument *document : documents) {
         framework->setCurrentDocument(document);
         if (!document->isModified())
@@ -231,6 +238,7 @@ bool CDocumentListController::offerToSaveAll(const QList<IDocument *> &documents
         // The question shows the page it is about: its tab comes to the front.
         for (int index = 0; index < m_window.documentCount(); ++index) {
             if (m_window.documentAt(index) == document) {
+                switched = switched || index != startIndex;
                 switchDocument(index);
                 break;
             }
@@ -241,6 +249,10 @@ bool CDocumentListController::offerToSaveAll(const QList<IDocument *> &documents
             fine = m_save.doSaveDocument(document) && fine;
         else if (answer != QMessageBox::No && answer != QMessageBox::Discard)
             fine = false;
+    }
+    if (!fine && switched && startIndex >= 0) {
+        switchDocument(startIndex);
+        framework->setCurrentDocument(m_window.documentAt(startIndex));
     }
     return fine;
 }

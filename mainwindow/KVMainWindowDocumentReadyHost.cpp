@@ -10,6 +10,7 @@
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "canvas/CanvasInputController.h"
+#include "canvas/CanvasViewController.h"
 #include "canvas/SelectionController.h"
 #include "canvas/ZoToolController.h"
 
