@@ -53,6 +53,7 @@ public:
     Q_INVOKABLE QVariantMap getProperty() const;
     // Columns: 0 "file", 1 "timeSort" (largest first), 2 "sizeSort", 3 "formatSort";
     // iType 1 reverses the order.
+    using QAbstractListModel::sort;
     Q_INVOKABLE void sort(int column, int iType);
 
 private:

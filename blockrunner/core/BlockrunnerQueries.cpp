@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kTypeVideo = 11401;
 constexpr int kTypeSvg = 11500;
-constexpr int kVariableValue = 5003;
 constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
 constexpr int kVideoPosition = 5005;
