@@ -3,6 +3,7 @@
 #include "blockrunner/core/BlockLists.h"
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SpecialPropertyGet.h"
 
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
@@ -19,38 +20,6 @@ constexpr int kListItem = 5010;
 constexpr int kListIndexOf = 5011;
 constexpr int kListLength = 5012;
 constexpr int kListContains = 5013;
-
-// A plain get: the object writes into an empty buffer, the answer is read back.
-template <typename T>
-bool listGet(CKVRootObject *object, int id, T &value)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        if (!object->GetSpecialProperty(id, out))
-            return false;
-    }
-    QDataStream in(bytes);
-    in >> value;
-    return in.status() == QDataStream::Ok;
-}
-
-// A get after a request, on one read-write stream rewound for the answer.
-template <typename T, typename R>
-bool listRequest(CKVRootObject *object, int id, const R &request, T &value)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    stream << request;
-    buffer.seek(0);
-    if (!object->GetSpecialProperty(id, stream))
-        return false;
-    buffer.seek(0);
-    stream >> value;
-    return stream.status() == QDataStream::Ok;
-}
 
 } // namespace
 
@@ -133,25 +102,25 @@ QVariant CBlockLists::readDisplay(CKVRootObject *display, const QString &opcode,
     CProgramListStore::Reading reading;
     if (opcode == QLatin1String("list_value")) {
         QString text;
-        return listGet(display, kListWhole, text) ? QVariant(text) : QVariant();
+        return SpecialPropertyGet::plainGet(display, kListWhole, text) ? QVariant(text) : QVariant();
     }
     if (opcode == QLatin1String("list_itemoflist")) {
         // index counts from 1; 0 and below ask for the first place (INT_MIN included).
         const qint32 position = index > 1 ? qint32(index - 1) : 0;
         QString text;
-        return listRequest(display, kListItem, position, text) ? QVariant(text) : QVariant();
+        return SpecialPropertyGet::requestGet(display, kListItem, position, text) ? QVariant(text) : QVariant();
     }
     if (opcode == QLatin1String("list_itemnumoflist")) {
         qint32 at = -1;
-        return listRequest(display, kListIndexOf, item, at) ? QVariant(int(at) + 1) : QVariant();
+        return SpecialPropertyGet::requestGet(display, kListIndexOf, item, at) ? QVariant(int(at) + 1) : QVariant();
     }
     if (opcode == QLatin1String("list_lengthoflist")) {
         qint32 length = 0;
-        return listGet(display, kListLength, length) ? QVariant(int(length)) : QVariant();
+        return SpecialPropertyGet::plainGet(display, kListLength, length) ? QVariant(int(length)) : QVariant();
     }
     if (opcode == QLatin1String("list_listcontainsitem")) {
         bool contained = false;
-        return listRequest(display, kListContains, item, contained) ? QVariant(contained)
+        return SpecialPropertyGet::requestGet(display, kListContains, item, contained) ? QVariant(contained)
                                                                     : QVariant();
     }
     return QVariant();

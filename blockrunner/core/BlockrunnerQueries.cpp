@@ -2,6 +2,7 @@
 // the mouse, colours, variables, lists, media, the timer, and the edge bounce.
 
 #include "blockrunner/core/Blockrunner.h"
+#include "blockrunner/core/SpecialPropertyGet.h"
 
 #include "blockrunner/core/SvgGeometry.h"
 
@@ -30,38 +31,6 @@ constexpr int kTypeSvg = 11500;
 constexpr int kVideoPlaying = 5003;
 constexpr int kVideoVolume = 5004;
 constexpr int kVideoPosition = 5005;
-
-// A plain get: the object writes into an empty buffer, the answer is read back.
-template <typename T>
-bool plainGet(CKVRootObject *object, int id, T &value)
-{
-    QByteArray bytes;
-    {
-        QDataStream out(&bytes, QIODevice::WriteOnly);
-        if (!object->GetSpecialProperty(id, out))
-            return false;
-    }
-    QDataStream in(bytes);
-    in >> value;
-    return in.status() == QDataStream::Ok;
-}
-
-// A get after a request, on one read-write stream rewound for the answer.
-template <typename T, typename R>
-bool requestGet(CKVRootObject *object, int id, const R &request, T &value)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadWrite);
-    QDataStream stream(&buffer);
-    stream << request;
-    buffer.seek(0);
-    if (!object->GetSpecialProperty(id, stream))
-        return false;
-    buffer.seek(0);
-    stream >> value;
-    return stream.status() == QDataStream::Ok;
-}
 
 } // namespace
 
@@ -325,21 +294,21 @@ bool CBlockrunner::isVideoPlaying(const QString &guid)
 {
     CKVRootObject *video = videoObject(guid);
     bool playing = false;
-    return video && plainGet(video, kVideoPlaying, playing) && playing;
+    return video && SpecialPropertyGet::plainGet(video, kVideoPlaying, playing) && playing;
 }
 
 int CBlockrunner::getVideoVolume(const QString &guid)
 {
     CKVRootObject *video = videoObject(guid);
     qint32 volume = 0;
-    return video && plainGet(video, kVideoVolume, volume) ? int(volume) : 0;
+    return video && SpecialPropertyGet::plainGet(video, kVideoVolume, volume) ? int(volume) : 0;
 }
 
 QString CBlockrunner::getVideoProgress(const QString &guid)
 {
     CKVRootObject *video = videoObject(guid);
     qint64 seconds = 0;
-    if (!video || !plainGet(video, kVideoPosition, seconds))
+    if (!video || !SpecialPropertyGet::plainGet(video, kVideoPosition, seconds))
         return QString();
     return generateVideoPosition(seconds);
 }
