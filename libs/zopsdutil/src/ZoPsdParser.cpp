@@ -37,19 +37,6 @@ bool isKnownMode(int mode)
     }
 }
 
-int minimumChannels(int mode)
-{
-    switch (mode) {
-    case ZO_MODE_RGB:
-    case ZO_MODE_LAB:
-        return 3;
-    case ZO_MODE_CMYK:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 // Keys whose length is 8 bytes in PSB.
 bool isWideKey(const QByteArray &key)
 {
@@ -154,7 +141,7 @@ bool CZoPsdParser::openSource(bool)
         s.retire();
         return fail(ZO_ERR_UNSUPPORTED, QStringLiteral("unsupported depth %1").arg(h.depth));
     }
-    if (!isKnownMode(mode) || (mode == ZO_MODE_BITMAP) != (h.depth == 1) || h.channels < minimumChannels(mode)) {
+    if (!isKnownMode(mode) || (mode == ZO_MODE_BITMAP) != (h.depth == 1) || h.channels < zopsd::colourPlanesOf(mode)) {
         s.retire();
         return fail(ZO_ERR_UNSUPPORTED,
                     QStringLiteral("unsupported colour mode %1 with %2 channels of depth %3").arg(mode).arg(h.channels).arg(h.depth));

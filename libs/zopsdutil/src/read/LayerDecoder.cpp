@@ -22,20 +22,6 @@ const LayerChannel *findChannel(const LayerLayout &layout, int id)
     return nullptr;
 }
 
-int colourPlanesOf(int mode, int depth)
-{
-    Q_UNUSED(depth);
-    switch (mode) {
-    case ZO_MODE_RGB:
-    case ZO_MODE_LAB:
-        return 3;
-    case ZO_MODE_CMYK:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 } // namespace
 
 int LayerDecoder::channel(const LayerChannel &c, int width, int height, bool linear, uchar *plane,
@@ -150,7 +136,7 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
                                int(qint64(record.bottom) - record.top));
     const qint64 w = qint64(record.right) - record.left;
     const qint64 h = qint64(record.bottom) - record.top;
-    const int nc = colourPlanesOf(m.fileColorMode, m.depth);
+    const int nc = colourPlanesOf(m.fileColorMode);
     QString why;
 
     // Pixels: groups and end markers have none to show.

@@ -140,4 +140,19 @@ private:
     QByteArray icc;
 };
 
+// The colour planes a document of this colour mode carries before any alpha or
+// spot channels (the layer decoder's planes, the header's least channel count).
+inline int colourPlanesOf(int mode)
+{
+    switch (mode) {
+    case ZO_MODE_RGB:
+    case ZO_MODE_LAB:
+        return 3;
+    case ZO_MODE_CMYK:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 } // namespace zopsd
