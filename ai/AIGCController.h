@@ -17,7 +17,7 @@ class CObjectListModel;
 //
 // The style models stay empty until the style list answer is read here.
 //
-// Seam `CAIGCController`, for AI painting: the style models stay empty (the style list answer
+// Seam `CAIGCController`, for AI painting I: the style models stay empty (the style list answer
 // is not read).
 class CAIGCController : public QObject
 {
@@ -37,10 +37,10 @@ public:
     Q_INVOKABLE void doAIGCTxtGenerateImg(const QVariantMap &params);
     Q_INVOKABLE void doAIGCImgGenerateImg(const QVariantMap &params);
     Q_INVOKABLE void doAiRecognitionFilling(const QVariantMap &params);
-    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting:
+    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting I:
     // log and tell the user on screen (`notAvailable`) that the service is not available yet.
     Q_INVOKABLE void doPictureFromPicture();
-    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting: also here.
+    // Seam AI entries of the layer menu (`doPictureFromPicture`, `doLineArtColouring`), for AI painting I: also here.
     Q_INVOKABLE void doLineArtColouring();
 
 signals:

@@ -9,7 +9,7 @@ class CObjectListModel;
 // real-time AI controller's scheduler ("pcAITaskScheduler"). No task can run
 // yet, so there is never a cache to clear and the history stays empty.
 //
-// Seam `CAITaskScheduler`, for AI painting: no task can run, so there is never a cache to clear
+// Seam `CAITaskScheduler`, for AI painting I: no task can run, so there is never a cache to clear
 // and the history stays empty.
 class CAITaskScheduler : public QObject
 {

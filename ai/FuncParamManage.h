@@ -6,7 +6,7 @@
 // The parameters come with the AI painting's network requests; until then
 // nothing is loaded and loadSysFuncParamFinished is never sent.
 //
-// Seam `CFuncParamManage`, for AI painting: nothing is loaded and `loadSysFuncParamFinished` is
+// Seam `CFuncParamManage`, for AI painting I: nothing is loaded and `loadSysFuncParamFinished` is
 // never sent.
 class CFuncParamManage : public QObject
 {

@@ -11,7 +11,7 @@ class IDocument;
 // Only what other parts already call exists so far; real-time painting cannot
 // be started yet, so the controller never reports itself started.
 //
-// Seam `CZoRTAIController`, for AI painting: real-time painting cannot be started: the
+// Seam `CZoRTAIController`, for AI painting II: real-time painting cannot be started: the
 // controller never reports itself started, `getLargeWindowShow` answers false and
 // `showHideAigcAllDialg` and `shoHideDocAigcDialog` have no window to show or hide.
 class CZoRTAIController : public QObject

@@ -5,7 +5,7 @@
 // The displays offered for AI multi-screen projection. Projection comes with
 // real-time AI painting; until then the list is empty.
 //
-// Seam `CZoScreenManage`, for AI painting: the list of displays is empty.
+// Seam `CZoScreenManage`, for AI painting II: the list of displays is empty.
 class CZoScreenManage : public QAbstractListModel
 {
     Q_OBJECT

@@ -19,7 +19,7 @@ QString translated(const char *id, const char *fallback = "")
     return CKVTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
 }
 
-// Seam `CKVAppInstance` phone-transfer slots, for network client: the relay server's transfer
+// Seam `CKVAppInstance` phone-transfer slots, for Network client III: the relay server's transfer
 // answers are logged and dropped; relay registration after a login is logged as not available.
 void transferNotAvailable(const QString &what)
 {

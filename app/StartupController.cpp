@@ -170,8 +170,7 @@ void CStartupController::runBatchProcessAction(const QStringList &arguments)
     emit notifySelectedImages(count);
 }
 
-// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, `more`, for web
-// services front: log "not available yet" and lower the wait flag themselves; the user is told
+// Seam start-up action services: `doOnlineCutout`, `dolineSuperPointsWindow`, `more`, for Web services II: log "not available yet" and lower the wait flag themselves; the user is told
 // that no picture was sent.
 void CStartupController::doOnlineCutout()
 {

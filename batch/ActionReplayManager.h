@@ -5,7 +5,7 @@
 // Records user actions and replays them over batch files. Recording comes
 // with batch processing; until then nothing is recorded.
 //
-// Seam `CActionReplayManager`, for batch processing: nothing is recorded.
+// Seam `CActionReplayManager`, for Recorded actions: nothing is recorded.
 class CActionReplayManager : public QObject
 {
     Q_OBJECT

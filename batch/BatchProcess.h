@@ -6,7 +6,7 @@
 // The jobs come with batch processing; until then none runs, so its messages
 // are never sent.
 //
-// Seam `CBatchProcess`, for batch processing: no job runs, so its messages are never sent.
+// Seam `CBatchProcess`, for Batch processing I: no job runs, so its messages are never sent.
 class CBatchProcess : public QObject
 {
     Q_OBJECT

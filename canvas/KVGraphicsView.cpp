@@ -195,7 +195,7 @@ QLabel *CKVGraphicsView::documentLabel() const
     return m_documentLabel;
 }
 
-// Seam `CKVGraphicsView::onScrollBarValue`, for AI painting: does nothing: the large real-time
+// Seam `CKVGraphicsView::onScrollBarValue`, for AI painting II: does nothing: the large real-time
 // AI preview it reports to cannot be shown.
 void CKVGraphicsView::onScrollBarValue(int)
 {

@@ -561,7 +561,7 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
     case FUNC_SHARE:
     case FUNC_UPLOAD:
         if (editor)
-            // Seam share and upload shortcuts, for web services front: log
+            // Seam share and upload shortcuts, for Web services III: log
             // "not available yet".
             writeLog(QStringLiteral("share and upload shortcuts: online mode is not available yet"));
         break;

@@ -143,7 +143,7 @@ QImage CPageImageProvider::answerImage(const QString &id)
                                      ? original.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation)
                                      : original;
         }
-        // Seam the "maskcustom" picture of "CodeImg", for canvas tools: the custom-mask
+        // Seam the "maskcustom" picture of "CodeImg", for Pictures from outside: the custom-mask
         // conversion answers the empty image (its source is still filled).
         return QImage();
     }

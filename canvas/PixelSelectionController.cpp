@@ -32,7 +32,7 @@ constexpr int kIsDeferredShapeMs = 200;
 constexpr int kIsSmallestMatting = 32;
 constexpr int kIsLargestFilling = 4096;
 
-// Seam image-selection steps of later subsystems (`logLaterFeature`), for canvas tools: each
+// Seam image-selection steps of later subsystems (`logLaterFeature`), for Pictures from outside: each
 // logs "not available yet" and answers false (the custom mask, converting to a picture), so
 // "create_mask" shows its failure message.
 void logLaterFeature(const char *operation, const QString &what)

@@ -160,7 +160,7 @@ void CDocumentController::insertEpsImage(QImageEx *image, const QString &width, 
                                   documentText("IDS_CANVAS_AUTO_ADJUSTED", "Canvas auto adjusted"),
                                   QStringLiteral("toast"), true);
     if (model == 0)
-        // Seam grey conversion of an EPS picture opened in grey, for image adjustments:
+        // Seam grey conversion of an EPS picture opened in grey, for PDF, EPS and camera RAW import:
         // `insertEpsImage` with model 0 logs; the picture keeps its colours.
         writeLog(QStringLiteral("insertEpsImage: the grey conversion comes with the image effects; "
                                 "the picture keeps its colours"));

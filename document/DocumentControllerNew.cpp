@@ -23,8 +23,12 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTimer>
 
 namespace {
+
+// After a new document, the wait before the history panel shows its first thumbnail.
+constexpr int kOriginalThumbnailDelayMs = 300;
 
 const char kRawPatterns[] = "*.TIF *.CRW *.NEF *.RAF *.ORF *.MRW *.DCR *.MOS *.RAW *.PEF *.SRF *.DNG *.X3F *.CR2 "
                             "*.ERF *.SR2 *.KDC *.MFW *.MEF *.ARW *.NRW *.RW2 *.RWL *.IIQ *.3FR *.FFF *.SRW *.DXO "
@@ -163,6 +167,8 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
     if (document->getProperty(QLatin1String(DocumentKey::OriginalThumbnail)).value<QImage>().isNull()) {
         document->setProperty(QLatin1String(DocumentKey::OriginalDocName), name);
         m_window.createOriginalThumbnail();
+        // The history panel shows it once the new view has settled.
+        QTimer::singleShot(kOriginalThumbnailDelayMs, this, [this] { m_window.upOriginalThumbnail(); });
     }
     if (ready) {
         ready->restartMotionTimer();
@@ -265,6 +271,7 @@ void CDocumentController::nextPage()
         page->getDocument()->setDocumentMode(0);
     framework->nextPage(0);
     afterPageMove();
+    m_window.programPageSwitched();
 }
 
 void CDocumentController::previousPage()
@@ -277,6 +284,7 @@ void CDocumentController::previousPage()
         page->getDocument()->setDocumentMode(0);
     framework->prevPage(0);
     afterPageMove();
+    m_window.programPageSwitched();
 }
 
 void CDocumentController::gotoPage(int index)

@@ -129,6 +129,7 @@ void CDocumentListController::switchDocument(int index)
         m_list.updateViewInfoLabel();
         m_open.resumeStrawTool();
     }
+    m_list.resumeSliceTool();
     m_window.notifyDocInfo();
 }
 

@@ -21,6 +21,9 @@ public:
     // The current view's status line names the document information.
     virtual void updateViewInfoLabel() = 0;
     virtual void upOriginalThumbnail() = 0;
+    // With the slice tool current, the now current page's slices are taken up
+    // again (the panels are told).
+    virtual void resumeSliceTool() = 0;
 
     // Before a document closes: motion on its view stops and the text tool is left.
     virtual void prepareClose(int index) = 0;

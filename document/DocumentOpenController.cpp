@@ -504,7 +504,7 @@ int CDocumentOpenController::doLoadImageEx(const QString &fileName, bool insert,
         return result;
     }
 
-    // Seam PSD, GIF and compressed SVG on the open road, for file formats: such a file opens
+    // Seam PSD, GIF and compressed SVG on the open road, for Photoshop import: such a file opens
     // nothing and the user gets "%1 files cannot be opened yet: %2".
     QString unavailable;
     if (format == QLatin1String("psd") || format == QLatin1String("psb"))

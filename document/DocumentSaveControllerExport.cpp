@@ -145,7 +145,7 @@ bool CDocumentSaveController::writeDocumentFile(const QString &path, IDocument *
     if (suffix == QLatin1String("psd")) {
         if (m_formats.savePsd(path))
             return true;
-        // Seam `CPsdSaveHelper::savePsd`, for file formats: also here.
+        // Seam `CPsdSaveHelper::savePsd`, for Photoshop export: also here.
         m_messages.showQmlMessage(exportText("IDS_MSGBOX_WARN_TITLE", "Warning"),
                        exportText("IDS_PSD_SAVE_NOT_AVAILABLE", "Saving as a PSD file is not available yet.")
                            + QLatin1Char(' ') + path,

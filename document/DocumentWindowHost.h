@@ -69,8 +69,10 @@ public:
     // The next number for a repeated untitled name.
     virtual int takeUntitledNumber() = 0;
     virtual void updateHistoryListModel() = 0;
-    // The thumbnail the document started with, shown shortly after.
+    // The thumbnail the document started with is stored; upOriginalThumbnail
+    // shows it (with the document's original name) in the history panel.
     virtual void createOriginalThumbnail() = 0;
+    virtual void upOriginalThumbnail() = 0;
     virtual CMultiPageController *multiPageController() = 0;
     virtual QString saveDirectory() = 0;
     // The puzzle page is up (its inserts take no EPS pictures).

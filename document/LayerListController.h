@@ -86,6 +86,8 @@ public:
     // before and after it, put back by undo and redo.
     void setBeforeCmdList(bool clearSelection);
     void setAfterCmdList();
+    // The command announced by setBeforeCmdList was not pushed: its record lapses.
+    void dropCmdList();
     void setBeforeCmdList(IKvPage *page) override;
     void setAfterCmdList(IKvPage *page) override;
 

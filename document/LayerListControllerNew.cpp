@@ -48,10 +48,7 @@ int CLayerListController::pasteObjects(IKvPage *page, const QPointF &position, Q
     const int count = framework->pasteObjects(page, position, objects);
     if (count <= 0) {
         // Nothing was pushed: the announcement lapses.
-        if (m_commandSelections.contains(page)) {
-            m_commandSelections[page].pendingIndex = -1;
-            m_commandSelections[page].outerOpen = false;
-        }
+        dropCmdList();
         return 0;
     }
     page->clearSelection();

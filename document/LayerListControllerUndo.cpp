@@ -60,6 +60,16 @@ void CLayerListController::setAfterCmdList()
         m_commandSelections[livePage()].outerOpen = false;
 }
 
+void CLayerListController::dropCmdList()
+{
+    IKvPage *page = livePage();
+    if (!page || !m_commandSelections.contains(page))
+        return;
+    m_commandSelections[page].pendingIndex = -1;
+    m_commandSelections[page].pendingBefore.clear();
+    m_commandSelections[page].outerOpen = false;
+}
+
 void CLayerListController::announceCommand(bool clearSelection)
 {
     IKvPage *page = livePage();

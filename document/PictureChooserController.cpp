@@ -41,7 +41,7 @@ void CPictureChooserController::openFileForAddPic(const QString &opType, const Q
     if (opType == QLatin1String("add")) {
         m_host.loadPicture(file);
     } else if (opType == QLatin1String("browse")) {
-        // Seam `CKVMainWindow::openFileForAddPic` "browse" and "replace", for image viewer: log
+        // Seam `CKVMainWindow::openFileForAddPic` "browse" and "replace", for Image viewer: log
         // that the picture viewer and replacing a picture are not available.
         writeLog(QStringLiteral("openFileForAddPic: the picture viewer is not available yet"));
     } else if (opType == QLatin1String("replace")) {

@@ -10,7 +10,7 @@
 // subsystem: until then isAvailable() answers false and no picture is made, so
 // the window tells the user such files cannot be opened yet.
 //
-// Seam `CAdvanceRawReader`, for file formats: `isAvailable()` answers false and no picture is
+// Seam `CAdvanceRawReader`, for PDF, EPS and camera RAW import: `isAvailable()` answers false and no picture is
 // decoded, so a RAW file opens nothing and the user is told so.
 class CAdvanceRawReader : public QThread
 {

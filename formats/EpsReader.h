@@ -15,7 +15,7 @@
 // user such files cannot be opened yet. One reader per file; a reader may be
 // used on a loading thread.
 //
-// Seam `CEpsReader`, for file formats: `isAvailable()` answers false and `open()` fails, so an
+// Seam `CEpsReader`, for PDF, EPS and camera RAW import: `isAvailable()` answers false and `open()` fails, so an
 // EPS file opens nothing and the user is told so; `getEpsSize` answers the empty text.
 class CEpsReader
 {

@@ -10,7 +10,7 @@ class QWidget;
 // The outside plug-ins' menu and model front, published to QML as "psdPlugins".
 // Its lists stay empty until plug-in hosting exists.
 //
-// Seam `CKv3rdPlugins`, for file formats: its lists stay empty (no outside plug-in is hosted).
+// Seam `CKv3rdPlugins`, for Photoshop plug-in host and plug-in menus: its lists stay empty (no outside plug-in is hosted).
 class CKv3rdPlugins : public QObject
 {
     Q_OBJECT

@@ -13,7 +13,7 @@ class QWidget;
 // colour management; so far nothing is ever changed, so there is nothing to
 // save, and the working-space models stay empty.
 //
-// Seam `CKvColorspaceUIControl`, for file formats: publishes empty working-space models;
+// Seam `CKvColorspaceUIControl`, for Colour management and metadata: publishes empty working-space models;
 // nothing is ever changed, so `saveSetting` writes nothing (logged); files open with their own
 // profile, unchecked.
 class CKvColorspaceUIControl : public QObject

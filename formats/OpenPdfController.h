@@ -14,7 +14,7 @@ class CObjectListModel;
 // isAvailable() answers false, no page is offered and every render answers a
 // null picture, so the window tells the user such files cannot be opened yet.
 //
-// Seam `COpenPdfController`, for file formats: `isAvailable()` answers false, no page is
+// Seam `COpenPdfController`, for PDF, EPS and camera RAW import: `isAvailable()` answers false, no page is
 // offered and every render answers a null picture, so a PDF or AI file opens nothing and the
 // user is told so.
 class COpenPdfController : public QObject

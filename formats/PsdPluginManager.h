@@ -7,7 +7,7 @@ class QWidget;
 // Front of the Photoshop filter and export plug-in host. Hosting comes with the
 // plug-in support; no plug-in is loaded yet.
 //
-// Seam `CPsdPluginManager`, for file formats: no plug-in is loaded.
+// Seam `CPsdPluginManager`, for Photoshop plug-in host and plug-in menus: no plug-in is loaded.
 class CPsdPluginManager : public QObject
 {
     Q_OBJECT

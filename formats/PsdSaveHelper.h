@@ -8,7 +8,7 @@ class QWidget;
 // The layered writer is not built yet: savePsd writes nothing and answers
 // false, so the caller tells the user the file was not saved.
 //
-// Seam `CPsdSaveHelper::savePsd`, for file formats: writes nothing and answers false; the
+// Seam `CPsdSaveHelper::savePsd`, for Photoshop export: writes nothing and answers false; the
 // window says "Saving as a PSD file is not available yet." and the document stays unsaved.
 class CPsdSaveHelper
 {

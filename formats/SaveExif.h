@@ -8,6 +8,6 @@ class CKVRootObject;
 // object (its source file's own block, unchanged). False without an object or
 // when the object keeps none; exif is then left empty.
 //
-// Seam `buildSaveExif`, for file formats: a JPEG of the page carries the EXIF block kept with
+// Seam `buildSaveExif`, for Colour management and metadata: a JPEG of the page carries the EXIF block kept with
 // the picture as it came; no tag is rewritten.
 bool buildSaveExif(QByteArray &exif, CKVRootObject *object);

@@ -21,6 +21,12 @@ public:
     // Raised while the controller adds a layer, so that the selection of the
     // new layer switches no tool.
     virtual void setCreatingImage(bool creating) = 0;
+    // The layer list's record of the selection around the one undo step of a
+    // new layer: before it (the selection is cleared) and after it.
+    virtual void recordLayersBeforeCommand() = 0;
+    virtual void recordLayersAfterCommand() = 0;
+    // Nothing was pushed after all: the record started before lapses.
+    virtual void dropLayersCommandRecord() = 0;
     // The active tool's type number; -1 without a tool controller.
     virtual int activeToolType() const = 0;
     // Pushes one undo step that sets `after` among the object's other

@@ -689,7 +689,7 @@ void CCanvasGeometryController::rotateCanvasImpl(bool mirror, bool flip, int ang
     }
 }
 
-// Seam `CKVMainWindow::rotateImage`, for image viewer: logs: the viewer cannot turn its
+// Seam `CKVMainWindow::rotateImage`, for Image viewer: logs: the viewer cannot turn its
 // picture.
 void CCanvasGeometryController::rotateImage(int rotate)
 {

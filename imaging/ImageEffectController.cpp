@@ -471,8 +471,7 @@ void CImageEffectController::showSpecialEffectWithAnchorPoint(const QString &str
 
 void CImageEffectController::mergeRotationBeforeEffect()
 {
-    // The rotation merge comes with the picture operations; until then the
-    // panel works on the picture as it stands.
+    // The panel works on the picture with its rotation baked in.
     if (!m_window->mergeSelectedRotation())
         writeLog(QStringLiteral("rotation not merged before the effect panel: no merge operation"));
 }

@@ -244,12 +244,19 @@ void CKvAdjustLayerUIControl::createEffectLayer(const QVariantMap &jsonParams)
                           QStringLiteral("%1 %2").arg(translate(name->key, name->text)).arg(number));
     layer->setOtherParams(kParamsKey, params);
     layer->setPos(QPointF(0, 0), false);
+    // The creation's undo step carries the selection before it and the new layer after it.
+    if (m_window)
+        m_window->recordLayersBeforeCommand();
     if (!page->insertObject(position, target, layer, true, true, true)) {
         layer->Release();
+        if (m_window)
+            m_window->dropLayersCommandRecord();
         return;
     }
     layer->setVisible(true, false);
     page->selectObject(layer, false);
+    if (m_window)
+        m_window->recordLayersAfterCommand();
     layer->initLayerStyle();
 }
 

@@ -443,6 +443,10 @@ bool CKvWarpUIControl::keyPressEvent(QKeyEvent *event)
         m_spacePressed = true;
         return false;
     }
+    // Grouping is the window's key: it ends the warp itself (not while the
+    // canvas is moved with Space) and then groups.
+    if (key == Qt::Key_G && modifiers == Qt::ControlModifier)
+        return false;
     if (key == Qt::Key_W && modifiers == Qt::ControlModifier && onEditor) {
         if (closeWarp(true, true))
             m_host->notifyCloseCurProject();

@@ -9,7 +9,6 @@
 #include "canvas/CustomPainterController.h"
 #include "document/ChooseLayerHost.h"
 #include "document/LayerListHost.h"
-#include "imaging/AdjustLayerHost.h"
 #include "imaging/ToningHost.h"
 #include "ui/CurvesHost.h"
 #include "ui/DialogPageFlag.h"
@@ -102,7 +101,6 @@ class CKVMainWindow : public QWidget,
                       public ICanvasViewHost,
                       public ILayerListHost,
                       public IChooseLayerHost,
-                      public IAdjustLayerHost,
                       public IToningHost,
                       public IRulerHost,
                       public IEyedropperHost,
@@ -261,8 +259,8 @@ public:
     // "curve", "hue" or "color balance": opens that photo-adjust dialog.
     Q_INVOKABLE void openObjectPhotoFunc(const QString &funcName);
     bool pushOtherParamCommand(CKVRootObject *obj, const QVariantMap &after, const QVariantMap &before,
-                               int kind) override;
-    void updateLayerThumbnail(CKVRootObject *obj) override;
+                               int kind);
+    void updateLayerThumbnail(CKVRootObject *obj);
 
     // ---- message boxes (KVMainWindowMessages.cpp) ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -627,7 +625,7 @@ public:
     // Sets or clears the "*" mark of the document (null = current) in the document list.
     void setDocumentModified(bool modified, IDocument *doc = nullptr);
     // Set around the window's own commands that change the selection.
-    void setCreatingImage(bool creating) override;
+    void setCreatingImage(bool creating);
     bool isCreatingImage() const;
     // Starts drawing a motion path for the selected object; the next added object consumes it.
     void drawLineForPath();
@@ -2157,6 +2155,7 @@ private:
     friend class CKVMainWindowInsertHost;
     friend class CKVMainWindowWorkAreaHost;
     friend class CKVMainWindowProgramPanelHost;
+    friend class CKVMainWindowAdjustLayerHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

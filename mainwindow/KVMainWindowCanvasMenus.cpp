@@ -15,7 +15,7 @@ bool CKVMainWindow::applyCanvasSelectionAction(const QVariantMap &params)
     return d->canvas.pixelSelection->applyCanvasSelectionAction(params);
 }
 
-// Seam `CKVMainWindow::performCanvasAIAction`, for AI painting: tells the user in a message box
+// Seam `CKVMainWindow::performCanvasAIAction`, for AI painting I: tells the user in a message box
 // that nothing was sent, until `CAIGCController::doPerformAIActions` exists.
 bool CKVMainWindow::performCanvasAIAction(const QString &action)
 {

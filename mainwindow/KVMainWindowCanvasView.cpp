@@ -82,7 +82,7 @@ int CKVMainWindow::indexOfLayer(CKVRootObject *obj) const
     return obj ? d->layerList->getLayerListModel()->rowOfObject(obj) : -1;
 }
 
-// Seam `CKVMainWindow::upHomeSallowenSystem`, for web services front: logs that the partner
+// Seam `CKVMainWindow::upHomeSallowenSystem`, for Web services III: logs that the partner
 // home page is not available (there is no partner page window to reload or hide).
 void CKVMainWindow::upHomeSallowenSystem()
 {

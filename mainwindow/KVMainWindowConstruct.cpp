@@ -168,7 +168,7 @@ bool watchNetwork(CKVMainWindow *window)
 }
 QT_WARNING_POP
 
-// Seam `CKVMainWindow` slots of the construction connections, for material library: material,
+// Seam `CKVMainWindow` slots of the construction connections, for Material library II: material,
 // picture-browser, server-parameter, start-up report, tool follow-up and motion-list slots log
 // what arrived and change nothing.
 void notAvailable(const QString &what)
@@ -372,8 +372,7 @@ void CKVMainWindow::stopFolderScanners()
 // The sound and video material browsers start their folder readers; until they
 // exist no reader runs, so there is nothing to stop.
 //
-// Seam `CKVMainWindow::releaseAudioFolderThreads`, `releaseVideoFolderThreads`, for material
-// library: have no folder reader to stop.
+// Seam `CKVMainWindow::releaseAudioFolderThreads`, `releaseVideoFolderThreads`, for Local folders: have no folder reader to stop.
 void CKVMainWindow::releaseAudioFolderThreads()
 {
 }

@@ -31,7 +31,6 @@
 #include <framework/KVRootObject.h>
 
 #include <QFileDialog>
-#include <QTimer>
 
 CKVMainWindowDocumentHost::CKVMainWindowDocumentHost(CKVMainWindow *window)
     : QObject(window)
@@ -228,8 +227,6 @@ void CKVMainWindowDocumentHost::updateHistoryListModel()
 void CKVMainWindowDocumentHost::createOriginalThumbnail()
 {
     m_window->createOriginalThumbnail();
-    CKVMainWindow *window = m_window;
-    QTimer::singleShot(300, window, [window]() { window->upOriginalThumbnail(QString()); });
 }
 
 CMultiPageController *CKVMainWindowDocumentHost::multiPageController()
@@ -666,6 +663,12 @@ void CKVMainWindowDocumentHost::updateViewInfoLabel()
 void CKVMainWindowDocumentHost::upOriginalThumbnail()
 {
     m_window->upOriginalThumbnail(QString());
+}
+
+void CKVMainWindowDocumentHost::resumeSliceTool()
+{
+    if (isSliceToolCurrent())
+        startSliceTool();
 }
 
 void CKVMainWindowDocumentHost::prepareClose(int index)

@@ -158,6 +158,7 @@ public:
     void showPageInView(IKvPage *page) override;
     void updateViewInfoLabel() override;
     void upOriginalThumbnail() override;
+    void resumeSliceTool() override;
     void prepareClose(int index) override;
     void setSavePromptShowing(bool showing) override;
     void forgetDocumentObjects(IDocument *document) override;

@@ -208,7 +208,8 @@ void CKVMainWindowEffectHost::switchToSelectTool()
 
 bool CKVMainWindowEffectHost::mergeSelectedRotation()
 {
-    return QMetaObject::invokeMethod(m_window, "doMergeRotationAttribute", Qt::DirectConnection);
+    m_window->doMergeRotationAttribute();
+    return true;
 }
 
 void CKVMainWindowEffectHost::repaintWindow()

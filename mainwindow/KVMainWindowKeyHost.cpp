@@ -552,7 +552,7 @@ void CKVMainWindowKeyHost::connectToHostCorvathWebUrl()
         frontend->connectToHostCorvathWebUrl();
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for picture browser:
+// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view:
 // log, show "The picture browser is not available yet." and answer false.
 bool CKVMainWindowKeyHost::browse()
 {
@@ -560,28 +560,28 @@ bool CKVMainWindowKeyHost::browse()
                         "The picture browser is not available yet.");
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for picture browser: also here.
+// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::browseShortcutKeyZoom(const QString &zoomType)
 {
     return notAvailable(QStringLiteral("browseShortcutKeyZoom(%1)").arg(zoomType), "IDS_BROWSER_NOT_AVAILABLE",
                         "The picture browser is not available yet.");
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for picture browser: also here.
+// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::forwardImage(int steps)
 {
     return notAvailable(QStringLiteral("forwardImage(%1)").arg(steps), "IDS_BROWSER_NOT_AVAILABLE",
                         "The picture browser is not available yet.");
 }
 
-// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for picture browser: also here.
+// Seam picture browser keys (`browse`, `browseShortcutKeyZoom`, `forwardImage`, `backImage`), for Picture browser, photo list and batch view: also here.
 bool CKVMainWindowKeyHost::backImage(int steps)
 {
     return notAvailable(QStringLiteral("backImage(%1)").arg(steps), "IDS_BROWSER_NOT_AVAILABLE",
                         "The picture browser is not available yet.");
 }
 
-// Seam sound editing keys (undo, redo, delete), for media: log, show "Editing sounds is not available yet."
+// Seam sound editing keys (undo, redo, delete), for Media I: log, show "Editing sounds is not available yet."
 // and answer false.
 bool CKVMainWindowKeyHost::soundUndo()
 {
@@ -589,21 +589,21 @@ bool CKVMainWindowKeyHost::soundUndo()
                         "Editing sounds is not available yet.");
 }
 
-// Seam sound editing keys (undo, redo, delete), for media: also here.
+// Seam sound editing keys (undo, redo, delete), for Media I: also here.
 bool CKVMainWindowKeyHost::soundRedo()
 {
     return notAvailable(QStringLiteral("sound editor redo"), "IDS_SOUND_EDIT_NOT_AVAILABLE",
                         "Editing sounds is not available yet.");
 }
 
-// Seam sound editing keys (undo, redo, delete), for media: also here.
+// Seam sound editing keys (undo, redo, delete), for Media I: also here.
 bool CKVMainWindowKeyHost::soundDeleteSelected()
 {
     return notAvailable(QStringLiteral("sound editor delete"), "IDS_SOUND_EDIT_NOT_AVAILABLE",
                         "Editing sounds is not available yet.");
 }
 
-// Seam slice export key, for slicing: log, show "Exporting slices is not available yet." and answer false.
+// Seam slice export key, for Slicing II and the GIF writer: log, show "Exporting slices is not available yet." and answer false.
 bool CKVMainWindowKeyHost::exportSlices()
 {
     return notAvailable(QStringLiteral("export slices"), "IDS_SLICE_EXPORT_NOT_AVAILABLE",

@@ -14,7 +14,7 @@ void logUnavailable(const char *operation, const QString &what)
 
 } // namespace
 
-// Seam `CKVMainWindow::refreshSoundUndoRedoStatus`, for media: logs "not available yet".
+// Seam `CKVMainWindow::refreshSoundUndoRedoStatus`, for Media I: logs "not available yet".
 void CKVMainWindow::refreshSoundUndoRedoStatus()
 {
     logUnavailable("refreshSoundUndoRedoStatus", QStringLiteral("sound editing"));

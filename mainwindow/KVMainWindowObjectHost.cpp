@@ -153,7 +153,8 @@ bool CKVMainWindowObjectHost::bezierPenActive()
 
 bool CKVMainWindowObjectHost::selectSmartPen()
 {
-    return QMetaObject::invokeMethod(m_window, "doSelectSmartPen");
+    m_window->doSelectSmartPen();
+    return true;
 }
 
 void CKVMainWindowObjectHost::startPolygonSelection()

@@ -126,7 +126,7 @@ void CKVMainWindow::getPageMoreType(const QString &type)
     d->openController->setBatchType(type);
 }
 
-// Seam `CKVMainWindow::notifyFolderChanged`, for material library: logs and emits
+// Seam `CKVMainWindow::notifyFolderChanged`, for Local folders: logs and emits
 // `folderListingRequested(folder, filter)`; nothing lists the folder.
 void CKVMainWindow::notifyFolderChanged(const QString &folder, bool, const QString &fileFormat)
 {

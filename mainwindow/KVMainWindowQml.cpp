@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowAdjustLayerHost.h"
 
 #include "ai/AIGCBaseInfo.h"
 #include "ai/AIGCController.h"
@@ -223,7 +224,7 @@ void CKVMainWindow::initQml()
         connect(p.uiControls.toningControl, &CKvToningUIControl::callQmlRefeshImg, this, &CKVMainWindow::callQmlRefeshImg);
     }
     if (!p.uiControls.adjustLayerControl) {
-        p.uiControls.adjustLayerControl = new CKvAdjustLayerUIControl(this, context);
+        p.uiControls.adjustLayerControl = new CKvAdjustLayerUIControl(new CKVMainWindowAdjustLayerHost(this), context);
         CKvAdjustLayerUIControl *adjust = p.uiControls.adjustLayerControl;
         connect(adjust, &CKvAdjustLayerUIControl::upDateMixMode, this, &CKVMainWindow::upDateMixMode);
         connect(adjust, &CKvAdjustLayerUIControl::notifyClickAdjustLayer, this, &CKVMainWindow::notifyClickAdjustLayer);

@@ -35,9 +35,6 @@ void CKVMainWindow::showSpecialEffectWithAnchorPoint(QString strEid)
     d->effects.controller->showSpecialEffectWithAnchorPoint(strEid);
 }
 
-// Seam rotation merge before an effect panel or a warp, for page objects: calls the window's
-// `doMergeRotationAttribute` by name; without it logs that the rotation was not merged and
-// works on the picture as it stands.
 void CKVMainWindow::mergeRotationBeforeEffect()
 {
     d->effects.controller->mergeRotationBeforeEffect();
@@ -75,7 +72,7 @@ void CKVMainWindow::doImageStylize(int stylizeType, bool isCustom, QString styli
                                           bBackground, nWidth, nHeight);
 }
 
-// Seam `CKVMainWindow::doOnlineImageStylize`, for web services front: logs, tells the user that
+// Seam `CKVMainWindow::doOnlineImageStylize`, for Web services II: logs, tells the user that
 // online stylize is not available and uploads nothing.
 void CKVMainWindow::doOnlineImageStylize(const QVariantMap &parameters)
 {

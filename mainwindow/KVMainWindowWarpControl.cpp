@@ -55,12 +55,7 @@ public:
         return tools && tools->isMoveMode();
     }
     void setCustomCursor(const QString &name) override { m_window->setCustomCursor(name); }
-    // Seam rotation merge before an effect panel or a warp, for page objects: also here.
-    void mergeRotation(CKVRootObject *obj) override
-    {
-        Q_UNUSED(obj)
-        writeLog(QStringLiteral("warp: merging a picture's rotation into its pixels is not available yet"));
-    }
+    void mergeRotation(CKVRootObject *obj) override { m_window->mergeRotationAttribute(obj, false, false); }
     void showHint(bool show, int kind) override
     {
         if (CKVGraphicsView *view = d->workArea->currentView())
@@ -100,7 +95,7 @@ public:
         if (m_window->metaObject()->indexOfMethod("doMenuprintFile()") >= 0)
             QMetaObject::invokeMethod(m_window, "doMenuprintFile");
         else
-            // Seam printing, for documents and layers: also here.
+            // Seam printing, for Collage and printing: also here.
             writeLog(QStringLiteral("warp: printing is not available yet"));
     }
     void saveDocument() override { m_window->doSaveDocument(); }

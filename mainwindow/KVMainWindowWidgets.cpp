@@ -61,7 +61,7 @@ public:
     }
     void saveDocument() override { m_window->doSaveDocument(); }
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
-    // Seam printing, for documents and layers: the File menu's print entry and the warp panel's
+    // Seam printing, for Collage and printing: the File menu's print entry and the warp panel's
     // print button log "not available yet".
     void printDocument() override { writeLog(QStringLiteral("File menu: printing is not available yet")); }
     void uploadToCloudSpace() override

@@ -6,7 +6,7 @@
 // Scans one local picture folder for the picture browser. Scanning comes with
 // the material library; until then the thread finds nothing and ends.
 //
-// Seam `CLocalFolderManage`, for material library: the scanner thread finds nothing (logged)
+// Seam `CLocalFolderManage`, for Local folders: the scanner thread finds nothing (logged)
 // and ends.
 class CLocalFolderManage : public QThread
 {

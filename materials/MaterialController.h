@@ -6,7 +6,7 @@
 // The material library (online materials with their lists and caches). No list
 // can be loaded yet, so its update signals are never sent.
 //
-// Seam `CMaterialController`, for material library: no list is loaded, so its update signals
+// Seam `CMaterialController`, for Material library II: no list is loaded, so its update signals
 // are never sent; `downloadMaterial` announces the request (`downloadRequested`) and logs it,
 // nothing is downloaded and no completion is sent.
 class CMaterialController : public QObject

@@ -8,7 +8,7 @@ class CKVRootObject;
 // The sound-object panel ("soundController" in QML). Its panel work comes
 // with the media subsystem; until then it keeps no object settings.
 //
-// Seam `CKVSoundController`, for media: `setRootObject` keeps only the selected object's key,
+// Seam `CKVSoundController`, for Media I: `setRootObject` keeps only the selected object's key,
 // `loadObjectSettings` logs; no object settings are kept.
 class CKVSoundController : public QObject
 {

@@ -5,7 +5,7 @@
 // Analyses and previews sound materials ("soundMaterial" in QML). Nothing is
 // analysed or played yet, so its signals are never sent.
 //
-// Seam `CKVSoundMaterial`, for media: nothing is analysed or played, so its signals are never
+// Seam `CKVSoundMaterial`, for Media I: nothing is analysed or played, so its signals are never
 // sent.
 class CKVSoundMaterial : public QObject
 {

@@ -6,7 +6,7 @@
 // The video-object panel ("videoController" in QML). Its panel work comes
 // with the media subsystem; until then it keeps no object settings.
 //
-// Seam `CKVVideoController`, for media: keeps no object settings (`loadObjectSettings` logs).
+// Seam `CKVVideoController`, for Media II: keeps no object settings (`loadObjectSettings` logs).
 class CKVVideoController : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 
 // A recorded sound's waveform. Draws nothing until sound recording is built.
 //
-// Seam `CKVWaveChart`, for media: draws nothing (no sound is recorded).
+// Seam `CKVWaveChart`, for Media I: draws nothing (no sound is recorded).
 class CKVWaveChart : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 
 // Text to speech ("textToSpeechController" in QML). Nothing is spoken yet.
 //
-// Seam `CTextToSpeechController`, for media: nothing is spoken.
+// Seam `CTextToSpeechController`, for Media II: nothing is spoken.
 class CTextToSpeechController : public QObject
 {
     Q_OBJECT

@@ -8,7 +8,7 @@
 // threads). Downloads come with the network client; until then nothing is
 // queued, so downloadTest is never sent, and stop only refuses later work.
 //
-// Seam `FileDownloadController`, for network client: queues nothing, so `downloadTest` is never
+// Seam `FileDownloadController`, for Network client II: queues nothing, so `downloadTest` is never
 // sent; `stop` refuses later work.
 class FileDownloadController : public QObject
 {

@@ -5,7 +5,7 @@
 // The update-query request object of the main window. Update queries come
 // with the network client; until then it asks nothing.
 //
-// Seam `FileUpdateRequestController`, for network client: asks nothing.
+// Seam `FileUpdateRequestController`, for Network client II: asks nothing.
 class FileUpdateRequestController : public QObject
 {
     Q_OBJECT

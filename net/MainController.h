@@ -19,7 +19,7 @@
 // is ever emitted yet. The requests are virtual so that another transport,
 // or a recorder, can stand in for the network.
 //
-// Seam `CMainController`, for network client: keeps its configuration only: opens no socket and
+// Seam `CMainController`, for Network client I: keeps its configuration only: opens no socket and
 // sends no request (each logged as not sent), so none of its answer signals is emitted.
 class CMainController : public QObject
 {

@@ -10,7 +10,7 @@ class QWidget;
 // The start-up thread: the update check and the automatic login by the stored
 // token. Both come with the network client; until then the thread only ends.
 //
-// Seam `CStartUpThread`, for network client: no update check and no automatic login: the thread
+// Seam `CStartUpThread`, for Network client II: no update check and no automatic login: the thread
 // only ends.
 class CStartUpThread : public QThread
 {

@@ -264,7 +264,7 @@ void CArtTextController::emptyWritingMaterial()
     m_host->refreshTextRecord();
 }
 
-// Seam requests for AI text (`CKVMainWindow::aiText`), for AI painting: no request is sent: the
+// Seam requests for AI text (`CKVMainWindow::aiText`), for AI painting I: no request is sent: the
 // user is told that text generation is not available and the AI-text flag is lowered.
 void CArtTextController::aiText(const QString &operType, int textType)
 {

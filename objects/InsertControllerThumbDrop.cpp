@@ -170,7 +170,7 @@ void CInsertController::handleDragthumb(const QPoint &pos)
     finish();
 }
 
-// Seam `CInsertController::doInsertEduObject`, for page objects: teaching-object tiles dropped or
+// Seam `CInsertController::doInsertEduObject`, for Teaching objects I: teaching-object tiles dropped or
 // clicked are logged as not available; nothing is inserted.
 void CInsertController::doInsertEduObject(const QString &type, int index, const QString &label)
 {

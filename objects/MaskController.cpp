@@ -77,7 +77,7 @@ void CMaskController::createMask(const QString &maskType, const QString &closeQm
     }
 }
 
-// Seam `CKVMainWindow::doSplitTheSky`, for AI painting: the online sky segmentation logs "not
+// Seam `CKVMainWindow::doSplitTheSky`, for Web services II: the online sky segmentation logs "not
 // available yet".
 void CMaskController::doSplitTheSky()
 {

@@ -115,9 +115,6 @@ void CShapeController::setShapeParam(const QVariantMap &params)
     if (params.contains(QStringLiteral("index"))) {
         const int index = params.value(QStringLiteral("index")).toInt();
         if (index == kSmartPenIndex) {
-            // Seam smart pen of the shape panel, for canvas tools: `setShapeParam` with panel
-            // index 20 calls the window's `doSelectSmartPen` by name; without it the choice is
-            // logged as not available.
             if (!m_host->selectSmartPen())
                 writeLog(QStringLiteral("setShapeParam: the smart pen is not available yet"));
         } else {

@@ -4,7 +4,7 @@
 
 // One slice in the slice export dialog. Draws nothing until slices can be exported.
 //
-// Seam `CExportSliceItem`, for slicing: draws nothing.
+// Seam `CExportSliceItem`, for Slicing II and the GIF writer: draws nothing.
 class CExportSliceItem : public QQuickPaintedItem
 {
     Q_OBJECT

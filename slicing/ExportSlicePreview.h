@@ -4,7 +4,7 @@
 
 // The preview of the slice export dialog. Draws nothing until slices can be exported.
 //
-// Seam `CExportSlicePreview`, for slicing: draws nothing.
+// Seam `CExportSlicePreview`, for Slicing II and the GIF writer: draws nothing.
 class CExportSlicePreview : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -5,7 +5,7 @@
 // The slice tool ("SlicingController" in QML, also the registered type
 // CSlicingController). Slices cannot be exported yet.
 //
-// Seam `CSlicingController`, for slicing: slices cannot be exported.
+// Seam `CSlicingController`, for Slicing II and the GIF writer: slices cannot be exported.
 class CSlicingController : public QObject
 {
     Q_OBJECT

@@ -7,7 +7,7 @@
 // viewer itself comes with the image viewer; the main window only creates,
 // moves, shows, hides and deletes this window.
 //
-// Seam `MainWindow` (viewer), for image viewer: an empty child window the main window creates,
+// Seam `MainWindow` (viewer), for Image viewer: an empty child window the main window creates,
 // moves, shows, hides and deletes.
 class MainWindow : public QWidget
 {

@@ -9,7 +9,7 @@ class CKVRootObject;
 // Its editing comes with the visual-programming front end; until then it
 // keeps no costume list and no object settings.
 //
-// Seam `CKVAnimatedController`, for visual-programming front end: keeps no costume list and no
+// Seam `CKVAnimatedController`, for Costumes: keeps no costume list and no
 // object settings: `setRootObject` keeps only the selected object's key, `loadObjectSettings`
 // and `loadPortraitList` log, `isVPEditing` answers false.
 class CKVAnimatedController : public QObject

@@ -5,7 +5,7 @@
 // The costume preview of the costume editor. Draws nothing until costumes
 // can be edited.
 //
-// Seam `CKVAnimatedPreview`, for visual-programming front end: draws nothing until costumes can
+// Seam `CKVAnimatedPreview`, for Costumes: draws nothing until costumes can
 // be edited.
 class CKVAnimatedPreview : public QQuickPaintedItem
 {

@@ -5,7 +5,7 @@
 // The web pages of the online service ("frontendController" in QML). No page
 // can be shown yet.
 //
-// Seam `CFrontendController`, for web services front: no page can be shown (the cloud space
+// Seam `CFrontendController`, for Web services III: no page can be shown (the cloud space
 // tells the user so on screen); `connectToHostCorvathWebUrl` probes nothing and sends no answer.
 class CFrontendController : public QObject
 {

@@ -5,7 +5,7 @@
 // The main window's REST request object. The back-end calls come with the web
 // services front; until then no report is sent and none is answered.
 //
-// Seam `CHttpApi`, for web services front: no report is sent and none is answered.
+// Seam `CHttpApi`, for Web services I: no report is sent and none is answered.
 class CHttpApi : public QObject
 {
     Q_OBJECT

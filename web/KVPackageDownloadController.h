@@ -6,7 +6,7 @@
 // Downloads optional feature packages on demand ("packageDownload" in QML).
 // Nothing is downloaded yet.
 //
-// Seam `CKVPackageDownloadController`, for web services front: nothing is downloaded; it keeps
+// Seam `CKVPackageDownloadController`, for Web services I: nothing is downloaded; it keeps
 // the download controller and hears its results, `downloadVideoInfo` requests nothing.
 class CKVPackageDownloadController : public QObject
 {

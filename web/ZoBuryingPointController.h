@@ -7,7 +7,7 @@
 // with the web services front; until then the thread runs idle and nothing is
 // recorded or sent.
 //
-// Seam `CZoBuryingPointController`, for web services front: its thread runs idle, nothing is
+// Seam `CZoBuryingPointController`, for Web services I: its thread runs idle, nothing is
 // recorded or sent.
 class CZoBuryingPointController : public QObject
 {

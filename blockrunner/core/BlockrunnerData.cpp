@@ -17,7 +17,7 @@
 
 namespace {
 
-// Seam sound and video commands of `CBlockrunner`, for media: carried out on objects of type
+// Seam sound and video commands of `CBlockrunner`, for Media I: carried out on objects of type
 // 11400 and 11401, which no kind makes yet, so they reach no object; `CPage::stopSounds` and
 // `CDocument::stopAllSounds` do nothing.
 constexpr int kTypeSound = 11400;

@@ -102,7 +102,7 @@ void COtherParamCommand::apply(bool redo)
         case LayerName:
             obj->setOtherParams(QStringLiteral("object_name"), map.value(QStringLiteral("object_name")));
             // Seam costume list after a layer rename (`COtherParamCommand`), for
-            // visual-programming front end: a rename of an animated image does not refresh its
+            // Costumes: a rename of an animated image does not refresh its
             // costume list (there is no costume editor).
             if (obj->GetType() == OT_TEXT)
                 obj->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"),

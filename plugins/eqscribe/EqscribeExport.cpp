@@ -4,7 +4,7 @@
 // answers no object, and the framework keeps any stored record of this kind
 // as a placeholder, so documents lose nothing.
 //
-// Seam `createObject_eqscribe`, for word-card and formula plug-ins: answers no object; stored
+// Seam `createObject_eqscribe`, for Formula plug-in: answers no object; stored
 // records stay placeholders.
 CKVRootObject *createObject_eqscribe(int reserved, int kind, bool isNew)
 {

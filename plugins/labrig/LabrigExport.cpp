@@ -4,7 +4,7 @@
 // answers no object, and the framework keeps any stored record of this kind
 // as a placeholder, so documents lose nothing.
 //
-// Seam `createObject_physical`, for physics apparatus: answers no object; stored apparatus
+// Seam `createObject_physical`, for Physics apparatus I: answers no object; stored apparatus
 // records stay placeholders.
 CKVRootObject *createObject_physical(int reserved, int kind, bool isNew)
 {

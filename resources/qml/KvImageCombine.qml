@@ -20,6 +20,8 @@ Item {
     property string zoomText: "100%"
     readonly property int toolType: toolController ? toolController.toolType : 0
     readonly property bool perspectiveRunning: mainWindow ? mainWindow.isPerspectiveWarp : false
+    readonly property var warpControl: typeof warpUIControl !== "undefined" ? warpUIControl : null
+    readonly property bool warpRunning: warpControl ? warpControl.isUsingWarp : false
     // The variant of the current tool chosen on the tool bar ("magic" for the wand).
     property string toolKey: ""
 
@@ -182,6 +184,29 @@ Item {
                     onClicked: {
                         if (page.mainWindow && page.mainWindow.checkAdjustPen())
                             page.mainWindow.doPerspectiveWarp(1)
+                    }
+                }
+                // The warps, where this build offers them: the free warp's grid and
+                // the control-point warp, each started on the selected picture.
+                Repeater {
+                    model: [
+                        { key: "warp", text: Tr.s("IDS_WARP", "Warp") },
+                        { key: "control_warp", text: Tr.s("IDS_CONTROL_WARP", "control warp") }
+                    ]
+                    delegate: UiButton {
+                        required property var modelData
+                        objectName: modelData.key + "ToolButton"
+                        kind: "flat"
+                        height: topBar.height
+                        implicitHeight: topBar.height
+                        topPadding: 0
+                        bottomPadding: 0
+                        visible: page.toolType === 13 && !page.perspectiveRunning && !page.warpRunning
+                                 && page.mainWindow !== null
+                                 && (page.mainWindow.isSupportFunction(modelData.key)
+                                     || (modelData.key === "warp" && page.mainWindow.isSupportFunction("newFreeWarp")))
+                        text: modelData.text
+                        onClicked: if (page.mainWindow) page.mainWindow.openGeometryPanel(modelData.key)
                     }
                 }
                 UiButton {

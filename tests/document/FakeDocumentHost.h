@@ -152,6 +152,7 @@ public:
     int takeUntitledNumber() override { return nextUntitled++; }
     void updateHistoryListModel() override {}
     void createOriginalThumbnail() override { ++originalThumbnails; }
+    void upOriginalThumbnail() override { ++shownThumbnails; }
     CMultiPageController *multiPageController() override { return nullptr; }
     QString saveDirectory() override { return QString(); }
     bool isPuzzlePageShown() override { return false; }
@@ -300,6 +301,7 @@ public:
     int pageIndex = 0;
     int nextUntitled = 1;
     int originalThumbnails = 0;
+    int shownThumbnails = 0;
     int views = 0;
     QVariantMap info;
     QStringList layouts;

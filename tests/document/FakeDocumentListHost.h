@@ -29,6 +29,7 @@ public:
     void showPageInView(IKvPage *) override { calls << QStringLiteral("page"); }
     void updateViewInfoLabel() override { calls << QStringLiteral("label"); }
     void upOriginalThumbnail() override { calls << QStringLiteral("thumbnail"); }
+    void resumeSliceTool() override { calls << QStringLiteral("slice"); }
     void prepareClose(int index) override { calls << QStringLiteral("prepare:%1").arg(index); }
     void setSavePromptShowing(bool showing) override
     {

@@ -10,6 +10,8 @@
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 #include <framework/PageBgProp.h>
+
+#include <QElapsedTimer>
 #include <qimageex/QImageEx.h>
 
 #include <QFile>
@@ -334,6 +336,22 @@ private slots:
         QCOMPARE(m_host->zooms, zooms);
     }
 
+    // The first thumbnail of a blank document is shown a moment after it
+    // stands, once per document.
+    void newDocumentShowsItsThumbnailLater()
+    {
+        m_host->info = {{QStringLiteral("docWidth"), 800}, {QStringLiteral("docHeight"), 600}};
+        QElapsedTimer clock;
+        clock.start();
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        QCOMPARE(m_host->originalThumbnails, 1);
+        QCOMPARE(m_host->shownThumbnails, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->shownThumbnails, 1, 5000);
+        QVERIFY(clock.elapsed() >= 250);
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->shownThumbnails, 2, 5000);
+    }
+
     // The picture of a loaded page is selected: the first object that is not locked.
     void selectImageObject()
     {
@@ -364,11 +382,15 @@ private slots:
         IDocument *document = makeDocument();
         document->createPage(0);
         document->createPage(0);
+        m_host->programs.clear();
         m_controller->nextPage();
         QCOMPARE(m_controller->currentPageIndex(), 2);
         m_controller->previousPage();
         m_controller->previousPage();
         QCOMPARE(m_controller->currentPageIndex(), 1);
+        // The block programs follow each step to another page (the second
+        // step back, on the first page, moves nothing).
+        QCOMPARE(m_host->programs, (QStringList{QStringLiteral("switched"), QStringLiteral("switched")}));
         m_controller->gotoPage(2);
         QCOMPARE(m_controller->currentPageIndex(), 3);
         QCOMPARE(m_host->selectionKinds, QStringList{QStringLiteral("adjustcanvas")});

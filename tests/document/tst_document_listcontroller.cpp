@@ -89,7 +89,8 @@ private slots:
     }
 
     // Another document becomes current with its size and name (the suffix
-    // left out); the current one only has its name told again.
+    // left out) and the slice tool follows; the current one only
+    // has its name told again and the slice tool taken up.
     void switchDocument()
     {
         IDocument *first = makeDocuments(2).first();
@@ -97,6 +98,7 @@ private slots:
         m_controller->switchDocument(1);
         QCOMPARE(m_list->calls.mid(0, 2), (QStringList{QStringLiteral("mask"), QStringLiteral("current:1")}));
         QVERIFY(m_list->calls.contains(QStringLiteral("page")));
+        QCOMPARE(m_list->calls.last(), QStringLiteral("slice"));
         QCOMPARE(m_host->info.value(QStringLiteral("docName")).toString(), QStringLiteral("doc1"));
         QCOMPARE(m_host->info.value(QStringLiteral("docWidth")).toInt(), 640);
         QCOMPARE(m_host->title, QStringLiteral("doc1.png"));
@@ -104,7 +106,8 @@ private slots:
 
         m_list->calls.clear();
         m_controller->switchDocument(1);
-        QVERIFY(m_list->calls.isEmpty());
+        QCOMPARE(m_list->calls, QStringList{QStringLiteral("slice")});
+        m_list->calls.clear();
         m_controller->switchDocument(7);
         QVERIFY(m_list->calls.isEmpty());
         QCOMPARE(m_open->strawResumes, 1);

@@ -238,6 +238,27 @@ private slots:
         QVERIFY(!topLayer());
     }
 
+    // The creation's undo step carries the selection: the picture selected
+    // before it comes back on undo, the new layer alone on redo.
+    void creationStepCarriesTheSelection()
+    {
+        CKVRootObject *picture = addPicture();
+        QVERIFY(picture);
+        m_page->clearSelection();
+        m_page->selectObject(picture, false);
+        m_adjust->createEffectLayer({{QStringLiteral("effecttype"), ELT_EXPOSURE}});
+        CKVRootObject *layer = topLayer();
+        QVERIFY(layer);
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{layer});
+        m_page->undoStack()->undo();
+        QVERIFY(!topLayer());
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{picture});
+        m_page->undoStack()->redo();
+        layer = topLayer();
+        QVERIFY(layer);
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{layer});
+    }
+
     void newGradientAndPatternDefaults()
     {
         const QJsonObject gradient =

@@ -202,6 +202,11 @@ private slots:
         m_window->setPenParameter({{"type", "pen"}, {"pen_color", "#ff102030"}, {"pen_width", 16}});
         m_window->doSelectSmartPen();
         QCOMPARE(m_framework->getOperationCode(), 106);
+        // The shape panel's smart-pen entry takes the same road.
+        m_window->setPenParameter({{"type", "pen"}});
+        QVERIFY(m_framework->getOperationCode() != 106);
+        m_window->setShapeParam({{QStringLiteral("index"), 20}});
+        QCOMPARE(m_framework->getOperationCode(), 106);
         m_page->clearSelection();
         m_window->drawLineForPath();
         QCOMPARE(m_window->getPenParameter().value(QStringLiteral("pen_width")).toInt(), 1);

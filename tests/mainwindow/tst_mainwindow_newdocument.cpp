@@ -283,6 +283,47 @@ private slots:
         QVERIFY(!m_window->isMotionTimerActive());
     }
 
+    // Switching tabs takes the slice tool up again on the page now shown.
+    void switchingTabsResumesTheSliceTool_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("sliceNotices");
+        QTest::newRow("slice tool") << int(CZoToolController::CUT_SLICE) << 1;
+        QTest::newRow("select tool") << int(CZoToolController::SELECT) << 0;
+    }
+
+    void switchingTabsResumesTheSliceTool()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, sliceNotices);
+        makeDocument(QStringLiteral("First"));
+        makeDocument(QStringLiteral("Second"));
+        QCOMPARE(m_window->documentCount(), 2);
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        const int toolBefore = tools->getToolType();
+        tools->setToolType(tool, QVariantMap(), false);
+        QSignalSpy slices(m_window, &CKVMainWindow::notifySliceSelectChanged);
+        QSignalSpy cutSlice(m_window, &CKVMainWindow::hasCutSliceChanged);
+        m_window->switchDocument(0);
+        tools->setToolType(toolBefore, QVariantMap(), false);
+        QCOMPARE(m_framework->getCurrentDocument(), m_window->documentAt(0));
+        QCOMPARE(slices.count(), sliceNotices);
+        QCOMPARE(cutSlice.count(), sliceNotices);
+    }
+
+    // A blank document's first thumbnail reaches the history panel once its
+    // view has settled, with the document's name.
+    void newDocumentShowsItsFirstThumbnail()
+    {
+        QSignalSpy shown(m_window, &CKVMainWindow::notifyHistoryShowThumbnail);
+        const QString name = makeDocument(QStringLiteral("Thumbnail"));
+        QVERIFY(!name.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(shown.contains(QVariantList{name}), 5000);
+        IDocument *document = m_framework->getCurrentDocument();
+        QVERIFY(!document->getProperty(QStringLiteral("OriginalThumbnail")).value<QImage>().isNull());
+        QCOMPARE(document->getProperty(QStringLiteral("OriginalDocName")).toString(), name);
+    }
+
 private:
     QQuickItem *field(const char *name)
     {

@@ -442,6 +442,33 @@ private slots:
         QCOMPARE(tools()->getToolType(), int(CZoToolController::DEFORM));
     }
 
+    // A turned picture has its rotation baked into its pixels before either
+    // warp starts: the warp bends what the user sees.
+    void startingBakesTheRotation_data()
+    {
+        QTest::addColumn<bool>("free");
+        QTest::newRow("free warp") << true;
+        QTest::newRow("control warp") << false;
+    }
+
+    void startingBakesTheRotation()
+    {
+        QFETCH(bool, free);
+        m_picture->setRotate(30, QPointF(), false);
+        const QSize upright = pixels().size();
+        if (free) {
+            tools()->setToolType(CZoToolController::DEFORM, {{"deformtype", "warp"}}, false);
+            QVERIFY(m_warp->isFreeWarp());
+        } else {
+            QVERIFY(m_warp->initDefaultControlWarpPoint());
+        }
+        QVERIFY(m_warp->isWarpMode());
+        QCOMPARE(m_picture->getRotate(), 0.0);
+        // The turned picture's bounds hold more pixels than the upright one.
+        QVERIFY(pixels().width() > upright.width());
+        QVERIFY(pixels().height() > upright.height());
+    }
+
     // Starting needs one shown picture; two selected or none refuse quietly.
     void startRefusals()
     {
@@ -459,7 +486,8 @@ private slots:
     // tab and grouping end a running warp before they act: the warp is off,
     // the picture keeps the warped shape (the control-point warp's question
     // is answered "Yes"), and a saved file holds that shape, never a grid
-    // half-way. Ctrl+G while a warp runs is the warp's key: nothing happens.
+    // half-way. Ctrl+G groups like the command, also while a warp takes the
+    // keys, but not while the canvas is moved with Space.
     void entryPointsEndTheWarp_data()
     {
         QTest::addColumn<QString>("entry");
@@ -577,17 +605,23 @@ private slots:
             QVERIFY(m_picture->parentObject());
             after = pixels();
         } else {
+            m_window->keyPressEvent(Qt::Key_Space, Qt::NoModifier, false);
+            QVERIFY(m_warp->isSpaceMoving());
             m_window->keyPressEvent(Qt::Key_G, Qt::ControlModifier, false);
             QVERIFY(m_warp->isWarpMode());
             QVERIFY(!m_picture->parentObject());
-            return;
+            m_window->keyReleaseEvent(Qt::Key_Space, Qt::NoModifier, false);
+            QVERIFY(!m_warp->isSpaceMoving());
+            m_window->keyPressEvent(Qt::Key_G, Qt::ControlModifier, false);
+            QVERIFY(m_picture->parentObject());
+            after = pixels();
         }
         answers.stop();
         QVERIFY(!m_warp->isWarpMode());
         QCOMPARE(m_framework->getGlobalParam(free ? "warp_state" : "control_warp_state"), QStringLiteral("close"));
         if (!after.isNull())
             QVERIFY(after != before);
-        const bool asks = entry != QLatin1String("group");
+        const bool asks = entry != QLatin1String("group") && entry != QLatin1String("Ctrl+G");
         QCOMPARE(boxes.filter(QStringLiteral("warp effect")).size(), asks && !free ? 1 : 0);
     }
 };

@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
+#include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/IKvPage.h>
@@ -259,6 +260,54 @@ private slots:
         QTRY_VERIFY(!m_window->isPerspectiveWarp());
         QTRY_VERIFY(qmlItem("perspectiveButton")->isVisible());
         QVERIFY(!view->enterHintLabel()->isVisible());
+    }
+
+    // Where the build offers the warps, the transform tool's bar starts them;
+    // Save as from the header bar ends the free warp before it writes, so the
+    // file holds the warped picture and no grid.
+    void warpFromTheToolBarEndsBeforeSaveAs()
+    {
+        CKvWarpUIControl *warp = m_window->warpUIControl();
+        QVERIFY(warp);
+        IKvPage *page = m_window->getCurrentPage();
+        page->clearSelection();
+        page->selectObject(m_picture);
+        m_window->setCurrentObject(m_picture);
+
+        // Not offered by the shipped table.
+        qunsetenv("VMC_ENABLE_FUNCTIONS");
+        m_tools->setToolType(CZoToolController::SELECT, QVariantMap(), false);
+        QVERIFY(clickItem("tool_13"));
+        QTRY_COMPARE(m_tools->getToolType(), int(CZoToolController::DEFORM));
+        QTRY_VERIFY(qmlItem("perspectiveButton") && qmlItem("perspectiveButton")->isVisible());
+        QVERIFY(qmlItem("warpToolButton") && !qmlItem("warpToolButton")->isVisible());
+        QVERIFY(!qmlItem("control_warpToolButton")->isVisible());
+
+        qputenv("VMC_ENABLE_FUNCTIONS", "warp,newFreeWarp,control_warp");
+        const auto unset = qScopeGuard([] { qunsetenv("VMC_ENABLE_FUNCTIONS"); });
+        m_tools->setToolType(CZoToolController::SELECT, QVariantMap(), false);
+        QVERIFY(clickItem("tool_13"));
+        QTRY_COMPARE(m_tools->getToolType(), int(CZoToolController::DEFORM));
+        QTRY_VERIFY(qmlItem("warpToolButton")->isVisible() && qmlItem("warpToolButton")->x() > 0);
+        QVERIFY(qmlItem("control_warpToolButton")->isVisible());
+        QVERIFY(clickItem("warpToolButton"));
+        QTRY_VERIFY(warp->isFreeWarp());
+        QTRY_VERIFY(!qmlItem("warpToolButton")->isVisible());
+
+        const QString saved = m_folder.file(QStringLiteral("warped-save-as.png"));
+        CKVMainWindow::setSaveFileDialogHook([saved](const QString &, const QString &, const QString &,
+                                                     QString *selected) {
+            *selected = QStringLiteral("PNG File(*.png)");
+            return saved;
+        });
+        const auto unhook = qScopeGuard([] { CKVMainWindow::setSaveFileDialogHook({}); });
+        QTRY_VERIFY(qmlItem("saveAsButton") && qmlItem("saveAsButton")->isVisible());
+        QVERIFY(clickItem("saveAsButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(saved), 10000);
+        QVERIFY(!warp->isWarpMode());
+        QCOMPARE(m_framework->getGlobalParam(QStringLiteral("warp_state")), QStringLiteral("close"));
+        QVERIFY(!QImage(saved).isNull());
+        m_tools->setToolType(CZoToolController::SELECT, QVariantMap(), false);
     }
 };
 

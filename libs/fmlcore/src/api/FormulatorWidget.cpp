@@ -41,7 +41,7 @@ QString QFormulatorWidget::text() const
     return m_core->text();
 }
 
-// Seam `fmlcore` layout, drawing and editing, for word-card and formula plug-ins: text,
+// Seam `fmlcore` layout, drawing and editing, for Formula plug-in: text,
 // history, modified flag, signals and the style table are whole; every formula measures as one
 // empty slot (`getDrawSize` false), `paintThis` and the items draw no formula, formula commands
 // and typing are logged and do nothing (docs/STANDINS.md).
