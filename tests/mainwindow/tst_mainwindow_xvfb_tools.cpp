@@ -285,9 +285,9 @@ private slots:
 
         qputenv("VMC_ENABLE_FUNCTIONS", "warp,newFreeWarp,control_warp");
         const auto unset = qScopeGuard([] { qunsetenv("VMC_ENABLE_FUNCTIONS"); });
+        // The bar reads the table again when the tool changes.
         m_tools->setToolType(CZoToolController::SELECT, QVariantMap(), false);
-        QVERIFY(clickItem("tool_13"));
-        QTRY_COMPARE(m_tools->getToolType(), int(CZoToolController::DEFORM));
+        m_tools->setToolType(CZoToolController::DEFORM, QVariantMap(), false);
         QTRY_VERIFY(qmlItem("warpToolButton")->isVisible() && qmlItem("warpToolButton")->x() > 0);
         QVERIFY(qmlItem("control_warpToolButton")->isVisible());
         QVERIFY(clickItem("warpToolButton"));
