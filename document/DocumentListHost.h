@@ -37,5 +37,5 @@ public:
     virtual void programDocumentClosed(IDocument *document) = 0;
 
 protected:
-    ~IDocumentListHost() = default;
+    virtual ~IDocumentListHost() = default;
 };

@@ -84,5 +84,5 @@ public:
     virtual void programPageSwitched() = 0;
 
 protected:
-    ~IDocumentWindowHost() = default;
+    virtual ~IDocumentWindowHost() = default;
 };
