@@ -25,5 +25,5 @@ public:
     virtual IProgramHost *programHost() = 0;
 
 protected:
-    ~IAppWindowHost() = default;
+    virtual ~IAppWindowHost() = default;
 };

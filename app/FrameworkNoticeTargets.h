@@ -53,5 +53,5 @@ public:
     virtual void updateChannelListModel(const QVariantMap &row, bool append) = 0;
 
 protected:
-    ~IFrameworkNoticeTargets() = default;
+    virtual ~IFrameworkNoticeTargets() = default;
 };

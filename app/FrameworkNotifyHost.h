@@ -52,5 +52,5 @@ public:
     virtual void keyReleaseEvent(QKeyEvent *event) = 0;
 
 protected:
-    ~IFrameworkNotifyHost() = default;
+    virtual ~IFrameworkNotifyHost() = default;
 };

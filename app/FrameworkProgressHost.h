@@ -21,5 +21,5 @@ public:
                             const QString &icon) = 0;
 
 protected:
-    ~IFrameworkProgressHost() = default;
+    virtual ~IFrameworkProgressHost() = default;
 };

@@ -47,5 +47,5 @@ public:
     virtual void setBatchImageIndex(int index) = 0;
 
 protected:
-    ~IStartupHost() = default;
+    virtual ~IStartupHost() = default;
 };

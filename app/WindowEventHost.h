@@ -63,5 +63,5 @@ public:
     virtual void announceWindowResized() = 0;
 
 protected:
-    ~IWindowEventHost() = default;
+    virtual ~IWindowEventHost() = default;
 };

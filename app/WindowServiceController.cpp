@@ -1,9 +1,12 @@
 #include "app/WindowServiceController.h"
 
+#include "app/KVAppInstance.h"
 #include "materials/LocalFolderManage.h"
 #include "net/FileDownloadController.h"
 #include "net/FileUpdateRequestController.h"
+#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "web/FrontendController.h"
 
 #include <QMutexLocker>
 
@@ -41,4 +44,15 @@ void CWindowServiceController::stopFolderScanners()
         delete it.value();
         writeLog(QStringLiteral("thread ") + it.key() + QStringLiteral("stoped."));
     }
+}
+
+bool CWindowServiceController::reconnectWebWhenOnline(bool online)
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr;
+    if (!online || !setting || !setting->isOnlineMode() || !frontend)
+        return false;
+    frontend->connectToHostCorvathWebUrl();
+    return true;
 }

@@ -80,6 +80,10 @@ public:
     void setDownloads(std::shared_ptr<FileDownloadController> downloads);
     void setUpdateRequest(std::shared_ptr<FileUpdateRequestController> request);
 
+    // The network came back (online) in online mode: the front end connects to
+    // the web again, and true (the window tells nobody). False otherwise.
+    static bool reconnectWebWhenOnline(bool online);
+
     // The picture browser's folder scanners by folder name (any thread).
     void addFolderScanner(const QString &folder, CLocalFolderManage *scanner);
     // Stops and deletes every scanner, outside the lock.

@@ -61,5 +61,5 @@ public:
     virtual QObject *menuCommandTarget() = 0;
 
 protected:
-    ~ICanvasInputHost() = default;
+    virtual ~ICanvasInputHost() = default;
 };

@@ -29,5 +29,5 @@ public:
     virtual void fitPageInView() = 0;
 
 protected:
-    ~ICanvasViewBuilderHost() = default;
+    virtual ~ICanvasViewBuilderHost() = default;
 };

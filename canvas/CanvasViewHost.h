@@ -40,5 +40,5 @@ public:
     virtual void addLayerChooser(QMenu *menu, const QPointF &scenePoint) = 0;
 
 protected:
-    ~ICanvasViewHost() = default;
+    virtual ~ICanvasViewHost() = default;
 };

@@ -38,5 +38,5 @@ public:
     virtual bool isProgramActive() const = 0;
 
 protected:
-    ~ICanvasZoomHost() = default;
+    virtual ~ICanvasZoomHost() = default;
 };

@@ -33,7 +33,7 @@ public:
     virtual void insertDroppedImage(const QString &path, const QPoint &viewPos) = 0;
 
 protected:
-    ~ICustomPainterHost() = default;
+    virtual ~ICustomPainterHost() = default;
 };
 
 // The catalogue of the user's own brushes ("custom_painter_brush.json" in the

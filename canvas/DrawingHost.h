@@ -61,5 +61,5 @@ public:
     virtual void setMergingStrokes(bool merging) = 0;
 
 protected:
-    ~IDrawingHost() = default;
+    virtual ~IDrawingHost() = default;
 };

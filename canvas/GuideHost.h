@@ -23,5 +23,5 @@ public:
     virtual void setShortcutsEnabled(bool enabled) = 0;
 
 protected:
-    ~IGuideHost() = default;
+    virtual ~IGuideHost() = default;
 };

@@ -7,6 +7,7 @@
 
 #include "canvas/CanvasViewHost.h"
 #include "canvas/ZoToolController.h"
+#include "ui/LayerMenuTable.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
@@ -127,8 +128,9 @@ QMenu *CKVGraphicsView::buildSelectionMenu()
     menu->addAction(menuText("IDS_SELECT_TAILORING", "Image clipping"), this, &CKVGraphicsView::ctyImageClipping);
     menu->addAction(menuText("IDS_CANVAS_CUTTING", "Canvas cutting"), this, &CKVGraphicsView::ctyCanvasCutting);
     menu->addSeparator();
-    menu->addAction(menuText("IDS_OBJLIST_SETMASK", "Custom mask") + m_window->shortcutSuffix(QStringLiteral("FUNC_CUSTOM_MASKS")),
-                    this, [this]() { emit menuCommand(QStringLiteral("showCustomMaskDialog")); });
+    using Table = CLayerMenuTable;
+    menu->addAction(Table::text(Table::CustomMask) + m_window->shortcutSuffix(Table::function(Table::CustomMask)), this,
+                    [this]() { emit menuCommand(Table::command(Table::CustomMask)); });
     return menu;
 }
 
@@ -155,25 +157,28 @@ QMenu *CKVGraphicsView::buildObjectMenu()
     connect(menu, &QMenu::triggered, this, &CKVGraphicsView::slot_triggered);
     // The layers under the pointer come first.
     m_window->addLayerChooser(menu, mapToScene(mapFromGlobal(QCursor::pos())));
-    auto command = [this, menu](const char *key, const char *defaultText, const char *function, const char *name) {
-        QString text = menuText(key, defaultText);
-        if (function)
-            text += m_window->shortcutSuffix(QLatin1String(function));
-        const QString commandName = QLatin1String(name);
-        return menu->addAction(text, this, [this, commandName]() { emit menuCommand(commandName); });
+    using Table = CLayerMenuTable;
+    auto command = [this, menu](Table::Entry entry) {
+        QString text = Table::text(entry);
+        if (Table::row(entry).function)
+            text += m_window->shortcutSuffix(Table::function(entry));
+        const QString commandName = Table::command(entry);
+        QAction *action = menu->addAction(text, this, [this, commandName]() { emit menuCommand(commandName); });
+        action->setObjectName(Table::key(entry));
+        return action;
     };
-    QAction *top = command("IDS_BTN_TOPPING", "Bring to front", "FUNC_FORMAT_LAYER_TOP", "doMenuFormatLayertop");
-    QAction *up = command("IDS_BTN_FORWARD", "Bring forward", "FUNC_FORMAT_LAYER_UP", "doMenuFormatLayerup");
-    QAction *down = command("IDS_BTN_BACKWORD", "Send backward", "FUNC_FORMAT_LAYER_DOWN", "doMenuFormatLayerdown");
-    QAction *bottom = command("IDS_BTN_BOTTOM", "Send to back", "FUNC_FORMAT_LAYER_BOTTOM", "doMenuFormatLayerbottom");
-    QAction *remove = command("IDS_OBJLIST_DELETE", "Delete", "FUNC_DELETE", "doDeleteObj");
-    QAction *lock = command("IDS_OBJLIST_LOCK", "Lock", nullptr, "lockSelectedObjects");
+    QAction *top = command(Table::BringToFront);
+    QAction *up = command(Table::BringForward);
+    QAction *down = command(Table::SendBackward);
+    QAction *bottom = command(Table::SendToBack);
+    QAction *remove = command(Table::Delete);
+    QAction *lock = command(Table::Lock);
     menu->addSeparator();
-    QAction *rasterise = command("IDS_TEXT_RASTERIZE_LAYERS", "Rasterize layer", nullptr, "doMenuproConvertToImage");
-    QAction *rasteriseStyles = command("IDS_TEXT_RASTERIZE_LAYERS_STYLES", "Rasterize layer styles", nullptr, "doRasterLayerStyles");
+    QAction *rasterise = command(Table::Rasterize);
+    QAction *rasteriseStyles = command(Table::RasterizeStyles);
     menu->addSeparator();
-    QAction *setClip = command("IDS_OBJLIST_CLIPMASK", "clipmask", nullptr, "setObjToClipMask");
-    QAction *unsetClip = command("IDS_OBJLIST_DEL_CLIPMASK", "del clipmask", nullptr, "unsetObjToClipMask");
+    QAction *setClip = command(Table::SetClipMask);
+    QAction *unsetClip = command(Table::UnsetClipMask);
     setClip->setEnabled(obj && clipMask && !clipChecked);
     unsetClip->setEnabled(obj && clipMask && clipChecked);
     menu->addSeparator();
@@ -185,7 +190,7 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         disable({top, up, down, bottom, remove, lock});
     } else if (count >= 2) {
         disable({top, up, down, bottom});
-        command("IDS_OBJLIST_MERGEDIMAGES", "Merge layers", nullptr, "mergerSelectedObjects")
+        command(Table::MergeLayers)
             ->setEnabled(m_window->layerFlag(QStringLiteral("enableMerge")));
     } else if (obj) {
         if (obj->GetType() == kMenuGroupType && row >= 0) {
@@ -197,7 +202,7 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         }
         if (CKVRootObject *parent = obj->parentObject()) {
             if (parent->GetType() == kMenuSvgType) {
-                command("IDS_OBJLIST_CONVERTOSVGPATH", "Convert to SVG Path", nullptr, "convertToSVGPath");
+                command(Table::ConvertToSvgPath);
             } else {
                 const QList<CKVRootObject *> siblings = parent->getChildObjects(3);
                 if (!siblings.isEmpty() && siblings.first() == obj)
@@ -215,12 +220,11 @@ QMenu *CKVGraphicsView::buildObjectMenu()
         const bool groupLocked = obj->GetType() == kMenuGroupType && obj->isLocked();
         remove->setEnabled(!groupLocked && obj->canDo(kMenuCanDelete));
         if (!notImage) {
-            command("IDS_OBJLIST_MERGEROTATIONATTRIBUTE", "Apply rotation", "FUNC_MERGE_ROTATION_ATTRIBUTE",
-                    "doMergeRotationAttribute");
-            command("IDS_IMAGE_replaceImg", "Replace picture", nullptr, "onReplaceImage");
-            command("IDS_OBJLIST_SETMASK", "Custom mask", "FUNC_CUSTOM_MASKS", "showCustomMaskDialog");
+            command(Table::ApplyRotation);
+            command(Table::ReplacePicture);
+            command(Table::CustomMask);
         } else if (obj->GetType() == kMenuAnimatedImageType) {
-            command("IDS_IMAGE_replaceImg", "Replace picture", nullptr, "onReplaceImage");
+            command(Table::ReplacePicture);
         }
         if (obj->GetType() == 1300 || obj->GetType() == 11304)
             disable({top, up, down, bottom, lock, setClip, unsetClip});
@@ -229,15 +233,15 @@ QMenu *CKVGraphicsView::buildObjectMenu()
     rasterise->setEnabled(notImage && count == 1);
     rasteriseStyles->setEnabled(false);
     if (count != 0) {
-        command("IDS_OBJLIST_SETCUSTOMPAINTER", "Define brush", nullptr, "doShowCustomPainterDlg")->setEnabled(exportImage);
-        command("IDS_OBJLIST_SAVEASIMAGEFILE", "Save as picture", "FUNC_SAVE_AS_IMAGE", "doMenuSaveAsImageFile")
+        command(Table::DefineBrush)->setEnabled(exportImage);
+        command(Table::SaveAsPicture)
             ->setEnabled(exportImage);
         if (obj && obj->GetType() == kMenuSvgType)
-            command("IDS_OBJLIST_SAVEASSVGFILE", "Save as SVG", nullptr, "doMenuSaveAsSVGFile");
+            command(Table::SaveAsSvg);
     }
     menu->addSeparator();
-    command("IDS_CORVATH_AI_PIC", "AI picture from picture", nullptr, "notifyClickPicMakePicBtn");
-    command("IDS_CORVATH_AI_LINE_ART_COLOR", "AI line art colouring", nullptr, "notifyClickLineArtColorBtn");
+    command(Table::AiPictureFromPicture);
+    command(Table::AiLineArtColouring);
     menu->addSeparator();
 
     IGuideManager *guides = document ? document->getGuideManager() : nullptr;

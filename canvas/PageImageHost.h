@@ -35,5 +35,5 @@ public:
     virtual QImage requestCodeImage(const QString &id) = 0;
 
 protected:
-    ~IPageImageHost() = default;
+    virtual ~IPageImageHost() = default;
 };

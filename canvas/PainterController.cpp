@@ -17,8 +17,11 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <kvpainter/IKvControllerApi.h>
+#include <kvpainter/kvpainter.h>
 
 #include <QCursor>
+#include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QtMath>
 
@@ -504,4 +507,27 @@ void CPainterController::releaseBrushEngine(IFramework *framework)
         framework->setBrushController(nullptr);
     m_brushEngine->release();
     m_brushEngine = nullptr;
+}
+
+void CPainterController::loadBrushEngine()
+{
+    CKVAppSetting *setting = CKVAppSetting::GetInstance();
+    const QString folder = setting->getAppDataPath(false) + QStringLiteral("painter/");
+    QDir().mkpath(folder);
+    writeLog(QStringLiteral("load_painter_resource path=") + folder);
+    m_brushEngine = create_kvcontroller_ex(folder, setting->getAppPath());
+    if (!m_brushEngine)
+        return;
+
+    auto now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")); };
+    writeLog(QStringLiteral("load_painter_resource_impl enter,") + now());
+    const bool loaded = m_brushEngine->loadResources();
+    m_brushResourceSemaphore.release();
+    if (!loaded)
+        writeLog(QStringLiteral("load_painter_resource_impl: the brush resources did not load"));
+    if (IFramework *framework = m_host->framework())
+        framework->setBrushController(m_brushEngine);
+    m_painterResourceLoaded = true;
+    emit painterResouceLoadFinish();
+    writeLog(QStringLiteral("load_painter_resource_impl leave!") + now());
 }

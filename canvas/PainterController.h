@@ -96,8 +96,14 @@ public:
     // Frees the brush engine once its resources finished loading (waits for
     // that); framework (may be null) lets go of it first.
     void releaseBrushEngine(IFramework *framework);
+    // Makes the brush engine over the data folder's "painter/" (made when
+    // missing) and loads its resources: releases the semaphore, hands the
+    // engine to the host's framework, marks the resources loaded and tells
+    // painterResouceLoadFinish. Without an engine nothing follows.
+    void loadBrushEngine();
 
 signals:
+    void painterResouceLoadFinish();
     void eraseModeChanged();
     void painterSelectedChanged(int mode);
     void adjustPenModelListChanged();

@@ -62,5 +62,5 @@ public:
     virtual void setCursorName(const QString &name) = 0;
 
 protected:
-    ~IPainterHost() = default;
+    virtual ~IPainterHost() = default;
 };

@@ -41,5 +41,5 @@ public:
     virtual QSize cachedImageSize(const QString &filePath) = 0;
 
 protected:
-    ~IPenHost() = default;
+    virtual ~IPenHost() = default;
 };

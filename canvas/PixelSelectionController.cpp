@@ -519,3 +519,19 @@ void CPixelSelectionController::createSelectionByShapeOrBezierpen(bool bCreateMa
         framework->setOperationCode(code, true, 0);
     }
 }
+
+// Seam `CPixelSelectionController::performCanvasAIAction`, for AI painting I: tells the user in a
+// message box that nothing was sent, until `CAIGCController::doPerformAIActions` exists.
+bool CPixelSelectionController::performCanvasAIAction(const QString &action)
+{
+    QObject *ai = m_host->aiController();
+    if (ai && ai->metaObject()->indexOfMethod("doPerformAIActions(QString)") >= 0)
+        return QMetaObject::invokeMethod(ai, "doPerformAIActions", Qt::DirectConnection, Q_ARG(QString, action));
+    // The user chose an entry: say plainly that nothing was sent.
+    writeLog(QStringLiteral("canvas menu: the AI action %1 cannot run in this version").arg(action));
+    m_host->showMessage(isText("IDS_SETUP_MSG_TITLE", "Message"),
+                        isText("IDS_AI_ACTION_UNAVAILABLE",
+                               "This AI function cannot run in this version: nothing was sent and the picture is unchanged."),
+                        QStringLiteral("OK"), QStringLiteral("WARNING"));
+    return false;
+}

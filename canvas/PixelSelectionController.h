@@ -59,6 +59,9 @@ public:
     // first says what it misses (no selection, no picture, an empty
     // selection); the rest go on as image-selection parameters.
     bool applyCanvasSelectionAction(const QVariantMap &params);
+    // The canvas menu's AI entries, handed to the AI controller by name
+    // ("AIIntelligentErasure", …); false when it cannot take them.
+    bool performCanvasAIAction(const QString &action);
     // A selection from the outline of the selected Bezier-pen line or SVG
     // shape; then the selection tool (or, making a mask, the tool before).
     void createSelectionByShapeOrBezierpen(bool bCreateMask);

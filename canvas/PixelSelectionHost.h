@@ -10,6 +10,7 @@ class CPopupTool;
 class IFramework;
 class IKvControllerApi;
 class IKvPage;
+class QObject;
 
 // What the pixel selections read and ask of the window they serve: the page,
 // the selected object, the window's messages, cursors and tool switches, and
@@ -55,7 +56,9 @@ public:
     virtual bool isProgramRunning() const = 0;
     virtual int pageIndex() const = 0;
     virtual QPoint mapToGlobal(const QPoint &windowPos) const = 0;
+    // The AI controller the canvas menu's AI entries go to; null when none.
+    virtual QObject *aiController() const = 0;
 
 protected:
-    ~IPixelSelectionHost() = default;
+    virtual ~IPixelSelectionHost() = default;
 };

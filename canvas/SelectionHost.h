@@ -75,5 +75,5 @@ public:
     virtual void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) = 0;
 
 protected:
-    ~ISelectionHost() = default;
+    virtual ~ISelectionHost() = default;
 };

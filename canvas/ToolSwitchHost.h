@@ -44,5 +44,5 @@ public:
     virtual void initControlWarpPoints() = 0;
 
 protected:
-    ~IToolSwitchHost() = default;
+    virtual ~IToolSwitchHost() = default;
 };

@@ -48,7 +48,7 @@ public:
     virtual bool isPageOpen(WorkAreaPage page) const = 0;
 
 protected:
-    ~IWorkAreaLayoutHost() = default;
+    virtual ~IWorkAreaLayoutHost() = default;
 };
 
 // What the work area asks of the window around its canvas views and the main
@@ -86,5 +86,5 @@ public:
     virtual void attachLayerListToCurrentPage() = 0;
 
 protected:
-    ~IWorkAreaPageHost() = default;
+    virtual ~IWorkAreaPageHost() = default;
 };

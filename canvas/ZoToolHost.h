@@ -39,5 +39,5 @@ public:
     virtual void requireImageObject(bool query, const QString &messageId) = 0;
 
 protected:
-    ~IZoToolHost() = default;
+    virtual ~IZoToolHost() = default;
 };

@@ -10,5 +10,5 @@ public:
     virtual CKVRootObject *getSelectedObject() = 0;
 
 protected:
-    ~IChooseLayerHost() = default;
+    virtual ~IChooseLayerHost() = default;
 };

@@ -41,5 +41,5 @@ public:
     virtual void objectsPasted() = 0;
 
 protected:
-    ~IClipboardHost() = default;
+    virtual ~IClipboardHost() = default;
 };

@@ -48,5 +48,5 @@ public:
     virtual void leaveApplication() = 0;
 
 protected:
-    ~IDocumentCloseHost() = default;
+    virtual ~IDocumentCloseHost() = default;
 };

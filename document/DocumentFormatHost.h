@@ -42,5 +42,5 @@ public:
     virtual QSize imageSize(const QString &path) = 0;
 
 protected:
-    ~IDocumentFormatHost() = default;
+    virtual ~IDocumentFormatHost() = default;
 };

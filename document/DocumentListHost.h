@@ -40,5 +40,5 @@ public:
     virtual void programDocumentClosed(IDocument *document) = 0;
 
 protected:
-    ~IDocumentListHost() = default;
+    virtual ~IDocumentListHost() = default;
 };

@@ -96,5 +96,5 @@ public:
     virtual void refreshPageRatios() = 0;
 
 protected:
-    ~IDocumentLoadHost() = default;
+    virtual ~IDocumentLoadHost() = default;
 };

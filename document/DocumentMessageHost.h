@@ -31,5 +31,5 @@ public:
                                          QString *selectedFilter) = 0;
 
 protected:
-    ~IDocumentMessageHost() = default;
+    virtual ~IDocumentMessageHost() = default;
 };

@@ -48,5 +48,5 @@ public:
                               const QString &baseName) = 0;
 
 protected:
-    ~IDocumentOpenHost() = default;
+    virtual ~IDocumentOpenHost() = default;
 };

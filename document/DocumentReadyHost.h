@@ -35,5 +35,5 @@ public:
     virtual void setZoomIndex(int index) = 0;
 
 protected:
-    ~IDocumentReadyHost() = default;
+    virtual ~IDocumentReadyHost() = default;
 };

@@ -77,5 +77,5 @@ public:
     virtual void resetPagePrograms(IKvPage *page) = 0;
 
 protected:
-    ~IDocumentStateHost() = default;
+    virtual ~IDocumentStateHost() = default;
 };

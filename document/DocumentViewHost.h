@@ -38,5 +38,5 @@ public:
     virtual void resetZoom() = 0;
 
 protected:
-    ~IDocumentViewHost() = default;
+    virtual ~IDocumentViewHost() = default;
 };

@@ -86,5 +86,5 @@ public:
     virtual void programPageSwitched() = 0;
 
 protected:
-    ~IDocumentWindowHost() = default;
+    virtual ~IDocumentWindowHost() = default;
 };

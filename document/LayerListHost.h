@@ -22,5 +22,5 @@ public:
     virtual QMenu *createLayerMenu(QWidget *parent) = 0;
 
 protected:
-    ~ILayerListHost() = default;
+    virtual ~ILayerListHost() = default;
 };

@@ -6,7 +6,7 @@
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "document/LayerMenuHost.h"
-#include "util/KVTranslator.h"
+#include "ui/LayerMenuTable.h"
 
 #include <framework/KVRootObject.h>
 
@@ -24,13 +24,6 @@ constexpr int kMenuTimerType = 11304;
 constexpr int kMenuAnimatedType = 11300;
 constexpr int kMenuSvgType = 11500;
 constexpr int kMenuCanDelete = 30;
-
-QString layerMenuText(const char *key, const char *fallback)
-{
-    CKVTranslator *translator = CKVTranslator::GetInstance();
-    return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
-                      : QString::fromUtf8(fallback);
-}
 
 // Rows below `group` that belong to it (its members, at any depth, as listed).
 int memberRowsBelow(CLayerListModel *model, CKVRootObject *group, int row)
@@ -81,64 +74,65 @@ QMenu *CLayerMenuController::createLayerMenu(QWidget *parent)
     ILayerMenuHost *host = m_host;
 
     auto *menu = new QMenu(parent);
-    auto command = [this, host, menu](const char *key, const char *fallback, const char *function, const char *name) {
-        QString text = layerMenuText(key, fallback);
-        if (function)
-            text += host->shortcutText(QLatin1String(function));
-        const QString commandName = QLatin1String(name);
+    using Table = CLayerMenuTable;
+    auto command = [this, host, menu](Table::Entry entry) {
+        QString text = Table::text(entry);
+        if (Table::row(entry).function)
+            text += host->shortcutText(Table::function(entry));
+        const QString commandName = Table::command(entry);
         QAction *action = menu->addAction(text, this, [host, commandName]() { host->runCommand(commandName); });
-        action->setObjectName(QLatin1String(key));
+        action->setObjectName(Table::key(entry));
         return action;
     };
-    auto styleCommand = [this, host, menu](const char *key, const char *fallback, ILayerMenuHost::LayerStyleCommand which) {
-        QAction *action = menu->addAction(layerMenuText(key, fallback));
-        action->setObjectName(QLatin1String(key));
+    auto styleCommand = [this, host, menu](Table::Entry entry, ILayerMenuHost::LayerStyleCommand which) {
+        QAction *action = menu->addAction(Table::text(entry));
+        action->setObjectName(Table::key(entry));
         QObject::connect(action, &QAction::triggered, this, [host, which]() { host->runLayerStyleCommand(which); });
         return action;
     };
 
-    QAction *top = command("IDS_BTN_TOPPING", "", "FUNC_FORMAT_LAYER_TOP", "doMenuFormatLayertop");
-    QAction *up = command("IDS_BTN_FORWARD", "", "FUNC_FORMAT_LAYER_UP", "doMenuFormatLayerup");
-    QAction *down = command("IDS_BTN_BACKWORD", "", "FUNC_FORMAT_LAYER_DOWN", "doMenuFormatLayerdown");
-    QAction *bottom = command("IDS_BTN_BOTTOM", "", "FUNC_FORMAT_LAYER_BOTTOM", "doMenuFormatLayerbottom");
-    QAction *remove = command("IDS_OBJLIST_DELETE", "", "FUNC_DELETE", "doDeleteObj");
-    QAction *lock = command("IDS_OBJLIST_LOCK", "", nullptr, "lockSelectedObjects");
+    QAction *top = command(Table::BringToFront);
+    QAction *up = command(Table::BringForward);
+    QAction *down = command(Table::SendBackward);
+    QAction *bottom = command(Table::SendToBack);
+    QAction *remove = command(Table::Delete);
+    QAction *lock = command(Table::Lock);
     menu->addSeparator();
-    QAction *rasterise = command("IDS_TEXT_RASTERIZE_LAYERS", "", nullptr, "doMenuproConvertToImage");
-    QAction *rasteriseStyles = command("IDS_TEXT_RASTERIZE_LAYERS_STYLES", "", nullptr, "doRasterLayerStyles");
+    QAction *rasterise = command(Table::Rasterize);
+    QAction *rasteriseStyles = command(Table::RasterizeStyles);
     menu->addSeparator();
-    QAction *setClip = command("IDS_OBJLIST_CLIPMASK", "clipmask", nullptr, "setObjToClipMask");
-    QAction *unsetClip = command("IDS_OBJLIST_DEL_CLIPMASK", "del clipmask", nullptr, "unsetObjToClipMask");
+    QAction *setClip = command(Table::SetClipMask);
+    QAction *unsetClip = command(Table::UnsetClipMask);
     menu->addSeparator();
-    QAction *copyStyle = styleCommand("IDS_COPY_LAYERSTYLE", "copy layerstyle", ILayerMenuHost::CopyLayerStyle);
-    QAction *pasteStyle = styleCommand("IDS_PASTE_LAYERSTYLE", "paste layerstyle", ILayerMenuHost::PasteLayerStyle);
-    QAction *clearStyle = styleCommand("IDS_DELETE_LAYERSTYLE", "delete layerstyle", ILayerMenuHost::DeleteLayerStyle);
+    QAction *copyStyle = styleCommand(Table::CopyLayerStyle, ILayerMenuHost::CopyLayerStyle);
+    QAction *pasteStyle = styleCommand(Table::PasteLayerStyle, ILayerMenuHost::PasteLayerStyle);
+    QAction *clearStyle = styleCommand(Table::DeleteLayerStyle, ILayerMenuHost::DeleteLayerStyle);
     menu->addSeparator();
     menu->addSeparator();
     QAction *merge = nullptr;
     QAction *replace = nullptr;
     QAction *saveImage = nullptr;
     if (count > 1)
-        merge = command("IDS_OBJLIST_MERGEDIMAGES", "", nullptr, "mergerSelectedObjects");
+        merge = command(Table::MergeLayers);
     if (count == 1) {
         CKVRootObject *group = layer->parentObject();
         if (group && group->GetType() == kMenuSvgType)
-            command("IDS_OBJLIST_CONVERTOSVGPATH", "Convert to SVG Path", nullptr, "convertToSVGPath");
+            command(Table::ConvertToSvgPath);
         if (type == kMenuPictureType)
-            command("IDS_OBJLIST_MERGEROTATIONATTRIBUTE", "", "FUNC_MERGE_ROTATION_ATTRIBUTE", "doMergeRotationAttribute");
+            command(Table::ApplyRotation);
         if (type == kMenuPictureType || type == kMenuAnimatedType)
-            replace = command("IDS_IMAGE_replaceImg", "", nullptr, "onReplaceImage");
+            replace = command(Table::ReplacePicture);
         if (type == kMenuPictureType)
-            command("IDS_OBJLIST_SETMASK", "", "FUNC_CUSTOM_MASKS", "showCustomMaskDialog");
+            command(Table::CustomMask);
     }
     if (count >= 1) {
-        saveImage = command("IDS_OBJLIST_SAVEASIMAGEFILE", "", "FUNC_SAVE_AS_IMAGE", "doMenuSaveAsImageFile");
+        saveImage = command(Table::SaveAsPicture);
         if (type == kMenuSvgType)
-            command("IDS_OBJLIST_SAVEASSVGFILE", "", nullptr, "doMenuSaveAsSVGFile");
+            command(Table::SaveAsSvg);
     }
     menu->addSeparator();
-    command("IDS_CORVATH_AI_PIC", "", nullptr, "notifyClickPicMakePicBtn");
-    command("IDS_CORVATH_AI_LINE_ART_COLOR", "", nullptr, "notifyClickLineArtColorBtn");
+    command(Table::AiPictureFromPicture);
+    command(Table::AiLineArtColouring);
     menu->addSeparator();
 
     auto disable = [](std::initializer_list<QAction *> actions) {

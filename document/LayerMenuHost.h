@@ -31,5 +31,5 @@ public:
     virtual bool isTextEditing(CKVRootObject *layer) = 0;
 
 protected:
-    ~ILayerMenuHost() = default;
+    virtual ~ILayerMenuHost() = default;
 };

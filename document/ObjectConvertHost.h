@@ -29,5 +29,5 @@ public:
     virtual void updateObjectInfo(CKVRootObject *obj) = 0;
 
 protected:
-    ~IObjectConvertHost() = default;
+    virtual ~IObjectConvertHost() = default;
 };

@@ -26,5 +26,5 @@ public:
     virtual QString browserDefaultFolder() = 0;
 
 protected:
-    ~IPictureChooserHost() = default;
+    virtual ~IPictureChooserHost() = default;
 };

@@ -27,5 +27,5 @@ public:
     virtual void syncHasGuide() = 0;
 
 protected:
-    ~IUndoHost() = default;
+    virtual ~IUndoHost() = default;
 };

@@ -2,8 +2,6 @@
 
 #include "util/KVLog.h"
 
-CPsdSaveHelper::CPsdSaveHelper(QWidget *window) : m_window(window) {}
-
 bool CPsdSaveHelper::savePsd(const QString &path)
 {
     writeLog(QStringLiteral("PSD writer is not available yet; nothing written to ") + path);

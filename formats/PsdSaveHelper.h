@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 // Writes the current page of the current document as a Photoshop document.
 // The layered writer is not built yet: savePsd writes nothing and answers
 // false, so the caller tells the user the file was not saved.
@@ -13,10 +11,5 @@ class QWidget;
 class CPsdSaveHelper
 {
 public:
-    explicit CPsdSaveHelper(QWidget *window);
-
     bool savePsd(const QString &path);
-
-private:
-    QWidget *m_window = nullptr;
 };

@@ -41,5 +41,5 @@ public:
     virtual bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) = 0;
 
 protected:
-    ~IAdjustLayerHost() = default;
+    virtual ~IAdjustLayerHost() = default;
 };

@@ -43,5 +43,5 @@ public:
     virtual void scaleText(CKVRootObject *obj, int resolution, double sx, double sy) = 0;
 
 protected:
-    ~ICanvasGeometryPageHost() = default;
+    virtual ~ICanvasGeometryPageHost() = default;
 };

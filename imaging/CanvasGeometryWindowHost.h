@@ -45,5 +45,5 @@ public:
     virtual void notifyObjectPosition(CKVRootObject *obj) = 0;
 
 protected:
-    ~ICanvasGeometryWindowHost() = default;
+    virtual ~ICanvasGeometryWindowHost() = default;
 };

@@ -26,5 +26,5 @@ public:
     virtual QString chooseOpenFile(const QString &title, const QString &folder, const QString &filter) = 0;
 
 protected:
-    ~IColorSpaceHost() = default;
+    virtual ~IColorSpaceHost() = default;
 };

@@ -35,5 +35,5 @@ public:
     virtual void showPanel(const QString &page, const QString &pageData, int x, int y, int width, int height) = 0;
 
 protected:
-    ~IGeometryPanelHost() = default;
+    virtual ~IGeometryPanelHost() = default;
 };

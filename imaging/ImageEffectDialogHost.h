@@ -33,5 +33,5 @@ public:
     virtual WatermarkImageProvider *dialogImageProvider(const QString &providerName) = 0;
 
 protected:
-    ~IImageEffectDialogHost() = default;
+    virtual ~IImageEffectDialogHost() = default;
 };

@@ -23,5 +23,5 @@ public:
     virtual void refreshLayerRow(CKVRootObject *obj) = 0;
 
 protected:
-    ~IImageEffectRecordHost() = default;
+    virtual ~IImageEffectRecordHost() = default;
 };

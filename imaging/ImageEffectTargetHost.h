@@ -40,5 +40,5 @@ public:
                                       bool confirm) = 0;
 
 protected:
-    ~IImageEffectTargetHost() = default;
+    virtual ~IImageEffectTargetHost() = default;
 };

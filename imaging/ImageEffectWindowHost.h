@@ -25,5 +25,5 @@ public:
     virtual void removePendingScaling(const QString &sourceId) = 0;
 
 protected:
-    ~IImageEffectWindowHost() = default;
+    virtual ~IImageEffectWindowHost() = default;
 };

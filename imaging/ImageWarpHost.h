@@ -36,5 +36,5 @@ public:
     virtual void undoredoStatusChanged(bool canUndo, bool canRedo) = 0;
 
 protected:
-    ~IImageWarpHost() = default;
+    virtual ~IImageWarpHost() = default;
 };

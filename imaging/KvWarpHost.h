@@ -45,5 +45,5 @@ public:
     virtual void saveAsDocument() = 0;
 
 protected:
-    ~IKvWarpHost() = default;
+    virtual ~IKvWarpHost() = default;
 };

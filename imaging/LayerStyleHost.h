@@ -34,5 +34,5 @@ public:
     virtual CKvLayerStyleUIControl *layerStyleControl() = 0;
 
 protected:
-    ~ILayerStyleHost() = default;
+    virtual ~ILayerStyleHost() = default;
 };

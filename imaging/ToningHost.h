@@ -18,5 +18,5 @@ public:
     virtual bool getHistoGramValue(QVector<QVector<int>> &histograms, bool &isCmyk) = 0;
 
 protected:
-    ~IToningHost() = default;
+    virtual ~IToningHost() = default;
 };

@@ -80,12 +80,10 @@
 #include <framework/IFramework.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
-#include <kvpainter/kvpainter.h>
+#include <kvpainter/IKvControllerApi.h>
 #include <qimageex/QImageEx.h>
 
 #include <QCloseEvent>
-#include <QDateTime>
-#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QQuickWidget>
@@ -102,19 +100,6 @@ unsigned s_registeredMessage = 0;
 const char kFrameStyle[] =
     "QFrame#%1 { background:#000000; border-width: 1px; border-style: solid; "
     "border-top-right-radius: 8px; border-top-left-radius: 8px; border-color: #8D8D8D; }";
-
-QString nowText()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-}
-
-// The brush engine's writable folder: the data folder's "painter/", created when missing.
-QString painterFolder(CKVAppSetting *setting)
-{
-    const QString folder = setting->getAppDataPath(false) + QStringLiteral("painter/");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 template <typename T>
 void deleteAndClear(T *&object)
@@ -425,24 +410,7 @@ void CKVMainWindow::load_painter_resource_impl()
 {
     // Custom brushes and canvas drops reach the window through this.
     CCustomPainterController::setHost(this);
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    const QString folder = painterFolder(setting);
-    writeLog(QStringLiteral("load_painter_resource path=") + folder);
-    d->painter->setBrushEngine(create_kvcontroller_ex(folder, setting->getAppPath()));
-    IKvControllerApi *controller = d->painter->brushEngine();
-    if (!controller)
-        return;
-
-    writeLog(QStringLiteral("load_painter_resource_impl enter,") + nowText());
-    const bool loaded = controller->loadResources();
-    d->painter->brushResourceSemaphore().release();
-    if (!loaded)
-        writeLog(QStringLiteral("load_painter_resource_impl: the brush resources did not load"));
-    if (d->notifier->framework())
-        d->notifier->framework()->setBrushController(controller);
-    d->painter->setPainterResourceLoaded(true);
-    emit painterResouceLoadFinish();
-    writeLog(QStringLiteral("load_painter_resource_impl leave!") + nowText());
+    d->painter->loadBrushEngine();
 }
 
 void CKVMainWindow::releaseBrushController()

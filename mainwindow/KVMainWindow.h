@@ -1847,7 +1847,7 @@ public:
     // The brush-size cursor for the controller's radius while the brush or the eraser paints.
     void refreshBrushCursor();
     // Makes that brush of that catalogue current and switches to the brush tool.
-    void switchPainterItem(int catalogue, int index);
+    void switchPainterItem(int catalogue, int index) override;
     // Keeps the controller's parameters while an adjust pen borrows the engine,
     // for the brush to come back with them.
     void saveBrushParamsForPen();

@@ -52,21 +52,14 @@ void CKVMainWindow::attachChannelControl(QQmlContext *context)
         channelList()->followPagesOf(d->layerList->getLayerListModel(), [this] { return d->uiControls.channelControl; });
     if (!isSupportFunction(QStringLiteral("channel")) || d->uiControls.channelControl)
         return;
-    auto *control = new CKvChannelUIControl(channelHostOf(this, d->channels), this);
+    auto *control = CChannelListController::makePanel(channelHostOf(this, d->channels), d->uiControls.warpControl, this);
     d->uiControls.channelControl = control;
     if (context) {
         context->setContextProperty(QStringLiteral("channelUIControl"), control);
         context->setContextProperty(QStringLiteral("channelModel"), model);
     }
-    // Modal canvas tools hold the panel.
-    if (CKvWarpUIControl *warp = d->uiControls.warpControl) {
-        connect(warp, &CKvWarpUIControl::notifyWarpStateChanged, control,
-                [control](const QString &, bool state) { control->setModeState(state); });
-    }
-    connect(this, &CKVMainWindow::isPerspectiveWarpChanged, control, [this, control] {
-        if (control->getModeState() != isPerspectiveWarp())
-            control->setModeState(isPerspectiveWarp());
-    });
+    connect(this, &CKVMainWindow::isPerspectiveWarpChanged, control,
+            [this, control] { CChannelListController::followPerspectiveWarp(control, isPerspectiveWarp()); });
     updateChannelListModel(QVariantMap(), false);
 }
 

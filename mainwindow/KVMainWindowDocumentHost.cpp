@@ -441,8 +441,7 @@ QString CKVMainWindowDocumentHost::applyFilterExtension(const QString &fileName,
 
 bool CKVMainWindowDocumentHost::savePsd(const QString &path)
 {
-    CPsdSaveHelper psd(m_window);
-    return psd.savePsd(path);
+    return CPsdSaveHelper().savePsd(path);
 }
 
 bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *source)

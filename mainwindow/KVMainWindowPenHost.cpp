@@ -33,6 +33,7 @@ void CKVMainWindowPenHost::attach(CKVMainWindow *window, CKVMainWindowPrivate &d
     QObject::connect(d.painter, &P::eraseModeChanged, window, &W::eraseModeChanged);
     QObject::connect(d.painter, &P::painterSelectedChanged, window, &W::painterSelectedChanged);
     QObject::connect(d.painter, &P::adjustPenModelListChanged, window, &W::adjustPenModelListChanged);
+    QObject::connect(d.painter, &P::painterResouceLoadFinish, window, &W::painterResouceLoadFinish);
     QObject::connect(d.pens, &CPenController::painterParanmterChanged, window, &W::painterParanmterChanged);
     QObject::connect(d.pens, &CPenController::updatePhantomAttribute, window, &W::updatePhantomAttribute);
 }

@@ -5,7 +5,9 @@
 
 #include "canvas/PixelSelectionController.h"
 #include "document/LayerListController.h"
+#include "ai/AIGCController.h"
 #include "app/FrameworkNotifyController.h"
+#include "app/KVAppInstance.h"
 #include "canvas/CanvasInputController.h"
 #include "canvas/PainterController.h"
 
@@ -163,4 +165,10 @@ int CKVMainWindowPixelSelectHost::pageIndex() const
 QPoint CKVMainWindowPixelSelectHost::mapToGlobal(const QPoint &windowPos) const
 {
     return m_window->mapToGlobal(windowPos);
+}
+
+QObject *CKVMainWindowPixelSelectHost::aiController() const
+{
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    return instance ? instance->getAIGCController() : nullptr;
 }

@@ -45,6 +45,7 @@ public:
     void notifyCurrentToolChanged(const QString &toolName) override;
     CPopupTool *popupTool() const override;
     bool isProgramRunning() const override;
+    QObject *aiController() const override;
     int pageIndex() const override;
     QPoint mapToGlobal(const QPoint &windowPos) const override;
 

@@ -171,13 +171,9 @@ CKVGraphicsView *CKVMainWindow::getCurrentDrawView() const
 void CKVMainWindow::updateLanguage(const QString &qmlName)
 {
     closeDialog(qmlName);
-    CKVAppSetting *setting = CKVAppSetting::GetInstance();
-    CKVTranslator *translator = CKVTranslator::GetInstance();
-    translator->SetLanguage(setting->getLanguageIndex());
-    if (QQuickWidget *view = d->qml->mainView())
-        view->rootContext()->setContextProperty(QStringLiteral("appTranslator"), translator);
+    d->qml->retranslate();
     initPenToolModels();
-    emit setting->fontSizesChanged();
+    emit CKVAppSetting::GetInstance()->fontSizesChanged();
     emit notifyLanguageChanged();
     emit isEnglishSystemChanged();
 }

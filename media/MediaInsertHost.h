@@ -29,5 +29,5 @@ public:
                                 bool silentAnswer) = 0;
 
 protected:
-    ~IMediaInsertHost() = default;
+    virtual ~IMediaInsertHost() = default;
 };

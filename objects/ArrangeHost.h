@@ -27,5 +27,5 @@ public:
     virtual void supportFillCanvasChanged() = 0;
 
 protected:
-    ~IArrangeHost() = default;
+    virtual ~IArrangeHost() = default;
 };

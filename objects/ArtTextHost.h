@@ -46,5 +46,5 @@ public:
     virtual int showMsgBox(const QString &title, const QString &text, int buttons, int icon) = 0;
 
 protected:
-    ~IArtTextHost() = default;
+    virtual ~IArtTextHost() = default;
 };

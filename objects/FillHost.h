@@ -21,5 +21,5 @@ public:
     virtual void updateColorInfo() = 0;
 
 protected:
-    ~IFillHost() = default;
+    virtual ~IFillHost() = default;
 };

@@ -16,5 +16,5 @@ public:
     virtual CKVRootObject *findObjectByKey(const QString &key) = 0;
 
 protected:
-    ~IFontReplaceHost() = default;
+    virtual ~IFontReplaceHost() = default;
 };

@@ -101,5 +101,5 @@ public:
     virtual void dragThumbFinished() = 0;
 
 protected:
-    ~IInsertHost() = default;
+    virtual ~IInsertHost() = default;
 };

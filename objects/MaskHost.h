@@ -35,5 +35,5 @@ public:
     virtual void setCanvasMaskEditMode(QGraphicsView *view, bool on) = 0;
 
 protected:
-    ~IMaskHost() = default;
+    virtual ~IMaskHost() = default;
 };

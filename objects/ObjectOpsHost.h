@@ -68,5 +68,5 @@ public:
     virtual void convertSelectionToImage() = 0;
 
 protected:
-    ~IObjectOpsHost() = default;
+    virtual ~IObjectOpsHost() = default;
 };

@@ -22,5 +22,5 @@ public:
     virtual void objectSwitched(bool shadowOn) = 0;
 
 protected:
-    ~IObjectParamsHost() = default;
+    virtual ~IObjectParamsHost() = default;
 };

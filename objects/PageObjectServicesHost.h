@@ -58,5 +58,5 @@ public:
                             const QString &icon) = 0;
 
 protected:
-    ~IPageObjectServicesHost() = default;
+    virtual ~IPageObjectServicesHost() = default;
 };

@@ -42,5 +42,5 @@ public:
                                        const QVariantMap &old) = 0;
 
 protected:
-    ~IShapeHost() = default;
+    virtual ~IShapeHost() = default;
 };

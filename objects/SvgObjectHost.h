@@ -36,5 +36,5 @@ public:
     virtual void autoSwitchToSelectionAction() = 0;
 
 protected:
-    ~ISvgObjectHost() = default;
+    virtual ~ISvgObjectHost() = default;
 };

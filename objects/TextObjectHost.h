@@ -30,5 +30,5 @@ public:
                                        const QVariantMap &old) = 0;
 
 protected:
-    ~ITextObjectHost() = default;
+    virtual ~ITextObjectHost() = default;
 };

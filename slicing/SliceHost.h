@@ -35,5 +35,5 @@ public:
     virtual void setAutoSlice(bool show) = 0;
 
 protected:
-    ~ISliceHost() = default;
+    virtual ~ISliceHost() = default;
 };

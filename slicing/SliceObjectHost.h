@@ -25,5 +25,5 @@ public:
     virtual void showSliceDialog(const QString &name) = 0;
 
 protected:
-    ~ISliceObjectHost() = default;
+    virtual ~ISliceObjectHost() = default;
 };

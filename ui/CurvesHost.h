@@ -23,5 +23,5 @@ public:
     virtual QCursor getCursor(const QString &name) const = 0;
 
 protected:
-    ~ICurvesHost() = default;
+    virtual ~ICurvesHost() = default;
 };

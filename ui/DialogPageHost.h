@@ -54,5 +54,5 @@ public:
     virtual void startEyedropperTool(const QString &opkey, bool eyedropper) = 0;
 
 protected:
-    ~IDialogPageHost() = default;
+    virtual ~IDialogPageHost() = default;
 };

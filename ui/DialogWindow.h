@@ -24,5 +24,5 @@ public:
     virtual void doPerspectiveWarp(int mode) = 0;
 
 protected:
-    ~IDialogWindow() = default;
+    virtual ~IDialogWindow() = default;
 };

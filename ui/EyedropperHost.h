@@ -19,5 +19,5 @@ public:
     virtual bool calcViewGeometryForWidget(QWidget *widget, QRect &viewRect, QSize &viewSize) = 0;
 
 protected:
-    ~IEyedropperHost() = default;
+    virtual ~IEyedropperHost() = default;
 };

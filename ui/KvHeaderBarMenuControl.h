@@ -44,7 +44,7 @@ public:
     virtual int closeDocument(int index) = 0;
 
 protected:
-    ~IKvHeaderBarMenuHost() = default;
+    virtual ~IKvHeaderBarMenuHost() = default;
 };
 
 // Menu icons of a set size.

@@ -4,7 +4,10 @@
 #include "ui/KVTooltip.h"
 #include "ui/MaterialListToolbar.h"
 #include "ui/ObjectListModel.h"
+#include "util/KVAppSetting.h"
+#include "util/KVTranslator.h"
 
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -26,6 +29,14 @@ CMainViewController::~CMainViewController() = default;
 QQuickWidget *CMainViewController::mainView() const
 {
     return m_mainView;
+}
+
+void CMainViewController::retranslate()
+{
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    translator->SetLanguage(CKVAppSetting::GetInstance()->getLanguageIndex());
+    if (QQuickWidget *view = mainView())
+        view->rootContext()->setContextProperty(QStringLiteral("appTranslator"), translator);
 }
 
 void CMainViewController::setMainView(QQuickWidget *view)

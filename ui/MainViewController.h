@@ -48,6 +48,9 @@ public:
     // Scheduled for deletion when the window closes, so it may be gone.
     QQuickWidget *mainView() const;
     void setMainView(QQuickWidget *view);
+    // Switches the translator to the settings' language and gives the main
+    // view's QML the translator again, so every bound text reads anew.
+    void retranslate();
     QQuickWidget *tipsView() const { return m_tipsView; }
     void setTipsView(QQuickWidget *view) { m_tipsView = view; }
 

@@ -21,5 +21,5 @@ public:
     virtual void releaseRulerGuide(int id) = 0;
 
 protected:
-    ~IRulerHost() = default;
+    virtual ~IRulerHost() = default;
 };

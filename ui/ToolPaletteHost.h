@@ -13,5 +13,5 @@ public:
     virtual bool adjustLayerWhetherSupportTools(const QString &toolType) = 0;
 
 protected:
-    ~IToolPaletteHost() = default;
+    virtual ~IToolPaletteHost() = default;
 };

@@ -15,5 +15,5 @@ public:
     virtual void markWorkAreaResized() = 0;
 
 protected:
-    ~IWindowRecordsHost() = default;
+    virtual ~IWindowRecordsHost() = default;
 };

@@ -33,5 +33,5 @@ public:
                                    const QString &filter) = 0;
 
 protected:
-    ~IProgramHost() = default;
+    virtual ~IProgramHost() = default;
 };

@@ -42,5 +42,5 @@ public:
     virtual CKVRootObject *currentObject() = 0;
 
 protected:
-    ~IProgramPanelHost() = default;
+    virtual ~IProgramPanelHost() = default;
 };

@@ -29,5 +29,5 @@ public:
     virtual void rotateCanvasImpl(bool mirror, bool flip, int angle) = 0;
 
 protected:
-    ~ICanvasAdjustHost() = default;
+    virtual ~ICanvasAdjustHost() = default;
 };

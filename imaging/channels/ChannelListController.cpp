@@ -1,5 +1,6 @@
 #include "imaging/channels/ChannelListController.h"
 
+#include "imaging/KvWarpUIControl.h"
 #include "imaging/channels/ChannelListHost.h"
 #include "imaging/channels/KvChannelUIControl.h"
 #include "ui/ObjectListModel.h"
@@ -123,4 +124,21 @@ QImage CChannelListController::channelColourImage(const QVariantMap &params)
         picture = page->thumbnail(100, 100, true);
     }
     return picture.isNull() ? picture : picture.scaled(100, 100, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+CKvChannelUIControl *CChannelListController::makePanel(IKvChannelHost *panelHost, CKvWarpUIControl *warp,
+                                                       QObject *parent)
+{
+    auto *panel = new CKvChannelUIControl(panelHost, parent);
+    if (warp) {
+        QObject::connect(warp, &CKvWarpUIControl::notifyWarpStateChanged, panel,
+                         [panel](const QString &, bool state) { panel->setModeState(state); });
+    }
+    return panel;
+}
+
+void CChannelListController::followPerspectiveWarp(CKvChannelUIControl *panel, bool perspectiveWarp)
+{
+    if (panel && panel->getModeState() != perspectiveWarp)
+        panel->setModeState(perspectiveWarp);
 }

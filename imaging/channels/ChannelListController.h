@@ -10,9 +10,11 @@
 #include <memory>
 
 class CKvChannelUIControl;
+class CKvWarpUIControl;
 class QAbstractItemModel;
 class CObjectListModel;
 class IChannelListHost;
+class IKvChannelHost;
 
 // The channel panel's rows: the list model QML shows (one row per channel of
 // the current page), kept in step with the page and the channel controller,
@@ -47,6 +49,11 @@ public:
     // A colour plate ("no" a channel number) or the page's thumbnail, within
     // 100 x 100; null without a page or plate.
     QImage channelColourImage(const QVariantMap &params);
+    // Makes the channel panel's controller over panelHost, a child of parent.
+    // A modal canvas tool holds the panel: its mode follows warp's state (warp
+    // may be null) and, through followPerspectiveWarp, the perspective warp.
+    static CKvChannelUIControl *makePanel(IKvChannelHost *panelHost, CKvWarpUIControl *warp, QObject *parent);
+    static void followPerspectiveWarp(CKvChannelUIControl *panel, bool perspectiveWarp);
 
 private:
     IChannelListHost *m_host;

@@ -9,5 +9,5 @@ public:
     virtual IKvPage *currentPage() = 0;
 
 protected:
-    ~IChannelListHost() = default;
+    virtual ~IChannelListHost() = default;
 };

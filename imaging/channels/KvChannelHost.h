@@ -41,5 +41,5 @@ public:
                                  const QString &text) = 0;
 
 protected:
-    ~IKvChannelHost() = default;
+    virtual ~IKvChannelHost() = default;
 };

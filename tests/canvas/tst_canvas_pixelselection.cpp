@@ -69,6 +69,21 @@ public:
     bool isProgramRunning() const override { return false; }
     int pageIndex() const override { return 1; }
     QPoint mapToGlobal(const QPoint &pos) const override { return pos; }
+    QObject *aiController() const override { return ai; }
+
+    QObject *ai = nullptr;
+};
+
+// An AI controller that takes canvas actions: it writes down what it was given.
+class AiActionTaker : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList actions;
+
+public slots:
+    void doPerformAIActions(const QString &action) { actions << action; }
 };
 
 } // namespace
@@ -222,6 +237,31 @@ private slots:
         const QColor colour = CPixelSelectionController::colorToCMYK(0, 1, 1, 0);
         QCOMPARE(colour.toRgb(), QColor(255, 0, 0));
         QCOMPARE(colour.alpha(), 255);
+    }
+
+    // The canvas menu's AI entries go to the AI controller by name (true once
+    // handed over); with none, or one that cannot take them, the user is told
+    // nothing was sent.
+    void canvasAIAction_data()
+    {
+        QTest::addColumn<int>("receiver"); // 0 none, 1 a plain object, 2 one that takes actions
+        QTest::newRow("no AI controller") << 0;
+        QTest::newRow("cannot take actions") << 1;
+        QTest::newRow("taken") << 2;
+    }
+    void canvasAIAction()
+    {
+        QFETCH(int, receiver);
+        QObject plain;
+        AiActionTaker taker;
+        m_host->ai = receiver == 0 ? nullptr : receiver == 1 ? &plain : static_cast<QObject *>(&taker);
+        const bool delivered = receiver == 2;
+        QCOMPARE(m_pixels->performCanvasAIAction(QStringLiteral("AISmartReplacement")), delivered);
+        QCOMPARE(taker.actions, delivered ? QStringList{"AISmartReplacement"} : QStringList());
+        QCOMPARE(m_host->calls.size(), delivered ? 0 : 1);
+        if (!delivered)
+            QVERIFY(m_host->calls.first().startsWith(QLatin1String("showMessage(")));
+        m_host->ai = nullptr;
     }
 
 private:

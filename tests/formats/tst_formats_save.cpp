@@ -132,7 +132,7 @@ private slots:
     {
         vmctest::TempFolder folder;
         const QString path = folder.file(QStringLiteral("a.psd"));
-        CPsdSaveHelper helper(nullptr);
+        CPsdSaveHelper helper;
         QVERIFY(!helper.savePsd(path));
         QVERIFY(!QFile::exists(path));
     }

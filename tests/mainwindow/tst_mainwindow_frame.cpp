@@ -90,7 +90,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QPoint>("delta");
         QTest::addColumn<QRect>("result");
-        const QRect start(100, 100, 800, 600);
+        // Each row resizes the frame (100, 100, 800, 600) within the minimum
+        // 500 x 400 and the screen 2000 x 1000.
         QTest::newRow("right grows") << 3 << QPoint(50, 9) << QRect(100, 100, 850, 600);
         QTest::newRow("left narrower than the minimum") << 2 << QPoint(500, 0) << QRect(400, 100, 500, 600);
         QTest::newRow("top-left") << 4 << QPoint(-20, -30) << QRect(80, 70, 820, 630);

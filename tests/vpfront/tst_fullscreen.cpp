@@ -160,7 +160,6 @@ private slots:
     {
         QTest::addColumn<QSize>("view");
         QTest::addColumn<double>("scale");
-        const QSizeF page(800, 600);
         QTest::newRow("same") << QSize(800, 600) << 1.0;
         QTest::newRow("wide") << QSize(1600, 600) << 1.0;
         QTest::newRow("tall") << QSize(400, 1200) << 0.5;

@@ -22,7 +22,7 @@ QByteArray exifBlock(const QByteArray &description)
     text.append('\0');
     QByteArray tiff("II*\0\x08\0\0\0", 8);
     auto le16 = [&tiff](quint16 v) { tiff.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto le32 = [&tiff, &le16](quint32 v) { le16(quint16(v & 0xFFFF)); le16(quint16(v >> 16)); };
+    auto le32 = [&le16](quint32 v) { le16(quint16(v & 0xFFFF)); le16(quint16(v >> 16)); };
     le16(1);                              // one entry
     le16(0x010E);                         // ImageDescription
     le16(2);                              // ASCII

@@ -442,7 +442,13 @@ private slots:
         QCOMPARE(assigned.focusBlur->shape, 3);
         assigned = CObjectData();
         QVERIFY(assigned.focusBlur == nullptr);
-        assigned = assigned;
+        // Assigning a record to itself keeps it whole.
+        assigned = data;
+        const CObjectData &self = assigned;
+        FocusBlurHandleRecord *const kept = assigned.focusBlur;
+        assigned = self;
+        QCOMPARE(assigned.focusBlur, kept);
+        QCOMPARE(assigned.focusBlur->shape, 3);
         QCOMPARE(sizeof(FocusBlurHandleRecord), size_t(152));
     }
 
