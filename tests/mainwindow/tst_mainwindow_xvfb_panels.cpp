@@ -11,6 +11,7 @@
 #include <framework/ObjectTypes.h>
 
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QtTest>
@@ -186,9 +187,19 @@ private slots:
         m_window->showRulerbar(false);
     }
 
-    // A group row shows the group's name beside its fold button.
+    // A group row shows the group's name beside its fold button, in the
+    // panel's default width on a 1280 x 800 screen.
     void groupRowShowsItsName()
     {
+        CKVAppSetting *store = CKVAppSetting::GetInstance();
+        const QSize storedScreen(store->getScreenWidth(), store->getScreenHeight());
+        const QSize windowSize = m_window->size();
+        store->useScreenSize(QSize(1280, 800));
+        m_window->resize(1280, 800);
+        auto restore = qScopeGuard([&] {
+            store->useScreenSize(storedScreen);
+            m_window->resize(windowSize);
+        });
         IKvPage *page = m_window->getCurrentPage();
         QVERIFY(page);
         page->selectObject(page->getAllObjects().first(), false);
