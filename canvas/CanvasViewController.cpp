@@ -13,6 +13,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 
@@ -114,8 +115,13 @@ void CCanvasViewController::changeViewZoom(int idx)
     }
     if (chosen) {
         customViewZoom(rate, true, false, QPointF(0, 0));
-        if (CKVGraphicsView *view = m_host->currentView())
+        if (CKVGraphicsView *view = m_host->currentView()) {
             view->centerScrollBars(false);
+            // Before the window shows the view has no size of its own yet:
+            // the fit is made again when it shows.
+            if (idx < 0 && !view->window()->isVisible())
+                zoomOf(view).pendingFit = idx;
+        }
     }
     onViewZoomChanged(text, rate);
 }
@@ -142,6 +148,11 @@ void CCanvasViewController::customViewZoom(float fRate, bool bChangeView, bool b
         framework->setZoom(fRate, bFromWheel);
 
     CKVGraphicsView *view = m_host->currentView();
+    if (view) {
+        ViewZoom &own = zoomOf(view);
+        own.rate = fRate;
+        own.pendingFit = 0;
+    }
     if (view && bChangeView) {
         QPointF anchor = curPoint;
         if (anchor == QPointF(0, 0))
@@ -305,10 +316,49 @@ void CCanvasViewController::refreshViewZoom()
         return;
     centreScrollBar(view->horizontalScrollBar());
     centreScrollBar(view->verticalScrollBar());
-    if (m_host->rightPanelTabId() == QLatin1String("programObject") && m_host->lastZoomIndex() == kPageFull)
+    const ViewZoom own = m_viewZooms.value(view);
+    if (own.pendingFit != 0 && view->window()->isVisible()) {
+        changeViewZoom(own.pendingFit);
+    } else if (m_host->rightPanelTabId() == QLatin1String("programObject") && m_host->lastZoomIndex() == kPageFull) {
         changeViewZoom(kPageFull);
-    else
-        customViewZoom(m_lastZoomRate, true, false, QPointF(0, 0));
+    } else {
+        customViewZoom(own.rate > 0.0f ? own.rate : m_lastZoomRate, true, false, QPointF(0, 0));
+        // Still to be fitted once the window shows.
+        if (own.pendingFit != 0)
+            zoomOf(view).pendingFit = own.pendingFit;
+    }
+}
+
+CCanvasViewController::ViewZoom &CCanvasViewController::zoomOf(CKVGraphicsView *view)
+{
+    auto found = m_viewZooms.find(view);
+    if (found == m_viewZooms.end()) {
+        found = m_viewZooms.insert(view, ViewZoom());
+        view->installEventFilter(this);
+        connect(view, &QObject::destroyed, this, [this](QObject *gone) { m_viewZooms.remove(gone); });
+    }
+    return found.value();
+}
+
+float CCanvasViewController::viewZoom(const CKVGraphicsView *view) const
+{
+    return m_viewZooms.value(view).rate;
+}
+
+int CCanvasViewController::pendingFit(const CKVGraphicsView *view) const
+{
+    return m_viewZooms.value(view).pendingFit;
+}
+
+bool CCanvasViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+        CKVGraphicsView *view = m_host->currentView();
+        const int fit = view == watched ? m_viewZooms.value(view).pendingFit : 0;
+        if (fit != 0 && view->isVisible() && view->window()->isVisible())
+            changeViewZoom(fit);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CCanvasViewController::fitPageInView()

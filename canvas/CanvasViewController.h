@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QVariantList>
 
+class CKVGraphicsView;
 class ICanvasZoomHost;
 class IFramework;
 
@@ -46,8 +48,15 @@ public:
     float lastZoomRate() const;
     // The table entry nearest to rate (a tie goes to the lower one).
     static int nearestZoomIndex(float rate);
-    // Centres the current view, then zooms back to the last zoom.
+    // Centres the current view, then zooms back to its own last zoom (each
+    // document's view keeps its own), or fits it when a fit chosen before the
+    // window showed is still pending.
     void refreshViewZoom();
+    // The zoom a view was last shown at (0 before its first zoom), and the fit
+    // (a negative index) chosen for it before the window showed, made again
+    // at its real size when it shows (0 when none).
+    float viewZoom(const CKVGraphicsView *view) const;
+    int pendingFit(const CKVGraphicsView *view) const;
     // Fits the current page into the current view at the stored page size.
     void fitPageInView();
 
@@ -63,7 +72,19 @@ public:
 signals:
     void updateViewZoomRate(const QString &strRate, float fRate);
 
+protected:
+    // A view with a fit pending that shows (or resizes) in a shown window,
+    // while current, is fitted again at its real size.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct ViewZoom
+    {
+        float rate = 0.0f;
+        int pendingFit = 0;
+    };
+    ViewZoom &zoomOf(CKVGraphicsView *view);
+
     void onViewZoomChanged(const QString &text, float rate);
     void refreshCursorAfterZoom(IFramework *framework);
     void pressZoomTool(int tool);
@@ -74,4 +95,6 @@ private:
     QVariantList m_zoomModel;
     int m_lastZoomIndex = 9;
     int m_shownZoomIndex = 9;
+    // Each document's view keeps its own zoom.
+    QHash<const QObject *, ViewZoom> m_viewZooms;
 };

@@ -16,7 +16,9 @@ void CGeometryPanelController::showAtRight(const QString &page, const QString &d
     const double hr = setting ? qMax(1.0, double(setting->getObjectHeightRatio())) : 1.0;
     const QSize window = m_host->windowSize();
     const int sw = int(width * wr);
-    const int sh = qMin(int(height * hr), qMax(height, window.height() - kPanelTop));
+    // The card ends a margin above the window's bottom edge; a page taller
+    // than that scrolls its content inside.
+    const int sh = qMin(int(height * hr), qMax(0, window.height() - kPanelTop - kPanelMargin));
     m_host->showPanel(page, data, qMax(0, window.width() - sw - kPanelMargin), kPanelTop, sw, sh);
 }
 
@@ -28,7 +30,7 @@ bool CGeometryPanelController::openGeometryPanel(const QString &name)
     if (name == QLatin1String("canvas")) {
         if (!m_host->endWarpForPanel())
             return false;
-        showAtRight(QStringLiteral("KvCanvasAdjustProcessPanel.qml"), QString(), 520, 640);
+        showAtRight(QStringLiteral("KvCanvasAdjustProcessPanel.qml"), QString(), 520, 760);
         return true;
     }
     if (name == QLatin1String("crop")) {

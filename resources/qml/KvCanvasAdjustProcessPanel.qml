@@ -81,112 +81,131 @@ UiDialog {
     onConfirmRequested: applyCanvas()
     onCancelRequested: reject()
 
-    ColumnLayout {
+    // The fields scroll where the window leaves the card less than their
+    // height: Cancel and Confirm stay in sight below them.
+    Flickable {
+        id: scroller
+        objectName: "canvasPanelScroller"
         anchors.fill: parent
-        spacing: Theme.gapS
-
-        UiLabel { text: Tr.s("IDS_LABEL_ORIGINAL_CANVAS_SIZE", "Current size") + ": " + currentWidth + " x " + currentHeight }
-        GridLayout {
-            columns: 2
-            Layout.fillWidth: true
-            UiLabel { text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
-            QQC.TextField {
-                id: widthField
-                objectName: "canvasWidth"
-                Layout.fillWidth: true
-                inputMethodHints: Qt.ImhDigitsOnly
-                Accessible.name: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)")
-            }
-            UiLabel { text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
-            QQC.TextField {
-                id: heightField
-                objectName: "canvasHeight"
-                Layout.fillWidth: true
-                inputMethodHints: Qt.ImhDigitsOnly
-                Accessible.name: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)")
-            }
+        implicitWidth: form.implicitWidth
+        implicitHeight: Math.min(form.implicitHeight, Math.max(Theme.target, dialog.bodyRoom))
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        QQC.ScrollBar.vertical: QQC.ScrollBar {
+            policy: scroller.contentHeight > scroller.height ? QQC.ScrollBar.AlwaysOn : QQC.ScrollBar.AsNeeded
         }
-        // The anchor beside the canvas size's apply button and the quarter turns.
-        RowLayout {
-            spacing: Theme.gapM
-            Grid {
-                columns: 3
-                spacing: 2
-                Repeater {
-                    model: 9
+
+        ColumnLayout {
+            id: form
+            // The scroll bar's room kept free whether it shows or not.
+            width: scroller.width - Theme.gapM
+            spacing: Theme.gapS
+
+            UiLabel { text: Tr.s("IDS_LABEL_ORIGINAL_CANVAS_SIZE", "Current size") + ": " + currentWidth + " x " + currentHeight }
+            GridLayout {
+                columns: 2
+                Layout.fillWidth: true
+                UiLabel { text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
+                QQC.TextField {
+                    id: widthField
+                    objectName: "canvasWidth"
+                    Layout.fillWidth: true
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    Accessible.name: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)")
+                }
+                UiLabel { text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
+                QQC.TextField {
+                    id: heightField
+                    objectName: "canvasHeight"
+                    Layout.fillWidth: true
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    Accessible.name: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)")
+                }
+            }
+            // The anchor beside the canvas size's apply button and the quarter turns.
+            RowLayout {
+                spacing: Theme.gapM
+                Grid {
+                    columns: 3
+                    spacing: 2
+                    Repeater {
+                        model: 9
+                        QQC.Button {
+                            objectName: "anchor" + index
+                            width: 28
+                            height: 28
+                            padding: 0
+                            checkable: true
+                            checked: dialog.anchorIndex === index
+                            text: dialog.anchorIndex === index ? "\u25CF" : ""
+                            Accessible.name: Tr.s("IDS_LABEL_ANCHOR", "Anchor") + " " + (index + 1)
+                            onClicked: dialog.anchorIndex = index
+                        }
+                    }
+                }
+                ColumnLayout {
                     QQC.Button {
-                        objectName: "anchor" + index
-                        width: 28
-                        height: 28
-                        padding: 0
-                        checkable: true
-                        checked: dialog.anchorIndex === index
-                        text: dialog.anchorIndex === index ? "\u25CF" : ""
-                        Accessible.name: Tr.s("IDS_LABEL_ANCHOR", "Anchor") + " " + (index + 1)
-                        onClicked: dialog.anchorIndex = index
+                        objectName: "applyCanvas"
+                        text: Tr.s("IDS_MSGBOX_APPLY", "Apply")
+                        onClicked: dialog.applyCanvas()
+                    }
+                    QQC.Button {
+                        objectName: "turnLeft"
+                        text: Tr.s("IDS_LABEL_FLIP_90_ANTI_CLOCKWISE", "90 anti-clockwise")
+                        onClicked: { host.rotateCanvas(false, false, 270); dialog.refresh() }
+                    }
+                    QQC.Button {
+                        objectName: "turnRight"
+                        text: Tr.s("IDS_LABEL_FLIP_90_CLOCKWISE", "90 clockwise")
+                        onClicked: { host.rotateCanvas(false, false, 90); dialog.refresh() }
                     }
                 }
             }
-            ColumnLayout {
-                QQC.Button {
-                    objectName: "applyCanvas"
-                    text: Tr.s("IDS_MSGBOX_APPLY", "Apply")
-                    onClicked: dialog.applyCanvas()
+            UiLabel { text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") }
+            GridLayout {
+                columns: 2
+                Layout.fillWidth: true
+                UiLabel { text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
+                QQC.TextField {
+                    id: imageWidthField
+                    objectName: "imageWidth"
+                    Layout.fillWidth: true
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    Accessible.name: Tr.s("IDS_IMAGE_WIDTH", "Image width (px)")
                 }
-                QQC.Button {
-                    objectName: "turnLeft"
-                    text: Tr.s("IDS_LABEL_FLIP_90_ANTI_CLOCKWISE", "90 anti-clockwise")
-                    onClicked: { host.rotateCanvas(false, false, 270); dialog.refresh() }
+                UiLabel { text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
+                QQC.TextField {
+                    id: imageHeightField
+                    objectName: "imageHeight"
+                    Layout.fillWidth: true
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    Accessible.name: Tr.s("IDS_IMAGE_HEIGHT", "Image height (px)")
                 }
-                QQC.Button {
-                    objectName: "turnRight"
-                    text: Tr.s("IDS_LABEL_FLIP_90_CLOCKWISE", "90 clockwise")
-                    onClicked: { host.rotateCanvas(false, false, 90); dialog.refresh() }
+                UiLabel { text: Tr.s("IDS_MODEL_PIXEL_INCH", "Pixels/inch") }
+                QQC.TextField {
+                    id: resolutionField
+                    objectName: "resolution"
+                    Layout.fillWidth: true
+                    text: host && host.docInfo["docRatio"] ? String(host.docInfo["docRatio"]) : "72"
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    Accessible.name: Tr.s("IDS_MODEL_PIXEL_INCH", "Pixels/inch")
+                }
+                UiLabel { text: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model") }
+                QQC.ComboBox {
+                    id: spaceBox
+                    objectName: "colourSpace"
+                    Layout.fillWidth: true
+                    model: [Tr.s("IDS_EPS_MODEL_RGB", "RGB"), Tr.s("IDS_EPS_MODEL_CMYK", "CMYK")]
+                    Accessible.name: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model")
                 }
             }
-        }
-        UiLabel { text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") }
-        GridLayout {
-            columns: 2
-            Layout.fillWidth: true
-            UiLabel { text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
-            QQC.TextField {
-                id: imageWidthField
-                objectName: "imageWidth"
-                Layout.fillWidth: true
-                inputMethodHints: Qt.ImhDigitsOnly
-                Accessible.name: Tr.s("IDS_IMAGE_WIDTH", "Image width (px)")
+            QQC.Button {
+                objectName: "applyImage"
+                text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") + " " + Tr.s("IDS_MSGBOX_APPLY", "Apply")
+                onClicked: dialog.applyImage()
             }
-            UiLabel { text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
-            QQC.TextField {
-                id: imageHeightField
-                objectName: "imageHeight"
-                Layout.fillWidth: true
-                inputMethodHints: Qt.ImhDigitsOnly
-                Accessible.name: Tr.s("IDS_IMAGE_HEIGHT", "Image height (px)")
-            }
-            UiLabel { text: Tr.s("IDS_MODEL_PIXEL_INCH", "Pixels/inch") }
-            QQC.TextField {
-                id: resolutionField
-                objectName: "resolution"
-                Layout.fillWidth: true
-                text: host && host.docInfo["docRatio"] ? String(host.docInfo["docRatio"]) : "72"
-                inputMethodHints: Qt.ImhDigitsOnly
-                Accessible.name: Tr.s("IDS_MODEL_PIXEL_INCH", "Pixels/inch")
-            }
-            UiLabel { text: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model") }
-            QQC.ComboBox {
-                id: spaceBox
-                objectName: "colourSpace"
-                Layout.fillWidth: true
-                model: [Tr.s("IDS_EPS_MODEL_RGB", "RGB"), Tr.s("IDS_EPS_MODEL_CMYK", "CMYK")]
-                Accessible.name: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model")
-            }
-        }
-        QQC.Button {
-            objectName: "applyImage"
-            text: Tr.s("IDS_IMAGE_ADJUST_IMAGE_SIZE", "Image size") + " " + Tr.s("IDS_MSGBOX_APPLY", "Apply")
-            onClicked: dialog.applyImage()
         }
     }
 }

@@ -12,6 +12,13 @@ Rectangle {
     signal pageRequested(int index)
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+
+    // A button's tool tip: its words and the shortcut of its command, if any.
+    // Bound with the button's hover, it is read again each time the pointer
+    // comes: the shortcut table loads after the bar and the user may change it.
+    function tip(text, command, hovered) {
+        return text + (mainWindow && command ? mainWindow.getShortCutKeyData(command) : "")
+    }
     readonly property var documents: typeof documentListModel !== "undefined" ? documentListModel : null
     property int documentCount: documents ? documents.length() : 0
 
@@ -41,6 +48,7 @@ Rectangle {
             Layout.alignment: Qt.AlignVCenter
             kind: "flat"
             text: Tr.s("IDS_MENU_FILE", "File")
+            toolTipText: text
             Accessible.name: text
             onClicked: if (bar.mainWindow) bar.mainWindow.showFileMenu()
         }
@@ -58,6 +66,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 kind: "flat"
                 text: modelData.text
+                toolTipText: text
                 // Each panel changes the current document's page.
                 enabled: bar.documentCount > 0
                 visible: modelData.key.indexOf("warp") < 0
@@ -117,15 +126,22 @@ Rectangle {
                 color: index === documentTabs.currentIndex ? Theme.colors.mainBg : "transparent"
                 radius: Theme.radius
                 MouseArea {
+                    id: tabArea
                     anchors.fill: parent
+                    hoverEnabled: true
                     onClicked: if (bar.mainWindow) bar.mainWindow.switchDocument(index)
                 }
+                readonly property string toolTipText: tabName.text
+                QQC.ToolTip.visible: tabArea.containsMouse && toolTipText.length > 0
+                QQC.ToolTip.text: toolTipText
+                QQC.ToolTip.delay: Theme.toolTipDelay
                 Row {
                     id: tabRow
                     anchors.verticalCenter: parent.verticalCenter
                     x: Theme.gapS
                     spacing: Theme.gapS
                     UiLabel {
+                        id: tabName
                         anchors.verticalCenter: parent.verticalCenter
                         text: (model.restore !== undefined ? String(model.restore) : "")
                               + (model.name !== undefined ? String(model.name) : "")
@@ -158,6 +174,7 @@ Rectangle {
                 height: parent.height
                 kind: "flat"
                 text: Tr.s("IDS_FILE_SAVE", "Save")
+                toolTipText: bar.tip(text, "FUNC_SAVE", hovered)
                 Accessible.name: text
                 onClicked: if (bar.mainWindow) bar.mainWindow.doSaveDocument()
             }
@@ -166,6 +183,7 @@ Rectangle {
                 height: parent.height
                 kind: "flat"
                 text: Tr.s("IDS_FILE_SAVE_AS", "Save as")
+                toolTipText: bar.tip(text, "FUNC_SAVE_AS_FILE", hovered)
                 Accessible.name: text
                 onClicked: if (bar.mainWindow) bar.mainWindow.doSaveAsDocument()
             }
@@ -174,6 +192,7 @@ Rectangle {
                 height: parent.height
                 kind: "flat"
                 text: Tr.s("IDS_FILE_EXPORT", "Export")
+                toolTipText: text
                 Accessible.name: text
                 onClicked: if (bar.mainWindow) bar.mainWindow.exportDocument()
             }

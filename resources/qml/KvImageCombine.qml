@@ -133,6 +133,8 @@ Item {
                     topPadding: 0
                     bottomPadding: 0
                     text: Tr.s("IDS_UNDO", "Undo")
+                    // Read again as the button wakes or the pointer comes: the shortcut may change.
+                    toolTipText: hovered, enabled, text + (page.mainWindow ? page.mainWindow.getShortCutKeyData("FUNC_UNDO") : "")
                     enabled: page.canUndo
                     onClicked: if (page.mainWindow) page.mainWindow.undo()
                 }
@@ -144,6 +146,8 @@ Item {
                     topPadding: 0
                     bottomPadding: 0
                     text: Tr.s("IDS_REDO", "Redo")
+                    // Read again as the button wakes or the pointer comes: the shortcut may change.
+                    toolTipText: hovered, enabled, text + (page.mainWindow ? page.mainWindow.getShortCutKeyData("FUNC_REDO_Z") : "")
                     enabled: page.canRedo
                     onClicked: if (page.mainWindow) page.mainWindow.redo()
                 }
@@ -218,6 +222,7 @@ Item {
                     bottomPadding: 0
                     visible: page.perspectiveRunning
                     text: Tr.s("IDS_OBJECT_PHOTO_TRANSFORM_APPLY", "Apply")
+                    toolTipText: text
                     onClicked: if (page.mainWindow) page.mainWindow.doPerspectiveWarp(3)
                 }
                 UiButton {
@@ -229,6 +234,7 @@ Item {
                     bottomPadding: 0
                     visible: page.perspectiveRunning
                     text: Tr.s("IDS_CANCEL", "Cancel")
+                    toolTipText: text
                     onClicked: if (page.mainWindow) page.mainWindow.doPerspectiveWarp(0)
                 }
                 QQC.ComboBox {
@@ -306,18 +312,25 @@ Item {
                 visible: Theme.workArea.left > 48
                 Layout.fillHeight: true
                 Layout.preferredWidth: Theme.wf(Theme.workArea.left) - Theme.wf(48)
+                // Above the work area beside it, so that its edge takes the
+                // presses on both sides of the line.
+                z: 1
 
                 // The panel's right edge: dragged, the panel widens or narrows
-                // (the canvas follows when the button is up).
+                // (the canvas follows when the button is up). It reaches a few
+                // pixels over the ruler beside it: a press at the line moves
+                // the panel and never lays a ruler guide.
                 MouseArea {
                     objectName: "layerPanelSplitter"
                     parent: layerPanel
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     anchors.right: parent.right
-                    width: Math.max(6, Theme.w(6))
+                    anchors.rightMargin: -Math.round(width / 2)
+                    width: Math.max(8, Theme.w(8))
                     z: 10
                     hoverEnabled: true
+                    preventStealing: true
                     cursorShape: Qt.SplitHCursor
                     property real pressX: 0
                     property int startLeft: 0

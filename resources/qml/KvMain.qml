@@ -35,6 +35,7 @@ T.Control {
         spacing: 0
 
         KvHeaderBar {
+            objectName: "headerBar"
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.hf(56)
             pageIndex: root.pageIndex

@@ -141,8 +141,10 @@ T.Control {
         }
     }
 
+    // The name takes what the row leaves, so the parts before it keep narrow:
+    // a group row, one button longer, still shows its name in the default panel.
     contentItem: RowLayout {
-        spacing: Theme.gapS
+        spacing: Math.max(2, Math.round(Theme.gapS / 2))
 
         UiButton {
             objectName: "showButton"
@@ -150,7 +152,7 @@ T.Control {
             enabled: !row.maskEditing
             // Glyphs keep the row narrow enough for the picture and the name;
             // the words go to the tool tip and the accessible name.
-            Layout.preferredWidth: Theme.target
+            Layout.preferredWidth: Math.round(Theme.target * 0.8)
             leftPadding: 0
             rightPadding: 0
             text: row.obj_show ? "\u25C9" : "\u25CB"
@@ -166,7 +168,7 @@ T.Control {
             objectName: "lockButton"
             kind: "flat"
             enabled: !row.maskEditing && !row.parentlocked
-            Layout.preferredWidth: Theme.target
+            Layout.preferredWidth: Math.round(Theme.target * 0.8)
             leftPadding: 0
             rightPadding: 0
             text: row.locked ? "\u25A3" : "\u25A1"
@@ -179,8 +181,12 @@ T.Control {
             }
         }
         UiButton {
+            objectName: "foldButton"
             visible: row.isGroup
             kind: "flat"
+            Layout.preferredWidth: Math.round(Theme.target / 2)
+            leftPadding: 0
+            rightPadding: 0
             text: row.obj_expand ? "\u25be" : "\u25b8"
             toolTipText: row.obj_expand ? Tr.s("IDS_LAYER_FOLD", "Fold") : Tr.s("IDS_LAYER_UNFOLD", "Unfold")
             Accessible.name: toolTipText

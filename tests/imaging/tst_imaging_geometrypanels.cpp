@@ -34,7 +34,7 @@ public:
     }
     void selectDeformTool(const QString &kind) override { calls << "deform " + kind; }
     bool isWarpModeOn(bool) const override { return modeTakes; }
-    QSize windowSize() const override { return QSize(1400, 900); }
+    QSize windowSize() const override { return window; }
     void showPanel(const QString &page, const QString &pageData, int x, int y, int width, int height) override
     {
         calls << QStringLiteral("show %1 [%2] %3,%4").arg(page, pageData).arg(x).arg(y);
@@ -47,6 +47,7 @@ public:
     bool warpTools = true;
     bool modeTakes = true;
     bool document = true;
+    QSize window = QSize(1400, 900);
     QSize size;
 };
 
@@ -69,7 +70,7 @@ private slots:
         QTest::addColumn<QSize>("cardSize"); // before the display's scale
         const QString canvasPanel = "show KvCanvasAdjustProcessPanel.qml [] %1,96";
         QTest::newRow("canvas") << "canvas" << QStringList() << false << true << true << true
-                                << QStringList{"end warp", canvasPanel} << QSize(520, 640);
+                                << QStringList{"end warp", canvasPanel} << QSize(520, 760);
         QTest::newRow("canvas, warp kept") << "canvas" << QStringList() << true << true << true << false
                                            << QStringList{"end warp"} << QSize();
         QTest::newRow("crop") << "crop" << QStringList() << false << false << false << true
@@ -103,6 +104,32 @@ private slots:
                                            << QStringList{"restart warp", "deform warp"} << QSize();
         QTest::newRow("unknown") << "rotate" << QStringList{"rotate"} << false << true << true << false
                                  << QStringList() << QSize();
+    }
+
+    void panelsEndAboveTheWindowBottom_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("window");
+        for (const char *name : {"canvas", "crop"}) {
+            for (const QSize &window : {QSize(1280, 800), QSize(1366, 768), QSize(1024, 600), QSize(1920, 1080)})
+                QTest::addRow("%s, %dx%d", name, window.width(), window.height()) << QString::fromLatin1(name) << window;
+        }
+    }
+
+    // However small the window, a panel starts below the header and ends a
+    // margin above the window's bottom edge.
+    void panelsEndAboveTheWindowBottom()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, window);
+        FakeGeometryPanelHost host;
+        host.window = window;
+        CGeometryPanelController panels(&host);
+        QVERIFY(panels.openGeometryPanel(name));
+        QVERIFY(host.size.height() > 0);
+        QVERIFY2(CGeometryPanelController::kPanelTop + host.size.height()
+                     <= window.height() - CGeometryPanelController::kPanelMargin,
+                 qPrintable(QString::number(host.size.height())));
     }
 
     // Without a document no panel opens, and nothing is put in place for one.
@@ -153,7 +180,7 @@ private slots:
         }
         QCOMPARE(host.calls, calls);
         if (opened)
-            QCOMPARE(host.size, QSize(width, qMin(int(cardSize.height() * hr), qMax(cardSize.height(), 900 - 96))));
+            QCOMPARE(host.size, QSize(width, qMin(int(cardSize.height() * hr), 900 - 96 - 24)));
     }
 };
 

@@ -238,6 +238,63 @@ private slots:
         QCOMPARE(tabs->get(0).value(QStringLiteral("modify")).toString(), QString());
     }
 
+    void eachTabKeepsItsOwnZoom_data()
+    {
+        QTest::addColumn<bool>("openedBeforeShow");
+        QTest::newRow("opened in the shown window") << false;
+        QTest::newRow("opened before the window shows") << true;
+    }
+
+    // Pictures larger than the canvas are fitted, each to its own page: a wide
+    // and a tall one get different zooms, and a tab switch brings each back.
+    void eachTabKeepsItsOwnZoom()
+    {
+        QFETCH(bool, openedBeforeShow);
+        const QString wide = writePicture(m_folder.file(QStringLiteral("wide.png")), "png", QSize(4000, 1000));
+        const QString tall = writePicture(m_folder.file(QStringLiteral("tall.png")), "png", QSize(1000, 4000));
+        // Before it shows the window has a size it will not keep.
+        m_window->setGeometry(0, 0, openedBeforeShow ? 900 : 1280, openedBeforeShow ? 600 : 800);
+        auto showWindow = [this] {
+            m_window->setGeometry(0, 0, 1280, 800);
+            m_window->show();
+            return QTest::qWaitForWindowExposed(m_window);
+        };
+        if (!openedBeforeShow)
+            QVERIFY(showWindow());
+        QCOMPARE(m_window->openDocumentImpl(wide, false, false, 0, QString()), 1);
+        QCOMPARE(m_window->openDocumentImpl(tall, false, false, 0, QString()), 1);
+        if (openedBeforeShow) {
+            // Tabs switched before the window shows are fitted when it does.
+            m_window->switchDocument(0);
+            m_window->switchDocument(1);
+            QVERIFY(showWindow());
+        }
+
+        // The zoom that fits the current page into the current view, as the
+        // canvas fits it: a 30 pixel margin each side, 95 % of the rest.
+        auto fittedZoom = [this] {
+            const CKVGraphicsView *view = m_window->currentGraphicsView();
+            const QSizeF page = m_framework->getCurrentDocument()->getCurrentPage()->getSize();
+            const double rate = qMin((view->width() - 60) / page.width(), (view->height() - 60) / page.height());
+            return float(rate * 0.95);
+        };
+        auto shownZoom = [this] { return float(m_window->currentGraphicsView()->transform().m11()); };
+        QTRY_VERIFY2(qAbs(shownZoom() - fittedZoom()) < 1e-4f,
+                     qPrintable(QStringLiteral("%1 shown, %2 fits").arg(shownZoom()).arg(fittedZoom())));
+        const float tallZoom = shownZoom();
+        for (int round = 0; round < 2; ++round) {
+            m_window->switchDocument(0);
+            QVERIFY2(qAbs(shownZoom() - fittedZoom()) < 1e-4f,
+                     qPrintable(QStringLiteral("%1 shown, %2 fits").arg(shownZoom()).arg(fittedZoom())));
+            QCOMPARE(m_framework->getZoom(), shownZoom());
+            QVERIFY(qAbs(shownZoom() - tallZoom) > 0.01f);
+            m_window->switchDocument(1);
+            QCOMPARE(shownZoom(), tallZoom);
+            QCOMPARE(m_framework->getZoom(), tallZoom);
+        }
+        m_window->hide();
+    }
+
     void twentyFirstDocumentIsRefused()
     {
         for (int i = 0; i < 20; ++i) {

@@ -37,6 +37,8 @@ QtObject {
     readonly property int target: Math.max(h(44), Math.ceil(fontBody * 2.2))
     readonly property int radius: px(6)
     readonly property int focusWidth: Math.max(2, px(2))
+    // How long the pointer rests on a control before its tool tip shows (ms).
+    readonly property int toolTipDelay: 500
 
     readonly property var workArea: store && store.workArea ? store.workArea
                                                             : { "left": 48, "top": 80, "rightPanelWidth": 360,

@@ -1,7 +1,9 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC
 import QtQuick.Templates 2.15 as T
 
-// A push button. kind: "primary", "default", "warning" or "flat".
+// A push button. kind: "primary", "default", "warning" or "flat". A
+// toolTipText shows while the pointer rests on the button.
 T.Button {
     id: control
 
@@ -37,6 +39,10 @@ T.Button {
 
     Accessible.name: text
     Accessible.description: toolTipText
+
+    QQC.ToolTip.visible: hovered && toolTipText.length > 0
+    QQC.ToolTip.text: toolTipText
+    QQC.ToolTip.delay: Theme.toolTipDelay
 
     contentItem: Text {
         text: control.text

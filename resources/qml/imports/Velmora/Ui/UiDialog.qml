@@ -41,9 +41,17 @@ FocusScope {
     // read in the card's own height binding it would feed back on itself.
     property real neededHeight: 0
     property real neededWidth: 0
+    // What the card takes beside its content (margins, title row, buttons),
+    // taken with the rest once the layout has settled. A page taller than the
+    // room left scrolls its content (see bodyRoom).
+    property real chromeHeight: 2 * Theme.pad + 2 * Theme.target + 2 * Theme.gapM
+    // The most height the content can have with the whole card in the page.
+    readonly property real bodyRoom: Math.max(0, height - chromeHeight)
     function measure() {
         neededWidth = column.implicitWidth
         neededHeight = column.implicitHeight
+        chromeHeight = 2 * Theme.pad + titleRow.height + column.spacing
+                       + (buttonRow.visible ? buttonRow.height + column.spacing : 0)
     }
 
     signal pageDataArrived()
@@ -182,6 +190,7 @@ FocusScope {
             Component.onCompleted: root.measure()
 
             RowLayout {
+                id: titleRow
                 Layout.fillWidth: true
                 spacing: Theme.gapS
 
@@ -244,16 +253,19 @@ FocusScope {
             }
 
             RowLayout {
+                id: buttonRow
                 Layout.alignment: Qt.AlignRight
                 spacing: Theme.gapS
                 visible: root.showCancel || root.showConfirm
 
                 UiButton {
+                    objectName: "dialogCancelButton"
                     visible: root.showCancel
                     text: root.cancelText
                     onClicked: root.requestCancel()
                 }
                 UiButton {
+                    objectName: "dialogConfirmButton"
                     visible: root.showConfirm
                     kind: "primary"
                     enabled: root.confirmEnabled

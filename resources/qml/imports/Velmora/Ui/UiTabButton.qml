@@ -1,9 +1,13 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC
 import QtQuick.Templates 2.15 as T
 
-// A tab of a tab row: the current tab is bold and underlined.
+// A tab of a tab row: the current tab is bold and underlined; its
+// toolTipText (its text unless given) shows while the pointer rests on it.
 T.TabButton {
     id: control
+
+    property string toolTipText: text
 
     implicitWidth: Math.max(Theme.target, contentItem.implicitWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(Theme.target, contentItem.implicitHeight + topPadding + bottomPadding)
@@ -13,6 +17,10 @@ T.TabButton {
     focusPolicy: Qt.StrongFocus
 
     Accessible.name: text
+
+    QQC.ToolTip.visible: hovered && toolTipText.length > 0
+    QQC.ToolTip.text: toolTipText
+    QQC.ToolTip.delay: Theme.toolTipDelay
 
     contentItem: Text {
         text: control.text

@@ -1,9 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15 as QQC
 import QtQuick.Templates 2.15 as T
 
 // A vertical strip of tool buttons. tools: a list of {tool, label, text} with
 // an optional key for several buttons of one tool (its variants); the button
 // of currentTool and currentKey is shown pressed; a press asks for its tool.
+// The label names the button's glyph in its tool tip.
 Rectangle {
     id: palette_
 
@@ -50,6 +52,10 @@ Rectangle {
                     focusPolicy: Qt.NoFocus
                     text: modelData.text
                     Accessible.name: modelData.label
+                    readonly property string toolTipText: modelData.label
+                    QQC.ToolTip.visible: hovered && toolTipText.length > 0
+                    QQC.ToolTip.text: toolTipText
+                    QQC.ToolTip.delay: Theme.toolTipDelay
                     onClicked: palette_.toolRequested(modelData.tool, key)
 
                     background: Rectangle {
