@@ -124,6 +124,13 @@ bool decode(const QByteArray &bytes, ClipboardContent &content, QString &reason)
         reason = QStringLiteral("bad record count");
         return false;
     }
+    // A paste brings no more objects than one page of a document may hold.
+    if (count > quint32(CDocumentArchive::kMaxPageRecords)) {
+        reason = QStringLiteral("%1 records, more than the %2 a page may hold")
+                     .arg(count)
+                     .arg(CDocumentArchive::kMaxPageRecords);
+        return false;
+    }
     for (quint32 i = 0; i < count; ++i) {
         QByteArray record;
         FramedRecord parsed;
@@ -244,12 +251,19 @@ int CObjectClipboard::paste(const QMimeData *data, IKvPage *page, const QPointF 
         }
     }
     int skipped = 0;
-    // The pasted objects' pictures, together, get the budget of one document.
-    BoundedStream::PictureBudget pictures;
+    // The pasted objects' pictures, together, get the budget of a document of
+    // the clipboard data's size on the target page: a few kilobytes of data
+    // cannot claim gigabytes of pixels.
+    const qint64 dataBytes = data->data(QLatin1String(kMimeType)).size();
+    const QSizeF pageSize = page->getSize();
+    const qint64 pagePixels = pageSize.isValid() && pageSize.width() < 1e6 && pageSize.height() < 1e6
+        ? qint64(pageSize.width()) * qint64(pageSize.height())
+        : 0;
+    BoundedStream::PictureBudget pictures(BoundedStream::documentPictureBudget(dataBytes, pagePixels));
     const QList<CKVRootObject *> roots = ObjectTransfer::rebuild(content.package.records, page, skipped);
     if (pictures.exceeded()) {
-        qCWarning(lcClipboard).noquote() << "nothing pasted: the pictures together exceed"
-                                         << BoundedStream::kMaxDocumentPictureBytes << "bytes";
+        qCWarning(lcClipboard).noquote() << "nothing pasted: the pictures together exceed" << pictures.limit()
+                                         << "bytes, the most" << dataBytes << "bytes of object data may take";
         releaseAll(roots);
         return 0;
     }

@@ -9,6 +9,8 @@
 #include "TestMain.h"
 
 #include "Document.h"
+#include "MaskObject.h"
+#include "ObjectClipboard.h"
 #include "ObjectTransfer.h"
 #include "Page.h"
 #include "archive/ArchiveImage.h"
@@ -25,6 +27,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFont>
+#include <QMimeData>
 #include <QTest>
 #include <QTimeZone>
 #include <QtEndian>
@@ -781,6 +784,94 @@ private slots:
     // A mask record whose payload does not load becomes a placeholder, which
     // is no mask: the body must not take it (it was turned into a mask made
     // from the placeholder's picture, and the placeholder itself was lost).
+    // Clipboard object data is held to what a document of its size may
+    // bring: no more records than a page may hold, and pictures within the
+    // budget of a file of the data's size, refused from their headers.
+    void pastesAreBoundedByTheirData_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("records over a page's limit") << QStringLiteral("records") << QStringLiteral("a page may hold");
+        QTest::newRow("mask picture over a small paste's budget")
+            << QStringLiteral("picture") << QStringLiteral("together exceed");
+    }
+
+    void pastesAreBoundedByTheirData()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, logged);
+        fwtest::FrameworkFixture fixture;
+        IDocument *doc = GetFramework()->newDocument(0, QString());
+        IKvPage *page = doc->getPage(0);
+        auto *shape = new fwtest::TestShapeObject;
+        QVERIFY(page->addObject(shape, QPointF(5, 5), false, false));
+        QImage grey(4, 4, QImage::Format_Grayscale8);
+        grey.fill(200);
+        auto *mask = new CMaskObject(MASK_PIXEL);
+        mask->setPicture(grey, QRectF(0, 0, 4, 4));
+        QVERIFY(shape->addMaskObject(mask, true, false));
+        std::unique_ptr<QMimeData> good(CObjectClipboard::mimeData({shape}));
+        QVERIFY(good);
+        QByteArray bytes = good->data(QLatin1String(CObjectClipboard::kMimeType));
+
+        // The honest data pastes the shape with its mask.
+        QList<CKVRootObject *> out;
+        QCOMPARE(CObjectClipboard::paste(good.get(), page, QPointF(0, 0), out), 1);
+        QVERIFY(out.constFirst()->getMaskObject(MASK_PIXEL));
+
+        // The clipboard form: magic, version, origin, records, positions, pictures.
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        quint32 magic = 0;
+        quint16 version = 0;
+        QPointF origin;
+        QList<QByteArray> records;
+        QList<QPointF> positions;
+        QList<QPair<QString, QByteArray>> pictures;
+        in >> magic >> version >> origin >> records >> positions >> pictures;
+        QVERIFY(in.status() == QDataStream::Ok && in.atEnd());
+        if (damage == QLatin1String("records")) {
+            // The same records and positions, many times over.
+            const int copies = CDocumentArchive::kMaxPageRecords + 1;
+            const QList<QByteArray> one = records;
+            const QList<QPointF> at = positions;
+            for (int i = 1; i < copies; ++i) {
+                records += one;
+                positions += at;
+            }
+        } else {
+            // The mask's picture claims 12000 x 12000 pixels (576 MB, allowed
+            // for one picture) in a few hundred bytes.
+            const QByteArray own = streamed([&](QDataStream &o) { o << grey; }).mid(4);
+            bool patched = false;
+            for (QByteArray &bytesOfRecord : records) {
+                FramedRecord record;
+                QCOMPARE(FramedRecordIO::fromBytes(bytesOfRecord, record), FramedReadResult::Ok);
+                const int at = record.payload.indexOf(own);
+                if (at < 0)
+                    continue;
+                record.payload.replace(at, own.size(), hugePng(12000, 12000));
+                bytesOfRecord = FramedRecordIO::toBytes(record);
+                patched = true;
+            }
+            QVERIFY(patched);
+        }
+        bytes = streamed([&](QDataStream &o) { o << magic << version << origin << records << positions << pictures; });
+        if (damage == QLatin1String("picture"))
+            QVERIFY(bytes.size() < 8000);
+        QMimeData data;
+        data.setData(QLatin1String(CObjectClipboard::kMimeType), bytes);
+        const int objects = page->objects().size();
+        AllMessages::lines().clear();
+        {
+            AllMessages log;
+            QCOMPARE(CObjectClipboard::paste(&data, page, QPointF(0, 0), out), 0);
+        }
+        const QString lines = AllMessages::lines().join(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(logged), qPrintable(lines));
+        QCOMPARE(page->objects().size(), objects);
+    }
+
     void damagedMaskRecordIsLeftOut_data()
     {
         QTest::addColumn<bool>("fromArchive");
