@@ -2,6 +2,8 @@
 
 #include "framework/BoundedStream.h"
 
+#include <qimageex/RasterFormat.h>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
@@ -116,8 +118,11 @@ QBrush checkerboard()
 QImage boundedPicture(QIODevice *device, const QString &source)
 {
     QImageReader reader(device);
-    reader.setDecideFormatFromContent(true);
     QString why;
+    if (!RasterFormat::bind(reader)) {
+        qCWarning(lcFill).noquote() << "fill picture" << source << "not used: not a raster picture";
+        return QImage();
+    }
     if (!BoundedStream::admitPicture(reader.size(), &why)) {
         qCWarning(lcFill).noquote() << "fill picture" << source << "not used:" << why;
         return QImage();

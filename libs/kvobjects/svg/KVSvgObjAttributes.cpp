@@ -18,6 +18,8 @@
 #include <framework/PageBgProp.h>
 #include <framework/UndoRedo.h>
 
+#include <qimageex/RasterFormat.h>
+
 #include <svgobj/SVGBase.h>
 #include <svgobj/SvgDocument.h>
 #include <svgobj/SvgNode.h>
@@ -227,6 +229,8 @@ QString pictureDataUrl(const QVariant &image)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
+        if (!RasterFormat::bind(reader))
+            return QString();
         const QByteArray format = reader.format();
         const QSize size = reader.size();
         if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)

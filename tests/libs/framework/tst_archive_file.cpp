@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -411,6 +413,34 @@ private slots:
         QCOMPARE(again, ArchiveError::None);
         QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
         QCOMPARE(int(info.st_mode & 0777), 0664);
+    }
+
+    // While a save writes, its part file has no name in the folder, so a save
+    // killed at any of those moments leaves nothing behind; the folder shows
+    // the document as it was until the finished file replaces it.
+    void partFileHasNoNameWhileWritten()
+    {
+        vmctest::TempFolder folder;
+        const QByteArray place = QFile::encodeName(folder.path());
+        const int probe = ::open(place.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (probe < 0)
+            QSKIP("the file system of the temporary folder has no unnamed files");
+        ::close(probe);
+        const QString path = folder.file(QStringLiteral("doc.qwd"));
+        QCOMPARE(CNativeArchiveWriter::write(path, sampleContent()), ArchiveError::None);
+        const QByteArray before = readAll(path);
+        QStringList seen;
+        const auto progress = [&](int percent) {
+            seen << strayFiles(folder.path(), {QStringLiteral("doc.qwd")});
+            // 100 is told once the finished file is in place.
+            if (percent < 100 && readAll(path) != before)
+                seen << QStringLiteral("document changed at %1 %").arg(percent);
+            return true;
+        };
+        QCOMPARE(CNativeArchiveWriter::write(path, sampleContent(), progress), ArchiveError::None);
+        QCOMPARE(seen, QStringList());
+        QVERIFY(readAll(path) != before); // each sample has a new id
+        QCOMPARE(strayFiles(folder.path(), {QStringLiteral("doc.qwd")}), QStringList());
     }
 
     void unwritablePlace()

@@ -1,5 +1,7 @@
 #include "ArchiveImage.h"
 
+#include <qimageex/RasterFormat.h>
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -12,8 +14,7 @@ ArchiveError CArchiveImage::decode(const QByteArray &bytes, QImage &out, const Q
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QByteArray format = reader.format();
+    const QByteArray format = RasterFormat::bind(reader) ? reader.format() : QByteArray();
     if (format != "png" && format != "jpeg") {
         qCWarning(lcArchive).noquote() << source << ": not a PNG or JPEG picture";
         return ArchiveError::BadImage;

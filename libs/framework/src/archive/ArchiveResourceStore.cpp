@@ -6,6 +6,8 @@
 
 #include "framework/DocumentPictures.h"
 
+#include <qimageex/RasterFormat.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -227,6 +229,7 @@ bool CArchiveResourceStore::header(const QString &key, QSize &size, bool &isPng)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
+        RasterFormat::bind(reader);
         found.isPng = reader.format() == "png";
         found.size = reader.size();
     } else {
@@ -241,6 +244,7 @@ bool CArchiveResourceStore::header(const QString &key, QSize &size, bool &isPng)
         if (!file.open(QIODevice::ReadOnly))
             return false;
         QImageReader reader(&file);
+        RasterFormat::bind(reader);
         found.isPng = reader.format() == "png";
         found.size = reader.size();
     }

@@ -9,6 +9,8 @@
 #include "framework/BoundedStream.h"
 #include "framework/ZipUtil.h"
 
+#include <qimageex/RasterFormat.h>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/unzip.h>
@@ -180,6 +182,7 @@ public:
         qint64 total = 0;
         for (const QString &key : keys) {
             QImageReader reader(folder + QLatin1Char('/') + key + kResourceSuffix);
+            RasterFormat::bind(reader);
             const QSize size = reader.size();
             const qint64 bytes = size.isValid() ? qint64(size.width()) * size.height() * 4 : 0;
             // A picture over its own limit fails alone, where it is used.

@@ -55,42 +55,93 @@ private:
     bool m_injected = false;
 };
 
-// Creates the part file beside `path` under a name of its own, never through a
-// link and never over a file that is there, with the permissions of the
-// document it replaces (a private document stays private). Answers its name,
-// or an empty string with `why` set.
-QString createPartFile(const QString &path, PartFile &part, QString &why)
+// A name beside `path` for its part file, unlikely to be taken.
+QString partFileName(const QString &path)
 {
+    return path + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Makes `part` write to `fd`, with `mode` kept exactly (the process's umask
+// narrowed it at creation) when a document is replaced. Closes `fd` on failure.
+bool adoptPartFile(int fd, bool replacing, mode_t mode, PartFile &part, QString &why)
+{
+    if (replacing && ::fchmod(fd, mode) != 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (!part.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        why = part.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// Creates the part file for `path` with the permissions of the document it
+// replaces (a private document stays private), never through a link and never
+// over a file that is there. Where the file system allows, the part file has
+// no name while it is written (`name` empty): a save killed half-way leaves
+// nothing behind, and linkPartFile names it once it is complete. Elsewhere it
+// is created beside `path` under a name of its own, answered in `name`.
+bool createPartFile(const QString &path, PartFile &part, QString &name, QString &why)
+{
+    name.clear();
     const QByteArray target = QFile::encodeName(path);
     struct stat old = {};
     const bool replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+#ifdef O_TMPFILE
+    // Naming it later goes through /proc; without it the part file is named from the start.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return adoptPartFile(fd, replacing, mode, part, why);
+        // A file system without unnamed files answers one of these; any other error is the save's.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+#endif
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = path + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                     QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const QString candidate = partFileName(path);
+        const QByteArray encoded = QFile::encodeName(candidate);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             why = QString::fromLocal8Bit(std::strerror(errno));
-            return QString();
+            return false;
         }
-        // The process's umask narrowed the mode: the document's own mode is kept as it was.
-        if (replacing && ::fchmod(fd, mode) != 0) {
+        if (!adoptPartFile(fd, replacing, mode, part, why)) {
+            ::unlink(encoded.constData());
+            return false;
+        }
+        part.setFileName(candidate);
+        name = candidate;
+        return true;
+    }
+    why = QStringLiteral("no free name for the part file");
+    return false;
+}
+
+// Names the complete, unnamed part file open as `fd` beside `path` under a
+// name of its own (a link never replaces a file or link that is there).
+QString linkPartFile(const QString &path, int fd, QString &why)
+{
+    const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString candidate = partFileName(path);
+        if (::linkat(AT_FDCWD, open.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                     AT_SYMLINK_FOLLOW)
+            == 0)
+            return candidate;
+        if (errno != EEXIST) {
             why = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            ::unlink(QFile::encodeName(name).constData());
             return QString();
         }
-        part.setFileName(name);
-        if (!part.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            why = part.errorString();
-            ::close(fd);
-            ::unlink(QFile::encodeName(name).constData());
-            return QString();
-        }
-        return name;
     }
     why = QStringLiteral("no free name for the part file");
     return QString();
@@ -276,8 +327,8 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
 
     PartFile part;
     QString why;
-    const QString partPath = createPartFile(path, part, why);
-    if (partPath.isEmpty())
+    QString partPath;
+    if (!createPartFile(path, part, partPath, why))
         return writer.fail(ArchiveError::WriteFailed, why);
 
     ArchiveError error = ArchiveError::None;
@@ -298,6 +349,11 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
     if (error == ArchiveError::None && (!part.flush() || part.hasInjectedFailure() || part.error() != QFile::NoError
                                         || ::fsync(part.handle()) != 0))
         error = writer.fail(ArchiveError::WriteFailed, part.errorString());
+    if (error == ArchiveError::None && partPath.isEmpty()) {
+        partPath = linkPartFile(path, part.handle(), why);
+        if (partPath.isEmpty())
+            error = writer.fail(ArchiveError::WriteFailed, why);
+    }
     part.close();
     if (error == ArchiveError::None && (part.hasInjectedFailure() || part.error() != QFile::NoError))
         error = writer.fail(ArchiveError::WriteFailed, part.errorString());
@@ -307,7 +363,8 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
                                                    QFile::encodeName(path).constData()) != 0)
         error = writer.fail(ArchiveError::WriteFailed, QStringLiteral("cannot replace the target"));
     if (error != ArchiveError::None) {
-        QFile::remove(partPath);
+        if (!partPath.isEmpty())
+            QFile::remove(partPath);
         return error;
     }
     writer.report(100);
