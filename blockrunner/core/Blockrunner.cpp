@@ -331,7 +331,7 @@ void CBlockrunner::restoreStatus()
         m_popups.talkThinkGuid.clear();
         return;
     }
-    for (QGraphicsProxyWidget *item : {chatDialogItem(), textResponseItem(), optionResponseItem()}) {
+    for (QGraphicsProxyWidget *item : {m_popups.chatItem, m_popups.textItem, m_popups.optionItem}) {
         if (item && item->isVisible())
             item->setVisible(false);
     }

@@ -35,12 +35,8 @@
 
 class CKVRootObject;
 class CVPBaseBlock;
-class CVPChatDialogWidget;
-class CVPOptionResponseWidget;
-class CVPTextResponseWidget;
 class IDocument;
 class IKvPage;
-class QGraphicsProxyWidget;
 class QPainterPath;
 
 // The block engine of one programmed page or page object. The framework creates
@@ -160,12 +156,8 @@ public:
     bool ifPopUpWidgetFinish();
     // The owner's bubble while it lies on the page, else null.
     CKVRootObject *talkThinkObject();
-    CVPChatDialogWidget *chatDialogWidget() const;
-    CVPTextResponseWidget *textResponseWidget() const;
-    CVPOptionResponseWidget *optionResponseWidget() const;
-    QGraphicsProxyWidget *chatDialogItem() const;
-    QGraphicsProxyWidget *textResponseItem() const;
-    QGraphicsProxyWidget *optionResponseItem() const;
+    // The bubble, the chat dialog and the answer pop-ups this engine shows.
+    const CBlockPopupState &popups() const { return m_popups; }
 
     // --- queries for blocks -----------------------------------------------------------
     CKVRootObject *GetRootObjByGUID(QString guid);

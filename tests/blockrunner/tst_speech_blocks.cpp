@@ -242,7 +242,7 @@ private slots:
         QSignalSpy spy(engine, &CBlockrunner::sendCommand);
         engine->startTrigger();
         engine->process();
-        QVERIFY(m_page->textResponseWidget());
+        QVERIFY(m_page->popups().textWidget);
         QVERIFY(!engine->ifAskResponseFinish());
         engine->process();
         engine->process();
