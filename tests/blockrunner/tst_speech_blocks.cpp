@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/VPResponseWidgets.h"
 #include "kvobjects/ProgramDisplays.h"
 
 #include <QJsonArray>
