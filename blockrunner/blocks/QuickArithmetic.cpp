@@ -80,7 +80,7 @@ bool CQuickArithmetic::evaluate(double &number)
     // The tree's blocks are never on the run stack here: such a block's run
     // runs only the blocks of its own tree below it, and a tree laid out holds
     // no cycle and no block of another kind (the asking block among them).
-    if (!m_usable || !m_engine->quickRunsAllowed(m_nBlocks, m_deepest))
+    if (!m_usable || !m_engine->runs().quickRunsAllowed(m_nBlocks, m_deepest))
         return false;
     // Each operand: its number, and how its text reads as a number.
     enum Read : char { Result, Whole, LiteralNumber, LiteralText };
@@ -135,7 +135,7 @@ bool CQuickArithmetic::evaluate(double &number)
         }
         reads[top - 1] = Result;
     }
-    m_engine->spendQuickRuns(m_nBlocks);
+    m_engine->runs().spendQuickRuns(m_nBlocks);
     number = values[0];
     return true;
 }

@@ -263,13 +263,13 @@ bool CVPBaseBlock::runSubBlock(const QString &guid, bool &done, bool &yield, boo
     CVPBaseBlock *block = m_pEngine->getBlock(guid);
     if (!block)
         return false;
-    return m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid) ||
+    return m_pEngine->runs().runNested(block, done, yield, hasValue, value, trackGuid) ||
            waitForRuns(done, yield);
 }
 
 bool CVPBaseBlock::waitForRuns(bool &done, bool &yield) const
 {
-    if (!m_pEngine->runBudgetSpent())
+    if (!m_pEngine->runs().budgetSpent())
         return false;
     done = false;
     yield = true;
@@ -284,7 +284,7 @@ bool CVPBaseBlock::runReporter(CVPInput &input, bool &done, bool &yield, bool &h
     hasValue = false;
     value = QVariant();
     CVPBaseBlock *block = reporterOf(input);
-    return block && (m_pEngine->runNested(block, done, yield, hasValue, value, trackGuid) ||
+    return block && (m_pEngine->runs().runNested(block, done, yield, hasValue, value, trackGuid) ||
                      waitForRuns(done, yield));
 }
 

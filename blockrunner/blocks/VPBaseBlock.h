@@ -148,47 +148,48 @@ protected:
 private:
     CVPBaseBlock *findNextBlock();
     friend class CBlockrunner;
+    friend class CBlockRuns;
     // The block's run is on its engine's stack (a block never runs inside its own run).
     bool m_bRunOpen = false;
     CVPBaseBlock *m_pNextBlock = nullptr;
     quint64 m_nNextTable = 0; // the block table m_pNextBlock was found in
 };
 
-bool CBlockrunner::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                             QVariant &value, const QString &trackGuid)
+bool CBlockRuns::runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                           QVariant &value, const QString &trackGuid)
 {
-    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
+    if (!block || m_depth >= kMaxNesting || m_budget <= 0 || isRunning(block))
         return false;
-    --m_nRunBudget;
-    ++m_nRunDepth;
+    --m_budget;
+    ++m_depth;
     block->m_bRunOpen = true;
     block->run(done, yield, hasValue, value, trackGuid);
     block->m_bRunOpen = false;
-    --m_nRunDepth;
+    --m_depth;
     return true;
 }
 
-bool CBlockrunner::runStraightNested(CVPBaseBlock *block)
+bool CBlockRuns::runStraightNested(CVPBaseBlock *block)
 {
-    if (!block || m_nRunDepth >= kMaxNesting || m_nRunBudget <= 0 || isRunning(block))
+    if (!block || m_depth >= kMaxNesting || m_budget <= 0 || isRunning(block))
         return false;
-    --m_nRunBudget;
-    ++m_nRunDepth;
+    --m_budget;
+    ++m_depth;
     block->m_bRunOpen = true;
     const bool ran = block->runStraight();
     block->m_bRunOpen = false;
-    --m_nRunDepth;
+    --m_depth;
     if (!ran)
-        ++m_nRunBudget; // nothing ran: the usual run spends it
+        ++m_budget; // nothing ran: the usual run spends it
     return ran;
 }
 
-bool CBlockrunner::isRunning(const CVPBaseBlock *block) const
+bool CBlockRuns::isRunning(const CVPBaseBlock *block)
 {
     return block->m_bRunOpen;
 }
 
-bool CBlockrunner::quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
+bool CBlockRuns::quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const
 {
-    return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - runs > 0 && !isRunning(block);
+    return m_depth + depth < kMaxNesting && m_budget - runs > 0 && !isRunning(block);
 }

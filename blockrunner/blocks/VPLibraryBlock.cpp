@@ -49,7 +49,7 @@ bool CVPLibraryBlock::evaluate(CVPInput &input, bool &done, bool &yield, bool &h
         bool whole = false;
         int runs = 0;
         if (reporter->quickNumber(number, whole, 0, runs) && !whole) {
-            m_pEngine->spendQuickRuns(runs);
+            m_pEngine->runs().spendQuickRuns(runs);
             input.takeAnswer(number);
             return true;
         }
@@ -94,7 +94,7 @@ bool CVPLibraryBlock::quickAnswer(CVPInput &input, double &number)
     int runs = 0;
     if (!reporter->quickNumber(number, whole, 0, runs) || whole)
         return false;
-    m_pEngine->spendQuickRuns(runs);
+    m_pEngine->runs().spendQuickRuns(runs);
     return true;
 }
 

@@ -173,11 +173,11 @@ void CBlockrunner::setBelongDocument(IDocument *document)
 void CBlockrunner::dropProgram()
 {
     const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
-    if (m_nRunDepth > 0)
+    if (m_runs.anyOpen())
         m_deadBlocks += blocks;
     else
         qDeleteAll(blocks);
-    m_scheduler.dropTracks(m_nRunDepth > 0);
+    m_scheduler.dropTracks(m_runs.anyOpen());
     m_calls.clear();
 }
 
@@ -250,7 +250,7 @@ int CBlockrunner::factoryCreate(QJsonObject &json)
     block->parseJsonObject(json);
     const QString guid = block->guid();
     if (CVPBaseBlock *old = m_blocks.insert(guid, block)) {
-        if (m_nRunDepth > 0)
+        if (m_runs.anyOpen())
             m_deadBlocks.append(old);
         else
             delete old;
@@ -331,7 +331,7 @@ void CBlockrunner::restoreStatus()
         m_popups.talkThinkGuid.clear();
         return;
     }
-    for (QGraphicsProxyWidget *item : {chatDialogItem(), textResponseItem(), optionResponseItem()}) {
+    for (QGraphicsProxyWidget *item : {m_popups.chatItem, m_popups.textItem, m_popups.optionItem}) {
         if (item && item->isVisible())
             item->setVisible(false);
     }

@@ -4,6 +4,7 @@
 #include "blockrunner/core/BlockLists.h"
 #include "blockrunner/core/BlockPenState.h"
 #include "blockrunner/core/BlockPopupState.h"
+#include "blockrunner/core/BlockRuns.h"
 #include "blockrunner/core/BlockScheduler.h"
 #include "blockrunner/core/BlockSoundState.h"
 #include "blockrunner/core/BlockTable.h"
@@ -34,12 +35,8 @@
 
 class CKVRootObject;
 class CVPBaseBlock;
-class CVPChatDialogWidget;
-class CVPOptionResponseWidget;
-class CVPTextResponseWidget;
 class IDocument;
 class IKvPage;
-class QGraphicsProxyWidget;
 class QPainterPath;
 
 // The block engine of one programmed page or page object. The framework creates
@@ -101,20 +98,10 @@ public:
     void resetRunningBlock(const QString &hatGuid);
     bool isRunning() const { return m_scheduler.isRunning(); }
     bool isTimerActive() const { return m_scheduler.isTimerActive(); }
-    // Runs a block from inside another block's run (sub-blocks, reporters). Nesting
-    // past the limit answers no run: false, so the caller treats the block as
-    // missing instead of recursing through a cyclic program without end.
-    // Defined with the block class (VPBaseBlock.h), so that a block's run of
-    // its sub-blocks costs no call of its own.
-    inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
-                          QVariant &value, const QString &trackGuid);
-    // runNested for the block's straight run (CVPBaseBlock::runStraight):
-    // false, with nothing run or spent, where runNested would refuse the block
-    // or the block has to run the usual way.
-    inline bool runStraightNested(CVPBaseBlock *block);
 
-    // The engine's parts that blocks use: walks along nested scripts (program
-    // text, timer use, export), variables by reference, custom-block calls.
+    // The engine's parts that blocks use: the runs of a turn, walks along nested
+    // scripts (program text, timer use, export), variables by reference, calls.
+    CBlockRuns &runs() { return m_runs; }
     CBlockWalk &walk() { return m_walk; }
     CBlockVariables &variables() { return m_variables; }
     CBlockLists &lists() { return m_lists; }
@@ -130,14 +117,10 @@ public:
     // driver holding a page's engines gathers them again when it moved.
     static quint64 enginesChanged() { return s_enginesChanged; }
     int blockCount() const { return m_blocks.size(); }
-    int soundVolume() const { return m_sound.volume; }
     bool resizeMode() const { return m_bResizeMode; }
-    int penSize() const { return m_pen.size; }
-    QColor penColor() const { return m_pen.colour; }
-    QString penType() const { return m_pen.type; }
-    bool penDown() const { return m_pen.down; }
-    double musicTempo() const { return m_sound.tempo; } // see CBlockSoundState
-    void setMusicTempo(double tempo) { m_sound.setTempo(tempo); }
+    const CBlockPenState &pen() const { return m_pen; }
+    CBlockSoundState &sound() { return m_sound; }
+    const CBlockSoundState &sound() const { return m_sound; }
 
     // --- input events and latches -------------------------------------------------
     QMap<int, QTime> keyValue() const { return m_scheduler.latches().keys(); }
@@ -173,12 +156,8 @@ public:
     bool ifPopUpWidgetFinish();
     // The owner's bubble while it lies on the page, else null.
     CKVRootObject *talkThinkObject();
-    CVPChatDialogWidget *chatDialogWidget() const;
-    CVPTextResponseWidget *textResponseWidget() const;
-    CVPOptionResponseWidget *optionResponseWidget() const;
-    QGraphicsProxyWidget *chatDialogItem() const;
-    QGraphicsProxyWidget *textResponseItem() const;
-    QGraphicsProxyWidget *optionResponseItem() const;
+    // The bubble, the chat dialog and the answer pop-ups this engine shows.
+    const CBlockPopupState &popups() const { return m_popups; }
 
     // --- queries for blocks -----------------------------------------------------------
     CKVRootObject *GetRootObjByGUID(QString guid);
@@ -199,20 +178,6 @@ public:
     bool colorTouchingColor(const QString &ownColour, const QString &otherColour);
     void detectBumpEdge(bool &touched, bool bounce);
     QVariant getVariable(const QString &name);
-    // Whether runNested would run `block` `depth` levels below the present
-    // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
-    // (Defined with the block class, as the two below.)
-    inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;
-    // quickRunAllowed for `count` blocks that are not running, the deepest
-    // `depth` levels below the present run, their runs counted one after another.
-    bool quickRunsAllowed(int count, int depth) const
-    {
-        return m_nRunDepth + depth < kMaxNesting && m_nRunBudget - (count - 1) > 0;
-    }
-    // Whether the block's run is on the stack (the block marks it).
-    inline bool isRunning(const CVPBaseBlock *block) const;
-    // Spends the runs of reporters answered in place.
-    void spendQuickRuns(int runs) { m_nRunBudget -= runs; }
     // Whether anything besides the engine itself receives its commands (a
     // block then hands its command over as a map even where a shorter road exists).
     bool commandsWatched() const
@@ -236,8 +201,6 @@ public:
     // --- custom blocks -----------------------------------------------------------------
     // Ends the track now (as "stop this script"), logging why.
     void finishTrack(const QString &trackGuid, const QString &why);
-    // Whether the present turn has spent its runs (runNested then refuses).
-    bool runBudgetSpent() const { return m_nRunBudget <= 0; }
     // Calls nested deeper than this on one track end it.
     static constexpr int kMaxCallDepth = 16;
 
@@ -252,14 +215,14 @@ public:
     // Bounds of untrusted programs.
     static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
     static constexpr int kMaxBlocks = 100000;
-    static constexpr int kMaxNesting = 64;
+    static constexpr int kMaxNesting = CBlockRuns::kMaxNesting;
     static constexpr int kTurnMs = CBlockScheduler::kTurnMs;
     // The time one turn of a track may take before it gives the thread back
     // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
     // slow machine does not end their turns early.
     static int turnMs() { return CBlockScheduler::turnMs(); }
     static void setTurnMs(int ms) { CBlockScheduler::setTurnMs(ms); }
-    static constexpr int kRunBudget = 100000;
+    static constexpr int kRunBudget = CBlockRuns::kRunBudget;
     static constexpr int kMaxProgramText = 1024 * 1024;
 
 signals:
@@ -326,7 +289,7 @@ private:
     // The scheduler's host: blocks, their runs, and what an ended script reports.
     CVPBaseBlock *scheduledBlock(const QString &guid) const override { return getBlock(guid); }
     quint64 scheduledTable() const override { return m_blocks.changes(); }
-    void beginTurn() override { m_nRunBudget = kRunBudget; }
+    void beginTurn() override { m_runs.beginTurn(); }
     bool runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                       QVariant &value, const QString &hatGuid) override;
     void scriptEnded(const CRunningTrack &track) override;
@@ -337,7 +300,7 @@ private:
     void dropProgram();
     void releaseGraveyard()
     {
-        if (m_nRunDepth == 0 && (m_scheduler.hasDeadTracks() || !m_deadBlocks.isEmpty()))
+        if (!m_runs.anyOpen() && (m_scheduler.hasDeadTracks() || !m_deadBlocks.isEmpty()))
             freeGraveyard();
     }
     void freeGraveyard();
@@ -360,11 +323,7 @@ private:
     CBlockPopupState m_popups;
 
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
-    int m_nRunDepth = 0;
-    // Runs of blocks left in the present turn, and the blocks whose run is on the
-    // stack: a block never runs inside its own run, and a program whose blocks ask
-    // each other without end gives up when the turn's runs are spent.
-    int m_nRunBudget = kRunBudget;
+    CBlockRuns m_runs;
     CBlockWalk m_walk{*this};
     CBlockVariables m_variables{*this};
     CBlockLists m_lists{*this};

@@ -189,36 +189,6 @@ IDocument *CBlockrunner::popupDocument()
     return engine && engine->m_pPage ? engine->m_pPage->getDocument() : nullptr;
 }
 
-CVPChatDialogWidget *CBlockrunner::chatDialogWidget() const
-{
-    return m_popups.chatWidget;
-}
-
-CVPTextResponseWidget *CBlockrunner::textResponseWidget() const
-{
-    return m_popups.textWidget;
-}
-
-CVPOptionResponseWidget *CBlockrunner::optionResponseWidget() const
-{
-    return m_popups.optionWidget;
-}
-
-QGraphicsProxyWidget *CBlockrunner::chatDialogItem() const
-{
-    return m_popups.chatItem;
-}
-
-QGraphicsProxyWidget *CBlockrunner::textResponseItem() const
-{
-    return m_popups.textItem;
-}
-
-QGraphicsProxyWidget *CBlockrunner::optionResponseItem() const
-{
-    return m_popups.optionItem;
-}
-
 namespace {
 
 // Makes the widget on first use and puts it in the scene; false when the page

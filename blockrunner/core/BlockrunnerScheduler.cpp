@@ -40,9 +40,9 @@ void CBlockrunner::onRunningTimeout()
 
 void CBlockrunner::process()
 {
-    ++m_nRunDepth;
+    m_runs.enterTick();
     m_scheduler.runTick();
-    --m_nRunDepth;
+    m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
     releaseGraveyard();
 }
@@ -50,7 +50,7 @@ void CBlockrunner::process()
 bool CBlockrunner::runScheduled(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
                                 QVariant &value, const QString &hatGuid)
 {
-    return runNested(block, done, yield, hasValue, value, hatGuid);
+    return m_runs.runNested(block, done, yield, hasValue, value, hatGuid);
 }
 
 void CBlockrunner::scriptEnded(const CRunningTrack &track)

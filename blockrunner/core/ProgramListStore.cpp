@@ -1,5 +1,6 @@
 #include "blockrunner/core/ProgramListStore.h"
 
+#include "blockrunner/core/ProgramStoreSettle.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
 #include "framework/BlockEngine.h"
@@ -134,27 +135,9 @@ void CProgramListStore::written(List *list)
 
 void CProgramListStore::settle()
 {
-    if (m_busy)
-        return;
-    ++m_epoch;
-    if (m_lists.empty())
-        return;
-    m_busy = true;
-    std::vector<List *> pending;
-    for (const std::unique_ptr<List> &list : m_lists) {
-        if (list->pending)
-            pending.push_back(list.get());
-    }
-    std::sort(pending.begin(), pending.end(),
-              [](const List *a, const List *b) { return a->order < b->order; });
-    // Forgotten before they are handed over: a display's writes may ask again.
-    std::vector<std::unique_ptr<List>> lists;
-    lists.swap(m_lists);
-    m_byKey.clear();
-    m_writers.clear();
-    for (List *list : pending)
-        list->document->storeProgramList(list->key, list->display, list->items);
-    m_busy = false;
+    SettleProgramStore(m_lists, m_byKey, m_writers, m_epoch, m_busy, [](List &list) {
+        list.document->storeProgramList(list.key, list.display, list.items);
+    });
 }
 
 QString CProgramListStore::shownWhole(const QStringList &items)

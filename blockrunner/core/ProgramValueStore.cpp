@@ -1,6 +1,7 @@
 #include "blockrunner/core/ProgramValueStore.h"
 
 #include "blockrunner/core/ProgramListStore.h"
+#include "blockrunner/core/ProgramStoreSettle.h"
 
 #include "blockrunner/blocks/BlockValue.h"
 
@@ -206,27 +207,7 @@ bool CProgramValueStore::shownText(CKVRootObject *display, QString &text)
 
 void CProgramValueStore::settle()
 {
-    if (m_busy)
-        return;
-    // Whatever asks may change which displays and keys variables have: every
-    // reference found before is found again.
-    ++m_epoch;
-    if (m_variables.empty())
-        return;
-    m_busy = true;
-    std::vector<Variable *> pending;
-    for (const std::unique_ptr<Variable> &variable : m_variables) {
-        if (variable->pending)
-            pending.push_back(variable.get());
-    }
-    std::sort(pending.begin(), pending.end(),
-              [](const Variable *a, const Variable *b) { return a->order < b->order; });
-    // Forgotten before they are handed over: a display's writes may ask again.
-    std::vector<std::unique_ptr<Variable>> variables;
-    variables.swap(m_variables);
-    m_byKey.clear();
-    m_writers.clear();
-    for (Variable *variable : pending)
-        variable->document->storeProgramVariable(variable->key, variable->display, variable->valueText());
-    m_busy = false;
+    SettleProgramStore(m_variables, m_byKey, m_writers, m_epoch, m_busy, [](Variable &variable) {
+        variable.document->storeProgramVariable(variable.key, variable.display, variable.valueText());
+    });
 }

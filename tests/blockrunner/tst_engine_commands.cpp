@@ -280,7 +280,7 @@ private slots:
         CBlockrunner *engine = f->objectEngine(shape);
         engine->onRecvCommand(cmd("pen_setPenSizeTo", {{"SIZE", 5}}));
         engine->onRecvCommand(cmd(command, {{"SIZE", size}}));
-        QCOMPARE(engine->penSize(), expected);
+        QCOMPARE(engine->pen().size, expected);
     }
 
     void penColour_data()
@@ -324,7 +324,7 @@ private slots:
         engine->onRecvCommand(cmd("pen_setPenColorToColor", {{"value", start}}));
         engine->onRecvCommand(cmd(command, {{"colorParam", param}, {"value", value}}));
         qreal h, s, v, a;
-        engine->penColor().getHsvF(&h, &s, &v, &a);
+        engine->pen().colour.getHsvF(&h, &s, &v, &a);
         const double wantHue = start == "#000000" || hue > 0 ? hue : h; // red keeps hue 0
         QVERIFY2(qAbs(h - wantHue) < 0.003, qPrintable(QString::number(h)));
         QVERIFY2(qAbs(s - saturation) < 0.003, qPrintable(QString::number(s)));
@@ -342,11 +342,11 @@ private slots:
         engine->onRecvCommand(cmd("pen_setPenSizeTo", {{"SIZE", 4}}));
         engine->onRecvCommand(cmd("pen_setPenType", {{"value", "../../etc/passwd"}}));
         engine->onRecvCommand(cmd("pen_penDown"));
-        QVERIFY(engine->penDown());
+        QVERIFY(engine->pen().down);
         for (const QPointF &p : {QPointF(200, 100), QPointF(200, 200), QPointF(100, 200), QPointF(100, 100)})
             engine->onRecvCommand(cmd("motion_goto", {{"X", p.x()}, {"Y", p.y()}}));
         engine->onRecvCommand(cmd("pen_penUp"));
-        QVERIFY(!engine->penDown());
+        QVERIFY(!engine->pen().down);
         engine->onRecvCommand(cmd("motion_goto", {{"X", 300.0}, {"Y", 250.0}}));
 
         const QImage pen = f->page->penImage();
@@ -399,7 +399,7 @@ private slots:
         auto *loose = new fwtest::TestShapeObject; // on no page: the page refuses its pen
         CBlockrunner *engine = f->objectEngine(loose);
         engine->onRecvCommand(cmd("pen_penDown"));
-        QVERIFY(!engine->penDown());
+        QVERIFY(!engine->pen().down);
         engine->onRecvCommand(cmd("motion_goto", {{"X", 200.0}, {"Y", 100.0}}));
         engine->onRecvCommand(cmd("pen_penUp"));
         const QImage pen = f->page->penImage();
@@ -489,7 +489,7 @@ private slots:
         f->page->addObject(sound, QPointF(0, 0), false, false);
         CBlockrunner *engine = f->objectEngine(f->addShape(QPointF(0, 0)));
         engine->onRecvCommand(cmd("sound_setvolumeto", {{"value", 30}}));
-        QCOMPARE(pageEngine->soundVolume(), 30);
+        QCOMPARE(pageEngine->sound().volume, 30);
         engine->onRecvCommand(cmd("sound_play", {{"value", sound->getObjectGUID()}}));
         QCOMPARE(sound->last<qint32>(5001), qint32(30));
         QVERIFY(engine->isSoundPlaying(sound->getObjectGUID()));

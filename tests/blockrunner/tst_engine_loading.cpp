@@ -59,7 +59,7 @@ private slots:
         QFETCH(int, volume);
         std::unique_ptr<CBlockrunner> engine(objectEngine());
         engine->parseJsonString(text);
-        QCOMPARE(engine->soundVolume(), volume);
+        QCOMPARE(engine->sound().volume, volume);
     }
 
     void reloadRebuildsAndEmptyKeeps()

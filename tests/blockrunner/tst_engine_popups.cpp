@@ -124,9 +124,9 @@ private slots:
         engine->onRecvCommand(cmd("looks_askandwait", {{"MESSAGE", "Your name?"}}));
 
         QCOMPARE(bubbleOf(engine)->text(), QString("Your name?"));
-        CVPTextResponseWidget *widget = pageEngine->textResponseWidget();
+        CVPTextResponseWidget *widget = pageEngine->popups().textWidget;
         QVERIFY(widget);
-        QGraphicsProxyWidget *item = pageEngine->textResponseItem();
+        QGraphicsProxyWidget *item = pageEngine->popups().textItem;
         QCOMPARE(item->scene(), f->page->getScene());
         QCOMPARE(item->zValue(), 1003000.0);
         const QSizeF size = f->page->getRect().size();
@@ -143,7 +143,7 @@ private slots:
         QString answer;
         engine->getAskResponseText(answer);
         QCOMPARE(answer, QString("abc"));
-        QVERIFY(!pageEngine->textResponseWidget());
+        QVERIFY(!pageEngine->popups().textWidget);
         QVERIFY2(!bubbleOf(engine)->isVisible(), "the asker's bubble stayed open");
     }
 
@@ -170,7 +170,7 @@ private slots:
         for (int i = 1; i <= count; ++i)
             options << QStringLiteral("option %1").arg(i);
         engine->onRecvCommand(cmd("looks_askandchoose", {{"MESSAGE", "Pick"}, {"value", options}}));
-        CVPOptionResponseWidget *widget = pageEngine->optionResponseWidget();
+        CVPOptionResponseWidget *widget = pageEngine->popups().optionWidget;
         QVERIFY(widget);
         int visible = 0;
         for (int i = 0; i < CVPOptionResponseWidget::kButtons; ++i)
@@ -198,9 +198,9 @@ private slots:
         auto *shape = f->addShape(QPointF(10, 10));
         CBlockrunner *engine = f->objectEngine(shape);
         engine->onRecvCommand(cmd("looks_askandchoose", {{"MESSAGE", "Pick"}}));
-        QVERIFY(pageEngine->optionResponseWidget());
+        QVERIFY(pageEngine->popups().optionWidget);
         QCOMPARE(f->doc->getNamedValue("OptionResponseCount").toInt(), 0);
-        pageEngine->optionResponseWidget()->onProcessFinish(2);
+        pageEngine->popups().optionWidget->onProcessFinish(2);
         QString chosen = "x";
         int number = -1;
         engine->getOptionResponse(chosen, number);
@@ -216,15 +216,15 @@ private slots:
         shape->setOtherParams("object_name", "Cat");
         CBlockrunner *engine = f->objectEngine(shape);
         engine->onRecvCommand(cmd("looks_newdialog", {{"WHO", "no-such-object"}, {"MESSAGE", "x"}}));
-        QVERIFY(!pageEngine->chatDialogWidget());
+        QVERIFY(!pageEngine->popups().chatWidget);
         QVERIFY(engine->ifChatDialogFinish());
 
         engine->onRecvCommand(
             cmd("looks_newdialog", {{"WHO", shape->getObjectGUID()}, {"MESSAGE", "Hello there"}}));
-        CVPChatDialogWidget *widget = pageEngine->chatDialogWidget();
+        CVPChatDialogWidget *widget = pageEngine->popups().chatWidget;
         QVERIFY(widget);
         QCOMPARE(widget->shownName(), QString("Cat"));
-        QCOMPARE(pageEngine->chatDialogItem()->zValue(), 1003000.0);
+        QCOMPARE(pageEngine->popups().chatItem->zValue(), 1003000.0);
         const QSizeF size = f->page->getRect().size();
         QCOMPARE(widget->geometry(), QRect(int(0.1 * size.width()), int(size.height() - 211),
                                            int(0.8 * size.width()), 191));
@@ -232,7 +232,7 @@ private slots:
 
         // Stopping hides the dialog; the flag stays until the reset.
         engine->onRecvCommand(cmd("looks_newdialog", {{"STOP_EXEC", 1}}));
-        QVERIFY(!pageEngine->chatDialogItem()->isVisible());
+        QVERIFY(!pageEngine->popups().chatItem->isVisible());
         QVERIFY(!engine->ifChatDialogFinish());
         pageEngine->restoreStatus();
         QVERIFY(engine->ifChatDialogFinish());
@@ -245,7 +245,7 @@ private slots:
         CBlockrunner *engine = f->objectEngine(shape);
         engine->onRecvCommand(cmd("looks_askandchoose", {{"MESSAGE", "Pick"}, {"value", QStringList{"a", "b"}}}));
         pageEngine->scenceBoundChanged(QRectF(0, 0, 1000, 500));
-        QCOMPARE(pageEngine->optionResponseItem()->geometry(), QRectF(100, 500 - 175, 800, 155));
+        QCOMPARE(pageEngine->popups().optionItem->geometry(), QRectF(100, 500 - 175, 800, 155));
     }
 
     void finishQueriesWithoutDocument()
@@ -266,7 +266,7 @@ private slots:
     {
         CBlockrunner *pageEngine = f->pageEngine();
         pageEngine->onRecvCommand(cmd("looks_askandwait", {{"MESSAGE", "?"}}));
-        QVERIFY(!pageEngine->textResponseWidget());
+        QVERIFY(!pageEngine->popups().textWidget);
     }
 };
 

@@ -194,12 +194,12 @@ private slots:
         engine->parseJsonString(programText(steps(run)));
         for (int i = 0; i < run.size(); ++i)
             runOnce(engine, QString("s%1").arg(i));
-        const QColor colour = engine->penColor();
+        const QColor colour = engine->pen().colour;
         const QMap<QString, int> parts{{"hue", colour.hsvHue()},
                                        {"saturation", qRound(colour.hsvSaturationF() * 100)},
                                        {"brightness", qRound(colour.valueF() * 100)},
                                        {"alpha", colour.alpha()},
-                                       {"size", engine->penSize()}};
+                                       {"size", engine->pen().size}};
         QCOMPARE(parts.value(part), expected);
     }
 
@@ -212,10 +212,10 @@ private slots:
             "{'id':'b','opcode':'pen_setPenType','fields':{'PEN_TYPE':{'value':'../../../tmp/spray.png'}}},"
             "{'id':'c','opcode':'pen_setPenType','fields':{'PEN_TYPE':{'value':'/pens/marker'}}}]"));
         runOnce(engine, "a");
-        QCOMPARE(engine->penType(), QString("spray"));
+        QCOMPARE(engine->pen().type, QString("spray"));
         runOnce(engine, "b");
         runOnce(engine, "c");
-        QCOMPARE(engine->penType(), QString("spray"));
+        QCOMPARE(engine->pen().type, QString("spray"));
     }
 };
 

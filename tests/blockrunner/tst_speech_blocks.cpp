@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "blockrunner/core/BlockClock.h"
+#include "blockrunner/core/VPResponseWidgets.h"
 #include "kvobjects/ProgramDisplays.h"
 
 #include <QJsonArray>
@@ -242,7 +243,7 @@ private slots:
         QSignalSpy spy(engine, &CBlockrunner::sendCommand);
         engine->startTrigger();
         engine->process();
-        QVERIFY(m_page->textResponseWidget());
+        QVERIFY(m_page->popups().textWidget);
         QVERIFY(!engine->ifAskResponseFinish());
         engine->process();
         engine->process();

@@ -120,9 +120,9 @@ void runPass(CBlockrunner *engine, QString &current, const quint64 &resets,
             subValue = QVariant(); // every sub-block's run starts from an empty value
         const quint64 resetsBefore = resets;
         if (!block ||
-            !engine->runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            !engine->runs().runNested(block, subDone, subYield, subHasValue, subValue, trackGuid)) {
             writeBack();
-            if (block && engine->runBudgetSpent()) {
+            if (block && engine->runs().budgetSpent()) {
                 // The turn's runs are spent: the pass goes on at this block next turn.
                 done = false;
                 yield = true;
@@ -242,7 +242,7 @@ int runStraightPass(CBlockrunner *engine, QString &current, const quint64 &reset
     }
     const quint64 resetsBefore = resets;
     for (int i = 0; i < body.size(); ++i) {
-        if (!engine->runStraightNested(body.at(i))) {
+        if (!engine->runs().runStraightNested(body.at(i))) {
             if (i > 0)
                 SharedText::assignText(current, body.at(i - 1)->nextGuid());
             return i;

@@ -43,7 +43,7 @@ bool CVPWrapBlock::runReporter(const QString &guid, const QString &trackGuid, bo
                                bool &rYield, bool &rHasValue, QVariant &rValue)
 {
     CVPBaseBlock *reporter = m_pEngine ? m_pEngine->getBlock(guid) : nullptr;
-    return reporter && (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid) ||
+    return reporter && (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid) ||
                         waitForRuns(rDone, rYield));
 }
 
@@ -84,7 +84,7 @@ void CVPWrapBlock::stepBranch(const QString &trackGuid, bool yieldAtEnd, bool &d
     bool subDone = false, subYield = false, subHasValue = false;
     QVariant subValue;
     const bool ran =
-        sub && m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
+        sub && m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid);
     if (!ran && sub && waitForRuns(done, yield))
         return; // the turn's runs are spent: the branch goes on at this block next turn
     if (!ran) {

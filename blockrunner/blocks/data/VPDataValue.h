@@ -23,7 +23,7 @@ public:
     bool quickVariable(double &number, bool &whole, int depth, int &runs)
     {
         if (m_bDisabled || m_bUnavailable || m_variable.hasReporter() || !m_pEngine ||
-            !m_pEngine->quickRunAllowed(this, depth, runs))
+            !m_pEngine->runs().quickRunAllowed(this, depth, runs))
             return false;
         m_variable.useLiteral();
         if (!m_pEngine->variables().readWhole(m_ref, m_variable.text, number))

@@ -36,8 +36,8 @@ bool EventSupport::supply(CBlockrunner *engine, const QString &guid, const QStri
         return true;
     bool done = false, rYield = false, rHasValue = false;
     QVariant value;
-    if (!engine->runNested(block, done, rYield, rHasValue, value, trackGuid)) {
-        if (!engine->runBudgetSpent())
+    if (!engine->runs().runNested(block, done, rYield, rHasValue, value, trackGuid)) {
+        if (!engine->runs().budgetSpent())
             return true;
         yield = true; // the turn's runs are spent: asked again next turn
         hasValue = false;

@@ -122,7 +122,7 @@ void CVPMusicTempoBlock::run(bool &done, bool &yield, bool &hasValue, QVariant &
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
     if (m_pEngine)
-        m_pEngine->setMusicTempo(m_bChange ? m_pEngine->musicTempo() + m_tempo.number
+        m_pEngine->sound().setTempo(m_bChange ? m_pEngine->sound().tempo + m_tempo.number
                                            : m_tempo.number);
     // The tempo travels under "DRUM".
     send(m_bChange ? QStringLiteral("music_changeTempo") : QStringLiteral("music_setTempo"),

@@ -15,7 +15,7 @@ void CVPMusicGetTempo::run(bool &done, bool &yield, bool &hasValue, QVariant &va
     done = true;
     yield = false;
     hasValue = true;
-    value = QVariant(m_pEngine ? m_pEngine->musicTempo() : 60.0);
+    value = QVariant(m_pEngine ? m_pEngine->sound().tempo : 60.0);
 }
 
 QString CVPMusicGetTempo::code(const QString &language)

@@ -111,7 +111,7 @@ bool CVPOperatorBlock::evaluateOperands(bool &done, bool &yield, bool &hasValue,
             bool whole = false;
             int runs = 0;
             if (reporter->quickNumber(number, whole, 0, runs)) {
-                m_pEngine->spendQuickRuns(runs);
+                m_pEngine->runs().spendQuickRuns(runs);
                 takeNumber(*operand, number, whole);
                 continue;
             }
@@ -142,7 +142,7 @@ bool CVPOperatorBlock::compute(double &result) const
 bool CVPOperatorBlock::quickNumber(double &number, bool &whole, int depth, int &runs)
 {
     if (!computes() || m_bDisabled || m_bUnavailable || !m_pEngine ||
-        !m_pEngine->quickRunAllowed(this, depth, runs))
+        !m_pEngine->runs().quickRunAllowed(this, depth, runs))
         return false;
     ++runs; // this block's run comes before its reporters'
     // The operands as evaluateOperands takes them, every reporter answering in place.

@@ -65,14 +65,14 @@ bool CVPProceduresCall::takeArguments(const QString &trackGuid, QHash<QString, Q
         if (CVPBaseBlock *reporter = slot.blockId.isEmpty() ? nullptr : m_pEngine->getBlock(slot.blockId)) {
             bool rDone = false, rYield = false, rHasValue = false;
             QVariant rValue;
-            if (m_pEngine->runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
+            if (m_pEngine->runs().runNested(reporter, rDone, rYield, rHasValue, rValue, trackGuid)) {
                 if (!rDone) {
                     yield = rYield;
                     return false;
                 }
                 if (rHasValue)
                     value = rValue;
-            } else if (m_pEngine->runBudgetSpent()) {
+            } else if (m_pEngine->runs().budgetSpent()) {
                 yield = true; // the turn's runs are spent: the call is made next turn
                 return false;
             }
@@ -143,8 +143,8 @@ void CVPProceduresCall::run(bool &done, bool &yield, bool &hasValue, QVariant &v
         }
         bool subDone = false, subYield = false, subHasValue = false;
         QVariant subValue;
-        if (!m_pEngine->runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
-            if (m_pEngine->runBudgetSpent()) {
+        if (!m_pEngine->runs().runNested(sub, subDone, subYield, subHasValue, subValue, trackGuid)) {
+            if (m_pEngine->runs().budgetSpent()) {
                 done = false; // the turn's runs are spent: on in the next tick
                 yield = true;
                 return;

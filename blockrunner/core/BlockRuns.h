@@ -1,0 +1,58 @@
+#pragma once
+
+#include "blockrunner/core/BlockrunnerGlobal.h"
+
+#include <QString>
+#include <QVariant>
+
+class CVPBaseBlock;
+
+// The runs of one engine's blocks: how deep block runs are nested and how many
+// runs are left in the present turn. A block never runs inside its own run (the
+// block marks its open run), and a program whose blocks ask each other without
+// end gives up when the turn's runs are spent. The run functions are defined
+// with the block class (VPBaseBlock.h), so that a block's run of its sub-blocks
+// costs no call of its own.
+class BLOCKRUNNER_EXPORT CBlockRuns
+{
+public:
+    static constexpr int kMaxNesting = 64;
+    static constexpr int kRunBudget = 100000;
+
+    // Runs a block from inside another block's run (sub-blocks, reporters).
+    // Nesting past the limit, a spent turn or a block already running answer
+    // no run: false, so the caller treats the block as missing instead of
+    // recursing through a cyclic program without end.
+    inline bool runNested(CVPBaseBlock *block, bool &done, bool &yield, bool &hasValue,
+                          QVariant &value, const QString &trackGuid);
+    // runNested for the block's straight run (CVPBaseBlock::runStraight):
+    // false, with nothing run or spent, where runNested would refuse the block
+    // or the block has to run the usual way.
+    inline bool runStraightNested(CVPBaseBlock *block);
+    // Whether runNested would run `block` `depth` levels below the present
+    // run, after `runs` more runs of the turn (see CVPBaseBlock::quickNumber).
+    inline bool quickRunAllowed(CVPBaseBlock *block, int depth, int runs) const;
+    // quickRunAllowed for `count` blocks that are not running, the deepest
+    // `depth` levels below the present run, their runs counted one after another.
+    bool quickRunsAllowed(int count, int depth) const
+    {
+        return m_depth + depth < kMaxNesting && m_budget - (count - 1) > 0;
+    }
+    // Whether the block's run is on the stack (the block marks it).
+    static inline bool isRunning(const CVPBaseBlock *block);
+    // Spends the runs of reporters answered in place.
+    void spendQuickRuns(int runs) { m_budget -= runs; }
+    // Whether the present turn has spent its runs (runNested then refuses).
+    bool budgetSpent() const { return m_budget <= 0; }
+    // A track's turn begins: the turn's runs start afresh.
+    void beginTurn() { m_budget = kRunBudget; }
+    // Runs on the stack: what is dropped meanwhile is freed once they return.
+    bool anyOpen() const { return m_depth > 0; }
+    // A tick holds the stack open while it runs its tracks.
+    void enterTick() { ++m_depth; }
+    void leaveTick() { --m_depth; }
+
+private:
+    int m_depth = 0;
+    int m_budget = kRunBudget;
+};
