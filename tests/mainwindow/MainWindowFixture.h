@@ -98,6 +98,17 @@ inline void stopProgram()
     CKVAppInstance::ReleaseInstance();
 }
 
+// Takes down a window a test case made for all its functions, then the program
+// around it, as the entry point does after the event loop.
+inline void stopWindow(CKVMainWindow *window)
+{
+    if (!window)
+        return;
+    qApp->removeEventFilter(window);
+    delete window;
+    stopProgram();
+}
+
 // Sends a key press and release to the item that has the focus in a dialog
 // page's view, as the keyboard would.
 inline void pressKey(QQuickWidget *view, Qt::Key key)

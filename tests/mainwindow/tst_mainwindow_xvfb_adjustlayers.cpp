@@ -71,14 +71,7 @@ private slots:
         QVERIFY(m_adjust);
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_window)
-            return;
-        qApp->removeEventFilter(m_window);
-        delete m_window;
-        mwtest::stopProgram();
-    }
+    void cleanupTestCase() { mwtest::stopWindow(m_window); }
 
     void curveLayerDarkensUndoRedo()
     {

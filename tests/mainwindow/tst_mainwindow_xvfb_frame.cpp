@@ -51,14 +51,7 @@ private slots:
         QTRY_VERIFY(m_window->isActiveWindow());
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_window)
-            return;
-        qApp->removeEventFilter(m_window);
-        delete m_window;
-        mwtest::stopProgram();
-    }
+    void cleanupTestCase() { mwtest::stopWindow(m_window); }
 
     void shortcutSwitchesTheTool()
     {

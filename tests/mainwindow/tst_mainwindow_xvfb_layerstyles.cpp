@@ -31,14 +31,7 @@ private slots:
         m_window->resize(1280, 860);
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_window)
-            return;
-        qApp->removeEventFilter(m_window);
-        delete m_window;
-        mwtest::stopProgram();
-    }
+    void cleanupTestCase() { mwtest::stopWindow(m_window); }
 
     void dialogOverABevelAndAStroke()
     {

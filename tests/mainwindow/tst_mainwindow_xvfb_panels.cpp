@@ -80,14 +80,7 @@ private slots:
         QTRY_VERIFY(mwtest::findItem(m_view->rootObject(), QStringLiteral("layerButtons")));
     }
 
-    void cleanupTestCase()
-    {
-        if (!m_window)
-            return;
-        qApp->removeEventFilter(m_window);
-        delete m_window;
-        mwtest::stopProgram();
-    }
+    void cleanupTestCase() { mwtest::stopWindow(m_window); }
 
     void buttonsShowTheirToolTips_data()
     {
