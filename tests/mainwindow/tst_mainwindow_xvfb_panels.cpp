@@ -223,7 +223,10 @@ private slots:
         QCOMPARE(label->property("text").toString(), group->getOtherParams(QStringLiteral("object_name")).toString());
         QVERIFY(!label->property("text").toString().isEmpty());
         // Room for a few letters of it at least, cut with its whole name in the tool tip.
-        QTRY_VERIFY2(label->width() >= 24, qPrintable(QString::number(label->width())));
+        // The resize reaches the panel's layout through the window system: on a
+        // busy machine that takes longer than the default wait.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(1280, 800), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(label->width() >= 24, qPrintable(QString::number(label->width())), 15000);
         m_window->undo();
     }
 
