@@ -143,6 +143,8 @@ T.Control {
 
     // The name takes what the row leaves, so the parts before it keep narrow:
     // a group row, one button longer, still shows its name in the default panel.
+    // In a narrow panel the buttons and the picture give up width before the
+    // name drops below a few letters.
     contentItem: RowLayout {
         spacing: Math.max(2, Math.round(Theme.gapS / 2))
 
@@ -153,6 +155,7 @@ T.Control {
             // Glyphs keep the row narrow enough for the picture and the name;
             // the words go to the tool tip and the accessible name.
             Layout.preferredWidth: Math.round(Theme.target * 0.8)
+            Layout.minimumWidth: Math.round(Theme.target * 0.6)
             leftPadding: 0
             rightPadding: 0
             text: row.obj_show ? "\u25C9" : "\u25CB"
@@ -169,6 +172,7 @@ T.Control {
             kind: "flat"
             enabled: !row.maskEditing && !row.parentlocked
             Layout.preferredWidth: Math.round(Theme.target * 0.8)
+            Layout.minimumWidth: Math.round(Theme.target * 0.6)
             leftPadding: 0
             rightPadding: 0
             text: row.locked ? "\u25A3" : "\u25A1"
@@ -185,6 +189,7 @@ T.Control {
             visible: row.isGroup
             kind: "flat"
             Layout.preferredWidth: Math.round(Theme.target / 2)
+            Layout.minimumWidth: Math.round(Theme.target * 0.4)
             leftPadding: 0
             rightPadding: 0
             text: row.obj_expand ? "\u25be" : "\u25b8"
@@ -194,6 +199,7 @@ T.Control {
         }
         Image {
             Layout.preferredWidth: Theme.w(32)
+            Layout.minimumWidth: Theme.w(24)
             Layout.preferredHeight: Theme.h(32)
             // The layer's picture is drawn from the page, which lives on this thread.
             asynchronous: false
@@ -303,7 +309,7 @@ T.Control {
             id: nameLabel
             objectName: "layerName"
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.minimumWidth: Theme.target
             visible: !row.editing
             text: String(row.name)
             elidesOnPurpose: true

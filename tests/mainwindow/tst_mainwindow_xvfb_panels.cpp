@@ -223,9 +223,17 @@ private slots:
         QCOMPARE(label->property("text").toString(), group->getOtherParams(QStringLiteral("object_name")).toString());
         QVERIFY(!label->property("text").toString().isEmpty());
         // Room for a few letters of it at least, cut with its whole name in the tool tip.
-        // The resize reaches the panel's layout through the window system: on a
-        // busy machine that takes longer than the default wait.
+        // The resize reaches the panel's layout through the window system: the
+        // panel is measured once it has its width for the smaller screen.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(1280, 800), 15000);
+        QQuickItem *panel = mwtest::findItem(m_view->rootObject(), QStringLiteral("layerPanel"));
+        QVERIFY(panel);
+        const double ratio = 1280.0 / 1920.0;
+        const int left = store->getWorkArea().value(QStringLiteral("left")).toInt();
+        const int panelWidth = int(left * ratio) - int(48 * ratio);
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(panel->width() - panelWidth) <= 1,
+                                  qPrintable(QStringLiteral("%1 of %2").arg(panel->width()).arg(panelWidth)), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(groupRow->width() <= panel->width(), qPrintable(QString::number(groupRow->width())), 15000);
         QTRY_VERIFY2_WITH_TIMEOUT(label->width() >= 24, qPrintable(QString::number(label->width())), 15000);
         m_window->undo();
     }
