@@ -47,6 +47,24 @@ bool mouthOccupied(const QVariantMap &record, const char *mouth)
     return !inputs.value(QLatin1String(mouth)).toMap().value(QStringLiteral("extern")).toString().isEmpty();
 }
 
+// Where a stack's top-left corner drops into a mouth that starts at `top`
+// and is drawn down to `bottom`: a strip 15 units tall at the mouth's top,
+// reaching as far above it as a drop below a block reaches (a corner let go
+// on the mouth's upper edge, or just above it, goes in). An empty mouth of a
+// wrapping block takes the corner anywhere in its drawn height; in a filled
+// one the blocks inside take what lies lower, each below itself.
+Box mouthZone(const TargetBlock &t, double top, double bottom, bool occupied, const DropMetrics &m)
+{
+    const double d = m.dropAreaHeight;
+    double height = 15 * m.heightRatio;
+    const bool wrapping = t.blockType >= 3 && t.blockType <= 5;
+    if (!wrapping)
+        return Box{t.x + 5 * m.widthRatio, top, t.w - 15 * m.widthRatio, height};
+    if (!occupied)
+        height = qMax(height, bottom - top);
+    return Box{t.x + 5 * m.widthRatio, top - d, t.w - 15 * m.widthRatio, height + d};
+}
+
 QString textOf(const QVariantMap &record, const char *key)
 {
     return record.value(QLatin1String(key)).toString();
@@ -105,14 +123,16 @@ int evaluateAttach(const DraggedStack &drag, const TargetBlock &t, int lt, const
     // Into a mouth of the target.
     if (tt >= 3 && type != 1) {
         const bool m1 = t.mouth1Occupied;
-        const Box zone1{tx + 5 * wr, ty + t.embraceTopHeight, tw - 15 * wr, 15 * hr};
+        const double mouth2Top = ty + th - 5 * hr - t.embrace2Hoffset - t.embraceBottomOffset;
+        const double mouth1Bottom = tt == 4 ? mouth2Top - t.embraceBottomOffset
+                                            : ty + th - t.embraceBottomOffset - (tt == 5 ? 0 : 5 * hr);
+        const Box zone1 = mouthZone(t, ty + t.embraceTopHeight, mouth1Bottom, m1, m);
         if (!(m1 && isClosingType(type)) && contains(zone1, drag.x, drag.y))
             return m1 && isClosingType(lt) ? AttachNone : AttachMouth1;
         if (tt == 4) {
             const bool m2 = t.mouth2Occupied;
             if (!(m2 && isClosingType(type))) {
-                const Box zone2{tx + 5 * wr, ty + th - 5 * hr - t.embrace2Hoffset - t.embraceBottomOffset,
-                                tw - 15 * wr, 15 * hr};
+                const Box zone2 = mouthZone(t, mouth2Top, mouth2Top + t.embrace2Hoffset, m2, m);
                 if (contains(zone2, drag.x, drag.y))
                     return m2 && isClosingType(lt) ? AttachNone : AttachMouth2;
             }

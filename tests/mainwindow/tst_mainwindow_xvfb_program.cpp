@@ -12,6 +12,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QDialog>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +21,11 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -155,6 +160,15 @@ private slots:
         QVERIFY(mwtest::openPictureInActiveWindow(m_window, m_folder.file(QStringLiteral("a.png")), QColor(80, 160, 240)));
     }
 
+    // A test that failed half way leaves no blocks to the next.
+    void cleanup()
+    {
+        if (!m_picture || !m_vp)
+            return;
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+    }
+
     void cleanupTestCase()
     {
         delete m_window;
@@ -232,6 +246,121 @@ private slots:
         QVERIFY(!moveRecord.value("topLevel").toBool());
         // The C grew around it.
         QTRY_VERIFY((placed = findNamed(m_view, "block_" + repeatId)) && placed->height() > emptyHeight);
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+    }
+
+    // Where a "move 10 steps" let go over an empty repeat goes, from the palette
+    // and dragged from the code area alike, as the program and its text show.
+    // The dragged block's top-left corner goes `at` from the top of the
+    // repeat's mouth (x from the repeat's left edge), lowered by `share` of the
+    // mouth's height; with `fromBottom`, `at` is taken from the repeat's bottom edge.
+    void dropOverARepeat_data()
+    {
+        QTest::addColumn<QString>("opcode");
+        QTest::addColumn<bool>("fromPalette");
+        QTest::addColumn<QPointF>("at");
+        QTest::addColumn<qreal>("share");
+        QTest::addColumn<bool>("fromBottom");
+        QTest::addColumn<QString>("expected"); // mouth, after, aside
+        const QString move = QStringLiteral("motion_movesteps");
+        for (bool palette : {true, false}) {
+            const char *from = palette ? "palette" : "code area";
+            auto row = [&](const char *where) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(from, where))); };
+            row("upper edge") << move << palette << QPointF(14, 0) << 0.0 << false << "mouth";
+            row("2 px above the edge") << move << palette << QPointF(14, -2) << 0.0 << false << "mouth";
+            row("middle") << move << palette << QPointF(14, 0) << 0.5 << false << "mouth";
+            row("4 px in") << move << palette << QPointF(18, 4) << 0.0 << false << "mouth";
+            row("low in the mouth") << move << palette << QPointF(14, 0) << 0.9 << false << "mouth";
+            row("just below the C") << move << palette << QPointF(14, 2) << 0.0 << true << "after";
+        }
+        // A hat never goes into a mouth: it is not left drawn in one either.
+        QTest::newRow("palette, a hat on the upper edge")
+            << QStringLiteral("event_whenflagclicked") << true << QPointF(14, 0) << 0.0 << false << "aside";
+    }
+    void dropOverARepeat()
+    {
+        QFETCH(QString, opcode);
+        QFETCH(bool, fromPalette);
+        QFETCH(QPointF, at);
+        QFETCH(qreal, share);
+        QFETCH(bool, fromBottom);
+        QFETCH(QString, expected);
+        openCodeArea();
+        if (QTest::currentTestFailed())
+            return;
+        vpjson::setProgram(m_picture, QString());
+        m_vp->objectSelectChanged();
+        QTRY_VERIFY(m_area->property("ids").toList().isEmpty());
+        auto record = [&](const QString &op) { return blockOf(vpjson::programOf(m_picture), op); };
+
+        // A repeat in the code area.
+        QQuickItem *repeatRow = showRow("control_repeat");
+        QVERIFY(repeatRow);
+        const QPointF grip(repeatRow->width() / 4, repeatRow->height() * 0.2);
+        QVERIFY(drag(global(m_view, repeatRow, grip), global(m_view, m_code, QPointF(40, 60) + grip)));
+        QTRY_VERIFY_WITH_TIMEOUT(!record("control_repeat").isEmpty(), 5000);
+        const QString repeatId = record("control_repeat").value("id").toString();
+        QQuickItem *repeat = nullptr;
+        QTRY_VERIFY((repeat = findNamed(m_view, "block_" + repeatId)));
+        const qreal emptyHeight = repeat->height();
+
+        // The block to drop: a palette row, or a block standing alone in the code area.
+        QQuickItem *source = showRow(opcode);
+        QVERIFY(source);
+        const QPointF sourceGrip(source->width() / 4, source->height() / 2);
+        QString droppedId;
+        if (!fromPalette) {
+            // Well below the repeat, clear of it.
+            const QPointF alone(40, 60 + 2 * emptyHeight);
+            QVERIFY2(m_code->height() > alone.y() + 2 * source->height(), qPrintable(QString::number(m_code->height())));
+            QVERIFY(drag(global(m_view, source, sourceGrip), global(m_view, m_code, alone + sourceGrip)));
+            QTRY_VERIFY_WITH_TIMEOUT(!record(opcode).isEmpty(), 5000);
+            droppedId = record(opcode).value("id").toString();
+            QVERIFY(record(opcode).value("topLevel").toBool());
+            QTRY_VERIFY((source = findNamed(m_view, "block_" + droppedId)));
+        }
+
+        // Let go with the dragged block's top-left corner at `at` from the mouth.
+        QTRY_VERIFY((repeat = findNamed(m_view, "block_" + repeatId)));
+        const QVariantMap shape = m_area->property("geometry").toMap().value(repeatId).toMap();
+        const qreal top = shape.value("top").toDouble();
+        const qreal mouthHeight = emptyHeight - top - shape.value("bottom").toDouble() - 5;
+        QVERIFY(top > 0 && mouthHeight > 0);
+        const QPointF corner(at.x(), (fromBottom ? emptyHeight : top + share * mouthHeight) + at.y());
+        QVERIFY(drag(global(m_view, source, sourceGrip), global(m_view, repeat, corner + sourceGrip)));
+
+        const auto done = [&] {
+            const QJsonObject loop = record("control_repeat");
+            const QJsonObject dropped = record(opcode);
+            if (dropped.isEmpty())
+                return false;
+            const QString inMouth = loop.value("inputs").toObject().value("SUBSTACK").toObject().value("extern").toString();
+            const QString id = dropped.value("id").toString();
+            if (expected == QLatin1String("mouth"))
+                return inMouth == id && dropped.value("parent").toString() == repeatId;
+            if (expected == QLatin1String("after"))
+                return inMouth.isEmpty() && loop.value("next").toString() == id && dropped.value("parent").toString() == repeatId;
+            return inMouth.isEmpty() && dropped.value("parent").toString().isEmpty()
+                   && dropped.value("x").toString().toDouble()
+                          >= loop.value("x").toString().toDouble() + loop.value("w").toString().toDouble();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(done(), qPrintable(vpjson::programOf(m_picture)), 5000);
+        // What is drawn follows: the C grows around what it holds, and only then.
+        QTRY_VERIFY((repeat = findNamed(m_view, "block_" + repeatId)));
+        if (expected == QLatin1String("mouth"))
+            QTRY_VERIFY(repeat->height() > emptyHeight);
+        else
+            QCOMPARE(repeat->height(), emptyHeight);
+        if (opcode == QLatin1String("motion_movesteps")) {
+            std::unique_ptr<QDialog> view(m_vp->createProgramView(nullptr));
+            QVERIFY(view && view->findChild<QTextEdit *>());
+            const QString text = view->findChild<QTextEdit *>()->toPlainText().replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            const QString shape = expected == QLatin1String("mouth")
+                                      ? QStringLiteral("for i in range\\(10\\):\n +\\w+\\.move_step\\(10\\)")
+                                      : QStringLiteral("for i in range\\(10\\):\n +pass\n+\\w+\\.move_step\\(10\\)");
+            QVERIFY2(text.contains(QRegularExpression(shape)), qPrintable(text));
+        }
         vpjson::setProgram(m_picture, QString());
         m_vp->objectSelectChanged();
     }

@@ -93,6 +93,35 @@ TestCase {
         compare(Records.carried(byId, moved.id), [moved.id, old.id])
     }
 
+    // A free block let go over a mouth it did not go into is put beside the
+    // wrapping block; one clear of the mouth stays where it was let go.
+    function test_clearOfMouths_data() {
+        // dx, dy: its corner from the repeat's top-left; "mouth": from the mouth's top.
+        return [
+            { tag: "corner in the mouth", dx: 20, dy: 2, fromMouth: true, moved: "right" },
+            { tag: "corner on the left arm", dx: 5, dy: 0, fromMouth: true, moved: "right" },
+            { tag: "from the left, over the mouth", dx: -80, dy: 2, fromMouth: true, moved: "left" },
+            { tag: "no room on the left", dx: -80, dy: 2, fromMouth: true, moved: "right", atLeftEdge: true },
+            { tag: "on the top row, above the mouth", dx: 20, dy: -35, fromMouth: true, moved: "" },
+            { tag: "below the repeat", dx: 20, dy: 80, fromMouth: false, moved: "" },
+            { tag: "the repeat itself is dragged", dx: 20, dy: 2, fromMouth: true, moved: "", skipped: true }
+        ]
+    }
+    function test_clearOfMouths(data) {
+        var left = data.atLeftEdge ? 50 : 300
+        var loop = Records.newBlock("control_repeat", "", left, 100)
+        var byId = byIdOf([loop])
+        var m = Records.metrics(1, 1, 30, 8)
+        var g = Records.layout(byId, m)[loop.id]
+        var w = 100, h = 35
+        var x = g.x + data.dx
+        var y = g.y + data.dy + (data.fromMouth ? g.top : 0)
+        var skip = {}
+        if (data.skipped) skip[loop.id] = true
+        var placed = Records.clearOfMouths(byId, { [loop.id]: g }, skip, x, y, w, h, m)
+        compare(placed, data.moved === "right" ? g.x + g.w + m.pad : data.moved === "left" ? g.x - w - m.pad : x)
+    }
+
     function test_badInputIsSkipped() {
         var back = Records.parseRecords(["{broken", "{\"opcode\":\"x\"}", "{\"id\":\"a\",\"opcode\":\"y\"}"])
         compare(Object.keys(back), ["a"])

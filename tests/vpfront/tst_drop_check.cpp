@@ -58,6 +58,27 @@ private slots:
         const QVariantMap loopForever = target(5, 100, j("'embraceTopHeight':'40'"));
         const QVariantMap reporter = target(12, 30, j("'embraceTopHeight':'0'"));
         const QVariantMap condition = target(11, 30, j("'embraceTopHeight':'0'"));
+        // As the code area draws them: a repeat's mouth from 140 to 170, its
+        // lower arm to 200; an if-else's mouths at 140-170 and 200-230.
+        const QVariantMap repeat = target(3, 105, j("'embraceTopHeight':'40','embraceBottomOffset':'30'"));
+        const QVariantMap filled =
+            target(3, 145, j("'embraceTopHeight':'40','embraceBottomOffset':'30','inputs':{'SUBSTACK':{'extern':'in'}}"));
+        const QVariantMap drawnIfElse =
+            target(4, 165, j("'embraceTopHeight':'40','embrace2Hoffset':'30','embraceBottomOffset':'30'"));
+        QTest::newRow("repeat: corner on the mouth's upper edge") << repeat << 0 << QPointF(114, 140) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: 2 px above the mouth") << repeat << 0 << QPointF(114, 138) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: 4 px into the mouth") << repeat << 0 << QPointF(118, 144) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: middle of the mouth") << repeat << 0 << QPointF(114, 155) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: low in the mouth") << repeat << 0 << QPointF(114, 170) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: as far above as below reaches") << repeat << 0 << QPointF(114, 110) << 45.0 << false << -1 << 2;
+        QTest::newRow("repeat: further above") << repeat << 0 << QPointF(114, 109.9) << 45.0 << false << -1 << -1;
+        QTest::newRow("repeat: just below the C") << repeat << 0 << QPointF(114, 206) << 45.0 << false << -1 << 1;
+        QTest::newRow("repeat: a cap stack 2 px above the mouth") << repeat << 2 << QPointF(114, 138) << 45.0 << false << 2 << 2;
+        QTest::newRow("filled mouth: 2 px above it") << filled << 0 << QPointF(114, 138) << 45.0 << false << -1 << 2;
+        QTest::newRow("filled mouth: lower is the inner block's") << filled << 0 << QPointF(114, 160) << 45.0 << false << -1 << -1;
+        QTest::newRow("if-else: low in the first mouth") << drawnIfElse << 0 << QPointF(114, 168) << 45.0 << false << -1 << 2;
+        QTest::newRow("if-else: 2 px above the second mouth") << drawnIfElse << 0 << QPointF(114, 198) << 45.0 << false << -1 << 3;
+        QTest::newRow("if-else: low in the second mouth") << drawnIfElse << 0 << QPointF(114, 229) << 45.0 << false << -1 << 3;
         QTest::newRow("0 below, strips overlap") << stack << 0 << QPointF(100, 150) << 40.0 << false << -1 << 1;
         QTest::newRow("0 below, strips only touch") << stack << 0 << QPointF(100, 170) << 40.0 << false << -1 << -1;
         QTest::newRow("0 above a top block") << stack << 0 << QPointF(100, 40) << 40.0 << false << -1 << 0;

@@ -495,6 +495,31 @@ function attach(byId, movedId, targetId, code) {
     return changed
 }
 
+// The x at which a free block of width `w` and height `h`, with its top-left
+// corner at (x, y), is drawn clear of the mouths of the wrapping blocks
+// outside `skip`: one let go over a mouth it was not linked into moves beside
+// that block, to its left when its corner lies left of the block and there is
+// room, else to its right.
+function clearOfMouths(byId, geometry, skip, x, y, w, h, m) {
+    var moved = true
+    for (var round = 0; moved && round < 100; ++round) {
+        moved = false
+        for (var id in geometry) {
+            var record = byId[id]
+            if (skip[id] || !record || record.blockType < 3 || record.blockType > 5) continue
+            var g = geometry[id]
+            // From the first mouth's top to the last one's bottom.
+            var top = g.y + g.top
+            var bottom = g.y + g.h - (record.blockType === 5 ? 0 : m.deep) - g.bottom
+            var left = g.x + m.left
+            if (x + w <= left || x >= g.x + g.w || y + h <= top || y >= bottom) continue
+            x = x < g.x && g.x - w - m.pad >= 0 ? g.x - w - m.pad : g.x + g.w + m.pad
+            moved = true
+        }
+    }
+    return x
+}
+
 // Sizes of the code area's drawing, in pixels.
 function metrics(wr, hr, rowHeight, charWidth) {
     return { row: rowHeight, charWidth: charWidth, deep: 5 * hr, left: 16 * wr, bottom: rowHeight * 0.75,

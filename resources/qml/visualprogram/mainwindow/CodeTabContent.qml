@@ -307,12 +307,20 @@ Item {
         dragId = id
         dragOffset = Qt.point(0, 0)
         ctl.startCheckBlockPos()
+        // The check reads the blocks as they are drawn now: the stack the
+        // block left has closed up behind it.
+        if (!dragFromPalette)
+            ctl.updateBlockData(Custom.toStored(Records.recordsOf(byId, Object.keys(byId)), byId), [], false)
         return true
     }
     function dragBy(dx, dy) {
         if (dragId === "" || !ctl)
             return
         dragOffset = Qt.point(dx / zoom, dy / zoom)
+        checkDrop()
+    }
+    // Asks the controller where the dragged stack attaches at its place now.
+    function checkDrop() {
         var top = geometry[dragId]
         var record = byId[dragId]
         if (isReporter(record)) {
@@ -338,6 +346,12 @@ Item {
         var id = dragId
         var top = geometry[id]
         var record = byId[id]
+        // Checked again where it is let go: a check that dropped its match on
+        // the last move looks for a new one only on the next.
+        if (!isReporter(record)) {
+            checkDrop()
+            checkDrop()
+        }
         record.x = Records.numberText(top.x + dragOffset.x)
         record.y = Records.numberText(top.y + dragOffset.y)
         var carried = Object.keys(dragSet)
@@ -362,6 +376,10 @@ Item {
                     Records.plug(byId, id, slotHitId, slotHitName)
             } else if (ctl.getCollOriection() >= 0) {
                 ctl.blockDrop(canvas)
+            } else {
+                // Not linked in: it is not left drawn inside a wrapping block's mouth.
+                record.x = Records.numberText(Records.clearOfMouths(byId, geometry, dragSet, Number(record.x),
+                                                                    Number(record.y), top.w, top.h, metrics()))
             }
             ctl.resetBlockCheck()
             dragSet = ({})
