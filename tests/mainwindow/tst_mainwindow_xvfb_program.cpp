@@ -266,7 +266,9 @@ private slots:
         const QString move = QStringLiteral("motion_movesteps");
         for (bool palette : {true, false}) {
             const char *from = palette ? "palette" : "code area";
-            auto row = [&](const char *where) -> QTestData & { return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(from, where))); };
+            auto row = [&](const char *where) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(from, where)));
+            };
             row("upper edge") << move << palette << QPointF(14, 0) << 0.0 << false << "mouth";
             row("2 px above the edge") << move << palette << QPointF(14, -2) << 0.0 << false << "mouth";
             row("middle") << move << palette << QPointF(14, 0) << 0.5 << false << "mouth";

@@ -343,6 +343,10 @@ void CTextObject::beginEditing()
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
+    // An empty text has no letter for the first typed one to take its format
+    // from: the typing cursor takes the text's own.
+    if (document()->isEmpty())
+        applyParameters();
     setFocus(Qt::OtherFocusReason);
     update();
 }

@@ -220,6 +220,37 @@ private slots:
         QCOMPARE(missing, 0);
     }
 
+    // Letters typed into a text take its colour and size at once, also into a
+    // new, empty text box: what is drawn while typing is what the text holds.
+    void typedLettersTakeTheTextsFormat_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("new, empty text") << QString();
+        QTest::newRow("after its text") << QStringLiteral("Hi");
+    }
+    void typedLettersTakeTheTextsFormat()
+    {
+        QFETCH(QString, before);
+        TextFixture fixture;
+        QGraphicsScene scene;
+        auto *text = new CTextObject(OT_TEXT, 0, true);
+        scene.addItem(text);
+        QVERIFY(text->setAllAttributes({{QStringLiteral("text"), before},
+                                        {QStringLiteral("pen_color"), QStringLiteral("#0000FF")},
+                                        {QStringLiteral("font_pointsize"), 20}},
+                                       true));
+        QVERIFY(text->SetSpecialProperty(SP_TEXT_EDIT, QByteArray(), false));
+        for (const QChar c : QStringLiteral("ab")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            scene.sendEvent(text, &press);
+        }
+        QCOMPARE(text->plainText(), before + QStringLiteral("ab"));
+        QTextCursor cursor(text->document());
+        cursor.setPosition(before.size() + 1);
+        QCOMPARE(cursor.charFormat().foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(cursor.charFormat().fontPointSize(), 20.0);
+    }
+
     // A double click opens the text for typing; the keyboard moving to another
     // object closes it. A locked text stays closed.
     void doubleClickEditsUntilFocusLeaves()
