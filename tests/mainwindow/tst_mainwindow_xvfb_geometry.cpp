@@ -14,7 +14,9 @@
 #include <kvobjects/ImageObject.h>
 
 #include <QDir>
+#include <QGraphicsItem>
 #include <QProcess>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
