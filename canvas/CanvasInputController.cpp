@@ -255,9 +255,7 @@ void CCanvasInputController::showHandleCursor(const QPointF &scenePos, int tool)
     const QPointF local = item ? item->mapFromScene(scenePos) : scenePos;
     const int handle = obj->isEmpty() ? 0 : obj->HitTestHandle(local);
     const int angle = int(obj->getRotate()) % 360;
-    // Seam stretch mode of the side handles, for page objects: off: the side handles are never
-    // swapped.
-    const bool stretch = false;
+    const bool stretch = m_host->isStretchMode();
     switch (handle) {
     case 1:
         setToolCursor(QStringLiteral("moveshape"), 0);

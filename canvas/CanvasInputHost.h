@@ -28,6 +28,9 @@ public:
     // False once the framework's notices no longer reach this window (it closes).
     virtual bool takesFrameworkNotices() const = 0;
     virtual bool isPerspectiveWarp() const = 0;
+    // The selected picture is in a stretch mode of the transform tool: its
+    // side handles stretch across (the cursors of the two pairs swap).
+    virtual bool isStretchMode() const = 0;
     // A block program runs or is open.
     virtual bool isProgramActive() const = 0;
     // The object the framework's notices made current.

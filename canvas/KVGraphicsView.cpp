@@ -272,11 +272,14 @@ void CKVGraphicsView::saveViewState(int)
     IFramework *framework = GetFramework();
     m_savedZoom = framework ? framework->getZoom() : m_savedZoom;
     m_savedCursor = viewport()->cursor();
+    m_viewStateSaved = true;
 }
 
 void CKVGraphicsView::restoreViewState(const QCursor &cursor)
 {
-    emit viewZoomRestored(m_savedZoom);
+    // A view never left has no zoom of its own to go back to.
+    if (m_viewStateSaved)
+        emit viewZoomRestored(m_savedZoom);
     viewport()->setCursor(cursor);
 }
 

@@ -123,7 +123,8 @@ public:
     // preview is shown; (0, 0) otherwise (it cannot be shown yet).
     QPoint sceneTopLeftInView() const;
     // Keeps the framework's zoom and the cursor; restoreViewState asks the
-    // window for that zoom again (viewZoomRestored) and sets the cursor.
+    // window for the view's zoom again (viewZoomRestored; the window takes
+    // the zoom its canvas keeps for the view) and sets the cursor.
     void saveViewState(int toolType);
     void restoreViewState(const QCursor &cursor);
     float savedZoom() const { return m_savedZoom; }
@@ -266,6 +267,7 @@ private:
     QString m_eyedropperKey = QStringLiteral("pancolor");
     QPixmap m_eyedropperCursor;
     float m_savedZoom = 1.0f;
+    bool m_viewStateSaved = false;
     KvCanvasHandle *m_canvasHandle = nullptr;
     bool m_handDragPending = false;
     bool m_centrePending = false;

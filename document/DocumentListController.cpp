@@ -119,6 +119,7 @@ void CDocumentListController::switchDocument(int index)
         m_window.setDocInfoValue(QStringLiteral("docRatio"), document->getDpi());
         m_window.setDocInfoValue(QStringLiteral("docName"), nameWithoutSuffix(tabName));
         m_window.setWindowTitle(tabName);
+        m_list.restoreViewState();
         m_window.notifyDocumentChanged(exitsPainter(framework));
         m_documents.resetDefaultNameIndex();
         if (IKvPage *page = document->getPage(document->getCurrentPageIndex()))
@@ -128,6 +129,7 @@ void CDocumentListController::switchDocument(int index)
         m_documents.refreshPageRatios();
         m_list.updateViewInfoLabel();
         m_open.resumeStrawTool();
+        m_list.resumeDrawingTools();
     }
     m_list.resumeSliceTool();
     m_window.notifyDocInfo();

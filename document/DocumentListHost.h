@@ -14,8 +14,15 @@ public:
     // The layer mask being edited is left; the window's mask records follow.
     virtual void leaveMaskEditing() = 0;
     // The view at index becomes the current one and shows its document on
-    // the edit page; the old view is hidden.
+    // the edit page; the old view is hidden, its running brush stroke ended
+    // and its zoom kept with the current tool, and its cursor remembered.
     virtual void makeViewCurrent(int index) = 0;
+    // The now current view takes back the zoom it had when it was left and
+    // the cursor the view before it showed.
+    virtual void restoreViewState() = 0;
+    // After a switch the adjust pen's eraser and the Bezier pen are taken up
+    // again on the now current page.
+    virtual void resumeDrawingTools() = 0;
     // The current view, the layer list and the panels show page.
     virtual void showPageInView(IKvPage *page) = 0;
     // The current view's status line names the document information.

@@ -44,6 +44,7 @@ const QString kControlWarpState = QStringLiteral("control_warp_state");
 const QString kEventTransparent = QStringLiteral("eventTransparent");
 const QString kShow = QStringLiteral("show");
 const QString kClose = QStringLiteral("close");
+const QString kCancel = QStringLiteral("cancel");
 
 
 } // namespace
@@ -280,6 +281,8 @@ bool CKvWarpUIControl::cancelWarp()
         return true;
     if (globalParam(kWarpState) == kShow) {
         onFrameworkNotify(QStringLiteral("cancel"));
+        // The pictures drop the grid's bend; closing would keep it.
+        m_framework->setGlobalParam(kWarpState, kCancel);
         exitFreeWarpMode();
     } else if (globalParam(kControlWarpState) == kShow) {
         applyControlWarp(QStringLiteral("cancel"));

@@ -50,6 +50,10 @@ public:
     Q_INVOKABLE void controlWarpChangeMode(bool isTransform);
     Q_INVOKABLE bool isControlWarpTransMode() const;
     Q_INVOKABLE void clearAllPoints();
+    // Leaves a running warp and drops what it did (Escape, the panel's
+    // Cancel): the picture shows its pixels as they were. Not while a
+    // temporary tool is recorded (answers true, the warp stays).
+    Q_INVOKABLE bool cancelWarp();
 
     bool keyPressEvent(QKeyEvent *event);
     bool keyReleaseEvent(QKeyEvent *event);
@@ -89,7 +93,6 @@ private:
     void exitFreeWarpMode();
     void exitControlWarpMode();
     void dropUndoStack();
-    bool cancelWarp();
     void emitUndoRedo();
     QString globalParam(const QString &key) const;
 

@@ -631,6 +631,10 @@ void CKVMainWindowDocumentHost::makeViewCurrent(int index)
         if (old->document())
             old->document()->setDocumentMode(0);
         old->hide();
+        old->finishActivePainter();
+        CZoToolController *tools = toolController();
+        old->saveViewState(tools ? tools->getToolType() : CZoToolController::SELECT);
+        m_leftViewCursor = old->viewport()->cursor();
     }
     p.services->documentTimer().stop();
     p.workArea->setCurrentView(target);
@@ -643,6 +647,25 @@ void CKVMainWindowDocumentHost::makeViewCurrent(int index)
         framework->setView(target);
     }
     target->setVisible(m_window->d->workArea->mainPageIndex() == 1);
+}
+
+void CKVMainWindowDocumentHost::restoreViewState()
+{
+    if (CKVGraphicsView *view = m_window->d->workArea->currentView())
+        view->restoreViewState(m_leftViewCursor);
+}
+
+void CKVMainWindowDocumentHost::resumeDrawingTools()
+{
+    CZoToolController *tools = toolController();
+    if (!tools)
+        return;
+    if (tools->getToolType() == CZoToolController::ADJUSTPEN && tools->isEraserPen()) {
+        m_window->doActivateImageEditing(true);
+        m_window->setParamForImageSelect(m_window->imageSelectParams());
+    } else if (tools->getToolType() == CZoToolController::BEZIER_PEN) {
+        m_window->selectBezierPen();
+    }
 }
 
 void CKVMainWindowDocumentHost::showPageInView(IKvPage *page)

@@ -10,6 +10,7 @@
 #include "document/DocumentWindowHost.h"
 
 #include <QObject>
+#include <QCursor>
 #include <QPointer>
 
 class CAdvanceRawReader;
@@ -155,6 +156,8 @@ public:
     int currentDocumentIndex() override;
     void leaveMaskEditing() override;
     void makeViewCurrent(int index) override;
+    void restoreViewState() override;
+    void resumeDrawingTools() override;
     void showPageInView(IKvPage *page) override;
     void updateViewInfoLabel() override;
     void upOriginalThumbnail() override;
@@ -216,4 +219,6 @@ private:
     QPointer<CAdvanceRawReader> m_rawReaderOverride;
     // The view made for the newest blank document.
     QPointer<CKVGraphicsView> m_newView;
+    // The cursor of the view left by the last switch.
+    QCursor m_leftViewCursor;
 };

@@ -62,6 +62,11 @@ bool CKVMainWindowInputHost::isPerspectiveWarp() const
     return m_window->isPerspectiveWarp();
 }
 
+bool CKVMainWindowInputHost::isStretchMode() const
+{
+    return m_window->getStretchMode();
+}
+
 bool CKVMainWindowInputHost::isProgramActive() const
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();

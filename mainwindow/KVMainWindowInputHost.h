@@ -27,6 +27,7 @@ public:
     CZoToolController *toolController() const override;
     bool takesFrameworkNotices() const override;
     bool isPerspectiveWarp() const override;
+    bool isStretchMode() const override;
     bool isProgramActive() const override;
     CKVRootObject *currentObject() const override;
     CDrawPanel *rulers() override;

@@ -497,6 +497,11 @@ CKVRootObject *CKVMainWindowObjectHost::activePainter()
     return view ? view->getActivePainter() : nullptr;
 }
 
+void CKVMainWindowObjectHost::applyToolParams(CKVRootObject *obj, const QVariantMap &params)
+{
+    m_window->applyToolParams(obj, params);
+}
+
 void CKVMainWindowObjectHost::settlePainterBeforeDelete()
 {
     CKVMainWindowPrivate &p = *m_window->d;

@@ -122,6 +122,7 @@ public:
     void cacheObjectListIndexes() override;
     CKVRootObject *activePainter() override;
     void settlePainterBeforeDelete() override;
+    void applyToolParams(CKVRootObject *obj, const QVariantMap &params) override;
     void programObjectsDeleted(const QList<CKVRootObject *> &objects) override;
     void setCreatingImage(bool creating) override;
     bool hasVisibleDialog() override;

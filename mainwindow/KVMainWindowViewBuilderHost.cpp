@@ -71,8 +71,9 @@ void CKVMainWindowViewBuilderHost::wireView(CKVGraphicsView *view)
             [window](float rate, const QPointF &point) { window->customViewZoom(rate, true, false, point); });
     connect(view, &CKVGraphicsView::eventMouseMove, window, &CKVMainWindow::slotMouseMove);
     connect(view, &CKVGraphicsView::mouseButtonChanged, window, &CKVMainWindow::setMousePress);
-    connect(view, &CKVGraphicsView::viewZoomRestored, window,
-            [window](float rate) { window->customViewZoom(rate, false, false, QPointF(0, 0)); });
+    // The canvas keeps each view's zoom (and a fit still owed to it until the
+    // window shows): a view taken up again gets that back.
+    connect(view, &CKVGraphicsView::viewZoomRestored, window, [window](float) { window->refreshViewZoom(); });
     connect(view, &CKVGraphicsView::eventMouseRelease, window, &CKVMainWindow::onViewMouseReleased);
     connect(view, &CKVGraphicsView::scrollValueChanged, window, &CKVMainWindow::onViewScrolled);
     connect(view, &CKVGraphicsView::menuCommand, window, &CKVMainWindow::runCanvasMenuCommand);

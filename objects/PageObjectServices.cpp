@@ -103,9 +103,9 @@ void CPageObjectServices::deleteObj()
         return;
     if (operation == OP_SELECTION && page && page->hasSelectionRegion() && single
         && single->GetType() == OT_IMAGE) {
-        // Seam clearing the pixels under a marquee, for canvas tools: the delete key on a
-        // picture with a selection region logs and clears nothing.
-        writeLog(QStringLiteral("clearing the selected pixels: not available yet"));
+        // The delete key on a picture with a marquee clears the pixels under it.
+        m_host->applyToolParams(single, {{QStringLiteral("type"), QStringLiteral("select")},
+                                         {QStringLiteral("action"), QStringLiteral("delete")}});
         return;
     }
     m_host->cacheObjectListIndexes();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class CKVRootObject;
 class IFramework;
@@ -45,6 +46,10 @@ public:
     // Before a delete: unless the brush engine is busy, the active painter
     // finishes and the engine lets go of the view.
     virtual void settlePainterBeforeDelete() = 0;
+    // Hands tool parameters to an object (the window's applyToolParams):
+    // {"type": "select", "action": "delete"} makes a picture clear the pixels
+    // under the page's marquee.
+    virtual void applyToolParams(CKVRootObject *obj, const QVariantMap &params) = 0;
 
     // ---- the rest of the window ----
     // The visual programs forget objects that go.

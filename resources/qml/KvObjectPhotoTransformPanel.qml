@@ -31,10 +31,22 @@ UiDialog {
             running = warpUIControl.isWarpMode()
         }
     }
+    // Confirm (and Enter in the panel) applies the warp, Cancel (and Escape)
+    // drops it. The end of the warp closes the panel (below); a warp that
+    // stays on (the canvas is being moved) keeps it open.
+    onConfirmRequested: {
+        var ending = dialog.running
+        if (typeof warpUIControl !== "undefined" && warpUIControl)
+            warpUIControl.checkAndCloseWarp(false, true)
+        if (!ending)
+            accept()
+    }
     onCancelRequested: {
-        if (typeof warpUIControl !== "undefined" && warpUIControl && !warpUIControl.checkAndCloseWarp(true, true))
-            return
-        reject()
+        var ending = dialog.running
+        if (typeof warpUIControl !== "undefined" && warpUIControl)
+            warpUIControl.cancelWarp()
+        if (!ending)
+            reject()
     }
 
     Connections {

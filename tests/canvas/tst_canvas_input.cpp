@@ -42,6 +42,7 @@ public:
     CZoToolController *toolController() const override { return const_cast<CZoToolController *>(&tools); }
     bool takesFrameworkNotices() const override { return true; }
     bool isPerspectiveWarp() const override { return perspectiveWarp; }
+    bool isStretchMode() const override { return false; }
     bool isProgramActive() const override { return programActive; }
     CKVRootObject *currentObject() const override { return nullptr; }
     CDrawPanel *rulers() override { return nullptr; }

@@ -26,6 +26,8 @@ public:
         current = m_framework->documents().value(index);
         m_framework->setCurrentDocument(current);
     }
+    void restoreViewState() override { calls << QStringLiteral("viewState"); }
+    void resumeDrawingTools() override { calls << QStringLiteral("drawingTools"); }
     void showPageInView(IKvPage *) override { calls << QStringLiteral("page"); }
     void updateViewInfoLabel() override { calls << QStringLiteral("label"); }
     void upOriginalThumbnail() override { calls << QStringLiteral("thumbnail"); }

@@ -89,15 +89,19 @@ private slots:
     }
 
     // Another document becomes current with its size and name (the suffix
-    // left out) and the slice tool follows; the current one only
+    // left out), its view's zoom and the left view's cursor, and the
+    // eyedropper, pens and slice tool follow; the current one only
     // has its name told again and the slice tool taken up.
     void switchDocument()
     {
         IDocument *first = makeDocuments(2).first();
         m_list->current = first;
         m_controller->switchDocument(1);
-        QCOMPARE(m_list->calls.mid(0, 2), (QStringList{QStringLiteral("mask"), QStringLiteral("current:1")}));
+        QCOMPARE(m_list->calls.mid(0, 3), (QStringList{QStringLiteral("mask"), QStringLiteral("current:1"),
+                                                       QStringLiteral("viewState")}));
         QVERIFY(m_list->calls.contains(QStringLiteral("page")));
+        // The pens are taken up on the new page, after it is shown.
+        QVERIFY(m_list->calls.indexOf(QStringLiteral("drawingTools")) > m_list->calls.indexOf(QStringLiteral("page")));
         QCOMPARE(m_list->calls.last(), QStringLiteral("slice"));
         QCOMPARE(m_host->info.value(QStringLiteral("docName")).toString(), QStringLiteral("doc1"));
         QCOMPARE(m_host->info.value(QStringLiteral("docWidth")).toInt(), 640);

@@ -432,6 +432,40 @@ private slots:
         m_page->clearSelection();
     }
 
+    // A picture in a stretch mode of the transform tool stretches across
+    // with its side handles: the cursors of the two pairs swap.
+    void sideHandleCursorFollowsStretchMode_data()
+    {
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<QString>("leftSide");
+        QTest::addColumn<QString>("topSide");
+        QTest::newRow("normal") << false << "SizeHorCursor" << "SizeVerCursor";
+        QTest::newRow("stretch mode") << true << "SizeVerCursor" << "SizeHorCursor";
+    }
+
+    void sideHandleCursorFollowsStretchMode()
+    {
+        QFETCH(bool, stretch);
+        QFETCH(QString, leftSide);
+        QFETCH(QString, topSide);
+        CKVRootObject *image = addImage();
+        image->getObjectData()->stretchMode = stretch;
+        m_page->selectObject(image, false);
+        m_window->onSelectedObjectsChanged({image});
+        QCOMPARE(m_window->getStretchMode(), stretch);
+        QGraphicsItem *item = image->GetGraphicsItemPtr();
+        const QRectF rect = image->getClientRect();
+        for (const auto &[at, cursor] : {std::pair<QPointF, QString>{QPointF(rect.left(), rect.center().y()), leftSide},
+                                         {QPointF(rect.center().x(), rect.top()), topSide}}) {
+            m_window->setToolCursor(QStringLiteral("init"), 0);
+            const QPoint inView = m_view->mapFromScene(item->mapToScene(at));
+            m_window->slotMouseMove(m_view->viewport()->mapToGlobal(inView));
+            QCOMPARE(m_window->currentCursorName(), cursor);
+        }
+        m_page->clearSelection();
+        m_window->onSelectedObjectsChanged({});
+    }
+
     // ---- rulers ----
 
     void rulersFollowTheMouseAndTheZoom()

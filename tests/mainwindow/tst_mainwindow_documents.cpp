@@ -295,6 +295,37 @@ private slots:
         m_window->hide();
     }
 
+    // Leaving a tab ends the brush stroke running on its picture and keeps
+    // its zoom; coming back brings that zoom back, whatever the other tab had.
+    void tabSwitchEndsThePainterAndKeepsTheZoom()
+    {
+        const QString first = writePicture(m_folder.file(QStringLiteral("first.png")), "png", QSize(300, 200));
+        const QString second = writePicture(m_folder.file(QStringLiteral("second.png")), "png", QSize(200, 300));
+        QCOMPARE(m_window->openDocumentImpl(first, false, false, 0, QString()), 1);
+        IDocument *firstDocument = m_framework->getCurrentDocument();
+        QCOMPARE(m_window->openDocumentImpl(second, false, false, 0, QString()), 1);
+        m_window->switchDocument(0);
+        QCOMPARE(m_framework->getCurrentDocument(), firstDocument);
+        m_window->customViewZoom(2.5f, true);
+        QCOMPARE(m_framework->getZoom(), 2.5f);
+        CKVRootObject *picture = nullptr;
+        for (CKVRootObject *obj : firstDocument->getCurrentPage()->getAllObjects()) {
+            if (obj->GetType() == OT_IMAGE)
+                picture = obj;
+        }
+        QVERIFY(picture);
+        firstDocument->setActivePainter(picture);
+
+        m_window->switchDocument(1);
+        QVERIFY(!firstDocument->getActivePainter());
+        m_window->customViewZoom(0.5f, true);
+        QCOMPARE(m_framework->getZoom(), 0.5f);
+        m_window->switchDocument(0);
+        QCOMPARE(m_framework->getZoom(), 2.5f);
+        m_window->switchDocument(1);
+        QCOMPARE(m_framework->getZoom(), 0.5f);
+    }
+
     void twentyFirstDocumentIsRefused()
     {
         for (int i = 0; i < 20; ++i) {

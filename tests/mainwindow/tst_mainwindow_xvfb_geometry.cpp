@@ -14,7 +14,9 @@
 #include <kvobjects/ImageObject.h>
 
 #include <QDir>
+#include <QGraphicsItem>
 #include <QProcess>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -53,7 +55,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed (tools/debian-packages.txt lists it)");
-        qputenv("VMC_ENABLE_FUNCTIONS", "warp,control_warp");
+        qputenv("VMC_ENABLE_FUNCTIONS", "warp,newFreeWarp,control_warp");
         mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_framework->setObjectCallback(&m_callback);
@@ -161,6 +163,87 @@ private slots:
         QVERIFY(reopened && reopened != picture);
         QTRY_VERIFY(reopened->paintTargetImage() && !reopened->paintTargetImage()->isNull());
         QCOMPARE(reopened->paintTargetImage()->convertToFormat(QImage::Format_ARGB32), bent);
+    }
+
+    // The free warp started as the header bar starts it, then driven with the
+    // real pointer and keys: its grid's points lie over the picture and are
+    // drawn there, a drag of a point inside the picture bends it, Enter keeps
+    // the bend and Escape drops it.
+    void freeWarpThroughTheView_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("Enter applies") << QStringLiteral("Return") << true;
+        QTest::newRow("Escape restores") << QStringLiteral("Escape") << false;
+    }
+
+    void freeWarpThroughTheView()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, kept);
+        QImage pattern(480, 360, QImage::Format_RGB32);
+        for (int y = 0; y < 360; ++y) {
+            for (int x = 0; x < 480; ++x)
+                pattern.setPixel(x, y, ((x / 40 + y / 40) % 2) ? qRgb(200, 120, 40) : qRgb(30, 60, 160));
+        }
+        const QString path = m_folder.file(QStringLiteral("free-%1.png").arg(key));
+        QVERIFY(pattern.save(path));
+        QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 1);
+        IKvPage *page = m_window->getCurrentPage();
+        CImageObject *picture = pictureOf(page);
+        QVERIFY(picture);
+        QTRY_VERIFY(picture->paintTargetImage() && !picture->paintTargetImage()->isNull());
+        page->selectObject(picture);
+        const QImage before = picture->paintTargetImage()->convertToFormat(QImage::Format_ARGB32);
+        const int steps = page->undoStack()->count();
+
+        QVERIFY(m_window->openGeometryPanel(QStringLiteral("warp")));
+        CKvWarpUIControl *warp = m_window->warpUIControl();
+        QVERIFY(warp->isFreeWarp());
+        CKVGraphicsView *view = m_window->currentGraphicsView();
+        QVERIFY(view);
+        view->viewport()->repaint();
+        QTRY_VERIFY(picture->isFreeWarpShown());
+
+        // Even the first grid of one cell has points inside the picture.
+        const QVector<QPointF> nodes = picture->freeWarpNodes();
+        QCOMPARE(nodes.size(), 16);
+        auto *item = dynamic_cast<QGraphicsItem *>(picture);
+        const QTransform toItem = picture->paintTargetImageToItem();
+        const auto inView = [&](const QPointF &at) { return view->mapFromScene(item->mapToScene(toItem.map(at))); };
+        const QPointF inner = nodes.at(5);
+        QVERIFY(QRectF(1, 1, 478, 358).contains(inner));
+        const QPoint innerInView = inView(inner);
+        QVERIFY(view->viewport()->rect().contains(innerInView));
+        // Drawn where it lies: white inside a blue ring, over a picture of orange and dark blue.
+        const QImage shown = view->viewport()->grab().toImage();
+        const QRgb drawn = shown.pixel(innerInView * shown.devicePixelRatioF());
+        QVERIFY2(qRed(drawn) > 220 && qGreen(drawn) > 220 && qBlue(drawn) > 220,
+                 qPrintable(QStringLiteral("%1").arg(drawn, 8, 16)));
+        const QRgb corner = shown.pixel(inView(nodes.at(0)) * shown.devicePixelRatioF());
+        QVERIFY(qRed(corner) > 220 && qGreen(corner) > 220 && qBlue(corner) > 220);
+        geometryScreenshot(QStringLiteral("velmoracode-free-warp-grid.png"));
+
+        m_window->activateWindow();
+        QTRY_VERIFY(m_window->isActiveWindow());
+        const QPointF from = item->mapToScene(toItem.map(inner));
+        QVERIFY(mwtest::xdotoolDrag(view, from, from + QPointF(60, 45), 8));
+        QTRY_COMPARE(picture->freeWarpNodes().value(5), inner + QPointF(60, 45));
+        geometryScreenshot(QStringLiteral("velmoracode-free-warp-bent.png"));
+        QCOMPARE(picture->paintTargetImage()->convertToFormat(QImage::Format_ARGB32), before); // previewed only
+
+        QVERIFY(mwtest::xdotool({QStringLiteral("key"), key}));
+        QTRY_VERIFY(!warp->isWarpMode());
+        QVERIFY(!picture->isFreeWarpShown());
+        const QImage after = picture->paintTargetImage()->convertToFormat(QImage::Format_ARGB32);
+        if (kept) {
+            QVERIFY(after != before);
+            QCOMPARE(page->undoStack()->count(), steps + 1);
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(page->undoStack()->count(), steps);
+        }
+        geometryScreenshot(QStringLiteral("velmoracode-free-warp-%1.png").arg(key));
     }
 
 private:

@@ -11,6 +11,12 @@
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
+#include <kvobjects/kvobjects.h>
+#include <kvpainter/IKvPaintTarget.h>
+
+#include <QDataStream>
+#include <QGraphicsItem>
+#include <QImage>
 
 #include <QtTest>
 
@@ -55,6 +61,17 @@ public:
     void cacheObjectListIndexes() override { steps << QStringLiteral("cache rows"); }
     CKVRootObject *activePainter() override { return nullptr; }
     void settlePainterBeforeDelete() override { steps << QStringLiteral("settle painter"); }
+    // As the window: the parameters go to the object.
+    void applyToolParams(CKVRootObject *obj, const QVariantMap &params) override
+    {
+        steps << QStringLiteral("tool params ") + params.value(QStringLiteral("action")).toString();
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out << params;
+        }
+        obj->SetSpecialProperty(203, bytes, false);
+    }
     void programObjectsDeleted(const QList<CKVRootObject *> &objects) override
     {
         steps << QStringLiteral("programs %1").arg(objects.size());
@@ -205,6 +222,49 @@ private slots:
         m_services->deleteObj();
         QCOMPARE(UtilFunction::getNextLayerNumber(), next);
         UtilFunction::setLayerNumbers({});
+    }
+
+    // With the selection tool's marquee over a picture, delete clears the
+    // pixels under the marquee (one undo step of the picture) and keeps the
+    // picture; without a marquee the picture goes.
+    void deleteUnderAMarqueeClearsPixels()
+    {
+        QImage pixels(80, 60, QImage::Format_ARGB32);
+        pixels.fill(qRgba(20, 140, 220, 255));
+        CKVRootObject *picture = createObject_image(0, 0, true, m_host.page);
+        QVERIFY(picture && picture->loadFromImage(pixels));
+        QVERIFY(m_host.page->addObject(picture, QPointF(0, 0), false, false));
+        m_host.page->selectObject(picture);
+        auto *target = dynamic_cast<IKvPaintTarget *>(picture);
+        QVERIFY(target && target->paintTargetImage());
+        const QImage before = target->paintTargetImage()->convertToFormat(QImage::Format_ARGB32);
+
+        m_host.page->onSelectionToolWithoutSelection();
+        CKVRootObject *marquee = m_host.page->getSelectionObject();
+        QVERIFY(marquee);
+        // The marquee over the picture's left half, in the picture's own pixels.
+        const QTransform toScene = target->paintTargetImageToItem() * target->paintTargetItem()->sceneTransform();
+        const QVariantList corners{toScene.map(QPointF(0, 0)), toScene.map(QPointF(40, 0)),
+                                   toScene.map(QPointF(40, 60)), toScene.map(QPointF(0, 60))};
+        QByteArray region;
+        {
+            QDataStream out(&region, QIODevice::WriteOnly);
+            out << QVariantMap{{QStringLiteral("type"), QStringLiteral("create_selection")},
+                               {QStringLiteral("points"), corners}};
+        }
+        QVERIFY(marquee->SetSpecialProperty(203, region, false));
+        QVERIFY(m_host.page->hasSelectionRegion());
+        m_framework->setOperationCode(OP_SELECTION, true, 0);
+
+        m_services->deleteObj();
+        QVERIFY(m_host.steps.contains(QStringLiteral("tool params delete")));
+        QVERIFY(m_host.page->findObjectByKey(picture->getObjectKey()));
+        const QImage cleared = target->paintTargetImage()->convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(qAlpha(cleared.pixel(10, 30)), 0);
+        QCOMPARE(cleared.pixel(70, 30), before.pixel(70, 30));
+        m_framework->undo();
+        QCOMPARE(target->paintTargetImage()->convertToFormat(QImage::Format_ARGB32), before);
+        m_framework->setOperationCode(OP_SELECT, true, 0);
     }
 
     void lockedGroupIsNotDeleted()

@@ -439,13 +439,15 @@ void CFramework::setGlobalParam(const QString &key, const QString &value)
 {
     const QString before = m_tools.globalParams.value(key);
     m_tools.globalParams.insert(key, value);
-    // The free-warp grid closing: the pictures that showed it keep their bend.
+    // The free-warp grid closing: the pictures that showed it keep their bend,
+    // or drop it when the warp was cancelled ("cancel").
     if (key == QLatin1String(GlobalParam::WarpState) && before == QLatin1String("show") && value != before) {
+        const QVariantList keep{value != QLatin1String("cancel")};
         for (IDocument *document : documents()) {
             for (IKvPage *page : document->pages()) {
                 for (CKVRootObject *obj : page->getAllObjects()) {
                     if (obj->GetType() == OT_IMAGE)
-                        obj->execCommand(QStringLiteral("free_warp_closed"));
+                        obj->execCommand(QStringLiteral("free_warp_closed"), keep);
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "ImageObject_p.h"
 #include "commands/ImageEffectStep.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
@@ -56,7 +57,46 @@ bool CImageObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
         return setPainterProperty(id);
     if (id == SP_IMAGE_PERSPECTIVE_STEP || id == SP_IMAGE_PERSPECTIVE_UNDO_REDO)
         return setPerspectiveProperty(id, stream);
+    if (id == SP_IMAGE_TOOL_PARAMS)
+        return setToolParams(stream, flag);
     return CBaseObject::SetSpecialProperty(id, stream, flag);
+}
+
+bool CImageObject::setToolParams(QDataStream &stream, bool flag)
+{
+    QIODevice *device = stream.device();
+    if (device && !device->isSequential()) {
+        const qint64 start = device->pos();
+        QVariantMap params;
+        if (BoundedStream::readVariantMap(stream, params) && stream.status() == QDataStream::Ok
+            && params.value(QStringLiteral("type")).toString() == QLatin1String("select")
+            && params.value(QStringLiteral("action")).toString() == QLatin1String("delete"))
+            return clearSelectedPixels();
+        device->seek(start);
+        stream.resetStatus();
+    }
+    // The other tool parameters are the base object's.
+    return CBaseObject::SetSpecialProperty(SP_IMAGE_TOOL_PARAMS, stream, flag);
+}
+
+bool CImageObject::clearSelectedPixels()
+{
+    // The page's marquee clears what it covers of the picture it works on
+    // (the page's first selected object) as one undo step of the picture.
+    IKvPage *page = getBelongPage();
+    CKVRootObject *marquee = page ? page->getSelectionObject() : nullptr;
+    if (!marquee || !page->hasSelectionRegion() || page->getSelectedObjects().value(0) != this)
+        return false;
+    needPixels();
+    if (d->shownWait().standsIn() || d->current.isNull())
+        return false;
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QVariantMap{{QStringLiteral("type"), QStringLiteral("select")},
+                           {QStringLiteral("action"), QStringLiteral("delete")}};
+    }
+    return marquee->SetSpecialProperty(SP_SELECTION_TOOL_PARAMS, bytes, false);
 }
 
 bool CImageObject::setImageEffectProperty(QDataStream &stream)
@@ -77,7 +117,7 @@ QVariant CImageObject::execCommand(const QString &name, const QVariantList &args
         return true;
     }
     if (name == QLatin1String("free_warp_closed"))
-        return endFreeWarp();
+        return endFreeWarp(args.isEmpty() || args.first().toBool());
     if (name == QLatin1String("imgprocessrunning"))
         return d->effects.computing.load() > 0;
     return CBaseObject::execCommand(name, args);

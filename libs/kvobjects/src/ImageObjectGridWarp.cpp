@@ -2,10 +2,14 @@
 // control-point warp, drawn on the selected picture and dragged there.
 //
 // The free warp starts when the framework's "warp_state" reads "show": the
-// grid (rows x columns from the object data) lies over the picture and its
-// nodes are dragged; the bent pixels are previewed (of a copy at most
-// kProxySide pixels long for a large picture). When the grid closes after a
-// change, the bend is drawn into the pixels as one undo step of the page.
+// grid (rows x columns from the object data) lies over the picture with
+// three points along each side of a cell, so that even a single cell has
+// points inside the picture to drag; the bent pixels are previewed (of a
+// copy at most kProxySide pixels long for a large picture). The grid and its
+// points are drawn over the picture in place of the selection frame and
+// handles. When the grid closes after a change, the bend is drawn into the
+// pixels as one undo step of the page; when it is cancelled ("warp_state"
+// turns "cancel") the bend is dropped.
 //
 // The control points live in the framework's tool-parameter block, in
 // picture pixels. In the edit-point mode a click on the picture adds a point
@@ -29,10 +33,17 @@
 #include <QLineF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace GridWarp {
 
 constexpr double kNodeSide = 8.0;   // view pixels
+constexpr double kGridNode = 11.0;  // view pixels, the free warp's points
 constexpr double kGrabReach = 10.0; // view pixels
+// Points along each side of a grid cell; the point net has this many times
+// the grid's rows and columns.
+constexpr int kPointsPerCell = 3;
+constexpr int kMaxGridCells = 50;
 constexpr int kProxySide = 1024;
 constexpr int kMaxControlPoints = 1024;
 
@@ -45,6 +56,13 @@ bool stateShown(const char *key)
 {
     IFramework *f = GridWarp::framework();
     return f && f->getGlobalParam(QLatin1String(key)) == QLatin1String("show");
+}
+
+// A free warp that is no longer shown keeps its bend unless it was cancelled.
+bool freeWarpKept()
+{
+    IFramework *f = GridWarp::framework();
+    return !f || f->getGlobalParam(QLatin1String(GlobalParam::WarpState)) != QLatin1String("cancel");
 }
 
 double viewZoom()
@@ -91,7 +109,7 @@ bool CImageObject::syncFreeWarp()
     const bool shown = stateShown(GlobalParam::WarpState) && isSelected() && !d->shownWait().standsIn();
     if (!shown) {
         if (w.on && !stateShown(GlobalParam::WarpState))
-            endFreeWarp();
+            endFreeWarp(freeWarpKept());
         return false;
     }
     if (d->current.isNull())
@@ -99,8 +117,8 @@ bool CImageObject::syncFreeWarp()
     if (d->current.isNull())
         return false;
     CObjectData *data = getObjectData();
-    const int rows = MeshWarp::clampCells(data ? data->warpRows : 1);
-    const int columns = MeshWarp::clampCells(data ? data->warpCols : 1);
+    const int rows = kPointsPerCell * std::clamp(data ? int(data->warpRows) : 1, 1, kMaxGridCells);
+    const int columns = kPointsPerCell * std::clamp(data ? int(data->warpCols) : 1, 1, kMaxGridCells);
     if (!w.on || rows != w.rows || columns != w.columns) {
         // A new grid starts regular (changing its size starts it again).
         const bool wasChanged = w.on && w.changed;
@@ -150,28 +168,53 @@ bool CImageObject::drawFreeWarp(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     d->drawShown(painter, shown, m_objRect, m_bMirror, m_bFlip);
     painter->restore();
-    releasePageClip(painter);
+    return true;
+}
 
+void CImageObject::drawFreeWarpGrid(QPainter *painter)
+{
+    const FreeWarpState &w = d->freeWarp;
     const QTransform toItem = paintTargetImageToItem();
     const double zoom = viewZoom();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(QColor(255, 255, 255, 200), 2.5 / zoom));
+    // The cell sides run strong, the lines through the inner points faint.
     const QVector<QPolygonF> lines = MeshWarp::gridLines(d->current.size(), w.rows, w.columns, w.nodes);
-    for (const QPolygonF &line : lines)
-        painter->drawPolyline(toItem.map(line));
-    painter->setPen(QPen(QColor(0, 120, 215), 1.0 / zoom));
-    for (const QPolygonF &line : lines)
-        painter->drawPolyline(toItem.map(line));
+    for (int i = 0; i < lines.size(); ++i) {
+        const int index = i <= w.rows ? i : i - w.rows - 1;
+        const bool side = index % kPointsPerCell == 0;
+        painter->setPen(QPen(QColor(255, 255, 255, side ? 200 : 90), (side ? 2.5 : 1.5) / zoom));
+        painter->drawPolyline(toItem.map(lines.at(i)));
+        painter->setPen(QPen(QColor(0, 120, 215, side ? 255 : 140), 1.0 / zoom));
+        painter->drawPolyline(toItem.map(lines.at(i)));
+    }
+    const double radius = kGridNode / 2 / zoom;
+    painter->setPen(QPen(QColor(0, 120, 215), 1.5 / zoom));
     painter->setBrush(Qt::white);
-    const double side = kNodeSide / zoom;
-    for (const QPointF &node : w.nodes) {
-        const QPointF at = toItem.map(node);
-        painter->drawRect(QRectF(at.x() - side / 2, at.y() - side / 2, side, side));
+    for (int i = 0; i < w.nodes.size(); ++i) {
+        const QPointF at = toItem.map(w.nodes.at(i));
+        if (i == w.dragNode)
+            painter->setBrush(QColor(0, 120, 215));
+        painter->drawEllipse(at, radius, radius);
+        if (i == w.dragNode)
+            painter->setBrush(Qt::white);
     }
     painter->restore();
-    return true;
+}
+
+void CImageObject::paint(QGraphicsItem *item, QPainter *painter, const QStyleOptionGraphicsItem *option,
+                         QWidget *widget)
+{
+    // While the free warp is shown its grid takes the place of the selection
+    // frame and handles (which would hide the grid's corner points and offer
+    // resizing in the middle of a warp); renders of the page leave it out.
+    if (painter && d->freeWarp.on && stateShown(GlobalParam::WarpState) && isSelected()) {
+        if (!isPaintIntoImage())
+            drawFreeWarpGrid(painter);
+        return;
+    }
+    CBaseObject::paint(item, painter, option, widget);
 }
 
 void CImageObject::drawControlPoints(QPainter *painter)
@@ -326,7 +369,7 @@ bool CImageObject::warpMouse(QGraphicsSceneMouseEvent *event)
     return true;
 }
 
-bool CImageObject::endFreeWarp()
+bool CImageObject::endFreeWarp(bool keep)
 {
     FreeWarpState &w = d->freeWarp;
     if (!w.on)
@@ -335,8 +378,10 @@ bool CImageObject::endFreeWarp()
     const QVector<QPointF> nodes = w.nodes;
     const bool changed = w.changed;
     w = FreeWarpState();
+    prepareGeometryChange(); // the selection frame and handles come back
     update();
-    if (!changed || d->current.isNull() || nodes == MeshWarp::regularNodes(d->current.size(), rows, columns))
+    if (!keep || !changed || d->current.isNull()
+        || nodes == MeshWarp::regularNodes(d->current.size(), rows, columns))
         return true;
     ImageEffect effect;
     effect.code = 20;

@@ -232,26 +232,60 @@ private slots:
         GetFramework()->setGlobalParam(QStringLiteral("warp_state"), QStringLiteral("show"));
         drag(QPointF(100, 50), QPointF(100, 50)); // the grid appears with the first touch
         QVERIFY(m_picture->isFreeWarpShown());
-        QCOMPARE(m_picture->freeWarpNodes().size(), (used + 1) * 3);
+        // Three points along each side of a cell.
+        QCOMPARE(m_picture->freeWarpNodes().size(), (3 * used + 1) * (3 * 2 + 1));
+    }
+
+    // A single cell has points inside the picture: one of them dragged bends
+    // the middle of the picture while its corners stay.
+    void singleCellBendsInside()
+    {
+        m_picture->getObjectData()->warpRows = 1;
+        m_picture->getObjectData()->warpCols = 1;
+        GetFramework()->setGlobalParam(QStringLiteral("warp_state"), QStringLiteral("show"));
+        drag(QPointF(100, 50), QPointF(100, 50));
+        const QVector<QPointF> nodes = m_picture->freeWarpNodes();
+        QCOMPARE(nodes.size(), 16);
+        const QPointF inner = nodes.at(5); // row 1, column 1 of the 4 x 4 net
+        QVERIFY(QRectF(1, 1, 198, 98).contains(inner));
+        QCOMPARE(m_picture->HitTestHandle(m_picture->paintTargetImageToItem().map(inner)),
+                 int(CObjAction::ACT_WARP_MOVE_POINT));
+        drag(inner, inner + QPointF(25, 20));
+        QCOMPARE(m_picture->freeWarpNodes().at(5), inner + QPointF(25, 20));
+        QCOMPARE(m_picture->freeWarpNodes().at(0), QPointF(0, 0));
     }
 
     // A node dragged bends the preview; the grid closing keeps the bend as
-    // one undo step, and undo and redo walk it.
+    // one undo step, and undo and redo walk it; a cancel drops it.
+    void draggedGridBecomesOneStep_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("closed") << QStringLiteral("close");
+        QTest::newRow("cancelled") << QStringLiteral("cancel");
+    }
+
     void draggedGridBecomesOneStep()
     {
+        QFETCH(QString, end);
         m_picture->getObjectData()->warpRows = 2;
         m_picture->getObjectData()->warpCols = 2;
         const QImage before = pixels();
         const int steps = m_page->undoStack()->count();
         GetFramework()->setGlobalParam(QStringLiteral("warp_state"), QStringLiteral("show"));
         drag(QPointF(100, 50), QPointF(120, 70));
-        QCOMPARE(m_picture->freeWarpNodes().at(4), QPointF(120, 70));
+        const int middle = 3 * 7 + 3; // the middle of a 6 x 6 net
+        QCOMPARE(m_picture->freeWarpNodes().at(middle), QPointF(120, 70));
         QCOMPARE(m_sink.texts, QStringList{QStringLiteral("preview")});
         QCOMPARE(pixels(), before); // only previewed
         QCOMPARE(m_picture->getPos(), QPointF(0, 0)); // the drag did not move the picture
 
-        GetFramework()->setGlobalParam(QStringLiteral("warp_state"), QStringLiteral("close"));
+        GetFramework()->setGlobalParam(QStringLiteral("warp_state"), end);
         QVERIFY(!m_picture->isFreeWarpShown());
+        if (end == QLatin1String("cancel")) {
+            QCOMPARE(pixels(), before);
+            QCOMPARE(m_page->undoStack()->count(), steps);
+            return;
+        }
         const QImage bent = pixels();
         QVERIFY(bent != before);
         QCOMPARE(m_page->undoStack()->count(), steps + 1);

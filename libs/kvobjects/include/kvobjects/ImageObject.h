@@ -81,7 +81,9 @@ public:
     bool setActionProperty(int id, QDataStream *stream, int flag) override;
     using CBaseObject::setActionProperty;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
-    using CBaseObject::paint;
+    // The selection frame and handles, or the free warp's grid while it is shown.
+    void paint(QGraphicsItem *item, QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
     QGraphicsObject *paintTargetItem() override;
     QImage *paintTargetImage() override;
     QTransform paintTargetImageToItem() override;
@@ -104,7 +106,8 @@ public:
     // control points (while "control_warp_state" is "show") of a selected
     // picture: the grid and the points are drawn on it and dragged; the free
     // warp's bend becomes one undo step of the page when the grid closes
-    // (execCommand "free_warp_closed"), the control points live in the
+    // (execCommand "free_warp_closed"; with the argument false, a cancel, it
+    // is dropped), the control points live in the
     // framework's tool-parameter block and report through notifications 309/310.
     bool isFreeWarpShown() const;
     QVector<QPointF> freeWarpNodes() const;
@@ -117,6 +120,11 @@ private:
     friend class ImageEffectStep;
     // Special property 202: the rest of the stream is one image-effect command (full form).
     bool setImageEffectProperty(QDataStream &stream);
+    // Special property 203, the tool parameters (a map): {"type": "select",
+    // "action": "delete"} clears the pixels under the page's marquee; the
+    // others go to the base object.
+    bool setToolParams(QDataStream &stream, bool flag);
+    bool clearSelectedPixels();
     bool applyImageEffect(const QByteArray &command);
     bool previewImageEffect(const ImageEffect &effect);
     bool commitImageEffect(const ImageEffect &effect);
@@ -142,11 +150,13 @@ private:
     bool syncFreeWarp();
     void updateFreeWarpPreview();
     bool drawFreeWarp(QPainter *painter);
+    void drawFreeWarpGrid(QPainter *painter);
     void drawControlPoints(QPainter *painter);
     int freeWarpNodeAt(const QPointF &itemPos);
     int controlPointAt(const QPointF &itemPos);
     bool warpMouse(QGraphicsSceneMouseEvent *event);
-    bool endFreeWarp();
+    // keep: the bend becomes one undo step; else it is dropped.
+    bool endFreeWarp(bool keep = true);
     // The on-canvas editors of focus blur and the G'MIC painter (ImageObjectEffectHandles.cpp).
     void drawEffectHandles(QPainter *painter);
     bool effectHandleMouse(QGraphicsSceneMouseEvent *event);

@@ -19,7 +19,9 @@
 namespace MeshWarp {
 
 constexpr int kMinCells = 1;
-constexpr int kMaxCells = 50;
+// The free warp's grid of at most 50 x 50 cells carries three points along
+// each cell side (a net of 150 x 150 cells).
+constexpr int kMaxCells = 150;
 
 KVOBJECTS_EXPORT int clampCells(int cells);
 // The regular grid of a picture of `size`.
