@@ -172,6 +172,7 @@ void CBlockrunner::setBelongDocument(IDocument *document)
 
 void CBlockrunner::dropProgram()
 {
+    settleMove();
     const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
     if (m_runs.anyOpen())
         m_deadBlocks += blocks;

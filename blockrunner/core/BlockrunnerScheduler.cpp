@@ -41,7 +41,10 @@ void CBlockrunner::onRunningTimeout()
 void CBlockrunner::process()
 {
     m_runs.enterTick();
+    m_move.hold(true);
     m_scheduler.runTick();
+    m_move.hold(false);
+    settleMove(); // the scene hears of this tick's moves once
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
     releaseGraveyard();

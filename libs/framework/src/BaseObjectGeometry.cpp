@@ -146,7 +146,10 @@ void CBaseObject::setCenterPos(const QPointF &centre, const QSizeF &size, double
     if (!isFinitePoint(centre) || !isPositiveSize(size) || !qIsFinite(angle))
         return;
     applyUndoable(this, undo, UndoText::Resize, [&] {
-        setSize(size, false, false);
+        // A move keeps the size: the rectangle, its region and its handles stay
+        // as they are, and the scene only learns of the new place.
+        if (size.width() != m_objRect.width() || size.height() != m_objRect.height())
+            setSize(size, false, false);
         setRotate(angle, QPointF(), false);
         QGraphicsTextItem::setPos(pos() + centre - mapToParent(m_objRect.center()));
     });
