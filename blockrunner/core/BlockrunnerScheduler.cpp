@@ -94,6 +94,7 @@ void CBlockrunner::resetClone()
         m_pPage->removeObject(bubble, false);
     m_popups.talkThinkObj = nullptr;
     m_popups.talkThinkGuid.clear();
+    m_move.drop(); // the clone goes: nothing left to show of its moves
     if (m_pRootObject && m_pPage)
         m_pPage->deleteClone(m_pRootObject->getObjectGUID());
 }
