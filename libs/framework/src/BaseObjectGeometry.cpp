@@ -38,8 +38,11 @@ void setOriginKeepingPlace(QGraphicsItem *item, const QPointF &origin)
 void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, const QPointF &fixed)
 {
     setOriginKeepingPlace(item, rect.center());
+    const double turned = std::fmod(degrees, 360.0);
+    if (item->rotation() == turned)
+        return; // nothing turns, so nothing moves
     const QPointF before = item->mapToParent(fixed);
-    item->setRotation(std::fmod(degrees, 360.0));
+    item->setRotation(turned);
     item->setPos(item->pos() + before - item->mapToParent(fixed));
 }
 
