@@ -6,7 +6,7 @@
 // (the variables and lists the workload names, the objects' moves, the clones
 // left) are printed, then one table of all workloads.
 //
-//   bench_blockrunner [--runs n] [--only text] [--back-to-back] [program.vpjson ...]
+//   bench_blockrunner [--runs n] [--only text] [--back-to-back] [--ours-only] [program.vpjson ...]
 //   bench_blockrunner --arithmetic [loops]
 //
 // Our engines are ticked back to back (no 10 ms timer), except in the
@@ -28,7 +28,9 @@
 //   no refresh   the page's engine: a custom block run without screen
 //                refresh holds a repeat of 100,000 around change c by 1 and
 //                set s to s + c
-// --only keeps the workloads whose name holds the text; `loops` replaces the
+// Beside each run's wall time the processor time of our run is printed (on a
+// shared machine the wall time also holds the time others had the processor);
+// --ours-only leaves the player out. --only keeps the workloads whose name holds the text; `loops` replaces the
 // arithmetic loop's 1,000,000 (a shorter run for a profiler).
 
 #include "Page.h"
@@ -58,6 +60,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -532,9 +535,19 @@ bool makeScene(IFramework *fw, const Workload &work, Scene &scene)
 struct OurRun
 {
     double ms = -1;
+    double cpuMs = -1; // the processor time the process spent in the run (all threads)
     qint64 ticks = 0;
     int clones = 0; // on the page when the last script ended
 };
+
+// The processor time of this process so far, in ms: on a shared machine the
+// wall time of a run also holds the time others had the processor.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 int clonesOn(CPage *page)
 {
@@ -555,6 +568,7 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
     bool unusedFlag = false;
     QVariant unusedValue;
     QElapsedTimer clock;
+    const double cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     // Gathered again whenever an engine was made or went (clones) or moved page.
@@ -578,6 +592,7 @@ OurRun runBackToBack(IDocument *doc, CPage *page, qint64 limitMs)
         }
     }
     run.ms = clock.nsecsElapsed() / 1e6;
+    run.cpuMs = processCpuMs() - cpuStart;
     run.clones = clonesOn(page);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;
@@ -608,10 +623,12 @@ OurRun runOnTimer(IDocument *doc, CBlockrunner *engine, qint64 limitMs)
         loop.quit();
     });
     QElapsedTimer clock;
+    const double cpuStart = processCpuMs();
     clock.start();
     doc->runProgram(1, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     loop.exec();
     run.ms = clock.nsecsElapsed() / 1e6;
+    run.cpuMs = processCpuMs() - cpuStart;
     QObject::disconnect(ticked);
     doc->runProgram(0, QString(), QString(), QString(), unusedText, unusedFlag, unusedValue);
     return run;
@@ -814,18 +831,20 @@ struct Row
 {
     QString name;
     double ours = -1;
+    double oursCpu = -1; // our median processor time
     double theirs = -1;
     double lowest = -1; // the lowest ratio of one run beside the other's run of the same number
     QString state;
 };
 
 // Runs the workload `runs` times on each side; false where our side could not run it.
-bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, bool backToBack, Row &row)
+bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, bool backToBack,
+           bool oursOnly, Row &row)
 {
     row.name = work.name;
     std::printf("%s\n", qPrintable(work.name));
     std::fflush(stdout);
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, oursCpu, theirs;
     EndState ourState;
     bool exported = false;
     for (int i = 0; i < runs; ++i) {
@@ -846,14 +865,21 @@ bool bench(IFramework *fw, const Workload &work, const QString &sb3, int runs, b
         }
         const OurRun run = work.objects == 0 && !backToBack ? runOnTimer(scene.doc, scene.engine, 600000)
                                              : runBackToBack(scene.doc, scene.page, 600000);
-        std::printf("  ours:       %10.1f ms  (%lld ticks)\n", run.ms, static_cast<long long>(run.ticks));
+        std::printf("  ours:       %10.1f ms  (processor %.1f ms, %lld ticks)\n", run.ms, run.cpuMs,
+                    static_cast<long long>(run.ticks));
         std::fflush(stdout);
         ours.push_back(run.ms);
+        oursCpu.push_back(run.cpuMs);
         if (i == 0)
             ourState = ourEnd(work, scene, run);
         fw->closeDocument(scene.doc);
     }
     row.ours = median(ours);
+    row.oursCpu = median(oursCpu);
+    if (oursOnly) {
+        row.state = "player not run";
+        return true;
+    }
     if (!exported) {
         std::printf("  scratch-vm: not run (the page could not be exported)\n");
         row.state = "not exported";
@@ -904,10 +930,12 @@ int main(int argc, char **argv)
     int runs = 5;
     QString only;
     bool backToBack = false;
+    bool oursOnly = false;
     int loops = 1000000;
     bool arithmeticOnly = false;
     auto usage = [] {
-        std::fprintf(stderr, "usage: bench_blockrunner [--runs n] [--only text] [--back-to-back] [program.vpjson ...]\n"
+        std::fprintf(stderr, "usage: bench_blockrunner [--runs n] [--only text] [--back-to-back] [--ours-only]"
+                             " [program.vpjson ...]\n"
                              "       bench_blockrunner --arithmetic [loops]\n");
         return 2;
     };
@@ -931,6 +959,10 @@ int main(int argc, char **argv)
         const QString &arg = args.at(i);
         if (arg == QStringLiteral("--back-to-back")) {
             backToBack = true;
+            continue;
+        }
+        if (arg == QStringLiteral("--ours-only")) {
+            oursOnly = true;
             continue;
         }
         if ((arg == QStringLiteral("--runs") || arg == QStringLiteral("--only")) && i + 1 < args.size()) {
@@ -995,14 +1027,15 @@ int main(int argc, char **argv)
             continue;
         Row row;
         if (!bench(fw, workloads.at(i), folder.filePath(QStringLiteral("program-%1.sb3").arg(i + 1)), runs,
-                   backToBack, row))
+                   backToBack, oursOnly, row))
             status = 1;
         rows.append(row);
     }
-    std::printf("\n%-72s %10s %10s %8s %8s  %s\n", "workload (median of runs)", "ours ms", "player ms",
+    std::printf("\n%-72s %10s %10s %10s %8s %8s  %s\n", "workload (median of runs)", "ours ms", "ours cpu",
+                "player ms",
                 "ratio", "lowest", "end state");
     for (const Row &row : qAsConst(rows)) {
-        std::printf("%-72s %10.1f %10.1f %7.2fx %7.2fx  %s\n", qPrintable(row.name), row.ours,
+        std::printf("%-72s %10.1f %10.1f %10.1f %7.2fx %7.2fx  %s\n", qPrintable(row.name), row.ours, row.oursCpu,
                     row.theirs, row.ours > 0 && row.theirs > 0 ? row.theirs / row.ours : 0.0,
                     row.lowest, qPrintable(row.state));
     }

@@ -19,6 +19,15 @@ public:
     // Carries the command out on `engine`; false where the name has no handler.
     static bool run(CBlockrunner &engine, const QString &name, const QVariantMap &command);
 
+    // The commands that move and turn the owner object, with their numbers as
+    // they are (what "motion_movesteps", "motion_goto" and
+    // "motion_pointtowards" carry out): no map is built for them when nothing
+    // but the engine watches its commands. A page engine, or one without an
+    // object, ignores them.
+    static void moveSteps(CBlockrunner &engine, double steps);
+    static void goTo(CBlockrunner &engine, double x, double y);
+    static void pointTowards(CBlockrunner &engine, double direction);
+
 private:
     using Handler = void (*)(CBlockrunner &engine, const QString &name, const QVariantMap &command);
     struct Entry
@@ -44,6 +53,14 @@ private:
     // turn, what follows a move (the pen's trail, the bubble) or a resize.
     static QPointF sceneCentre(const CBlockrunner &e);
     static void mirrorTurn(CBlockrunner &e);
+    // The owner's centre in the scene and its drawn rotation, taking the move
+    // still pending into account.
+    static QPointF movedCentre(const CBlockrunner &e);
+    static double movedRotation(const CBlockrunner &e);
+    // Whether the owner's moves may wait for the end of the tick: only within
+    // a tick, and not for the animated background nor for kinds whose centre
+    // is not their rectangle's.
+    static bool movesWait(const CBlockrunner &e);
     static void afterMove(CBlockrunner &e);
     static void afterResize(CBlockrunner &e);
     static void resizeTo(CBlockrunner &e, const QString &name, const QVariantMap &command);

@@ -3,6 +3,8 @@
 
 #include "blockrunner/core/Blockrunner.h"
 
+#include "blockrunner/core/ParsedPrograms.h"
+
 #include "blockrunner/blocks/BlockFactory.h"
 #include "blockrunner/blocks/VPBaseBlock.h"
 #include "blockrunner/core/BlockClock.h"
@@ -172,6 +174,7 @@ void CBlockrunner::setBelongDocument(IDocument *document)
 
 void CBlockrunner::dropProgram()
 {
+    settleMove();
     const QList<CVPBaseBlock *> blocks = m_blocks.takeAll();
     if (m_runs.anyOpen())
         m_deadBlocks += blocks;
@@ -198,11 +201,10 @@ void CBlockrunner::parseJsonString(const QString &text)
     dropProgram();
     if (text.size() > kMaxProgramBytes)
         return;
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+    // A clone's program is its original's text: parsed once for both.
+    QJsonObject top;
+    if (!CParsedPrograms::parse(text, top))
         return;
-    const QJsonObject top = json.object();
 
     if (m_bPageEngine && top.contains(QLatin1String("broadcasts"))) {
         QMap<QString, QString> table;

@@ -10,6 +10,7 @@
 #include "blockrunner/core/BlockTable.h"
 #include "blockrunner/core/BlockVariables.h"
 #include "blockrunner/core/BlockWalk.h"
+#include "blockrunner/core/PendingMove.h"
 #include "blockrunner/core/BlockrunnerGlobal.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
@@ -59,7 +60,15 @@ public:
     void setBelongDocument(IDocument *document);
     IKvPage *getBelongPage() const { return m_pPage; }
     IDocument *getBelongDocument() const { return m_pDocument; }
-    CKVRootObject *getRootObj() const { return m_pRootObject; }
+    // The owner object, with the moves of this tick put on it.
+    CKVRootObject *getRootObj() const
+    {
+        settleMove();
+        return m_pRootObject;
+    }
+    // Puts the moves and turns this tick has made so far on the owner object
+    // (see CPendingMove); the scene then shows where the last one put it.
+    void settleMove() const;
     bool isPageEngine() const { return m_bPageEngine; }
 
     // --- program and identifiers ------------------------------------------------
@@ -321,6 +330,7 @@ private:
     QJsonObject m_jsonComments;
     CBlockPenState m_pen;
     CBlockPopupState m_popups;
+    mutable CPendingMove m_move;
 
     // Blocks and tracks dropped while a run is on the stack are freed once it returns.
     CBlockRuns m_runs;

@@ -83,6 +83,8 @@ bool CBlockCommandTable::run(CBlockrunner &engine, const QString &name, const QV
         return false;
     if (it->onObject && (engine.m_bPageEngine || !engine.m_pRootObject))
         return true;
+    // Every other command reads or changes the object where the scene has it.
+    engine.settleMove();
     it->handler(engine, name, command);
     return true;
 }
@@ -102,71 +104,99 @@ void CBlockCommandTable::mirrorTurn(CBlockrunner &e)
         e.m_pRootObject->setMirror(!e.m_pRootObject->isMirror(), false);
 }
 
+QPointF CBlockCommandTable::movedCentre(const CBlockrunner &e)
+{
+    return e.m_move.pending() ? e.m_move.centre() : sceneCentre(e);
+}
+
+double CBlockCommandTable::movedRotation(const CBlockrunner &e)
+{
+    return e.m_move.pending() ? e.m_move.angle() : e.m_pRootObject->getRotate();
+}
+
+bool CBlockCommandTable::movesWait(const CBlockrunner &e)
+{
+    return e.m_move.holding() && !e.m_bBGAnimated && e.m_pRootObject->GetType() != kTypeSvg;
+}
+
 void CBlockCommandTable::afterMove(CBlockrunner &e)
 {
     if (e.m_pen.down && e.m_pPage)
-        e.m_pPage->extendTrail(e.m_pRootObject, sceneCentre(e));
+        e.m_pPage->extendTrail(e.m_pRootObject, movedCentre(e));
     afterResize(e);
 }
 
 void CBlockCommandTable::afterResize(CBlockrunner &e)
 {
     CKVRootObject *bubble = e.talkThinkObject();
-    if (bubble && bubble->isVisible())
+    if (bubble && bubble->isVisible()) {
+        e.settleMove(); // the bubble follows the object where the scene has it
         e.updateTalkThinkPos();
+    }
 }
 
-void CBlockCommandTable::addObjectCommands(Table &table)
+void CBlockCommandTable::moveSteps(CBlockrunner &e, double steps)
 {
-    auto add = [&table](const char *name, Handler handler) {
-        table.insert(QLatin1String(name), Entry{handler, true});
-    };
-    add("motion_movesteps", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        CKVRootObject *object = e.m_pRootObject;
-        const double steps = command.value(QStringLiteral("STEPS")).toDouble();
-        if (!finiteValue(steps))
-            return;
-        if (e.m_bBGAnimated) {
-            QPointF p = e.getObjectPos();
-            p.rx() += steps;
-            object->setPos(p, false);
-            return;
-        }
-        // The centre travels STEPS along the facing direction; only in style 2
-        // does the object stay drawn rotated.
-        const bool rotated = object->getVPRotateType() == 2;
-        const double direction = rotated ? object->getRotate() : object->getVPRotateDegree();
-        const double radians = direction * M_PI / 180;
-        const QPointF centre = sceneCentre(e) + QPointF(steps * std::cos(radians),
-                                                         steps * std::sin(radians));
+    CKVRootObject *object = e.m_pRootObject;
+    if (e.m_bPageEngine || !object || !finiteValue(steps))
+        return;
+    if (!movesWait(e))
+        e.settleMove();
+    if (e.m_bBGAnimated) {
+        QPointF p = e.getObjectPos();
+        p.rx() += steps;
+        object->setPos(p, false);
+        return;
+    }
+    // The centre travels STEPS along the facing direction; only in style 2
+    // does the object stay drawn rotated.
+    const bool rotated = object->getVPRotateType() == 2;
+    const double direction = rotated ? movedRotation(e) : object->getVPRotateDegree();
+    const double radians = direction * M_PI / 180;
+    const QPointF centre = movedCentre(e) + QPointF(steps * std::cos(radians),
+                                                     steps * std::sin(radians));
+    if (movesWait(e))
+        e.m_move.set(centre, rotated ? direction : 0);
+    else
         object->setCenterPos(centre, object->getClientRect().size(), rotated ? direction : 0, true);
-        afterMove(e);
-    });
-    add("motion_goto", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        CKVRootObject *object = e.m_pRootObject;
-        const double x = command.value(QStringLiteral("X")).toDouble();
-        const double y = command.value(QStringLiteral("Y")).toDouble();
-        if (!finiteValue(x) || !finiteValue(y))
-            return;
-        if (e.m_bBGAnimated) {
-            object->setPos(QPointF(x, y), false);
-            return;
-        }
-        const double angle = object->getVPRotateType() == 2 ? object->getRotate() : 0;
+    afterMove(e);
+}
+
+void CBlockCommandTable::goTo(CBlockrunner &e, double x, double y)
+{
+    CKVRootObject *object = e.m_pRootObject;
+    if (e.m_bPageEngine || !object || !finiteValue(x) || !finiteValue(y))
+        return;
+    if (!movesWait(e))
+        e.settleMove();
+    if (e.m_bBGAnimated) {
+        object->setPos(QPointF(x, y), false);
+        return;
+    }
+    const double angle = object->getVPRotateType() == 2 ? movedRotation(e) : 0;
+    if (movesWait(e))
+        e.m_move.set(QPointF(x, y), angle);
+    else
         object->setCenterPos(QPointF(x, y), object->getClientRect().size(), angle, true);
-        afterMove(e);
-    });
-    add("motion_pointtowards", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
-        CKVRootObject *object = e.m_pRootObject;
-        const double direction = command.value(QStringLiteral("DIRECTION")).toDouble();
-        if (!finiteValue(direction))
-            return;
-        if (e.m_bBGAnimated) {
-            object->rotateObj(direction, false);
-            return;
-        }
-        const int style = object->getVPRotateType();
-        if (style == 2) {
+    afterMove(e);
+}
+
+void CBlockCommandTable::pointTowards(CBlockrunner &e, double direction)
+{
+    CKVRootObject *object = e.m_pRootObject;
+    if (e.m_bPageEngine || !object || !finiteValue(direction))
+        return;
+    if (!movesWait(e))
+        e.settleMove();
+    if (e.m_bBGAnimated) {
+        object->rotateObj(direction, false);
+        return;
+    }
+    const int style = object->getVPRotateType();
+    if (style == 2) {
+        if (movesWait(e)) {
+            e.m_move.set(movedCentre(e), direction);
+        } else {
             QPointF centre;
             QSizeF size(-1, -1);
             if (object->GetType() == kTypeSvg) {
@@ -177,13 +207,38 @@ void CBlockCommandTable::addObjectCommands(Table &table)
                 size = object->getClientRect().size();
             }
             object->setCenterPos(centre, size, direction, true);
-        } else {
-            const double old = object->getVPRotateDegree();
-            object->setVPRotateDegree(direction);
-            if (style == 0 && facesLeft(old) != facesLeft(direction))
-                mirrorTurn(e);
         }
-        afterMove(e);
+    } else {
+        const double old = object->getVPRotateDegree();
+        object->setVPRotateDegree(direction);
+        if (style == 0 && facesLeft(old) != facesLeft(direction))
+            mirrorTurn(e);
+    }
+    afterMove(e);
+}
+
+void CBlockrunner::settleMove() const
+{
+    QPointF centre;
+    double angle = 0;
+    if (m_pRootObject && m_move.take(centre, angle))
+        m_pRootObject->setCenterPos(centre, m_pRootObject->getClientRect().size(), angle, true);
+}
+
+void CBlockCommandTable::addObjectCommands(Table &table)
+{
+    auto add = [&table](const char *name, Handler handler) {
+        table.insert(QLatin1String(name), Entry{handler, true});
+    };
+    add("motion_movesteps", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        moveSteps(e, command.value(QStringLiteral("STEPS")).toDouble());
+    });
+    add("motion_goto", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        goTo(e, command.value(QStringLiteral("X")).toDouble(),
+             command.value(QStringLiteral("Y")).toDouble());
+    });
+    add("motion_pointtowards", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
+        pointTowards(e, command.value(QStringLiteral("DIRECTION")).toDouble());
     });
     add("motion_setrotationstyle", [](CBlockrunner &e, const QString &, const QVariantMap &command) {
         CKVRootObject *object = e.m_pRootObject;

@@ -95,6 +95,7 @@ CKVRootObject *CBlockrunner::talkThinkObject()
 
 QRectF CBlockrunner::speakerRect() const
 {
+    settleMove();
     const QSizeF size = m_pRootObject->getSize();
     QGraphicsItem *item = m_pRootObject->GetGraphicsItemPtr();
     const QPointF local = QRectF(QPointF(0, 0), size).center();

@@ -2,6 +2,8 @@
 // the mouse, colours, variables, lists, media, the timer, and the edge bounce.
 
 #include "blockrunner/core/Blockrunner.h"
+
+#include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/SpecialPropertyGet.h"
 
 #include "blockrunner/core/SvgGeometry.h"
@@ -36,6 +38,7 @@ constexpr int kVideoPosition = 5005;
 
 CKVRootObject *CBlockrunner::GetRootObjByGUID(QString guid)
 {
+    settleMove(); // the object may be this engine's own
     return m_pPage ? m_pPage->objectByGUID(guid) : nullptr;
 }
 
@@ -72,6 +75,7 @@ QPointF CBlockrunner::getObjectPos()
 {
     if (m_bPageEngine || !m_pRootObject)
         return QPointF(0, 0);
+    settleMove();
     if (m_bBGAnimated)
         return m_pRootObject->getPos();
     const QPointF local = QRectF(QPointF(0, 0), m_pRootObject->getSize()).center();
@@ -91,7 +95,8 @@ double CBlockrunner::getObjectRotation()
         double angle = 0;
         return svgCentreSize(m_pRootObject, centre, size, angle) ? angle : 0;
     }
-    return m_pRootObject->getRotate();
+    // A turn still pending is the rotation the object is about to get.
+    return m_move.pending() ? m_move.angle() : m_pRootObject->getRotate();
 }
 
 bool CBlockrunner::getObjectShowContent()
@@ -103,12 +108,14 @@ bool CBlockrunner::getObjectShowContent()
 
 QPainterPath CBlockrunner::getObjectBoundInScene(CKVRootObject *object)
 {
+    settleMove();
     QGraphicsItem *item = object ? object->GetGraphicsItemPtr() : nullptr;
     return item ? item->mapToScene(item->shape()) : QPainterPath();
 }
 
 bool CBlockrunner::getSvgObjCenSizeAngle(QPointF &centre, QSizeF &size, double &angle)
 {
+    settleMove();
     return m_pRootObject && svgCentreSize(m_pRootObject, centre, size, angle);
 }
 
@@ -159,6 +166,7 @@ bool CBlockrunner::touchingColor(const QString &colour)
     if (m_bPageEngine || !m_pRootObject || !m_pPage || !m_pRootObject->isShowContent())
         return false;
     const QColor parsed(colour);
+    settleMove();
     return parsed.isValid() && m_pPage->touchColor(m_pRootObject, parsed);
 }
 
@@ -168,6 +176,7 @@ bool CBlockrunner::colorTouchingColor(const QString &ownColour, const QString &o
         return false;
     const QColor own(ownColour);
     const QColor other(otherColour);
+    settleMove();
     return own.isValid() && other.isValid() && m_pPage->colorTouchColor(m_pRootObject, own, other);
 }
 
@@ -180,15 +189,8 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
     const double h = page.height();
     const double r = getObjectRotation();
     auto box = [this] { return getObjectBoundInScene(m_pRootObject).boundingRect(); };
-    auto turn = [this](double direction) {
-        onRecvCommand({{QStringLiteral("command"), QStringLiteral("motion_pointtowards")},
-                       {QStringLiteral("DIRECTION"), direction}});
-    };
-    auto go = [this](double x, double y) {
-        onRecvCommand({{QStringLiteral("command"), QStringLiteral("motion_goto")},
-                       {QStringLiteral("X"), x},
-                       {QStringLiteral("Y"), y}});
-    };
+    auto turn = [this](double direction) { CBlockCommandTable::pointTowards(*this, direction); };
+    auto go = [this](double x, double y) { CBlockCommandTable::goTo(*this, x, y); };
     QRectF b = box();
     if (b.left() < 0) {
         if (bounce) {

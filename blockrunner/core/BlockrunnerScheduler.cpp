@@ -41,7 +41,10 @@ void CBlockrunner::onRunningTimeout()
 void CBlockrunner::process()
 {
     m_runs.enterTick();
+    m_move.hold(true);
     m_scheduler.runTick();
+    m_move.hold(false);
+    settleMove(); // the scene hears of this tick's moves once
     m_runs.leaveTick();
     m_scheduler.resetFlagsAferTimeSlice();
     releaseGraveyard();
@@ -91,6 +94,7 @@ void CBlockrunner::resetClone()
         m_pPage->removeObject(bubble, false);
     m_popups.talkThinkObj = nullptr;
     m_popups.talkThinkGuid.clear();
+    m_move.drop(); // the clone goes: nothing left to show of its moves
     if (m_pRootObject && m_pPage)
         m_pPage->deleteClone(m_pRootObject->getObjectGUID());
 }

@@ -12,6 +12,23 @@
 
 using namespace probe;
 
+namespace {
+
+// A shape that counts the moves that reach it.
+class CountingShape : public fwtest::TestShapeObject
+{
+public:
+    using fwtest::TestShapeObject::setCenterPos;
+    void setCenterPos(const QPointF &centre, const QSizeF &size, double angle, bool undo) override
+    {
+        ++moves;
+        fwtest::TestShapeObject::setCenterPos(centre, size, angle, undo);
+    }
+    int moves = 0;
+};
+
+} // namespace
+
 // The motion blocks on a real page: what each sends, its program line and its
 // Scratch block. The program's object is 100 x 50 at (100, 100), so its centre
 // is (150, 125); "OTHER" in a program stands for a second object's guid.
@@ -347,6 +364,46 @@ private slots:
         f->doc->runProgram(0, QString(), QString(), QString(), text, flag, value);
         m_shape->setPos(QPointF(5, 5), true);
         QCOMPARE(steps->count(), before + 1);
+    }
+
+    // Moves and turns made within one tick reach the object once, at the end of
+    // the tick, where the last of them put it.
+    void movesOfOneTickLandOnce()
+    {
+        auto *counted = new CountingShape;
+        f->page->addObject(counted, QPointF(100, 100), false, false);
+        CBlockrunner *engine = f->objectEngine(counted);
+        engine->parseJsonString(program(
+            {block("h1", "event_whenflagclicked", "a", true),
+             block("a", "motion_movesteps", "a2", false, {{"STEPS", num("10")}}),
+             block("a2", "motion_gotoxy", QString(), false, {{"X", num("40")}, {"Y", num("60")}}),
+             block("h2", "event_whenflagclicked", "b", true),
+             block("b", "motion_turnright", "b2", false, {{"DEGREES", num("90")}}),
+             block("b2", "motion_movesteps", QString(), false, {{"STEPS", num("5")}})}));
+        engine->startTrigger();
+        engine->process(); // move 10, then turn right 90 about the new place
+        QCOMPARE(counted->moves, 1);
+        QCOMPARE(counted->getRotate(), 90.0);
+        QCOMPARE(engine->getObjectPos(), QPointF(160, 125));
+        engine->process(); // go to (40, 60), then 5 steps facing 90
+        QCOMPARE(counted->moves, 2);
+        QCOMPARE(engine->getObjectPos(), QPointF(40, 65));
+        QCOMPARE(counted->getRotate(), 90.0);
+    }
+
+    // A block that reads the object sees the latest move of the same tick.
+    void readersSeeTheTicksLatestMove()
+    {
+        CBlockrunner *engine = f->objectEngine(m_shape);
+        engine->parseJsonString(program(
+            {block("h1", "event_whenflagclicked", "a", true),
+             block("a", "motion_gotoxy", QString(), false, {{"X", num("-20")}, {"Y", num("125")}}),
+             block("h2", "event_whenflagclicked", "b", true),
+             block("b", "motion_ifonedgebounce")}));
+        engine->startTrigger();
+        engine->process();
+        // The bounce found the object half off the page and brought it back in.
+        QVERIFY(engine->getObjectPos().x() > 49);
     }
 
     void bounceAtTheEdge()

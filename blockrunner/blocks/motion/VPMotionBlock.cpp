@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/motion/VPMotionBlock.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/core/BlockCommandTable.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/KVRootObject.h"
@@ -17,16 +18,31 @@ bool CVPMotionBlock::sendGoto(double x, double y)
 {
     if (!BlockValue::finite(x, y))
         return false;
-    send(QStringLiteral("motion_goto"), {{QStringLiteral("X"), x}, {QStringLiteral("Y"), y}});
+    // Watched commands go out as maps; else straight to the engine's object.
+    if (m_pEngine && !m_pEngine->commandsWatched())
+        CBlockCommandTable::goTo(*m_pEngine, x, y);
+    else
+        send(QStringLiteral("motion_goto"), {{QStringLiteral("X"), x}, {QStringLiteral("Y"), y}});
     return true;
+}
+
+void CVPMotionBlock::sendSteps(double steps)
+{
+    if (m_pEngine && !m_pEngine->commandsWatched())
+        CBlockCommandTable::moveSteps(*m_pEngine, steps);
+    else
+        send(QStringLiteral("motion_movesteps"), {{QStringLiteral("STEPS"), steps}});
 }
 
 bool CVPMotionBlock::sendDirection(double degrees)
 {
     if (!BlockValue::finite(degrees) || !m_pEngine)
         return false;
-    send(QStringLiteral("motion_pointtowards"),
-         {{QStringLiteral("DIRECTION"), m_pEngine->processRotateAngle(degrees)}});
+    const double direction = m_pEngine->processRotateAngle(degrees);
+    if (m_pEngine->commandsWatched())
+        send(QStringLiteral("motion_pointtowards"), {{QStringLiteral("DIRECTION"), direction}});
+    else
+        CBlockCommandTable::pointTowards(*m_pEngine, direction);
     return true;
 }
 

@@ -20,6 +20,8 @@ protected:
     bool sendGoto(double x, double y);
     // "motion_pointtowards" with the direction brought into 0 to 360.
     bool sendDirection(double degrees);
+    // "motion_movesteps" with the steps.
+    void sendSteps(double steps);
 
     enum class TargetOf { GoTo, Glide, Towards };
     // The point of a menu target; false when it names nothing (the point is

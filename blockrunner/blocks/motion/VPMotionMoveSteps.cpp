@@ -15,7 +15,7 @@ void CVPMotionMoveSteps::run(bool &done, bool &yield, bool &hasValue, QVariant &
         return;
     if (!evaluateAll(done, yield, hasValue, trackGuid))
         return;
-    send(QStringLiteral("motion_movesteps"), {{QStringLiteral("STEPS"), m_steps.number}});
+    sendSteps(m_steps.number);
     answerStep(done, yield, hasValue);
 }
 

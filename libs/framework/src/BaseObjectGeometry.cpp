@@ -38,8 +38,11 @@ void setOriginKeepingPlace(QGraphicsItem *item, const QPointF &origin)
 void rotateItemAbout(QGraphicsItem *item, const QRectF &rect, double degrees, const QPointF &fixed)
 {
     setOriginKeepingPlace(item, rect.center());
+    const double turned = std::fmod(degrees, 360.0);
+    if (item->rotation() == turned)
+        return; // nothing turns, so nothing moves
     const QPointF before = item->mapToParent(fixed);
-    item->setRotation(std::fmod(degrees, 360.0));
+    item->setRotation(turned);
     item->setPos(item->pos() + before - item->mapToParent(fixed));
 }
 
@@ -146,7 +149,10 @@ void CBaseObject::setCenterPos(const QPointF &centre, const QSizeF &size, double
     if (!isFinitePoint(centre) || !isPositiveSize(size) || !qIsFinite(angle))
         return;
     applyUndoable(this, undo, UndoText::Resize, [&] {
-        setSize(size, false, false);
+        // A move keeps the size: the rectangle, its region and its handles stay
+        // as they are, and the scene only learns of the new place.
+        if (size.width() != m_objRect.width() || size.height() != m_objRect.height())
+            setSize(size, false, false);
         setRotate(angle, QPointF(), false);
         QGraphicsTextItem::setPos(pos() + centre - mapToParent(m_objRect.center()));
     });
