@@ -12,7 +12,8 @@ set(VMC_ASAN_TARGETS
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner
   svgobj test_svgdom
-  vmc_slicing test_slicing)
+  vmc_slicing test_slicing
+  qexif test_qexif vmc_formats test_formats)
 
 # framework and kvobjects decode and encode pictures on threads of their own
 # (std::thread), which the tool follows; test_kvobjects drives them, and the

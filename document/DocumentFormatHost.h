@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class CKVRootObject;
+class IDocument;
 
 // What the save and export roads ask of the file formats: the classes of
 // file names, the type lists of the save dialogs, the PSD writer and the
@@ -38,6 +39,9 @@ public:
     virtual bool savePsd(const QString &path) = 0;
     // The EXIF block a JPEG of the page carries for source; false: none.
     virtual bool buildSaveExif(QByteArray &exif, CKVRootObject *source) = 0;
+    // Before a save: a document whose colour mode was switched since it opened
+    // gets the working-space profile of its current mode.
+    virtual void updateDocumentProfile(IDocument *document) = 0;
     // A picture file's size (cached by path).
     virtual QSize imageSize(const QString &path) = 0;
 

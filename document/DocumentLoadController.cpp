@@ -23,7 +23,11 @@
 #include <framework/PageBgProp.h>
 #include <framework/UndoRedo.h>
 
+#include <qexif/QExifImageHeader.h>
+#include <qimageex/QImageEx.h>
+
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
@@ -61,7 +65,17 @@ std::function<void()> decodeHook()
 struct DecodeResult
 {
     QImage image;
+    QByteArray exif;
 };
+
+// The metadata segments come before the pixels; this much of the file holds them.
+constexpr qint64 kMetadataHeadBytes = 512 * 1024;
+
+QByteArray metadataOfFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QExifImageHeader::metadataBlock(file.read(kMetadataHeadBytes)) : QByteArray();
+}
 
 QString trText(const char *key, const char *defaultText)
 {
@@ -591,8 +605,10 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
             QImage decoded = reader.read();
             if (decoded.format() == QImage::Format_RGBX64)
                 decoded = decoded.convertToFormat(QImage::Format_ARGB32);
-            if (m_openHost.isLoadingGoesOn())
+            if (m_openHost.isLoadingGoesOn()) {
                 result->image = std::move(decoded);
+                result->exif = metadataOfFile(fileName);
+            }
         }
         emit notifyImageProcessProgress(100);
         m_window.notifyImageProcessFinished();
@@ -603,12 +619,18 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
         m_openHost.closeDialog(QLatin1String(kLoaderProgressPage));
     bool placed = false;
     if (m_openHost.isLoadingGoesOn() && !result->image.isNull())
-        placed = placeLoadedImage(result->image, insert, fileName);
+        placed = placeLoadedImage(result->image, insert, fileName, result->exif);
     s.loadReady = true;
     return placed;
 }
 
 bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path)
+{
+    return placeLoadedImage(image, insert, path, QByteArray());
+}
+
+bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert, const QString &path,
+                                               const QByteArray &exif)
 {
     IFramework *framework = m_window.framework();
     if (!framework || image.isNull())
@@ -622,6 +644,11 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
     if (!obj)
         return false;
+    if (!exif.isEmpty()) {
+        QImageEx picture(image);
+        picture.setExifData(exif);
+        m_load.setObjectExifData(picture, obj);
+    }
     m_load.setCreatingImage(true);
     const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolutionOf(image), path, QString());
     m_load.setCreatingImage(false);

@@ -92,6 +92,8 @@ public:
     // and places it as a new document or into the current page.
     bool loadImageWithProgress(const QString &fileName, bool insert, const QString &objectType, QImage *image);
     bool placeLoadedImage(const QImage &image, bool insert, const QString &path);
+    // The same, keeping the file's EXIF block (TIFF structure and XMP) with the new object.
+    bool placeLoadedImage(const QImage &image, bool insert, const QString &path, const QByteArray &exif);
     // The costume editor's picture as a document of its own.
     void initAnimatedPortraitDocument(const QImage &image);
 

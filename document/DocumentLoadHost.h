@@ -10,6 +10,7 @@
 #include <memory>
 
 class CKVRootObject;
+class QImageEx;
 
 // The PDF controller as the loaders see it: the pages the PDF dialog offered
 // and chose, and their renderings. renderPage is called on the PDF loading
@@ -81,6 +82,8 @@ public:
     // A picture object goes to the current page as an inserted picture does.
     virtual bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
                                 const QString &baseName) = 0;
+    // Keeps the loaded picture's EXIF block (QImageEx::getExifData) with its new object.
+    virtual void setObjectExifData(const QImageEx &image, CKVRootObject *object) = 0;
     // The canvas is making a picture object (the window ignores its notices meanwhile).
     virtual void setCreatingImage(bool creating) = 0;
     // The page was made smaller or larger than the picture ("the canvas was adjusted").

@@ -169,6 +169,7 @@ bool CDocumentSaveController::writeDocumentFile(const QString &path, IDocument *
     const QVariant oldName = document->getProperty(nameKey);
     document->setProperty(nameKey, QFileInfo(path).fileName());
     int result = 0;
+    m_formats.updateDocumentProfile(document);
     if (m_formats.isJpegFile(path)) {
         QByteArray exif;
         if (m_formats.buildSaveExif(exif, exifSource(document->getCurrentPage())))

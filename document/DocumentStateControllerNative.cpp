@@ -71,8 +71,14 @@ bool CDocumentStateController::openNativeDocument(const QString &path, int &resu
     int detail = 0;
     QImageEx picture;
     bool ok = document->load(path, useIdentity, true, detail, true, picture);
+    if (ok && !m_host.settleDocumentProfile(document, path)) {
+        // The profile check was cancelled: the opening is given up without a message.
+        document->setModified(false);
+        framework->setUpdatesSuspended(false);
+        m_host.closeDocument(m_host.viewDocuments().indexOf(document), fromHome);
+        return false;
+    }
     if (ok) {
-        // Every document opens with its own profile until colour management exists.
         document->setPath(path);
         if (view)
             view->setVisible(m_host.mainPageIndex() == 1);

@@ -58,6 +58,10 @@ public:
     virtual void setObjInfo(const QVariantMap &info) = 0;
     // The recent-file records: a file added, and the list read again.
     virtual void addUsageRecord(const QString &path) = 0;
+    // The profile check of a native document that just loaded (by the colour
+    // settings' policy and ask switches, possibly asking the user): the document
+    // gets the profile settled; false when the user cancelled the opening.
+    virtual bool settleDocumentProfile(IDocument *document, const QString &path) = 0;
     virtual void reloadUsageRecords() = 0;
     virtual CObjectListModel *documentListModel() = 0;
     virtual void updateDocumentListModel() = 0;

@@ -1,17 +1,14 @@
 #include "formats/SaveExif.h"
 
+#include "formats/ExifRecord.h"
+
 #include <framework/KVRootObject.h>
 
 bool buildSaveExif(QByteArray &exif, CKVRootObject *object)
 {
     exif.clear();
-    if (!object)
+    if (!rewriteSaveExif(object))
         return false;
-    const CObjectData *data = object->getObjectData();
-    if (!data || data->exifData.isEmpty())
-        return false;
-    // Tag rewriting (software name) comes with the EXIF writer; the block
-    // travels as the picture brought it.
-    exif = data->exifData;
-    return true;
+    exif = object->getObjectData()->exifData;
+    return !exif.isEmpty();
 }

@@ -4,10 +4,9 @@
 
 class CKVRootObject;
 
-// The EXIF block a JPEG of the page carries: the one kept with the picture
-// object (its source file's own block, unchanged). False without an object or
-// when the object keeps none; exif is then left empty.
-//
-// Seam `buildSaveExif`, for Colour management and metadata: a JPEG of the page carries the EXIF block kept with
-// the picture as it came; no tag is rewritten.
+// The EXIF block a JPEG of the page carries: the picture object's block
+// rewritten for the save (rewriteSaveExif: Software and the XMP creator tool
+// name the program; a picture without EXIF gets a block of the Software tag).
+// False without an object or when its block does not parse; exif is then left
+// empty and the JPEG carries no EXIF.
 bool buildSaveExif(QByteArray &exif, CKVRootObject *object);

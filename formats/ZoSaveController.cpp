@@ -16,10 +16,10 @@ CZoSaveController::CZoSaveController(bool withAllTypes, bool cmyk, bool oldNativ
     const QString nativeFormat = QStringLiteral("%1 (*%2)");
     m_filters.append(nativeFormat.arg(saveLabel("IDS_BRUMELLE_FILE", "Brumelle File"),
                                       oldNative ? QStringLiteral(".qvd") : QStringLiteral(".qwd")));
-    if (!withAllTypes)
-        return;
     m_filters.append(nativeFormat.arg(saveLabel("IDS_BRUMELLE_TEMPLATE", "Brumelle Templete"),
                                       oldNative ? QStringLiteral(".qvt") : QStringLiteral(".qwt")));
+    if (!withAllTypes)
+        return;
     struct Entry
     {
         const char *key;

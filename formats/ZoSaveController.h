@@ -8,7 +8,7 @@
 class CZoSaveController
 {
 public:
-    // withAllTypes adds the template and every picture type; cmyk leaves out
+    // The document and template types always; withAllTypes adds every picture type; cmyk leaves out
     // the types that cannot hold CMYK; oldNative offers .qvd/.qvt instead of
     // .qwd/.qwt.
     CZoSaveController(bool withAllTypes, bool cmyk, bool oldNative);

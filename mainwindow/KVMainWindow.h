@@ -1409,6 +1409,11 @@ public:
     // The last save folder, ending with "/".
     QString getAppSaveDir() override;
     void setAppSaveDir(const QString &filePath);
+    // The file-information dialog's panels: the EXIF record of the selected
+    // picture for group "basic", "image", "camera" or "original" (updateExifInfo).
+    Q_INVOKABLE void requestExifInfo(const QString &group);
+    // Keeps a loaded picture's EXIF block (and the tags and XMP read from it) with its object.
+    void setObjectExifData(const QImageEx &image, CKVRootObject *object);
     // JPEG writer behind the options page; with bFileSizeOnly it only reports
     // the size the file would have (updateJpegFileSize, KiB), writing nothing.
     Q_INVOKABLE bool saveToJpgFile(const QString &strFilePath, int quality, bool bBaseLineOptimized,
@@ -1895,6 +1900,7 @@ signals:
     void updateUserOperRecord();
     void updateShadowAttribute();
     void updateSaveFolderInfo();
+    void updateExifInfo(const QVariantMap &mapInfo);
     void selectionInfoChanged();
     void isEnglishSystemChanged();
     void layerMaskEditStateChanged();

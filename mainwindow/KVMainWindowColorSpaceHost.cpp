@@ -42,7 +42,8 @@ IDocument *CKVMainWindowColorSpaceHost::currentDocument()
 
 QByteArray CKVMainWindowColorSpaceHost::defaultIccProfile(bool cmyk)
 {
-    return CKvColorspaceUIControl::getDefaultIccData(cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB"));
+    CKvColorspaceUIControl *settings = m_window->d->uiControls.colorspaceControl;
+    return settings ? settings->getDefaultIccData(cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB")) : QByteArray();
 }
 
 void CKVMainWindowColorSpaceHost::recordDocColorSpace(int space)

@@ -14,6 +14,7 @@
 #include "document/LayerListController.h"
 #include "imaging/ImageEffectWorker.h"
 #include "imaging/KvWarpUIControl.h"
+#include "formats/KvColorspaceUIControl.h"
 #include "formats/PsdSaveHelper.h"
 #include "formats/SaveExif.h"
 #include "formats/SaveFileTypes.h"
@@ -447,6 +448,12 @@ bool CKVMainWindowDocumentHost::savePsd(const QString &path)
 bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *source)
 {
     return ::buildSaveExif(exif, source);
+}
+
+void CKVMainWindowDocumentHost::updateDocumentProfile(IDocument *document)
+{
+    if (CKvColorspaceUIControl *settings = m_window->d->uiControls.colorspaceControl)
+        settings->updateDocumentProfile(document);
 }
 
 QSize CKVMainWindowDocumentHost::imageSize(const QString &path)

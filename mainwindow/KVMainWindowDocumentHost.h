@@ -125,6 +125,7 @@ public:
     QString applyFilterExtension(const QString &fileName, const QString &filter) override;
     bool savePsd(const QString &path) override;
     bool buildSaveExif(QByteArray &exif, CKVRootObject *source) override;
+    void updateDocumentProfile(IDocument *document) override;
     QSize imageSize(const QString &path) override;
 
     // IDocumentOpenHost
@@ -185,6 +186,7 @@ public:
                              int antiAliasing) override;
     bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
                         const QString &baseName) override;
+    void setObjectExifData(const QImageEx &image, CKVRootObject *object) override;
     void setCreatingImage(bool creating) override;
     void showCanvasAdjustedMessage() override;
     void setZoomIndex(int index) override;

@@ -172,6 +172,11 @@ bool CKVMainWindowDocumentHost::addImageObject(CKVRootObject *obj, bool insert, 
     return m_window->addImageObject(obj, insert, kind, dpi, path, baseName);
 }
 
+void CKVMainWindowDocumentHost::setObjectExifData(const QImageEx &image, CKVRootObject *object)
+{
+    m_window->setObjectExifData(image, object);
+}
+
 void CKVMainWindowDocumentHost::setCreatingImage(bool creating)
 {
     m_window->setCreatingImage(creating);

@@ -6,6 +6,8 @@
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+
+#include "formats/KvColorspaceUIControl.h"
 #include "imaging/channels/KvChannelUIControl.h"
 
 #include "ai/AITaskScheduler.h"
@@ -469,4 +471,15 @@ CObjectListModel *CKVMainWindowDocumentStateHost::photoList()
 QString CKVMainWindowDocumentStateHost::browserDefaultFolder()
 {
     return m_window->d->insert->browserDefaultFolder();
+}
+
+bool CKVMainWindowDocumentStateHost::settleDocumentProfile(IDocument *document, const QString &path)
+{
+    CKvColorspaceUIControl *settings = m_window->d->uiControls.colorspaceControl;
+    if (!settings || !document)
+        return true;
+    if (!settings->checkDocumentColorspace(path, document->getIccProfile(), document->getColorMode()))
+        return false;
+    document->setIccProfile(settings->getLastIccData());
+    return true;
 }

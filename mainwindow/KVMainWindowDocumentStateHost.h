@@ -53,6 +53,7 @@ public:
     void setDocInfoValue(const QString &key, const QVariant &value) override;
     void setObjInfo(const QVariantMap &info) override;
     void addUsageRecord(const QString &path) override;
+    bool settleDocumentProfile(IDocument *document, const QString &path) override;
     void reloadUsageRecords() override;
     CObjectListModel *documentListModel() override;
     void updateDocumentListModel() override;

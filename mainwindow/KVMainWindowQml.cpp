@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowColorspaceUIHost.h"
 #include "mainwindow/KVMainWindowAdjustLayerHost.h"
 
 #include "ai/AIGCBaseInfo.h"
@@ -216,7 +217,8 @@ void CKVMainWindow::initQml()
         p.services->setPlugins(new CKv3rdPlugins(this));
     context->setContextProperty(QStringLiteral("psdPlugins"), p.services->plugins());
     if (!p.uiControls.colorspaceControl)
-        p.uiControls.colorspaceControl = new CKvColorspaceUIControl(this, p.notifier->framework());
+        p.uiControls.colorspaceControl =
+            new CKvColorspaceUIControl(new CKVMainWindowColorspaceUIHost(this), p.notifier->framework(), {}, {}, this);
     if (!p.uiControls.toningControl) {
         p.uiControls.toningControl = new CKvToningUIControl(this, context);
         p.uiControls.toningControl->setEffectWorker(p.effects.controller->worker());

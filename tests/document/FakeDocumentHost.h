@@ -280,6 +280,8 @@ public:
     }
     bool savePsd(const QString &) override { return false; }
     bool buildSaveExif(QByteArray &, CKVRootObject *) override { return false; }
+    void updateDocumentProfile(IDocument *) override { ++profileUpdates; }
+    int profileUpdates = 0;
     QSize imageSize(const QString &path) override { return QImageReader(path).size(); }
 
     int boxAnswer = 0;

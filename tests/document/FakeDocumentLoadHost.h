@@ -146,6 +146,8 @@ public:
         IKvPage *page = currentPage ? currentPage() : nullptr;
         return page && page->addObject(obj, QPointF(0, 0), true, true);
     }
+    void setObjectExifData(const QImageEx &image, CKVRootObject *) override { exifBlocks.append(image.getExifData()); }
+    QList<QByteArray> exifBlocks;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }

@@ -111,6 +111,8 @@ public:
     void setDocInfoValue(const QString &key, const QVariant &value) override { docInfo.insert(key, value); }
     void setObjInfo(const QVariantMap &info) override { objInfo = info; }
     void addUsageRecord(const QString &path) override { usage << path; }
+    bool settleDocumentProfile(IDocument *, const QString &) override { return profileCheckAnswer; }
+    bool profileCheckAnswer = true;
     void reloadUsageRecords() override { steps << QStringLiteral("reloadUsage"); }
     CObjectListModel *documentListModel() override { return listModel; }
     void updateDocumentListModel() override { steps << QStringLiteral("listModel"); }

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QBuffer>
 #include <QtTest>
 
 #include <memory>
@@ -332,6 +333,34 @@ private slots:
         QCOMPARE(m_opener->state().loadFailureText, failure.isEmpty() ? QString() : failure.arg(path));
         QVERIFY(m_opener->state().loadReady);
         QCOMPARE(m_load->progressShown, failure.isEmpty() ? 1 : 0);
+    }
+
+    // A JPEG's EXIF block (TIFF structure and XMP) travels with its new object;
+    // a picture without one hands none.
+    void pictureKeepsItsExifBlock()
+    {
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(picture.save(&buffer, "JPEG"));
+        const QByteArray tiff("II*\0\x08\0\0\0\0\0\0\0\0\0", 14);
+        const QByteArray xmp("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+        const auto segment = [](const QByteArray &id, const QByteArray &data) -> QByteArray {
+            const int length = id.size() + data.size() + 2;
+            return QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + id + data;
+        };
+        jpeg.insert(2, segment(QByteArray("Exif\0\0", 6), tiff)
+                           + segment(QByteArray("http://ns.adobe.com/xap/1.0/\0", 29), xmp));
+        const QString tagged = m_folder->write(QStringLiteral("tagged.jpg"), jpeg);
+        QVERIFY(m_controller->loadImageWithProgress(tagged, false, QString(), nullptr));
+        QCOMPARE(m_load->exifBlocks, QList<QByteArray>{tiff + xmp});
+
+        const QString plain = m_folder->path() + QStringLiteral("/plain.png");
+        QVERIFY(picture.save(plain));
+        QVERIFY(m_controller->loadImageWithProgress(plain, false, QString(), nullptr));
+        QCOMPARE(m_load->exifBlocks.size(), 1);
     }
 
 private:

@@ -129,6 +129,30 @@ private slots:
         QCOMPARE(m_framework->documents().size(), 2);
     }
 
+    // A profile check the user cancelled gives the opening up: the document made
+    // for the file is closed again and nothing is told.
+    void nativeOpenProfileCheckCancelled()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("press.qwd"));
+        IDocument *source = m_framework->newDocument(1, QString());
+        source->setSize(QSizeF(100, 80));
+        source->createPage();
+        QCOMPARE(source->save(path), 1);
+        m_framework->closeDocument(source);
+
+        openDocument();
+        m_state->pageIndex = 1;
+        m_state->profileCheckAnswer = false;
+        int result = 0;
+        QVERIFY(!m_controller->openNativeDocument(path, result));
+        QVERIFY(m_state->steps.contains(QStringLiteral("closeDocument 1 0")));
+        QCOMPARE(m_controller->documentCount(), 1);
+        QVERIFY(m_host->messages.isEmpty());
+        QVERIFY(!m_framework->isUpdatesSuspended());
+        m_state->profileCheckAnswer = true;
+    }
+
     // A file that cannot be read closes the document made for it (the start
     // page shown when the open began there) and the user is told.
     void nativeOpenFailure_data()

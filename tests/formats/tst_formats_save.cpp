@@ -21,8 +21,12 @@ private slots:
         QTest::addColumn<bool>("cmyk");
         QTest::addColumn<bool>("oldNative");
         QTest::addColumn<QStringList>("filters");
-        QTest::newRow("native only") << false << false << false << QStringList{"Brumelle File (*.qwd)"};
-        QTest::newRow("old native only") << false << true << true << QStringList{"Brumelle File (*.qvd)"};
+        QTest::newRow("native only") << false << false << false
+                                     << QStringList{"Brumelle File (*.qwd)", "Brumelle Templete (*.qwt)"};
+        QTest::newRow("native only, cmyk") << false << true << false
+                                           << QStringList{"Brumelle File (*.qwd)", "Brumelle Templete (*.qwt)"};
+        QTest::newRow("old native only") << false << true << true
+                                         << QStringList{"Brumelle File (*.qvd)", "Brumelle Templete (*.qvt)"};
         QTest::newRow("every type") << true << false << false
                                     << QStringList{"Brumelle File (*.qwd)", "Brumelle Templete (*.qwt)",
                                                    "PDF File(*.pdf)", "EPS File(*.eps)",

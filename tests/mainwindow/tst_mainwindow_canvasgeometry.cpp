@@ -534,7 +534,12 @@ private slots:
         m_window->adjustDocColorSpace(1);
         QCOMPARE(m_document->getColorMode(), 1);
         QCOMPARE(m_window->getDocColorSpace(), 1);
-        QCOMPARE(m_document->getIccProfile(), CKvColorspaceUIControl::getDefaultIccData(QStringLiteral("CMYK")));
+        // Debian has no "Japan Color 2001 Coated": the CMYK working space is ghostscript's SWOP profile.
+        CKvColorspaceUIControl *settings = m_window->findChild<CKvColorspaceUIControl *>();
+        QVERIFY(settings);
+        QCOMPARE(settings->workingSpace(QStringLiteral("CMYK")), QStringLiteral("Artifex CMYK SWOP Profile"));
+        QCOMPARE(m_document->getIccProfile(), settings->getDefaultIccData(QStringLiteral("CMYK")));
+        QVERIFY(!m_document->getIccProfile().isEmpty());
         QVERIFY(m_document->isModified());
         const int row = m_window->documentCount() - 1;
         QCOMPARE(m_window->documentAt(row), m_document);
@@ -556,9 +561,11 @@ private slots:
     // Without its working profile the document stays in its space.
     void colourSpaceWithoutProfile()
     {
-        CKvColorspaceUIControl::setCmykProfilePath(m_folder.file(QStringLiteral("missing.icc")));
-        const auto restore = qScopeGuard(
-            [] { CKvColorspaceUIControl::setCmykProfilePath(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc")); });
+        CKvColorspaceUIControl *settings = m_window->findChild<CKvColorspaceUIControl *>();
+        QVERIFY(settings);
+        const QString working = settings->workingSpace(QStringLiteral("CMYK"));
+        settings->setWorkingSpace(QStringLiteral("CMYK"), QStringLiteral("No Such Press"));
+        const auto restore = qScopeGuard([&] { settings->setWorkingSpace(QStringLiteral("CMYK"), working); });
         m_document->setModified(false);
         m_window->adjustDocColorSpace(1);
         QCOMPARE(m_document->getColorMode(), 0);

@@ -8,6 +8,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <framework/PageBgProp.h>
 

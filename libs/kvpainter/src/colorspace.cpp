@@ -1,7 +1,10 @@
 #include "colorspace.h"
 
 #include "kvpainter/kvpainter.h"
+#include "lcmstransforms.h"
 #include "log.h"
+
+#include <lcms2.h>
 
 #include <QtEndian>
 
@@ -96,19 +99,46 @@ QString ColorSpaceFactory::profileDescription(const QByteArray &icc) const
 
 bool ColorSpaceFactory::toSrgb(const QImage &in, const QByteArray &icc, QImage &out) const
 {
-    Q_UNUSED(icc)
     if (in.isNull() || in.sizeInBytes() > kMaxImageBytes) {
         qCWarning(lcKvPainter) << "toSrgb: no image or an image too large" << in.size();
         return false;
     }
-    out = in.convertToFormat(QImage::Format_ARGB32);
-    return !out.isNull();
+    QImage image = in.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    const int model = profileColorModel(icc);
+    const bool grayPixels = in.format() == QImage::Format_Grayscale8 || in.format() == QImage::Format_Grayscale16;
+    LcmsTransforms::Handle transform;
+    if (model == Rgb)
+        transform = LcmsTransforms::instance().toSrgb(icc, TYPE_BGRA_8, TYPE_BGRA_8, cmsFLAGS_COPY_ALPHA);
+    else if (model == Gray && grayPixels)
+        transform = LcmsTransforms::instance().toSrgb(icc, TYPE_GRAY_8, TYPE_BGRA_8);
+    if (!transform) {
+        // No profile, or one that does not describe these pixels: taken as sRGB.
+        out = image;
+        return true;
+    }
+    if (model == Rgb) {
+        // Format_ARGB32 is B, G, R, A in memory on little-endian machines.
+        for (int y = 0; y < image.height(); ++y)
+            cmsDoTransform(transform.get(), image.constScanLine(y), image.scanLine(y), cmsUInt32Number(image.width()));
+    } else {
+        const QImage gray = in.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            QVector<QRgb> alpha(row, row + image.width());
+            cmsDoTransform(transform.get(), gray.constScanLine(y), row, cmsUInt32Number(image.width()));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = (row[x] & 0x00ffffffu) | (alpha[x] & 0xff000000u);
+        }
+    }
+    out = image;
+    return true;
 }
 
 bool ColorSpaceFactory::cmykToSrgb(const uchar *cmyk, int width, int height, qsizetype bytesPerLine, bool inverted,
                                    const QByteArray &icc, QImage &out) const
 {
-    Q_UNUSED(icc)
     if (cmyk == nullptr || width <= 0 || height <= 0 || bytesPerLine < qsizetype(width) * 4
         || qint64(width) * height * 4 > kMaxImageBytes) {
         qCWarning(lcKvPainter) << "cmykToSrgb: unusable pixel rows" << width << height << bytesPerLine;
@@ -117,6 +147,19 @@ bool ColorSpaceFactory::cmykToSrgb(const uchar *cmyk, int width, int height, qsi
     QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull())
         return false;
+    const QByteArray profile = profileColorModel(icc) == Cmyk ? icc : LcmsTransforms::defaultCmykProfile();
+    const LcmsTransforms::Handle transform = LcmsTransforms::instance().toSrgb(
+        profile, inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, TYPE_BGRA_8);
+    if (transform) {
+        for (int y = 0; y < height; ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            cmsDoTransform(transform.get(), cmyk + qsizetype(y) * bytesPerLine, row, cmsUInt32Number(width));
+            for (int x = 0; x < width; ++x)
+                row[x] |= 0xff000000u;
+        }
+        out = image;
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         const uchar *src = cmyk + qsizetype(y) * bytesPerLine;
         QRgb *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -133,7 +176,6 @@ bool ColorSpaceFactory::cmykToSrgb(const uchar *cmyk, int width, int height, qsi
 
 bool ColorSpaceFactory::srgbToCmyk(const QImage &in, const QByteArray &icc, QByteArray &cmyk) const
 {
-    Q_UNUSED(icc)
     if (in.isNull() || qint64(in.width()) * in.height() * 4 > kMaxImageBytes) {
         qCWarning(lcKvPainter) << "srgbToCmyk: no image or an image too large" << in.size();
         return false;
@@ -141,6 +183,15 @@ bool ColorSpaceFactory::srgbToCmyk(const QImage &in, const QByteArray &icc, QByt
     const QImage rgb = in.convertToFormat(QImage::Format_RGB32);
     QByteArray bytes(int(qint64(rgb.width()) * rgb.height() * 4), Qt::Uninitialized);
     uchar *dst = reinterpret_cast<uchar *>(bytes.data());
+    const QByteArray profile = profileColorModel(icc) == Cmyk ? icc : LcmsTransforms::defaultCmykProfile();
+    const LcmsTransforms::Handle transform = LcmsTransforms::instance().fromSrgb(profile, TYPE_BGRA_8, TYPE_CMYK_8);
+    if (transform) {
+        for (int y = 0; y < rgb.height(); ++y)
+            cmsDoTransform(transform.get(), rgb.constScanLine(y), dst + qsizetype(y) * rgb.width() * 4,
+                           cmsUInt32Number(rgb.width()));
+        cmyk = bytes;
+        return true;
+    }
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); ++x, dst += 4) {

@@ -4,9 +4,11 @@
 
 namespace kvp {
 
-// Conversions without a colour-management module: profiles are identified from
-// their header and description tag, pixels are copied (RGB, grey) or converted
-// with the plain ink formulas (CMYK). Stateless, so any thread may use it.
+// Profiles are identified from their header and description tag; pixels are
+// converted with lcms2 (perceptual intent, transforms shared across threads,
+// LcmsTransforms). RGB and grey pixels without a usable profile are taken as
+// sRGB; CMYK pixels without one use the default CMYK profile, and the plain
+// ink formulas only when that is not installed. Any thread may use it.
 class ColorSpaceFactory final : public IKvColorSpaceFactory
 {
 public:
