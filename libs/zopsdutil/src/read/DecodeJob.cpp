@@ -1,6 +1,7 @@
 #include "DecodeJob.h"
 
 #include "read/CompositeReader.h"
+#include "read/LayerSectionReader.h"
 
 namespace zopsd {
 
@@ -21,8 +22,39 @@ DecodeJob::~DecodeJob()
 
 void DecodeJob::start()
 {
+    // Counts the planning task; plan() adds the tasks it queues.
+    m_remaining.store(1, std::memory_order_relaxed);
+    m_started.store(true, std::memory_order_release);
+    if (m_threads <= 0) {
+        plan();
+        return;
+    }
+    m_pool.start(QRunnable::create([this] { plan(); }));
+}
+
+void DecodeJob::queue(const std::function<void()> &task)
+{
+    if (m_threads <= 0)
+        task();
+    else
+        m_pool.start(QRunnable::create(task));
+}
+
+void DecodeJob::plan()
+{
+    (void)m_started.load(std::memory_order_acquire);
     ParserState &s = m_state;
-    // Loaded here, on the caller's thread: the tasks only read it.
+    if (s.layersParsed == 0 && !m_cancel.load(std::memory_order_relaxed)) {
+        const int rc = LayerSectionReader::read(s, &m_cancel);
+        if (rc != ZO_OK && rc != LayerSectionReader::kStopped) {
+            m_layersCode = rc;
+            m_layersText = s.layersErrorText;
+        }
+    }
+    if (m_cancel.load(std::memory_order_relaxed)) {
+        taskDone();
+        return;
+    }
     const QByteArray embedded = s.iccProfile();
     m_context.source = s.source.get();
     m_context.depth = s.header.depth;
@@ -30,6 +62,7 @@ void DecodeJob::start()
     m_context.wide = s.wide();
     m_context.cmykProfile = embedded.isEmpty() ? m_assumedProfile : embedded;
     m_context.maxImageBytes = s.limits.maxImageBytes;
+    m_context.bandThresholdPixels = s.limits.bandThresholdPixels;
     m_context.cancel = &m_cancel;
     m_context.doneBytes = &m_doneBytes;
 
@@ -61,18 +94,13 @@ void DecodeJob::start()
                 m_layers.push_back(i);
         }
     }
-    m_totalBytes = qMax<quint64>(1, total);
-    m_remaining.store(int(m_layers.size()) + 1, std::memory_order_relaxed);
+    m_totalBytes.store(qMax<quint64>(1, total), std::memory_order_release);
+    m_remaining.fetch_add(int(m_layers.size()) + 1, std::memory_order_relaxed);
     m_ready.store(true, std::memory_order_release);
-    if (m_threads <= 0) {
-        runComposite();
-        for (size_t i : m_layers)
-            runLayer(i);
-        return;
-    }
-    m_pool.start(QRunnable::create([this] { runComposite(); }));
+    queue([this] { runComposite(); });
     for (size_t i : m_layers)
-        m_pool.start(QRunnable::create([this, i] { runLayer(i); }));
+        queue([this, i] { runLayer(i); });
+    taskDone();
 }
 
 int DecodeJob::percent() const
@@ -80,8 +108,13 @@ int DecodeJob::percent() const
     const int p = m_percent.load(std::memory_order_acquire);
     if (p == 100)
         return 100;
+    // The total is published before any task counts a byte; until then the
+    // job is still reading the layer structure.
+    const quint64 total = m_totalBytes.load(std::memory_order_acquire);
+    if (total == 0)
+        return 0;
     const quint64 done = m_doneBytes.load(std::memory_order_relaxed);
-    return int(qMin<quint64>(99, done * 100 / m_totalBytes));
+    return int(qMin<quint64>(99, done * 100 / total));
 }
 
 void DecodeJob::cancel()
@@ -151,6 +184,10 @@ void DecodeJob::finish()
     ParserState &s = m_state;
     const bool stopped = m_cancel.load(std::memory_order_relaxed);
     QStringList problems;
+    if (m_layersCode != ZO_OK) {
+        code = m_layersCode;
+        problems << m_layersText;
+    }
     for (size_t i : m_layers) {
         LayerDecodeResult &r = m_results[i];
         s.layerImages[i] = std::move(r.image);

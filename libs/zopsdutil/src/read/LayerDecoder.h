@@ -6,6 +6,20 @@
 
 namespace zopsd {
 
+// Rows of one band hold about this many pixels.
+constexpr quint64 kBandPixels = 1ULL << 20;
+constexpr quint64 kDefaultBandThresholdPixels = 16ULL << 20;
+
+// The most a band of a layer of this width holds besides the layer's own
+// image: the stored bytes of its rows for every channel (packed rows may take
+// twice their width, plus their counts) and one decoded row per channel.
+inline quint64 bandBudgetBytes(int width, int channels, int depth)
+{
+    const quint64 rowBytes = quint64(width) * quint64(qMax(1, depth / 8)) + 1;
+    const quint64 rows = qMax<quint64>(1, kBandPixels / quint64(qMax(1, width)));
+    return quint64(channels) * (rows * (2 * rowBytes + 2) + 2 * rowBytes + quint64(width) + 8 * rows + 64);
+}
+
 // What decoding one layer needs; shared read-only by the job's tasks.
 struct LayerDecodeContext
 {
@@ -15,6 +29,8 @@ struct LayerDecodeContext
     bool wide = false;
     QByteArray cmykProfile; // embedded, else assumed; empty: the naive formula
     quint64 maxImageBytes = 0x7fffffffULL;
+    // Layers of more pixels are decoded a band of rows at a time.
+    quint64 bandThresholdPixels = kDefaultBandThresholdPixels;
     const std::atomic<bool> *cancel = nullptr;
     std::atomic<quint64> *doneBytes = nullptr;
 };
@@ -40,21 +56,24 @@ public:
 
     explicit LayerDecoder(const LayerDecodeContext &context) : m(context) {}
 
+    // Reads the channels a band of rows at a time and joins each row straight
+    // into the layer's image; no whole-layer planes are held.
     void decode(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out);
-    // One channel into width x height 8-bit samples: ZO_OK, ZO_ERR_DAMAGED,
-    // ZO_ERR_IO, ZO_ERR_LIMIT or kStopped.
-    int channel(const LayerChannel &c, int width, int height, bool linear, uchar *plane, quint64 *largest,
-                QString *why);
 
 private:
+    int decodePixels(const PSDLayerRecord &record, const LayerLayout &layout, QImage &image, quint64 *largest,
+                     QString *why);
+    int decodeMask(const LayerChannel &c, QImage &mask, quint64 *largest, QString *why);
     bool stopped() const { return m.cancel && m.cancel->load(std::memory_order_relaxed); }
-    void count(quint64 bytes) const
+    void count(quint64 bytes)
     {
+        m_counted += bytes;
         if (m.doneBytes)
             m.doneBytes->fetch_add(bytes, std::memory_order_relaxed);
     }
 
     LayerDecodeContext m;
+    quint64 m_counted = 0;
 };
 
 } // namespace zopsd
