@@ -375,12 +375,15 @@ private slots:
     void bandedLayerEqualsWholeLayer_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("psd, 2-byte row counts") << QStringLiteral("psd");
-        QTest::newRow("psb, 4-byte row counts") << QStringLiteral("psb");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("psd, 2-byte row counts, bands on 3 threads") << QStringLiteral("psd") << 3;
+        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
+        QTest::newRow("psd, bands inline") << QStringLiteral("psd") << 0;
     }
     void bandedLayerEqualsWholeLayer()
     {
         QFETCH(QString, suffix);
+        QFETCH(int, threads);
         const int side = 4100; // 16.8 Mpx, just over the threshold
         QVERIFY(quint64(side) * side > ZO_ReadLimits().bandThresholdPixels);
         QImage source(side, side, QImage::Format_ARGB32);
@@ -422,7 +425,7 @@ private slots:
             ZO_ReadLimits limits;
             limits.bandThresholdPixels = threshold;
             parser.setReadLimits(limits);
-            parser.setDecodeThreads(2);
+            parser.setDecodeThreads(threshold == ~0ULL ? 1 : threads);
             if (!parser.openPsd(path))
                 return out;
             parser.startReadData(true);
@@ -460,6 +463,23 @@ private slots:
         QVERIFY2(banded.largest <= budget,
                  qPrintable(QStringLiteral("%1 bytes held, budget %2").arg(banded.largest).arg(budget)));
         QVERIFY2(whole.largest > 2 * budget, qPrintable(QString::number(whole.largest)));
+
+        // Cancelled while its bands are decoded: percent 100, no error, and
+        // the layer either whole (it was done first) or absent.
+        if (threads > 0) {
+            CZoPsdParser parser;
+            parser.setDecodeThreads(threads);
+            QVERIFY(parser.openPsd(path));
+            parser.startReadData(true);
+            QTRY_VERIFY_WITH_TIMEOUT(parser.getReadedPercent() > 0, 60000);
+            parser.cancelLoad();
+            QCOMPARE(parser.getReadedPercent(), 100);
+            QCOMPARE(parser.errorCode, int(ZO_OK));
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            QCOMPARE(records.size(), 1);
+            if (QImageEx *image = parser.getLayerImage(records[0]->layerKey))
+                QCOMPARE(static_cast<const QImage &>(*image), banded.image);
+        }
     }
 
     // Reading with layers off decodes the composite only.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zopsd {
@@ -46,6 +47,12 @@ private:
     void plan();
     void queue(const std::function<void()> &task);
     void runLayer(size_t index);
+    // Large layers: rows [first, last) of the pixels, and the mask; the last
+    // of a layer's tasks to end hands its image over.
+    struct SplitLayer;
+    void runBand(size_t index, int first, int last);
+    void runSplitMask(size_t index);
+    void splitTaskDone(size_t index);
     void runComposite();
     void taskDone();
     void finish();
@@ -75,6 +82,7 @@ private:
     QString m_compositeText;
     std::unique_ptr<QImageEx> m_composite;
     std::vector<QString> m_skipped;          // layers left out by the memory limit
+    std::vector<std::unique_ptr<SplitLayer>> m_split; // by record; null: decoded by one task
 };
 
 } // namespace zopsd

@@ -215,11 +215,11 @@ private:
 
 } // namespace
 
-int LayerDecoder::decodePixels(const PSDLayerRecord &record, const LayerLayout &layout, QImage &image,
-                               quint64 *largest, QString *why)
+int LayerDecoder::decodeRows(const LayerLayout &layout, const PixelTarget &target, int first, int last,
+                             bool countSetup, quint64 *largest, QString *why)
 {
-    const int width = image.width();
-    const int height = image.height();
+    const int width = target.width;
+    const int height = target.height;
     const int nc = colourPlanesOf(m.fileColorMode);
     const quint64 pixels = quint64(width) * quint64(height);
     const int bandRows = pixels > m.bandThresholdPixels ? int(qMax<quint64>(1, kBandPixels / quint64(width))) : height;
@@ -238,7 +238,8 @@ int LayerDecoder::decodePixels(const PSDLayerRecord &record, const LayerLayout &
         auto channel = std::make_unique<BandedChannelRows>(m, *c, width, height, linear);
         quint64 read = 0;
         const int rc = channel->open(&read, why);
-        count(read);
+        if (countSetup)
+            count(read);
         if (rc != ZO_OK)
             return rc;
         rows[size_t(p < 0 ? nc : p)] = std::move(channel);
@@ -251,8 +252,8 @@ int LayerDecoder::decodePixels(const PSDLayerRecord &record, const LayerLayout &
         convert.reset(new ColorConvert(ColorConvert::Lab, QByteArray()));
     QVarLengthArray<uchar, 16384> interleaved(convert ? width * nc : 1);
     const uchar *src[5] = {};
-    for (int y0 = 0; y0 < height; y0 += bandRows) {
-        const int y1 = int(qMin<qint64>(height, qint64(y0) + bandRows));
+    for (int y0 = first; y0 < last; y0 += bandRows) {
+        const int y1 = int(qMin<qint64>(last, qint64(y0) + bandRows));
         quint64 held = 0;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!rows[i])
@@ -278,7 +279,7 @@ int LayerDecoder::decodePixels(const PSDLayerRecord &record, const LayerLayout &
                 if (rc != ZO_OK)
                     return rc;
             }
-            auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+            auto *dst = reinterpret_cast<QRgb *>(target.bits + qsizetype(y) * target.bytesPerLine);
             const uchar *alpha = src[nc];
             if (convert) {
                 for (int p = 0; p < nc; ++p) {
@@ -296,7 +297,6 @@ int LayerDecoder::decodePixels(const PSDLayerRecord &record, const LayerLayout &
             }
         }
     }
-    Q_UNUSED(record);
     return ZO_OK;
 }
 
@@ -335,6 +335,49 @@ int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *large
     return ZO_OK;
 }
 
+bool LayerDecoder::decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
+{
+    QString why;
+    auto finish = [&](int code, const QString &text) {
+        if (code == kStopped) {
+            out.stopped = true;
+            out.image.reset();
+            out.mask.reset();
+            return;
+        }
+        out.code = code;
+        out.text = text;
+    };
+    // The pixel mask: the "real" mask with its own rectangle when present,
+    // else the user mask.
+    const LayerChannel *maskChannel = nullptr;
+    QRect maskRect;
+    if (layout.hasRealMask && (maskChannel = findLayerChannel(layout, -3)))
+        maskRect = layout.realMaskRect;
+    else if (layout.hasUserMask && (maskChannel = findLayerChannel(layout, -2)))
+        maskRect = layout.userMaskRect;
+    if (maskChannel && !stopped()) {
+        if (quint64(maskRect.width()) * quint64(maskRect.height()) > m.maxImageBytes) {
+            if (out.code == ZO_OK)
+                finish(ZO_ERR_LIMIT, QStringLiteral("the mask of layer \"%1\" is over the image limit").arg(record.name));
+        } else {
+            QImage mask(maskRect.size(), QImage::Format_Grayscale8);
+            const int code = mask.isNull() ? int(ZO_ERR_LIMIT) : decodeMask(*maskChannel, mask, &out.largestBuffer, &why);
+            if (code == kStopped) {
+                finish(code, why);
+                return false;
+            }
+            if (code == ZO_OK) {
+                mask.setOffset(maskRect.topLeft());
+                out.mask.reset(new QImageEx(std::move(mask)));
+            } else if (out.code == ZO_OK) {
+                finish(code, why.isEmpty() ? QStringLiteral("out of memory for a mask") : why);
+            }
+        }
+    }
+    return true;
+}
+
 void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
 {
     auto finish = [&](int code, const QString &text) {
@@ -366,7 +409,8 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
                 code = ZO_ERR_LIMIT;
                 why = QStringLiteral("out of memory for layer \"%1\"").arg(record.name);
             } else {
-                code = decodePixels(record, layout, image, &out.largestBuffer, &why);
+                const PixelTarget target{image.bits(), image.bytesPerLine(), image.width(), image.height()};
+                code = decodeRows(layout, target, 0, image.height(), true, &out.largestBuffer, &why);
             }
             if (code == ZO_OK) {
                 // Placed before wrapping: setting it on a shared image would copy the pixels.
@@ -381,33 +425,8 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
         }
     }
 
-    // The pixel mask: the "real" mask with its own rectangle when present,
-    // else the user mask.
-    const LayerChannel *maskChannel = nullptr;
-    QRect maskRect;
-    if (layout.hasRealMask && (maskChannel = findLayerChannel(layout, -3)))
-        maskRect = layout.realMaskRect;
-    else if (layout.hasUserMask && (maskChannel = findLayerChannel(layout, -2)))
-        maskRect = layout.userMaskRect;
-    if (maskChannel && !stopped()) {
-        if (quint64(maskRect.width()) * quint64(maskRect.height()) > m.maxImageBytes) {
-            if (out.code == ZO_OK)
-                finish(ZO_ERR_LIMIT, QStringLiteral("the mask of layer \"%1\" is over the image limit").arg(record.name));
-        } else {
-            QImage mask(maskRect.size(), QImage::Format_Grayscale8);
-            const int code = mask.isNull() ? int(ZO_ERR_LIMIT) : decodeMask(*maskChannel, mask, &out.largestBuffer, &why);
-            if (code == kStopped) {
-                finish(code, why);
-                return;
-            }
-            if (code == ZO_OK) {
-                mask.setOffset(maskRect.topLeft());
-                out.mask.reset(new QImageEx(std::move(mask)));
-            } else if (out.code == ZO_OK) {
-                finish(code, why.isEmpty() ? QStringLiteral("out of memory for a mask") : why);
-            }
-        }
-    }
+    if (!decodeMaskOf(record, layout, out))
+        return;
     // Channels not decoded still count, so progress reaches its total.
     quint64 all = 0;
     for (const LayerChannel &c : layout.channels)

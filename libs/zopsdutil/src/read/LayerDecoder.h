@@ -35,6 +35,16 @@ struct LayerDecodeContext
     std::atomic<quint64> *doneBytes = nullptr;
 };
 
+// The pixels of an ARGB32 image, taken once so that several tasks can write
+// their own rows without touching the image object.
+struct PixelTarget
+{
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct LayerDecodeResult
 {
     std::unique_ptr<QImageEx> image;
@@ -60,9 +70,18 @@ public:
     // into the layer's image; no whole-layer planes are held.
     void decode(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out);
 
+    // Rows [first, last) of a layer's pixels into an ARGB32 image that other
+    // decoders fill at the same time, each its own rows (large layers are
+    // split over several tasks). countSetup: count the channels' compression
+    // fields and row counts in the progress (one task of the layer does).
+    int decodeRows(const LayerLayout &layout, const PixelTarget &target, int first, int last, bool countSetup,
+                   quint64 *largest, QString *why);
+    // The layer's pixel mask alone, into out (false: stopped).
+    bool decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out);
+    // Stored bytes counted in the progress so far.
+    quint64 counted() const { return m_counted; }
+
 private:
-    int decodePixels(const PSDLayerRecord &record, const LayerLayout &layout, QImage &image, quint64 *largest,
-                     QString *why);
     int decodeMask(const LayerChannel &c, QImage &mask, quint64 *largest, QString *why);
     bool stopped() const { return m.cancel && m.cancel->load(std::memory_order_relaxed); }
     void count(quint64 bytes)
