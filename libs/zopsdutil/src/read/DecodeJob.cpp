@@ -11,6 +11,8 @@ namespace zopsd {
 // of bands of rows, each writing its own rows of the image, and one for the
 // mask. Rows of one task: this many bands.
 constexpr quint64 kBandsPerTask = 4;
+// Band buffers larger than this are not kept for the next task.
+constexpr quint64 kKeptScratchBytes = 8ULL << 20;
 
 struct DecodeJob::SplitLayer
 {
@@ -160,15 +162,38 @@ void DecodeJob::plan()
     taskDone();
 }
 
+std::unique_ptr<DecodeScratch> DecodeJob::takeScratch()
+{
+    std::lock_guard<std::mutex> lock(m_scratchMutex);
+    if (m_scratch.empty())
+        return std::make_unique<DecodeScratch>();
+    std::unique_ptr<DecodeScratch> scratch = std::move(m_scratch.back());
+    m_scratch.pop_back();
+    return scratch;
+}
+
+void DecodeJob::giveScratch(std::unique_ptr<DecodeScratch> scratch)
+{
+    for (ScratchBuffer &b : scratch->buffers)
+        if (b.capacity > kKeptScratchBytes) {
+            b.data.reset();
+            b.capacity = 0;
+        }
+    std::lock_guard<std::mutex> lock(m_scratchMutex);
+    m_scratch.push_back(std::move(scratch));
+}
+
 void DecodeJob::runBand(size_t index, int first, int last)
 {
     (void)m_ready.load(std::memory_order_acquire);
     SplitLayer &split = *m_split[index];
     if (!m_cancel.load(std::memory_order_relaxed)) {
-        LayerDecoder decoder(m_context);
+        std::unique_ptr<DecodeScratch> scratch = takeScratch();
+        LayerDecoder decoder(m_context, scratch.get());
         quint64 largest = 0;
         QString why;
         const int rc = decoder.decodeRows(m_state.layouts[index], split.target, first, last, first == 0, &largest, &why);
+        giveScratch(std::move(scratch));
         split.counted.fetch_add(decoder.counted(), std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(split.mutex);
         split.largest = qMax(split.largest, largest);
@@ -268,8 +293,10 @@ void DecodeJob::runLayer(size_t index)
 {
     (void)m_ready.load(std::memory_order_acquire);
     if (!m_cancel.load(std::memory_order_relaxed)) {
-        LayerDecoder decoder(m_context);
+        std::unique_ptr<DecodeScratch> scratch = takeScratch();
+        LayerDecoder decoder(m_context, scratch.get());
         decoder.decode(*m_state.records[index], m_state.layouts[index], m_results[index]);
+        giveScratch(std::move(scratch));
     }
     taskDone();
 }
@@ -342,6 +369,10 @@ void DecodeJob::finish()
     text = problems.join(QStringLiteral("; "));
     m_results.clear();
     m_split.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_scratchMutex);
+        m_scratch.clear();
+    }
     if (m_finished)
         m_finished(*this);
     m_percent.store(100, std::memory_order_release);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zopsd {
@@ -53,6 +54,9 @@ private:
     void runBand(size_t index, int first, int last);
     void runSplitMask(size_t index);
     void splitTaskDone(size_t index);
+    // Band buffers for a task, and back for the next one.
+    std::unique_ptr<DecodeScratch> takeScratch();
+    void giveScratch(std::unique_ptr<DecodeScratch> scratch);
     void runComposite();
     void taskDone();
     void finish();
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<QImageEx> m_composite;
     std::vector<QString> m_skipped;          // layers left out by the memory limit
     std::vector<std::unique_ptr<SplitLayer>> m_split; // by record; null: decoded by one task
+    std::mutex m_scratchMutex;
+    std::vector<std::unique_ptr<DecodeScratch>> m_scratch; // free ones
 };
 
 } // namespace zopsd

@@ -30,9 +30,11 @@ const LayerChannel *findLayerChannel(const LayerLayout &layout, int id)
 class BandedChannelRows
 {
 public:
-    BandedChannelRows(const LayerDecodeContext &m, const LayerChannel &c, int width, int height, bool linear)
+    // buffer: where the stored bytes of bands go; null: a buffer of its own.
+    BandedChannelRows(const LayerDecodeContext &m, const LayerChannel &c, int width, int height, bool linear,
+                      ScratchBuffer *buffer = nullptr)
         : m(m), c(c), width(width), height(height), linear(linear),
-          rowBytes(SampleRows::rowBytes(width, m.depth))
+          rowBytes(SampleRows::rowBytes(width, m.depth)), buffer(buffer ? buffer : &ownBuffer)
     {
     }
 
@@ -129,16 +131,17 @@ public:
             from = c.offset + 2 + rowStart[size_t(y0)];
             length = rowStart[size_t(y1)] - rowStart[size_t(y0)];
         }
-        if (length > bandCapacity) {
-            band.reset();
-            band.reset(new (std::nothrow) uchar[size_t(length)]);
-            if (!band) {
-                bandCapacity = 0;
+        ScratchBuffer &band = *buffer;
+        if (length > band.capacity) {
+            band.data.reset();
+            band.data.reset(new (std::nothrow) uchar[size_t(length)]);
+            if (!band.data) {
+                band.capacity = 0;
                 return outOfMemory(why);
             }
-            bandCapacity = length;
+            band.capacity = length;
         }
-        if (length > 0 && !m.source->readAt(from, band.get(), length))
+        if (length > 0 && !m.source->readAt(from, band.data.get(), length))
             return ioFailure(why);
         *read = length;
         return ZO_OK;
@@ -151,12 +154,12 @@ public:
         const uchar *src;
         uchar *target = into ? into : samples.get();
         if (compression == 0) {
-            src = band.get() + quint64(y - bandFirst) * rowBytes;
+            src = buffer->data.get() + quint64(y - bandFirst) * rowBytes;
         } else if (compression == 1) {
             const quint64 at = rowStart[size_t(y)] - rowStart[size_t(bandFirst)];
             const quint64 n = rowStart[size_t(y) + 1] - rowStart[size_t(y)];
             uchar *dst = (m.depth == 8 && target) ? target : unpacked.get();
-            if (!PackBits::decode(band.get() + at, size_t(n), dst, size_t(rowBytes)))
+            if (!PackBits::decode(buffer->data.get() + at, size_t(n), dst, size_t(rowBytes)))
                 return damaged(why, QStringLiteral("a packed row of channel %1 does not fill the layer's width").arg(c.id));
             src = dst;
         } else {
@@ -174,7 +177,7 @@ public:
     // Bytes held besides the layer's image.
     quint64 heldBytes() const
     {
-        return bandCapacity + wholeBytes + rowStart.size() * sizeof(quint64)
+        return buffer->capacity + wholeBytes + rowStart.size() * sizeof(quint64)
                + (unpacked ? rowBytes : 0) + (samples ? quint64(width) : 0);
     }
 
@@ -204,8 +207,9 @@ private:
     quint64 stored = 0;
     int compression = -1;
     std::vector<quint64> rowStart;       // packed rows: offsets after the field, height + 1
-    std::unique_ptr<uchar[]> band;       // stored bytes of the loaded band
-    quint64 bandCapacity = 0;
+    ScratchBuffer ownBuffer;
+    ScratchBuffer *const buffer;         // stored bytes of the loaded band
+
     int bandFirst = 0;
     std::unique_ptr<uchar[]> whole;      // zip: every row, inflated
     quint64 wholeBytes = 0;
@@ -235,7 +239,9 @@ int LayerDecoder::decodeRows(const LayerLayout &layout, const PixelTarget &targe
             continue;
         const bool linear = m.depth == 32 && p >= 0
                             && (m.fileColorMode == ZO_MODE_RGB || m.fileColorMode == ZO_MODE_GRAYSCALE);
-        auto channel = std::make_unique<BandedChannelRows>(m, *c, width, height, linear);
+        const int slot = p < 0 ? nc : p;
+        auto channel = std::make_unique<BandedChannelRows>(
+            m, *c, width, height, linear, m_scratch && slot < DecodeScratch::kSlots ? &m_scratch->buffers[slot] : nullptr);
         quint64 read = 0;
         const int rc = channel->open(&read, why);
         if (countSetup)

@@ -35,6 +35,22 @@ struct LayerDecodeContext
     std::atomic<quint64> *doneBytes = nullptr;
 };
 
+// A read buffer that grows to what it is asked for and is kept.
+struct ScratchBuffer
+{
+    std::unique_ptr<uchar[]> data;
+    quint64 capacity = 0;
+};
+
+// The band buffers of one decoding task (colour planes, then alpha), handed
+// from task to task: allocations of this size are mapped and unmapped by the
+// allocator every time, which costs more than the decoding with many threads.
+struct DecodeScratch
+{
+    static constexpr int kSlots = 5;
+    ScratchBuffer buffers[kSlots];
+};
+
 // The pixels of an ARGB32 image, taken once so that several tasks can write
 // their own rows without touching the image object.
 struct PixelTarget
@@ -64,7 +80,11 @@ class LayerDecoder
 public:
     static constexpr int kStopped = -1;
 
-    explicit LayerDecoder(const LayerDecodeContext &context) : m(context) {}
+    // scratch: band buffers to use and keep filled for the next decoder (optional).
+    explicit LayerDecoder(const LayerDecodeContext &context, DecodeScratch *scratch = nullptr)
+        : m(context), m_scratch(scratch)
+    {
+    }
 
     // Reads the channels a band of rows at a time and joins each row straight
     // into the layer's image; no whole-layer planes are held.
@@ -92,6 +112,7 @@ private:
     }
 
     LayerDecodeContext m;
+    DecodeScratch *m_scratch = nullptr;
     quint64 m_counted = 0;
 };
 
