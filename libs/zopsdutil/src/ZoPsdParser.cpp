@@ -236,6 +236,7 @@ QPointF CZoPsdParser::getResolution() const
 
 QByteArray CZoPsdParser::getIccProfile() const
 {
+    waitForJob(); // the job loads it too
     return d->open ? d->iccProfile() : QByteArray();
 }
 
@@ -256,6 +257,7 @@ bool CZoPsdParser::hasRealMergedData() const
 
 bool CZoPsdParser::readThumbnail(QImageEx &out)
 {
+    waitForJob();
     out = QImageEx();
     if (!d->open)
         return fail(ZO_ERR_OPEN, QStringLiteral("no document is open"));
@@ -383,7 +385,7 @@ void CZoPsdParser::startReadData(bool withLayers)
         d->readRefused = true;
     if (d->job || !d->open)
         return;
-    ensureLayers();
+    // The layer structure is read by the job's first task, not here.
     int threads = m_decodeThreads;
     if (threads < 0)
         threads = qBound(1, QThread::idealThreadCount(), 8);

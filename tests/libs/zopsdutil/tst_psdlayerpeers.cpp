@@ -142,6 +142,120 @@ QString comparePixels(CZoPsdParser &parser, const QList<PSDLayerRecord *> &recor
     return QString();
 }
 
+// psd.js's reading of a PSD file's tree (records as stored, from the top).
+QJsonObject psdJsRead(const QString &file)
+{
+    const PeerRun r = runPeer(QStringLiteral("node"), {QStringLiteral(ZOPSD_JS_DIR "/psdjs.js"), file});
+    if (r.exitCode != 0) {
+        qWarning("%s", r.err.constData());
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+bool psdJsAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/psd/package.json"));
+}
+
+// Compares our records with psd.js's tree, walking both from the top, depth
+// first. Returns the first difference.
+QString compareWithPsdJs(const QList<PSDLayerRecord *> &records, int parent, const QJsonArray &theirs)
+{
+    int at = 0;
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const PSDLayerRecord &r = *records.at(i);
+        if (r.parentKey != parent || r.sectionDivider == 3)
+            continue;
+        if (at >= theirs.size())
+            return QStringLiteral("psd.js has no layer for %1").arg(r.name);
+        const QJsonObject node = theirs.at(at++).toObject();
+        auto differs = [&](const char *field, const QVariant &ours) {
+            const QString mine = ours.type() == QVariant::Rect
+                                     ? QStringLiteral("%1,%2 %3x%4").arg(ours.toRect().x()).arg(ours.toRect().y())
+                                           .arg(ours.toRect().width()).arg(ours.toRect().height())
+                                     : ours.toString();
+            return QStringLiteral("%1 of %2: ours %3, psd.js %4")
+                .arg(QLatin1String(field), r.name, mine,
+                     QString::fromUtf8(QJsonDocument(node).toJson(QJsonDocument::Compact)));
+        };
+        if (node.value("name").toString() != r.name)
+            return differs("name", r.name);
+        if (node.value("group").toBool() != r.isGroup())
+            return differs("group", r.isGroup());
+        if (node.value("visible").toBool() != bool(r.visible))
+            return differs("visible", bool(r.visible));
+        if (node.value("opacity").toInt() != r.opacity)
+            return differs("opacity", r.opacity);
+        if (node.value("blendKey").toString() != QString::fromLatin1(r.blendModeKey).trimmed())
+            return differs("blendKey", r.blendModeKey);
+        if (node.value("clipped").toBool() != (r.clipping == 1))
+            return differs("clipped", r.clipping);
+        if (!r.isGroup()
+            && QRect(QPoint(node.value("left").toInt(), node.value("top").toInt()),
+                     QPoint(node.value("right").toInt() - 1, node.value("bottom").toInt() - 1)) != r.bounds())
+            return differs("edges", r.bounds());
+        const QJsonObject mask = node.value("mask").toObject();
+        if (mask.isEmpty() != r.maskRect.isEmpty())
+            return differs("mask", r.maskRect);
+        if (!mask.isEmpty()) {
+            const QRect theirRect(QPoint(mask.value("left").toInt(), mask.value("top").toInt()),
+                                  QPoint(mask.value("right").toInt() - 1, mask.value("bottom").toInt() - 1));
+            // Not the disabled flag: psd.js 3.4.0 derives its flags before it
+            // reads the flag byte, so it reports every mask as enabled.
+            if (theirRect != r.maskRect)
+                return differs("mask", r.maskRect);
+        }
+        if (r.isGroup()) {
+            const QString sub = compareWithPsdJs(records, r.layerKey, node.value("children").toArray());
+            if (!sub.isEmpty())
+                return sub;
+        }
+    }
+    if (at != theirs.size())
+        return QStringLiteral("%1 layers where psd.js has %2 under key %3").arg(at).arg(theirs.size()).arg(parent);
+    return QString();
+}
+
+// ImageMagick's `identify -verbose`: its colour space and, per image (the
+// composite first, then the pixel layers bottom-up), the label and the page
+// geometry.
+struct IdentifyReading
+{
+    QStringList colorspaces;
+    QStringList images; // "label WxH+X+Y"
+};
+
+IdentifyReading identifyVerbose(const QByteArray &out)
+{
+    IdentifyReading reading;
+    QString label;
+    QString page;
+    auto flush = [&] {
+        if (!page.isEmpty())
+            reading.images << (label + QLatin1Char(' ') + page);
+        label.clear();
+        page.clear();
+    };
+    for (const QByteArray &raw : out.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (line.startsWith(QLatin1String("Image:"))) {
+            flush();
+        } else if (line.startsWith(QLatin1String("  Colorspace: "))) {
+            reading.colorspaces << line.mid(14).trimmed();
+        } else if (line.startsWith(QLatin1String("  Page geometry: "))) {
+            page = line.mid(17).trimmed();
+        } else if (line.startsWith(QLatin1String("    label: "))) {
+            // The Pascal name as stored: Latin-1 from our writer ('luni'
+            // holds the whole name, ImageMagick does not read it).
+            label = QString::fromLatin1(raw.mid(11));
+        }
+    }
+    flush();
+    return reading;
+}
+
 QImageEx noise(int w, int h, int seed)
 {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -336,6 +450,35 @@ private slots:
         const QString diff = comparePixels(parser, parser.getLayerInfo(), 0, theirs.value("layers").toArray(), path(name + ".ag"), &index);
         if (mode == 3)
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        // psd.js reads the same tree (PSD only: it has no PSB reader).
+        if (psdJsAvailable() && !name.endsWith(QLatin1String(".psb"))) {
+            const QJsonObject js = psdJsRead(path(name));
+            QVERIFY(!js.isEmpty());
+            QCOMPARE(js.value("width").toInt(), 40);
+            QCOMPARE(js.value("height").toInt(), 30);
+            QCOMPARE(js.value("mode").toInt(), mode);
+            const QString jsDiff = compareWithPsdJs(parser.getLayerInfo(), 0, js.value("layers").toArray());
+            QVERIFY2(jsDiff.isEmpty(), qPrintable(jsDiff));
+        }
+
+        // ImageMagick: the composite, then every pixel layer bottom-up, named
+        // and placed as written, in the document's colour space, no warning.
+        if (!QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty()) {
+            const PeerRun id = runPeer(QStringLiteral("identify"), {QStringLiteral("-verbose"), path(name)});
+            QCOMPARE(id.exitCode, 0);
+            QVERIFY2(id.err.trimmed().isEmpty(), id.err.constData());
+            const IdentifyReading reading = identifyVerbose(id.out);
+            QStringList expected{QStringLiteral(" 40x30+0+0")};
+            for (PSDLayerRecord *r : parser.getLayerInfo())
+                if (!r->isGroup() && r->sectionDivider != 3 && r->right > r->left && r->bottom > r->top)
+                    expected << QStringLiteral("%1 %2x%3+%4+%5").arg(r->name).arg(r->right - r->left)
+                                    .arg(r->bottom - r->top).arg(r->left).arg(r->top);
+            QCOMPARE(reading.images, expected);
+            QCOMPARE(reading.colorspaces.size(), expected.size());
+            for (const QString &space : reading.colorspaces)
+                QCOMPARE(space, mode == 3 ? QStringLiteral("sRGB") : QStringLiteral("CMYK"));
+        }
     }
 };
 

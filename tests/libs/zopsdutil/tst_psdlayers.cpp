@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
+#include "read/LayerDecoder.h"
 
 #include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using namespace psdfixture;
 using namespace layerfixture;
@@ -363,6 +366,120 @@ private slots:
         QImageEx *image = parser.getLayerImage(1);
         QVERIFY(image);
         QCOMPARE(image->pixel(1, 0), qRgba(255, 128, 0, 255));
+    }
+
+    // A layer over the band threshold is read a band of rows at a time: its
+    // pixels and mask equal the decode of the whole layer at once and the
+    // source, and what decoding holds besides the images stays within one
+    // band's budget (the whole-layer decode holds far more).
+    void bandedLayerEqualsWholeLayer_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("psd, 2-byte row counts, bands on 3 threads") << QStringLiteral("psd") << 3;
+        QTest::newRow("psb, 4-byte row counts, bands on 2 threads") << QStringLiteral("psb") << 2;
+        QTest::newRow("psd, bands inline") << QStringLiteral("psd") << 0;
+    }
+    void bandedLayerEqualsWholeLayer()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, threads);
+        const int side = 4100; // 16.8 Mpx, just over the threshold
+        QVERIFY(quint64(side) * side > ZO_ReadLimits().bandThresholdPixels);
+        QImage source(side, side, QImage::Format_ARGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < side; ++y) {
+            auto *p = reinterpret_cast<QRgb *>(source.scanLine(y));
+            for (int x = 0; x < side; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                // Runs in the colour, noise in the alpha: both kinds of packed run.
+                p[x] = qRgba(((x >> 3) * 7 + y) & 255, (y >> 4) & 255, (x / 200) * 11, int(seed >> 24));
+            }
+        }
+        QImage maskSource(side, side, QImage::Format_Grayscale8);
+        for (int y = 0; y < side; ++y) {
+            uchar *m = maskSource.scanLine(y);
+            for (int x = 0; x < side; ++x)
+                m[x] = uchar((x * 3 + (y >> 2)) & 255);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.") + suffix);
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(64, 48, 4, 8, 3));
+            PSDLayerRecord *layer = saver.addImageLayer(QStringLiteral("big"), QPoint(-10, -20), QImageEx(source));
+            QVERIFY(layer);
+            QVERIFY(saver.addImageLayerMask(layer, QImageEx(maskSource), QRectF(0, 0, side, side)));
+            QCOMPARE(saver.save(path), 1);
+        }
+
+        struct Decoded
+        {
+            QImage image;
+            QImage mask;
+            quint64 largest = 0;
+        };
+        auto decode = [&](quint64 threshold) {
+            Decoded out;
+            CZoPsdParser parser;
+            ZO_ReadLimits limits;
+            limits.bandThresholdPixels = threshold;
+            parser.setReadLimits(limits);
+            parser.setDecodeThreads(threshold == ~0ULL ? 1 : threads);
+            if (!parser.openPsd(path))
+                return out;
+            parser.startReadData(true);
+            // Waits for the job.
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            if (parser.errorCode != ZO_OK || records.size() != 1)
+                return out;
+            if (QImageEx *image = parser.getLayerImage(records[0]->layerKey))
+                out.image = *image;
+            QRect rect;
+            quint8 density = 0;
+            double feather = 0;
+            if (QImageEx *mask = parser.getLayerMaskImage(records[0]->layerKey, rect, density, feather))
+                out.mask = *mask;
+            out.largest = parser.readStats().largestBuffer;
+            return out;
+        };
+        const Decoded banded = decode(ZO_ReadLimits().bandThresholdPixels);
+        const Decoded whole = decode(~0ULL);
+        QCOMPARE(banded.image.size(), QSize(side, side));
+        QCOMPARE(banded.image.offset(), QPoint(-10, -20));
+        QCOMPARE(whole.image.size(), QSize(side, side));
+        QCOMPARE(banded.mask.size(), QSize(side, side));
+        QCOMPARE(whole.mask.size(), QSize(side, side));
+        for (int y = 0; y < side; ++y) {
+            const size_t bytes = size_t(side) * 4;
+            if (std::memcmp(banded.image.constScanLine(y), whole.image.constScanLine(y), bytes) != 0
+                || std::memcmp(banded.image.constScanLine(y), source.constScanLine(y), bytes) != 0)
+                QFAIL(qPrintable(QStringLiteral("layer row %1 differs").arg(y)));
+            if (std::memcmp(banded.mask.constScanLine(y), whole.mask.constScanLine(y), size_t(side)) != 0
+                || std::memcmp(banded.mask.constScanLine(y), maskSource.constScanLine(y), size_t(side)) != 0)
+                QFAIL(qPrintable(QStringLiteral("mask row %1 differs").arg(y)));
+        }
+        const quint64 budget = zopsd::bandBudgetBytes(side, 4, 8);
+        QVERIFY2(banded.largest <= budget,
+                 qPrintable(QStringLiteral("%1 bytes held, budget %2").arg(banded.largest).arg(budget)));
+        QVERIFY2(whole.largest > 2 * budget, qPrintable(QString::number(whole.largest)));
+
+        // Cancelled while its bands are decoded: percent 100, no error, and
+        // the layer either whole (it was done first) or absent.
+        if (threads > 0) {
+            CZoPsdParser parser;
+            parser.setDecodeThreads(threads);
+            QVERIFY(parser.openPsd(path));
+            parser.startReadData(true);
+            QTRY_VERIFY_WITH_TIMEOUT(parser.getReadedPercent() > 0, 60000);
+            parser.cancelLoad();
+            QCOMPARE(parser.getReadedPercent(), 100);
+            QCOMPARE(parser.errorCode, int(ZO_OK));
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            QCOMPARE(records.size(), 1);
+            if (QImageEx *image = parser.getLayerImage(records[0]->layerKey))
+                QCOMPARE(static_cast<const QImage &>(*image), banded.image);
+        }
     }
 
     // Reading with layers off decodes the composite only.

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
+#include "read/LayerSectionReader.h"
 
 #include "qimageex/QImageEx.h"
 
@@ -10,6 +11,11 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,6 +67,61 @@ bool percentRisesTo100(CZoPsdParser &parser)
     return false;
 }
 
+// Holds the record parser at one record until the test lets it go on, so the
+// test knows for certain where the parsing thread is. Plain standard
+// primitives: the thread sanitizer sees them.
+class RecordGate
+{
+public:
+    enum Release { OnOpen, OnStop };
+
+    RecordGate(int atRecord, Release release) : m_at(atRecord), m_release(release)
+    {
+        zopsd::LayerSectionReader::setRecordHook([this](int record, const std::atomic<bool> *stop) {
+            if (record != m_at)
+                return;
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_thread = std::this_thread::get_id();
+            m_reached = true;
+            m_changed.notify_all();
+            // Bounded, so a reader that parses on the caller's thread fails
+            // the test instead of hanging it. The stop flag is no state of
+            // this condition variable: it is looked at every millisecond.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!m_open && !(m_release == OnStop && stop && stop->load())
+                   && std::chrono::steady_clock::now() < deadline)
+                m_changed.wait_for(lock, std::chrono::milliseconds(1));
+        });
+    }
+    ~RecordGate() { zopsd::LayerSectionReader::setRecordHook(nullptr); }
+
+    bool waitReached()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_reached; });
+    }
+    bool reachedOn(std::thread::id id)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reached && m_thread == id;
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const int m_at;
+    const Release m_release;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_open = false;
+    std::thread::id m_thread;
+};
+
 } // namespace
 
 class PsdThreadsTest : public QObject
@@ -100,6 +161,66 @@ private slots:
                 QVERIFY(parser.getLayerImage(r->layerKey));
         }
         parser.cancelLoad(); // twice is harmless
+    }
+
+    // startReadData returns before the layer records are read: they are read
+    // by the job's first task. Ending the job while it is in the records
+    // (cancel, close, destroy) joins it and damages nothing: the structure is
+    // read again when next asked for, errorCode stays ZO_OK.
+    void recordsReadOnTheJobsThreads_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("runs to the end") << 0;
+        QTest::newRow("cancelled in the records") << 1;
+        QTest::newRow("closed in the records") << 2;
+        QTest::newRow("destroyed in the records") << 3;
+    }
+    void recordsReadOnTheJobsThreads()
+    {
+        QFETCH(int, ending);
+        const int layers = 1500;
+        const QByteArray file = layeredFile(layers, 2, 4);
+        QVERIFY(!file.isEmpty());
+        auto parser = std::make_unique<CZoPsdParser>();
+        parser->setDecodeThreads(2);
+        QVERIFY(parser->openPsdData(file));
+        {
+            RecordGate gate(640, ending == 0 ? RecordGate::OnOpen : RecordGate::OnStop);
+            parser->startReadData(true);
+            // Back here while the parser waits in the middle of the records.
+            QVERIFY(gate.waitReached());
+            QVERIFY(!gate.reachedOn(std::this_thread::get_id()));
+            QCOMPARE(parser->getReadedPercent(), 0);
+            if (ending == 0) {
+                gate.open();
+                QVERIFY(percentRisesTo100(*parser));
+            } else if (ending == 1) {
+                parser->cancelLoad();
+            } else if (ending == 2) {
+                parser->closePsd();
+            } else {
+                parser.reset();
+            }
+        }
+        if (ending == 3)
+            return;
+        if (ending == 2) {
+            QCOMPARE(parser->getReadedPercent(), 0);
+            QVERIFY(parser->getLayerInfo().isEmpty());
+            return;
+        }
+        QCOMPARE(parser->getReadedPercent(), 100);
+        QCOMPARE(parser->errorCode, int(ZO_OK));
+        QVERIFY2(parser->errorText().isEmpty(), qPrintable(parser->errorText()));
+        QCOMPARE(parser->getLayerInfo().size(), layers);
+        QCOMPARE(parser->errorCode, int(ZO_OK));
+        if (ending == 0) {
+            QVERIFY(parser->compositeImage);
+            QVERIFY(parser->getLayerImage(layers));
+        } else {
+            QVERIFY(!parser->compositeImage);
+            QVERIFY(!parser->getLayerImage(layers));
+        }
     }
 
     // A reader destroyed while its threads decode joins them first.

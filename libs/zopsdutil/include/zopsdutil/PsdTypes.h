@@ -115,6 +115,9 @@ struct ZO_ReadLimits
     int maxDescriptorDepth = 32;
     quint64 maxEngineDataBytes = 16ULL * 1024 * 1024;
     int maxPatterns = 4096;
+    // Layers of more pixels are read a band of rows at a time, so what decoding
+    // holds besides the layer's image stays small however large the layer is.
+    quint64 bandThresholdPixels = 16ULL << 20;
 };
 
 // Lower bounds for readers that only need a preview (a thumbnail, a picture

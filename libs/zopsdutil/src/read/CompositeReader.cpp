@@ -1,5 +1,6 @@
 #include "CompositeReader.h"
 
+#include "codec/ChannelAssembler.h"
 #include "codec/ColorConvert.h"
 #include "codec/PackBits.h"
 #include "codec/SampleRows.h"
@@ -301,6 +302,7 @@ int CompositeReader::read(QImage &out, const Progress &progress)
         convert.reset(new ColorConvert(ColorConvert::Lab, QByteArray()));
     }
     QVarLengthArray<uchar, 16384> interleaved(convert ? width * nc : 1);
+    const std::vector<uchar> opaque(size_t(width), 255);
     const QByteArray &pal = s.palette;
     for (int y = 0; y < height; ++y) {
         if (grey) {
@@ -327,15 +329,13 @@ int CompositeReader::read(QImage &out, const Progress &progress)
                     dst[x] = qRgb(i, i, i);
             }
         } else if (nc == 3) {
-            const uchar *r = planeRow(0, y);
-            const uchar *g = planeRow(1, y);
-            const uchar *b = planeRow(2, y);
-            for (int x = 0; x < width; ++x)
-                dst[x] = qRgb(r[x], g[x], b[x]);
+            // Alpha joined with the colour: nothing to do after.
+            ChannelAssembler::joinRgba(planeRow(0, y), planeRow(1, y), planeRow(2, y),
+                                       alpha ? planeRow(nc, y) : opaque.data(), dst, width);
+            continue;
         } else {
-            const uchar *v = planeRow(0, y);
-            for (int x = 0; x < width; ++x)
-                dst[x] = qRgb(v[x], v[x], v[x]);
+            ChannelAssembler::joinGrey(planeRow(0, y), alpha ? planeRow(nc, y) : opaque.data(), dst, width);
+            continue;
         }
         if (alpha) {
             const uchar *a = planeRow(nc, y);

@@ -1,8 +1,32 @@
 #include "DecodeJob.h"
 
 #include "read/CompositeReader.h"
+#include "read/LayerSectionReader.h"
+
+#include <mutex>
 
 namespace zopsd {
+
+// A layer over the band threshold, decoded by several tasks: one per group
+// of bands of rows, each writing its own rows of the image, and one for the
+// mask. Rows of one task: this many bands.
+constexpr quint64 kBandsPerTask = 4;
+// Band buffers larger than this are not kept for the next task.
+constexpr quint64 kKeptScratchBytes = 8ULL << 20;
+
+struct DecodeJob::SplitLayer
+{
+    QImage image;
+    PixelTarget target;
+    std::atomic<int> tasksLeft{0};
+    std::atomic<quint64> counted{0};
+    std::mutex mutex; // guards what follows
+    int code = ZO_OK;
+    QString text;
+    bool stopped = false;
+    quint64 largest = 0;
+    LayerDecodeResult maskResult;
+};
 
 DecodeJob::DecodeJob(ParserState &state, bool withLayers, const QByteArray &assumedProfile, int threads,
                      Finished finished)
@@ -21,8 +45,39 @@ DecodeJob::~DecodeJob()
 
 void DecodeJob::start()
 {
+    // Counts the planning task; plan() adds the tasks it queues.
+    m_remaining.store(1, std::memory_order_relaxed);
+    m_started.store(true, std::memory_order_release);
+    if (m_threads <= 0) {
+        plan();
+        return;
+    }
+    m_pool.start(QRunnable::create([this] { plan(); }));
+}
+
+void DecodeJob::queue(const std::function<void()> &task)
+{
+    if (m_threads <= 0)
+        task();
+    else
+        m_pool.start(QRunnable::create(task));
+}
+
+void DecodeJob::plan()
+{
+    (void)m_started.load(std::memory_order_acquire);
     ParserState &s = m_state;
-    // Loaded here, on the caller's thread: the tasks only read it.
+    if (s.layersParsed == 0 && !m_cancel.load(std::memory_order_relaxed)) {
+        const int rc = LayerSectionReader::read(s, &m_cancel);
+        if (rc != ZO_OK && rc != LayerSectionReader::kStopped) {
+            m_layersCode = rc;
+            m_layersText = s.layersErrorText;
+        }
+    }
+    if (m_cancel.load(std::memory_order_relaxed)) {
+        taskDone();
+        return;
+    }
     const QByteArray embedded = s.iccProfile();
     m_context.source = s.source.get();
     m_context.depth = s.header.depth;
@@ -30,6 +85,7 @@ void DecodeJob::start()
     m_context.wide = s.wide();
     m_context.cmykProfile = embedded.isEmpty() ? m_assumedProfile : embedded;
     m_context.maxImageBytes = s.limits.maxImageBytes;
+    m_context.bandThresholdPixels = s.limits.bandThresholdPixels;
     m_context.cancel = &m_cancel;
     m_context.doneBytes = &m_doneBytes;
 
@@ -61,18 +117,148 @@ void DecodeJob::start()
                 m_layers.push_back(i);
         }
     }
-    m_totalBytes = qMax<quint64>(1, total);
-    m_remaining.store(int(m_layers.size()) + 1, std::memory_order_relaxed);
-    m_ready.store(true, std::memory_order_release);
-    if (m_threads <= 0) {
-        runComposite();
-        for (size_t i : m_layers)
-            runLayer(i);
-        return;
+    // Large pixel layers are split into bands of rows decoded side by side;
+    // their images are made here, so that the tasks only write rows.
+    m_split.resize(s.records.size());
+    int tasks = 1; // the composite
+    for (size_t i : m_layers) {
+        const PSDLayerRecord &r = *s.records[i];
+        const qint64 w = qint64(r.right) - r.left;
+        const qint64 h = qint64(r.bottom) - r.top;
+        const bool pixels = w > 0 && h > 0 && !r.isGroup() && r.sectionDivider != 3;
+        if (pixels && quint64(w) * quint64(h) > m_context.bandThresholdPixels
+            && quint64(w) * quint64(h) * 4 <= m_context.maxImageBytes) {
+            auto split = std::make_unique<SplitLayer>();
+            split->image = QImage(int(w), int(h), QImage::Format_ARGB32);
+            if (!split->image.isNull()) {
+                split->target = PixelTarget{split->image.bits(), split->image.bytesPerLine(), int(w), int(h)};
+                const qint64 rows = qint64(qMax<quint64>(1, kBandPixels / quint64(w)) * kBandsPerTask);
+                const int parts = int((h + rows - 1) / rows);
+                split->tasksLeft.store(parts + 1, std::memory_order_relaxed);
+                m_split[i] = std::move(split);
+                tasks += parts + 1;
+                continue;
+            }
+        }
+        tasks += 1;
     }
-    m_pool.start(QRunnable::create([this] { runComposite(); }));
-    for (size_t i : m_layers)
-        m_pool.start(QRunnable::create([this, i] { runLayer(i); }));
+    m_totalBytes.store(qMax<quint64>(1, total), std::memory_order_release);
+    m_remaining.fetch_add(tasks, std::memory_order_relaxed);
+    m_ready.store(true, std::memory_order_release);
+    queue([this] { runComposite(); });
+    for (size_t i : m_layers) {
+        if (!m_split[i]) {
+            queue([this, i] { runLayer(i); });
+            continue;
+        }
+        const int height = m_split[i]->target.height;
+        const int rows = int(qMax<quint64>(1, kBandPixels / quint64(m_split[i]->target.width)) * kBandsPerTask);
+        queue([this, i] { runSplitMask(i); });
+        for (int first = 0; first < height; first += rows) {
+            const int last = int(qMin<qint64>(height, qint64(first) + rows));
+            queue([this, i, first, last] { runBand(i, first, last); });
+        }
+    }
+    taskDone();
+}
+
+std::unique_ptr<DecodeScratch> DecodeJob::takeScratch()
+{
+    std::lock_guard<std::mutex> lock(m_scratchMutex);
+    if (m_scratch.empty())
+        return std::make_unique<DecodeScratch>();
+    std::unique_ptr<DecodeScratch> scratch = std::move(m_scratch.back());
+    m_scratch.pop_back();
+    return scratch;
+}
+
+void DecodeJob::giveScratch(std::unique_ptr<DecodeScratch> scratch)
+{
+    for (ScratchBuffer &b : scratch->buffers)
+        if (b.capacity > kKeptScratchBytes) {
+            b.data.reset();
+            b.capacity = 0;
+        }
+    std::lock_guard<std::mutex> lock(m_scratchMutex);
+    m_scratch.push_back(std::move(scratch));
+}
+
+void DecodeJob::runBand(size_t index, int first, int last)
+{
+    (void)m_ready.load(std::memory_order_acquire);
+    SplitLayer &split = *m_split[index];
+    if (!m_cancel.load(std::memory_order_relaxed)) {
+        std::unique_ptr<DecodeScratch> scratch = takeScratch();
+        LayerDecoder decoder(m_context, scratch.get());
+        quint64 largest = 0;
+        QString why;
+        const int rc = decoder.decodeRows(m_state.layouts[index], split.target, first, last, first == 0, &largest, &why);
+        giveScratch(std::move(scratch));
+        split.counted.fetch_add(decoder.counted(), std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(split.mutex);
+        split.largest = qMax(split.largest, largest);
+        if (rc == LayerDecoder::kStopped) {
+            split.stopped = true;
+        } else if (rc != ZO_OK && split.code == ZO_OK) {
+            split.code = rc;
+            split.text = why;
+        }
+    }
+    splitTaskDone(index);
+    taskDone();
+}
+
+void DecodeJob::runSplitMask(size_t index)
+{
+    (void)m_ready.load(std::memory_order_acquire);
+    SplitLayer &split = *m_split[index];
+    if (!m_cancel.load(std::memory_order_relaxed)) {
+        LayerDecoder decoder(m_context);
+        LayerDecodeResult result;
+        decoder.decodeMaskOf(*m_state.records[index], m_state.layouts[index], result);
+        split.counted.fetch_add(decoder.counted(), std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(split.mutex);
+        split.maskResult = std::move(result);
+    }
+    splitTaskDone(index);
+    taskDone();
+}
+
+void DecodeJob::splitTaskDone(size_t index)
+{
+    SplitLayer &split = *m_split[index];
+    if (split.tasksLeft.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // The last task of the layer: every other one has written its rows.
+    const PSDLayerRecord &record = *m_state.records[index];
+    LayerDecodeResult &out = m_results[index];
+    std::lock_guard<std::mutex> lock(split.mutex);
+    out.largestBuffer = qMax(split.largest, split.maskResult.largestBuffer);
+    if (split.stopped || split.maskResult.stopped || m_cancel.load(std::memory_order_relaxed)) {
+        out.stopped = true;
+    } else {
+        if (split.code == ZO_OK) {
+            split.image.setOffset(QPoint(record.left, record.top));
+            out.image.reset(new QImageEx(std::move(split.image)));
+            out.image->setCmyk(colourPlanesOf(m_context.fileColorMode) == 4);
+        } else {
+            out.code = split.code;
+            out.text = split.text;
+        }
+        out.mask = std::move(split.maskResult.mask);
+        if (out.code == ZO_OK && split.maskResult.code != ZO_OK) {
+            out.code = split.maskResult.code;
+            out.text = split.maskResult.text;
+        }
+    }
+    split.image = QImage();
+    // Channels not decoded still count, so progress reaches its total.
+    quint64 all = 0;
+    for (const LayerChannel &c : m_state.layouts[index].channels)
+        all += c.length;
+    const quint64 counted = split.counted.load(std::memory_order_relaxed);
+    if (all > counted)
+        m_doneBytes.fetch_add(all - counted, std::memory_order_relaxed);
 }
 
 int DecodeJob::percent() const
@@ -80,8 +266,13 @@ int DecodeJob::percent() const
     const int p = m_percent.load(std::memory_order_acquire);
     if (p == 100)
         return 100;
+    // The total is published before any task counts a byte; until then the
+    // job is still reading the layer structure.
+    const quint64 total = m_totalBytes.load(std::memory_order_acquire);
+    if (total == 0)
+        return 0;
     const quint64 done = m_doneBytes.load(std::memory_order_relaxed);
-    return int(qMin<quint64>(99, done * 100 / m_totalBytes));
+    return int(qMin<quint64>(99, done * 100 / total));
 }
 
 void DecodeJob::cancel()
@@ -102,8 +293,10 @@ void DecodeJob::runLayer(size_t index)
 {
     (void)m_ready.load(std::memory_order_acquire);
     if (!m_cancel.load(std::memory_order_relaxed)) {
-        LayerDecoder decoder(m_context);
+        std::unique_ptr<DecodeScratch> scratch = takeScratch();
+        LayerDecoder decoder(m_context, scratch.get());
         decoder.decode(*m_state.records[index], m_state.layouts[index], m_results[index]);
+        giveScratch(std::move(scratch));
     }
     taskDone();
 }
@@ -151,6 +344,10 @@ void DecodeJob::finish()
     ParserState &s = m_state;
     const bool stopped = m_cancel.load(std::memory_order_relaxed);
     QStringList problems;
+    if (m_layersCode != ZO_OK) {
+        code = m_layersCode;
+        problems << m_layersText;
+    }
     for (size_t i : m_layers) {
         LayerDecodeResult &r = m_results[i];
         s.layerImages[i] = std::move(r.image);
@@ -171,6 +368,11 @@ void DecodeJob::finish()
         composite = std::move(m_composite);
     text = problems.join(QStringLiteral("; "));
     m_results.clear();
+    m_split.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_scratchMutex);
+        m_scratch.clear();
+    }
     if (m_finished)
         m_finished(*this);
     m_percent.store(100, std::memory_order_release);

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace zopsd {
@@ -27,6 +29,8 @@ public:
     DecodeJob(const DecodeJob &) = delete;
     DecodeJob &operator=(const DecodeJob &) = delete;
 
+    // Queues the job and returns; the layer structure, when not parsed yet,
+    // is read by the first task, which then queues the decoding tasks.
     void start();
     int percent() const;
     bool finished() const { return m_percent.load(std::memory_order_acquire) == 100; }
@@ -41,7 +45,18 @@ public:
     QString text;
 
 private:
+    void plan();
+    void queue(const std::function<void()> &task);
     void runLayer(size_t index);
+    // Large layers: rows [first, last) of the pixels, and the mask; the last
+    // of a layer's tasks to end hands its image over.
+    struct SplitLayer;
+    void runBand(size_t index, int first, int last);
+    void runSplitMask(size_t index);
+    void splitTaskDone(size_t index);
+    // Band buffers for a task, and back for the next one.
+    std::unique_ptr<DecodeScratch> takeScratch();
+    void giveScratch(std::unique_ptr<DecodeScratch> scratch);
     void runComposite();
     void taskDone();
     void finish();
@@ -54,11 +69,15 @@ private:
     LayerDecodeContext m_context;
     QThreadPool m_pool;
     std::atomic<bool> m_cancel{false};
-    // Published by start() before the first task is queued: the pool's own
-    // hand-off is invisible to the thread sanitizer, this one is not.
+    // Published by start() before the planning task is queued, and by the
+    // planning task before it queues the others: the pool's own hand-off is
+    // invisible to the thread sanitizer, these are not.
+    std::atomic<bool> m_started{false};
     std::atomic<bool> m_ready{false};
     std::atomic<quint64> m_doneBytes{0};
-    quint64 m_totalBytes = 1;
+    std::atomic<quint64> m_totalBytes{0}; // 0 until planned
+    int m_layersCode = ZO_OK; // the layer structure's, when the job parsed it
+    QString m_layersText;
     std::atomic<int> m_remaining{0};
     std::atomic<int> m_percent{0};
     std::vector<size_t> m_layers;            // records to decode
@@ -67,6 +86,9 @@ private:
     QString m_compositeText;
     std::unique_ptr<QImageEx> m_composite;
     std::vector<QString> m_skipped;          // layers left out by the memory limit
+    std::vector<std::unique_ptr<SplitLayer>> m_split; // by record; null: decoded by one task
+    std::mutex m_scratchMutex;
+    std::vector<std::unique_ptr<DecodeScratch>> m_scratch; // free ones
 };
 
 } // namespace zopsd

@@ -1,5 +1,6 @@
 #include "LayerDecoder.h"
 
+#include "codec/ChannelAssembler.h"
 #include "codec/ColorConvert.h"
 #include "codec/PackBits.h"
 #include "codec/SampleRows.h"
@@ -14,7 +15,7 @@ namespace zopsd {
 
 namespace {
 
-const LayerChannel *findChannel(const LayerLayout &layout, int id)
+const LayerChannel *findLayerChannel(const LayerLayout &layout, int id)
 {
     for (const LayerChannel &c : layout.channels)
         if (c.id == id)
@@ -22,97 +23,365 @@ const LayerChannel *findChannel(const LayerLayout &layout, int id)
     return nullptr;
 }
 
-} // namespace
-
-int LayerDecoder::channel(const LayerChannel &c, int width, int height, bool linear, uchar *plane,
-                          quint64 *largest, QString *why)
+// The stored rows of one channel, read a band of rows at a time: raw and
+// packed rows straight from the file by position (packed ones through their
+// row counts), zip-compressed channels inflated whole, as they cannot be
+// entered midway.
+class BandedChannelRows
 {
-    auto note = [&](quint64 bytes) {
-        if (bytes > *largest)
-            *largest = bytes;
-    };
-    if (c.length < 2) {
-        *why = QStringLiteral("channel %1 has no compression field").arg(c.id);
+public:
+    // buffer: where the stored bytes of bands go; null: a buffer of its own.
+    BandedChannelRows(const LayerDecodeContext &m, const LayerChannel &c, int width, int height, bool linear,
+                      ScratchBuffer *buffer = nullptr)
+        : m(m), c(c), width(width), height(height), linear(linear),
+          rowBytes(SampleRows::rowBytes(width, m.depth)), buffer(buffer ? buffer : &ownBuffer)
+    {
+    }
+
+    // Reads the compression field, and the row counts or the whole zip data.
+    // Returns a ZoPsdError code; *read gets the bytes read.
+    int open(quint64 *read, QString *why)
+    {
+        *read = 0;
+        if (c.length < 2)
+            return damaged(why, QStringLiteral("channel %1 has no compression field").arg(c.id));
+        const quint64 rawBytes = rowBytes * quint64(height);
+        stored = c.length - 2;
+        // Nothing legitimate stores more than twice the raw size plus the row counts.
+        if (stored > 2 * rawBytes + quint64(height) * 4 + 1024 && stored > m.maxImageBytes) {
+            *why = QStringLiteral("channel %1 is over the image limit").arg(c.id);
+            return ZO_ERR_LIMIT;
+        }
+        uchar field[2];
+        if (!m.source->readAt(c.offset, field, 2))
+            return ioFailure(why);
+        *read = 2;
+        compression = (field[0] << 8) | field[1];
+        if (compression == 0) {
+            if (stored < rawBytes)
+                return damaged(why, QStringLiteral("channel %1 holds fewer bytes than its rows").arg(c.id));
+        } else if (compression == 1) {
+            const quint64 countSize = m.wide ? 4 : 2;
+            const quint64 tableBytes = countSize * quint64(height);
+            if (tableBytes > stored)
+                return damaged(why, QStringLiteral("the row counts of channel %1 run past the channel").arg(c.id));
+            std::unique_ptr<uchar[]> table(new (std::nothrow) uchar[size_t(tableBytes) + 1]);
+            if (!table)
+                return outOfMemory(why);
+            if (!m.source->readAt(c.offset + 2, table.get(), tableBytes))
+                return ioFailure(why);
+            *read += tableBytes;
+            rowStart.resize(size_t(height) + 1);
+            quint64 pos = tableBytes;
+            const quint64 maxRow = 2 * rowBytes + 2;
+            for (int y = 0; y < height; ++y) {
+                const uchar *t = table.get() + quint64(y) * countSize;
+                const quint32 n = m.wide ? (quint32(t[0]) << 24 | quint32(t[1]) << 16 | quint32(t[2]) << 8 | t[3])
+                                         : (quint32(t[0]) << 8 | t[1]);
+                if (n > maxRow || n > stored - pos)
+                    return damaged(why, QStringLiteral("the row counts of channel %1 run past the channel").arg(c.id));
+                rowStart[size_t(y)] = pos;
+                pos += n;
+            }
+            rowStart[size_t(height)] = pos;
+            unpacked.reset(new (std::nothrow) uchar[size_t(rowBytes) + 1]);
+            if (!unpacked)
+                return outOfMemory(why);
+        } else if (compression == 2 || compression == 3) {
+            std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[size_t(stored) + 1]);
+            whole.reset(new (std::nothrow) uchar[size_t(rawBytes) + 1]);
+            if (!data || !whole)
+                return outOfMemory(why);
+            wholeBytes = stored + rawBytes;
+            if (!m.source->readAt(c.offset + 2, data.get(), stored))
+                return ioFailure(why);
+            *read += stored;
+            const ZipChannel::Result rc = ZipChannel::inflateExact(data.get(), size_t(stored), whole.get(), size_t(rawBytes));
+            if (rc != ZipChannel::Ok)
+                return damaged(why, rc == ZipChannel::TooLong
+                                        ? QStringLiteral("channel %1 expands past its rows").arg(c.id)
+                                        : QStringLiteral("the compressed data of channel %1 is damaged").arg(c.id));
+            if (compression == 3
+                && (m.depth == 1 || !ZipChannel::unpredict(whole.get(), size_t(rawBytes), width, height, m.depth)))
+                return damaged(why, QStringLiteral("the predicted data of channel %1 is damaged").arg(c.id));
+        } else {
+            return damaged(why, QStringLiteral("channel %1 has unknown compression %2").arg(c.id).arg(compression));
+        }
+        if (m.depth != 8) {
+            samples.reset(new (std::nothrow) uchar[size_t(width) + 1]);
+            if (!samples)
+                return outOfMemory(why);
+        }
+        return ZO_OK;
+    }
+
+    // Reads the stored bytes of rows [y0, y1); *read gets their count.
+    int loadBand(int y0, int y1, quint64 *read, QString *why)
+    {
+        *read = 0;
+        bandFirst = y0;
+        if (compression >= 2)
+            return ZO_OK;
+        quint64 from;
+        quint64 length;
+        if (compression == 0) {
+            from = c.offset + 2 + quint64(y0) * rowBytes;
+            length = quint64(y1 - y0) * rowBytes;
+        } else {
+            from = c.offset + 2 + rowStart[size_t(y0)];
+            length = rowStart[size_t(y1)] - rowStart[size_t(y0)];
+        }
+        ScratchBuffer &band = *buffer;
+        if (length > band.capacity) {
+            band.data.reset();
+            band.data.reset(new (std::nothrow) uchar[size_t(length)]);
+            if (!band.data) {
+                band.capacity = 0;
+                return outOfMemory(why);
+            }
+            band.capacity = length;
+        }
+        if (length > 0 && !m.source->readAt(from, band.data.get(), length))
+            return ioFailure(why);
+        *read = length;
+        return ZO_OK;
+    }
+
+    // The 8-bit samples of row y of the loaded band: in the band itself when
+    // nothing needs converting, else in into (when given) or a row of ours.
+    int row(int y, uchar *into, const uchar **out, QString *why)
+    {
+        const uchar *src;
+        uchar *target = into ? into : samples.get();
+        if (compression == 0) {
+            src = buffer->data.get() + quint64(y - bandFirst) * rowBytes;
+        } else if (compression == 1) {
+            const quint64 at = rowStart[size_t(y)] - rowStart[size_t(bandFirst)];
+            const quint64 n = rowStart[size_t(y) + 1] - rowStart[size_t(y)];
+            uchar *dst = (m.depth == 8 && target) ? target : unpacked.get();
+            if (!PackBits::decode(buffer->data.get() + at, size_t(n), dst, size_t(rowBytes)))
+                return damaged(why, QStringLiteral("a packed row of channel %1 does not fill the layer's width").arg(c.id));
+            src = dst;
+        } else {
+            src = whole.get() + quint64(y) * rowBytes;
+        }
+        if (m.depth == 8) {
+            *out = src;
+            return ZO_OK;
+        }
+        SampleRows::to8(src, target, width, m.depth, linear);
+        *out = target;
+        return ZO_OK;
+    }
+
+    // Bytes held besides the layer's image.
+    quint64 heldBytes() const
+    {
+        return buffer->capacity + wholeBytes + rowStart.size() * sizeof(quint64)
+               + (unpacked ? rowBytes : 0) + (samples ? quint64(width) : 0);
+    }
+
+private:
+    static int damaged(QString *why, const QString &text)
+    {
+        *why = text;
         return ZO_ERR_DAMAGED;
     }
-    const quint64 rowBytes = SampleRows::rowBytes(width, m.depth);
-    const quint64 rawBytes = rowBytes * quint64(height);
-    const quint64 stored = c.length - 2;
-    // Nothing legitimate stores more than twice the raw size plus the row counts.
-    if (stored > 2 * rawBytes + quint64(height) * 4 + 1024 && stored > m.maxImageBytes) {
-        *why = QStringLiteral("channel %1 is over the image limit").arg(c.id);
-        return ZO_ERR_LIMIT;
-    }
-    // Left uninitialised: every byte is read before it is used.
-    std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[size_t(c.length)]);
-    if (!data) {
-        *why = QStringLiteral("out of memory for channel %1").arg(c.id);
-        return ZO_ERR_LIMIT;
-    }
-    note(c.length);
-    if (!m.source->readAt(c.offset, data.get(), c.length)) {
+    int ioFailure(QString *why) const
+    {
         *why = QStringLiteral("read failed in channel %1").arg(c.id);
         return ZO_ERR_IO;
     }
-    const int compression = (data[0] << 8) | data[1];
-    const uchar *in = data.get() + 2;
-    auto damaged = [&](const QString &text) {
-        *why = text;
-        return int(ZO_ERR_DAMAGED);
-    };
-    if (compression == 0) {
-        if (stored < rawBytes)
-            return damaged(QStringLiteral("channel %1 holds fewer bytes than its rows").arg(c.id));
-        for (int y = 0; y < height; ++y) {
+    int outOfMemory(QString *why) const
+    {
+        *why = QStringLiteral("out of memory for channel %1").arg(c.id);
+        return ZO_ERR_LIMIT;
+    }
+
+    const LayerDecodeContext &m;
+    const LayerChannel c;
+    const int width;
+    const int height;
+    const bool linear;
+    const quint64 rowBytes;
+    quint64 stored = 0;
+    int compression = -1;
+    std::vector<quint64> rowStart;       // packed rows: offsets after the field, height + 1
+    ScratchBuffer ownBuffer;
+    ScratchBuffer *const buffer;         // stored bytes of the loaded band
+
+    int bandFirst = 0;
+    std::unique_ptr<uchar[]> whole;      // zip: every row, inflated
+    quint64 wholeBytes = 0;
+    std::unique_ptr<uchar[]> unpacked;   // packed rows of depth 16/32/1 before conversion
+    std::unique_ptr<uchar[]> samples;    // converted 8-bit row
+};
+
+} // namespace
+
+int LayerDecoder::decodeRows(const LayerLayout &layout, const PixelTarget &target, int first, int last,
+                             bool countSetup, quint64 *largest, QString *why)
+{
+    const int width = target.width;
+    const int height = target.height;
+    const int nc = colourPlanesOf(m.fileColorMode);
+    const quint64 pixels = quint64(width) * quint64(height);
+    const int bandRows = pixels > m.bandThresholdPixels ? int(qMax<quint64>(1, kBandPixels / quint64(width))) : height;
+
+    // Colour planes 0..nc-1, then alpha. Channels the record lacks: no colour
+    // (CMYK: no ink) and opaque.
+    std::vector<std::unique_ptr<BandedChannelRows>> rows(size_t(nc + 1));
+    std::vector<uchar> noColour(size_t(width), m.fileColorMode == ZO_MODE_CMYK ? 255 : 0);
+    std::vector<uchar> opaque(size_t(width), 255);
+    for (int p = -1; p < nc; ++p) {
+        const LayerChannel *c = findLayerChannel(layout, p);
+        if (!c)
+            continue;
+        const bool linear = m.depth == 32 && p >= 0
+                            && (m.fileColorMode == ZO_MODE_RGB || m.fileColorMode == ZO_MODE_GRAYSCALE);
+        const int slot = p < 0 ? nc : p;
+        auto channel = std::make_unique<BandedChannelRows>(
+            m, *c, width, height, linear, m_scratch && slot < DecodeScratch::kSlots ? &m_scratch->buffers[slot] : nullptr);
+        quint64 read = 0;
+        const int rc = channel->open(&read, why);
+        if (countSetup)
+            count(read);
+        if (rc != ZO_OK)
+            return rc;
+        rows[size_t(p < 0 ? nc : p)] = std::move(channel);
+    }
+
+    std::unique_ptr<ColorConvert> convert;
+    if (nc == 4)
+        convert.reset(new ColorConvert(ColorConvert::Cmyk, m.cmykProfile));
+    else if (m.fileColorMode == ZO_MODE_LAB)
+        convert.reset(new ColorConvert(ColorConvert::Lab, QByteArray()));
+    QVarLengthArray<uchar, 16384> interleaved(convert ? width * nc : 1);
+    const uchar *src[5] = {};
+    for (int y0 = first; y0 < last; y0 += bandRows) {
+        const int y1 = int(qMin<qint64>(last, qint64(y0) + bandRows));
+        quint64 held = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!rows[i])
+                continue;
+            quint64 read = 0;
+            const int rc = rows[i]->loadBand(y0, y1, &read, why);
+            count(read);
+            if (rc != ZO_OK)
+                return rc;
+            held += rows[i]->heldBytes();
+        }
+        if (held > *largest)
+            *largest = held;
+        for (int y = y0; y < y1; ++y) {
             if ((y & 63) == 0 && stopped())
                 return kStopped;
-            SampleRows::to8(in + quint64(y) * rowBytes, plane + size_t(y) * size_t(width), width, m.depth, linear);
+            for (int i = 0; i <= nc; ++i) {
+                if (!rows[size_t(i)]) {
+                    src[i] = i == nc ? opaque.data() : noColour.data();
+                    continue;
+                }
+                const int rc = rows[size_t(i)]->row(y, nullptr, &src[i], why);
+                if (rc != ZO_OK)
+                    return rc;
+            }
+            auto *dst = reinterpret_cast<QRgb *>(target.bits + qsizetype(y) * target.bytesPerLine);
+            const uchar *alpha = src[nc];
+            if (convert) {
+                for (int p = 0; p < nc; ++p) {
+                    const uchar *plane = src[p];
+                    for (int x = 0; x < width; ++x)
+                        interleaved[x * nc + p] = plane[x];
+                }
+                convert->convertRow(interleaved.constData(), dst, width);
+                for (int x = 0; x < width; ++x)
+                    dst[x] = (dst[x] & 0x00ffffffu) | (QRgb(alpha[x]) << 24);
+            } else if (nc == 3) {
+                ChannelAssembler::joinRgba(src[0], src[1], src[2], alpha, dst, width);
+            } else {
+                ChannelAssembler::joinGrey(src[0], alpha, dst, width);
+            }
         }
-    } else if (compression == 1) {
-        const quint64 countSize = m.wide ? 4 : 2;
-        const quint64 tableBytes = countSize * quint64(height);
-        if (tableBytes > stored)
-            return damaged(QStringLiteral("the row counts of channel %1 run past the channel").arg(c.id));
-        const uchar *table = in;
-        quint64 pos = tableBytes;
-        const quint64 maxRow = 2 * rowBytes + 2;
-        std::vector<uchar> row(size_t(rowBytes) + 1);
-        for (int y = 0; y < height; ++y) {
-            if ((y & 63) == 0 && stopped())
-                return kStopped;
-            const uchar *t = table + quint64(y) * countSize;
-            const quint32 n = m.wide ? (quint32(t[0]) << 24 | quint32(t[1]) << 16 | quint32(t[2]) << 8 | t[3])
-                                     : (quint32(t[0]) << 8 | t[1]);
-            if (n > maxRow || n > stored - pos)
-                return damaged(QStringLiteral("the row counts of channel %1 run past the channel").arg(c.id));
-            if (!PackBits::decode(in + pos, n, row.data(), size_t(rowBytes)))
-                return damaged(QStringLiteral("a packed row of channel %1 does not fill the layer's width").arg(c.id));
-            pos += n;
-            SampleRows::to8(row.data(), plane + size_t(y) * size_t(width), width, m.depth, linear);
-        }
-    } else if (compression == 2 || compression == 3) {
-        std::unique_ptr<uchar[]> raw(new (std::nothrow) uchar[size_t(rawBytes) + 1]);
-        if (!raw) {
-            *why = QStringLiteral("out of memory for channel %1").arg(c.id);
-            return ZO_ERR_LIMIT;
-        }
-        note(rawBytes);
-        const ZipChannel::Result rc = ZipChannel::inflateExact(in, size_t(stored), raw.get(), size_t(rawBytes));
-        if (rc != ZipChannel::Ok)
-            return damaged(rc == ZipChannel::TooLong
-                               ? QStringLiteral("channel %1 expands past its rows").arg(c.id)
-                               : QStringLiteral("the compressed data of channel %1 is damaged").arg(c.id));
-        if (compression == 3 && (m.depth == 1 || !ZipChannel::unpredict(raw.get(), size_t(rawBytes), width, height, m.depth)))
-            return damaged(QStringLiteral("the predicted data of channel %1 is damaged").arg(c.id));
-        for (int y = 0; y < height; ++y) {
-            if ((y & 63) == 0 && stopped())
-                return kStopped;
-            SampleRows::to8(raw.get() + quint64(y) * rowBytes, plane + size_t(y) * size_t(width), width, m.depth, linear);
-        }
-    } else {
-        return damaged(QStringLiteral("channel %1 has unknown compression %2").arg(c.id).arg(compression));
     }
     return ZO_OK;
+}
+
+int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *largest, QString *why)
+{
+    const int width = mask.width();
+    const int height = mask.height();
+    const quint64 pixels = quint64(width) * quint64(height);
+    const int bandRows = pixels > m.bandThresholdPixels ? int(qMax<quint64>(1, kBandPixels / quint64(width))) : height;
+    BandedChannelRows rows(m, c, width, height, false);
+    quint64 read = 0;
+    int rc = rows.open(&read, why);
+    count(read);
+    if (rc != ZO_OK)
+        return rc;
+    for (int y0 = 0; y0 < height; y0 += bandRows) {
+        const int y1 = int(qMin<qint64>(height, qint64(y0) + bandRows));
+        rc = rows.loadBand(y0, y1, &read, why);
+        count(read);
+        if (rc != ZO_OK)
+            return rc;
+        if (rows.heldBytes() > *largest)
+            *largest = rows.heldBytes();
+        for (int y = y0; y < y1; ++y) {
+            if ((y & 63) == 0 && stopped())
+                return kStopped;
+            uchar *line = mask.scanLine(y);
+            const uchar *samples = nullptr;
+            rc = rows.row(y, line, &samples, why);
+            if (rc != ZO_OK)
+                return rc;
+            if (samples != line)
+                std::memcpy(line, samples, size_t(width));
+        }
+    }
+    return ZO_OK;
+}
+
+bool LayerDecoder::decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
+{
+    QString why;
+    auto finish = [&](int code, const QString &text) {
+        if (code == kStopped) {
+            out.stopped = true;
+            out.image.reset();
+            out.mask.reset();
+            return;
+        }
+        out.code = code;
+        out.text = text;
+    };
+    // The pixel mask: the "real" mask with its own rectangle when present,
+    // else the user mask.
+    const LayerChannel *maskChannel = nullptr;
+    QRect maskRect;
+    if (layout.hasRealMask && (maskChannel = findLayerChannel(layout, -3)))
+        maskRect = layout.realMaskRect;
+    else if (layout.hasUserMask && (maskChannel = findLayerChannel(layout, -2)))
+        maskRect = layout.userMaskRect;
+    if (maskChannel && !stopped()) {
+        if (quint64(maskRect.width()) * quint64(maskRect.height()) > m.maxImageBytes) {
+            if (out.code == ZO_OK)
+                finish(ZO_ERR_LIMIT, QStringLiteral("the mask of layer \"%1\" is over the image limit").arg(record.name));
+        } else {
+            QImage mask(maskRect.size(), QImage::Format_Grayscale8);
+            const int code = mask.isNull() ? int(ZO_ERR_LIMIT) : decodeMask(*maskChannel, mask, &out.largestBuffer, &why);
+            if (code == kStopped) {
+                finish(code, why);
+                return false;
+            }
+            if (code == ZO_OK) {
+                mask.setOffset(maskRect.topLeft());
+                out.mask.reset(new QImageEx(std::move(mask)));
+            } else if (out.code == ZO_OK) {
+                finish(code, why.isEmpty() ? QStringLiteral("out of memory for a mask") : why);
+            }
+        }
+    }
+    return true;
 }
 
 void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
@@ -127,13 +396,7 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
         out.code = code;
         out.text = text;
     };
-    quint64 counted = 0;
-    auto countChannel = [&](const LayerChannel &c) {
-        count(c.length);
-        counted += c.length;
-    };
-    const QRect bounds = QRect(record.left, record.top, int(qint64(record.right) - record.left),
-                               int(qint64(record.bottom) - record.top));
+    m_counted = 0;
     const qint64 w = qint64(record.right) - record.left;
     const qint64 h = qint64(record.bottom) - record.top;
     const int nc = colourPlanesOf(m.fileColorMode);
@@ -145,78 +408,22 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
             finish(ZO_ERR_LIMIT, QStringLiteral("layer \"%1\" of %2 x %3 pixels is over the image limit")
                                      .arg(record.name).arg(w).arg(h));
         } else {
-            const int width = int(w);
-            const int height = int(h);
-            const size_t planeSize = size_t(width) * size_t(height);
-            // Uninitialised: every plane is decoded or filled below.
-            const size_t planesSize = planeSize * size_t(nc + 1);
-            std::unique_ptr<uchar[]> planeMemory(new (std::nothrow) uchar[planesSize]);
-            uchar *const planesData = planeMemory.get();
+            // Every pixel is written below before the image is handed out.
+            QImage image(int(w), int(h), QImage::Format_ARGB32);
             int code = ZO_OK;
-            if (!planesData) {
+            if (image.isNull()) {
                 code = ZO_ERR_LIMIT;
                 why = QStringLiteral("out of memory for layer \"%1\"").arg(record.name);
-            }
-            // Channels the record lacks: no colour (CMYK: no ink) and opaque.
-            for (int p = -1; p < nc && code == ZO_OK; ++p)
-                if (!findChannel(layout, p))
-                    std::memset(planesData + planeSize * size_t(p < 0 ? nc : p),
-                                (p < 0 || m.fileColorMode == ZO_MODE_CMYK) ? 255 : 0, planeSize);
-            out.largestBuffer = qMax<quint64>(out.largestBuffer, planesSize);
-            for (int p = -1; p < nc && code == ZO_OK; ++p) {
-                const LayerChannel *c = findChannel(layout, p);
-                if (!c)
-                    continue;
-                uchar *plane = planesData + planeSize * size_t(p < 0 ? nc : p);
-                const bool linear = m.depth == 32 && p >= 0
-                                    && (m.fileColorMode == ZO_MODE_RGB || m.fileColorMode == ZO_MODE_GRAYSCALE);
-                code = channel(*c, width, height, linear, plane, &out.largestBuffer, &why);
-                countChannel(*c);
+            } else {
+                const PixelTarget target{image.bits(), image.bytesPerLine(), image.width(), image.height()};
+                code = decodeRows(layout, target, 0, image.height(), true, &out.largestBuffer, &why);
             }
             if (code == ZO_OK) {
-                QImage image(width, height, QImage::Format_ARGB32);
-                if (image.isNull()) {
-                    code = ZO_ERR_LIMIT;
-                    why = QStringLiteral("out of memory for layer \"%1\"").arg(record.name);
-                } else {
-                    std::unique_ptr<ColorConvert> convert;
-                    if (nc == 4)
-                        convert.reset(new ColorConvert(ColorConvert::Cmyk, m.cmykProfile));
-                    else if (m.fileColorMode == ZO_MODE_LAB)
-                        convert.reset(new ColorConvert(ColorConvert::Lab, QByteArray()));
-                    QVarLengthArray<uchar, 16384> interleaved(convert ? width * nc : 1);
-                    const uchar *alpha = planesData + planeSize * size_t(nc);
-                    for (int y = 0; y < height; ++y) {
-                        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
-                        const size_t row = size_t(y) * size_t(width);
-                        if (convert) {
-                            for (int p = 0; p < nc; ++p) {
-                                const uchar *src = planesData + planeSize * size_t(p) + row;
-                                for (int x = 0; x < width; ++x)
-                                    interleaved[x * nc + p] = src[x];
-                            }
-                            convert->convertRow(interleaved.constData(), dst, width);
-                            for (int x = 0; x < width; ++x)
-                                dst[x] = (dst[x] & 0x00ffffffu) | (QRgb(alpha[row + size_t(x)]) << 24);
-                        } else if (nc == 3) {
-                            const uchar *r = planesData + row;
-                            const uchar *g = r + planeSize;
-                            const uchar *b = g + planeSize;
-                            for (int x = 0; x < width; ++x)
-                                dst[x] = qRgba(r[x], g[x], b[x], alpha[row + size_t(x)]);
-                        } else {
-                            const uchar *v = planesData + row;
-                            for (int x = 0; x < width; ++x)
-                                dst[x] = qRgba(v[x], v[x], v[x], alpha[row + size_t(x)]);
-                        }
-                    }
-                    // Placed before wrapping: setting it on a shared image would copy the pixels.
-                    image.setOffset(bounds.topLeft());
-                    out.image.reset(new QImageEx(std::move(image)));
-                    out.image->setCmyk(nc == 4);
-                }
-            }
-            if (code != ZO_OK) {
+                // Placed before wrapping: setting it on a shared image would copy the pixels.
+                image.setOffset(QPoint(record.left, record.top));
+                out.image.reset(new QImageEx(std::move(image)));
+                out.image->setCmyk(nc == 4);
+            } else {
                 finish(code, why);
                 if (code == kStopped)
                     return;
@@ -224,53 +431,14 @@ void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layou
         }
     }
 
-    // The pixel mask: the "real" mask with its own rectangle when present,
-    // else the user mask.
-    const LayerChannel *maskChannel = nullptr;
-    QRect maskRect;
-    if (layout.hasRealMask && (maskChannel = findChannel(layout, -3)))
-        maskRect = layout.realMaskRect;
-    else if (layout.hasUserMask && (maskChannel = findChannel(layout, -2)))
-        maskRect = layout.userMaskRect;
-    if (maskChannel && !stopped()) {
-        if (quint64(maskRect.width()) * quint64(maskRect.height()) > m.maxImageBytes) {
-            if (out.code == ZO_OK)
-                finish(ZO_ERR_LIMIT, QStringLiteral("the mask of layer \"%1\" is over the image limit").arg(record.name));
-        } else {
-            QImage mask(maskRect.size(), QImage::Format_Grayscale8);
-            std::vector<uchar> plane;
-            int code = mask.isNull() ? int(ZO_ERR_LIMIT) : int(ZO_OK);
-            if (code == ZO_OK) {
-                try {
-                    plane.resize(size_t(maskRect.width()) * size_t(maskRect.height()));
-                } catch (const std::bad_alloc &) {
-                    code = ZO_ERR_LIMIT;
-                }
-            }
-            if (code == ZO_OK)
-                code = channel(*maskChannel, maskRect.width(), maskRect.height(), false, plane.data(),
-                               &out.largestBuffer, &why);
-            countChannel(*maskChannel);
-            if (code == kStopped) {
-                finish(code, why);
-                return;
-            }
-            if (code == ZO_OK) {
-                for (int y = 0; y < mask.height(); ++y)
-                    std::memcpy(mask.scanLine(y), plane.data() + size_t(y) * size_t(mask.width()), size_t(mask.width()));
-                mask.setOffset(maskRect.topLeft());
-                out.mask.reset(new QImageEx(std::move(mask)));
-            } else if (out.code == ZO_OK) {
-                finish(code, why.isEmpty() ? QStringLiteral("out of memory for a mask") : why);
-            }
-        }
-    }
+    if (!decodeMaskOf(record, layout, out))
+        return;
     // Channels not decoded still count, so progress reaches its total.
     quint64 all = 0;
     for (const LayerChannel &c : layout.channels)
         all += c.length;
-    if (all > counted)
-        count(all - counted);
+    if (all > m_counted)
+        count(all - m_counted);
 }
 
 } // namespace zopsd

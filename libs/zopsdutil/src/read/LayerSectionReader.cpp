@@ -63,9 +63,20 @@ QRect edges(qint32 top, qint32 left, qint32 bottom, qint32 right)
     return QRect(left, top, int(w), int(h));
 }
 
+std::function<void(int, const std::atomic<bool> *)> &recordHook()
+{
+    static std::function<void(int, const std::atomic<bool> *)> hook;
+    return hook;
+}
+
 } // namespace
 
-int LayerSectionReader::read(ParserState &s)
+void LayerSectionReader::setRecordHook(std::function<void(int, const std::atomic<bool> *)> hook)
+{
+    recordHook() = std::move(hook);
+}
+
+int LayerSectionReader::read(ParserState &s, const std::atomic<bool> *stop)
 {
     if (s.layersParsed != 0)
         return s.layersError;
@@ -78,7 +89,13 @@ int LayerSectionReader::read(ParserState &s)
     int rc = ZO_OK;
     if (range.length >= 2) {
         BoundedReader info(s.source.get(), range.offset, range.offset + range.length);
-        rc = readInfo(s, info);
+        rc = readInfo(s, info, stop);
+    }
+    if (rc == kStopped) {
+        s.records.clear();
+        s.layouts.clear();
+        s.layersParsed = 0;
+        return rc;
     }
     if (rc != ZO_OK) {
         s.records.clear();
@@ -95,7 +112,7 @@ int LayerSectionReader::read(ParserState &s)
     return ZO_OK;
 }
 
-int LayerSectionReader::readInfo(ParserState &s, BoundedReader &info)
+int LayerSectionReader::readInfo(ParserState &s, BoundedReader &info, const std::atomic<bool> *stop)
 {
     auto damaged = [&](const QString &text) {
         s.layersErrorText = text;
@@ -115,7 +132,14 @@ int LayerSectionReader::readInfo(ParserState &s, BoundedReader &info)
     const int maxChannels = qMin(56, s.limits.maxChannels);
     s.records.reserve(size_t(count));
     s.layouts.reserve(size_t(count));
+    const auto &hook = recordHook();
     for (int i = 0; i < count; ++i) {
+        if ((i & 63) == 0) {
+            if (hook)
+                hook(i, stop);
+            if (stop && stop->load(std::memory_order_relaxed))
+                return kStopped;
+        }
         auto record = std::make_unique<PSDLayerRecord>();
         record->owner = &s;
         LayerLayout layout;
