@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain folder build/,
+# Installs what is missing, builds, and runs every test once: the plain folder
+# build/ (the program, the benchmarks and the suites no sanitizer folder runs),
 # then the sanitizer folders beside it (build-asan, build-tsan, build-fuzz), each
-# with only the targets cmake/VmcSanitizers.cmake lists. Exits non-zero on any failure.
+# with only the targets cmake/VmcSanitizers.cmake lists; the ASan folder runs
+# nearly every suite. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
@@ -19,7 +21,9 @@ vmc_install_packages
 vmc_install_test_js
 vmc_install_scratch
 phase_done "install"
-vmc_build
+# The plain folder builds the program, the benchmarks and the suites the ASan
+# folder does not run (cmake/VmcSanitizers.cmake); it runs those suites only.
+vmc_build vmc_ci_plain
 phase_done "build build"
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -41,7 +45,12 @@ run_ctest() {
   return $rc
 }
 
-run_ctest "$VMC_BUILD" || status=1
+plain_skip=$(head -n 1 "$VMC_BUILD/vmc-asan-suites.txt")
+if [ -n "$plain_skip" ]; then
+  run_ctest "$VMC_BUILD" -E "$plain_skip" || status=1
+else
+  run_ctest "$VMC_BUILD" || status=1
+fi
 phase_done "tests build"
 
 vmc_sanitizer_env

@@ -7,6 +7,8 @@
 # VMC_TSAN_TARGETS  built and tested with ThreadSanitizer (code that runs on several threads)
 # VMC_FUZZ_TARGETS  libFuzzer harnesses (clang), run briefly over their corpora by ./test.sh
 
+# ./test.sh runs these suites here only: the plain folder neither builds nor runs
+# them (vmc_ci_plain, vmc-asan-suites.txt below).
 set(VMC_ASAN_TARGETS
   qimageex zozada framework kvpainter kvobjects zopsdutil blockrunner
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
@@ -15,14 +17,19 @@ set(VMC_ASAN_TARGETS
   vmc_slicing test_slicing
   qexif test_qexif vmc_formats test_formats)
 
-# framework and kvobjects decode and encode pictures on threads of their own
-# (std::thread), which the tool follows; test_kvobjects drives them, and the
-# picture effects' previews on worker threads and their row bands.
-# test_imaging drives the effect worker thread and the puzzle picture thread.
+# Targets that start threads of their own: the picture libraries decode and
+# encode on std::threads (framework's archive decoder and writer, kvobjects,
+# zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
+# usage-record writer, test_imaging the effect worker and the puzzle picture
+# thread, test_blockrunner the engine's HTTP task (on Qt's network thread), and
+# test_mainwindow_guithread the hand-over to the GUI thread. test_util (the
+# user-record manager's writer and merger threads) stays out while its log and
+# file-append tests drive their writers through QtConcurrent::blockingMap, whose
+# engine the tool cannot follow.
 set(VMC_TSAN_TARGETS
-  kvpainter zopsdutil framework kvobjects
-  test_kvpainter test_zopsdutil test_kvobjects test_usagerecord test_mainwindow_guithread
-  test_imaging)
+  kvpainter zopsdutil framework kvobjects blockrunner
+  test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
+  test_mainwindow_guithread test_imaging test_blockrunner)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -123,9 +130,57 @@ endfunction()
 set(VMC_FUZZ_SECONDS 5 CACHE STRING "Seconds each harness fuzzes in ./test.sh")
 set(VMC_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the runs in ./test.sh")
 
+# The targets of a folder and of the folders below it.
+function(vmc_collect_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    vmc_collect_targets("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The plain folder's share of ./test.sh: the target vmc_ci_plain builds every
+# target of the default build except the test suites the ASan folder runs, and
+# vmc-asan-suites.txt holds the pattern of those suites' tests, which ./test.sh
+# leaves out of the plain folder's run. A developer's plain build still builds
+# and runs everything.
+function(vmc_plain_finish)
+  set(asan_suites)
+  foreach(target IN LISTS VMC_ASAN_TARGETS)
+    if(TARGET ${target} AND target MATCHES "^test_(.+)$")
+      list(APPEND asan_suites "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  vmc_collect_targets("${CMAKE_SOURCE_DIR}" all)
+  set(wanted)
+  foreach(target IN LISTS all)
+    get_target_property(type ${target} TYPE)
+    get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR excluded)
+      continue()
+    endif()
+    if(target MATCHES "^test_(.+)$" AND CMAKE_MATCH_1 IN_LIST asan_suites)
+      continue()
+    endif()
+    list(APPEND wanted ${target})
+  endforeach()
+  add_custom_target(vmc_ci_plain)
+  add_dependencies(vmc_ci_plain ${wanted})
+  set(regex "")
+  if(asan_suites)
+    list(JOIN asan_suites "|" alt)
+    string(REPLACE "." "\\." alt "${alt}")
+    set(regex "^(${alt})\\.")
+  endif()
+  file(WRITE "${CMAKE_BINARY_DIR}/vmc-asan-suites.txt" "${regex}\n")
+endfunction()
+
 # Called once at the end of the top CMakeLists, when every target exists.
 function(vmc_sanitizer_finish)
   if(VMC_SANITIZER STREQUAL "")
+    vmc_plain_finish()
     return()
   endif()
   set(present)

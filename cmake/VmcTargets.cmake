@@ -107,9 +107,15 @@ function(vmc_include_root target folder)
 endfunction()
 
 # vmc_program_folder(NAME <folder> [FOLDERS ...] [LIBS ...] [PRIVATE_LIBS ...] [EXCLUDE ...])
-# The static library vmc_<folder> of one program folder: every .cpp and .h of the
+# The shared library vmc_<folder> of one program folder: every .cpp and .h of the
 # folder but the EXCLUDE names, linking the program folders FOLDERS (those the
 # layer table of docs/ARCHITECTURE.md lets it include) and the libraries LIBS.
+# Shared, so that the program and each test suite link the folders' code in a
+# moment instead of each copying it whole; like the libraries, it links with
+# --no-undefined in the plain folder, so a call into a folder it does not link
+# fails there.
+set(VMC_PROGRAM_LIBRARIES SHARED CACHE STRING "Kind of the program folders' libraries: SHARED or STATIC")
+set_property(CACHE VMC_PROGRAM_LIBRARIES PROPERTY STRINGS SHARED STATIC)
 function(vmc_program_folder)
   cmake_parse_arguments(A "" "NAME" "FOLDERS;LIBS;PRIVATE_LIBS;EXCLUDE" ${ARGN})
   set(target vmc_${A_NAME})
@@ -117,7 +123,13 @@ function(vmc_program_folder)
   foreach(name IN LISTS A_EXCLUDE)
     list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${name}")
   endforeach()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${VMC_PROGRAM_LIBRARIES} ${sources})
+  # Nothing is marked for export (every symbol is visible): no <target>_EXPORTS
+  # define, so both kinds compile the same objects.
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  if(VMC_PROGRAM_LIBRARIES STREQUAL "SHARED" AND NOT VMC_SANITIZER)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
   vmc_include_root(${target} ${A_NAME})
   list(TRANSFORM A_FOLDERS PREPEND vmc_)
   target_link_libraries(${target} PUBLIC ${A_FOLDERS} ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})

@@ -33,14 +33,17 @@ vmc_install_packages() {
     "${missing[@]}" >/dev/null || return 1
 }
 
+# vmc_build [target]: configures (once) and builds the plain folder, all of it
+# or the one target named (./test.sh builds vmc_ci_plain).
 vmc_build() {
-  local jobs
+  local jobs target=()
   jobs=$(nproc 2>/dev/null || echo 2)
+  [ $# -gt 0 ] && target=(--target "$1")
   if [ ! -f "$VMC_BUILD/build.ninja" ]; then
     cmake -S "$VMC_ROOT" -B "$VMC_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
   fi
   # Ninja prints nothing but errors (and a line per step when something builds).
-  cmake --build "$VMC_BUILD" -j "$jobs" -- --quiet
+  cmake --build "$VMC_BUILD" -j "$jobs" "${target[@]}" -- --quiet
 }
 
 # Installs the npm packages the tests compare with (tests/js, pinned by its lock file).
@@ -100,5 +103,10 @@ vmc_sanitizer_env() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0:strict_init_order=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+  # ignore_noninstrumented_modules: Qt guards its own structures (each thread's
+  # posted-event list, a thread's end) with futex locks the tool cannot see, so
+  # its memory calls there (malloc, memmove, pthread_cond_destroy) would be
+  # reported as races between Qt and Qt. Our code's accesses are still checked,
+  # ordered by the edges of tests/common/TsanQtSync.cpp.
   export TSAN_OPTIONS="halt_on_error=1:ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
 }

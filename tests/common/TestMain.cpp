@@ -66,6 +66,9 @@ private:
 
 } // namespace vmctest
 
+// The ThreadSanitizer folder's Qt shim (tests/common/TsanQtSync.cpp), linked there only.
+extern "C" void vmcTsanQtStart() __attribute__((weak));
+
 // Usage: test_<suite> [--list] [Class [QTest arguments...]]
 int main(int argc, char **argv)
 {
@@ -73,6 +76,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("tarnwick"));
     app.setApplicationName(QStringLiteral("velmoracode-tests"));
+    if (vmcTsanQtStart)
+        vmcTsanQtStart();
 
     auto &classes = vmctest::registry();
     if (argc > 1 && std::string(argv[1]) == "--list") {

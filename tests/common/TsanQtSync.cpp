@@ -105,3 +105,190 @@ void QSemaphore::release(int n)
     __tsan_release(this);
     real(this, n);
 }
+
+// Queued events, posted calls and queued signals. Qt hands an event from the
+// thread that posts it to the thread that delivers it through its own lock,
+// which the tool cannot see; without an edge there, every access of the
+// receiving side to what the sender wrote before posting (the event, the
+// call's arguments, the sender's data) would be reported. The sending side
+// releases on the event, the receiving object or the sending object; the
+// delivering side, told of every event by Qt's event-notify callback, acquires
+// on the same.
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Sync objects of what has no object to key on: calls queued by a timer (its
+// own timer object delivers them), and queued signals until the sender's
+// place in a queued call is known (vmcTsanQtStart).
+char g_timers;
+char g_signals;
+QAtomicInt g_senderKnown; // 1: a queued call's sender is read from the event
+QAtomicInt g_probing;
+const QObject *g_probeSender = nullptr;
+const QObject *g_probeReceiver = nullptr;
+QAtomicInt g_probeSeen;
+
+// Where Qt's queued call (QAbstractMetaCallEvent) keeps its sender: the first
+// member after QEvent's. vmcTsanQtStart checks this on a real queued call
+// before it is relied on. Read without instrumentation: the event was written
+// by the sending thread before the edge this read leads to.
+__attribute__((no_sanitize_thread)) const QObject *queuedCallSender(const QEvent *event)
+{
+    const QObject *sender;
+    __builtin_memcpy(&sender, reinterpret_cast<const char *>(event) + sizeof(QEvent), sizeof sender);
+    return sender;
+}
+
+__attribute__((no_sanitize_thread)) QEvent::Type eventType(const QEvent *event)
+{
+    return event->type();
+}
+
+bool onEventDelivered(void **data)
+{
+    auto *receiver = static_cast<QObject *>(data[0]);
+    auto *event = static_cast<QEvent *>(data[1]);
+    if (!event)
+        return false;
+    __tsan_acquire(event);
+    if (receiver)
+        __tsan_acquire(receiver);
+    switch (eventType(event)) {
+    case QEvent::MetaCall:
+        if (g_probing.loadAcquire() && receiver == g_probeReceiver && queuedCallSender(event) == g_probeSender)
+            g_probeSeen.storeRelease(1);
+        if (g_senderKnown.loadAcquire()) {
+            if (const QObject *sender = queuedCallSender(event))
+                __tsan_acquire(const_cast<QObject *>(sender));
+        }
+        __tsan_acquire(&g_signals);
+        break;
+    case QEvent::Timer:
+        __tsan_acquire(&g_timers);
+        break;
+    default:
+        break;
+    }
+    return false; // Qt delivers the event as usual
+}
+
+// Every signal, also those Qt's own code emits: released before the queued
+// calls are made and again once they are posted.
+void onSignalBegin(QObject *sender, int, void **)
+{
+    __tsan_release(sender);
+    if (!g_senderKnown.loadAcquire())
+        __tsan_release(&g_signals);
+}
+
+void onSignalEnd(QObject *sender, int)
+{
+    __tsan_release(sender);
+    if (!g_senderKnown.loadAcquire())
+        __tsan_release(&g_signals);
+}
+
+struct SignalCallbacks
+{
+    void (*signalBegin)(QObject *, int, void **);
+    void (*slotBegin)(QObject *, int, void **);
+    void (*signalEnd)(QObject *, int);
+    void (*slotEnd)(QObject *, int);
+};
+SignalCallbacks g_callbacks = {onSignalBegin, nullptr, onSignalEnd, nullptr};
+
+// Qt's hooks for its signal spy (the layout of its QSignalSpyCallbackSet).
+using RegisterSpy = void (*)(SignalCallbacks *);
+
+const bool g_registered = [] {
+    QInternal::registerCallback(QInternal::EventNotifyCallback, onEventDelivered);
+    qt<RegisterSpy>("_Z32qt_register_signal_spy_callbacksP21QSignalSpyCallbackSet")(&g_callbacks);
+    return true;
+}();
+
+} // namespace
+
+// Called by the test main once the application exists (a weak reference: the
+// other folders do not link this file). Checks on one queued call that its
+// sender sits where queuedCallSender reads it; only then are queued signals
+// keyed on their sender instead of on one object for all.
+extern "C" void vmcTsanQtStart()
+{
+    QObject sender;
+    QObject receiver;
+    QObject::connect(&sender, &QObject::objectNameChanged, &receiver, [] {}, Qt::QueuedConnection);
+    g_probeSender = &sender;
+    g_probeReceiver = &receiver;
+    g_probing.storeRelease(1);
+    sender.setObjectName(QStringLiteral("probe"));
+    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    g_probing.storeRelease(0);
+    g_senderKnown.storeRelease(g_probeSeen.loadAcquire());
+    if (!g_senderKnown.loadAcquire())
+        qWarning("TsanQtSync: a queued call's sender is not where expected; queued signals share one sync object");
+}
+
+// The posting side of the calls our code makes (Qt's calls to itself stay inside the library).
+void QCoreApplication::postEvent(QObject *receiver, QEvent *event, int priority)
+{
+    static const auto real = qt<void (*)(QObject *, QEvent *, int)>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    __tsan_release(event);
+    if (receiver)
+        __tsan_release(receiver);
+    real(receiver, event, priority);
+}
+
+bool QMetaObject::invokeMethodImpl(QObject *object, QtPrivate::QSlotObjectBase *slot, Qt::ConnectionType type,
+                                   void *ret)
+{
+    static const auto real = qt<bool (*)(QObject *, QtPrivate::QSlotObjectBase *, Qt::ConnectionType, void *)>(
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    if (object)
+        __tsan_release(object);
+    return real(object, slot, type, ret);
+}
+
+void QTimer::singleShotImpl(int msec, Qt::TimerType timerType, const QObject *receiver,
+                            QtPrivate::QSlotObjectBase *slotObj)
+{
+    static const auto real = qt<void (*)(int, Qt::TimerType, const QObject *, QtPrivate::QSlotObjectBase *)>(
+        "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
+    if (receiver)
+        __tsan_release(const_cast<QObject *>(receiver));
+    __tsan_release(&g_timers);
+    real(msec, timerType, receiver, slotObj);
+}
+
+void QObject::deleteLater()
+{
+    static const auto real = qt<void (*)(QObject *)>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(this);
+    real(this);
+}
+
+// A thread's end: Qt emits finished() on the thread as it ends (released on
+// the thread object by the signal callbacks) and wakes the waiters through its
+// own lock.
+bool QThread::wait(QDeadlineTimer deadline)
+{
+    static const auto real = qt<bool (*)(QThread *, QDeadlineTimer)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(this, deadline);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
+
+bool QThread::wait(unsigned long time)
+{
+    static const auto real = qt<bool (*)(QThread *, unsigned long)>("_ZN7QThread4waitEm");
+    const bool ended = real(this, time);
+    if (ended)
+        __tsan_acquire(this);
+    return ended;
+}
