@@ -31,8 +31,9 @@ vmc_sanitized_build fuzzer "$dir"
 vmc_sanitizer_env
 full_stacks=$ASAN_OPTIONS
 # Unlike the CTest runs, the long runs take allocation stacks from frame
-# pointers: unwinding fully at every allocation would take most of each execution.
-export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
+# pointers (unwinding fully at every allocation would take most of each
+# execution) and leave leaks to a check with full stacks after the run.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
 
 logs=$dir/fuzz/logs
 mkdir -p "$logs"
@@ -50,14 +51,18 @@ run_one() {
   "$binary" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
     >"$logs/$name.log" 2>&1 || rc=$?
-  # Fast stacks stop at Qt's first frame, so a leak that lies wholly inside Qt
-  # cannot match its suppression: the input is replayed with full stacks.
-  local unit verdict=""
-  if [ "$rc" != 0 ] && grep -q 'ERROR: LeakSanitizer' "$logs/$name.log"; then
-    unit=$(sed -n 's/^Test unit written to //p' "$logs/$name.log" | tail -n 1)
-    if [ -n "$unit" ] && ASAN_OPTIONS="$full_stacks" "$binary" "${options[@]}" "$unit" \
-      >"$logs/$name.replay.log" 2>&1; then
-      verdict="leak inside Qt only (suppressed with full stacks): $unit"
+  # Leaks are looked for afterwards, over every input the run kept, with full
+  # stacks: fast ones stop at Qt's first frame, where a leak that lies wholly
+  # inside Qt cannot match its suppression.
+  local verdict=""
+  if [ "$rc" = 0 ]; then
+    if ASAN_OPTIONS="$full_stacks" "$binary" -runs=0 -timeout=25 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
+      >"$logs/$name.leaks.log" 2>&1; then
+      verdict="no leak in $(find "$work" -type f | wc -l) kept inputs"
+    else
+      rc=1
+      verdict="leak check failed (log $logs/$name.leaks.log)"
     fi
   fi
   echo "$rc $((SECONDS - start)) $verdict" >"$logs/$name.result"
@@ -101,9 +106,10 @@ printf '%-24s %12s %8s %9s %8s  %s\n' harness executions exec/s "peak MB" second
 for line in "${selected[@]}"; do
   name=${line%%|*}
   read -r rc spent verdict <"$logs/$name.result" || { rc=1; spent=0; verdict=""; }
-  result=passed
+  result="passed, $verdict"
   if [ "$rc" != 0 ] && [ -n "$verdict" ]; then
-    result="stopped: $verdict"
+    status=1
+    result=$verdict
   elif [ "$rc" != 0 ]; then
     status=1
     result="failed (exit $rc): $(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$logs/$name.log" | cut -c1-80)"
