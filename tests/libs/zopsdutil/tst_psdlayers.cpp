@@ -233,6 +233,10 @@ private slots:
         QTest::newRow("channel past the file") << build(layeredDoc({past})) << 65535 << int(ZO_ERR_DAMAGED) << 0;
         Layer bigExtra = ok;
         bigExtra.maskData = QByteArray(4, '\xff');
+        // Edges whose width is more than an int holds: the mask is empty, the layer stays.
+        Layer wideMask = ok;
+        wideMask.maskData = be32(0) + be32(quint32(-2000000000)) + be32(4) + be32(2000000000) + QByteArray(4, '\0');
+        QTest::newRow("mask wider than an int") << build(layeredDoc({wideMask})) << 65535 << int(ZO_OK) << 1;
         QTest::newRow("sound file") << build(layeredDoc({ok, ok})) << 65535 << int(ZO_OK) << 2;
     }
     void hostile()
