@@ -78,15 +78,19 @@ elseif(NOT VMC_SANITIZER STREQUAL "")
 endif()
 
 # vmc_fuzz_harness(NAME <name> SOURCES ... [LIBS ...] [INCLUDES ...] [CORPUS <dir>]
-#                  [REGRESSIONS <dir>] [DICT <file>])
+#                  [REGRESSIONS <dir>] [DICT <file>] [MAX_LEN <bytes>] [RUNS <count>])
 # A libFuzzer harness (a file defining LLVMFuzzerTestOneInput). It exists only in
 # the fuzz folder and is built and run there once <name> is in VMC_FUZZ_TARGETS.
 # CORPUS is the seed folder in the source tree; inputs that once failed go to
-# REGRESSIONS (by default fuzz/regressions/<name>/). Both are replayed on every
-# run; new inputs the fuzzer finds are kept in the build folder, never written
-# into the tree.
+# REGRESSIONS (by default fuzz/regressions/<name>/, which is read as well when
+# it exists). MAX_LEN bounds the inputs the fuzzer makes (default: the largest
+# seed). The CTest run is reproducible: RUNS executions (default
+# VMC_FUZZ_RUNS) with the seed VMC_FUZZ_SEED, over the seeds and regressions
+# only, starting from an empty folder for what it finds (made anew each time,
+# in the build folder, never in the tree). tools/fuzz-long.sh does the long
+# runs, which keep what they find in build-fuzz/fuzz/corpus/<name>/.
 function(vmc_fuzz_harness)
-  cmake_parse_arguments(A "" "NAME;CORPUS;REGRESSIONS;DICT" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;CORPUS;REGRESSIONS;DICT;MAX_LEN;RUNS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   if(NOT VMC_SANITIZER STREQUAL "fuzzer")
     return()
   endif()
@@ -100,34 +104,49 @@ function(vmc_fuzz_harness)
     get_filename_component(corpus "${A_CORPUS}" ABSOLUTE)
     list(APPEND dirs "${corpus}")
   endif()
-  set(regressions "${CMAKE_SOURCE_DIR}/fuzz/regressions/${A_NAME}")
+  set(regression_dirs "${CMAKE_SOURCE_DIR}/fuzz/regressions/${A_NAME}")
   if(A_REGRESSIONS)
     get_filename_component(regressions "${A_REGRESSIONS}" ABSOLUTE)
+    list(APPEND regression_dirs "${regressions}")
   endif()
-  if(IS_DIRECTORY "${regressions}")
-    list(APPEND dirs "${regressions}")
-  endif()
+  foreach(regressions IN LISTS regression_dirs)
+    if(IS_DIRECTORY "${regressions}")
+      list(APPEND dirs "${regressions}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
   set(work "${CMAKE_BINARY_DIR}/fuzz/corpus/${A_NAME}")
+  set(replay "${CMAKE_BINARY_DIR}/fuzz/replay/${A_NAME}")
   set(artifacts "${CMAKE_BINARY_DIR}/fuzz/artifacts/${A_NAME}")
   file(MAKE_DIRECTORY "${work}" "${artifacts}")
-  set(dict)
+  set(flags)
+  if(A_MAX_LEN)
+    list(APPEND flags "-max_len=${A_MAX_LEN}")
+  endif()
   if(A_DICT)
     get_filename_component(dict_file "${A_DICT}" ABSOLUTE)
-    set(dict "-dict=${dict_file}")
+    list(APPEND flags "-dict=${dict_file}")
+  endif()
+  set(runs ${VMC_FUZZ_RUNS})
+  if(A_RUNS)
+    set(runs ${A_RUNS})
   endif()
   # The first folder receives what the fuzzer finds; the others are only read.
-  # A fixed seed: a run that finds something can be repeated.
+  # It starts empty on every run, so the same seed gives the same run.
   add_test(NAME fuzz.${A_NAME}
-           COMMAND $<TARGET_FILE:${A_NAME}> -max_total_time=${VMC_FUZZ_SECONDS}
-                   -seed=${VMC_FUZZ_SEED} -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
-                   -artifact_prefix=${artifacts}/ ${dict} "${work}" ${dirs})
+           COMMAND sh -c "rm -rf \"$0\" && mkdir -p \"$0\" && exec \"$@\""
+                   "${replay}" $<TARGET_FILE:${A_NAME}> -runs=${runs} -seed=${VMC_FUZZ_SEED}
+                   -timeout=25 -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix=${artifacts}/ ${flags} "${replay}" ${dirs})
+  # With full allocation stacks (tools/common.sh), as the leak suppressions need.
   set_tests_properties(fuzz.${A_NAME} PROPERTIES LABELS fuzz TIMEOUT 600)
   # tools/fuzz-long.sh reads the harnesses from this list.
+  list(JOIN flags " " flag_text)
   list(JOIN dirs "|" read_only)
   set_property(GLOBAL APPEND PROPERTY VMC_FUZZ_MANIFEST
-               "${A_NAME}|$<TARGET_FILE:${A_NAME}>|${work}|${artifacts}|${read_only}")
+               "${A_NAME}|$<TARGET_FILE:${A_NAME}>|${work}|${artifacts}|${flag_text}|${read_only}")
 endfunction()
-set(VMC_FUZZ_SECONDS 5 CACHE STRING "Seconds each harness fuzzes in ./test.sh")
+set(VMC_FUZZ_RUNS 2000 CACHE STRING "Executions of each harness in ./test.sh (unless the harness sets RUNS)")
 set(VMC_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the runs in ./test.sh")
 
 # The targets of a folder and of the folders below it.

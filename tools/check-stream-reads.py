@@ -2,8 +2,9 @@
 """Refuses raw QDataStream reads of types whose Qt reader trusts the stream.
 
 Qt's readers of containers, variants, paths, polygons, pictures, fonts, pens,
-brushes and date-times reserve memory for whatever count the data claims, or
-act on what it names (a date-time's zone opens a file). Documents, the
+brushes and date-times reserve memory for whatever count the data claims,
+act on what it names (a date-time's zone opens a file) or keep a value no
+object of the type may hold (a colour's spec). Documents, the
 clipboard and undo snapshots are read with framework/BoundedStream instead.
 
 Scans the library sources (libs/*/, without their fuzz folders) for
@@ -29,7 +30,7 @@ UNSAFE = (
     r"|QList\s*<[^;]*>|QVector\s*<[^;]*>|QMap\s*<[^;]*>|QHash\s*<[^;]*>|QSet\s*<[^;]*>"
     r"|QMultiMap\s*<[^;]*>|QMultiHash\s*<[^;]*>"
     r"|QPainterPath|QPolygon|QPolygonF|QRegion|QImage|QPixmap|QBitmap|QIcon|QPicture"
-    r"|QFont|QPen|QBrush|QDateTime|QTimeZone|QCursor"
+    r"|QFont|QPen|QBrush|QColor|QDateTime|QTimeZone|QCursor"
 )
 OWN_MARK = "stream-read: own"
 # "a >> b >> c": the operands after each >>.

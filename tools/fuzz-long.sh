@@ -1,34 +1,123 @@
 #!/usr/bin/env bash
-# Fuzzes for as long as asked: tools/fuzz-long.sh [seconds per harness] [harness...]
+# The long fuzz runs: tools/fuzz-long.sh [executions per harness] [harness...]
 # Builds the fuzz folder (build-fuzz, clang + libFuzzer) with the harnesses listed
-# in cmake/VmcSanitizers.cmake, then runs each named harness (all by default) over
-# its seed corpus and fuzz/regressions/<harness>/. New inputs stay in
+# in cmake/VmcSanitizers.cmake, then runs each named harness (all by default) for
+# the given number of executions (1,000,000 by default) over its seed corpus, its
+# regressions and what earlier long runs found. New inputs stay in
 # build-fuzz/fuzz/corpus/<harness>/, failures in build-fuzz/fuzz/artifacts/<harness>/;
-# copy a failing input to fuzz/regressions/<harness>/ once the fault is mended.
+# copy a failing input to the harness's regressions folder once the fault is
+# mended, and ./test.sh replays it from then on.
+#
+# Environment:
+#   VMC_FUZZ_PARALLEL  harnesses run at once (default 1); pin the cores with
+#                      taskset, e.g. taskset -c 6,7 tools/fuzz-long.sh with 2
+#   VMC_FUZZ_SEED      libFuzzer's seed (default 1), so a run can be repeated
+#   VMC_FUZZ_SECONDS   a time limit per harness as well (default none)
+#   VMC_FUZZ_BUILD     the fuzz folder (default build-fuzz)
+# Each harness's log goes to build-fuzz/fuzz/logs/<harness>.log; the end prints
+# a table: executions, executions per second, peak memory, time and result.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-seconds=${1:-600}
+runs=${1:-1000000}
 shift || true
 dir=${VMC_FUZZ_BUILD:-$VMC_ROOT/build-fuzz}
+parallel=${VMC_FUZZ_PARALLEL:-1}
+seed=${VMC_FUZZ_SEED:-1}
+seconds=${VMC_FUZZ_SECONDS:-0}
 
 vmc_install_packages
 vmc_sanitized_build fuzzer "$dir"
 vmc_sanitizer_env
+full_stacks=$ASAN_OPTIONS
+# Unlike the CTest runs, the long runs take allocation stacks from frame
+# pointers (unwinding fully at every allocation would take most of each
+# execution) and leave leaks to a check with full stacks after the run.
+export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
 
-status=0
-found=0
-while IFS='|' read -r name binary work artifacts rest; do
+logs=$dir/fuzz/logs
+mkdir -p "$logs"
+
+# run_one <manifest line>: one harness's long run; writes <log> and <log>.result.
+run_one() {
+  local name binary work artifacts flags rest start rc
+  IFS='|' read -r name binary work artifacts flags rest <<<"$1"
+  local read_only=() options=()
+  [ -n "$rest" ] && IFS='|' read -r -a read_only <<<"$rest"
+  [ -n "$flags" ] && read -r -a options <<<"$flags"
+  mkdir -p "$work" "$artifacts"
+  start=$SECONDS
+  rc=0
+  "$binary" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
+    >"$logs/$name.log" 2>&1 || rc=$?
+  # Leaks are looked for afterwards, over every input the run kept, with full
+  # stacks: fast ones stop at Qt's first frame, where a leak that lies wholly
+  # inside Qt cannot match its suppression.
+  local verdict=""
+  if [ "$rc" = 0 ]; then
+    if ASAN_OPTIONS="$full_stacks" "$binary" -runs=0 -timeout=25 -rss_limit_mb=2048 \
+      -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
+      >"$logs/$name.leaks.log" 2>&1; then
+      verdict="no leak in $(find "$work" -type f | wc -l) kept inputs"
+    else
+      rc=1
+      verdict="leak check failed (log $logs/$name.leaks.log)"
+    fi
+  fi
+  echo "$rc $((SECONDS - start)) $verdict" >"$logs/$name.result"
+}
+
+selected=()
+while IFS= read -r line; do
+  name=${line%%|*}
   [ -n "$name" ] || continue
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qxF "$name"; then
     continue
   fi
-  found=1
-  read_only=()
-  [ -n "$rest" ] && IFS='|' read -r -a read_only <<<"$rest"
-  echo "== $name for ${seconds}s"
-  "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$work" "${read_only[@]}" || status=1
+  selected+=("$line")
 done <"$dir/vmc-fuzz-harnesses.txt"
-[ "$found" = 1 ] || echo "no harness to run (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
+if [ ${#selected[@]} -eq 0 ]; then
+  echo "no harness to run (VMC_FUZZ_TARGETS in cmake/VmcSanitizers.cmake)"
+  exit 1
+fi
+
+running=0
+for line in "${selected[@]}"; do
+  name=${line%%|*}
+  rm -f "$logs/$name.result"
+  echo "== $name: $runs executions (log $logs/$name.log)"
+  run_one "$line" &
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait || true
+
+# stat <name> <key>: a figure of libFuzzer's final statistics.
+stat() {
+  sed -n "s/^stat::$2: *//p" "$logs/$1.log" | tail -n 1
+}
+
+status=0
+printf '%-24s %12s %8s %9s %8s  %s\n' harness executions exec/s "peak MB" seconds result
+for line in "${selected[@]}"; do
+  name=${line%%|*}
+  read -r rc spent verdict <"$logs/$name.result" || { rc=1; spent=0; verdict=""; }
+  result="passed, $verdict"
+  if [ "$rc" != 0 ] && [ -n "$verdict" ]; then
+    status=1
+    result=$verdict
+  elif [ "$rc" != 0 ]; then
+    status=1
+    result="failed (exit $rc): $(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$logs/$name.log" | cut -c1-80)"
+  fi
+  executions=$(stat "$name" number_of_executed_units)
+  per_second=$(stat "$name" average_exec_per_sec)
+  peak=$(stat "$name" peak_rss_mb)
+  printf '%-24s %12s %8s %9s %8s  %s\n' "$name" "${executions:-?}" "${per_second:-?}" "${peak:-?}" \
+    "$spent" "$result"
+done
 exit $status

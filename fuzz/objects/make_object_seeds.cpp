@@ -1,10 +1,11 @@
-// Writes the seed corpora of the program-factory harnesses: a document holding
-// one new object of every kind of the program's table, saved as a native
-// archive, and the same objects as clipboard data and as a bare record
-// sequence; then a second document of the records whose readers take counts
-// and nested values from the file (an SVG object with a map of extra values,
-// pixel and vector masks, an effect layer of every kind with its params),
-// written the same three ways.
+// Writes the seed corpora of the program-factory harnesses, one small seed per
+// object so that each execution stays short and mutations land on one record:
+// a new object of every kind of the program's table, then the records whose
+// readers take counts and nested values from the file (a picture with a pixel
+// mask, one with a vector mask of lines and a curve, an SVG object with a map
+// of extra values of every nested type, an effect layer of every kind with its
+// params). Each object is written three ways: a one-page native archive, the
+// clipboard's object data and a bare record sequence.
 // Usage: fuzz_objects_seeds <archive folder> <records folder>
 
 #include "ProgramKinds.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <functional>
+
 namespace {
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -35,19 +38,20 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The page's objects as a native archive, as clipboard data and as a bare record sequence.
-int writeAll(IDocument *doc, const QString &archive, const QString &clipboard, const QString &sequencePath)
+// The page's objects as a native archive, as clipboard data (kinds that are never
+// copied have none) and as a bare record sequence; false when a form that every
+// kind has was not written.
+bool writeAll(IDocument *doc, const QString &archive, const QString &clipboard, const QString &sequencePath)
 {
     IKvPage *page = doc->getPage(0);
-    int written = doc->save(archive) == 1;
+    bool written = doc->save(archive) == 1;
     QScopedPointer<QMimeData> mime(CObjectClipboard::mimeData(page->getAllObjects(true)));
     if (mime)
-        written += writeFile(clipboard, mime->data(QLatin1String(CObjectClipboard::kMimeType)));
+        written = writeFile(clipboard, mime->data(QLatin1String(CObjectClipboard::kMimeType))) && written;
     QByteArray sequence;
     for (CKVRootObject *obj : page->getAllObjects())
         sequence += FramedRecordIO::objectBytes(obj);
-    written += writeFile(sequencePath, sequence);
-    return written;
+    return writeFile(sequencePath, sequence) && written;
 }
 
 // A picture object of `size`, filled, placed at `at`.
@@ -63,19 +67,50 @@ CKVRootObject *addPicture(IKvPage *page, const QSize &size, const QColor &colour
     return obj;
 }
 
-// Records whose readers take counts, paths and nested values from the file.
-int writeNotableRecords(const QString &archives, const QString &records)
+// One seed: a small document whose page holds what `make` adds to it.
+using SeedMaker = std::function<bool(IKvPage *page)>;
+
+bool writeSeed(const QString &archives, const QString &records, const QString &name, const SeedMaker &make)
 {
     IFramework *framework = GetFramework();
     IDocument *doc = framework->newDocument(0, QString());
     doc->setSize(QSizeF(96, 64));
-    IKvPage *page = doc->getPage(0);
-    int made = 0;
+    bool ok = make(doc->getPage(0));
+    if (ok) {
+        ok = writeAll(doc, archives + QLatin1Char('/') + name + QStringLiteral(".qwd"),
+                      records + QLatin1Char('/') + name + QStringLiteral(".bin"),
+                      records + QLatin1Char('/') + name + QStringLiteral("-sequence.bin"));
+    }
+    framework->closeDocument(doc);
+    if (!ok)
+        fprintf(stderr, "seed %s not written\n", qPrintable(name));
+    return ok;
+}
 
+bool addObject(IKvPage *page, CKVRootObject *obj)
+{
+    if (!obj)
+        return false;
+    if (!page->addObject(obj, QPointF(2, 2), false, false)) {
+        obj->Release();
+        return false;
+    }
+    return true;
+}
+
+// Records whose readers take counts, paths and nested values from the file.
+int writeNotableRecords(const QString &archives, const QString &records)
+{
+    int written = 0;
     // Masks: a picture with a pixel mask, another with a vector mask of lines and a curve.
-    if (CKVRootObject *body = addPicture(page, QSize(16, 12), Qt::red, QPointF(2, 2)))
-        made += page->createMask(body, QStringLiteral("blank")) != nullptr;
-    if (CKVRootObject *body = addPicture(page, QSize(16, 12), Qt::blue, QPointF(20, 2))) {
+    written += writeSeed(archives, records, QStringLiteral("pixel-mask"), [](IKvPage *page) {
+        CKVRootObject *body = addPicture(page, QSize(16, 12), Qt::red, QPointF(2, 2));
+        return body && page->createMask(body, QStringLiteral("blank")) != nullptr;
+    });
+    written += writeSeed(archives, records, QStringLiteral("vector-mask"), [](IKvPage *page) {
+        CKVRootObject *body = addPicture(page, QSize(16, 12), Qt::blue, QPointF(2, 2));
+        if (!body)
+            return false;
         QPainterPath path;
         path.moveTo(0, 0);
         path.cubicTo(8, 0, 16, 4, 16, 12);
@@ -84,10 +119,10 @@ int writeNotableRecords(const QString &archives, const QString &records)
         auto *mask = new CMaskObject(MASK_VECTOR);
         mask->setPath(path, QRectF(0, 0, 16, 12));
         if (body->addMaskObject(mask, true, false))
-            ++made;
-        else
-            mask->Release();
-    }
+            return true;
+        mask->Release();
+        return false;
+    });
 
     // An SVG object whose record carries extra values of each nested kind the reader walks.
     QTemporaryDir folder;
@@ -95,49 +130,46 @@ int writeNotableRecords(const QString &archives, const QString &records)
     writeFile(svgPath, QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                          "<rect width='10' height='10' fill='red'/>"
                                          "<circle cx='15' cy='5' r='4' fill='blue'/></svg>"));
-    if (CKVRootObject *obj = vmcfuzz::programKinds(OT_SVG, -1, true, page)) {
+    written += writeSeed(archives, records, QStringLiteral("svg-extra-values"), [&svgPath](IKvPage *page) {
+        CKVRootObject *obj = vmcfuzz::programKinds(OT_SVG, -1, true, page);
         auto *svg = dynamic_cast<CSVGObj *>(obj);
-        if (svg && obj->loadFromFile(svgPath) && svg->svgBase()) {
-            QFont font(QStringLiteral("Sans"), 11);
-            font.setFamilies({QStringLiteral("Sans"), QStringLiteral("Serif")});
-            QImage tiny(3, 2, QImage::Format_ARGB32);
-            tiny.fill(Qt::green);
-            svg->svgBase()->setExtra({
-                {QStringLiteral("font"), font},
-                {QStringLiteral("when"), QDateTime(QDate(2024, 1, 2), QTime(3, 4), QTimeZone(QByteArray("UTC+01:00")))},
-                {QStringLiteral("names"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
-                {QStringLiteral("list"), QVariantList{1, QStringLiteral("two"), QVariantMap{{QStringLiteral("x"), 3.5}}}},
-                {QStringLiteral("picture"), tiny},
-                {QStringLiteral("bytes"), QByteArray("\x01\x02\x03", 3)},
-            });
-            page->addObject(obj, QPointF(40, 2), false, false);
-            ++made;
-        } else {
-            obj->Release();
+        if (!svg || !obj->loadFromFile(svgPath) || !svg->svgBase()) {
+            if (obj)
+                obj->Release();
+            return false;
         }
-    }
+        QFont font(QStringLiteral("Sans"), 11);
+        font.setFamilies({QStringLiteral("Sans"), QStringLiteral("Serif")});
+        QImage tiny(3, 2, QImage::Format_ARGB32);
+        tiny.fill(Qt::green);
+        svg->svgBase()->setExtra({
+            {QStringLiteral("font"), font},
+            {QStringLiteral("when"), QDateTime(QDate(2024, 1, 2), QTime(3, 4), QTimeZone(QByteArray("UTC+01:00")))},
+            {QStringLiteral("names"), QStringList{QStringLiteral("a"), QStringLiteral("b")}},
+            {QStringLiteral("list"), QVariantList{1, QStringLiteral("two"), QVariantMap{{QStringLiteral("x"), 3.5}}}},
+            {QStringLiteral("picture"), tiny},
+            {QStringLiteral("bytes"), QByteArray("\x01\x02\x03", 3)},
+        });
+        return addObject(page, obj);
+    });
 
     // An effect layer of every kind that has a params record, each with its defaults.
-    int at = 0;
-    for (int kind = 0; kind < 2200; ++kind) {
+    int layers = 0;
+    for (int kind = 1; kind < 2200; ++kind) {
         QScopedPointer<CEffectLayerParams> params(CEffectLayerParams::create(kind));
-        if (!params || kind == 0)
+        if (!params)
             continue;
-        CKVRootObject *layer = vmcfuzz::programKinds(OT_EFFECTLAYER, -1, true, page);
-        if (!layer)
-            break;
-        layer->setOtherParams(QStringLiteral("effectlayer_params"), params->toJson());
-        page->addObject(layer, QPointF(2 + (at % 8) * 10, 30 + (at / 8) * 10), false, false);
-        ++at;
-        ++made;
+        const QString json = params->toJson();
+        ++layers;
+        written += writeSeed(archives, records, QStringLiteral("effect-layer-%1").arg(kind), [&json](IKvPage *page) {
+            CKVRootObject *layer = vmcfuzz::programKinds(OT_EFFECTLAYER, -1, true, page);
+            if (layer)
+                layer->setOtherParams(QStringLiteral("effectlayer_params"), json);
+            return addObject(page, layer);
+        });
     }
-
-    const int written = writeAll(doc, archives + QStringLiteral("/notable-records.qwd"),
-                                 records + QStringLiteral("/notable-records.bin"),
-                                 records + QStringLiteral("/notable-records-sequence.bin"));
-    framework->closeDocument(doc);
-    fprintf(stderr, "%d notable records made\n", made);
-    return made > 0 ? written : 0;
+    fprintf(stderr, "%d notable seeds written, %d of them effect layers\n", written, layers);
+    return written == layers + 3 ? written : -1;
 }
 
 } // namespace
@@ -149,26 +181,24 @@ int main(int argc, char **argv)
     vmcfuzz::start(&vmcfuzz::programKinds);
     const QString archives = QString::fromLocal8Bit(argv[1]);
     const QString records = QString::fromLocal8Bit(argv[2]);
-    IFramework *framework = GetFramework();
-    IDocument *doc = framework->newDocument(0, QString());
-    doc->setSize(QSizeF(96, 64));
-    IKvPage *page = doc->getPage(0);
-    int made = 0;
     const QVector<int> types = ObjectKinds::types();
+    int made = 0;
+    int failed = 0;
     for (int type : types) {
-        CKVRootObject *obj = vmcfuzz::programKinds(type, -1, true, page);
-        if (!obj) {
-            fprintf(stderr, "no object of type %d\n", type);
+        // Kinds whose classes are not built yet answer no object; their records stay placeholders.
+        if (CKVRootObject *probe = vmcfuzz::programKinds(type, -1, true, nullptr)) {
+            probe->Release();
+        } else {
+            fprintf(stderr, "type %d has no class in this build\n", type);
             continue;
         }
-        page->addObject(obj, QPointF(4 + (made % 8) * 10, 4 + (made / 8) * 10), false, false);
-        ++made;
+        const bool ok = writeSeed(archives, records, QStringLiteral("kind-%1").arg(type), [type](IKvPage *page) {
+            return addObject(page, vmcfuzz::programKinds(type, -1, true, page));
+        });
+        made += ok;
+        failed += !ok;
     }
-    int written = writeAll(doc, archives + QStringLiteral("/every-kind.qwd"), records + QStringLiteral("/every-kind.bin"),
-                           records + QStringLiteral("/every-kind-sequence.bin"));
-    framework->closeDocument(doc);
-    fprintf(stderr, "%d of %d kinds made\n", made, int(types.size()));
-    written += writeNotableRecords(archives, records);
-    // Kinds whose classes are not built yet answer no object; their records stay placeholders.
-    return written == 6 && made > 0 ? 0 : 1;
+    fprintf(stderr, "%d of %d kinds written\n", made, int(types.size()));
+    const int notable = writeNotableRecords(archives, records);
+    return made > 0 && failed == 0 && notable > 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include <kvobjects/kvobjects.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QFontMetrics>
 #include <QLoggingCategory>
 
@@ -41,6 +42,8 @@ inline ObjectFactory &factory()
 inline void start(ObjectFactory make = &picturesOnly)
 {
     factory() = make;
+    // The same hashing in every run: a run with a given seed can be repeated.
+    qSetGlobalQHashSeed(0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz";

@@ -5,6 +5,7 @@
 #include "framework/BoundedStream.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDataStream>
 #include <QDate>
 #include <QImage>
@@ -89,6 +90,22 @@ bool readRaw(QDataStream &in, char *data, int size)
     return in.readRawData(data, size) == size || fail(in, QDataStream::ReadPastEnd);
 }
 
+// A colour's spec byte must name one of QColor's specs: Qt takes any byte as
+// the spec, and a colour holding another one is undefined to use.
+bool validColorSpec(char spec)
+{
+    return qint8(spec) >= qint8(QColor::Invalid) && qint8(spec) <= qint8(QColor::ExtendedRgb);
+}
+
+// Walks a colour in stream form and checks its spec.
+bool scanColor(QDataStream &in)
+{
+    if (in.version() < QDataStream::Qt_4_0)
+        return skip(in, 4); // a bare RGB value
+    char raw[kColorSize];
+    return readRaw(in, raw, int(kColorSize)) && (validColorSpec(raw[0]) || fail(in));
+}
+
 // Reads the PNG that follows in the stream, chunk by chunk with checked
 // lengths, up to and including its end chunk; its header's size must pass
 // admitPicture. `png` receives exactly its bytes.
@@ -151,7 +168,7 @@ bool scanBrush(QDataStream &in)
 {
     quint8 style = 0;
     in >> style;
-    if (in.status() != QDataStream::Ok || !skip(in, kColorSize))
+    if (in.status() != QDataStream::Ok || !scanColor(in))
         return false;
     if (style == Qt::TexturePattern) {
         // Streams before Qt 5.5 hold a pixmap here, in the same form.
@@ -166,9 +183,12 @@ bool scanBrush(QDataStream &in)
         quint32 stops = 0;
         in >> stops;
         // A stop is a double and a colour.
-        if (in.status() != QDataStream::Ok || !checkCount(in, stops, 8 + kColorSize)
-            || !skip(in, qint64(stops) * (8 + kColorSize)))
+        if (in.status() != QDataStream::Ok || !checkCount(in, stops, 8 + kColorSize))
             return false;
+        for (quint32 i = 0; i < stops; ++i) {
+            if (!skip(in, 8) || !scanColor(in))
+                return false;
+        }
         switch (type) {
         case 0: // linear: start and final stop
             if (!skip(in, 32))
@@ -356,7 +376,6 @@ bool isPlainType(int type)
     case QMetaType::QJsonObject:
     case QMetaType::QJsonArray:
     case QMetaType::QJsonDocument:
-    case QMetaType::QColor:
     case QMetaType::QTransform:
     case QMetaType::QMatrix4x4:
     case QMetaType::QVector2D:
@@ -529,6 +548,13 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
         out = image;
         return true;
     }
+    case QMetaType::QColor: {
+        QColor colour;
+        if (!readColor(in, colour))
+            return false;
+        out = colour;
+        return true;
+    }
     case QMetaType::User: {
         // A registered value type, named in the stream; only those whose own
         // reader checks its counts are taken.
@@ -558,6 +584,24 @@ bool readVariantAt(QDataStream &in, QVariant &out, int depth)
 }
 
 } // namespace
+
+bool readColor(QDataStream &in, QColor &out)
+{
+    if (in.version() < QDataStream::Qt_4_0) {
+        in >> out;
+        return in.status() == QDataStream::Ok;
+    }
+    char raw[kColorSize];
+    if (!readRaw(in, raw, int(kColorSize)))
+        return false;
+    if (!validColorSpec(raw[0]))
+        return fail(in);
+    QDataStream part(QByteArray::fromRawData(raw, int(kColorSize)));
+    part.setVersion(in.version());
+    part.setByteOrder(in.byteOrder());
+    part >> out;
+    return part.status() == QDataStream::Ok || fail(in);
+}
 
 qint64 documentPictureBudget(qint64 fileBytes, qint64 pagePixels)
 {

@@ -79,7 +79,10 @@ bool CChannelObject::load(QDataStream &stream)
         return false;
     if (!BoundedStream::readString(stream, handle) || !BoundedStream::readString(stream, name))
         return false;
-    stream >> indicate >> colour >> value >> shown >> rect;
+    stream >> indicate;
+    if (!BoundedStream::readColor(stream, colour))
+        return false;
+    stream >> value >> shown >> rect;
     if (stream.status() != QDataStream::Ok || !qIsFinite(rect.width()) || !qIsFinite(rect.height())
         || !BoundedStream::readImage(stream, picture) || picture.isNull()
         || qint64(picture.width()) * picture.height() > kMaxPixels)

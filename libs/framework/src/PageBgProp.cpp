@@ -302,8 +302,10 @@ bool CPageBgProp::load(QDataStream &stream)
     qint32 fillType = 0;
     qint32 gradientKind = 0;
     quint32 stopCount = 0;
-    stream >> read.m_bPageBackground >> sourceKind >> fillType >> read.m_fillEnabled >> read.m_useTransparentImage
-        >> read.m_color >> gradientKind >> read.m_begin >> read.m_end >> stopCount;
+    stream >> read.m_bPageBackground >> sourceKind >> fillType >> read.m_fillEnabled >> read.m_useTransparentImage;
+    if (!BoundedStream::readColor(stream, read.m_color))
+        return false;
+    stream >> gradientKind >> read.m_begin >> read.m_end >> stopCount;
     if (stream.status() != QDataStream::Ok)
         return false;
     const QIODevice *device = stream.device();
@@ -315,7 +317,9 @@ bool CPageBgProp::load(QDataStream &stream)
     for (quint32 i = 0; i < stopCount; ++i) {
         double position = 0.0;
         QColor color;
-        stream >> position >> color;
+        stream >> position;
+        if (!BoundedStream::readColor(stream, color))
+            return false;
         read.m_stops.append({position, color});
     }
     if (!BoundedStream::readString(stream, read.m_imagePath) || !BoundedStream::readImage(stream, read.m_image)

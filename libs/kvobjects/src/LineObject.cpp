@@ -5,6 +5,8 @@
 
 #include "kvobjects/KvObjectRegistry.h"
 
+#include <framework/BoundedStream.h>
+
 #include <framework/ILocalize.h>
 #include <framework/ObjectTypes.h>
 
@@ -86,8 +88,7 @@ void CLineObject::readDefaults()
         if (!bytes.isEmpty()) {
             QDataStream in(bytes);
             QColor colour;
-            in >> colour;
-            if (in.status() == QDataStream::Ok && colour.isValid())
+            if (BoundedStream::readColor(in, colour) && colour.isValid())
                 m_pen.setColor(colour);
         }
         bytes = read(kDefaultPenWidth);
@@ -397,7 +398,10 @@ bool CLineObject::load(QDataStream &stream)
     QPointF begin, end;
     QColor colour;
     qint32 width = 0, style = 0, beginSymbol = 0, endSymbol = 0;
-    stream >> begin >> end >> colour >> width >> style >> beginSymbol >> endSymbol;
+    stream >> begin >> end;
+    if (!BoundedStream::readColor(stream, colour))
+        return false;
+    stream >> width >> style >> beginSymbol >> endSymbol;
     if (stream.status() != QDataStream::Ok || !finiteFraction(begin) || !finiteFraction(end))
         return false;
     m_begin = begin;

@@ -598,8 +598,16 @@ CScribbleStampObj::Settings CScribbleStampObj::currentSettings() const
 
 QSize CScribbleStampObj::canvasSize(double *ratio) const
 {
-    qint64 w = qint64(m_objRect.width());
-    qint64 h = qint64(m_objRect.height());
+    // A side in whole pixels; a record's rectangle may be far beyond any page
+    // (or not a number), which the largest canvas stands for.
+    const auto wholeSide = [](double side) -> qint64 {
+        constexpr double kFarBeyond = 1e12;
+        if (!(side > 0))
+            return 0;
+        return side < kFarBeyond ? qint64(side) : qint64(kFarBeyond);
+    };
+    qint64 w = wholeSide(m_objRect.width());
+    qint64 h = wholeSide(m_objRect.height());
     double r = 1.0;
     if (w > kMaxCanvasSide) {
         r = double(w) / kMaxCanvasSide;

@@ -12,6 +12,7 @@
 
 #include "kvobjects/KvObjectRegistry.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/IAppSetting.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -642,8 +643,7 @@ void CKVSvgObj::beginSession(int action)
                 if (!colourBytes.isEmpty()) {
                     QDataStream in(colourBytes);
                     QColor c;
-                    in >> c;
-                    if (in.status() == QDataStream::Ok && c.isValid())
+                    if (BoundedStream::readColor(in, c) && c.isValid())
                         stroke = c;
                 }
                 const QByteArray widthBytes = KvObjectRegistry::defaultProperty(OT_MATH, 5007);

@@ -10,6 +10,7 @@
 
 #include "kvobjects/KvObjectRegistry.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
 #include <framework/ILocalize.h>
@@ -667,7 +668,12 @@ bool CVectorShapeObject::load(QDataStream &stream)
     stream >> d;
     if (stream.status() != QDataStream::Ok || d.size() > kMaxPathDataLength)
         return false;
-    stream >> penColor >> width >> style >> fillOn >> fillColor >> fill;
+    if (!BoundedStream::readColor(stream, penColor))
+        return false;
+    stream >> width >> style >> fillOn;
+    if (!BoundedStream::readColor(stream, fillColor))
+        return false;
+    stream >> fill;
     if (stream.status() != QDataStream::Ok)
         return false;
     for (const QPointF &p : qAsConst(points)) {

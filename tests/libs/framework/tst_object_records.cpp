@@ -473,6 +473,18 @@ private slots:
         // Style, colour and four ints precede the stop count.
         brush.replace(5 + 1 + 11 + 16, 4, huge);
         QTest::newRow("gradient stop count") << brush << false;
+        // A colour's first byte is its spec; Qt keeps any byte, and such a colour
+        // is undefined to use (44 names no spec).
+        QByteArray colour = streamed(QColor(Qt::cyan));
+        colour[5] = 44;
+        QTest::newRow("colour spec") << colour << false;
+        QByteArray solid = streamed(QBrush(Qt::red));
+        solid[5 + 1] = 44;
+        QTest::newRow("brush colour spec") << solid << false;
+        QByteArray stop = streamed(QBrush(linear));
+        // ... then the stop count, and each stop's position before its colour.
+        stop[5 + 1 + 11 + 16 + 4 + 8] = 44;
+        QTest::newRow("gradient stop colour spec") << stop << false;
         QByteArray deep;
         for (int i = 0; i < 100; ++i)
             deep += variantBytes(QMetaType::QVariantList, bigEndian32(1));

@@ -98,6 +98,7 @@ private slots:
     void undoRestoresEverything();
     void reloadKeepsLayout();
     void resizeThreshold();
+    void hugeRectLoads();
     void hostileRecords_data();
     void hostileRecords();
     void attributesAndProperties();
@@ -285,6 +286,39 @@ void TestStamp::resizeThreshold()
     obj->paintStampObject(&painter);
     QVERIFY(!obj->layoutSizeChanged());
     QCOMPARE(obj->stampPicture().width(), 303);
+}
+
+// A record whose rectangle is far beyond any page lays its stamps out on the
+// largest canvas instead of converting the size to whole pixels out of range.
+void TestStamp::hugeRectLoads()
+{
+    StampFixture fx;
+    CScribbleStampObj *obj = makeStamp(fx.page, QSizeF(100, 100), {stampPic(Qt::red, 8, 8)});
+    QByteArray bytes = stampRecordBytes(obj);
+    const auto doubles = [](double a, double b) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream << a << b;
+        return out;
+    };
+    const QByteArray size = doubles(100, 100);
+    int patched = 0;
+    for (int at = bytes.indexOf(size); at >= 0; at = bytes.indexOf(size, at + size.size())) {
+        bytes.replace(at, size.size(), doubles(3.6e228, 3.6e228));
+        ++patched;
+    }
+    QVERIFY(patched > 0);
+    CKVRootObject *fresh = createObject_scribblestamp(0, -1, false);
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    if (fresh->load(in)) {
+        auto *stamp = dynamic_cast<CScribbleStampObj *>(fresh);
+        QVERIFY(stamp);
+        QVERIFY(stamp->stampPicture().width() <= CScribbleStampObj::kMaxCanvasSide);
+        QVERIFY(stamp->stampPicture().height() <= CScribbleStampObj::kMaxCanvasSide);
+    }
+    fresh->Release();
 }
 
 void TestStamp::hostileRecords_data()

@@ -236,6 +236,16 @@ private slots:
         QTest::newRow("channel past the file") << build(layeredDoc({past})) << 65535 << int(ZO_ERR_DAMAGED) << 0;
         Layer bigExtra = ok;
         bigExtra.maskData = QByteArray(4, '\xff');
+        // Edges whose width is more than an int holds: the mask is empty, the layer stays.
+        Layer wideMask = ok;
+        wideMask.maskData = be32(0) + be32(quint32(-2000000000)) + be32(4) + be32(2000000000) + QByteArray(4, '\0');
+        QTest::newRow("mask wider than an int") << build(layeredDoc({wideMask})) << 65535 << int(ZO_OK) << 1;
+        // An empty layer whose inverted edges lie further apart than an int holds.
+        Layer inverted = pixelLayer(QStringLiteral("inverted"), QRect(), 9);
+        inverted.channels.clear();
+        inverted.left = 2147483000;
+        inverted.right = -2147483000;
+        QTest::newRow("inverted edges wider than an int") << build(layeredDoc({inverted})) << 65535 << int(ZO_OK) << 1;
         QTest::newRow("sound file") << build(layeredDoc({ok, ok})) << 65535 << int(ZO_OK) << 2;
     }
     void hostile()

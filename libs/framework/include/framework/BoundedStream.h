@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class QColor;
 class QDataStream;
 
 // Readers for untrusted streams (documents, the clipboard, undo snapshots) over
@@ -73,6 +74,9 @@ FRAMEWORK_EXPORT qint64 bytesLeft(const QDataStream &in);
 FRAMEWORK_EXPORT bool checkCount(QDataStream &in, quint64 count, qint64 minElementSize);
 
 FRAMEWORK_EXPORT bool readBytes(QDataStream &in, QByteArray &out);
+// A QColor in Qt's stream form; a spec byte that names no spec is refused
+// (Qt would keep it, and the colour would be undefined to use).
+FRAMEWORK_EXPORT bool readColor(QDataStream &in, QColor &out);
 FRAMEWORK_EXPORT bool readString(QDataStream &in, QString &out);
 // A QImage in Qt's stream form (a null marker, then PNG). The PNG's chunks are
 // walked with checked lengths and its size admitted (admitPicture) before it is

@@ -4,6 +4,8 @@
 
 #include "qimageex/PsdLayerData.h"
 
+#include <limits>
+
 namespace zopsd {
 
 namespace {
@@ -32,13 +34,26 @@ int programAdjustKind(int layerType)
     }
 }
 
+// Stored edges may be anything: a rectangle that is inverted, or whose sides
+// or far corner an int cannot hold, has no bounds.
+QRect boundsOf(const PSDLayerRecord &r)
+{
+    constexpr qint64 kIntMax = std::numeric_limits<int>::max();
+    const qint64 w = qint64(r.right) - r.left;
+    const qint64 h = qint64(r.bottom) - r.top;
+    if (w < 0 || h < 0 || w > kIntMax || h > kIntMax || r.left == std::numeric_limits<qint32>::min()
+        || r.top == std::numeric_limits<qint32>::min())
+        return QRect();
+    return QRect(r.left, r.top, int(w), int(h));
+}
+
 } // namespace
 
 void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
 {
     auto *layer = new PsdLayerData;
     layer->name = r.name;
-    layer->bounds = QRect(r.left, r.top, int(qint64(r.right) - r.left), int(qint64(r.bottom) - r.top));
+    layer->bounds = boundsOf(r);
     layer->resolution = resolution;
     const int adjustKind = programAdjustKind(r.layerType);
     if (r.isTextLayer)

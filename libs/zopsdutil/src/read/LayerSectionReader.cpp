@@ -55,10 +55,10 @@ const AdjustmentKey kAdjustmentKeys[] = {
 QRect edges(qint32 top, qint32 left, qint32 bottom, qint32 right)
 {
     // Stored edges may be anything; a rectangle that is inverted or wider than
-    // any side a document allows is empty.
+    // an int holds (from a negative edge to a positive one) is empty.
     const qint64 w = qint64(right) - left;
     const qint64 h = qint64(bottom) - top;
-    if (w <= 0 || h <= 0 || qint64(left) + w > 0x7fffffff || qint64(top) + h > 0x7fffffff)
+    if (w <= 0 || h <= 0 || w > 0x7fffffff || h > 0x7fffffff)
         return QRect();
     return QRect(left, top, int(w), int(h));
 }
