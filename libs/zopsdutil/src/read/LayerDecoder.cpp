@@ -217,6 +217,20 @@ private:
     std::unique_ptr<uchar[]> samples;    // converted 8-bit row
 };
 
+// Ends a layer's decode: a stop drops what was decoded; any other code is the
+// layer's own result.
+void finishLayer(LayerDecodeResult &out, int code, const QString &text)
+{
+    if (code == LayerDecoder::kStopped) {
+        out.stopped = true;
+        out.image.reset();
+        out.mask.reset();
+        return;
+    }
+    out.code = code;
+    out.text = text;
+}
+
 } // namespace
 
 int LayerDecoder::decodeRows(const LayerLayout &layout, const PixelTarget &target, int first, int last,
@@ -344,16 +358,7 @@ int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *large
 bool LayerDecoder::decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
 {
     QString why;
-    auto finish = [&](int code, const QString &text) {
-        if (code == kStopped) {
-            out.stopped = true;
-            out.image.reset();
-            out.mask.reset();
-            return;
-        }
-        out.code = code;
-        out.text = text;
-    };
+    auto finish = [&](int code, const QString &text) { finishLayer(out, code, text); };
     // The pixel mask: the "real" mask with its own rectangle when present,
     // else the user mask.
     const LayerChannel *maskChannel = nullptr;
@@ -386,16 +391,7 @@ bool LayerDecoder::decodeMaskOf(const PSDLayerRecord &record, const LayerLayout 
 
 void LayerDecoder::decode(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
 {
-    auto finish = [&](int code, const QString &text) {
-        if (code == kStopped) {
-            out.stopped = true;
-            out.image.reset();
-            out.mask.reset();
-            return;
-        }
-        out.code = code;
-        out.text = text;
-    };
+    auto finish = [&](int code, const QString &text) { finishLayer(out, code, text); };
     m_counted = 0;
     const qint64 w = qint64(record.right) - record.left;
     const qint64 h = qint64(record.bottom) - record.top;
