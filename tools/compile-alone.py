@@ -7,7 +7,10 @@ provides the generated moc files and precompiled headers the commands name). A
 unity batch "unity_<n>_cxx.cxx" includes its member files; each member is parsed
 alone (-fsyntax-only) with its batch's command. The target's precompiled Qt header
 stays forced in, as in the build: it hides only a missing Qt include. Sources
-outside the batches are compiled alone by the build itself and are skipped.
+outside the batches are compiled alone by the build itself and are skipped, and
+so are the batches of targets this folder has not built (their generated files
+are missing; the plain folder of ./test.sh leaves the sanitizer folder's suites
+to it).
 
 Each file costs at least one load of its target's precompiled header (1.5 to 4 s
 of processor time) however small it is, so the whole tree takes the better part
@@ -63,20 +66,35 @@ def alone_command(entry, batch, member):
     return out + ["-fsyntax-only", member]
 
 
+def object_of(entry):
+    """The object file the entry's command writes, or None."""
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    for flag, value in zip(args, args[1:]):
+        if flag == "-o":
+            return os.path.join(entry["directory"], value)
+    return None
+
+
 def jobs_wanted(build):
+    """The members of the built unity batches, and how many batches were not built."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as handle:
         entries = json.load(handle)
     seen = set()
     jobs = []
+    unbuilt = 0
     for entry in entries:
         batch = os.path.join(entry["directory"], entry["file"])
         if not UNITY_RE.search(batch) or not os.path.isfile(batch):
+            continue
+        built = object_of(entry)
+        if built is not None and not os.path.isfile(built):
+            unbuilt += 1
             continue
         for member in members(batch):
             if member not in seen:
                 seen.add(member)
                 jobs.append((member, entry["directory"], alone_command(entry, batch, member)))
-    return jobs
+    return jobs, unbuilt
 
 
 def recent_files(source, count):
@@ -104,7 +122,9 @@ def main():
     parser.add_argument("--recent", type=int, default=0, metavar="N")
     args = parser.parse_args()
     started = time.monotonic()
-    jobs = jobs_wanted(args.build)
+    jobs, unbuilt = jobs_wanted(args.build)
+    if unbuilt:
+        print(f"{unbuilt} unity batches of targets this folder has not built are left out")
     if not jobs:
         print(f"{args.build}: no unity batches in compile_commands.json (build with unity batches first)")
         return 1
