@@ -601,6 +601,12 @@ void CVectorShapeObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         }
         setGeometryBox(m_modelBox);
         onCreateFinished(true);
+        // The window takes the tool back to selecting unless the shape tool
+        // itself is on.
+        if (IFramework *framework = GetFramework()) {
+            if (IFrameworkNotify *sink = framework->getNotify())
+                sink->shapeCreated();
+        }
         return;
     }
     if (m_action == 2 || m_action == 4) {

@@ -180,9 +180,13 @@ void TestVectorShape::kindsInBox()
     QFETCH(QRectF, bounds);
     QFETCH(int, vertices);
     VectorFixture fixture;
+    fixture.sink.log.clear();
     CVectorShapeObject *obj = drawShape(fixture.page, kind);
     QVERIFY(obj);
     QVERIFY(obj->isCreateFinished());
+    // The window hears that the drag made a shape, so a shape drawn under the
+    // select tool gives the next click back to selecting.
+    QCOMPARE(fixture.sink.log.count(QStringLiteral("shapeCreated")), 1);
     QCOMPARE(obj->shapeKind(), kind);
     QCOMPARE(obj->getPos(), QPointF(20, 30));
     QCOMPARE(obj->getSize(), QSizeF(100, 60));
