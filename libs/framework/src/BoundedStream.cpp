@@ -26,7 +26,7 @@ namespace {
 constexpr quint32 kNullLength = 0xFFFFFFFFu;
 // A variant's header: quint32 type id and qint8 null flag.
 constexpr qint64 kVariantHeaderSize = 5;
-// A QColor in stream form: qint8 spec, then alpha, red, green, blue and padding as quint16.
+// A QColor in stream form: a qint8 colour model, then alpha, red, green, blue and padding as quint16.
 constexpr qint64 kColorSize = 11;
 // A QTransform: nine doubles.
 constexpr qint64 kTransformSize = 72;
@@ -90,20 +90,20 @@ bool readRaw(QDataStream &in, char *data, int size)
     return in.readRawData(data, size) == size || fail(in, QDataStream::ReadPastEnd);
 }
 
-// A colour's spec byte must name one of QColor's specs: Qt takes any byte as
-// the spec, and a colour holding another one is undefined to use.
-bool validColorSpec(char spec)
+// A colour's model byte must name one of QColor's colour models: Qt takes any
+// byte as the model, and a colour holding another one is undefined to use.
+bool validColorModel(char model)
 {
-    return qint8(spec) >= qint8(QColor::Invalid) && qint8(spec) <= qint8(QColor::ExtendedRgb);
+    return qint8(model) >= qint8(QColor::Invalid) && qint8(model) <= qint8(QColor::ExtendedRgb);
 }
 
-// Walks a colour in stream form and checks its spec.
+// Walks a colour in stream form and checks its colour model.
 bool scanColor(QDataStream &in)
 {
     if (in.version() < QDataStream::Qt_4_0)
         return skip(in, 4); // a bare RGB value
     char raw[kColorSize];
-    return readRaw(in, raw, int(kColorSize)) && (validColorSpec(raw[0]) || fail(in));
+    return readRaw(in, raw, int(kColorSize)) && (validColorModel(raw[0]) || fail(in));
 }
 
 // Reads the PNG that follows in the stream, chunk by chunk with checked
@@ -594,7 +594,7 @@ bool readColor(QDataStream &in, QColor &out)
     char raw[kColorSize];
     if (!readRaw(in, raw, int(kColorSize)))
         return false;
-    if (!validColorSpec(raw[0]))
+    if (!validColorModel(raw[0]))
         return fail(in);
     QDataStream part(QByteArray::fromRawData(raw, int(kColorSize)));
     part.setVersion(in.version());
