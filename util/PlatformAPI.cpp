@@ -102,13 +102,27 @@ QWidget *CPlatformAPI::dialogParent() const
     return m_mainWindow && m_mainWindow->isVisible() ? m_mainWindow.data() : nullptr;
 }
 
+QString CPlatformAPI::pictureDialogFolder() const
+{
+    if (!m_pictureFolder.isEmpty() && QFileInfo(m_pictureFolder).isDir())
+        return m_pictureFolder;
+    return UtilFunction::getDefaultPictureDir();
+}
+
+void CPlatformAPI::rememberPictureFolder(const QString &file)
+{
+    if (!file.isEmpty())
+        m_pictureFolder = QFileInfo(file).absolutePath();
+}
+
 void CPlatformAPI::GetImageByDialog(int type, ImageCallback callback)
 {
     Q_UNUSED(type)
     m_imageCallback = std::move(callback);
     const QString path = QFileDialog::getOpenFileName(
-        dialogParent(), QStringLiteral("Load ..."), QString(),
+        dialogParent(), QStringLiteral("Load ..."), pictureDialogFolder(),
         QStringLiteral("Image (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff *.psd)"));
+    rememberPictureFolder(path);
     if (!path.isEmpty() && m_imageCallback)
         m_imageCallback(true, path);
 }
@@ -136,8 +150,11 @@ QString CPlatformAPI::GetAppVersionSpecies() const
 
 QStringList CPlatformAPI::getAlbumImages(int type)
 {
-    return QFileDialog::getOpenFileNames(dialogParent(), QStringLiteral("Select one or more files to open"),
-                                         QString(), imageFilter(type));
+    const QStringList files = QFileDialog::getOpenFileNames(
+        dialogParent(), QStringLiteral("Select one or more files to open"), pictureDialogFolder(), imageFilter(type));
+    if (!files.isEmpty())
+        rememberPictureFolder(files.first());
+    return files;
 }
 
 void CPlatformAPI::showInfoMessageBox(const QString &title, const QString &text)

@@ -134,11 +134,16 @@ public slots:
 
 private:
     QWidget *dialogParent() const;
+    // Where the picture dialogs open: the folder last picked from, else the
+    // user's pictures folder (never the program's working folder).
+    QString pictureDialogFolder() const;
+    void rememberPictureFolder(const QString &file);
 
     QString m_version;
     QTimer *m_timer;
     bool m_captureHide = false;
     ImageCallback m_imageCallback;
+    QString m_pictureFolder;
     QPointer<QWidget> m_mainWindow;
     QMessageBox *m_infoBox = nullptr;
     QMessageBox *m_questionBox = nullptr;

@@ -278,6 +278,8 @@ private slots:
         onModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
+            // Never the program's working folder: the user's pictures first.
+            QCOMPARE(dialog->directory().absolutePath(), QDir(UtilFunction::getDefaultPictureDir()).absolutePath());
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Load ..."));
             QCOMPARE(dialog->nameFilters(),
                      QStringList(QStringLiteral("Image (*.bmp *.png *.jpg *.jpeg *.gif *.tif *.tiff *.psd)")));
@@ -289,6 +291,15 @@ private slots:
             received = path;
         });
         QCOMPARE(received, picture);
+
+        // The next dialog opens where the last picture came from.
+        QString folder;
+        onModal([&](QWidget *modal) {
+            folder = qobject_cast<QFileDialog *>(modal)->directory().absolutePath();
+            modal->close();
+        });
+        api.GetImageByDialog(0, [](bool, const QString &) {});
+        QCOMPARE(folder, QFileInfo(picture).absolutePath());
     }
 
     void questionBoxIsReused()
