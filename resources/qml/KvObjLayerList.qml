@@ -190,8 +190,10 @@ ColumnLayout {
                 const above = mapToItem(null, 0, 0)
                 const room = panel.mainWindow.getMainWindowSize()
                 const x = Math.max(0, Math.min(Math.round(below.x), room.width - 320))
-                const y = below.y + 240 <= room.height ? Math.round(below.y) : Math.max(0, Math.round(above.y) - 240)
-                panel.mainWindow.showDialog("KvObjLayerMask.qml", "", false, x, y, 320, 240, true)
+                // Room for the title, three kinds of mask and Cancel.
+                const h = 300
+                const y = below.y + h <= room.height ? Math.round(below.y) : Math.max(0, Math.round(above.y) - h)
+                panel.mainWindow.showDialog("KvObjLayerMask.qml", "", false, x, y, 320, h, true)
             }
         }
         UiButton {

@@ -10,7 +10,7 @@ UiDialog {
     pageName: "KvObjLayerMask.qml"
     title: Tr.s("IDS_LABEL_ADD_MASK", "Add mask")
     cardWidth: 320
-    cardHeight: 240
+    cardHeight: 300
     showConfirm: false
     cancelText: Tr.s("IDS_BTN_CANCEL", "Cancel")
 
