@@ -274,6 +274,34 @@ Item {
                 rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
         paletteRows = rows.concat(customCallRows())
+        Qt.callLater(keepPaletteOnCheckedCategory)
+    }
+    // The rows change under a palette that keeps its scroll place (another
+    // object, a reopened document): the checked category and the blocks at
+    // the palette's top must stay the same one.
+    function checkedCategory() {
+        if (!categoryModel)
+            return ""
+        for (var i = 0; i < categoryModel.length(); ++i) {
+            if (categoryModel.get(i, "checked"))
+                return String(categoryModel.get(i, "block_type"))
+        }
+        return ""
+    }
+    function keepPaletteOnCheckedCategory() {
+        var checked = checkedCategory()
+        if (checked === "")
+            return
+        shownCategory = checked
+        var top = Math.max(0, palette.indexAt(Theme.gapS, palette.contentY + Theme.gapS))
+        if (top < paletteRows.length && paletteRows[top].block_type === checked)
+            return
+        for (var i = 0; i < paletteRows.length; ++i) {
+            if (paletteRows[i].block_type === checked) {
+                palette.positionViewAtIndex(i, ListView.Beginning)
+                return
+            }
+        }
     }
 
     // ---- drags (called by the block items) ----
