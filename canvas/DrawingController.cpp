@@ -329,7 +329,7 @@ void CDrawingController::onObjectCreatedByCallback(CKVRootObject *object)
     mergeRecentStrokes(object, 2);
 }
 
-void CDrawingController::shapeCreated()
+void CDrawingController::shapeCreated(CKVRootObject *shape)
 {
     // The sign tool stays on for the next shape, and its cursor says so; a
     // shape drawn from elsewhere (the shape panel under the select tool) goes
@@ -345,11 +345,16 @@ void CDrawingController::shapeCreated()
     if (!document)
         return;
     m_host->refreshLayerList();
-    // The shape the tool added last redraws its layer row's thumbnail.
-    CKVRootObject *shape = m_host->currentObject();
+    // The new shape is the one selected (unless the sign tool goes on to the
+    // next) and its layer row's thumbnail shows it.
+    if (!shape)
+        shape = m_host->currentObject();
     IKvPage *page = m_host->currentPage();
-    if (isSvgObject(shape) && page && page->getAllObjects().contains(shape))
+    if (shape && page && page->getAllObjects().contains(shape)) {
+        if (!sign && page->getSelectedObjects() != QList<CKVRootObject *>{shape})
+            page->selectObject(shape);
         m_host->refreshLayerThumbnail(shape);
+    }
     emit notifyUpdatePageScene(document->getCurrentPageIndex());
 }
 

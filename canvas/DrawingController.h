@@ -48,7 +48,7 @@ public:
     void drawLineForPath();
     void onObjectCreatedByCallback(CKVRootObject *object);
     // A shape just finished: its layer row and the page strip show it.
-    void shapeCreated();
+    void shapeCreated(CKVRootObject *shape = nullptr);
     // Merges the freehand strokes drawn just before `object` (at least `minimum`).
     bool mergeRecentStrokes(CKVRootObject *object, int minimum);
 

@@ -742,7 +742,7 @@ public:
     void onObjectCreatedByCallback(CKVRootObject *object);
     void objectCreatedByCallback(CKVRootObject *obj, int param, void *data) override;
     // A shape just finished: its layer row and the page strip show it.
-    void shapeCreated() override;
+    void shapeCreated(CKVRootObject *shape) override;
     // Merges the freehand strokes drawn just before `object` (at least `minimum`).
     bool mergeRecentStrokes(CKVRootObject *object, int minimum);
     // Stores the current document's "OriginalThumbnail" from its current page.

@@ -76,9 +76,9 @@ void CKVMainWindow::objectCreatedByCallback(CKVRootObject *obj, int, void *)
     d->canvas.drawing->onObjectCreatedByCallback(obj);
 }
 
-void CKVMainWindow::shapeCreated()
+void CKVMainWindow::shapeCreated(CKVRootObject *shape)
 {
-    d->canvas.drawing->shapeCreated();
+    d->canvas.drawing->shapeCreated(shape);
 }
 
 bool CKVMainWindow::mergeRecentStrokes(CKVRootObject *object, int minimum)

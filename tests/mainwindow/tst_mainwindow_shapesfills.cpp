@@ -1,7 +1,9 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
+#include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
 
 #include <framework/BaseObject.h>
@@ -519,6 +521,32 @@ private slots:
         m_page->undoStack()->undo();
         QCOMPARE(image->getRotate(), 90.0);
         QCOMPARE(image->getClientRect().size(), QSizeF(40, 20));
+    }
+
+    // A shape drawn from the shape panel is the one selected afterwards, so
+    // the handles and the properties are the new shape's; the sign tool,
+    // which goes on to the next shape, leaves the selection alone.
+    void newShapeIsSelected_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("shape panel under select") << int(CZoToolController::SELECT) << true;
+        QTest::newRow("sign tool") << int(CZoToolController::SIGN) << false;
+    }
+
+    void newShapeIsSelected()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, selected);
+        QImage picture(40, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        CKVRootObject *image = m_framework->createImageObject(OT_IMAGE, picture, -1, true);
+        QVERIFY(m_page->addObject(image, QPointF(50, 50), false, false));
+        m_page->selectObject(image);
+        CKVRootObject *shape = addShape();
+        CKVAppInstance::GetInstance()->getToolController()->setToolType(tool);
+        m_window->shapeCreated(shape);
+        QCOMPARE(m_page->getSelectedObjects(), QList<CKVRootObject *>{selected ? shape : image});
     }
 
 private:

@@ -461,7 +461,7 @@ void CKVSvgObj::onCreateFinished(bool finished)
     if (!finished || m_nSubType != OT_SVG_SHAPE)
         return;
     if (IFrameworkNotify *sink = frameworkSink())
-        sink->shapeCreated();
+        sink->shapeCreated(this);
     m_action = 1;
     notify(209, 0);
     m_decorations = true;

@@ -605,7 +605,7 @@ void CVectorShapeObject::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         // itself is on.
         if (IFramework *framework = GetFramework()) {
             if (IFrameworkNotify *sink = framework->getNotify())
-                sink->shapeCreated();
+                sink->shapeCreated(this);
         }
         return;
     }

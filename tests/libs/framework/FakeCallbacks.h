@@ -231,7 +231,7 @@ public:
     {
         log.record(QStringLiteral("moveFeedback"), {param, keyOf(obj)});
     }
-    void shapeCreated() override { log.record(QStringLiteral("shapeCreated")); }
+    void shapeCreated(CKVRootObject *) override { log.record(QStringLiteral("shapeCreated")); }
     void thumbnailNotice(int param, int code, QString text) override
     {
         log.record(QStringLiteral("thumbnailNotice"), {param, code, text});

@@ -48,7 +48,7 @@ private slots:
         sink.resizeFeedback(RFH_TOP_LEFT, &obj);
         sink.rotateFeedback(0, &obj);
         sink.moveFeedback(0, &obj);
-        sink.shapeCreated();
+        sink.shapeCreated(nullptr);
         sink.thumbnailNotice(0, kThumbnailNeeded, QString());
     }
 

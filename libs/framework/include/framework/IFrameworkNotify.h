@@ -68,8 +68,8 @@ public:
     virtual void resizeFeedback(int handle, CKVRootObject *obj) {}
     virtual void rotateFeedback(int param, CKVRootObject *obj) {}
     virtual void moveFeedback(int param, CKVRootObject *obj) {}
-    // 27: the shape tool finished a shape.
-    virtual void shapeCreated() {}
+    // 27: the shape tool finished this shape.
+    virtual void shapeCreated(CKVRootObject *shape) {}
     // 28: code kThumbnailNeeded: the document's preview thumbnail is needed.
     virtual void thumbnailNotice(int param, int code, QString text) {}
 
