@@ -164,6 +164,12 @@ int CKVMainWindowInsertHost::currentTool()
 
 void CKVMainWindowInsertHost::selectTool()
 {
+    // A box placed from the header goes in under the select tool: a brush or
+    // the eraser armed before gives way, panel and toolbar with it.
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    CZoToolController *tools = instance ? instance->getToolController() : nullptr;
+    if (tools && tools->getToolType() != CZoToolController::SELECT)
+        tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
     m_window->doSelectObject();
 }
 

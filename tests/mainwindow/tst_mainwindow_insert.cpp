@@ -1,8 +1,10 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
 #include "canvas/KVGraphicsView.h"
+#include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
 
@@ -231,6 +233,19 @@ private slots:
                            {QStringLiteral("text"), QStringLiteral("old")},
                            {QStringLiteral("defaultword"), QStringLiteral("old word")}}
             << "#FFFF0000" << 30;
+    }
+
+    // With the eraser armed, a text box from the header goes in under the
+    // select tool: the eraser's panel does not stay over the new box.
+    void textBoxLeavesTheEraser()
+    {
+        CZoToolController *tools = CKVAppInstance::GetInstance()->getToolController();
+        tools->setToolType(CZoToolController::ERASEBRUSH, QVariantMap(), true);
+        IKvPage *page = m_window->getCurrentPage();
+        m_window->doInsertText();
+        QVERIFY(newestText(page));
+        QCOMPARE(tools->getToolType(), int(CZoToolController::SELECT));
+        QCOMPARE(m_framework->getOperationCode(), 91);
     }
 
     void textDefaults()
