@@ -9,6 +9,8 @@
 #include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
 #include "vpfront/KVVPController.h"
+#include "vpfront/ProgramPanelController.h"
+#include "vpfront/VPFullScreenWindow.h"
 #include "app/FrameworkNotifyController.h"
 #include "canvas/PainterController.h"
 #include "canvas/WorkAreaController.h"
@@ -72,6 +74,12 @@ bool CKVMainWindowInputHost::isProgramActive() const
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     CKVVPController *vp = instance ? instance->getVPController() : nullptr;
     return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
+}
+
+QGraphicsView *CKVMainWindowInputHost::fullScreenView() const
+{
+    CVPFullScreenWindow *run = m_window->d->programs ? m_window->d->programs->fullScreenWindow() : nullptr;
+    return run && run->isVisible() ? run->view() : nullptr;
 }
 
 CKVRootObject *CKVMainWindowInputHost::currentObject() const

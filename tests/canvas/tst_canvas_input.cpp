@@ -3,8 +3,10 @@
 #include "canvas/CanvasInputController.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/ZoToolController.h"
+#include "ui/PopupTool.h"
 
 #include <QCursor>
+#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,6 +46,7 @@ public:
     bool isPerspectiveWarp() const override { return perspectiveWarp; }
     bool isStretchMode() const override { return false; }
     bool isProgramActive() const override { return programActive; }
+    QGraphicsView *fullScreenView() const override { return fullView; }
     CKVRootObject *currentObject() const override { return nullptr; }
     CDrawPanel *rulers() override { return nullptr; }
     IKvControllerApi *brushController() const override { return nullptr; }
@@ -68,6 +71,7 @@ public:
 
     bool perspectiveWarp = false;
     bool filterDialog = false;
+    QGraphicsView *fullView = nullptr;
     QRect geometry{100, 50, 1600, 1000};
     MenuTarget menuTarget;
 };
@@ -109,6 +113,30 @@ private slots:
         m_input->setToolCursor("SizeFDiagCursor", 90);
         QCOMPARE(m_host->calls, (QStringList{"createToolCursor(SizeFDiagCursor,45)",
                                              "createToolCursor(SizeFDiagCursor,90)"}));
+    }
+
+    // While the full-screen program window shows, its view takes the tool cursor.
+    void fullScreenViewTakesTheCursor()
+    {
+        QGraphicsView full;
+        m_host->fullView = &full;
+        m_input->setToolCursor("rotate", 0);
+        QCOMPARE(full.viewport()->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(m_host->name, QStringLiteral("rotate"));
+        m_host->fullView = nullptr;
+    }
+
+    // A mouse move over the canvas hides the pen-size preview.
+    void mouseMoveHidesThePenSizePreview()
+    {
+        QWidget window;
+        CPenSizer *sizer = CPenSizer::instance(&window);
+        QVERIFY(sizer);
+        window.show();
+        sizer->show();
+        QVERIFY(sizer->isVisible());
+        m_input->mouseMoved(QPoint(10, 10));
+        QVERIFY(!sizer->isVisible());
     }
 
     // A picture that does not read still gives a (cached) cursor; no name is no cursor.
