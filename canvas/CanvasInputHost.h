@@ -65,6 +65,8 @@ public:
     virtual void refreshRulers() = 0;
     // What the canvas menu's commands are invoked on (by name, directly).
     virtual QObject *menuCommandTarget() = 0;
+    // Tells the user that a chosen function is not available in this build.
+    virtual void tellNotAvailable() = 0;
 
 protected:
     virtual ~ICanvasInputHost() = default;

@@ -8,6 +8,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
+#include "util/KVTranslator.h"
 #include "vpfront/KVVPController.h"
 #include "vpfront/ProgramPanelController.h"
 #include "vpfront/VPFullScreenWindow.h"
@@ -166,4 +167,11 @@ void CKVMainWindowInputHost::refreshRulers()
 QObject *CKVMainWindowInputHost::menuCommandTarget()
 {
     return m_window;
+}
+
+void CKVMainWindowInputHost::tellNotAvailable()
+{
+    m_window->showNotAvailableMessage(
+        CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FUNCTION_NOT_AVAILABLE"),
+                                                QStringLiteral("This function is not available in this version.")));
 }

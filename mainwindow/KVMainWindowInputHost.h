@@ -47,6 +47,7 @@ public:
     void notifyObjectPosition(CKVRootObject *obj) override;
     void refreshRulers() override;
     QObject *menuCommandTarget() override;
+    void tellNotAvailable() override;
 
 private:
     CKVMainWindow *m_window;

@@ -68,6 +68,7 @@ public:
     void notifyObjectPosition(CKVRootObject *) override { calls << QStringLiteral("notifyObjectPosition"); }
     void refreshRulers() override { calls << QStringLiteral("refreshRulers"); }
     QObject *menuCommandTarget() override { return &menuTarget; }
+    void tellNotAvailable() override { calls << QStringLiteral("tellNotAvailable"); }
 
     bool perspectiveWarp = false;
     bool filterDialog = false;
@@ -324,17 +325,23 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("ran");
-        QTest::newRow("plain") << QStringLiteral("plainCommand") << QStringList{"plain"};
-        QTest::newRow("with a flag: false") << QStringLiteral("flagCommand") << QStringList{"flag(0)"};
-        QTest::newRow("missing") << QStringLiteral("noSuchCommand") << QStringList{};
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("plain") << QStringLiteral("plainCommand") << QStringList{"plain"} << QStringList{};
+        QTest::newRow("with a flag: false") << QStringLiteral("flagCommand") << QStringList{"flag(0)"}
+                                            << QStringList{};
+        // An entry whose command is not built says so instead of doing nothing.
+        QTest::newRow("missing") << QStringLiteral("noSuchCommand") << QStringList{}
+                                 << QStringList{"tellNotAvailable"};
     }
 
     void menuCommandsByName()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, ran);
+        QFETCH(QStringList, told);
         m_input->runMenuCommand(command);
         QCOMPARE(m_host->menuTarget.ran, ran);
+        QCOMPARE(m_host->calls, told);
     }
 
 private:
