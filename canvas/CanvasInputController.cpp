@@ -4,6 +4,7 @@
 #include "canvas/KVGraphicsView.h"
 #include "canvas/ZoToolController.h"
 #include "ui/DrawPanel.h"
+#include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
 #include "util/LocalPath.h"
 
@@ -17,6 +18,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QPixmap>
 
@@ -52,8 +54,10 @@ void CCanvasInputController::setToolCursor(const QString &name, int angle)
         m_host->createToolCursor(name, angle);
     if (!cache.contains(key))
         cache.insert(key, QCursor());
-    // The full-screen program window takes the cursor once it exists.
-    if (CKVGraphicsView *view = m_host->currentView())
+    // The full-screen program window takes the cursor while it shows.
+    if (QGraphicsView *full = m_host->fullScreenView())
+        full->viewport()->setCursor(cache.value(key));
+    else if (CKVGraphicsView *view = m_host->currentView())
         view->viewport()->setCursor(cache.value(key));
     m_host->setCursorName(key);
     m_host->setCursorAngle(angle);
@@ -134,7 +138,9 @@ void CCanvasInputController::mouseMoved(const QPoint &ptCursor)
     if (m_host->isPerspectiveWarp())
         return;
 
-    CKVGraphicsView *view = m_host->currentView();
+    // The full-screen program window's view while it shows, else the canvas view.
+    QGraphicsView *full = m_host->fullScreenView();
+    QGraphicsView *view = full ? full : static_cast<QGraphicsView *>(m_host->currentView());
     if (view && framework) {
         // Program displays (lists and timers) resize from their corner handle.
         const QPoint viewPoint = view->viewport()->mapFromGlobal(ptCursor);
@@ -154,7 +160,8 @@ void CCanvasInputController::mouseMoved(const QPoint &ptCursor)
         setToolCursor(QStringLiteral("other"), 0);
         return;
     }
-    // The pen-size preview is hidden here once it exists.
+    if (CPenSizer *sizer = CPenSizer::instance(); sizer && sizer->isVisible())
+        sizer->hide();
 
     IKvPage *page = m_host->currentPage();
     if (!page || !view || !framework)

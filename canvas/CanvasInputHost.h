@@ -11,6 +11,7 @@ class IFramework;
 class IKvControllerApi;
 class IKvPage;
 class QCursor;
+class QGraphicsView;
 class QObject;
 class QRect;
 
@@ -33,6 +34,8 @@ public:
     virtual bool isStretchMode() const = 0;
     // A block program runs or is open.
     virtual bool isProgramActive() const = 0;
+    // The full-screen program window's view while that window shows, else null.
+    virtual QGraphicsView *fullScreenView() const = 0;
     // The object the framework's notices made current.
     virtual CKVRootObject *currentObject() const = 0;
     // The rulers; null while they are not made.
@@ -62,6 +65,8 @@ public:
     virtual void refreshRulers() = 0;
     // What the canvas menu's commands are invoked on (by name, directly).
     virtual QObject *menuCommandTarget() = 0;
+    // Tells the user that a chosen function is not available in this build.
+    virtual void tellNotAvailable() = 0;
 
 protected:
     virtual ~ICanvasInputHost() = default;

@@ -608,6 +608,7 @@ bool CKeyCommandController::runShortcutAction(int function, QKeyEvent *event, CK
             emit menuFileOpenDocumet(QString());
         break;
     case FUNC_PRINT:
+        // Seam printing, for Collage and printing: also here.
         if (editor)
             m_actions->openEditDialog(QStringLiteral("KvPrint.qml"), QStringLiteral("docType=normalImg"));
         break;
@@ -846,8 +847,11 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
         else if (modifiers == ctrlShift) {
             if (IKvPage *page = m_host->currentPage(); page && !page->getSelectionRect().isEmpty())
                 m_actions->invertCanvasSelection();
-        } else if (modifiers == ctrlShiftAlt)
+        } else if (modifiers == ctrlShiftAlt) {
+            // Seam the picture information page (`KvExifInfo.qml`), for Colour management and
+            // metadata: also here.
             m_actions->openEditDialog(QStringLiteral("KvExifInfo.qml"), QString());
+        }
         break;
     case Qt::Key_L:
         if (modifiers == none)

@@ -532,7 +532,7 @@ void CSelectionController::refreshObjectRecord(CKVRootObject *obj, int tool, boo
     }
 }
 
-void CSelectionController::selectLiquifyTarget(CKVRootObject *)
+void CSelectionController::selectLiquifyTarget(CKVRootObject *obj)
 {
     m_host->doSelectLiquefyTool();
     const QVariantMap params = CLocalCacheManage::GetInstance()->getLoaclCache(QStringLiteral("liquefy"));
@@ -541,8 +541,11 @@ void CSelectionController::selectLiquifyTarget(CKVRootObject *)
         const int diameter = int(double(size) * 2.0 * m_host->viewScale());
         view->viewport()->setCursor(QCursor(UtilFunction::createBrushCursor(diameter), -1, -1));
     }
-    // Seam liquify brush parameters, for canvas tools: the cursor follows the cached size; the
-    // parameters are not handed to the picture.
+    // The picture brushes with the panel's last parameters.
+    m_host->applyToolParams(obj, params);
+    // Seam liquify brush on the picture, for a liquify-brush issue (not filed yet): the picture
+    // takes the liquify parameters (special property 203) but has no liquify brush, so a drag
+    // under operation code 309 changes no pixel.
 }
 
 QString CSelectionController::selectionKind(CKVRootObject *obj, int tool, bool hiddenMask)

@@ -70,6 +70,8 @@ public:
     virtual QVariantMap getArttextParam() = 0;
     virtual QVariantMap getShapeParam() = 0;
     virtual bool doSelectLiquefyTool() = 0;
+    // Hands a tool's parameter map to an object (the window's applyToolParams).
+    virtual void applyToolParams(CKVRootObject *obj, const QVariantMap &params) = 0;
     virtual double viewScale() = 0;
     virtual void setToolCursor(const QString &name, int angle) = 0;
     virtual void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) = 0;

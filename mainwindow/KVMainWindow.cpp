@@ -3,6 +3,7 @@
 #include "mainwindow/KVMainWindowDialogWindow.h"
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
+#include "mainwindow/KVMainWindowObjectManagerHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowZoomHost.h"
 #include "mainwindow/KVMainWindowProgramPanelHost.h"
@@ -245,7 +246,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->services->documentTimer().setInterval(300);
     d->services->documentTimer().start();
 
-    d->services->setObjectManager(new CObjectManager(this));
+    d->services->setObjectManager(new CObjectManager(new CKVMainWindowObjectManagerHost(this), this));
     d->services->setPsdPluginManager(new CPsdPluginManager(this));
     initShapeTypeAttributes();
     setUpImageEffectWorker();

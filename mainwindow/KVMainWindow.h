@@ -1194,9 +1194,8 @@ public:
     virtual CKVRootObject *findObjectByKey(const QString &key);
 
     // ---- operations the framework notices reach (KVMainWindowNotifyTargets.cpp) ----
-    // Their features (brush cursors, perspective warp, sound editing, image
-    // selection, channels) are not built yet: each does what it can and logs
-    // the rest as not available; the zoom refresh and page fit are built.
+    // All are built but the sound editor's undo state, which logs that sound
+    // editing is not available.
     // Centres the current view, then zooms back to the last zoom.
     void refreshViewZoom();
     // Fits the current page into the current view.
@@ -1736,6 +1735,10 @@ signals:
     void notifyPsdStyleTextureChanged(const QString &opType, const QString &strFilePath);
     void notifyCheckLayerStyleInit();
     void notifyLayerStyleModeChecked(const QString &mode, bool checked);
+    // A layer-style page hands its gradient to the gradient picker it opened
+    // (stops as JSON text or a list; the values as the page keeps them).
+    void notifyUpdateGradientParams(const QVariant &stops, const QVariant &type, const QVariant &beginPos,
+                                    const QVariant &endPos, const QVariant &alpha);
 public:
     // ---- end of the layer styles ----
 

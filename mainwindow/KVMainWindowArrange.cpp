@@ -1,9 +1,12 @@
 // Stacking order, alignment, mirroring, rotation and scaling of the selected
-// object: forwards to the arrange controller.
+// object: forwards to the arrange controller; the selection as a whole is
+// aligned by the object manager.
 
 #include "mainwindow/KVMainWindow.h"
 #include "mainwindow/KVMainWindowArrangeHost.h"
+#include "mainwindow/KVMainWindowPrivate.h"
 
+#include "document/ObjectManager.h"
 #include "objects/ArrangeController.h"
 
 #include <framework/KVRootObject.h>
@@ -38,7 +41,7 @@ void CKVMainWindow::alignObject(int aligneMode)
 
 void CKVMainWindow::alignMultiObjects(const QString &align)
 {
-    CKVMainWindowArrangeHost::controllerOf(this)->alignMultiObjects(align);
+    d->services->objectManager()->alignObjects(nullptr, align);
 }
 
 void CKVMainWindow::mirror()

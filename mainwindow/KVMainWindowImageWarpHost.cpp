@@ -46,12 +46,9 @@ int CKVMainWindowImageWarpHost::showMsgBox(const QString &title, const QString &
 
 bool CKVMainWindowImageWarpHost::convertSelectedToImage()
 {
-    // Rasterising comes with the object operations; until then nothing is converted.
-    if (m_window->metaObject()->indexOfMethod("doMenuproConvertToImage(bool)") < 0) {
-        writeLog(QStringLiteral("checkWarpImageObject: converting to a picture is not available yet"));
+    // The picture that takes the object's place is selected.
+    if (!m_window->doMenuproConvertToImage(true))
         return false;
-    }
-    QMetaObject::invokeMethod(m_window, "doMenuproConvertToImage", Qt::DirectConnection, Q_ARG(bool, true));
     CKVRootObject *converted = m_window->getSelectedObject();
     return converted && converted->GetType() == OT_IMAGE;
 }

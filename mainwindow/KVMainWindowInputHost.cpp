@@ -8,7 +8,10 @@
 #include "canvas/KVGraphicsView.h"
 #include "ui/DialogHost.h"
 #include "ui/DrawPanel.h"
+#include "util/KVTranslator.h"
 #include "vpfront/KVVPController.h"
+#include "vpfront/ProgramPanelController.h"
+#include "vpfront/VPFullScreenWindow.h"
 #include "app/FrameworkNotifyController.h"
 #include "canvas/PainterController.h"
 #include "canvas/WorkAreaController.h"
@@ -72,6 +75,12 @@ bool CKVMainWindowInputHost::isProgramActive() const
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     CKVVPController *vp = instance ? instance->getVPController() : nullptr;
     return vp && (vp->isRunning() || !vp->currentProgramName().isEmpty());
+}
+
+QGraphicsView *CKVMainWindowInputHost::fullScreenView() const
+{
+    CVPFullScreenWindow *run = m_window->d->programs ? m_window->d->programs->fullScreenWindow() : nullptr;
+    return run && run->isVisible() ? run->view() : nullptr;
 }
 
 CKVRootObject *CKVMainWindowInputHost::currentObject() const
@@ -158,4 +167,11 @@ void CKVMainWindowInputHost::refreshRulers()
 QObject *CKVMainWindowInputHost::menuCommandTarget()
 {
     return m_window;
+}
+
+void CKVMainWindowInputHost::tellNotAvailable()
+{
+    m_window->showNotAvailableMessage(
+        CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FUNCTION_NOT_AVAILABLE"),
+                                                QStringLiteral("This function is not available in this version.")));
 }

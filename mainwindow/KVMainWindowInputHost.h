@@ -29,6 +29,7 @@ public:
     bool isPerspectiveWarp() const override;
     bool isStretchMode() const override;
     bool isProgramActive() const override;
+    QGraphicsView *fullScreenView() const override;
     CKVRootObject *currentObject() const override;
     CDrawPanel *rulers() override;
     IKvControllerApi *brushController() const override;
@@ -46,6 +47,7 @@ public:
     void notifyObjectPosition(CKVRootObject *obj) override;
     void refreshRulers() override;
     QObject *menuCommandTarget() override;
+    void tellNotAvailable() override;
 
 private:
     CKVMainWindow *m_window;

@@ -1,5 +1,5 @@
-// Window operations that framework notices reach whose feature is not built
-// yet: each logs what it leaves undone, so that no notice claims work nobody did.
+// A window operation that framework notices reach whose feature is not built
+// yet: it logs what it leaves undone, so that no notice claims work nobody did.
 
 #include "mainwindow/KVMainWindowPrivate.h"
 

@@ -290,6 +290,11 @@ bool CKVMainWindowSelectionHost::doSelectLiquefyTool()
     return m_window->doSelectLiquefyTool();
 }
 
+void CKVMainWindowSelectionHost::applyToolParams(CKVRootObject *obj, const QVariantMap &params)
+{
+    m_window->applyToolParams(obj, params);
+}
+
 double CKVMainWindowSelectionHost::viewScale()
 {
     return m_window->getViewScaleValue();

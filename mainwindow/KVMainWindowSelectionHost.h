@@ -62,6 +62,7 @@ public:
     QVariantMap getArttextParam() override;
     QVariantMap getShapeParam() override;
     bool doSelectLiquefyTool() override;
+    void applyToolParams(CKVRootObject *obj, const QVariantMap &params) override;
     double viewScale() override;
     void setToolCursor(const QString &name, int angle) override;
     void showQmlMessage(const QString &title, const QString &text, const QString &type, bool silentAnswer) override;

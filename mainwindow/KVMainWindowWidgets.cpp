@@ -62,7 +62,8 @@ public:
     void saveDocument() override { m_window->doSaveDocument(); }
     void saveAsDocument() override { m_window->doSaveAsDocument(); }
     // Seam printing, for Collage and printing: the File menu's print entry and the warp panel's
-    // print button log "not available yet".
+    // print button log "not available yet"; Ctrl+P tells the user the print page is not
+    // available and opens nothing.
     void printDocument() override { writeLog(QStringLiteral("File menu: printing is not available yet")); }
     void uploadToCloudSpace() override
     {
@@ -70,6 +71,9 @@ public:
         if (CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr)
             frontend->showCloudSpaceDialog(true, 0, 1);
     }
+    // Seam the picture information page (`KvExifInfo.qml`), for Colour management and metadata:
+    // the page is not shipped, so File → "File info" and Ctrl+Shift+Alt+I tell the user it is
+    // not available and open nothing.
     void showFileInfo() override
     {
         const QString page = QStringLiteral("KvExifInfo.qml");

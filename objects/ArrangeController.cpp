@@ -35,12 +35,6 @@ void CArrangeController::alignObject(int mode)
         page->align(m_host->selectedObject(), mode);
 }
 
-void CArrangeController::alignMultiObjects(const QString &align)
-{
-    if (IKvPage *page = m_host->currentPage())
-        page->multiAlign(align, nullptr);
-}
-
 void CArrangeController::mirror()
 {
     CKVRootObject *obj = m_host->selectedObject();

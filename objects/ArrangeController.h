@@ -20,7 +20,6 @@ public:
     void arrangeFirstLayer(int mode);
     // Alignment modes 0 to 8 of the selected object on the page.
     void alignObject(int mode);
-    void alignMultiObjects(const QString &align);
     void mirror();
     void flip();
     // Turns the selected object by degree (whole turns do nothing).

@@ -107,9 +107,11 @@ void CInsertController::handleDragthumb(const QPoint &pos)
     auto download = [&](const QString &classType, const QString &operation) {
         if (m_host.isProgressShown())
             return;
+        // A material ends a running warp first, unless its canvas is being moved.
         if (m_host.isWarpMode()) {
-            writeLog(QStringLiteral("handleDragthumb: leaving warp mode for a material is not available yet"));
-            return;
+            if (m_host.isSpaceMoving())
+                return;
+            m_host.closeWarp();
         }
         m_host.downloadMaterial(classType, id, localPath, operation, sname);
     };

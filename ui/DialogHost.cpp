@@ -213,9 +213,8 @@ void CDialogHost::createDialog(const QString &qmlName, bool modal, int x, int y,
     emit pageDataChanged(pageData);
 }
 
-// Seam dialog pages not shipped (`CKVMainWindow::offerDialogPage`), for image adjustments: a
-// page that is not shipped (the gradient picker "KvObjectPhotoGradientSelection.qml") tells the
-// user it is not available and answers false.
+// A page this installation does not carry tells the user it is not available
+// and answers false, so no empty dialog layer is left on the window.
 bool CDialogHost::offerDialogPage(const QString &qmlName)
 {
     if (QFile::exists(m_pageRoot + qmlName))

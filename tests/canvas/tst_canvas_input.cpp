@@ -3,8 +3,10 @@
 #include "canvas/CanvasInputController.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/ZoToolController.h"
+#include "ui/PopupTool.h"
 
 #include <QCursor>
+#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
@@ -44,6 +46,7 @@ public:
     bool isPerspectiveWarp() const override { return perspectiveWarp; }
     bool isStretchMode() const override { return false; }
     bool isProgramActive() const override { return programActive; }
+    QGraphicsView *fullScreenView() const override { return fullView; }
     CKVRootObject *currentObject() const override { return nullptr; }
     CDrawPanel *rulers() override { return nullptr; }
     IKvControllerApi *brushController() const override { return nullptr; }
@@ -65,9 +68,11 @@ public:
     void notifyObjectPosition(CKVRootObject *) override { calls << QStringLiteral("notifyObjectPosition"); }
     void refreshRulers() override { calls << QStringLiteral("refreshRulers"); }
     QObject *menuCommandTarget() override { return &menuTarget; }
+    void tellNotAvailable() override { calls << QStringLiteral("tellNotAvailable"); }
 
     bool perspectiveWarp = false;
     bool filterDialog = false;
+    QGraphicsView *fullView = nullptr;
     QRect geometry{100, 50, 1600, 1000};
     MenuTarget menuTarget;
 };
@@ -109,6 +114,30 @@ private slots:
         m_input->setToolCursor("SizeFDiagCursor", 90);
         QCOMPARE(m_host->calls, (QStringList{"createToolCursor(SizeFDiagCursor,45)",
                                              "createToolCursor(SizeFDiagCursor,90)"}));
+    }
+
+    // While the full-screen program window shows, its view takes the tool cursor.
+    void fullScreenViewTakesTheCursor()
+    {
+        QGraphicsView full;
+        m_host->fullView = &full;
+        m_input->setToolCursor("rotate", 0);
+        QCOMPARE(full.viewport()->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(m_host->name, QStringLiteral("rotate"));
+        m_host->fullView = nullptr;
+    }
+
+    // A mouse move over the canvas hides the pen-size preview.
+    void mouseMoveHidesThePenSizePreview()
+    {
+        QWidget window;
+        CPenSizer *sizer = CPenSizer::instance(&window);
+        QVERIFY(sizer);
+        window.show();
+        sizer->show();
+        QVERIFY(sizer->isVisible());
+        m_input->mouseMoved(QPoint(10, 10));
+        QVERIFY(!sizer->isVisible());
     }
 
     // A picture that does not read still gives a (cached) cursor; no name is no cursor.
@@ -296,17 +325,23 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("ran");
-        QTest::newRow("plain") << QStringLiteral("plainCommand") << QStringList{"plain"};
-        QTest::newRow("with a flag: false") << QStringLiteral("flagCommand") << QStringList{"flag(0)"};
-        QTest::newRow("missing") << QStringLiteral("noSuchCommand") << QStringList{};
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("plain") << QStringLiteral("plainCommand") << QStringList{"plain"} << QStringList{};
+        QTest::newRow("with a flag: false") << QStringLiteral("flagCommand") << QStringList{"flag(0)"}
+                                            << QStringList{};
+        // An entry whose command is not built says so instead of doing nothing.
+        QTest::newRow("missing") << QStringLiteral("noSuchCommand") << QStringList{}
+                                 << QStringList{"tellNotAvailable"};
     }
 
     void menuCommandsByName()
     {
         QFETCH(QString, command);
         QFETCH(QStringList, ran);
+        QFETCH(QStringList, told);
         m_input->runMenuCommand(command);
         QCOMPARE(m_host->menuTarget.ran, ran);
+        QCOMPARE(m_host->calls, told);
     }
 
 private:

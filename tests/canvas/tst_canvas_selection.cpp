@@ -59,6 +59,7 @@ public:
     QVariantMap getArttextParam() override { return {}; }
     QVariantMap getShapeParam() override { return {}; }
     bool doSelectLiquefyTool() override { return true; }
+    void applyToolParams(CKVRootObject *, const QVariantMap &) override { calls << QStringLiteral("applyToolParams"); }
     double viewScale() override { return 1.0; }
     void setToolCursor(const QString &name, int) override { calls << QStringLiteral("setToolCursor(%1)").arg(name); }
     void showQmlMessage(const QString &, const QString &, const QString &type, bool) override

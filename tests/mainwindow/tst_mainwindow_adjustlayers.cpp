@@ -552,7 +552,7 @@ private slots:
     void unshippedPagesAreRefused()
     {
         QVERIFY(m_window->offerDialogPage(QStringLiteral("KvRightPanelObjcetAdjust.qml")));
-        QVERIFY(!m_window->offerDialogPage(QStringLiteral("KvObjectPhotoGradientSelection.qml")));
+        QVERIFY(!m_window->offerDialogPage(QStringLiteral("KvNoSuchPage.qml")));
         QVERIFY(!m_window->offerDialogPage(QStringLiteral("../KvMain.qml")));
     }
 

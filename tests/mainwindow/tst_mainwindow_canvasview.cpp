@@ -39,9 +39,20 @@ public:
         return true;
     }
     QSizeF getSize() override { return size; }
+    // Keeps the tool parameter maps it is handed (special property 203).
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override
+    {
+        if (id != SP_IMAGE_TOOL_PARAMS)
+            return CBaseObject::SetSpecialProperty(id, stream, flag);
+        QVariantMap params;
+        stream >> params;
+        toolParams.append(params);
+        return stream.status() == QDataStream::Ok;
+    }
 
     QVariantMap attributes;
     QSizeF size{40, 20};
+    QList<QVariantMap> toolParams;
 };
 
 QByteArray fillBytes(const CPageBgProp &fill)
@@ -477,6 +488,46 @@ private slots:
         m_page->selectObject(image);
         QTRY_COMPARE(m_view->viewport()->cursor().pixmap().width(), 50);
         m_tools->setToolType(CZoToolController::SELECT);
+    }
+
+    void liquifyTargetTakesTheCachedParams_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("handed");
+        QTest::newRow("liquify, default size") << int(CZoToolController::LIQUEFY) << 50 << true;
+        QTest::newRow("liquify, size the panel left") << int(CZoToolController::LIQUEFY) << 24 << true;
+        QTest::newRow("select tool") << int(CZoToolController::SELECT) << 50 << false;
+    }
+
+    // A picture selected under the liquify tool gets the panel's last liquify
+    // parameters, and the brush cursor names their size.
+    void liquifyTargetTakesTheCachedParams()
+    {
+        QFETCH(int, tool);
+        QFETCH(int, size);
+        QFETCH(bool, handed);
+        CLocalCacheManage *cache = CLocalCacheManage::GetInstance();
+        const QVariantMap before = cache->getLoaclCache(QStringLiteral("liquefy"));
+        QVariantMap params = before;
+        params.insert(QStringLiteral("size"), size);
+        cache->addCache(QStringLiteral("liquefy"), params);
+        m_tools->setToolType(tool);
+        auto *image = add(OT_IMAGE);
+        QSignalSpy reacted(m_window, &CKVMainWindow::notifyObjectSelectionChanged);
+        m_page->selectObject(image);
+        QTRY_VERIFY(!reacted.isEmpty());
+        const QString cursor = m_window->currentCursorName();
+        m_tools->setToolType(CZoToolController::SELECT);
+        cache->addCache(QStringLiteral("liquefy"), before);
+        if (!handed) {
+            QVERIFY(image->toolParams.isEmpty());
+            return;
+        }
+        QCOMPARE(image->toolParams.size(), 1);
+        QCOMPARE(image->toolParams.first(), params);
+        QCOMPARE(image->toolParams.first().value(QStringLiteral("type")).toString(), QStringLiteral("liquefy"));
+        QCOMPARE(cursor, QStringLiteral("liquefy%1").arg(size));
     }
 
     void localCacheChangesOnlyWhatItHas()

@@ -19,10 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -712,6 +715,67 @@ private slots:
                  QString::fromLatin1(QCryptographicHash::hash(original.readAll(), QCryptographicHash::Sha1).toHex()));
         m_window->setPsdLayerStyleCheckbox({{QStringLiteral("x"), 1}});
         QCOMPARE(m_window->getPsdLayerStyleCheckbox(), (QVariantMap{{QStringLiteral("x"), 1}}));
+    }
+
+    void gradientPicker_data()
+    {
+        QTest::addColumn<bool>("freshGradient");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("firstColour");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("alpha");
+        // The page's gradient (red to blue, radial, alpha 200) is where the picker starts,
+        // unless the window asks for a fresh gradient first and the page hands none over.
+        QTest::newRow("page's gradient, confirm") << false << "requestConfirm" << "#ff0000" << 1 << 200;
+        QTest::newRow("page's gradient, cancel") << false << "requestCancel" << "#ff0000" << 1 << 200;
+        QTest::newRow("fresh gradient, confirm") << true << "requestConfirm" << "#00ffff" << 0 << 255;
+    }
+
+    // The gradient picker a layer-style page opens answers that page under its key:
+    // each change previews, and confirm or cancel end it and close the picker.
+    void gradientPicker()
+    {
+        QFETCH(bool, freshGradient);
+        QFETCH(QString, ending);
+        QFETCH(QString, firstColour);
+        QFETCH(int, type);
+        QFETCH(int, alpha);
+        const QString page = QStringLiteral("KvObjectPhotoGradientSelection.qml");
+        QVERIFY(m_window->offerDialogPage(page));
+        QSignalSpy answers(m_window, &CKVMainWindow::notifyPsdStyleGradientColorChanged);
+        m_window->showDialog(page, QStringLiteral("optype=gradient&opkey=gradientOverlay"), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(page);
+        QVERIFY(view && view->rootObject());
+        QObject *picker = view->rootObject();
+        m_window->setGradientInit(freshGradient);
+        m_window->checkLayerStyleInit();
+        if (!freshGradient) {
+            emit m_window->notifyUpdateGradientParams(
+                QStringLiteral(R"([{"position":0,"color":"#ff0000"},{"position":1,"color":"#0000ff"}])"), 1,
+                QStringLiteral("0,0"), QStringLiteral("1,0"), 200);
+        }
+        m_window->setGradientInit(true);
+        QVERIFY(QMetaObject::invokeMethod(picker, "setStopColour", Q_ARG(QVariant, true),
+                                          Q_ARG(QVariant, QStringLiteral("#00ff00"))));
+        QTRY_COMPARE(answers.count(), 1);
+        QVERIFY(QMetaObject::invokeMethod(picker, ending.toLatin1().constData()));
+        QTRY_VERIFY(!m_window->dialogView(page));
+        QCOMPARE(answers.count(), 2);
+        const QStringList actions{QStringLiteral("preview"),
+                                  ending == QLatin1String("requestConfirm") ? QStringLiteral("confirm")
+                                                                            : QStringLiteral("cancel")};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(answers.at(i).at(0).toString(), QStringLiteral("gradientOverlay"));
+            const QVariantMap params = answers.at(i).at(1).toMap();
+            QCOMPARE(params.value(QStringLiteral("action")).toString(), actions.at(i));
+            QCOMPARE(params.value(QStringLiteral("type")).toInt(), type);
+            QCOMPARE(params.value(QStringLiteral("alpha")).toInt(), alpha);
+            // The stops go back as JSON text: the first as it came, the last as picked.
+            const QJsonArray stops = QJsonDocument::fromJson(params.value(QStringLiteral("stops")).toByteArray()).array();
+            QCOMPARE(stops.size(), 2);
+            QCOMPARE(stops.first().toObject().value(QStringLiteral("color")).toString(), firstColour);
+            QCOMPARE(stops.last().toObject().value(QStringLiteral("color")).toString(), QStringLiteral("#00ff00"));
+        }
     }
 
 private:

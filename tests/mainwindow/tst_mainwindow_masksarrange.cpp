@@ -178,6 +178,42 @@ private slots:
         QCOMPARE(obj->GetGraphicsItemPtr()->mapToScene(obj->getClientRect().topLeft()), QPointF(77, 55));
     }
 
+    void alignMultiObjects_data()
+    {
+        QTest::addColumn<QString>("alignment");
+        QTest::addColumn<QList<QPointF>>("corners");
+        QTest::newRow("left") << "left" << QList<QPointF>{{10, 100}, {10, 40}, {10, 20}};
+        QTest::newRow("bottom") << "bottom" << QList<QPointF>{{10, 100}, {90, 40}, {310, 70}};
+        // Three pictures 30 wide over 10 … 340: the gaps become 120 each.
+        QTest::newRow("horizontal") << "horizontal" << QList<QPointF>{{10, 100}, {160, 40}, {310, 20}};
+    }
+
+    // The window's selection as a whole, as one undo step.
+    void alignMultiObjects()
+    {
+        QFETCH(QString, alignment);
+        QFETCH(QList<QPointF>, corners);
+        const QList<QPointF> starts{{10, 100}, {90, 40}, {310, 20}};
+        const QList<QSize> sizes{{30, 20}, {30, 80}, {30, 50}};
+        QList<CKVRootObject *> pictures;
+        for (int i = 0; i < 3; ++i) {
+            pictures.append(addPicture(QStringLiteral("p%1").arg(i), sizes.at(i)));
+            pictures.last()->setPos(starts.at(i), false);
+        }
+        for (CKVRootObject *obj : qAsConst(pictures))
+            obj->doSelected(true, false);
+        auto cornersNow = [&pictures] {
+            QList<QPointF> out;
+            for (CKVRootObject *obj : qAsConst(pictures))
+                out.append(obj->GetGraphicsItemPtr()->mapToScene(obj->getClientRect().topLeft()));
+            return out;
+        };
+        m_window->alignMultiObjects(alignment);
+        QCOMPARE(cornersNow(), corners);
+        m_window->undo();
+        QCOMPARE(cornersNow(), starts);
+    }
+
     void stackingWithUndo()
     {
         CKVRootObject *a = addPicture(QStringLiteral("a"), QSize(10, 10));

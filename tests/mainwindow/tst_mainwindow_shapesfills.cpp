@@ -5,6 +5,7 @@
 #include "app/KVCallback.h"
 #include "canvas/ZoToolController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "ui/KVMsgBox.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -15,9 +16,11 @@
 #include <framework/PageBgProp.h>
 #include <kvobjects/KvObjectRegistry.h>
 
+#include <QApplication>
 #include <QDataStream>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -441,6 +444,43 @@ private slots:
         m_window->setStretchMode(true, QStringLiteral("vertical_stretch"));
         QCOMPARE(data->stretchModeName, QStringLiteral("KEEP"));
         QCOMPARE(data->transformTool, QStringLiteral("vertical_stretch"));
+    }
+
+    void warpToolsConvertAShapeFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("converted") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    // A pixel tool on a shape asks to convert it; yes gives a selected picture
+    // in its place and lets the tool go on.
+    void warpToolsConvertAShapeFirst()
+    {
+        QFETCH(bool, yes);
+        CKVRootObject *obj = addShape();
+        m_page->selectObject(obj);
+        int boxes = 0;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, this, [&boxes, yes]() {
+            auto *box = qobject_cast<CKVMsgBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++boxes;
+            if (yes)
+                box->OnButtonYes();
+            else
+                box->OnButtonNo();
+        });
+        answerer.start(10);
+        const bool goesOn = m_window->checkAdjustPen();
+        answerer.stop();
+        QCOMPARE(boxes, 1);
+        QCOMPARE(goesOn, yes);
+        const QList<CKVRootObject *> now = m_page->getAllObjects(true);
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now.first()->GetType(), yes ? int(OT_IMAGE) : int(OT_MATH));
+        QCOMPARE(m_page->getSelectedObjects().value(0), now.first());
     }
 
     void rasteriseKeepsUndo_data()

@@ -149,6 +149,22 @@ private slots:
         m_window->closeDocument(0);
         m_window->setPageIndex(0);
     }
+
+    // Canvas menu entries whose function is not built say so.
+    void canvasMenuEntriesWithoutAFunctionSaySo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("replace picture") << "onReplaceImage";
+        QTest::newRow("custom mask") << "showCustomMaskDialog";
+    }
+
+    void canvasMenuEntriesWithoutAFunctionSaySo()
+    {
+        QFETCH(QString, command);
+        QVERIFY(shownMessage().isEmpty());
+        m_window->runCanvasMenuCommand(command);
+        QCOMPARE(shownMessage(), QStringLiteral("This function is not available in this version."));
+    }
 };
 
 VMC_TEST_CLASS(TestMainWindowUnavailable)

@@ -424,6 +424,36 @@ private slots:
         m_host.dragFinished = 0;
     }
 
+    // A material dropped during a warp ends the warp first; while the warp's
+    // canvas is moved with the space key nothing is downloaded.
+    void materialDropLeavesTheWarp_data()
+    {
+        QTest::addColumn<bool>("warping");
+        QTest::addColumn<bool>("spaceMoving");
+        QTest::addColumn<QStringList>("calls");
+        const QString download = QStringLiteral("download sticker ");
+        QTest::newRow("no warp") << false << false << QStringList{download};
+        QTest::newRow("warp: left first") << true << false << QStringList{QStringLiteral("closeWarp"), download};
+        QTest::newRow("warp, canvas moving: nothing") << true << true << QStringList();
+    }
+
+    void materialDropLeavesTheWarp()
+    {
+        QFETCH(bool, warping);
+        QFETCH(bool, spaceMoving);
+        QFETCH(QStringList, calls);
+        m_host.warping = warping;
+        m_host.spaceMoving = spaceMoving;
+        m_host.dragFinished = 0;
+        m_insert->setDragThumbPara({{QStringLiteral("type"), QStringLiteral("sticker")},
+                                    {QStringLiteral("ofile"), QStringLiteral("s.png")},
+                                    {QStringLiteral("startPos"), QPointF(0, 0)}});
+        m_insert->handleDragthumb(QPoint(2, 3));
+        QCOMPARE(m_host.calls, calls);
+        QCOMPARE(m_host.dragFinished, 1);
+        m_host.dragFinished = 0;
+    }
+
 private:
     FakeInsertHost m_host;
     IFramework *m_framework = nullptr;

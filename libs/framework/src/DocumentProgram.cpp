@@ -1,8 +1,6 @@
 // CDocument services of block programs and the presentation: running and stopping
-// programs and the ids of variables and lists. Commands, variables, lists, sounds
-// and show steps come with the block library and do nothing until then.
-
-// Seam `CPage` and `CDocument` operations not built yet, for page objects: also here.
+// programs, their commands, the ids and values of variables and lists, and the
+// steps of a page show.
 #include "Document.h"
 
 #include "Page.h"
@@ -581,6 +579,8 @@ void CDocument::timerBlockAdded()
     tellProgramScope(QStringLiteral("timerBlockAdded"), {});
 }
 
+// Seam page show steps of a document (`CDocument::showBegin`, `showPrepare`, `pageLeave`,
+// `showEnd`), for Media III: do nothing, since no presentation window shows the pages.
 void CDocument::showBegin() {}
 
 void CDocument::showPrepare() {}

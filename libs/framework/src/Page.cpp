@@ -200,9 +200,11 @@ void CPage::updateLayerOrder()
     restack(nullptr, d->topLevel);
 }
 
+// Seam layer thumbnails after an import (`IKvPage::updateThumbnails`), for Photoshop import: does
+// nothing; the layer rows ask for their pictures through the image provider when shown, and
+// nothing asks them again after an import.
 void CPage::updateThumbnails()
 {
-    // Layer thumbnails are not rendered yet, so there is nothing to redo.
 }
 
 void CPage::setCompositeImage(const QImage &image)

@@ -1,9 +1,5 @@
-// CPage editing operations: alignment, scaling, merging, rasterising, conversions to
-// pictures and fills. Those not built yet answer the empty values callers cope with.
-
-// Seam `CPage` and `CDocument` operations not built yet, for page objects: rasterising,
-// conversions to pictures and fills answer the empty values callers cope with (false, null,
-// empty lists); docs/STANDINS.md lists them.
+// CPage editing operations: alignment, scaling, merging and blank pictures (fills,
+// rasterising and conversions to pictures are in PageFill.cpp).
 #include "Page_p.h"
 
 #include "BaseObject_p.h"

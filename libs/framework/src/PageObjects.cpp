@@ -5,6 +5,7 @@
 
 #include "Framework.h"
 #include "commands/AddObjectCommand.h"
+#include "commands/MaskAccess.h"
 #include "commands/RemoveObjectsCommand.h"
 #include "commands/StackObjectsCommand.h"
 
@@ -50,6 +51,40 @@ QString normalisedGuid(const QString &guid)
 {
     const QUuid uuid(guid);
     return uuid.isNull() ? guid : uuid.toString(QUuid::WithoutBraces).toLower();
+}
+
+// The masks of `from` become copies on `to` (which takes masks), each copy an
+// object of its own with a GUID of its own; a kind `from` lacks stays as `to` has it.
+void copyMasksOnto(CKVRootObject *to, CKVRootObject *from)
+{
+    auto *source = dynamic_cast<CBaseObject *>(from);
+    auto *target = dynamic_cast<CBaseObject *>(to);
+    if (!source || !target)
+        return;
+    for (int kind : {MASK_PIXEL, MASK_VECTOR}) {
+        const MaskItem *sourceItem = MaskAccess::item(source, kind);
+        if (!sourceItem || !sourceItem->mask || !MaskAccess::item(target, kind))
+            continue;
+        const QByteArray bytes = maskRecord(static_cast<CMaskObject *>(sourceItem->mask));
+        if (bytes.isEmpty())
+            continue;
+        auto *copy = new CMaskObject(kind);
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_5_15);
+        if (!copy->load(in)) {
+            copy->Release();
+            continue;
+        }
+        copy->setObjectGUID(QUuid::createUuid().toString(QUuid::WithoutBraces).toLower());
+        if (CMaskObject *old = MaskAccess::detach(target, kind))
+            old->Release();
+        // Not in the page's tables yet: they take the masks with their body when it is placed.
+        MaskItem *record = MaskAccess::item(target, kind);
+        *record = *sourceItem;
+        record->mask = copy;
+        copy->setBody(target);
+        copy->setBelongPage(target->getBelongPage());
+    }
 }
 
 } // namespace
@@ -424,7 +459,8 @@ bool CPage::replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flag
         newObj->setVPResizeAlign(oldObj->getVPResizeAlign());
         newObj->setVPDraggable(oldObj->isVPDraggable());
     }
-    // Masks (REPLACE_MASKS) are not copied: there are no masks yet.
+    if (flags & REPLACE_MASKS)
+        copyMasksOnto(newObj, oldObj);
     d->replacing.insert(newObj->getObjectKey(), oldObj->getObjectKey());
     return true;
 }

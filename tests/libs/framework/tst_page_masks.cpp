@@ -164,6 +164,64 @@ private slots:
         QVERIFY(!second->getMaskObject(MASK_VECTOR));
     }
 
+    void replacementTakesCopiesOfTheMasks_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("every part") << 0xFFFF << true;
+        QTest::newRow("masks only") << 0x2 << true;
+        QTest::newRow("all but the masks") << (0xFFFF & ~0x2) << false;
+    }
+
+    // An object that replaces another takes copies of its masks, in the state
+    // they were in; the replaced object keeps its own until it leaves.
+    void replacementTakesCopiesOfTheMasks()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, copied);
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *old = addPicture(page, filled(QSize(100, 100), Qt::green), QPointF(0, 0));
+        QVERIFY(page->createMask(old, QStringLiteral("blank")));
+        auto *outline = new TestShapeObject;
+        outline->setRect(QRectF(0, 0, 50, 100));
+        page->addObject(outline, QPointF(0, 0), false, false);
+        QVERIFY(old->addMaskObject(outline, false, true));
+        old->setInvertMaskObject(MASK_PIXEL, true, false);
+        CKVRootObject *oldPixel = old->getMaskObject(MASK_PIXEL);
+        CKVRootObject *oldVector = old->getMaskObject(MASK_VECTOR);
+        QVERIFY(oldPixel && oldVector);
+
+        CKVRootObject *replacement = GetFramework()->createImageObject(OT_IMAGE, filled(QSize(100, 100), Qt::blue),
+                                                                       -1, true, page);
+        QVERIFY(page->replaceObject(replacement, old, flags));
+        QVERIFY(page->addObject(replacement, QPointF(0, 0), true, false));
+        page->removeObject(old, true);
+        if (!copied) {
+            QVERIFY(!replacement->getMaskObject(MASK_PIXEL));
+            QVERIFY(!replacement->getMaskObject(MASK_VECTOR));
+            return;
+        }
+        for (int kind : {int(MASK_PIXEL), int(MASK_VECTOR)}) {
+            CKVRootObject *mask = replacement->getMaskObject(kind);
+            CKVRootObject *original = kind == MASK_PIXEL ? oldPixel : oldVector;
+            QVERIFY(mask);
+            QVERIFY(mask != original);
+            QCOMPARE(mask->bodyObject(), replacement);
+            QVERIFY(mask->getObjectGUID() != original->getObjectGUID());
+            QCOMPARE(page->findObjectByKey(mask->getObjectKey()), mask);
+            QCOMPARE(page->findObjectByGuid(mask->getObjectGUID()), mask);
+        }
+        QVERIFY(replacement->getMaskItem(MASK_PIXEL)->inverted);
+        // The inverted blank pixel mask hides the whole replacement.
+        QCOMPARE(alphaAt(page, QPoint(25, 50)), 0);
+        // Undoing the removal brings the old object back with its own masks.
+        page->undoStack()->undo();
+        QCOMPARE(old->getMaskObject(MASK_PIXEL), oldPixel);
+        QCOMPARE(page->findObjectByKey(oldPixel->getObjectKey()), oldPixel);
+    }
+
     void enableInvertAndSelectState()
     {
         fwtest::FrameworkFixture fixture;
