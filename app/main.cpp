@@ -11,6 +11,7 @@
 #include "app/KVSingleInstance.h"
 #include "app/KVSystemMessageBox.h"
 #include "app/KVTerminationWatcher.h"
+#include "app/SceneGraphChoice.h"
 #include "app/StartPageDlg.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
@@ -114,6 +115,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
     CKVTerminationWatcher::installHandlers();
+    // Before the first Qt Quick view: without a graphics device the views draw
+    // with the software scene graph (an offscreen platform has no OpenGL at all).
+    const bool softwareScene = SceneGraphChoice::apply();
 
     const QString startFolder = QDir::currentPath();
     const QString appFolder = QCoreApplication::applicationDirPath();
@@ -125,6 +129,8 @@ int main(int argc, char *argv[])
 
     QCoreApplication::addLibraryPath(appFolder + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
+    if (softwareScene)
+        writeLog(QStringLiteral("Qt Quick draws with the software scene graph (no graphics device)"));
 
     const QStringList arguments = collectArguments(argc, argv, startFolder);
     const bool showSplash = arguments.isEmpty() || arguments.first() != kDisableSplash;
