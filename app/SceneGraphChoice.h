@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace SceneGraphChoice {
 
@@ -20,8 +21,15 @@ bool useSoftware(const QString &platformName, bool hasRenderNode, const QByteArr
 // Whether a graphics render node (/dev/dri/renderD*, card*) is there.
 bool hasRenderNode(const QString &driFolder = QStringLiteral("/dev/dri"));
 
-// Applies the choice for the running application (after QApplication is made,
-// before the first Qt Quick view). True when it chose the software scene graph.
-bool apply();
+// The Qt platform plug-in a start will use, read before the application
+// object exists: a "-platform" argument, else QT_QPA_PLATFORM (its first
+// entry, options dropped), else the desktop's default, "xcb".
+QString platformBeforeStart(const QStringList &arguments, const QByteArray &platformVariable);
+
+// Applies the choice before QApplication is made. True when it chose the
+// software scene graph: then no OpenGL context is shared between views either
+// (Qt would make one at start, loading a processor rasteriser for nothing),
+// and on X the windows are made without OpenGL.
+bool prepare(int argc, char *argv[]);
 
 } // namespace SceneGraphChoice

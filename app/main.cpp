@@ -110,14 +110,13 @@ void placeMainWindow(CKVMainWindow *window)
 
 int main(int argc, char *argv[])
 {
-    // OpenGL ES is the maker's choice for Windows' ANGLE layer; desktop OpenGL serves here.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // OpenGL ES is the maker's choice for Windows' ANGLE layer; desktop OpenGL
+    // serves here, and without a graphics device the software scene graph.
+    // Chosen before the application object, which makes the shared context.
+    const bool softwareScene = SceneGraphChoice::prepare(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
     CKVTerminationWatcher::installHandlers();
-    // Before the first Qt Quick view: without a graphics device the views draw
-    // with the software scene graph (an offscreen platform has no OpenGL at all).
-    const bool softwareScene = SceneGraphChoice::apply();
 
     const QString startFolder = QDir::currentPath();
     const QString appFolder = QCoreApplication::applicationDirPath();

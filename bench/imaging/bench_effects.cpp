@@ -1,6 +1,7 @@
 // bench_effects [folder]: the same operations on the same pictures, ours
-// through the picture's effect command and the peers' on their own files, each
-// peer's load and save taken out by a plain copy through it:
+// through the picture's effect command and the peers' on their own files (vips
+// timed by its own report of each evaluation, ImageMagick with its load and
+// save taken out by a plain copy through it):
 //  - a Gaussian of sigma 5 over the whole 4000 x 3000 picture, beside
 //    `vips gaussblur` at sigma 5;
 //  - the focus blur of that picture (blur radius 10: a Gaussian of sigma 5
@@ -105,9 +106,12 @@ int main(int argc, char **argv)
     if (haveVips) {
         const double blur = timeTool(vips, {QStringLiteral("gaussblur"), file("in.v"), file("blur.v"),
                                             QStringLiteral("5")});
-        vipsBlur = std::max(1e-6, blur - copy);
-        std::printf("vips gaussblur sigma 5:                    %7.3f s (%.3f s with load and save)\n", vipsBlur, blur);
-        std::printf("ours / vips:                               %7.2f (goal <= 1.5)\n", gauss / vipsBlur);
+        vipsBlur = benchpeer::vipsOwnSeconds(vips, {QStringLiteral("gaussblur"), file("in.v"), file("blur.v"),
+                                                    QStringLiteral("5")});
+        std::printf("vips gaussblur sigma 5 (its own time):     %7.3f s (%.3f s with start, load and save; copy %.3f s)\n",
+                    vipsBlur, blur, copy);
+        if (vipsBlur > 0)
+            std::printf("ours / vips:                               %7.2f (goal <= 1.5)\n", gauss / vipsBlur);
     }
 
     // The focus blur: the same region on both sides.
@@ -136,12 +140,14 @@ int main(int argc, char **argv)
                 row[x] = uchar(FocusBlur::weightAt(region, mask.width(), mask.height(), x + 0.5, y + 0.5) * 255.0 + 0.5);
         }
         if (mask.save(file("mask.png")) && run(vips, {QStringLiteral("copy"), file("mask.png"), file("mask.v")})) {
-            const double mix = timeTool(vips, {QStringLiteral("ifthenelse"), file("mask.v"), file("blur.v"),
-                                               file("in.v"), file("focus.v"), QStringLiteral("--blend")});
-            const double net = vipsBlur + std::max(1e-6, mix - copy);
-            std::printf("vips gaussblur + ifthenelse --blend:       %7.3f s (the mix %.3f s with load and save)\n", net,
-                        mix);
-            std::printf("ours / vips:                               %7.2f\n", focus / net);
+            const double mix = benchpeer::vipsOwnSeconds(vips, {QStringLiteral("ifthenelse"), file("mask.v"),
+                                                                file("blur.v"), file("in.v"), file("focus.v"),
+                                                                QStringLiteral("--blend")});
+            if (vipsBlur > 0 && mix > 0) {
+                const double net = vipsBlur + mix;
+                std::printf("vips gaussblur + ifthenelse --blend:       %7.3f s (its own times, the mix %.3f s)\n", net, mix);
+                std::printf("ours / vips:                               %7.2f\n", focus / net);
+            }
         }
     }
 

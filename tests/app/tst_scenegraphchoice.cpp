@@ -18,6 +18,8 @@ private slots:
     void decision_data();
     void decision();
     void renderNodeFolder();
+    void platformBeforeStart_data();
+    void platformBeforeStart();
 };
 
 void TestSceneGraphChoice::decision_data()
@@ -67,6 +69,34 @@ void TestSceneGraphChoice::renderNodeFolder()
     QVERIFY(node.open(QIODevice::WriteOnly));
     node.close();
     QVERIFY(SceneGraphChoice::hasRenderNode(dri.path()));
+}
+
+void TestSceneGraphChoice::platformBeforeStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("platform");
+
+    QTest::newRow("nothing named") << QStringList() << QByteArray() << "xcb";
+    QTest::newRow("variable") << QStringList() << QByteArray("offscreen") << "offscreen";
+    QTest::newRow("variable with options") << QStringList() << QByteArray("offscreen:fontengine=freetype")
+                                           << "offscreen";
+    QTest::newRow("variable lists two") << QStringList() << QByteArray("wayland;xcb") << "wayland";
+    QTest::newRow("argument wins") << QStringList{"file.qwd", "-platform", "minimal"} << QByteArray("xcb")
+                                   << "minimal";
+    QTest::newRow("argument with equals") << QStringList{"-platform=offscreen"} << QByteArray() << "offscreen";
+    QTest::newRow("argument without its value") << QStringList{"-platform"} << QByteArray("offscreen")
+                                                << "offscreen";
+    QTest::newRow("a file named like the option's value") << QStringList{"minimal"} << QByteArray() << "xcb";
+    QTest::newRow("blank variable") << QStringList() << QByteArray("  ") << "xcb";
+}
+
+void TestSceneGraphChoice::platformBeforeStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, platform);
+    QCOMPARE(SceneGraphChoice::platformBeforeStart(arguments, variable), platform);
 }
 
 VMC_TEST_CLASS(TestSceneGraphChoice)
