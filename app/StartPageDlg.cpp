@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QThread>
 #include <QTime>
@@ -52,6 +53,23 @@ struct CStartPageDlg::Private
     QString tipText;
 };
 
+namespace {
+
+// The start page's own PNG files, read by Qt's built-in PNG reader: a reader
+// left to guess the format asks every image plug-in installed first, which
+// loads them all with their codec libraries before the first window shows.
+QPixmap startPagePicture(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        image = QImage(path); // not PNG after all: whatever Qt can make of it
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
+
 CStartPageDlg::CStartPageDlg(QWidget *parent)
     : QSplashScreen(QPixmap())
     , d(std::make_unique<Private>())
@@ -86,13 +104,13 @@ CStartPageDlg::CStartPageDlg(QWidget *parent)
     CKVAppSetting *settings = CKVAppSetting::GetInstance();
     const bool english = settings->isEnVersion();
     const QDir skin(settings->getCommonSkinFilePath());
-    d->background.load(skin.filePath(english ? QStringLiteral("startup_bg_en.png")
-                                             : QStringLiteral("velmoracode_startup.png")));
-    d->logo.load(skin.filePath(english ? QStringLiteral("startup_logo_en.png")
-                                       : QStringLiteral("startup_logo_velmora.png")));
-    d->maker.load(skin.filePath(english ? QStringLiteral("startup_tarnwick_en.png")
-                                        : QStringLiteral("startup_tarnwick.png")));
-    d->tipIcon.load(skin.filePath(QStringLiteral("startup_tooltip.png")));
+    d->background = startPagePicture(skin.filePath(english ? QStringLiteral("startup_bg_en.png")
+                                                           : QStringLiteral("velmoracode_startup.png")));
+    d->logo = startPagePicture(skin.filePath(english ? QStringLiteral("startup_logo_en.png")
+                                                     : QStringLiteral("startup_logo_velmora.png")));
+    d->maker = startPagePicture(skin.filePath(english ? QStringLiteral("startup_tarnwick_en.png")
+                                                      : QStringLiteral("startup_tarnwick.png")));
+    d->tipIcon = startPagePicture(skin.filePath(QStringLiteral("startup_tooltip.png")));
 
     d->tipText = CKVTipsController().currentTip();
 

@@ -11,6 +11,7 @@
 #include "app/KVSingleInstance.h"
 #include "app/KVSystemMessageBox.h"
 #include "app/KVTerminationWatcher.h"
+#include "app/SceneGraphChoice.h"
 #include "app/StartPageDlg.h"
 #include "mainwindow/KVMainWindow.h"
 #include "util/KVAppSetting.h"
@@ -109,8 +110,10 @@ void placeMainWindow(CKVMainWindow *window)
 
 int main(int argc, char *argv[])
 {
-    // OpenGL ES is the maker's choice for Windows' ANGLE layer; desktop OpenGL serves here.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // OpenGL ES is the maker's choice for Windows' ANGLE layer; desktop OpenGL
+    // serves here, and without a graphics device the software scene graph.
+    // Chosen before the application object, which makes the shared context.
+    const bool softwareScene = SceneGraphChoice::prepare(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
     CKVTerminationWatcher::installHandlers();
@@ -125,6 +128,8 @@ int main(int argc, char *argv[])
 
     QCoreApplication::addLibraryPath(appFolder + QStringLiteral("/plugins"));
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
+    if (softwareScene)
+        writeLog(QStringLiteral("Qt Quick draws with the software scene graph (no graphics device)"));
 
     const QStringList arguments = collectArguments(argc, argv, startFolder);
     const bool showSplash = arguments.isEmpty() || arguments.first() != kDisableSplash;

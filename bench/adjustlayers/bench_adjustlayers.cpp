@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -65,6 +66,29 @@ double timeTool(const QString &program, const QStringList &arguments)
         }
         const double s = timer.nsecsElapsed() / 1e9;
         best = best < 0 ? s : std::min(best, s);
+    }
+    return best;
+}
+
+// vips's own time for its evaluation of `arguments` (the "done in" of its
+// progress report: the operation over the mapped input, written out), best of
+// kRuns; negative when it fails or reports none.
+double vipsOwnSeconds(const QString &vips, const QStringList &arguments)
+{
+    static const QRegularExpression done(QStringLiteral("done in ([0-9.]+)s"));
+    double best = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess process;
+        process.start(vips, QStringList{QStringLiteral("--vips-progress")} + arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            return -1;
+        double seconds = -1;
+        auto it = done.globalMatch(QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError()));
+        while (it.hasNext())
+            seconds = it.next().captured(1).toDouble();
+        if (seconds < 0)
+            return -1;
+        best = best < 0 ? seconds : std::min(best, seconds);
     }
     return best;
 }
@@ -146,10 +170,18 @@ int main(int argc, char **argv)
         && run(vips, {QStringLiteral("copy"), file("lut.png"), file("lut.v")})) {
         const double copy = timeTool(vips, {QStringLiteral("copy"), file("page.v"), file("copy.v")});
         const double lut = timeTool(vips, {QStringLiteral("maplut"), file("page.v"), file("mapped.v"), file("lut.v")});
-        const double net = std::max(1e-3, lut - copy);
-        std::printf("vips maplut:                    %7.3f s (%.3f s with load and save, copy %.3f s)\n", net, lut, copy);
-        std::printf("ours (layers' pixels) / vips:   %7.2f\n", kernels / net);
-        std::printf("ours (page render) / vips:      %7.2f\n", pageRender / net);
+        // The program's start and the file's load dwarf the table itself, so the
+        // wall-time difference says little (it can come out at nothing): the
+        // figure is the time vips measures for its own evaluation.
+        const double net = vipsOwnSeconds(vips, {QStringLiteral("maplut"), file("page.v"), file("mapped.v"), file("lut.v")});
+        std::printf("vips maplut (its own time):     %7.3f s (%.3f s with start, load and save, copy %.3f s)\n", net,
+                    lut, copy);
+        if (net <= 0) {
+            std::printf("vips reported no time of its own\n");
+        } else {
+            std::printf("ours (layers' pixels) / vips:   %7.2f\n", kernels / net);
+            std::printf("ours (page render) / vips:      %7.2f\n", pageRender / net);
+        }
     } else {
         std::printf("vips:                           not run\n");
     }

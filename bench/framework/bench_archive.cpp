@@ -3,9 +3,13 @@
 // uncompressed PPM copies), a document of 20 pages × 10 pictures is built from
 // the PNG files as a user inserting pictures would, saved and opened again;
 // then a 4000 × 3000 page is exported to PNG and JPEG. Prints the wall time of
-// each step and the peak resident memory after it, and beside the save and the
-// open ImageMagick's `convert` doing the same pictures' encoding and decoding
-// with 8 processes (xargs -P8), with the ratios.
+// each step and the peak resident memory after it, and beside them ImageMagick's
+// `convert` doing the same pictures' work with 8 processes (xargs -P8), with the
+// ratios: page 1 against decoding page 1's ten pictures, the whole open against
+// decoding the archive's own 200 picture entries, and the save of a document
+// whose pictures were all edited (so that both sides encode) against encoding
+// the 200 uncompressed copies. The first save, of pictures inserted from PNG
+// files, keeps their files' bytes and has no peer row.
 //
 //   bench_framework_archive [folder]   (default: a temporary folder, removed after;
 //                                       a folder given keeps bench.qwd and the pictures)
@@ -180,14 +184,15 @@ bool fillDocument(IFramework *fw, IDocument *doc, const QString &folder)
     return true;
 }
 
-// ImageMagick over every picture with 8 processes: `command` gets the input
-// file for {}. -1 when it is not installed or fails.
-qint64 imageMagick(const QString &folder, const char *pattern, const QString &command)
+// ImageMagick over the files `pattern` names in `subfolder`, 8 processes:
+// `command` gets the input file for {}. -1 when it is not installed or fails.
+qint64 imageMagick(const QString &folder, const char *pattern, const QString &command,
+                   const QString &subfolder = QStringLiteral("pictures"))
 {
     if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
         return -1;
     QProcess process;
-    process.setWorkingDirectory(folder + QStringLiteral("/pictures"));
+    process.setWorkingDirectory(folder + QLatin1Char('/') + subfolder);
     QElapsedTimer timer;
     timer.start();
     process.start(QStringLiteral("sh"), {QStringLiteral("-c"),
@@ -195,6 +200,29 @@ qint64 imageMagick(const QString &folder, const char *pattern, const QString &co
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return -1;
     return timer.elapsed();
+}
+
+// The archive's picture entries as files of their own (not timed): the peer
+// decodes exactly what the open decodes. False when they cannot be had.
+bool extractPictureEntries(const QString &archive, const QString &target)
+{
+    QDir().mkpath(target);
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile, os\n"
+                                 "n = 0\n"
+                                 "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                 "    for i, info in enumerate(z.infolist()):\n"
+                                 "        data = z.read(info)\n"
+                                 "        if data[:8] == b'\\x89PNG\\r\\n\\x1a\\n':\n"
+                                 "            open(os.path.join(sys.argv[2], 'e%04d.png' % i), 'wb').write(data)\n"
+                                 "            n += 1\n"
+                                 "print(n)\n"),
+                  archive, target});
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
+        return false;
+    return python.readAllStandardOutput().trimmed().toInt() > 0;
 }
 
 void compare(const char *step, qint64 ours, qint64 theirs)
@@ -258,8 +286,11 @@ int main(int argc, char **argv)
     const int saved = doc->save(path);
     const qint64 saveMs = timer.restart();
     report("save .qwd (200 resources)", saveMs, QStringLiteral("result %1, %2").arg(saved).arg(megabytes(path)));
-    const qint64 encodeMs = imageMagick(folder, "*.ppm", QStringLiteral("convert {} {}.png"));
-    compare("  ImageMagick PPM -> PNG, 8 procs", saveMs, encodeMs);
+    // Into a folder of its own, so that later decodes see the 200 pictures only.
+    QDir().mkpath(folder + QStringLiteral("/encoded"));
+    const qint64 encodeMs = imageMagick(folder, "*.ppm", QStringLiteral("convert {} ../encoded/{}.png"));
+    std::printf("%-34s %8lld ms   (the save above keeps the inserted files' bytes)\n",
+                "  ImageMagick PPM -> PNG, 8 procs", static_cast<long long>(encodeMs));
     fw->closeDocument(doc);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     report("closed", 0);
@@ -277,17 +308,45 @@ int main(int argc, char **argv)
     waitForPictures(reopened);
     const qint64 allMs = timer.elapsed();
     report("open to all pictures decoded", allMs);
-    const qint64 decodeMs = imageMagick(folder, "*.png", QStringLiteral("convert {} null:"));
-    compare("  ImageMagick decode PNG, 8 procs", firstMs, decodeMs);
-    compare("  (all decoded against it)", allMs, decodeMs);
+    // Page 1 holds the first ten pictures.
+    const qint64 firstDecodeMs = imageMagick(folder, "p00[0-9].png", QStringLiteral("convert {} null:"));
+    compare("  ImageMagick decode page 1's PNGs", firstMs, firstDecodeMs);
+    const QString entries = folder + QStringLiteral("/entries");
+    const qint64 decodeMs = extractPictureEntries(path, entries)
+                                ? imageMagick(folder, "e*.png", QStringLiteral("convert {} null:"), QStringLiteral("entries"))
+                                : -1;
+    compare("  ImageMagick decode the entries", allMs, decodeMs);
     timer.restart();
     const QImage last = reopened->getPage(kPages - 1)->renderImage(true, true);
     report("render page 20", timer.restart(), QStringLiteral("%1 x %2").arg(last.width()).arg(last.height()));
     const int resaved = reopened->save(folder + QStringLiteral("/bench-again.qwd"));
     report("save the reopened document", timer.restart(), QStringLiteral("result %1").arg(resaved));
+    // Every picture edited (a Gaussian of sigma 1, not timed), so the save encodes them all.
+    QByteArray blur;
+    {
+        QDataStream out(&blur, QIODevice::WriteOnly);
+        out << qint32(31) << QStringLiteral("Image_Effect_gaussianblur") << QStringLiteral("") << qint32(1);
+    }
+    int edited = 0;
+    for (int p = 0; p < reopened->getPageCount(); ++p) {
+        for (CKVRootObject *object : reopened->getPage(p)->objects()) {
+            QDataStream in(blur);
+            edited += object->SetSpecialProperty(SP_IMAGE_EFFECT, in, true) ? 1 : 0;
+        }
+    }
+    waitForPictures(reopened);
+    timer.restart();
+    const int editedSaved = reopened->save(folder + QStringLiteral("/bench-edited.qwd"));
+    const qint64 editedMs = timer.restart();
+    report("save with every picture edited", editedMs,
+           QStringLiteral("result %1, %2 pictures edited, %3").arg(editedSaved).arg(edited)
+               .arg(megabytes(folder + QStringLiteral("/bench-edited.qwd"))));
+    compare("  ImageMagick PPM -> PNG, 8 procs", editedMs, encodeMs);
     fw->closeDocument(reopened);
-    if (argc <= 1)
-        QDir(folder + QStringLiteral("/pictures")).removeRecursively();
+    if (argc <= 1) {
+        for (const char *name : {"/pictures", "/encoded", "/entries"})
+            QDir(folder + QLatin1String(name)).removeRecursively();
+    }
 
     IDocument *large = fw->newDocument(0, QString());
     large->setSize(QSizeF(kExportSize));

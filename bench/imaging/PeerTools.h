@@ -71,4 +71,30 @@ inline double timeTool(const QString &program, const QStringList &arguments, int
     return best;
 }
 
+// vips's own time for its evaluation of `arguments` (the "done in" of its
+// progress report), fastest of `runs`; negative when it fails or reports none.
+// Beside a difference of two whole runs it cannot come out at nothing when the
+// operation is small beside the program's start and the file's load.
+inline double vipsOwnSeconds(const QString &vips, const QStringList &arguments, int runs = 3)
+{
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        QProcess process;
+        process.start(vips, QStringList{QStringLiteral("--vips-progress")} + arguments);
+        if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0)
+            return -1;
+        const QString report = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+        const int at = report.lastIndexOf(QStringLiteral("done in "));
+        if (at < 0)
+            return -1;
+        bool ok = false;
+        const double s = report.mid(at + 8).section(QLatin1Char('s'), 0, 0).toDouble(&ok);
+        if (!ok)
+            return -1;
+        best = best < 0 ? s : std::min(best, s);
+    }
+    return best;
+}
+
 } // namespace benchpeer

@@ -1,11 +1,20 @@
-// bench_effects [folder]: focus blur of a 4000 x 3000 picture through the
-// picture's effect command (blur radius 10, a Gaussian of sigma 5 outside the
-// focus region) beside `vips gaussblur` of the whole picture at sigma 5, the
-// peer's load and save taken out by a plain copy through it on a .v file; and
-// the G'MIC radial blur of a 2000 x 2000 picture through the command. Prints
-// the times and the ratio.
+// bench_effects [folder]: the same operations on the same pictures, ours
+// through the picture's effect command and the peers' on their own files (vips
+// timed by its own report of each evaluation, ImageMagick with its load and
+// save taken out by a plain copy through it):
+//  - a Gaussian of sigma 5 over the whole 4000 x 3000 picture, beside
+//    `vips gaussblur` at sigma 5;
+//  - the focus blur of that picture (blur radius 10: a Gaussian of sigma 5
+//    mixed in by the focus region's weights), beside vips blurring the picture
+//    and mixing it in by the same weights (`ifthenelse --blend` with the
+//    weights as a mask): ours blurs only the rows whose weight is not 0;
+//  - the G'MIC radial blur of a 2000 x 2000 picture (2 degrees about the
+//    middle), beside ImageMagick's `-rotational-blur 2` on the same picture.
+// Prints the times and the ratios.
 
 #include "PeerTools.h"
+
+#include "FocusBlur.h"
 
 #include <kvobjects/GmicFilter.h>
 #include <kvobjects/ImageObject.h>
@@ -82,32 +91,85 @@ int main(int argc, char **argv)
     const auto file = [&folder](const char *name) -> QString { return folder + QLatin1Char('/') + QLatin1String(name); };
 
     const QImage big = picture(4000, 3000);
-    const double focus = timeCommand(big, command(20, QStringLiteral("focus_blur"), [](QDataStream &s) {
-        s << qint32(0);
-        for (double v : {10.0, 0.5, 0.5, 0.75, 0.25, 0.5, 0.0, 0.0})
+    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
+    const bool haveVips = !vips.isEmpty() && big.save(file("in.png"))
+                          && timeTool(vips, {QStringLiteral("copy"), file("in.png"), file("in.v")}) >= 0;
+    const double copy = haveVips ? timeTool(vips, {QStringLiteral("copy"), file("in.v"), file("copy.v")}) : -1;
+    if (!haveVips)
+        std::printf("vips:                                    not installed (Debian package libvips-tools)\n");
+
+    // The whole picture, sigma 5.
+    const double gauss = timeCommand(big, command(31, QStringLiteral("Image_Effect_gaussianblur"),
+                                                  [](QDataStream &s) { s << qint32(5); }));
+    std::printf("Gaussian blur 4000 x 3000, sigma 5 (ours): %7.3f s\n", gauss);
+    double vipsBlur = -1;
+    if (haveVips) {
+        const double blur = timeTool(vips, {QStringLiteral("gaussblur"), file("in.v"), file("blur.v"),
+                                            QStringLiteral("5")});
+        vipsBlur = benchpeer::vipsOwnSeconds(vips, {QStringLiteral("gaussblur"), file("in.v"), file("blur.v"),
+                                                    QStringLiteral("5")});
+        std::printf("vips gaussblur sigma 5 (its own time):     %7.3f s (%.3f s with start, load and save; copy %.3f s)\n",
+                    vipsBlur, blur, copy);
+        if (vipsBlur > 0)
+            std::printf("ours / vips:                               %7.2f (goal <= 1.5)\n", gauss / vipsBlur);
+    }
+
+    // The focus blur: the same region on both sides.
+    FocusBlurRegion region;
+    region.shape = 0;
+    region.blurRadius = 10.0;
+    region.x = 0.5;
+    region.y = 0.5;
+    region.radius = 0.75;
+    region.softness = 0.25;
+    region.midpoint = 0.5;
+    region.aspectRatio = 0.0;
+    region.rotation = 0.0;
+    const double focus = timeCommand(big, command(20, QStringLiteral("focus_blur"), [&region](QDataStream &s) {
+        s << qint32(region.shape);
+        for (double v : {region.blurRadius, region.x, region.y, region.radius, region.softness, region.midpoint,
+                         region.aspectRatio, region.rotation})
             s << v;
     }));
-    std::printf("focus blur 4000 x 3000, sigma 5 (ours):  %7.3f s\n", focus);
-    const QString vips = QStandardPaths::findExecutable(QStringLiteral("vips"));
-    if (vips.isEmpty() || !big.save(file("in.png"))
-        || timeTool(vips, {QStringLiteral("copy"), file("in.png"), file("in.v")}) < 0) {
-        std::printf("vips:                                    not installed (Debian package libvips-tools)\n");
-    } else {
-        const double copy = timeTool(vips, {QStringLiteral("copy"), file("in.v"), file("copy.v")});
-        const double blur = timeTool(vips, {QStringLiteral("gaussblur"), file("in.v"), file("out.v"),
-                                            QStringLiteral("5")});
-        const double net = std::max(1e-6, blur - copy);
-        std::printf("vips gaussblur sigma 5:                  %7.3f s (%.3f s with load and save)\n", net, blur);
-        std::printf("ours / vips:                             %7.2f (goal: within 1.5)\n", focus / net);
+    std::printf("focus blur 4000 x 3000, sigma 5 (ours):    %7.3f s\n", focus);
+    if (haveVips) {
+        QImage mask(big.size(), QImage::Format_Grayscale8);
+        for (int y = 0; y < mask.height(); ++y) {
+            uchar *row = mask.scanLine(y);
+            for (int x = 0; x < mask.width(); ++x)
+                row[x] = uchar(FocusBlur::weightAt(region, mask.width(), mask.height(), x + 0.5, y + 0.5) * 255.0 + 0.5);
+        }
+        if (mask.save(file("mask.png")) && run(vips, {QStringLiteral("copy"), file("mask.png"), file("mask.v")})) {
+            const double mix = benchpeer::vipsOwnSeconds(vips, {QStringLiteral("ifthenelse"), file("mask.v"),
+                                                                file("blur.v"), file("in.v"), file("focus.v"),
+                                                                QStringLiteral("--blend")});
+            if (vipsBlur > 0 && mix > 0) {
+                const double net = vipsBlur + mix;
+                std::printf("vips gaussblur + ifthenelse --blend:       %7.3f s (its own times, the mix %.3f s)\n", net, mix);
+                std::printf("ours / vips:                               %7.2f\n", focus / net);
+            }
+        }
     }
 
     if (!GmicFilter::isCommandAvailable(QStringLiteral("fx_blur_angular"))) {
-        std::printf("G'MIC radial blur:                       library not installed (Debian package libgmic-dev)\n");
+        std::printf("G'MIC radial blur:                         library not installed (Debian package libgmic-dev)\n");
         return 0;
     }
-    const double radial = timeCommand(picture(2000, 2000), command(107, QStringLiteral("radial blur"), [](QDataStream &s) {
+    const QImage square = picture(2000, 2000);
+    const double radial = timeCommand(square, command(107, QStringLiteral("radial blur"), [](QDataStream &s) {
         s << QStringLiteral("fx_blur_angular 2,50,50,0,1,1,0");
     }));
-    std::printf("G'MIC radial blur 2000 x 2000 (ours):    %7.3f s\n", radial);
+    std::printf("G'MIC radial blur 2000 x 2000 (ours):      %7.3f s\n", radial);
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty() || !square.save(file("square.png")) || !run(convert, {file("square.png"), file("square.mpc")})) {
+        std::printf("ImageMagick:                               not installed\n");
+        return 0;
+    }
+    const double squareCopy = timeTool(convert, {file("square.mpc"), file("squarecopy.mpc")});
+    const double rotational = timeTool(convert, {file("square.mpc"), QStringLiteral("-rotational-blur"),
+                                                 QStringLiteral("2"), file("radial.mpc")});
+    const double net = std::max(1e-6, rotational - squareCopy);
+    std::printf("ImageMagick -rotational-blur 2:            %7.3f s (%.3f s with load and save)\n", net, rotational);
+    std::printf("ours / ImageMagick:                        %7.2f\n", radial / net);
     return 0;
 }

@@ -660,7 +660,7 @@ int main(int argc, char **argv)
         PeerRun mypaint, qpainter, magick;
         if (peers) {
             mypaint = medianPeer(mypaintRuns);
-            printPeer("libmypaint", mypaint, int(dabs.size()), run.seconds, p1 ? 0.5 : 0, ours);
+            printPeer("libmypaint", mypaint, int(dabs.size()), run.seconds, p1 ? 1.0 : 0, ours);
             qpainter = medianPeer(qpainterRuns);
             printPeer("QPainter", qpainter, int(dabs.size()), run.seconds, 1.0, ours);
             magick = medianPeer(magickRuns);

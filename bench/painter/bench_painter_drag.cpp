@@ -4,7 +4,11 @@
 // the time from the event until the view has painted the change is taken
 // (engine work, its flush and the view's repaint); the p50 and p95 are printed
 // beside the same drag with the whole picture repainted per move, and the
-// ratio of the two p95 figures.
+// ratio of the two p95 figures. The brush flushes on its own 12 ms timer, so
+// the time to the paint is mostly that timer's wait: each move's time is also
+// given in its parts, the move's handling (the engine's work on the event),
+// the wait for the flush, and the flush and repaint after it, and the work
+// (handling plus flush and repaint) apart from the wait.
 //
 //   bench_painter_drag
 
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,11 +116,21 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-// One drag; answers the milliseconds from each move to the view's paint.
-std::vector<double> drag(QGraphicsScene *scene, QGraphicsView *view, CountingPicture *picture, PaintCounter &counter,
-                         qreal y, bool wholePicture)
+// The milliseconds of each move of a drag, whole and in parts.
+struct DragTimes
 {
-    std::vector<double> times;
+    std::vector<double> total;   // from the move to the view's paint
+    std::vector<double> handled; // the move event's own handling
+    std::vector<double> waited;  // then until the engine's flush
+    std::vector<double> painted; // then until the view has painted
+    std::vector<double> work;    // handled + painted: everything but the timer's wait
+};
+
+// One drag.
+DragTimes drag(QGraphicsScene *scene, QGraphicsView *view, CountingPicture *picture, PaintCounter &counter,
+               qreal y, bool wholePicture)
+{
+    DragTimes times;
     QWidget *viewport = view->viewport();
     send(scene, viewport, QEvent::GraphicsSceneMousePress, QPointF(400, y));
     QCoreApplication::processEvents();
@@ -125,9 +140,11 @@ std::vector<double> drag(QGraphicsScene *scene, QGraphicsView *view, CountingPic
         const int before = counter.paints;
         timer.start();
         send(scene, viewport, QEvent::GraphicsSceneMouseMove, QPointF(400 + i * kStep, y + (i % 20) * 2));
+        const double handled = double(timer.nsecsElapsed()) / 1e6;
         // The engine flushes on its own timer; the view paints after it.
         while (picture->flushes == flushed && timer.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
+        const double flushedAt = double(timer.nsecsElapsed()) / 1e6;
         // The repaint of the change may come in the same turn of the loop as the flush.
         int painted = before;
         if (wholePicture) {
@@ -136,7 +153,12 @@ std::vector<double> drag(QGraphicsScene *scene, QGraphicsView *view, CountingPic
         }
         while (counter.paints == painted && timer.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const double total = double(timer.nsecsElapsed()) / 1e6;
+        times.total.push_back(total);
+        times.handled.push_back(handled);
+        times.waited.push_back(flushedAt - handled);
+        times.painted.push_back(total - flushedAt);
+        times.work.push_back(handled + total - flushedAt);
     }
     send(scene, viewport, QEvent::GraphicsSceneMouseRelease, QPointF(400 + kMoves * kStep, y));
     QCoreApplication::processEvents();
@@ -193,8 +215,10 @@ int main(int argc, char **argv)
     }
     doc->setActivePainter(picture);
 
-    const std::vector<double> changed = drag(page->scene(), &view, picture, counter, 600, false);
-    const std::vector<double> whole = drag(page->scene(), &view, picture, counter, 1200, true);
+    const DragTimes changedTimes = drag(page->scene(), &view, picture, counter, 600, false);
+    const DragTimes wholeTimes = drag(page->scene(), &view, picture, counter, 1200, true);
+    const std::vector<double> &changed = changedTimes.total;
+    const std::vector<double> &whole = wholeTimes.total;
     const double changedP95 = percentile(changed, 0.95);
     const double wholeP95 = percentile(whole, 0.95);
     std::printf("brush drag, %d moves over a %d x %d picture, view 1280 x 800 at 50 %%\n", kMoves, kPicture.width(),
@@ -203,6 +227,15 @@ int main(int argc, char **argv)
     std::printf("  whole picture repainted:     p50 %.2f ms  p95 %.2f ms\n", percentile(whole, 0.5), wholeP95);
     std::printf("  ratio whole / changed (p95): %.2f   goal: changed p95 <= 16 ms\n",
                 changedP95 > 0 ? wholeP95 / changedP95 : 0.0);
+    // The parts: the flush timer's wait apart from the work.
+    for (const auto &row : {std::make_pair("changed rectangle", &changedTimes), std::make_pair("whole picture", &wholeTimes)}) {
+        const DragTimes &t = *row.second;
+        std::printf("  %-18s move handled p50 %.2f p95 %.2f | flush wait p50 %.2f p95 %.2f | flush to painted "
+                    "p50 %.2f p95 %.2f | work p50 %.2f p95 %.2f ms\n",
+                    row.first, percentile(t.handled, 0.5), percentile(t.handled, 0.95), percentile(t.waited, 0.5),
+                    percentile(t.waited, 0.95), percentile(t.painted, 0.5), percentile(t.painted, 0.95),
+                    percentile(t.work, 0.5), percentile(t.work, 0.95));
+    }
 
     picture->SetSpecialProperty(SP_IMAGE_PAINTER_END, QByteArray(), false);
     doc->setActivePainter(nullptr);

@@ -105,6 +105,29 @@ void compositeBench(const QString &dir)
     out << QString("  zopsd-tool stats f.psd                 %1 ms (whole process: open, thumbnail, composite)   ratio %2\n")
                .arg(median(tool), 0, 'f', 2).arg(magick > 0 ? median(tool) / magick : 0, 0, 'f', 3);
     out << QString("  in-process ours / convert process      %1\n").arg(magick > 0 ? ours / magick : 0, 0, 'f', 3);
+
+    // The warm medians above leave out what a user's first open pays: a fresh
+    // process each time, the file read included, on both sides in turn.
+    QVector<double> freshOurs, freshAg, freshRatios;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!runProcess(toolPath, {"stats", file}))
+            break;
+        const double a = t.nsecsElapsed() / 1e6;
+        t.restart();
+        QByteArray ignored;
+        if (!runProcess("node", {benchDir + "/agread.js", file, "1"}, &ignored))
+            break;
+        const double b = t.nsecsElapsed() / 1e6;
+        freshOurs << a;
+        freshAg << b;
+        freshRatios << a / b;
+    }
+    if (!freshRatios.isEmpty())
+        out << QString("  fresh process, file read included: zopsd-tool stats %1 ms, node agread.js (one read) %2 ms,"
+                       " median ratio %3\n")
+                   .arg(median(freshOurs), 0, 'f', 2).arg(median(freshAg), 0, 'f', 2).arg(median(freshRatios), 0, 'f', 3);
 }
 
 // Open, every layer and the composite through the decoding job.

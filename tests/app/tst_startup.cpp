@@ -93,13 +93,18 @@ private slots:
 void TestStartup::terminationEndsInOrder_data()
 {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    // Whether the environment names a Qt Quick backend: without one the
+    // program must find on its own that the offscreen platform has no OpenGL.
+    QTest::addColumn<bool>("backendNamed");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::newRow("SIGTERM, no backend named") << int(SIGTERM) << false;
 }
 
 void TestStartup::terminationEndsInOrder()
 {
     QFETCH(int, signalNumber);
+    QFETCH(bool, backendNamed);
     QFile::remove(logPath());
     for (const QFileInfo &file : userSettingsFiles())
         QFile::remove(file.absoluteFilePath());
@@ -121,6 +126,12 @@ void TestStartup::terminationEndsInOrder()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VMC_SYSTEM_MESSAGEBOX"), QStringLiteral("auto"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (backendNamed) {
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    } else {
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        environment.remove(QStringLiteral("QMLSCENE_DEVICE"));
+    }
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
@@ -164,6 +175,9 @@ void TestStartup::terminationEndsInOrder()
                                         + texts.join(QLatin1Char('\n'))));
         at = found + 1;
     }
+    // Only a start left to choose says that it drew without a graphics device.
+    QCOMPARE(indexOfPrefix(texts, QStringLiteral("Qt Quick draws with the software scene graph")) >= 0,
+             !backendNamed);
     // The window's teardown is logged: the log closes after it.
     QCOMPARE(texts.last(), QStringLiteral("CKVMainWindow exit end!"));
     QVERIFY(indexOfPrefix(texts, QStringLiteral("startPageDlg end")) < 0);

@@ -241,8 +241,12 @@ bool forRows(int height, const Control &control, const std::function<void(int, i
         thread.join();
     if (halted.load() || control.stopped())
         return false;
-    if (control.progress && to > reported)
+    if (control.progress && to > reported) {
         control.progress(to);
+        // A stop asked at the last report (a progress page cancelled) is kept.
+        if (control.stopped())
+            return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -134,22 +135,41 @@ QImage blurOutput(const QImage &result, QImage::Format original)
 }
 
 // Separable symmetric convolution of src into dst (same size and format).
+// Each worker takes a band of rows and keeps only the 2 * radius + 1 rows of
+// the row pass that the column pass needs, in a ring that stays in the cache:
+// no picture-sized intermediate is made, and the one destination is written
+// once. The rows a band's ring needs above and below it are done again by the
+// band (2 * radius rows, small beside the band).
 bool convolveSeparable(const QImage &src, QImage &dst, const std::vector<qint32> &weights, const Control &control)
 {
     const int radius = int(weights.size()) - 1;
     const int w = src.width();
     const int h = src.height();
     const int rowBytes = w * 4;
-    QImage across(src.size(), src.format());
-    if (across.isNull())
+    if (dst.isNull() || dst.size() != src.size() || !dst.bits())
         return false;
-    // Rows: each row is padded with its edge pixels so every tap reads inside it.
-    const bool rowsDone = forRows(h, control, [&](int first, int last) {
+    // Bands long beside the ring's extra rows, and enough of them for every core.
+    const int threads = std::max(1, (control.workers >= 0 ? control.workers
+                                                          : int(std::thread::hardware_concurrency()) - 1)
+                                        + 1);
+    int bandRows = std::min(std::max(16 * radius, 64), 512);
+    bandRows = std::max(32, std::min(bandRows, (h + 3 * threads - 1) / (3 * threads)));
+    const int bands = (h + bandRows - 1) / bandRows;
+    constexpr int kChunk = 16; // forRows hands out this many rows at a time: one chunk is one band
+    const int ringRows = 2 * radius + 1;
+    return forRows(bands * kChunk, control, [&](int first, int last) {
         std::vector<quint8> padded(size_t(w + 2 * radius) * 4);
+        std::vector<quint8> ring(size_t(ringRows) * size_t(rowBytes));
         std::vector<const quint8 *> left(size_t(std::max(radius, 1)));
         std::vector<const quint8 *> right(size_t(std::max(radius, 1)));
-        for (int y = first; y < last; ++y) {
-            const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(y));
+        // Ring slot of picture row y (y may lie outside the picture: its edge row stands in).
+        const auto slot = [&](int y) {
+            return ring.data() + size_t(((y + ringRows) % ringRows + ringRows) % ringRows) * size_t(rowBytes);
+        };
+        // The row pass of source row clamp(y) into y's slot; each row is padded
+        // with its edge pixels so every tap reads inside it.
+        const auto across = [&](int y) {
+            const auto *in = reinterpret_cast<const quint32 *>(src.constScanLine(std::min(h - 1, std::max(0, y))));
             auto *pad = reinterpret_cast<quint32 *>(padded.data());
             std::fill(pad, pad + radius, in[0]);
             std::copy(in, in + w, pad + radius);
@@ -159,25 +179,26 @@ bool convolveSeparable(const QImage &src, QImage &dst, const std::vector<qint32>
                 left[size_t(k - 1)] = centre - 4 * k;
                 right[size_t(k - 1)] = centre + 4 * k;
             }
-            convolveSymmetric(centre, left.data(), right.data(), weights.data(), radius, rowBytes,
-                              across.scanLine(y));
-        }
-    }, 0, 50);
-    if (!rowsDone)
-        return false;
-    // Columns: the rows above and below, clamped at the picture's edges.
-    return forRows(h, control, [&](int first, int last) {
-        std::vector<const quint8 *> up(size_t(std::max(radius, 1)));
-        std::vector<const quint8 *> down(size_t(std::max(radius, 1)));
-        for (int y = first; y < last; ++y) {
-            for (int k = 1; k <= radius; ++k) {
-                up[size_t(k - 1)] = across.constScanLine(std::max(0, y - k));
-                down[size_t(k - 1)] = across.constScanLine(std::min(h - 1, y + k));
+            convolveSymmetric(centre, left.data(), right.data(), weights.data(), radius, rowBytes, slot(y));
+        };
+        for (int chunk = first / kChunk; chunk * kChunk < last; ++chunk) {
+            const int top = chunk * bandRows;
+            const int bottom = std::min(h, top + bandRows);
+            for (int y = top - radius; y < top + radius; ++y)
+                across(y);
+            for (int y = top; y < bottom; ++y) {
+                if (((y - top) & 15) == 0 && control.stopped())
+                    return;
+                across(y + radius);
+                for (int k = 1; k <= radius; ++k) {
+                    left[size_t(k - 1)] = slot(y - k);
+                    right[size_t(k - 1)] = slot(y + k);
+                }
+                convolveSymmetric(slot(y), left.data(), right.data(), weights.data(), radius, rowBytes,
+                                  dst.scanLine(y));
             }
-            convolveSymmetric(across.constScanLine(y), up.data(), down.data(), weights.data(), radius, rowBytes,
-                              dst.scanLine(y));
         }
-    }, 50, 100);
+    });
 }
 
 // One box pass along rows (sliding sums), src into dst.
@@ -396,7 +417,9 @@ bool unsharpMask(QImage &image, double sigma, double amount, int threshold, cons
         return false;
     const QImage src = image.convertToFormat(QImage::Format_ARGB32);
     blurred = blurred.convertToFormat(QImage::Format_ARGB32);
-    QImage work = src.copy();
+    // The result is written over the blurred copy, each byte after it is read.
+    if (blurred.isNull() || !blurred.bits())
+        return false;
     const int rowBytes = src.width() * 4;
     Control rest = control;
     if (control.progress)
@@ -404,21 +427,20 @@ bool unsharpMask(QImage &image, double sigma, double amount, int threshold, cons
     const bool ok = forRows(src.height(), rest, [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const quint8 *in = src.constScanLine(y);
-            const quint8 *soft = blurred.constScanLine(y);
-            quint8 *out = work.scanLine(y);
+            quint8 *soft = blurred.scanLine(y);
             for (int j = 0; j < rowBytes; ++j) {
-                if ((j & 3) == 3)
-                    continue; // alpha stays
                 const int diff = int(in[j]) - int(soft[j]);
-                if (std::abs(diff) < threshold)
+                if ((j & 3) == 3 || std::abs(diff) < threshold) {
+                    soft[j] = in[j]; // alpha, and colour under the threshold, stay
                     continue;
-                out[j] = quint8(std::min(255.0, std::max(0.0, in[j] + amount * diff + 0.5)));
+                }
+                soft[j] = quint8(std::min(255.0, std::max(0.0, in[j] + amount * diff + 0.5)));
             }
         }
     });
     if (!ok)
         return false;
-    image = work;
+    image = blurred;
     return true;
 }
 

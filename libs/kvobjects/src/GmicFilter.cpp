@@ -1,9 +1,16 @@
 // The picture's G'MIC filters: the allow list, the argument check and the run
-// through the interpreter library inside this process (no program, no shell).
+// through the interpreter inside this process (no program, no shell). The
+// interpreter lives in the plug-in library libkvgmic.so beside this one, opened
+// the first time a filter is looked up or run: it pulls in a few hundred
+// libraries that a start without filters has no use for.
 
 #include <kvobjects/GmicFilter.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QLibrary>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -13,10 +20,11 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-#if VMC_HAVE_GMIC
-#include <gmic.h>
-#endif
+#include <dlfcn.h>
+
+#include "GmicRunner.h"
 
 namespace GmicFilter {
 namespace {
@@ -68,16 +76,60 @@ bool readNumber(const QString &text, double &out)
     return ok && std::abs(out) <= kMaxMagnitude;
 }
 
+struct Plugin
+{
+    KvGmicStdlibFn stdlib = nullptr;
+    KvGmicRunFn run = nullptr;
+};
+
+QString ownFolder()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&GmicFilter::allowedCommands), &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+// Opened once for the process and kept: the interpreter's code stays mapped.
+const Plugin &plugin()
+{
+    static Plugin loaded;
+    static std::once_flag once;
+    std::call_once(once, [] {
+#if VMC_HAVE_GMIC
+        QStringList folders{ownFolder()};
+        if (QCoreApplication::instance())
+            folders.append(QCoreApplication::applicationDirPath());
+        folders.removeAll(QString());
+        folders.removeDuplicates();
+        for (const QString &folder : folders) {
+            const QString path = QDir(folder).filePath(QStringLiteral("libkvgmic.so"));
+            if (!QFileInfo::exists(path))
+                continue;
+            QLibrary library(path);
+            if (!library.load())
+                continue;
+            loaded.stdlib = reinterpret_cast<KvGmicStdlibFn>(library.resolve(KVGMIC_STDLIB_NAME));
+            loaded.run = reinterpret_cast<KvGmicRunFn>(library.resolve(KVGMIC_RUN_NAME));
+            if (loaded.stdlib && loaded.run)
+                return;
+            loaded = Plugin();
+        }
+#endif
+    });
+    return loaded;
+}
+
 QSet<QString> definedCommands()
 {
     static QSet<QString> defined;
     static std::once_flag once;
     std::call_once(once, [] {
-#if VMC_HAVE_GMIC
-        const gmic_image<char> &lib = gmic::decompress_stdlib();
-        const QByteArray text(lib._data, int(qMin<size_t>(size_t(lib._width) * lib._height * lib._depth
-                                                              * lib._spectrum,
-                                                          size_t(INT_MAX))));
+        const char *data = nullptr;
+        size_t size = 0;
+        if (!plugin().stdlib || !plugin().stdlib(&data, &size) || !data)
+            return;
+        const QByteArray text = QByteArray::fromRawData(data, int(qMin<size_t>(size, size_t(INT_MAX))));
         for (const Rule &rule : kRules) {
             const QByteArray head = QByteArray("\n") + rule.name;
             int at = 0;
@@ -92,7 +144,6 @@ QSet<QString> definedCommands()
                 at = after;
             }
         }
-#endif
     });
     return defined;
 }
@@ -177,17 +228,15 @@ bool apply(QImage &image, const QString &line, const std::atomic<bool> *stop)
         return false;
     if (!isCommandAvailable(runLine.left(runLine.indexOf(QLatin1Char(' ')))))
         return false;
-#if VMC_HAVE_GMIC
+    const KvGmicRunFn run = plugin().run;
+    if (!run)
+        return false;
     const QImage::Format format = image.format();
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);
     const int w = source.width(), h = source.height();
     const size_t plane = size_t(w) * size_t(h);
-    gmic_list<float> images;
-    gmic_list<char> names;
-    images.assign(1);
-    gmic_image<float> &pixels = images(0);
-    pixels.assign(unsigned(w), unsigned(h), 1, 4);
-    float *data = pixels._data;
+    std::vector<float> planes(plane * 4);
+    float *data = planes.data();
     for (int y = 0; y < h; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -214,15 +263,47 @@ bool apply(QImage &image, const QString &line, const std::atomic<bool> *stop)
             }
         });
     }
-    bool ok = true;
-    try {
-        float progress = 0;
-        gmic interpreter;
-        const QByteArray commands = runLine.toLatin1();
-        interpreter.run(commands.constData(), images, names, &progress, &abort);
-    } catch (...) {
-        ok = false;
-    }
+    // The result picture, converted while the interpreter still holds it.
+    struct Taken
+    {
+        const QImage *source = nullptr;
+        int w = 0, h = 0;
+        QImage out;
+    } taken;
+    taken.source = &source;
+    taken.w = w;
+    taken.h = h;
+    const KvGmicTake take = [](void *context, const float *result, unsigned width, unsigned height, unsigned depth,
+                               unsigned channels) {
+        Taken &t = *static_cast<Taken *>(context);
+        // A grid filter rounds the size to whole cells; nothing grows past the source.
+        const int rw = int(width), rh = int(height);
+        if (!result || rw < 1 || rh < 1 || rw > t.w || rh > t.h || depth != 1 || channels < 1)
+            return;
+        const size_t resultPlane = size_t(rw) * size_t(rh);
+        QImage out(rw, rh, QImage::Format_ARGB32);
+        if (out.isNull())
+            return;
+        auto level = [](float v) { return int(qBound(0.0f, v + 0.5f, 255.0f)); };
+        for (int y = 0; y < rh; ++y) {
+            const QRgb *in = reinterpret_cast<const QRgb *>(t.source->constScanLine(y));
+            QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < rw; ++x) {
+                const size_t at = size_t(y) * size_t(rw) + size_t(x);
+                const float *p = result + at;
+                const int r = level(p[0]);
+                const int g = channels >= 3 ? level(p[resultPlane]) : r;
+                const int b = channels >= 3 ? level(p[2 * resultPlane]) : r;
+                const int a = channels >= 4 ? level(p[3 * resultPlane])
+                              : channels == 2 ? level(p[resultPlane])
+                                              : qAlpha(in[x]);
+                row[x] = qRgba(r, g, b, a);
+            }
+        }
+        t.out = out;
+    };
+    const QByteArray commands = runLine.toLatin1();
+    const bool ok = run(commands.constData(), data, unsigned(w), unsigned(h), 4, &abort, take, &taken) != 0;
     if (watcher.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -231,36 +312,10 @@ bool apply(QImage &image, const QString &line, const std::atomic<bool> *stop)
         done.notify_all();
         watcher.join();
     }
-    if (!ok || (stop && stop->load()) || images._width < 1)
+    if (!ok || (stop && stop->load()) || taken.out.isNull())
         return false;
-    const gmic_image<float> &result = images(0);
-    // A grid filter rounds the size to whole cells; nothing grows past the source.
-    const int rw = int(result._width), rh = int(result._height);
-    if (rw < 1 || rh < 1 || rw > w || rh > h || result._depth != 1 || result._spectrum < 1)
-        return false;
-    const int channels = int(result._spectrum);
-    const size_t resultPlane = size_t(rw) * size_t(rh);
-    QImage out(rw, rh, QImage::Format_ARGB32);
-    auto level = [](float v) { return int(qBound(0.0f, v + 0.5f, 255.0f)); };
-    for (int y = 0; y < rh; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        QRgb *row = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < rw; ++x) {
-            const size_t at = size_t(y) * size_t(rw) + size_t(x);
-            const float *p = result._data + at;
-            const int r = level(p[0]);
-            const int g = channels >= 3 ? level(p[resultPlane]) : r;
-            const int b = channels >= 3 ? level(p[2 * resultPlane]) : r;
-            const int a = channels >= 4 ? level(p[3 * resultPlane]) : channels == 2 ? level(p[resultPlane]) : qAlpha(in[x]);
-            row[x] = qRgba(r, g, b, a);
-        }
-    }
-    image = out.convertToFormat(format);
+    image = taken.out.convertToFormat(format);
     return true;
-#else
-    Q_UNUSED(stop)
-    return false;
-#endif
 }
 
 } // namespace GmicFilter

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,57 @@ QImage photoLike(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, ((x / 5 + y / 7) % 2) * 200 + 20, (x * y) % 251));
     return image;
+}
+
+// The Gaussian worked out plainly in doubles: taps to 3 sigma, rows then
+// columns, the picture's edge pixels repeated outwards.
+QImage referenceGaussian(const QImage &source, double sigma)
+{
+    const QImage in = source.convertToFormat(QImage::Format_RGB32);
+    const int w = in.width(), h = in.height();
+    const int radius = int(std::ceil(3.0 * sigma));
+    std::vector<double> taps(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int k = -radius; k <= radius; ++k)
+        sum += taps[size_t(k + radius)] = std::exp(-double(k) * k / (2 * sigma * sigma));
+    for (double &t : taps)
+        t /= sum;
+    std::vector<double> across(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                double v = 0;
+                for (int k = -radius; k <= radius; ++k) {
+                    const QRgb p = in.pixel(std::clamp(x + k, 0, w - 1), y);
+                    v += taps[size_t(k + radius)] * (c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p));
+                }
+                across[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = v;
+            }
+    QImage out(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int level[3];
+            for (int c = 0; c < 3; ++c) {
+                double v = 0;
+                for (int k = -radius; k <= radius; ++k)
+                    v += taps[size_t(k + radius)] * across[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 3 + size_t(c)];
+                level[c] = int(std::lround(v));
+            }
+            out.setPixel(x, y, qRgb(level[0], level[1], level[2]));
+        }
+    return out;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 QRgb at(const QImage &image, int x, int y)
@@ -163,6 +215,46 @@ private slots:
         QCOMPARE(at(image, 10, 8), at(image, 8, 10));
         QCOMPARE(qRed(at(image, 14, 10)), 0);
         QCOMPARE(image.format(), QImage::Format_RGB32);
+    }
+
+    // The blur is worked in bands of rows, each with the rows of its
+    // neighbours it needs: whatever the picture's height against the bands
+    // and the radius, and however many workers, it is the plain Gaussian.
+    void gaussianInBandsIsThePlainGaussian_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("sigma");
+        QTest::addColumn<int>("workers");
+        QTest::newRow("one row") << 40 << 1 << 2.0 << -1;
+        QTest::newRow("fewer rows than the radius") << 30 << 4 << 3.0 << -1;
+        QTest::newRow("one band, one thread") << 37 << 29 << 1.5 << 0;
+        QTest::newRow("bands and a short last one") << 23 << 301 << 2.0 << 3;
+        QTest::newRow("radius beside short bands") << 19 << 257 << 5.0 << -1;
+        QTest::newRow("tall, every core") << 9 << 1003 << 1.0 << -1;
+    }
+
+    void gaussianInBandsIsThePlainGaussian()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, sigma);
+        QFETCH(int, workers);
+        const QImage source = photoLike(width, height);
+        QImage ours = source;
+        ImageKernels::Control control;
+        control.workers = workers;
+        QVERIFY(ImageKernels::gaussianBlur(ours, sigma, control));
+        QCOMPARE(ours.size(), source.size());
+        // Fixed-point taps round each pass by at most half a level.
+        QVERIFY2(largestDifference(ours, referenceGaussian(source, sigma)) <= 1,
+                 qPrintable(QString::number(largestDifference(ours, referenceGaussian(source, sigma)))));
+        // The same result on one thread.
+        QImage single = source;
+        ImageKernels::Control one;
+        one.workers = 0;
+        QVERIFY(ImageKernels::gaussianBlur(single, sigma, one));
+        QCOMPARE(single, ours);
     }
 
     void blursKeepAFlatPicture_data()
@@ -309,6 +401,34 @@ private slots:
         stop.store(false);
         QVERIFY(ImageKernels::gaussianBlur(image, 3.0, control));
         QVERIFY(image != before);
+    }
+
+    // A progress page cancelled at the last report (100 %) still stops the
+    // work: the caller is told so and the picture is left as it was.
+    void stopAskedAtTheLastReport_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("one thread") << 0;
+        QTest::newRow("every core") << -1;
+    }
+
+    void stopAskedAtTheLastReport()
+    {
+        QFETCH(int, workers);
+        std::atomic<bool> stop{false};
+        ImageKernels::Control control;
+        control.stop = &stop;
+        control.workers = workers;
+        control.progress = [&stop](int percent) {
+            if (percent >= 100)
+                stop.store(true);
+        };
+        QVERIFY(!ImageKernels::forRows(40, control, [](int, int) {}));
+        stop.store(false);
+        QImage image = photoLike(50, 120);
+        const QImage before = image;
+        QVERIFY(!ImageKernels::gaussianBlur(image, 2.0, control));
+        QCOMPARE(image, before);
     }
 
     // ImageMagick computes negate and roll exactly, and its blur within one level.

@@ -1,0 +1,273 @@
+// Start-up to the first shown main window: this program and a peer program,
+// each started in turn on the same X display (alternating which goes first),
+// each with a fresh private home. A start ends when a top-level window of the
+// started process is viewable at main-window size; the process is then ended.
+// Prints each side's median wall time, the processor time the started process
+// used until then, and the median of the per-round ratios. Not a test.
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/bench_startup [--rounds N]
+//       [--peer "command args"] [--min-size WxH]
+// The peer is the distribution's whiteboard program by default ("openboard");
+// a peer that is not installed is reported as skipped.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Start
+{
+    bool ok = false;
+    double wall = 0; // seconds from exec to a viewable window
+    double cpu = 0;  // user + system seconds of the process until it was ended
+};
+
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+long windowPid(Display *display, Window window, Atom pidAtom)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 32 && count == 1)
+        pid = long(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// Whether a viewable top-level window of `pid` (or a frame holding one) is at
+// least minW × minH.
+bool hasMainWindow(Display *display, pid_t pid, int minW, int minH, Atom pidAtom)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable
+            || attributes.width < minW || attributes.height < minH)
+            continue;
+        found = windowPid(display, children[i], pidAtom) == long(pid);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// User + system seconds the process has used so far (/proc/<pid>/stat).
+double processorSeconds(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.readAll();
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return 0;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // After the name: state is field 3, utime 14 and stime 15 of the whole line.
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+Start startOnce(const QStringList &command, const QString &home, int minW, int minH, Display *display, Atom pidAtom)
+{
+    Start result;
+    std::vector<QByteArray> args;
+    for (const QString &a : command)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray homeBytes = home.toLocal8Bit();
+    // Made before the fork: the child only sets them.
+    const std::vector<std::pair<const char *, QByteArray>> environment{
+        {"HOME", homeBytes},
+        {"XDG_CONFIG_HOME", homeBytes + QByteArray("/.config")},
+        {"XDG_DATA_HOME", homeBytes + QByteArray("/.local/share")},
+        {"XDG_CACHE_HOME", homeBytes + QByteArray("/.cache")},
+        {"XDG_STATE_HOME", homeBytes + QByteArray("/.local/state")},
+        {"XDG_RUNTIME_DIR", homeBytes + QByteArray("/run")}};
+
+    std::fflush(stdout); // else the child's copy of the buffer is written again
+    std::fflush(stderr);
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return result;
+    if (pid == 0) {
+        for (const auto &variable : environment)
+            setenv(variable.first, variable.second.constData(), 1);
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    bool shown = false;
+    int status = 0;
+    bool exited = false;
+    while (timer.elapsed() < 120000) {
+        if (hasMainWindow(display, pid, minW, minH, pidAtom)) {
+            shown = true;
+            result.cpu = processorSeconds(pid);
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        usleep(2000);
+    }
+    result.wall = timer.nsecsElapsed() / 1e9;
+    // Ended as a user would end it (the program frees its single-instance
+    // block on the way out); one that lingers is killed.
+    if (!exited) {
+        kill(pid, SIGTERM);
+        QElapsedTimer grace;
+        grace.start();
+        while (waitpid(pid, &status, WNOHANG) != pid) {
+            if (grace.elapsed() > 15000) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                break;
+            }
+            usleep(5000);
+        }
+    }
+    result.ok = shown;
+    return result;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A fresh private home with its runtime folder.
+QString freshHome(QTemporaryDir &base, const QString &name, int round)
+{
+    const QString home = base.filePath(QStringLiteral("%1-%2").arg(name).arg(round));
+    QDir().mkpath(home + QStringLiteral("/run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ExeOwner);
+    return home;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rounds = 5;
+    QString peerLine = QStringLiteral("openboard");
+    int minW = 600, minH = 400;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--peer") && i + 1 < args.size())
+            peerLine = args[++i];
+        else if (args[i] == QLatin1String("--min-size") && i + 1 < args.size()) {
+            const QStringList wh = args[++i].split(QLatin1Char('x'));
+            if (wh.size() == 2) {
+                minW = wh[0].toInt();
+                minH = wh[1].toInt();
+            }
+        }
+    }
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display: run under xvfb-run\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+
+    const QStringList ours{QCoreApplication::applicationDirPath() + QStringLiteral("/velmoracode"),
+                           QStringLiteral("disable_splash")};
+    QStringList peer = QProcess::splitCommand(peerLine);
+    const bool havePeer = !peer.isEmpty() && !QStandardPaths::findExecutable(peer.first()).isEmpty();
+
+    QTemporaryDir base;
+    std::vector<double> ourWall, ourCpu, peerWall, peerCpu, ratios;
+    std::printf("start-up to the first shown main window (>= %dx%d), %d rounds\n", minW, minH, rounds);
+    if (!havePeer)
+        std::printf("peer \"%s\" not installed: its side is skipped\n", qPrintable(peerLine));
+    for (int round = 0; round < rounds; ++round) {
+        Start a, b;
+        auto runOurs = [&] { a = startOnce(ours, freshHome(base, QStringLiteral("ours"), round), minW, minH, display, pidAtom); };
+        auto runPeer = [&] {
+            if (havePeer)
+                b = startOnce(peer, freshHome(base, QStringLiteral("peer"), round), minW, minH, display, pidAtom);
+        };
+        if (round % 2 == 0) {
+            runOurs();
+            runPeer();
+        } else {
+            runPeer();
+            runOurs();
+        }
+        if (!a.ok) {
+            std::printf("round %d: the program showed no main window within %.1f s\n", round + 1, a.wall);
+            continue;
+        }
+        ourWall.push_back(a.wall);
+        ourCpu.push_back(a.cpu);
+        std::printf("round %d: ours %.3f s (processor %.3f s)", round + 1, a.wall, a.cpu);
+        if (havePeer && b.ok) {
+            peerWall.push_back(b.wall);
+            peerCpu.push_back(b.cpu);
+            ratios.push_back(a.wall / b.wall);
+            std::printf("  peer %.3f s (processor %.3f s)  ratio %.2f", b.wall, b.cpu, a.wall / b.wall);
+        } else if (havePeer) {
+            std::printf("  peer showed no main window");
+        }
+        std::printf("\n");
+    }
+    std::printf("median: ours %.3f s (processor %.3f s)", median(ourWall), median(ourCpu));
+    if (!ratios.empty())
+        std::printf("  peer %.3f s (processor %.3f s)  ratio %.2f (goal <= 0.5)", median(peerWall), median(peerCpu),
+                    median(ratios));
+    std::printf("\n");
+    XCloseDisplay(display);
+    return ourWall.empty() ? 1 : 0;
+}
