@@ -91,6 +91,8 @@ protected:
     // goes to `exported`.
     void writeInput(QJsonObject &inputs, const CVPInput &input, int primitive,
                     QStringList &exported);
+    // A colour input, its literal written as a Scratch colour ("#rrggbb").
+    void writeColour(QJsonObject &inputs, const CVPInput &input, QStringList &exported);
     // A menu input: the shadow is a menu block of its own, `menuOpcode` with
     // the field `fieldName` holding `fieldText`.
     void writeMenu(QJsonObject &inputs, QJsonObject &blocks, const CVPInput &input,

@@ -33,8 +33,6 @@ void CVPPenColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
     writeBlock(blocks, QStringLiteral("pen_setPenColorToColor"), inputs, QJsonObject(), exported);
 }

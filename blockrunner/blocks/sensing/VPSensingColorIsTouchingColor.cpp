@@ -35,12 +35,8 @@ void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
-    CVPInput colour2Shadow = m_colour2;
-    colour2Shadow.literalText = scratchColour(m_colour2.literalText);
-    writeInput(inputs, colour2Shadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
+    writeColour(inputs, m_colour2, exported);
     writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(),
                exported);
 }

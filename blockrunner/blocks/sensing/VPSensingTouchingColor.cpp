@@ -32,8 +32,6 @@ void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
     writeBlock(blocks, QStringLiteral("sensing_touchingcolor"), inputs, QJsonObject(), exported);
 }
