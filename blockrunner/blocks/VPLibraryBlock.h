@@ -49,6 +49,21 @@ protected:
     bool evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
                   bool &hasValue, const QString &trackGuid);
     bool evaluateAll(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // One run of a reporter that answers at once: once every declared input is
+    // evaluated, `answer()` is its value (done, no yield).
+    template <typename Answer>
+    void runReporterStep(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                         const QString &trackGuid, const Answer &answer)
+    {
+        if (skipIfInactive(done, yield, hasValue))
+            return;
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        value = answer();
+        done = true;
+        yield = false;
+        hasValue = true;
+    }
     // The number the input's reporter answers in place (see
     // CVPBaseBlock::quickNumber), where evaluate would take just that number;
     // the runs are then spent. The input itself is left as it was, so only a

@@ -13,15 +13,10 @@ CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *eng
 void CVPSensingColorIsTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                          const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    value = m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
-                                          variantToColorName(m_colour2.value));
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
+                                              variantToColorName(m_colour2.value));
+    });
 }
 
 QString CVPSensingColorIsTouchingColor::code(const QString &language)
