@@ -49,6 +49,21 @@ protected:
     bool evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
                   bool &hasValue, const QString &trackGuid);
     bool evaluateAll(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // One run of a command that acts at once: once every declared input is
+    // evaluated, `act()` carries it out (done, yielding when `yieldAfter`).
+    template <typename Act>
+    void runCommandStep(bool &done, bool &yield, bool &hasValue, const QString &trackGuid,
+                        bool yieldAfter, const Act &act)
+    {
+        if (skipIfInactive(done, yield, hasValue))
+            return;
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        act();
+        done = true;
+        yield = yieldAfter;
+        hasValue = false;
+    }
     // One run of a reporter that answers at once: once every declared input is
     // evaluated, `answer()` is its value (done, no yield).
     template <typename Answer>
