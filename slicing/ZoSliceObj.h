@@ -68,6 +68,7 @@ public:
     // --- framework overrides --------------------------------------------------
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    bool shapeIsClientRect() const override { return false; }
     void OnQPainterDraw(QPainter *painter) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;

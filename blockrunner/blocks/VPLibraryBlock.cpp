@@ -1,6 +1,7 @@
 #include "blockrunner/blocks/VPLibraryBlock.h"
 
 #include "blockrunner/blocks/BlockValue.h"
+#include "blockrunner/blocks/ScratchColour.h"
 #include "blockrunner/core/Blockrunner.h"
 
 #include "framework/KVRootObject.h"
@@ -201,6 +202,14 @@ QString CVPLibraryBlock::pythonExpression(const QString &language, const QString
     if (!isPython(language))
         return QString();
     return PythonText::fill(pattern, args);
+}
+
+void CVPLibraryBlock::writeColour(QJsonObject &inputs, const CVPInput &input,
+                                  QStringList &exported)
+{
+    CVPInput shadow = input;
+    shadow.literalText = scratchColour(input.literalText);
+    writeInput(inputs, shadow, PrimColour, exported);
 }
 
 void CVPLibraryBlock::writeInput(QJsonObject &inputs, const CVPInput &in, int primitive,

@@ -49,6 +49,36 @@ protected:
     bool evaluate(std::initializer_list<CVPInput *> inputs, bool &done, bool &yield,
                   bool &hasValue, const QString &trackGuid);
     bool evaluateAll(bool &done, bool &yield, bool &hasValue, const QString &trackGuid);
+    // One run of a command that acts at once: once every declared input is
+    // evaluated, `act()` carries it out (done, yielding when `yieldAfter`).
+    template <typename Act>
+    void runCommandStep(bool &done, bool &yield, bool &hasValue, const QString &trackGuid,
+                        bool yieldAfter, const Act &act)
+    {
+        if (skipIfInactive(done, yield, hasValue))
+            return;
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        act();
+        done = true;
+        yield = yieldAfter;
+        hasValue = false;
+    }
+    // One run of a reporter that answers at once: once every declared input is
+    // evaluated, `answer()` is its value (done, no yield).
+    template <typename Answer>
+    void runReporterStep(bool &done, bool &yield, bool &hasValue, QVariant &value,
+                         const QString &trackGuid, const Answer &answer)
+    {
+        if (skipIfInactive(done, yield, hasValue))
+            return;
+        if (!evaluateAll(done, yield, hasValue, trackGuid))
+            return;
+        value = answer();
+        done = true;
+        yield = false;
+        hasValue = true;
+    }
     // The number the input's reporter answers in place (see
     // CVPBaseBlock::quickNumber), where evaluate would take just that number;
     // the runs are then spent. The input itself is left as it was, so only a
@@ -91,6 +121,8 @@ protected:
     // goes to `exported`.
     void writeInput(QJsonObject &inputs, const CVPInput &input, int primitive,
                     QStringList &exported);
+    // A colour input, its literal written as a Scratch colour ("#rrggbb").
+    void writeColour(QJsonObject &inputs, const CVPInput &input, QStringList &exported);
     // A menu input: the shadow is a menu block of its own, `menuOpcode` with
     // the field `fieldName` holding `fieldText`.
     void writeMenu(QJsonObject &inputs, QJsonObject &blocks, const CVPInput &input,

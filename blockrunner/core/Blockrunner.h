@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blockrunner/core/BlockCalls.h"
+#include "blockrunner/core/BlockLimits.h"
 #include "blockrunner/core/BlockLists.h"
 #include "blockrunner/core/BlockPenState.h"
 #include "blockrunner/core/BlockPopupState.h"
@@ -14,25 +15,18 @@
 #include "blockrunner/core/BlockrunnerGlobal.h"
 #include "blockrunner/core/ProgramValueStore.h"
 
-#include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
-#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <QVariantMap>
-#include <QVarLengthArray>
-#include <QVector>
-
-#include <algorithm>
 
 class CKVRootObject;
 class CVPBaseBlock;
@@ -46,7 +40,9 @@ class QPainterPath;
 // signal and slot signatures are part of the library's interface (the framework
 // connects them by their normalised texts). Its scripts are scheduled by its
 // CBlockScheduler, which asks the engine for blocks and their runs.
-class BLOCKRUNNER_EXPORT CBlockrunner : public QObject, private IBlockSchedulerHost
+class BLOCKRUNNER_EXPORT CBlockrunner : public QObject,
+                                    public CBlockLimits,
+                                    private IBlockSchedulerHost
 {
     Q_OBJECT
 
@@ -210,8 +206,6 @@ public:
     // --- custom blocks -----------------------------------------------------------------
     // Ends the track now (as "stop this script"), logging why.
     void finishTrack(const QString &trackGuid, const QString &why);
-    // Calls nested deeper than this on one track end it.
-    static constexpr int kMaxCallDepth = 16;
 
     // --- export ---------------------------------------------------------------------
     // The Scratch 3 blocks of every exportable script; getComment() then holds
@@ -220,19 +214,6 @@ public:
     // The program as text: the module import, then each script (only the one of
     // `hatGuid` when given), each followed by CR LF.
     QString getCode(const QString &language, const QString &hatGuid);
-
-    // Bounds of untrusted programs.
-    static constexpr int kMaxProgramBytes = 32 * 1024 * 1024;
-    static constexpr int kMaxBlocks = 100000;
-    static constexpr int kMaxNesting = CBlockRuns::kMaxNesting;
-    static constexpr int kTurnMs = CBlockScheduler::kTurnMs;
-    // The time one turn of a track may take before it gives the thread back
-    // (kTurnMs unless changed). Tests of a program's structure widen it, so that a
-    // slow machine does not end their turns early.
-    static int turnMs() { return CBlockScheduler::turnMs(); }
-    static void setTurnMs(int ms) { CBlockScheduler::setTurnMs(ms); }
-    static constexpr int kRunBudget = CBlockRuns::kRunBudget;
-    static constexpr int kMaxProgramText = 1024 * 1024;
 
 signals:
     void sendCommand(QVariantMap command);

@@ -188,7 +188,10 @@ void CBlockrunner::detectBumpEdge(bool &touched, bool bounce)
     const double w = page.width();
     const double h = page.height();
     const double r = getObjectRotation();
-    auto box = [this] { return getObjectBoundInScene(m_pRootObject).boundingRect(); };
+    auto box = [this] {
+        settleMove();
+        return m_pRootObject->getShapeSceneBounds();
+    };
     auto turn = [this](double direction) { CBlockCommandTable::pointTowards(*this, direction); };
     auto go = [this](double x, double y) { CBlockCommandTable::goTo(*this, x, y); };
     QRectF b = box();

@@ -6,6 +6,8 @@
 void CVPControlIf::parseJsonObject(QJsonObject &block)
 {
     CVPWrapBlock::parseJsonObject(block);
+    if (m_bElse)
+        readExtern(QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
     readExtern(QStringLiteral("CONDITION"), m_strConditionGUID);
 }
 
@@ -25,8 +27,11 @@ void CVPControlIf::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
         }
         if (answered && answer.toBool())
             m_strCurrentSubTrackGUID = m_strSubTrackGUID;
+        else if (m_bElse)
+            m_strCurrentSubTrackGUID = m_strSubTrack2GUID;
     }
-    stepBranch(trackGuid, false, done, yield);
+    // With an else branch the block after it runs in the next tick.
+    stepBranch(trackGuid, m_bElse, done, yield);
 }
 
 void CVPControlIf::reset()
@@ -43,7 +48,16 @@ QString CVPControlIf::code(const QString &language)
                          {PythonText::code(condition.isEmpty() ? QStringLiteral("False")
                                                                : condition)}) +
         PythonText::indent(ControlSupport::chainCode(m_pEngine, m_strSubTrackGUID, language));
+    if (m_bElse)
+        text += QStringLiteral("else:\r\n") +
+                PythonText::indent(ControlSupport::chainCode(m_pEngine, m_strSubTrack2GUID, language));
     return text;
+}
+
+bool CVPControlIf::usesTimer()
+{
+    return CVPWrapBlock::usesTimer() ||
+           (m_bElse && ControlSupport::chainUsesTimer(m_pEngine, m_strSubTrack2GUID));
 }
 
 void CVPControlIf::toScratch(QJsonObject &blocks)
@@ -51,6 +65,12 @@ void CVPControlIf::toScratch(QJsonObject &blocks)
     QJsonObject inputs;
     insertExtern(inputs, QStringLiteral("CONDITION"), m_strConditionGUID);
     insertExtern(inputs, QStringLiteral("SUBSTACK"), m_strSubTrackGUID);
-    writeScratch(QStringLiteral("control_if"), inputs, {m_strConditionGUID, m_strSubTrackGUID},
-                 blocks);
+    if (!m_bElse) {
+        writeScratch(QStringLiteral("control_if"), inputs, {m_strConditionGUID, m_strSubTrackGUID},
+                     blocks);
+        return;
+    }
+    insertExtern(inputs, QStringLiteral("SUBSTACK2"), m_strSubTrack2GUID);
+    writeScratch(QStringLiteral("control_if_else"), inputs,
+                 {m_strConditionGUID, m_strSubTrackGUID, m_strSubTrack2GUID}, blocks);
 }

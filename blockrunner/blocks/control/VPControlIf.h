@@ -2,21 +2,35 @@
 
 #include "blockrunner/blocks/control/VPWrapBlock.h"
 
-// "control_if": runs SUBSTACK when CONDITION holds, one sub-block per call.
+// "control_if": runs SUBSTACK when CONDITION holds, one sub-block per call. With
+// an else branch ("control_if_else", CVPControlIfElse) SUBSTACK2 runs otherwise.
 class CVPControlIf : public CVPWrapBlock
 {
     Q_OBJECT
 
 public:
-    using CVPWrapBlock::CVPWrapBlock;
+    CVPControlIf(CBlockrunner *engine, QObject *parent)
+        : CVPControlIf(engine, parent, false)
+    {
+    }
 
     void parseJsonObject(QJsonObject &block) override;
     void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
              const QString &trackGuid) override;
     void reset() override;
     QString code(const QString &language) override;
+    bool usesTimer() override;
     void toScratch(QJsonObject &blocks) override;
 
+protected:
+    CVPControlIf(CBlockrunner *engine, QObject *parent, bool withElse)
+        : CVPWrapBlock(engine, parent)
+        , m_bElse(withElse)
+    {
+    }
+
 private:
+    const bool m_bElse;
     QString m_strConditionGUID;
+    QString m_strSubTrack2GUID;
 };

@@ -1,24 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/control/VPWrapBlock.h"
+#include "blockrunner/blocks/control/VPControlIf.h"
 
 // "control_if_else": runs SUBSTACK when CONDITION holds, else SUBSTACK2, one sub-block per call.
-class CVPControlIfElse : public CVPWrapBlock
+class CVPControlIfElse : public CVPControlIf
 {
     Q_OBJECT
 
 public:
-    using CVPWrapBlock::CVPWrapBlock;
-
-    void parseJsonObject(QJsonObject &block) override;
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    QString code(const QString &language) override;
-    bool usesTimer() override;
-    void toScratch(QJsonObject &blocks) override;
-
-private:
-    QString m_strConditionGUID;
-    QString m_strSubTrack2GUID;
+    CVPControlIfElse(CBlockrunner *engine, QObject *parent)
+        : CVPControlIf(engine, parent, true)
+    {
+    }
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "blockrunner/blocks/VPBaseBlock.h"
+#include "blockrunner/blocks/event/VPEventPlainHat.h"
 
 // The block "control_start_as_clone": the hat a clone's script starts from, in the clone's first tick.
-class CVPControlStartAsClone : public CVPBaseBlock
+class CVPControlStartAsClone : public CVPEventPlainHat
 {
     Q_OBJECT
 
 public:
     CVPControlStartAsClone(CBlockrunner *engine, QObject *parent);
 
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    QString code(const QString &language) override;
-    void toScratch(QJsonObject &blocks) override;
+protected:
+    bool fired() override;
 };

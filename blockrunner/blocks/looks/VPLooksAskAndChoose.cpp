@@ -3,14 +3,15 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPLooksAskAndChoose::CVPLooksAskAndChoose(CBlockrunner *engine, QObject *parent)
-    : CVPLooksSpeechBlock(engine, parent)
+    : CVPLooksPopupBlock(engine, parent, QStringLiteral("looks_askandchoose"),
+                         &CBlockrunner::ifOptionResponseFinish)
 {
     declare({&m_question});
 }
 
 void CVPLooksAskAndChoose::parseJsonObject(QJsonObject &block)
 {
-    CVPLooksSpeechBlock::parseJsonObject(block);
+    CVPLooksPopupBlock::parseJsonObject(block);
     m_options.clear();
     for (int i = 1; i <= 4; ++i) {
         const QString name = QStringLiteral("OPTION%1").arg(i);
@@ -22,39 +23,18 @@ void CVPLooksAskAndChoose::parseJsonObject(QJsonObject &block)
     }
 }
 
-void CVPLooksAskAndChoose::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                               const QString &trackGuid)
+bool CVPLooksAskAndChoose::popupFields(QVariantMap &fields, bool &done, bool &yield,
+                                       bool &hasValue, const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    runPopup(
-        m_asked,
-        [&] {
-            if (!evaluateAll(done, yield, hasValue, trackGuid))
-                return false;
-            QStringList options;
-            for (CVPInput &option : m_options) {
-                if (!evaluate(option, done, yield, hasValue, trackGuid))
-                    return false;
-                options.append(option.text);
-            }
-            send(QStringLiteral("looks_askandchoose"),
-                 {{QStringLiteral("MESSAGE"), m_question.text},
-                  {QStringLiteral("value"), options}});
-            return true;
-        },
-        [this] { return m_pEngine->ifOptionResponseFinish(); }, done, yield, hasValue);
-}
-
-void CVPLooksAskAndChoose::reset()
-{
-    m_asked.reset();
-}
-
-void CVPLooksAskAndChoose::stop()
-{
-    sendStop(QStringLiteral("looks_askandchoose"));
-    m_asked.reset();
+    QStringList options;
+    for (CVPInput &option : m_options) {
+        if (!evaluate(option, done, yield, hasValue, trackGuid))
+            return false;
+        options.append(option.text);
+    }
+    fields.insert(QStringLiteral("MESSAGE"), m_question.text);
+    fields.insert(QStringLiteral("value"), options);
+    return true;
 }
 
 QString CVPLooksAskAndChoose::code(const QString &language)

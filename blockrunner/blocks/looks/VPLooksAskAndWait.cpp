@@ -3,37 +3,16 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPLooksAskAndWait::CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent)
-    : CVPLooksSpeechBlock(engine, parent)
+    : CVPLooksPopupBlock(engine, parent, QStringLiteral("looks_askandwait"),
+                         &CBlockrunner::ifAskResponseFinish)
 {
     declare({&m_question});
 }
 
-void CVPLooksAskAndWait::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                             const QString &trackGuid)
+bool CVPLooksAskAndWait::popupFields(QVariantMap &fields, bool &, bool &, bool &, const QString &)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    runPopup(
-        m_asked,
-        [&] {
-            if (!evaluateAll(done, yield, hasValue, trackGuid))
-                return false;
-            send(QStringLiteral("looks_askandwait"),
-                 {{QStringLiteral("MESSAGE"), m_question.text}});
-            return true;
-        },
-        [this] { return m_pEngine->ifAskResponseFinish(); }, done, yield, hasValue);
-}
-
-void CVPLooksAskAndWait::reset()
-{
-    m_asked.reset();
-}
-
-void CVPLooksAskAndWait::stop()
-{
-    sendStop(QStringLiteral("looks_askandwait"));
-    m_asked.reset();
+    fields.insert(QStringLiteral("MESSAGE"), m_question.text);
+    return true;
 }
 
 QString CVPLooksAskAndWait::code(const QString &language)

@@ -1,24 +1,23 @@
 #pragma once
 
-#include "blockrunner/blocks/looks/VPLooksSpeechBlock.h"
+#include "blockrunner/blocks/looks/VPLooksPopupBlock.h"
 
 // The block "looks_askandwait": asks QUESTION and holds its script until the
 // person has typed an answer.
-class CVPLooksAskAndWait : public CVPLooksSpeechBlock
+class CVPLooksAskAndWait : public CVPLooksPopupBlock
 {
     Q_OBJECT
 
 public:
     CVPLooksAskAndWait(CBlockrunner *engine, QObject *parent);
 
-    void run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-             const QString &trackGuid) override;
-    void reset() override;
-    void stop() override;
     QString code(const QString &language) override;
     void toScratch(QJsonObject &blocks) override;
 
+protected:
+    bool popupFields(QVariantMap &fields, bool &done, bool &yield, bool &hasValue,
+                     const QString &trackGuid) override;
+
 private:
     CVPInput m_question = CVPInput::textInput(QStringLiteral("QUESTION"));
-    CVPPolledRun m_asked;
 };

@@ -14,14 +14,9 @@ CVPLooksCostumeNumberName::CVPLooksCostumeNumberName(CBlockrunner *engine, QObje
 void CVPLooksCostumeNumberName::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                     const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    value = report(m_selection.text);
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return report(m_selection.text);
+    });
 }
 
 QString CVPLooksCostumeNumberName::code(const QString &language)

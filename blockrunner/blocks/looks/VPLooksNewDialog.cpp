@@ -3,38 +3,17 @@
 #include "blockrunner/core/Blockrunner.h"
 
 CVPLooksNewDialog::CVPLooksNewDialog(CBlockrunner *engine, QObject *parent)
-    : CVPLooksSpeechBlock(engine, parent)
+    : CVPLooksPopupBlock(engine, parent, QStringLiteral("looks_newdialog"),
+                         &CBlockrunner::ifChatDialogFinish)
 {
     declare({&m_who, &m_message});
 }
 
-void CVPLooksNewDialog::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
-                            const QString &trackGuid)
+bool CVPLooksNewDialog::popupFields(QVariantMap &fields, bool &, bool &, bool &, const QString &)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    runPopup(
-        m_asked,
-        [&] {
-            if (!evaluateAll(done, yield, hasValue, trackGuid))
-                return false;
-            send(QStringLiteral("looks_newdialog"),
-                 {{QStringLiteral("WHO"), m_who.text},
-                  {QStringLiteral("MESSAGE"), m_message.text}});
-            return true;
-        },
-        [this] { return m_pEngine->ifChatDialogFinish(); }, done, yield, hasValue);
-}
-
-void CVPLooksNewDialog::reset()
-{
-    m_asked.reset();
-}
-
-void CVPLooksNewDialog::stop()
-{
-    sendStop(QStringLiteral("looks_newdialog"));
-    m_asked.reset();
+    fields.insert(QStringLiteral("WHO"), m_who.text);
+    fields.insert(QStringLiteral("MESSAGE"), m_message.text);
+    return true;
 }
 
 QString CVPLooksNewDialog::code(const QString &language)

@@ -11,22 +11,17 @@ CVPLooksOptionAnswer::CVPLooksOptionAnswer(CBlockrunner *engine, QObject *parent
 void CVPLooksOptionAnswer::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    QString text;
-    int number = 0;
-    m_pEngine->getOptionResponse(text, number);
-    if (m_type.text == QLatin1String("_content_"))
-        value = text;
-    else if (m_type.text == QLatin1String("_count_"))
-        value = number;
-    else
-        value = QVariant();
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        QString text;
+        int number = 0;
+        m_pEngine->getOptionResponse(text, number);
+        if (m_type.text == QLatin1String("_content_"))
+            return text;
+        else if (m_type.text == QLatin1String("_count_"))
+            return number;
+        else
+            return QVariant();
+    });
 }
 
 QString CVPLooksOptionAnswer::code(const QString &language)

@@ -13,15 +13,10 @@ CVPLooksResize::CVPLooksResize(CBlockrunner *engine, QObject *parent, const Form
 void CVPLooksResize::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                          const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    if (BlockValue::finite(m_amount.number))
-        send(QString::fromLatin1(m_form.command), {{m_amount.name, m_amount.number}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        if (BlockValue::finite(m_amount.number))
+            send(QString::fromLatin1(m_form.command), {{m_amount.name, m_amount.number}});
+    });
 }
 
 QString CVPLooksResize::code(const QString &language)

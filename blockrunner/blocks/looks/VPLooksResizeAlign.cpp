@@ -11,14 +11,9 @@ CVPLooksResizeAlign::CVPLooksResizeAlign(CBlockrunner *engine, QObject *parent)
 void CVPLooksResizeAlign::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QStringLiteral("looks_resizealign"), {{QStringLiteral("value"), m_anchor.text}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        send(QStringLiteral("looks_resizealign"), {{QStringLiteral("value"), m_anchor.text}});
+    });
 }
 
 QString CVPLooksResizeAlign::code(const QString &language)

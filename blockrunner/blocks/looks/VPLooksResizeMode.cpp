@@ -11,17 +11,12 @@ CVPLooksResizeMode::CVPLooksResizeMode(CBlockrunner *engine, QObject *parent)
 void CVPLooksResizeMode::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                              const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QString &mode = m_mode.text;
-    if (mode == QLatin1String("lock") || mode == QLatin1String("unlock"))
-        send(QStringLiteral("looks_resizemode"),
-             {{QStringLiteral("VALUE"), mode == QLatin1String("lock")}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        const QString &mode = m_mode.text;
+        if (mode == QLatin1String("lock") || mode == QLatin1String("unlock"))
+            send(QStringLiteral("looks_resizemode"),
+                 {{QStringLiteral("VALUE"), mode == QLatin1String("lock")}});
+    });
 }
 
 QString CVPLooksResizeMode::code(const QString &language)

@@ -11,14 +11,9 @@ CVPLooksSwitchCostumeTo::CVPLooksSwitchCostumeTo(CBlockrunner *engine, QObject *
 void CVPLooksSwitchCostumeTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QStringLiteral("looks_switchcostumeto"), {{QStringLiteral("VALUE"), m_costume.text}});
-    done = true;
-    yield = true;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, true, [&] {
+        send(QStringLiteral("looks_switchcostumeto"), {{QStringLiteral("VALUE"), m_costume.text}});
+    });
 }
 
 QString CVPLooksSwitchCostumeTo::code(const QString &language)

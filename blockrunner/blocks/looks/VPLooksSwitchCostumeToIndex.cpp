@@ -23,19 +23,14 @@ void CVPLooksSwitchCostumeToIndex::parseJsonObject(QJsonObject &block)
 void CVPLooksSwitchCostumeToIndex::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                        const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    int position = m_nPosition;
-    bool ok = false;
-    const int given = m_index.text.toInt(&ok, 10);
-    if (ok)
-        position = given;
-    send(QStringLiteral("looks_switchcostumetoindex"), {{QStringLiteral("VALUE"), position}});
-    done = true;
-    yield = true;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, true, [&] {
+        int position = m_nPosition;
+        bool ok = false;
+        const int given = m_index.text.toInt(&ok, 10);
+        if (ok)
+            position = given;
+        send(QStringLiteral("looks_switchcostumetoindex"), {{QStringLiteral("VALUE"), position}});
+    });
 }
 
 QString CVPLooksSwitchCostumeToIndex::code(const QString &language)

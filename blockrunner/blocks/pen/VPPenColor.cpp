@@ -12,15 +12,10 @@ CVPPenColor::CVPPenColor(CBlockrunner *engine, QObject *parent)
 void CVPPenColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                       const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QStringLiteral("pen_setPenColorToColor"),
-         {{QStringLiteral("value"), variantToColorName(m_colour.value)}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        send(QStringLiteral("pen_setPenColorToColor"),
+             {{QStringLiteral("value"), variantToColorName(m_colour.value)}});
+    });
 }
 
 QString CVPPenColor::code(const QString &language)
@@ -33,8 +28,6 @@ void CVPPenColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
     writeBlock(blocks, QStringLiteral("pen_setPenColorToColor"), inputs, QJsonObject(), exported);
 }

@@ -14,16 +14,11 @@ CVPPenColorParam::CVPPenColorParam(CBlockrunner *engine, QObject *parent, const 
 void CVPPenColorParam::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                            const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QString::fromLatin1(m_command),
-         {{QStringLiteral("colorParam"), m_param.text},
-          {QStringLiteral("value"), BlockValue::toInt(m_amount.number)}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        send(QString::fromLatin1(m_command),
+             {{QStringLiteral("colorParam"), m_param.text},
+              {QStringLiteral("value"), BlockValue::toInt(m_amount.number)}});
+    });
 }
 
 QString CVPPenColorParam::code(const QString &language)

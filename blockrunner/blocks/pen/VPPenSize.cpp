@@ -14,15 +14,10 @@ CVPPenSize::CVPPenSize(CBlockrunner *engine, QObject *parent, const char *comman
 void CVPPenSize::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    if (BlockValue::finite(m_size.number))
-        send(QString::fromLatin1(m_command), {{QStringLiteral("SIZE"), m_size.number}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        if (BlockValue::finite(m_size.number))
+            send(QString::fromLatin1(m_command), {{QStringLiteral("SIZE"), m_size.number}});
+    });
 }
 
 QString CVPPenSize::code(const QString &language)

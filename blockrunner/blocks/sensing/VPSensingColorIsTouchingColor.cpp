@@ -13,15 +13,10 @@ CVPSensingColorIsTouchingColor::CVPSensingColorIsTouchingColor(CBlockrunner *eng
 void CVPSensingColorIsTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                          const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    value = m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
-                                          variantToColorName(m_colour2.value));
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return m_pEngine->colorTouchingColor(variantToColorName(m_colour.value),
+                                              variantToColorName(m_colour2.value));
+    });
 }
 
 QString CVPSensingColorIsTouchingColor::code(const QString &language)
@@ -35,12 +30,8 @@ void CVPSensingColorIsTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
-    CVPInput colour2Shadow = m_colour2;
-    colour2Shadow.literalText = scratchColour(m_colour2.literalText);
-    writeInput(inputs, colour2Shadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
+    writeColour(inputs, m_colour2, exported);
     writeBlock(blocks, QStringLiteral("sensing_coloristouchingcolor"), inputs, QJsonObject(),
                exported);
 }

@@ -14,23 +14,18 @@ CVPSensingDistanceTo::CVPSensingDistanceTo(CBlockrunner *engine, QObject *parent
 void CVPSensingDistanceTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QPointF own = m_pEngine->getObjectPos();
-    QPointF other;
-    if (m_target.text == QLatin1String("_mouse_")) {
-        other = m_pEngine->getMousePos();
-    } else if (CKVRootObject *object = objectByGuid(m_target.text)) {
-        other = object->getPos();
-    } else {
-        qDebug() << "target object is not found!!!!!!!";
-    }
-    value = QLineF(own, other).length();
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        const QPointF own = m_pEngine->getObjectPos();
+        QPointF other;
+        if (m_target.text == QLatin1String("_mouse_")) {
+            other = m_pEngine->getMousePos();
+        } else if (CKVRootObject *object = objectByGuid(m_target.text)) {
+            other = object->getPos();
+        } else {
+            qDebug() << "target object is not found!!!!!!!";
+        }
+        return QLineF(own, other).length();
+    });
 }
 
 QString CVPSensingDistanceTo::code(const QString &language)

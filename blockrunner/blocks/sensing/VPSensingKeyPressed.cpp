@@ -11,24 +11,19 @@ CVPSensingKeyPressed::CVPSensingKeyPressed(CBlockrunner *engine, QObject *parent
 void CVPSensingKeyPressed::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const QMap<int, QTime> latch = m_pEngine->keyValue();
-    bool pressed = false;
-    if (m_key.text == QLatin1String("any")) {
-        if (!latch.isEmpty() && latch != m_remembered) {
-            m_remembered = latch;
-            pressed = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        const QMap<int, QTime> latch = m_pEngine->keyValue();
+        bool pressed = false;
+        if (m_key.text == QLatin1String("any")) {
+            if (!latch.isEmpty() && latch != m_remembered) {
+                m_remembered = latch;
+                pressed = true;
+            }
+        } else {
+            pressed = latch.contains(CBlockrunner::stringToKey(m_key.text));
         }
-    } else {
-        pressed = latch.contains(CBlockrunner::stringToKey(m_key.text));
-    }
-    value = pressed;
-    done = true;
-    yield = false;
-    hasValue = true;
+        return pressed;
+    });
 }
 
 QString CVPSensingKeyPressed::code(const QString &language)

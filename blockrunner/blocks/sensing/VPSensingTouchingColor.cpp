@@ -12,14 +12,9 @@ CVPSensingTouchingColor::CVPSensingTouchingColor(CBlockrunner *engine, QObject *
 void CVPSensingTouchingColor::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                   const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    value = m_pEngine->touchingColor(variantToColorName(m_colour.value));
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return m_pEngine->touchingColor(variantToColorName(m_colour.value));
+    });
 }
 
 QString CVPSensingTouchingColor::code(const QString &language)
@@ -32,8 +27,6 @@ void CVPSensingTouchingColor::toScratch(QJsonObject &blocks)
 {
     QJsonObject inputs;
     QStringList exported;
-    CVPInput colourShadow = m_colour;
-    colourShadow.literalText = scratchColour(m_colour.literalText);
-    writeInput(inputs, colourShadow, PrimColour, exported);
+    writeColour(inputs, m_colour, exported);
     writeBlock(blocks, QStringLiteral("sensing_touchingcolor"), inputs, QJsonObject(), exported);
 }

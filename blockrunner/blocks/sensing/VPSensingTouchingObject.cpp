@@ -19,14 +19,9 @@ CVPSensingTouchingObject::CVPSensingTouchingObject(CBlockrunner *engine, QObject
 void CVPSensingTouchingObject::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                    const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    value = touching(m_target.text);
-    done = true;
-    yield = false;
-    hasValue = true;
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return touching(m_target.text);
+    });
 }
 
 QString CVPSensingTouchingObject::code(const QString &language)

@@ -13,17 +13,12 @@ CVPSoundChangVolumeBy::CVPSoundChangVolumeBy(CBlockrunner *engine, QObject *pare
 void CVPSoundChangVolumeBy::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                                 const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    const int current = m_pEngine ? m_pEngine->getSoundVolume() : 0;
-    // In doubles: a huge amount must not wrap around before it is held.
-    const int volume = heldVolume(current + std::trunc(m_amount.number));
-    send(QStringLiteral("sound_setvolumeto"), {{QStringLiteral("value"), volume}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        const int current = m_pEngine ? m_pEngine->getSoundVolume() : 0;
+        // In doubles: a huge amount must not wrap around before it is held.
+        const int volume = heldVolume(current + std::trunc(m_amount.number));
+        send(QStringLiteral("sound_setvolumeto"), {{QStringLiteral("value"), volume}});
+    });
 }
 
 QString CVPSoundChangVolumeBy::code(const QString &language)

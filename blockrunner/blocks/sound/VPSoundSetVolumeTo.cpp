@@ -9,15 +9,10 @@ CVPSoundSetVolumeTo::CVPSoundSetVolumeTo(CBlockrunner *engine, QObject *parent)
 void CVPSoundSetVolumeTo::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                               const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QStringLiteral("sound_setvolumeto"),
-         {{QStringLiteral("value"), heldVolume(m_volume.number)}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        send(QStringLiteral("sound_setvolumeto"),
+             {{QStringLiteral("value"), heldVolume(m_volume.number)}});
+    });
 }
 
 QString CVPSoundSetVolumeTo::code(const QString &language)

@@ -9,14 +9,9 @@ CVPSoundStopOne::CVPSoundStopOne(CBlockrunner *engine, QObject *parent)
 void CVPSoundStopOne::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                           const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    send(QStringLiteral("sound_stop_one"), {{QStringLiteral("value"), m_sound.text}});
-    done = true;
-    yield = false;
-    hasValue = false;
+    runCommandStep(done, yield, hasValue, trackGuid, false, [&] {
+        send(QStringLiteral("sound_stop_one"), {{QStringLiteral("value"), m_sound.text}});
+    });
 }
 
 QString CVPSoundStopOne::code(const QString &language)

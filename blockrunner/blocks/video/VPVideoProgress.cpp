@@ -11,14 +11,9 @@ CVPVideoProgress::CVPVideoProgress(CBlockrunner *engine, QObject *parent)
 void CVPVideoProgress::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    done = true;
-    yield = false;
-    hasValue = true;
-    value = QVariant(m_pEngine ? m_pEngine->getVideoProgress(m_video.text) : QString());
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return QVariant(m_pEngine ? m_pEngine->getVideoProgress(m_video.text) : QString());
+    });
 }
 
 QString CVPVideoProgress::code(const QString &language)

@@ -11,14 +11,9 @@ CVPVideoVolume::CVPVideoVolume(CBlockrunner *engine, QObject *parent)
 void CVPVideoVolume::run(bool &done, bool &yield, bool &hasValue, QVariant &value,
                      const QString &trackGuid)
 {
-    if (skipIfInactive(done, yield, hasValue))
-        return;
-    if (!evaluateAll(done, yield, hasValue, trackGuid))
-        return;
-    done = true;
-    yield = false;
-    hasValue = true;
-    value = QVariant(m_pEngine ? m_pEngine->getVideoVolume(m_video.text) : 0);
+    runReporterStep(done, yield, hasValue, value, trackGuid, [&]() -> QVariant {
+        return QVariant(m_pEngine ? m_pEngine->getVideoVolume(m_video.text) : 0);
+    });
 }
 
 QString CVPVideoVolume::code(const QString &language)

@@ -12,8 +12,10 @@
 #include "framework/IFrameworkNotify.h"
 #include "framework/UndoRedo.h"
 
+#include <QTransform>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,6 +67,37 @@ QPainterPath CBaseObject::shape() const
     QPainterPath path;
     path.addRect(m_objRect);
     return path;
+}
+
+QRectF CBaseObject::getShapeSceneBounds()
+{
+    const QTransform toScene = sceneTransform();
+    if (m_pRegionShape || !shapeIsClientRect() || toScene.type() >= QTransform::TxProject)
+        return mapToScene(shape()).boundingRect();
+    // The corners of the client rectangle as QPainterPath::addRect lays them
+    // down, each mapped as QTransform maps a path's points, and the box taken
+    // as the path takes it: the same numbers, without building two paths.
+    const QRectF &r = m_objRect;
+    if (r.isNull() || !isFinitePoint(r.topLeft()) || !isFinitePoint(r.bottomRight()))
+        return QRectF();
+    const qreal right = r.x() + r.width();
+    const qreal bottom = r.y() + r.height();
+    const QPointF corners[4] = {{r.x(), r.y()}, {right, r.y()}, {right, bottom}, {r.x(), bottom}};
+    qreal minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+        qreal x = 0, y = 0;
+        toScene.map(corners[i].x(), corners[i].y(), &x, &y);
+        if (i == 0) {
+            minX = maxX = x;
+            minY = maxY = y;
+            continue;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
 QPointF CBaseObject::getPos()

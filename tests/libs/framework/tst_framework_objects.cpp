@@ -4,6 +4,7 @@
 #include "framework/framework.h"
 
 #include <QBuffer>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -33,6 +36,48 @@ public:
     void rootSetSize(const QSizeF &size) { CKVRootObject::setSize(size, false, false); }
     int pointCount() const { return m_pointList.size(); }
 };
+
+// A kind whose outline is a shape of its own: a region shape when asked, or
+// an ellipse wider than its rectangle as the pen-stroked kinds draw.
+class OutlinedObject : public fwtest::FakeObject
+{
+public:
+    enum Outline { ClientRect, Region, OwnShape };
+
+    OutlinedObject(const QRectF &rect, Outline outline)
+        : FakeObject(OT_SCRIBBLE)
+        , m_outline(outline)
+    {
+        prepareGeometryChange();
+        m_objRect = rect;
+        updateAfterObjRectChanged(this, true);
+        if (outline == Region) {
+            m_pRegionShape = new QPainterPath;
+            m_pRegionShape->addEllipse(rect.adjusted(5, 3, -7, -2));
+        }
+    }
+    QPainterPath shape() const override
+    {
+        if (m_outline != OwnShape)
+            return FakeObject::shape();
+        QPainterPath path;
+        path.addEllipse(m_objRect.adjusted(-4, -4, 4, 4));
+        return path;
+    }
+
+protected:
+    bool shapeIsClientRect() const override { return m_outline != OwnShape; }
+
+private:
+    Outline m_outline;
+};
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 QByteArray writeInt(qint32 value)
 {
@@ -134,6 +179,67 @@ private slots:
         QVERIFY(!root->setActionProperty(AP_SELECTION_REGION_STREAM, static_cast<QDataStream *>(nullptr), 0));
         QVERIFY(root->getImageByName(QStringLiteral("original_histogram"), nullptr, 0).isNull());
         QCOMPARE(root->getLocalDisplayInfo(QStringLiteral("typename"), nullptr), QString());
+    }
+
+    // The scene box of an object's outline answers exactly what the mapped
+    // shape's bounding rectangle answers (the bounce at the page's edge moves
+    // objects by it), for every transform an object takes on.
+    void shapeSceneBoundsMatchTheMappedShape_data()
+    {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<QPointF>("pos");
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("parentDegrees");
+        QTest::addColumn<int>("outline");
+        const QRectF box(0, 0, 100, 50);
+        const int plain = OutlinedObject::ClientRect;
+        QTest::newRow("in place") << box << QPointF(10, 20) << 0.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("at the origin") << box << QPointF(0, 0) << 0.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("fractions") << QRectF(0, 0, 100.3, 50.7) << QPointF(10.1, -20.2) << 0.0 << 1.0
+                                   << 0.0 << plain;
+        QTest::newRow("turned 30") << box << QPointF(10.1, 20.2) << 30.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("turned 90") << box << QPointF(3, 4) << 90.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("turned 187.25") << QRectF(0, 0, 63.5, 17.25) << QPointF(-7.7, 0.3) << 187.25
+                                       << 1.0 << 0.0 << plain;
+        QTest::newRow("turned back") << box << QPointF(300, 200) << -45.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("scaled") << box << QPointF(1.5, 2.5) << 0.0 << 0.37 << 0.0 << plain;
+        QTest::newRow("scaled and turned") << box << QPointF(1.5, 2.5) << 33.0 << 2.5 << 0.0 << plain;
+        QTest::newRow("rectangle off the origin") << QRectF(-12.5, 3.25, 40, 60) << QPointF(9, 9)
+                                                  << 71.0 << 1.0 << 0.0 << plain;
+        QTest::newRow("in a turned group") << box << QPointF(10, 20) << 12.0 << 1.0 << 15.0 << plain;
+        QTest::newRow("region shape") << box << QPointF(10, 20) << 25.0 << 1.0 << 0.0
+                                      << int(OutlinedObject::Region);
+        QTest::newRow("outline of its own") << box << QPointF(10, 20) << 25.0 << 1.0 << 0.0
+                                            << int(OutlinedObject::OwnShape);
+        QTest::newRow("no size") << QRectF() << QPointF(10, 20) << 25.0 << 1.0 << 0.0 << plain;
+    }
+    void shapeSceneBoundsMatchTheMappedShape()
+    {
+        QFETCH(QRectF, rect);
+        QFETCH(QPointF, pos);
+        QFETCH(double, degrees);
+        QFETCH(double, scale);
+        QFETCH(double, parentDegrees);
+        QFETCH(int, outline);
+        QGraphicsScene scene;
+        QGraphicsRectItem group(0, 0, 10, 10);
+        group.setPos(40.25, -3.5);
+        group.setRotation(parentDegrees);
+        scene.addItem(&group);
+        auto *obj = new OutlinedObject(rect, OutlinedObject::Outline(outline));
+        obj->setParentItem(&group);
+        obj->setPos(pos);
+        obj->setScale(scale);
+        obj->setRotate(degrees);
+        const QRectF expected = obj->mapToScene(obj->shape()).boundingRect();
+        const QRectF found = obj->getShapeSceneBounds();
+        QCOMPARE(found, expected);
+        QCOMPARE(bitsOf(found.left()), bitsOf(expected.left()));
+        QCOMPARE(bitsOf(found.top()), bitsOf(expected.top()));
+        QCOMPARE(bitsOf(found.right()), bitsOf(expected.right()));
+        QCOMPARE(bitsOf(found.bottom()), bitsOf(expected.bottom()));
+        delete obj;
     }
 
     void canDo_data()

@@ -120,6 +120,7 @@ public:
     QSizeF getSize() override;
     QRectF getClientRect() override;
     QPainterPath getClientPath() override;
+    QRectF getShapeSceneBounds() override;
     QSize getImageSize() override;
     double getRotate() override;
     void setRotate(double degrees, const QPointF &pivot = QPointF(), bool undo = false) override;
@@ -277,6 +278,9 @@ public:
     CUndoRedo *undoStack() override;
 
 protected:
+    // Whether shape() is the client rectangle (unless a region shape is set); a
+    // kind that gives shape() another outline answers false.
+    virtual bool shapeIsClientRect() const { return true; }
     // Each kind sets its ObjectType in its constructor.
     void setObjectType(int type);
     // On the canvas the content is cut at the page's edge; a kind that draws

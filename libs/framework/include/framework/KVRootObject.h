@@ -224,6 +224,10 @@ public:
     virtual QSizeF getSize() = 0;
     virtual QRectF getClientRect() = 0;
     virtual QPainterPath getClientPath() = 0;
+    // The bounding rectangle of the item's shape mapped to the scene, as
+    // mapToScene(shape()).boundingRect() gives it (the same bits), or an empty
+    // rectangle without an item.
+    virtual QRectF getShapeSceneBounds() = 0;
     virtual QSize getImageSize() = 0;
     virtual double getRotate() = 0;
     virtual void setRotate(double degrees, const QPointF &pivot = QPointF(), bool undo = false) = 0;

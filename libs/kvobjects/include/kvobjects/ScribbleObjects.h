@@ -186,6 +186,7 @@ public:
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
+    bool shapeIsClientRect() const override { return false; }
 
     bool addTrackingPoint(int x, int y) override;
     void OnQPainterDraw(QPainter *painter) override;
