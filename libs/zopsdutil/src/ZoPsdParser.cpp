@@ -3,6 +3,7 @@
 #include "codec/Thumbnail.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
+#include "map/TextRunMap.h"
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
 #include "read/LayerSectionReader.h"
@@ -475,4 +476,9 @@ QImageEx *CZoPsdParser::getLayerMaskImage(int key, QRect &rect, quint8 &density,
     density = l.density;
     feather = l.feather;
     return mask;
+}
+
+void CZoPsdParser::setFontNameResolver(std::function<QPair<QString, QString>(const QString &postScriptName)> resolver)
+{
+    zopsd::TextRunMap::setFontNameResolver(std::move(resolver));
 }

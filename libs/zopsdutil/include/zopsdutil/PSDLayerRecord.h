@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zopsdutil/PsdTextRecord.h"
 #include "zopsdutil/ZoPsdUtilGlobal.h"
 
 #include <QByteArray>
@@ -72,7 +73,8 @@ struct ZOPSDUTIL_EXPORT PSDLayerRecord
     bool maskDisabled = false;
     bool maskHasParameters = false;
     QRect maskRect;                 // canvas coordinates
-    QList<QVariantMap> textRuns;
+    ZO_TextRecord textInfo;         // text layers: 'TySh' and its engine data
+    QList<QVariantMap> textRuns;    // one map per run of text, the program's keys
     QByteArray effectsDescriptor;   // the raw layer-effects block
 
     QRect bounds() const { return QRect(left, top, right - left, bottom - top); }

@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QSize>
+#include <QPair>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -72,6 +75,10 @@ public:
     // Stops decoding and waits for its threads; errorCode is left as it is.
     void cancelLoad();
     // n = 0 decodes inline on the calling thread.
+    // Maps the font names of text layers (PostScript names) to a family and
+    // a style for every reader made afterwards; null restores the default,
+    // which splits the name at its last "-". Set it before reading.
+    static void setFontNameResolver(std::function<QPair<QString, QString>(const QString &postScriptName)> resolver);
     void setDecodeThreads(int n);
     QList<PSDLayerRecord *> getLayerInfo() const;
     QList<ZO_GroupInfo> getGroupInfo() const;

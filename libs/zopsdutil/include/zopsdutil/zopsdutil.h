@@ -6,3 +6,4 @@
 #include "zopsdutil/ZoPsdSaver.h"
 #include "zopsdutil/PsdDescriptorMap.h"
 #include "zopsdutil/PsdLayerEffects.h"
+#include "zopsdutil/PsdTextRecord.h"

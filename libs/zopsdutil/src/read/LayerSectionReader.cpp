@@ -2,6 +2,7 @@
 
 #include "io/BoundedReader.h"
 #include "map/LayerDataMap.h"
+#include "read/TextLayerReader.h"
 
 #include <QTextCodec>
 
@@ -199,7 +200,7 @@ int LayerSectionReader::readInfo(ParserState &s, BoundedReader &info, const std:
             const quint64 length = extra.length(wide && recordKeyIsWide(key));
             if (!extra.ok() || length > extra.remaining())
                 break;
-            readExtraBlock(key, extra.sub(length), *record);
+            readExtraBlock(key, extra.sub(length), *record, s.limits);
         }
         if (extra.status() == BoundedReader::IoFailure)
             return damaged(QStringLiteral("read failed in layer record %1").arg(i + 1));
@@ -268,7 +269,8 @@ void LayerSectionReader::readMask(BoundedReader mask, PSDLayerRecord &record, La
     layout.hasRealMask = !layout.realMaskRect.isEmpty();
 }
 
-void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record)
+void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record,
+                                        const ZO_ReadLimits &limits)
 {
     if (key == "luni") {
         const QString name = block.unicodeString();
@@ -294,7 +296,11 @@ void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader blo
         if (block.ok())
             record.locked = ((bits & 0x80000000u) || (bits & 0x7) == 0x7) ? 1 : 0;
     } else if (key == "TySh") {
+        // A text block that breaks a bound still marks a text layer; its text
+        // is then left empty.
         record.isTextLayer = true;
+        QString why;
+        TextLayerReader::read(block, limits.maxDescriptorDepth, qint64(limits.maxEngineDataBytes), record.textInfo, &why);
     } else if (key == "lfx2") {
         // Kept raw: at most the block, which lies inside the record.
         if (block.remaining() <= 16 * 1024 * 1024)
