@@ -2,6 +2,7 @@
 
 #include "io/BoundedReader.h"
 #include "map/LayerDataMap.h"
+#include "read/EffectsReader.h"
 #include "read/TextLayerReader.h"
 
 #include <QTextCodec>
@@ -301,10 +302,21 @@ void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader blo
         record.isTextLayer = true;
         QString why;
         TextLayerReader::read(block, limits.maxDescriptorDepth, qint64(limits.maxEngineDataBytes), record.textInfo, &why);
-    } else if (key == "lfx2") {
-        // Kept raw: at most the block, which lies inside the record.
-        if (block.remaining() <= 16 * 1024 * 1024)
-            record.effectsDescriptor = block.bytes(block.remaining());
+    } else if (key == "lfx2" || key == "lmfx") {
+        // Kept raw (at most the block, which lies inside the record) and
+        // parsed; 'lmfx' carries every effect and wins over 'lfx2'.
+        if (block.remaining() > 16 * 1024 * 1024)
+            return;
+        const QByteArray raw = block.bytes(block.remaining());
+        if (key == "lfx2")
+            record.effectsDescriptor = raw;
+        psd_layer_effects effects;
+        QString why;
+        if ((key == "lmfx" || !record.layerStyle() || !record.layerStyle()->present)
+            && EffectsReader::read(raw, limits.maxDescriptorDepth, effects, &why)) {
+            record.addLayerStyle();
+            *record.layerStyle() = effects;
+        }
     } else {
         for (const AdjustmentKey &k : kAdjustmentKeys)
             if (key == k.key) {
