@@ -3,6 +3,7 @@
 #include "codec/Thumbnail.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
+#include "map/LayerChainBuilder.h"
 #include "map/TextRunMap.h"
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
@@ -436,6 +437,22 @@ QList<ZO_GroupInfo> CZoPsdParser::getGroupInfo() const
             list.append(g);
         }
     return list;
+}
+
+QImageEx *CZoPsdParser::takeLayerChain(int &totalLayers)
+{
+    totalLayers = 0;
+    if (!ensureLayers())
+        return nullptr;
+    zopsd::LayerChainBuilder::Input in;
+    in.records = &d->records;
+    in.images = &d->layerImages;
+    in.composite = compositeImage;
+    in.guides = d->resources.guides;
+    const int mode = getPsdColorMode();
+    in.cmyk = mode == ZO_MODE_CMYK || mode == ZO_MODE_MULTICHANNEL_CMYK;
+    in.resolution = d->resources.resolution.x();
+    return zopsd::LayerChainBuilder::build(in, totalLayers);
 }
 
 QImageEx *CZoPsdParser::getLayerImage(int key) const

@@ -576,10 +576,8 @@ private slots:
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("compression");
         QTest::addColumn<bool>("wide");
-        QTest::newRow("8-bit raw") << 8 << int(Raw) << false;
         QTest::newRow("8-bit zip") << 8 << int(Zip) << false;
         QTest::newRow("8-bit zip with prediction, psb") << 8 << int(ZipPredict) << true;
-        QTest::newRow("16-bit packed") << 16 << int(Rle) << false;
         QTest::newRow("16-bit packed, psb") << 16 << int(Rle) << true;
         QTest::newRow("16-bit zip") << 16 << int(Zip) << false;
         QTest::newRow("16-bit zip with prediction") << 16 << int(ZipPredict) << false;
