@@ -169,6 +169,113 @@ private slots:
         QCOMPARE(records[3]->layerStyle()->innerGlows.value(0).technique, 1); // precise
         QVERIFY(!records[9]->layerStyle()->satins.value(0).invert);
     }
+
+    // ag-psd's file through our reader and our writer reads in ag-psd as the
+    // original does: every effect written with the values read.
+    void ourEffectsReadByPeer()
+    {
+        if (!effectsPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("effects.psd"));
+        effectsScript({QStringLiteral("write"), original});
+        const QString copy = dir.filePath(QStringLiteral("ours.psd"));
+        {
+            CZoPsdParser parser;
+            QVERIFY(parser.openPsd(original));
+            parser.startReadData(true);
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(20, 20, 4, 8, 3));
+            // Added from the top.
+            for (int i = records.size() - 1; i >= 0; --i) {
+                QImageEx *image = parser.getLayerImage(records[i]->layerKey);
+                QVERIFY(image);
+                PSDLayerRecord *written = saver.addImageLayer(records[i]->name, image->offset(), *image);
+                QVERIFY(written);
+                QVERIFY(records[i]->layerStyle());
+                written->addLayerStyle();
+                *written->layerStyle() = *records[i]->layerStyle();
+            }
+            saver.addCompositeLayer(*parser.compositeImage);
+            saver.setCompositeData();
+            QCOMPARE(saver.save(copy), 1);
+        }
+        const QByteArray theirs = effectsScript({QStringLiteral("read"), original});
+        const QByteArray again = effectsScript({QStringLiteral("read"), copy});
+        QVERIFY(!theirs.isEmpty());
+        const QJsonArray before = QJsonDocument::fromJson(theirs).array();
+        const QJsonArray after = QJsonDocument::fromJson(again).array();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const QByteArray both = QJsonDocument(after.at(i).toObject()).toJson(QJsonDocument::Compact) + QByteArray("\n")
+                                    + QJsonDocument(before.at(i).toObject()).toJson(QJsonDocument::Compact);
+            QVERIFY2(after.at(i) == before.at(i), both.constData());
+        }
+
+        // And our reader reads our file as it read the original.
+        CZoPsdParser a;
+        CZoPsdParser b;
+        QVERIFY(a.openPsd(original));
+        QVERIFY(b.openPsd(copy));
+        const QList<PSDLayerRecord *> ra = a.getLayerInfo();
+        const QList<PSDLayerRecord *> rb = b.getLayerInfo();
+        QCOMPARE(ra.size(), rb.size());
+        for (int i = 0; i < ra.size(); ++i)
+            QCOMPARE(effectsAsPeerJson(*rb[i]->layerStyle()), effectsAsPeerJson(*ra[i]->layerStyle()));
+    }
+
+    // Several effects of one kind go to the full list as well, and a
+    // container or effect not present writes nothing.
+    void repeatedAndAbsentEffects()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("multi.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(8, 8, 4, 8, 3));
+            QImage pixels(4, 4, QImage::Format_ARGB32);
+            pixels.fill(qRgba(1, 2, 3, 255));
+            PSDLayerRecord *two = saver.addImageLayer(QStringLiteral("two shadows"), QPoint(0, 0), QImageEx(pixels));
+            two->addLayerStyle();
+            psd_layer_effects_drop_shadow first;
+            first.angle = 30;
+            psd_layer_effects_drop_shadow second;
+            second.angle = 150;
+            second.enabled = false;
+            psd_layer_effects_drop_shadow absent;
+            absent.present = false;
+            two->layerStyle()->dropShadows = {first, second, absent};
+            PSDLayerRecord *none = saver.addImageLayer(QStringLiteral("not present"), QPoint(0, 0), QImageEx(pixels));
+            none->addLayerStyle();
+            none->layerStyle()->present = false;
+            none->layerStyle()->colorOverlays.append(psd_layer_effects_color_overlay());
+            PSDLayerRecord *removed = saver.addImageLayer(QStringLiteral("removed"), QPoint(0, 0), QImageEx(pixels));
+            removed->addLayerStyle();
+            removed->deleteLayerStyle();
+            QVERIFY(!removed->layerStyle());
+            saver.addCompositeLayer(QImageEx(pixels));
+            saver.setCompositeData();
+            QCOMPARE(saver.save(path), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 3);
+        QVERIFY(!records[0]->layerStyle());
+        QVERIFY(!records[1]->layerStyle());
+        const psd_layer_effects *fx = records[2]->layerStyle();
+        QVERIFY(fx);
+        QCOMPARE(fx->dropShadows.size(), 2);
+        QCOMPARE(fx->dropShadows[0].angle, 30.0);
+        QVERIFY(fx->dropShadows[0].enabled);
+        QCOMPARE(fx->dropShadows[1].angle, 150.0);
+        QVERIFY(!fx->dropShadows[1].enabled);
+        if (effectsPeerAvailable()) {
+            const QJsonArray peer = QJsonDocument::fromJson(effectsScript({QStringLiteral("read"), path})).array();
+            QCOMPARE(peer.at(2).toObject().value("effects").toArray().size(), 2);
+        }
+    }
 };
 
 VMC_TEST_CLASS(PsdEffectPeersTest)
