@@ -203,10 +203,9 @@ private slots:
     void hostileDescriptorsFail_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QByteArray deep;
         // 10 000 objects, each the only item of the one around it.
-        for (int i = 0; i < 10000; ++i)
-            deep += id4("obj ") + QByteArray("Objc") + be32(0) + id4("null") + be32(1);
+        const QByteArray level = id4("obj ") + QByteArray("Objc") + be32(0) + id4("null") + be32(1);
+        const QByteArray deep = level.repeated(10000);
         QTest::newRow("nested 10 000 deep") << rawDescriptor(1, deep);
         QTest::newRow("more items than the block holds") << rawDescriptor(100000000, id4("long") + "long" + be32(1));
         QTest::newRow("item past the block") << rawDescriptor(2, id4("long") + "long" + be32(1) + id4("doub") + "doub");

@@ -145,8 +145,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("text.psd"));
         textScript({QStringLiteral("write"), file});
-        CZoPsdParser::setFontNameResolver([](const QString &name) {
-            return qMakePair(QStringLiteral("family of ") + name, QStringLiteral("Regular"));
+        CZoPsdParser::setFontNameResolver([](const QString &name) -> QPair<QString, QString> {
+            return {QString(QStringLiteral("family of ") + name), QStringLiteral("Regular")};
         });
         CZoPsdParser parser;
         QVERIFY(parser.openPsd(file));
