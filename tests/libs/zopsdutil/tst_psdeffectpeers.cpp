@@ -2,6 +2,8 @@
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "qimageex/QImageEx.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
