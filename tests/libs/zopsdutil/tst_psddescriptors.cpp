@@ -391,6 +391,9 @@ private slots:
         QTest::newRow("0") << 0.0 << QByteArray("0.0");
         QTest::newRow("-12.125") << -12.125 << QByteArray("-12.125");
         QTest::newRow("tiny") << 1e-9 << QByteArray("0.0");
+        QTest::newRow("rounds to a whole number") << 99.99999999 << QByteArray("100.0");
+        QTest::newRow("rounds to a negative whole number") << -2.999999999 << QByteArray("-3.0");
+        QTest::newRow("past the whole numbers kept exactly") << 1e20 << QByteArray("100000000000000000000.0");
     }
     void engineNumbersAreShort()
     {

@@ -89,11 +89,16 @@ QByteArray EngineDataWriter::number(double value)
 {
     if (!std::isfinite(value))
         return "0.0";
-    if (value == std::floor(value) && std::fabs(value) < 1e15)
-        return QByteArray::number(qint64(value)) + ".0";
-    QByteArray text = QByteArray::number(value, 'f', 5);
+    // Five decimals; what rounds to a whole number is written as one, so
+    // that reading the text back and writing it again gives the same text.
+    const double rounded = std::fabs(value) < 1e15 ? std::round(value * 100000.0) / 100000.0 : value;
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15)
+        return QByteArray::number(qint64(rounded)) + ".0";
+    QByteArray text = QByteArray::number(rounded, 'f', 5);
     while (text.endsWith('0'))
         text.chop(1);
+    if (text.endsWith('.'))
+        text.append('0');
     if (text.startsWith("0."))
         text.remove(0, 1);
     else if (text.startsWith("-0."))
