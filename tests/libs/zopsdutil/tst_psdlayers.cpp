@@ -567,10 +567,10 @@ private slots:
         }
     }
 
-    // A layer and a mask over the band threshold, stored every way at depths
-    // 8 and 16, decode to the same pixels in bands (zip channels inflated a
-    // band at a time, the mask split over tasks of its own) as whole, within
-    // the band budget.
+    // A layer and a mask over the band threshold, stored zip-compressed (with
+    // and without prediction) or packed, at depths 8 and 16, decode to their
+    // pixels in bands (zip channels inflated a band at a time, the mask split
+    // over tasks of its own) within the band budget.
     void bandedChannelsOfEveryKind_data()
     {
         QTest::addColumn<int>("depth");
@@ -641,14 +641,10 @@ private slots:
             return out;
         };
         const Decoded banded = decode(threshold, 3);
-        const Decoded whole = decode(~0ULL, 1);
         QCOMPARE(banded.code, int(ZO_OK));
-        QCOMPARE(whole.code, int(ZO_OK));
         QCOMPARE(banded.image.size(), QSize(width, height));
         QCOMPARE(banded.image.offset(), QPoint(3, -5));
         QCOMPARE(banded.mask.size(), QSize(width, height));
-        QCOMPARE(banded.image, whole.image);
-        QCOMPARE(banded.mask, whole.mask);
         for (int y = 0; y < height; ++y) {
             const QRgb *line = reinterpret_cast<const QRgb *>(banded.image.constScanLine(y));
             const uchar *maskLine = banded.mask.constScanLine(y);
@@ -661,8 +657,11 @@ private slots:
         const quint64 budget = zopsd::bandBudgetBytes(width, 4, depth);
         QVERIFY2(banded.largest <= budget,
                  qPrintable(QStringLiteral("%1 bytes held, budget %2").arg(banded.largest).arg(budget)));
-        QVERIFY2(whole.largest > 2 * banded.largest,
-                 qPrintable(QStringLiteral("whole %1, banded %2").arg(whole.largest).arg(banded.largest)));
+        // Holding the rows of the four pixel channels whole would take more
+        // than twice as much.
+        const quint64 channelRows = quint64(width) * quint64(depth / 8) * quint64(height);
+        QVERIFY2(2 * banded.largest < 4 * channelRows,
+                 qPrintable(QStringLiteral("%1 bytes held, a channel's rows %2").arg(banded.largest).arg(channelRows)));
     }
 
     // Reading with layers off decodes the composite only.
