@@ -289,6 +289,10 @@ int roundtrip(const QString &file, const QString &out)
         w->locked = r.locked;
         if (r.isGroup())
             w->sectionDivider = r.sectionDivider;
+        if (const psd_layer_effects *fx = r.layerStyle()) {
+            w->addLayerStyle();
+            *w->layerStyle() = *fx;
+        }
         QRect rect;
         quint8 density = 255;
         double feather = 0;
