@@ -6,6 +6,10 @@
 
 #include "codec/PackBits.h"
 #include "codec/ZipChannel.h"
+#include "read/DescriptorReader.h"
+#include "read/EngineDataParser.h"
+#include "write/DescriptorWriter.h"
+#include "write/EngineDataWriter.h"
 #include "zopsdutil/zopsdutil.h"
 
 #include "qimageex/QImageEx.h"
@@ -214,6 +218,42 @@ inline int zipChannel(const uint8_t *data, size_t size)
         for (size_t i = expected; i < out.size(); ++i)
             check(out[i] == 0x5a);
     }
+    return 0;
+}
+
+// A versioned descriptor: read within the depth limit; what reads is written
+// back, and the writing reads again.
+inline int descriptor(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QVariantMap map;
+    QString why;
+    if (!zopsd::DescriptorReader::fromBytes(bytes, &map, &why)) {
+        check(map.isEmpty() && !why.isEmpty());
+        return 0;
+    }
+    const QByteArray written = zopsd::DescriptorWriter::versioned(map);
+    QVariantMap again;
+    zopsd::DescriptorReader::fromBytes(written, &again, &why);
+    (void)zoDescriptorValue(map, QStringLiteral("null/slices/0/slice/origin/value"));
+    return 0;
+}
+
+// Engine data: parsed within its limits; what parses is written, and writing
+// what that parses gives the same text again (the writer's form is stable).
+inline int engineData(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QVariantMap tree;
+    QString why;
+    if (!zopsd::EngineDataParser::parse(bytes, &tree, &why)) {
+        check(tree.isEmpty() && !why.isEmpty());
+        return 0;
+    }
+    const QByteArray written = zopsd::EngineDataWriter::write(tree);
+    QVariantMap again;
+    check(zopsd::EngineDataParser::parse(written, &again, &why));
+    check(zopsd::EngineDataWriter::write(again) == written);
     return 0;
 }
 

@@ -11,3 +11,14 @@ void PSDLayerRecord::setProgramData(PsdLayerData *layer, PsdGroupData *group)
     m_layerData.reset(layer);
     m_groupData.reset(group);
 }
+
+void PSDLayerRecord::addLayerStyle()
+{
+    if (!m_layerStyle)
+        m_layerStyle.reset(new psd_layer_effects);
+}
+
+void PSDLayerRecord::deleteLayerStyle()
+{
+    m_layerStyle.reset();
+}

@@ -3,6 +3,8 @@
 #include "codec/Thumbnail.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
+#include "map/LayerChainBuilder.h"
+#include "map/TextRunMap.h"
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
 #include "read/LayerSectionReader.h"
@@ -437,6 +439,22 @@ QList<ZO_GroupInfo> CZoPsdParser::getGroupInfo() const
     return list;
 }
 
+QImageEx *CZoPsdParser::takeLayerChain(int &totalLayers)
+{
+    totalLayers = 0;
+    if (!ensureLayers())
+        return nullptr;
+    zopsd::LayerChainBuilder::Input in;
+    in.records = &d->records;
+    in.images = &d->layerImages;
+    in.composite = compositeImage;
+    in.guides = d->resources.guides;
+    const int mode = getPsdColorMode();
+    in.cmyk = mode == ZO_MODE_CMYK || mode == ZO_MODE_MULTICHANNEL_CMYK;
+    in.resolution = d->resources.resolution.x();
+    return zopsd::LayerChainBuilder::build(in, totalLayers);
+}
+
 QImageEx *CZoPsdParser::getLayerImage(int key) const
 {
     if (!ensureLayers() || key < 1 || key > int(d->layerImages.size()))
@@ -475,4 +493,9 @@ QImageEx *CZoPsdParser::getLayerMaskImage(int key, QRect &rect, quint8 &density,
     density = l.density;
     feather = l.feather;
     return mask;
+}
+
+void CZoPsdParser::setFontNameResolver(std::function<QPair<QString, QString>(const QString &postScriptName)> resolver)
+{
+    zopsd::TextRunMap::setFontNameResolver(std::move(resolver));
 }

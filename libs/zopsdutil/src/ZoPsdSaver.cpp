@@ -1,6 +1,7 @@
 #include "zopsdutil/ZoPsdSaver.h"
 
 #include "write/CmykEncoder.h"
+#include "write/EffectsWriter.h"
 #include "write/FileSink.h"
 #include "write/PackedChannel.h"
 #include "write/SaverState.h"
@@ -508,6 +509,14 @@ int CZoPsdSaver::save(const QString &path)
             ByteWriter u;
             u.u32(0x80000007u); // all locked, and the three lock bits for readers that know only those
             infoBlock(extra, "lspf", u.bytes, 2);
+        }
+        if (const psd_layer_effects *fx = r.layerStyle()) {
+            const QByteArray single = zopsd::EffectsWriter::singleBlock(*fx);
+            if (!single.isEmpty())
+                infoBlock(extra, "lfx2", single, 2);
+            const QByteArray multi = zopsd::EffectsWriter::multiBlock(*fx);
+            if (!multi.isEmpty())
+                infoBlock(extra, "lmfx", multi, 4);
         }
         records.u32(quint32(extra.bytes.size()));
         records.bytes.append(extra.bytes);

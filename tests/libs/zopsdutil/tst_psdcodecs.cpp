@@ -3,11 +3,14 @@
 
 #include "codec/PackBits.h"
 #include "codec/ZipChannel.h"
+#include "codec/ZipStream.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+
+#include <cstring>
 
 using namespace zopsd;
 using psdfixture::zlibOf;
@@ -138,6 +141,52 @@ private slots:
                                      reinterpret_cast<uchar *>(out.data()), size_t(expected));
         QCOMPARE(int(rc), result);
         QCOMPARE(out.mid(expected), QByteArray(8, '\x5a'));
+    }
+
+    // The same streams fed a few bytes at a time and asked for in pieces end
+    // as inflating them whole does, with the same bytes.
+    void zipInflatesInPieces_data()
+    {
+        zipInflatesExactly_data();
+    }
+    void zipInflatesInPieces()
+    {
+        QFETCH(QByteArray, compressed);
+        QFETCH(int, expected);
+        QFETCH(int, result);
+        QByteArray whole(expected, '\0');
+        ZipChannel::inflateExact(reinterpret_cast<const uchar *>(compressed.constData()), size_t(compressed.size()),
+                                 reinterpret_cast<uchar *>(whole.data()), size_t(expected));
+        for (const size_t chunk : {size_t(1), size_t(7), size_t(4096)}) {
+            for (const int piece : {3, 100, expected}) {
+                int pos = 0;
+                ZipStream stream(quint64(compressed.size()), quint64(expected),
+                                 [&](uchar *dst, size_t max, size_t *got) {
+                                     const size_t n = qMin(max, size_t(compressed.size() - pos));
+                                     std::memcpy(dst, compressed.constData() + pos, n);
+                                     pos += int(n);
+                                     *got = n;
+                                     return true;
+                                 },
+                                 chunk);
+                QByteArray out(expected, '\0');
+                int rc = ZipStream::Ok;
+                for (int at = 0; at < expected && rc == ZipStream::Ok; at += piece)
+                    rc = stream.read(reinterpret_cast<uchar *>(out.data()) + at, size_t(qMin(piece, expected - at)));
+                QCOMPARE(rc, result);
+                if (result == ZipChannel::Ok)
+                    QCOMPARE(out, whole);
+            }
+        }
+    }
+
+    // A failed read of the stored bytes is told apart from damaged data.
+    void zipStreamReportsAFailedRead()
+    {
+        ZipStream stream(100, 1000, [](uchar *, size_t, size_t *) { return false; });
+        uchar out[10];
+        QCOMPARE(int(stream.read(out, sizeof out)), int(ZipStream::ReadFailed));
+        QCOMPARE(int(stream.read(out, sizeof out)), int(ZipStream::ReadFailed));
     }
 
     void predictionIsUndone_data()

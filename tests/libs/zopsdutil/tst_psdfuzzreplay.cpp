@@ -34,6 +34,8 @@ private slots:
     void psdLayers() { replay("psd_layers", zopsdfuzz::psdLayers); }
     void packBits() { replay("packbits", zopsdfuzz::packBits); }
     void zipChannel() { replay("zip_channel", zopsdfuzz::zipChannel); }
+    void descriptor() { replay("descriptor", zopsdfuzz::descriptor); }
+    void engineData() { replay("engine_data", zopsdfuzz::engineData); }
 };
 
 VMC_TEST_CLASS(PsdFuzzReplayTest)

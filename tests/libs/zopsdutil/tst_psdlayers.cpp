@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
+#include "codec/PackBits.h"
 #include "read/LayerDecoder.h"
 
 #include "qimageex/PsdLayerData.h"
@@ -50,6 +51,80 @@ Layer divider(const QString &name, int kind)
     l.extra = sectionDivider(kind);
     l.flags = 0x18;
     return l;
+}
+
+
+// Samples of a tall test layer: runs in the colour, noise in the alpha, a
+// ramp in the mask, so packed rows hold both kinds of run.
+uchar tallSample(int channel, int x, int y)
+{
+    switch (channel) {
+    case -1: {
+        quint32 h = quint32(x) * 2654435761u ^ quint32(y) * 40503u;
+        h ^= h >> 13;
+        return uchar(h * 2246822519u >> 24);
+    }
+    case 0:
+        return uchar(((x >> 3) * 7 + y) & 255);
+    case 1:
+        return uchar((y >> 4) & 255);
+    case 2:
+        return uchar((x * 5) & 255);
+    default:
+        return uchar((x * 3 + (y >> 2)) & 255);
+    }
+}
+
+// One channel of the tall layer, stored as asked. 16-bit samples are the
+// 8-bit ones times 257, which the reader turns back into exactly them.
+Channel tallChannel(qint16 id, int width, int height, int depth, Compression compression, bool wide)
+{
+    const int bytes = depth / 8;
+    const int rowLength = width * bytes;
+    QByteArray rows(rowLength * height, Qt::Uninitialized);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = reinterpret_cast<uchar *>(rows.data()) + qsizetype(y) * rowLength;
+        for (int x = 0; x < width; ++x) {
+            const uchar v = tallSample(id, x, y);
+            if (bytes == 1) {
+                row[x] = v;
+            } else {
+                row[2 * x] = v;
+                row[2 * x + 1] = v;
+            }
+        }
+        if (compression == ZipPredict) {
+            // Delta of samples along the row, from the end backwards.
+            for (int x = width - 1; x > 0; --x) {
+                if (bytes == 1) {
+                    row[x] = uchar(row[x] - row[x - 1]);
+                } else {
+                    const quint16 d = quint16(((row[2 * x] << 8) | row[2 * x + 1]) - ((row[2 * x - 2] << 8) | row[2 * x - 1]));
+                    row[2 * x] = uchar(d >> 8);
+                    row[2 * x + 1] = uchar(d);
+                }
+            }
+        }
+    }
+    Channel c;
+    c.id = id;
+    c.data = be16(quint32(compression));
+    if (compression == Raw) {
+        c.data += rows;
+    } else if (compression == Rle) {
+        QByteArray counts;
+        QByteArray packed;
+        for (int y = 0; y < height; ++y) {
+            const QByteArray r = zopsd::PackBits::encode(
+                reinterpret_cast<const uchar *>(rows.constData()) + qsizetype(y) * rowLength, size_t(rowLength));
+            counts += wide ? be32(quint32(r.size())) : be16(quint32(r.size()));
+            packed += r;
+        }
+        c.data += counts + packed;
+    } else {
+        c.data += zlibOf(rows, 1);
+    }
+    return c;
 }
 
 } // namespace
@@ -490,6 +565,103 @@ private slots:
             if (QImageEx *image = parser.getLayerImage(records[0]->layerKey))
                 QCOMPARE(static_cast<const QImage &>(*image), banded.image);
         }
+    }
+
+    // A layer and a mask over the band threshold, stored zip-compressed (with
+    // and without prediction) or packed, at depths 8 and 16, decode to their
+    // pixels in bands (zip channels inflated a band at a time, the mask split
+    // over tasks of its own) within the band budget.
+    void bandedChannelsOfEveryKind_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("8-bit zip") << 8 << int(Zip) << false;
+        QTest::newRow("8-bit zip with prediction, psb") << 8 << int(ZipPredict) << true;
+        QTest::newRow("16-bit packed, psb") << 16 << int(Rle) << true;
+        QTest::newRow("16-bit zip") << 16 << int(Zip) << false;
+        QTest::newRow("16-bit zip with prediction") << 16 << int(ZipPredict) << false;
+    }
+    void bandedChannelsOfEveryKind()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, compression);
+        QFETCH(bool, wide);
+        // Narrow and tall: a band (1 Mpx) is 16 384 rows, so 70 000 rows are
+        // five bands, over two tasks.
+        const int width = 64;
+        const int height = 70000;
+        const quint64 threshold = 1ULL << 20;
+        const auto kind = Compression(compression);
+        Layer layer;
+        layer.left = 3;
+        layer.top = -5;
+        layer.right = layer.left + width;
+        layer.bottom = layer.top + height;
+        layer.name = QStringLiteral("tall");
+        for (qint16 id : {qint16(-1), qint16(0), qint16(1), qint16(2), qint16(-2)})
+            layer.channels.append(tallChannel(id, width, height, depth, kind, wide));
+        layer.maskData = userMask(QRect(layer.left, layer.top, width, height), 0, 0);
+        Doc doc = layeredDoc({layer}, wide);
+        doc.depth = depth;
+        doc.planes.clear();
+        for (int i = 0; i < 3; ++i)
+            doc.planes.append(QByteArray(rowBytes(doc) * doc.height, char(i)));
+        const QByteArray file = build(doc);
+
+        struct Decoded
+        {
+            QImage image;
+            QImage mask;
+            quint64 largest = 0;
+            int code = -1;
+        };
+        auto decode = [&](quint64 bandThreshold, int threads) {
+            Decoded out;
+            CZoPsdParser parser;
+            ZO_ReadLimits limits;
+            limits.bandThresholdPixels = bandThreshold;
+            parser.setReadLimits(limits);
+            parser.setDecodeThreads(threads);
+            if (!parser.openPsdData(file))
+                return out;
+            parser.startReadData(true);
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            out.code = parser.errorCode;
+            if (records.size() != 1)
+                return out;
+            if (QImageEx *image = parser.getLayerImage(records[0]->layerKey))
+                out.image = *image;
+            QRect rect;
+            quint8 density = 0;
+            double feather = 0;
+            if (QImageEx *mask = parser.getLayerMaskImage(records[0]->layerKey, rect, density, feather))
+                out.mask = *mask;
+            out.largest = parser.readStats().largestBuffer;
+            return out;
+        };
+        const Decoded banded = decode(threshold, 3);
+        QCOMPARE(banded.code, int(ZO_OK));
+        QCOMPARE(banded.image.size(), QSize(width, height));
+        QCOMPARE(banded.image.offset(), QPoint(3, -5));
+        QCOMPARE(banded.mask.size(), QSize(width, height));
+        for (int y = 0; y < height; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(banded.image.constScanLine(y));
+            const uchar *maskLine = banded.mask.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                const QRgb want = qRgba(tallSample(0, x, y), tallSample(1, x, y), tallSample(2, x, y), tallSample(-1, x, y));
+                if (line[x] != want || maskLine[x] != tallSample(-2, x, y))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
+        }
+        const quint64 budget = zopsd::bandBudgetBytes(width, 4, depth);
+        QVERIFY2(banded.largest <= budget,
+                 qPrintable(QStringLiteral("%1 bytes held, budget %2").arg(banded.largest).arg(budget)));
+        // Holding the rows of the four pixel channels whole would take more
+        // than twice as much.
+        const quint64 channelRows = quint64(width) * quint64(depth / 8) * quint64(height);
+        QVERIFY2(2 * banded.largest < 4 * channelRows,
+                 qPrintable(QStringLiteral("%1 bytes held, a channel's rows %2").arg(banded.largest).arg(channelRows)));
     }
 
     // Reading with layers off decodes the composite only.

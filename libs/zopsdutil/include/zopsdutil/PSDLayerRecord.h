@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zopsdutil/PsdLayerEffects.h"
+#include "zopsdutil/PsdTextRecord.h"
 #include "zopsdutil/ZoPsdUtilGlobal.h"
 
 #include <QByteArray>
@@ -72,8 +74,15 @@ struct ZOPSDUTIL_EXPORT PSDLayerRecord
     bool maskDisabled = false;
     bool maskHasParameters = false;
     QRect maskRect;                 // canvas coordinates
-    QList<QVariantMap> textRuns;
+    ZO_TextRecord textInfo;         // text layers: 'TySh' and its engine data
+    QList<QVariantMap> textRuns;    // one map per run of text, the program's keys
     QByteArray effectsDescriptor;   // the raw layer-effects block
+
+    // Parsed layer effects ('lfx2', 'lmfx'); null when the layer has none.
+    psd_layer_effects *layerStyle() const { return m_layerStyle.get(); }
+    // Creates the container when absent; deleteLayerStyle removes it.
+    void addLayerStyle();
+    void deleteLayerStyle();
 
     QRect bounds() const { return QRect(left, top, right - left, bottom - top); }
     bool isGroup() const { return sectionDivider == 1 || sectionDivider == 2; }
@@ -88,6 +97,7 @@ struct ZOPSDUTIL_EXPORT PSDLayerRecord
     const void *owner = nullptr;
 
 private:
+    std::unique_ptr<psd_layer_effects> m_layerStyle;
     std::unique_ptr<PsdLayerData> m_layerData;
     std::unique_ptr<PsdGroupData> m_groupData;
 };

@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QSize>
+#include <QPair>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -73,6 +76,11 @@ public:
     void cancelLoad();
     // n = 0 decodes inline on the calling thread.
     void setDecodeThreads(int n);
+    // Maps the font names of text layers (PostScript names) to a family and
+    // a style for every reader made afterwards; null restores the default,
+    // which splits the name at its last "-". Set it before reading.
+    static void setFontNameResolver(std::function<QPair<QString, QString>(const QString &postScriptName)> resolver);
+
     QList<PSDLayerRecord *> getLayerInfo() const;
     QList<ZO_GroupInfo> getGroupInfo() const;
     QImageEx *getLayerImage(int key) const;
@@ -80,6 +88,15 @@ public:
     // rect is relative to the layer's own top-left (canvas for groups and
     // adjustment layers); density 0-255 and feather in pixels.
     QImageEx *getLayerMaskImage(int key, QRect &rect, quint8 &density, double &feather) const;
+    // The layers as a chain of images for the window, after decoding (it
+    // waits for the job; without one, layers come without pixels): one image
+    // per layer that is not a group record, bottom-up, linked by next(), each
+    // placed by its offset and carrying its PsdLayerData. With two or more
+    // such layers the head is a copy of the composite; otherwise the single
+    // layer is the head. The head carries the guides, every group's
+    // PsdGroupData and the CMYK flag. totalLayers gets the number of layers.
+    // The caller owns every image of the chain; null when there is none.
+    QImageEx *takeLayerChain(int &totalLayers);
 
     QString errorText() const;
     void setReadLimits(const ZO_ReadLimits &limits);

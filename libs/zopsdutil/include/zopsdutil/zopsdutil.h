@@ -4,3 +4,6 @@
 #include "zopsdutil/PsdTypes.h"
 #include "zopsdutil/ZoPsdParser.h"
 #include "zopsdutil/ZoPsdSaver.h"
+#include "zopsdutil/PsdDescriptorMap.h"
+#include "zopsdutil/PsdLayerEffects.h"
+#include "zopsdutil/PsdTextRecord.h"

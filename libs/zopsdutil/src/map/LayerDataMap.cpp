@@ -1,8 +1,13 @@
 #include "LayerDataMap.h"
 
 #include "map/BlendKeys.h"
+#include "map/TextRunMap.h"
 
 #include "qimageex/PsdLayerData.h"
+
+#include <QtMath>
+
+#include <cmath>
 
 #include <limits>
 
@@ -73,6 +78,17 @@ void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
     layer->clipped = r.clipping == 1;
     layer->clipBase = !layer->clipped;
     layer->orientation = r.isTextLayer ? 1 : 0;
+    if (r.isTextLayer) {
+        const ZO_TextRecord &t = r.textInfo;
+        r.textRuns = TextRunMap::runs(t, resolution);
+        layer->textRuns = TextRunMap::programRuns(t, resolution);
+        layer->orientation = t.orientationKey == QLatin1String("Vrtc") ? 2 : 1;
+        layer->rotation = qRadiansToDegrees(std::atan2(t.transform[1], t.transform[0]));
+        for (int i = 0; i < 6; ++i)
+            layer->transform[i] = std::isfinite(t.transform[i]) && std::fabs(t.transform[i]) < 1e9
+                                      ? qint64(std::llround(t.transform[i] * 65536.0))
+                                      : 0;
+    }
 
     PsdGroupData *group = nullptr;
     if (r.isGroup()) {

@@ -8,8 +8,9 @@
 namespace zopsd {
 
 // A layer over the band threshold, decoded by several tasks: one per group
-// of bands of rows, each writing its own rows of the image, and one for the
-// mask. Rows of one task: this many bands.
+// of bands of rows, each writing its own rows of the image, and the mask
+// likewise (or in one task when small or zip-compressed). Rows of one task:
+// this many bands.
 constexpr quint64 kBandsPerTask = 4;
 // Band buffers larger than this are not kept for the next task.
 constexpr quint64 kKeptScratchBytes = 8ULL << 20;
@@ -25,7 +26,15 @@ struct DecodeJob::SplitLayer
     QString text;
     bool stopped = false;
     quint64 largest = 0;
-    LayerDecodeResult maskResult;
+    LayerDecodeResult maskResult; // a mask decoded whole by one task
+    int rowsPerTask = 0;
+    // A large mask decoded in bands of rows: its image, made with the plan.
+    QImage maskImage;
+    PixelTarget maskTarget;
+    LayerChannel maskChannel;
+    int maskRowsPerTask = 0;
+    int maskCode = ZO_OK;
+    QString maskText;
 };
 
 DecodeJob::DecodeJob(ParserState &state, bool withLayers, const QByteArray &assumedProfile, int threads,
@@ -117,12 +126,17 @@ void DecodeJob::plan()
                 m_layers.push_back(i);
         }
     }
-    // Large pixel layers are split into bands of rows decoded side by side;
-    // their images are made here, so that the tasks only write rows.
+    // Large pixel layers are split into bands of rows decoded side by side,
+    // and so are their large masks; the images are made here, so that the
+    // tasks only write rows. A zip-compressed channel is inflated from the
+    // start of its stream, so such pixels (or such a mask) stay one task,
+    // still a band at a time.
     m_split.resize(s.records.size());
     int tasks = 1; // the composite
+    LayerDecoder probe(m_context);
     for (size_t i : m_layers) {
         const PSDLayerRecord &r = *s.records[i];
+        const LayerLayout &l = s.layouts[i];
         const qint64 w = qint64(r.right) - r.left;
         const qint64 h = qint64(r.bottom) - r.top;
         const bool pixels = w > 0 && h > 0 && !r.isGroup() && r.sectionDivider != 3;
@@ -132,11 +146,33 @@ void DecodeJob::plan()
             split->image = QImage(int(w), int(h), QImage::Format_ARGB32);
             if (!split->image.isNull()) {
                 split->target = PixelTarget{split->image.bits(), split->image.bytesPerLine(), int(w), int(h)};
-                const qint64 rows = qint64(qMax<quint64>(1, kBandPixels / quint64(w)) * kBandsPerTask);
-                const int parts = int((h + rows - 1) / rows);
-                split->tasksLeft.store(parts + 1, std::memory_order_relaxed);
+                bool zip = false;
+                for (const LayerChannel &c : l.channels)
+                    if (c.id >= -1 && probe.compressionOf(c) >= 2)
+                        zip = true;
+                split->rowsPerTask = zip ? int(h) : int(qMax<quint64>(1, kBandPixels / quint64(w)) * kBandsPerTask);
+                int parts = int((h + split->rowsPerTask - 1) / split->rowsPerTask);
+                QRect maskRect;
+                const LayerChannel *mask = LayerDecoder::pixelMaskOf(l, &maskRect);
+                const quint64 maskPixels = mask ? quint64(maskRect.width()) * quint64(maskRect.height()) : 0;
+                if (mask && maskPixels > m_context.bandThresholdPixels && maskPixels <= m_context.maxImageBytes
+                    && probe.compressionOf(*mask) < 2) {
+                    split->maskImage = QImage(maskRect.size(), QImage::Format_Grayscale8);
+                    if (!split->maskImage.isNull()) {
+                        split->maskChannel = *mask;
+                        split->maskImage.setOffset(maskRect.topLeft());
+                        split->maskTarget = PixelTarget{split->maskImage.bits(), split->maskImage.bytesPerLine(),
+                                                        maskRect.width(), maskRect.height()};
+                        split->maskRowsPerTask = int(qMax<quint64>(1, kBandPixels / quint64(maskRect.width()))
+                                                     * kBandsPerTask);
+                        parts += (maskRect.height() + split->maskRowsPerTask - 1) / split->maskRowsPerTask;
+                    }
+                }
+                if (split->maskImage.isNull())
+                    parts += 1; // the mask, whole, in one task
+                split->tasksLeft.store(parts, std::memory_order_relaxed);
                 m_split[i] = std::move(split);
-                tasks += parts + 1;
+                tasks += parts;
                 continue;
             }
         }
@@ -151,12 +187,20 @@ void DecodeJob::plan()
             queue([this, i] { runLayer(i); });
             continue;
         }
-        const int height = m_split[i]->target.height;
-        const int rows = int(qMax<quint64>(1, kBandPixels / quint64(m_split[i]->target.width)) * kBandsPerTask);
-        queue([this, i] { runSplitMask(i); });
-        for (int first = 0; first < height; first += rows) {
-            const int last = int(qMin<qint64>(height, qint64(first) + rows));
-            queue([this, i, first, last] { runBand(i, first, last); });
+        SplitLayer &split = *m_split[i];
+        if (split.maskImage.isNull()) {
+            queue([this, i] { runSplitMask(i); });
+        } else {
+            const int maskHeight = split.maskTarget.height;
+            for (int first = 0; first < maskHeight; first += split.maskRowsPerTask) {
+                const int last = int(qMin<qint64>(maskHeight, qint64(first) + split.maskRowsPerTask));
+                queue([this, i, first, last] { runBand(i, first, last, true); });
+            }
+        }
+        const int height = split.target.height;
+        for (int first = 0; first < height; first += split.rowsPerTask) {
+            const int last = int(qMin<qint64>(height, qint64(first) + split.rowsPerTask));
+            queue([this, i, first, last] { runBand(i, first, last, false); });
         }
     }
     taskDone();
@@ -183,7 +227,7 @@ void DecodeJob::giveScratch(std::unique_ptr<DecodeScratch> scratch)
     m_scratch.push_back(std::move(scratch));
 }
 
-void DecodeJob::runBand(size_t index, int first, int last)
+void DecodeJob::runBand(size_t index, int first, int last, bool mask)
 {
     (void)m_ready.load(std::memory_order_acquire);
     SplitLayer &split = *m_split[index];
@@ -192,16 +236,21 @@ void DecodeJob::runBand(size_t index, int first, int last)
         LayerDecoder decoder(m_context, scratch.get());
         quint64 largest = 0;
         QString why;
-        const int rc = decoder.decodeRows(m_state.layouts[index], split.target, first, last, first == 0, &largest, &why);
+        const int rc = mask ? decoder.decodeMaskRows(split.maskChannel, split.maskTarget, first, last, first == 0,
+                                                     &largest, &why)
+                            : decoder.decodeRows(m_state.layouts[index], split.target, first, last, first == 0,
+                                                 &largest, &why);
         giveScratch(std::move(scratch));
         split.counted.fetch_add(decoder.counted(), std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(split.mutex);
         split.largest = qMax(split.largest, largest);
+        int &code = mask ? split.maskCode : split.code;
+        QString &text = mask ? split.maskText : split.text;
         if (rc == LayerDecoder::kStopped) {
             split.stopped = true;
-        } else if (rc != ZO_OK && split.code == ZO_OK) {
-            split.code = rc;
-            split.text = why;
+        } else if (rc != ZO_OK && code == ZO_OK) {
+            code = rc;
+            text = why;
         }
     }
     splitTaskDone(index);
@@ -245,13 +294,23 @@ void DecodeJob::splitTaskDone(size_t index)
             out.code = split.code;
             out.text = split.text;
         }
-        out.mask = std::move(split.maskResult.mask);
+        if (!split.maskImage.isNull()) {
+            if (split.maskCode == ZO_OK) {
+                out.mask.reset(new QImageEx(std::move(split.maskImage)));
+            } else {
+                split.maskResult.code = split.maskCode;
+                split.maskResult.text = split.maskText;
+            }
+        } else {
+            out.mask = std::move(split.maskResult.mask);
+        }
         if (out.code == ZO_OK && split.maskResult.code != ZO_OK) {
             out.code = split.maskResult.code;
             out.text = split.maskResult.text;
         }
     }
     split.image = QImage();
+    split.maskImage = QImage();
     // Channels not decoded still count, so progress reaches its total.
     quint64 all = 0;
     for (const LayerChannel &c : m_state.layouts[index].channels)

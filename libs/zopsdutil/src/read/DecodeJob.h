@@ -48,10 +48,10 @@ private:
     void plan();
     void queue(const std::function<void()> &task);
     void runLayer(size_t index);
-    // Large layers: rows [first, last) of the pixels, and the mask; the last
-    // of a layer's tasks to end hands its image over.
+    // Large layers: rows [first, last) of the pixels or the mask, or the
+    // whole mask; the last of a layer's tasks to end hands its images over.
     struct SplitLayer;
-    void runBand(size_t index, int first, int last);
+    void runBand(size_t index, int first, int last, bool mask);
     void runSplitMask(size_t index);
     void splitTaskDone(size_t index);
     // Band buffers for a task, and back for the next one.

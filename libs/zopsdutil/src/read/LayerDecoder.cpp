@@ -5,6 +5,7 @@
 #include "codec/PackBits.h"
 #include "codec/SampleRows.h"
 #include "codec/ZipChannel.h"
+#include "codec/ZipStream.h"
 
 #include <QVarLengthArray>
 
@@ -25,8 +26,8 @@ const LayerChannel *findLayerChannel(const LayerLayout &layout, int id)
 
 // The stored rows of one channel, read a band of rows at a time: raw and
 // packed rows straight from the file by position (packed ones through their
-// row counts), zip-compressed channels inflated whole, as they cannot be
-// entered midway.
+// row counts), zip-compressed channels inflated a band at a time from the
+// start of their stream (a stream cannot be entered midway).
 class BandedChannelRows
 {
 public:
@@ -38,7 +39,7 @@ public:
     {
     }
 
-    // Reads the compression field, and the row counts or the whole zip data.
+    // Reads the compression field, and the row counts of packed channels.
     // Returns a ZoPsdError code; *read gets the bytes read.
     int open(quint64 *read, QString *why)
     {
@@ -88,23 +89,17 @@ public:
             if (!unpacked)
                 return outOfMemory(why);
         } else if (compression == 2 || compression == 3) {
-            std::unique_ptr<uchar[]> data(new (std::nothrow) uchar[size_t(stored) + 1]);
-            whole.reset(new (std::nothrow) uchar[size_t(rawBytes) + 1]);
-            if (!data || !whole)
-                return outOfMemory(why);
-            wholeBytes = stored + rawBytes;
-            if (!m.source->readAt(c.offset + 2, data.get(), stored))
-                return ioFailure(why);
-            *read += stored;
-            const ZipChannel::Result rc = ZipChannel::inflateExact(data.get(), size_t(stored), whole.get(), size_t(rawBytes));
-            if (rc != ZipChannel::Ok)
-                return damaged(why, rc == ZipChannel::TooLong
-                                        ? QStringLiteral("channel %1 expands past its rows").arg(c.id)
-                                        : QStringLiteral("the compressed data of channel %1 is damaged").arg(c.id));
-            if (compression == 3
-                && (m.depth == 1 || !ZipChannel::unpredict(whole.get(), size_t(rawBytes), width, height, m.depth)))
-                return damaged(why, QStringLiteral("the predicted data of channel %1 is damaged").arg(c.id));
-        } else {
+            // Inflated a band at a time as the rows are asked for.
+            const quint64 from = c.offset + 2;
+            zip.reset(new ZipStream(stored, rawBytes, [this, from](uchar *dst, size_t max, size_t *got) {
+                if (!this->m.source->readAt(from + zipConsumed, dst, max))
+                    return false;
+                zipConsumed += max;
+                zipPending += max;
+                *got = max;
+                return true;
+            }));
+                } else {
             return damaged(why, QStringLiteral("channel %1 has unknown compression %2").arg(c.id).arg(compression));
         }
         if (m.depth != 8) {
@@ -121,7 +116,7 @@ public:
         *read = 0;
         bandFirst = y0;
         if (compression >= 2)
-            return ZO_OK;
+            return inflateBand(y0, y1, read, why);
         quint64 from;
         quint64 length;
         if (compression == 0) {
@@ -131,17 +126,9 @@ public:
             from = c.offset + 2 + rowStart[size_t(y0)];
             length = rowStart[size_t(y1)] - rowStart[size_t(y0)];
         }
-        ScratchBuffer &band = *buffer;
-        if (length > band.capacity) {
-            band.data.reset();
-            band.data.reset(new (std::nothrow) uchar[size_t(length)]);
-            if (!band.data) {
-                band.capacity = 0;
-                return outOfMemory(why);
-            }
-            band.capacity = length;
-        }
-        if (length > 0 && !m.source->readAt(from, band.data.get(), length))
+        if (!reserve(length, why))
+            return ZO_ERR_LIMIT;
+        if (length > 0 && !m.source->readAt(from, buffer->data.get(), length))
             return ioFailure(why);
         *read = length;
         return ZO_OK;
@@ -153,7 +140,7 @@ public:
     {
         const uchar *src;
         uchar *target = into ? into : samples.get();
-        if (compression == 0) {
+        if (compression != 1) {
             src = buffer->data.get() + quint64(y - bandFirst) * rowBytes;
         } else if (compression == 1) {
             const quint64 at = rowStart[size_t(y)] - rowStart[size_t(bandFirst)];
@@ -162,8 +149,6 @@ public:
             if (!PackBits::decode(buffer->data.get() + at, size_t(n), dst, size_t(rowBytes)))
                 return damaged(why, QStringLiteral("a packed row of channel %1 does not fill the layer's width").arg(c.id));
             src = dst;
-        } else {
-            src = whole.get() + quint64(y) * rowBytes;
         }
         if (m.depth == 8) {
             *out = src;
@@ -177,11 +162,49 @@ public:
     // Bytes held besides the layer's image.
     quint64 heldBytes() const
     {
-        return buffer->capacity + wholeBytes + rowStart.size() * sizeof(quint64)
+        return buffer->capacity + (zip ? zip->heldBytes() : 0) + rowStart.size() * sizeof(quint64)
                + (unpacked ? rowBytes : 0) + (samples ? quint64(width) : 0);
     }
 
 private:
+    // Zip channels: inflates rows [y0, y1) into the band buffer, first
+    // inflating and dropping the rows between the last band and y0.
+    int inflateBand(int y0, int y1, quint64 *read, QString *why)
+    {
+        if (y0 < nextRow)
+            return damaged(why, QStringLiteral("rows of channel %1 asked for out of order").arg(c.id));
+        const quint64 length = quint64(y1 - y0) * rowBytes;
+        if (!reserve(length, why))
+            return ZO_ERR_LIMIT;
+        zipPending = 0;
+        ZipStream::Status st = zip->skip(size_t(quint64(y0 - nextRow) * rowBytes));
+        if (st == ZipStream::Ok)
+            st = zip->read(buffer->data.get(), size_t(length));
+        *read = zipPending;
+        nextRow = y1;
+        if (st == ZipStream::ReadFailed)
+            return ioFailure(why);
+        if (st != ZipStream::Ok)
+            return damaged(why, st == ZipStream::TooLong
+                                    ? QStringLiteral("channel %1 expands past its rows").arg(c.id)
+                                    : QStringLiteral("the compressed data of channel %1 is damaged").arg(c.id));
+        if (compression == 3
+            && (m.depth == 1 || !ZipChannel::unpredict(buffer->data.get(), size_t(length), width, y1 - y0, m.depth)))
+            return damaged(why, QStringLiteral("the predicted data of channel %1 is damaged").arg(c.id));
+        return ZO_OK;
+    }
+    bool reserve(quint64 length, QString *why)
+    {
+        ScratchBuffer &band = *buffer;
+        if (length <= band.capacity)
+            return true;
+        band.data.reset();
+        band.data.reset(new (std::nothrow) uchar[size_t(length)]);
+        band.capacity = band.data ? length : 0;
+        if (!band.data)
+            *why = QStringLiteral("out of memory for channel %1").arg(c.id);
+        return bool(band.data);
+    }
     static int damaged(QString *why, const QString &text)
     {
         *why = text;
@@ -211,8 +234,10 @@ private:
     ScratchBuffer *const buffer;         // stored bytes of the loaded band
 
     int bandFirst = 0;
-    std::unique_ptr<uchar[]> whole;      // zip: every row, inflated
-    quint64 wholeBytes = 0;
+    std::unique_ptr<ZipStream> zip;      // zip: the channel's stream, read on band by band
+    quint64 zipConsumed = 0;             // stored bytes read after the field
+    quint64 zipPending = 0;              // of those, read for the band being loaded
+    int nextRow = 0;                     // zip: the first row not inflated yet
     std::unique_ptr<uchar[]> unpacked;   // packed rows of depth 16/32/1 before conversion
     std::unique_ptr<uchar[]> samples;    // converted 8-bit row
 };
@@ -322,18 +347,27 @@ int LayerDecoder::decodeRows(const LayerLayout &layout, const PixelTarget &targe
 
 int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *largest, QString *why)
 {
-    const int width = mask.width();
-    const int height = mask.height();
+    const PixelTarget target{mask.bits(), mask.bytesPerLine(), mask.width(), mask.height()};
+    return decodeMaskRows(c, target, 0, mask.height(), true, largest, why);
+}
+
+int LayerDecoder::decodeMaskRows(const LayerChannel &c, const PixelTarget &target, int first, int last,
+                                 bool countSetup, quint64 *largest, QString *why)
+{
+    const int width = target.width;
+    const int height = target.height;
     const quint64 pixels = quint64(width) * quint64(height);
     const int bandRows = pixels > m.bandThresholdPixels ? int(qMax<quint64>(1, kBandPixels / quint64(width))) : height;
-    BandedChannelRows rows(m, c, width, height, false);
+    BandedChannelRows rows(m, c, width, height, false,
+                           m_scratch ? &m_scratch->buffers[DecodeScratch::kSlots - 1] : nullptr);
     quint64 read = 0;
     int rc = rows.open(&read, why);
-    count(read);
+    if (countSetup)
+        count(read);
     if (rc != ZO_OK)
         return rc;
-    for (int y0 = 0; y0 < height; y0 += bandRows) {
-        const int y1 = int(qMin<qint64>(height, qint64(y0) + bandRows));
+    for (int y0 = first; y0 < last; y0 += bandRows) {
+        const int y1 = int(qMin<qint64>(last, qint64(y0) + bandRows));
         rc = rows.loadBand(y0, y1, &read, why);
         count(read);
         if (rc != ZO_OK)
@@ -343,7 +377,7 @@ int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *large
         for (int y = y0; y < y1; ++y) {
             if ((y & 63) == 0 && stopped())
                 return kStopped;
-            uchar *line = mask.scanLine(y);
+            uchar *line = target.bits + qsizetype(y) * target.bytesPerLine;
             const uchar *samples = nullptr;
             rc = rows.row(y, line, &samples, why);
             if (rc != ZO_OK)
@@ -355,18 +389,35 @@ int LayerDecoder::decodeMask(const LayerChannel &c, QImage &mask, quint64 *large
     return ZO_OK;
 }
 
+const LayerChannel *LayerDecoder::pixelMaskOf(const LayerLayout &layout, QRect *rect)
+{
+    // The "real" mask with its own rectangle when present, else the user mask.
+    const LayerChannel *channel = nullptr;
+    if (layout.hasRealMask && (channel = findLayerChannel(layout, -3))) {
+        *rect = layout.realMaskRect;
+        return channel;
+    }
+    if (layout.hasUserMask && (channel = findLayerChannel(layout, -2))) {
+        *rect = layout.userMaskRect;
+        return channel;
+    }
+    return nullptr;
+}
+
+int LayerDecoder::compressionOf(const LayerChannel &c) const
+{
+    uchar field[2];
+    if (c.length < 2 || !m.source->readAt(c.offset, field, 2))
+        return -1;
+    return (field[0] << 8) | field[1];
+}
+
 bool LayerDecoder::decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out)
 {
     QString why;
     auto finish = [&](int code, const QString &text) { finishLayer(out, code, text); };
-    // The pixel mask: the "real" mask with its own rectangle when present,
-    // else the user mask.
-    const LayerChannel *maskChannel = nullptr;
     QRect maskRect;
-    if (layout.hasRealMask && (maskChannel = findLayerChannel(layout, -3)))
-        maskRect = layout.realMaskRect;
-    else if (layout.hasUserMask && (maskChannel = findLayerChannel(layout, -2)))
-        maskRect = layout.userMaskRect;
+    const LayerChannel *maskChannel = pixelMaskOf(layout, &maskRect);
     if (maskChannel && !stopped()) {
         if (quint64(maskRect.width()) * quint64(maskRect.height()) > m.maxImageBytes) {
             if (out.code == ZO_OK)

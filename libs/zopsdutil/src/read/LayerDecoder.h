@@ -51,7 +51,7 @@ struct DecodeScratch
     ScratchBuffer buffers[kSlots];
 };
 
-// The pixels of an ARGB32 image, taken once so that several tasks can write
+// The pixels of an ARGB32 (or, for masks, Grayscale8) image, taken once so that several tasks can write
 // their own rows without touching the image object.
 struct PixelTarget
 {
@@ -96,6 +96,15 @@ public:
     // fields and row counts in the progress (one task of the layer does).
     int decodeRows(const LayerLayout &layout, const PixelTarget &target, int first, int last, bool countSetup,
                    quint64 *largest, QString *why);
+    // Rows [first, last) of a pixel mask into a Grayscale8 image that other
+    // decoders fill at the same time.
+    int decodeMaskRows(const LayerChannel &c, const PixelTarget &target, int first, int last, bool countSetup,
+                       quint64 *largest, QString *why);
+    // The channel and rectangle (canvas coordinates) of the layer's pixel
+    // mask, or null when it has none.
+    static const LayerChannel *pixelMaskOf(const LayerLayout &layout, QRect *rect);
+    // The compression field of a channel; -1 when it cannot be read.
+    int compressionOf(const LayerChannel &c) const;
     // The layer's pixel mask alone, into out (false: stopped).
     bool decodeMaskOf(const PSDLayerRecord &record, const LayerLayout &layout, LayerDecodeResult &out);
     // Stored bytes counted in the progress so far.

@@ -2,6 +2,8 @@
 
 #include "io/BoundedReader.h"
 #include "map/LayerDataMap.h"
+#include "read/EffectsReader.h"
+#include "read/TextLayerReader.h"
 
 #include <QTextCodec>
 
@@ -199,7 +201,7 @@ int LayerSectionReader::readInfo(ParserState &s, BoundedReader &info, const std:
             const quint64 length = extra.length(wide && recordKeyIsWide(key));
             if (!extra.ok() || length > extra.remaining())
                 break;
-            readExtraBlock(key, extra.sub(length), *record);
+            readExtraBlock(key, extra.sub(length), *record, s.limits);
         }
         if (extra.status() == BoundedReader::IoFailure)
             return damaged(QStringLiteral("read failed in layer record %1").arg(i + 1));
@@ -268,7 +270,8 @@ void LayerSectionReader::readMask(BoundedReader mask, PSDLayerRecord &record, La
     layout.hasRealMask = !layout.realMaskRect.isEmpty();
 }
 
-void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record)
+void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record,
+                                        const ZO_ReadLimits &limits)
 {
     if (key == "luni") {
         const QString name = block.unicodeString();
@@ -294,11 +297,26 @@ void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader blo
         if (block.ok())
             record.locked = ((bits & 0x80000000u) || (bits & 0x7) == 0x7) ? 1 : 0;
     } else if (key == "TySh") {
+        // A text block that breaks a bound still marks a text layer; its text
+        // is then left empty.
         record.isTextLayer = true;
-    } else if (key == "lfx2") {
-        // Kept raw: at most the block, which lies inside the record.
-        if (block.remaining() <= 16 * 1024 * 1024)
-            record.effectsDescriptor = block.bytes(block.remaining());
+        QString why;
+        TextLayerReader::read(block, limits.maxDescriptorDepth, qint64(limits.maxEngineDataBytes), record.textInfo, &why);
+    } else if (key == "lfx2" || key == "lmfx") {
+        // Kept raw (at most the block, which lies inside the record) and
+        // parsed; 'lmfx' carries every effect and wins over 'lfx2'.
+        if (block.remaining() > 16 * 1024 * 1024)
+            return;
+        const QByteArray raw = block.bytes(block.remaining());
+        if (key == "lfx2")
+            record.effectsDescriptor = raw;
+        psd_layer_effects effects;
+        QString why;
+        if ((key == "lmfx" || !record.layerStyle() || !record.layerStyle()->present)
+            && EffectsReader::read(raw, limits.maxDescriptorDepth, effects, &why)) {
+            record.addLayerStyle();
+            *record.layerStyle() = effects;
+        }
     } else {
         for (const AdjustmentKey &k : kAdjustmentKeys)
             if (key == k.key) {

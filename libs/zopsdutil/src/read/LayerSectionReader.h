@@ -34,7 +34,8 @@ public:
 private:
     static int readInfo(ParserState &state, BoundedReader &info, const std::atomic<bool> *stop);
     static void readMask(BoundedReader mask, PSDLayerRecord &record, LayerLayout &layout);
-    static void readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record);
+    static void readExtraBlock(const QByteArray &key, BoundedReader block, PSDLayerRecord &record,
+                               const ZO_ReadLimits &limits);
     static void assignKeys(ParserState &state);
 };
 

@@ -16,7 +16,9 @@ public:
 
     static bool readResolution(BoundedReader r, QPointF &out);
     static bool readGuides(BoundedReader r, int maxGuides, QList<ZO_GuideInfo> &out);
-    static bool readSlices(BoundedReader r, int maxSlices, ZO_SliceData &out);
+    // Version 6 into slices (and the descriptor some writers append);
+    // versions 7 and 8 into descriptor, and slices from it.
+    static bool readSlices(BoundedReader r, int maxSlices, int maxDepth, ZO_SliceData &out);
 };
 
 } // namespace zopsd

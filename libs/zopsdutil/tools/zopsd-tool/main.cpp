@@ -61,6 +61,71 @@ QString modeName(int mode)
     }
 }
 
+QJsonObject effectNode(const char *kind, const psd_layer_effects_base &e)
+{
+    return QJsonObject{{QStringLiteral("kind"), QLatin1String(kind)},
+                       {QStringLiteral("enabled"), e.enabled},
+                       {QStringLiteral("blendMode"), e.blendModeKey},
+                       {QStringLiteral("opacity"), e.opacity}};
+}
+
+QJsonObject shadowNode(const char *kind, const psd_layer_effects_shadow_base &e)
+{
+    QJsonObject o = effectNode(kind, e);
+    o.insert(QStringLiteral("color"), e.color.name());
+    o.insert(QStringLiteral("angle"), e.angle);
+    o.insert(QStringLiteral("distance"), e.distance);
+    o.insert(QStringLiteral("size"), e.size);
+    return o;
+}
+
+// The effects of a layer as our records hold them.
+QJsonArray effectsNode(const psd_layer_effects &fx)
+{
+    QJsonArray out;
+    for (const auto &e : fx.dropShadows)
+        out.append(shadowNode("dropShadow", e));
+    for (const auto &e : fx.innerShadows)
+        out.append(shadowNode("innerShadow", e));
+    for (const auto &e : fx.outerGlows)
+        out.append(shadowNode("outerGlow", e));
+    for (const auto &e : fx.innerGlows)
+        out.append(shadowNode("innerGlow", e));
+    for (const auto &e : fx.colorOverlays) {
+        QJsonObject o = effectNode("colorOverlay", e);
+        o.insert(QStringLiteral("color"), e.color.name());
+        out.append(o);
+    }
+    for (const auto &e : fx.gradientOverlays) {
+        QJsonObject o = effectNode("gradientOverlay", e);
+        o.insert(QStringLiteral("style"), e.style);
+        o.insert(QStringLiteral("angle"), e.angle);
+        o.insert(QStringLiteral("scale"), e.scale);
+        out.append(o);
+    }
+    for (const auto &e : fx.patternOverlays) {
+        QJsonObject o = effectNode("patternOverlay", e);
+        o.insert(QStringLiteral("pattern"), e.pattern.identifier);
+        out.append(o);
+    }
+    for (const auto &e : fx.strokes) {
+        QJsonObject o = effectNode("stroke", e);
+        o.insert(QStringLiteral("position"), e.position);
+        o.insert(QStringLiteral("size"), e.size);
+        o.insert(QStringLiteral("color"), e.color.name());
+        out.append(o);
+    }
+    for (const auto &e : fx.bevels) {
+        QJsonObject o = shadowNode("bevel", e);
+        o.insert(QStringLiteral("style"), e.style);
+        o.insert(QStringLiteral("depth"), e.depth);
+        out.append(o);
+    }
+    for (const auto &e : fx.satins)
+        out.append(shadowNode("satin", e));
+    return out;
+}
+
 QJsonObject layerNode(const PSDLayerRecord &r)
 {
     QJsonObject n;
@@ -86,6 +151,19 @@ QJsonObject layerNode(const PSDLayerRecord &r)
                                                      {QStringLiteral("defaultColor"), int(r.maskDefaultColor)},
                                                      {QStringLiteral("disabled"), r.maskDisabled}});
     }
+    if (r.isTextLayer) {
+        QJsonArray runs;
+        for (const QVariantMap &run : r.textRuns)
+            runs.append(QJsonObject::fromVariantMap(run));
+        n.insert(QStringLiteral("text"), QJsonObject{{QStringLiteral("text"), r.textInfo.text},
+                                                     {QStringLiteral("orientation"), r.textInfo.orientationKey},
+                                                     {QStringLiteral("warpStyle"), r.textInfo.warpStyle},
+                                                     {QStringLiteral("runs"), runs}});
+    }
+    if (const psd_layer_effects *fx = r.layerStyle())
+        n.insert(QStringLiteral("effects"), effectsNode(*fx));
+    if (r.layerType != 0)
+        n.insert(QStringLiteral("layerType"), r.layerType);
     return n;
 }
 
@@ -211,6 +289,10 @@ int roundtrip(const QString &file, const QString &out)
         w->locked = r.locked;
         if (r.isGroup())
             w->sectionDivider = r.sectionDivider;
+        if (const psd_layer_effects *fx = r.layerStyle()) {
+            w->addLayerStyle();
+            *w->layerStyle() = *fx;
+        }
         QRect rect;
         quint8 density = 255;
         double feather = 0;

@@ -1,0 +1,284 @@
+#include "TestMain.h"
+
+#include "zopsdutil/zopsdutil.h"
+
+#include "qimageex/QImageEx.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Runs tests/js/effects.js; its standard output, or empty on failure.
+QByteArray effectsScript(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/effects.js")} + args);
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+bool effectsPeerAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+}
+
+QJsonArray rgb(const QColor &c)
+{
+    return QJsonArray{c.red(), c.green(), c.blue()};
+}
+
+// One effect in the form effects.js prints.
+QJsonObject common(const char *kind, const psd_layer_effects_base &e)
+{
+    return QJsonObject{{"kind", QLatin1String(kind)},
+                       {"enabled", e.enabled},
+                       {"blend", e.blendModeKey},
+                       {"opacity", qRound(e.opacity * 10) / 10.0}};
+}
+
+QJsonObject shadowLike(const char *kind, const psd_layer_effects_shadow_base &e, bool withDistance, bool withAngle)
+{
+    QJsonObject o = common(kind, e);
+    o.insert("color", rgb(e.color));
+    if (withAngle)
+        o.insert("angle", e.angle);
+    if (withDistance)
+        o.insert("distance", e.distance);
+    o.insert("size", e.size);
+    return o;
+}
+
+QJsonArray effectsAsPeerJson(const psd_layer_effects &fx)
+{
+    QJsonArray out;
+    for (const auto &e : fx.dropShadows)
+        out.append(shadowLike("dropShadow", e, true, true));
+    for (const auto &e : fx.innerShadows)
+        out.append(shadowLike("innerShadow", e, true, true));
+    for (const auto &e : fx.outerGlows)
+        out.append(shadowLike("outerGlow", e, false, false));
+    for (const auto &e : fx.innerGlows)
+        out.append(shadowLike("innerGlow", e, false, false));
+    for (const auto &e : fx.colorOverlays) {
+        QJsonObject o = common("colorOverlay", e);
+        o.insert("color", rgb(e.color));
+        out.append(o);
+    }
+    for (const auto &e : fx.gradientOverlays) {
+        QJsonObject o = common("gradientOverlay", e);
+        o.insert("angle", e.angle);
+        out.append(o);
+    }
+    for (const auto &e : fx.patternOverlays)
+        out.append(common("patternOverlay", e));
+    for (const auto &e : fx.strokes) {
+        QJsonObject o = common("stroke", e);
+        o.insert("color", rgb(e.color));
+        o.insert("size", e.size);
+        out.append(o);
+    }
+    for (const auto &e : fx.bevels)
+        out.append(QJsonObject{{"kind", "bevel"}, {"enabled", e.enabled}, {"angle", e.angle}, {"size", e.size}});
+    for (const auto &e : fx.satins)
+        out.append(shadowLike("satin", e, true, true));
+    return out;
+}
+
+// Fields effects.js prints as null are not set by ag-psd; left out of both.
+QJsonObject withoutNulls(const QJsonObject &o)
+{
+    QJsonObject out;
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!it.value().isNull())
+            out.insert(it.key(), it.value());
+    return out;
+}
+
+} // namespace
+
+class PsdEffectPeersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ag-psd's ten effect kinds read by us as ag-psd reads them.
+    void peerEffectsAreRead()
+    {
+        if (!effectsPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("effects.psd"));
+        effectsScript({QStringLiteral("write"), file});
+        const QJsonArray theirs = QJsonDocument::fromJson(effectsScript({QStringLiteral("read"), file})).array();
+        QCOMPARE(theirs.size(), 10);
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), theirs.size());
+        for (int i = 0; i < records.size(); ++i) {
+            const PSDLayerRecord &r = *records[i];
+            const QJsonObject layer = theirs.at(i).toObject();
+            QCOMPARE(r.name, layer.value("name").toString());
+            QVERIFY2(r.layerStyle(), qPrintable(r.name));
+            QVERIFY(!r.effectsDescriptor.isEmpty());
+            const QJsonArray ours = effectsAsPeerJson(*r.layerStyle());
+            const QJsonArray peer = layer.value("effects").toArray();
+            QCOMPARE(ours.size(), peer.size());
+            for (int k = 0; k < ours.size(); ++k) {
+                const QJsonObject want = withoutNulls(peer.at(k).toObject());
+                QJsonObject got;
+                const QJsonObject all = ours.at(k).toObject();
+                for (auto it = want.begin(); it != want.end(); ++it)
+                    got.insert(it.key(), all.value(it.key()));
+                const QByteArray both = QJsonDocument(got).toJson(QJsonDocument::Compact) + QByteArray("\n")
+                                        + QJsonDocument(want).toJson(QJsonDocument::Compact);
+                QVERIFY2(got == want, both.constData());
+            }
+        }
+        // What is particular to some kinds.
+        const psd_layer_effects &gradient = *records[5]->layerStyle();
+        QCOMPARE(gradient.gradientOverlays.value(0).style, 1); // radial
+        QCOMPARE(gradient.gradientOverlays.value(0).scale, 80.0);
+        QVERIFY(gradient.gradientOverlays.value(0).reverse);
+        QCOMPARE(gradient.gradientOverlays.value(0).gradient.colorStops.size(), 2);
+        QCOMPARE(gradient.gradientOverlays.value(0).gradient.colorStops[1].color, QColor(0, 0, 255));
+        QCOMPARE(gradient.gradientOverlays.value(0).gradient.colorStops[1].location, 1.0);
+        QCOMPARE(gradient.gradientOverlays.value(0).gradient.opacityStops.value(1).opacity, 50.0);
+        QCOMPARE(records[6]->layerStyle()->patternOverlays.value(0).pattern.identifier, QStringLiteral("pattern-id-1"));
+        QCOMPARE(records[6]->layerStyle()->patternOverlays.value(0).scale, 150.0);
+        QCOMPARE(records[7]->layerStyle()->strokes.value(0).position, 1); // inside
+        const psd_layer_effects_bevel_emboss bevel = records[8]->layerStyle()->bevels.value(0);
+        QCOMPARE(bevel.style, 2);     // emboss
+        QCOMPARE(bevel.technique, 1); // chisel hard
+        QCOMPARE(bevel.direction, 1); // down
+        QCOMPARE(bevel.depth, 250.0);
+        QCOMPARE(bevel.altitude, 40.0);
+        QCOMPARE(bevel.highlightOpacity, 50.0);
+        QCOMPARE(bevel.shadowBlendModeKey, QStringLiteral("Mltp"));
+        QCOMPARE(records[3]->layerStyle()->innerGlows.value(0).source, 0); // centre
+        QCOMPARE(records[3]->layerStyle()->innerGlows.value(0).technique, 1); // precise
+        QVERIFY(!records[9]->layerStyle()->satins.value(0).invert);
+    }
+
+    // ag-psd's file through our reader and our writer reads in ag-psd as the
+    // original does: every effect written with the values read.
+    void ourEffectsReadByPeer()
+    {
+        if (!effectsPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("effects.psd"));
+        effectsScript({QStringLiteral("write"), original});
+        const QString copy = dir.filePath(QStringLiteral("ours.psd"));
+        {
+            CZoPsdParser parser;
+            QVERIFY(parser.openPsd(original));
+            parser.startReadData(true);
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(20, 20, 4, 8, 3));
+            // Added from the top.
+            for (int i = records.size() - 1; i >= 0; --i) {
+                QImageEx *image = parser.getLayerImage(records[i]->layerKey);
+                QVERIFY(image);
+                PSDLayerRecord *written = saver.addImageLayer(records[i]->name, image->offset(), *image);
+                QVERIFY(written);
+                QVERIFY(records[i]->layerStyle());
+                written->addLayerStyle();
+                *written->layerStyle() = *records[i]->layerStyle();
+            }
+            saver.addCompositeLayer(*parser.compositeImage);
+            saver.setCompositeData();
+            QCOMPARE(saver.save(copy), 1);
+        }
+        const QByteArray theirs = effectsScript({QStringLiteral("read"), original});
+        const QByteArray again = effectsScript({QStringLiteral("read"), copy});
+        QVERIFY(!theirs.isEmpty());
+        const QJsonArray before = QJsonDocument::fromJson(theirs).array();
+        const QJsonArray after = QJsonDocument::fromJson(again).array();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const QByteArray both = QJsonDocument(after.at(i).toObject()).toJson(QJsonDocument::Compact) + QByteArray("\n")
+                                    + QJsonDocument(before.at(i).toObject()).toJson(QJsonDocument::Compact);
+            QVERIFY2(after.at(i) == before.at(i), both.constData());
+        }
+
+        // And our reader reads our file as it read the original.
+        CZoPsdParser a;
+        CZoPsdParser b;
+        QVERIFY(a.openPsd(original));
+        QVERIFY(b.openPsd(copy));
+        const QList<PSDLayerRecord *> ra = a.getLayerInfo();
+        const QList<PSDLayerRecord *> rb = b.getLayerInfo();
+        QCOMPARE(ra.size(), rb.size());
+        for (int i = 0; i < ra.size(); ++i)
+            QCOMPARE(effectsAsPeerJson(*rb[i]->layerStyle()), effectsAsPeerJson(*ra[i]->layerStyle()));
+    }
+
+    // Several effects of one kind go to the full list as well, and a
+    // container or effect not present writes nothing.
+    void repeatedAndAbsentEffects()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("multi.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(8, 8, 4, 8, 3));
+            QImage pixels(4, 4, QImage::Format_ARGB32);
+            pixels.fill(qRgba(1, 2, 3, 255));
+            PSDLayerRecord *two = saver.addImageLayer(QStringLiteral("two shadows"), QPoint(0, 0), QImageEx(pixels));
+            two->addLayerStyle();
+            psd_layer_effects_drop_shadow first;
+            first.angle = 30;
+            psd_layer_effects_drop_shadow second;
+            second.angle = 150;
+            second.enabled = false;
+            psd_layer_effects_drop_shadow absent;
+            absent.present = false;
+            two->layerStyle()->dropShadows = {first, second, absent};
+            PSDLayerRecord *none = saver.addImageLayer(QStringLiteral("not present"), QPoint(0, 0), QImageEx(pixels));
+            none->addLayerStyle();
+            none->layerStyle()->present = false;
+            none->layerStyle()->colorOverlays.append(psd_layer_effects_color_overlay());
+            PSDLayerRecord *removed = saver.addImageLayer(QStringLiteral("removed"), QPoint(0, 0), QImageEx(pixels));
+            removed->addLayerStyle();
+            removed->deleteLayerStyle();
+            QVERIFY(!removed->layerStyle());
+            saver.addCompositeLayer(QImageEx(pixels));
+            saver.setCompositeData();
+            QCOMPARE(saver.save(path), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 3);
+        QVERIFY(!records[0]->layerStyle());
+        QVERIFY(!records[1]->layerStyle());
+        const psd_layer_effects *fx = records[2]->layerStyle();
+        QVERIFY(fx);
+        QCOMPARE(fx->dropShadows.size(), 2);
+        QCOMPARE(fx->dropShadows[0].angle, 30.0);
+        QVERIFY(fx->dropShadows[0].enabled);
+        QCOMPARE(fx->dropShadows[1].angle, 150.0);
+        QVERIFY(!fx->dropShadows[1].enabled);
+        if (effectsPeerAvailable()) {
+            const QJsonArray peer = QJsonDocument::fromJson(effectsScript({QStringLiteral("read"), path})).array();
+            QCOMPARE(peer.at(2).toObject().value("effects").toArray().size(), 2);
+        }
+    }
+};
+
+VMC_TEST_CLASS(PsdEffectPeersTest)
+#include "tst_psdeffectpeers.moc"

@@ -1,0 +1,164 @@
+#include "TestMain.h"
+
+#include "zopsdutil/zopsdutil.h"
+
+#include "qimageex/PsdLayerData.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Runs tests/js/text.js; its standard output, or empty on failure.
+QByteArray textScript(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/text.js")} + args);
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
+}
+
+bool textPeerAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+}
+
+QString justificationName(int alignment)
+{
+    switch (alignment) {
+    case 2:
+        return QStringLiteral("right");
+    case 4:
+        return QStringLiteral("center");
+    default:
+        return QStringLiteral("left");
+    }
+}
+
+} // namespace
+
+class PsdTextPeersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ag-psd's text layers read by us as ag-psd reads them: text, direction,
+    // warp, and per run the length, font, size, faux styles and colour.
+    void peerTextLayersAreRead()
+    {
+        if (!textPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("text.psd"));
+        textScript({QStringLiteral("write"), file});
+        const QJsonArray theirs = QJsonDocument::fromJson(textScript({QStringLiteral("read"), file})).array();
+        QCOMPARE(theirs.size(), 4);
+
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        QVERIFY(parser.hasTextLayer());
+        QList<PSDLayerRecord *> texts;
+        for (PSDLayerRecord *r : parser.getLayerInfo())
+            if (r->isTextLayer)
+                texts.append(r);
+        QCOMPARE(texts.size(), theirs.size());
+        const double resolution = parser.getResolution().x();
+        static const char *const warps[] = {"none", "arc"};
+        for (int i = 0; i < texts.size(); ++i) {
+            const PSDLayerRecord &r = *texts[i];
+            const QJsonObject t = theirs.at(i).toObject();
+            QCOMPARE(r.name, t.value("name").toString());
+            QString text = r.textInfo.text;
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            QCOMPARE(text, t.value("text").toString());
+            QCOMPARE(r.textInfo.orientationKey == QLatin1String("Vrtc") ? QStringLiteral("vertical") : QStringLiteral("horizontal"),
+                     t.value("orientation").toString());
+            QCOMPARE(QString::fromLatin1(warps[qMin(1, r.textInfo.warpStyle)]), t.value("warp").toString());
+            const QJsonArray transform = t.value("transform").toArray();
+            for (int k = 0; k < 6; ++k)
+                QCOMPARE(r.textInfo.transform[k], transform.at(k).toDouble());
+
+            const QList<PsdTextRun> runs = r.layerData()->textRuns;
+            const QJsonArray theirRuns = t.value("runs").toArray();
+            QCOMPARE(runs.size(), theirRuns.size());
+            // ag-psd leaves out the "\r" the engine text ends with; our last
+            // run keeps it.
+            int theirLength = 0;
+            for (const QJsonValue &run : theirRuns)
+                theirLength += run.toObject().value("length").toInt();
+            const int endsWithout = theirLength == t.value("text").toString().size() ? 1 : 0;
+            for (int k = 0; k < runs.size(); ++k) {
+                const QJsonObject run = theirRuns.at(k).toObject();
+                QCOMPARE(runs[k].text.size(), run.value("length").toInt() + (k == runs.size() - 1 ? endsWithout : 0));
+                QCOMPARE(runs[k].font, run.value("font").toString());
+                QCOMPARE(runs[k].size * resolution / 100.0, run.value("fontSize").toDouble());
+                QCOMPARE(bool(runs[k].flag & 1), run.value("fauxBold").toBool());
+                QCOMPARE(bool(runs[k].flag & 2), run.value("fauxItalic").toBool());
+                QCOMPARE(bool(runs[k].flag & 4), run.value("underline").toBool());
+                const QJsonArray c = run.value("color").toArray();
+                QCOMPARE(runs[k].color, QColor(c.at(0).toInt(), c.at(1).toInt(), c.at(2).toInt()));
+            }
+
+            // The program's runs: every piece has the 28 keys, its paragraph's
+            // alignment, and the pieces put the text back together.
+            const QJsonArray paragraphs = t.value("paragraphs").toArray();
+            QString joined;
+            int lastParagraph = 0;
+            for (const QVariantMap &piece : r.textRuns) {
+                QCOMPARE(piece.size(), 28);
+                const int paragraph = piece.value(QStringLiteral("paragraphListId")).toInt();
+                if (paragraph != lastParagraph)
+                    joined += QLatin1Char('\n');
+                lastParagraph = paragraph;
+                joined += piece.value(QStringLiteral("text")).toString();
+                if (!paragraphs.isEmpty())
+                    QCOMPARE(justificationName(piece.value(QStringLiteral("textalignment")).toInt()),
+                             paragraphs.at(paragraph).toObject().value("justification").toString());
+            }
+            QCOMPARE(joined, t.value("text").toString());
+        }
+        // The first run of the first layer, as the program reads it.
+        const QVariantMap first = texts[0]->textRuns.value(0);
+        QCOMPARE(first.value(QStringLiteral("font_family")).toString(), QStringLiteral("Arial"));
+        QCOMPARE(first.value(QStringLiteral("font_style")).toString(), QStringLiteral("BoldMT"));
+        QCOMPARE(first.value(QStringLiteral("font_pointsize")).toDouble(), 36.0 * 72.0 / resolution);
+        QCOMPARE(first.value(QStringLiteral("pen_color")).toString(), QStringLiteral("#0080ff"));
+        QCOMPARE(first.value(QStringLiteral("font_bold")).toBool(), true);
+    }
+
+    // The program's font-name resolver replaces the default split.
+    void fontNameResolverIsUsed()
+    {
+        if (!textPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("text.psd"));
+        textScript({QStringLiteral("write"), file});
+        CZoPsdParser::setFontNameResolver([](const QString &name) -> QPair<QString, QString> {
+            return {QString(QStringLiteral("family of ") + name), QStringLiteral("Regular")};
+        });
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        CZoPsdParser::setFontNameResolver(nullptr);
+        QVERIFY(!records.isEmpty());
+        const QVariantMap first = records.last()->textRuns.value(0);
+        QVERIFY(records.last()->isTextLayer);
+        QCOMPARE(first.value(QStringLiteral("font_style")).toString(), QStringLiteral("Regular"));
+        QVERIFY(first.value(QStringLiteral("font_family")).toString().startsWith(QLatin1String("family of ")));
+    }
+};
+
+VMC_TEST_CLASS(PsdTextPeersTest)
+#include "tst_psdtextpeers.moc"
