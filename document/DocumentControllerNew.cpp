@@ -105,6 +105,11 @@ void CDocumentController::doNewDocument(int x, int y, int width, int height)
         document->setColorMode(1);
     IDocumentReadyHost *ready = m_ready;
     if (ready)
+        ready->settleNewDocumentProfile(document, cmyk, info.value(QStringLiteral("docProfile")).toString());
+    // The choice belongs to the document the dialog made, not to the next one.
+    if (info.contains(QStringLiteral("docProfile")))
+        m_window.setDocInfoValue(QStringLiteral("docProfile"), QString());
+    if (ready)
         ready->clearMotionSettings();
 
     m_view.hideCurrentView();

@@ -26,6 +26,7 @@
 #include <qexif/QExifImageHeader.h>
 #include <qimageex/QImageEx.h>
 
+#include <utility>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -559,6 +560,12 @@ int CDocumentLoadController::loadRawDocument(const QString &path)
     QImageEx picture;
     if (!m_load.takeRawImage(picture) || picture.isNull())
         return 0;
+    s.profileChecked = false;
+    if (!m_openHost.checkRawProfile(path, picture.getIccProfile(), s.checkedProfile)) {
+        s.openCancelled = true;
+        return 0;
+    }
+    s.profileChecked = true;
     if (!placeLoadedImage(picture, false, path))
         return 0;
     if (auto afterLoad = s.afterLoad)
@@ -641,16 +648,24 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     IKvPage *page = m_view.currentPage();
     if (!document || !page)
         return false;
+    // A document the open makes carries the profile its colour check settled.
+    CDocumentOpenController::State &s = m_open.state();
+    if (!insert && std::exchange(s.profileChecked, false))
+        document->setIccProfile(std::exchange(s.checkedProfile, QByteArray()));
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
     if (!obj)
         return false;
+    int resolution = resolutionOf(image);
     if (!exif.isEmpty()) {
         QImageEx picture(image);
         picture.setExifData(exif);
         m_load.setObjectExifData(picture, obj);
+        // The block's resolution, when it gives one, is the object's.
+        if (const CObjectData *record = obj->getObjectData(); record && record->dpiX > 0)
+            resolution = record->dpiX;
     }
     m_load.setCreatingImage(true);
-    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolutionOf(image), path, QString());
+    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString());
     m_load.setCreatingImage(false);
     if (!added)
         obj->Release();

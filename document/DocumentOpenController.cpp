@@ -268,6 +268,16 @@ int CDocumentOpenController::openDocumentImpl(const QString &filePath, bool clea
                                     || suffix == QLatin1String("qvg") || suffix == QLatin1String("avif")
                                     || suffix == QLatin1String("mng")
                                     || mime == QLatin1String("application/illustrator")));
+    // A picture's embedded profile is checked before it opens (RAW files once decoded).
+    const bool picture = !rawFile && mime.startsWith(QLatin1String("image/")) && suffix != QLatin1String("svg")
+                         && suffix != QLatin1String("svgz");
+    s.profileChecked = false;
+    s.checkedProfile.clear();
+    if (imageRoute && picture) {
+        if (!m_open.checkFileProfile(fileName, s.checkedProfile))
+            return 0;
+        s.profileChecked = true;
+    }
     if (imageRoute) {
         s.windowModified = true;
         s.documentBeforeLoad = framework->getCurrentDocument();
@@ -379,7 +389,11 @@ void CDocumentOpenController::afterLoadImage(bool ok, const QString &path, bool 
     writeLog(timeStamp() + QStringLiteral(" CKVMainWindow::handle_for_afterLoadImage"));
     // A load refused for a reason of its own says so; a cancelled one says nothing.
     const QString own = std::exchange(s.loadFailureText, QString());
-    if (!ok && !own.isEmpty()) {
+    s.profileChecked = false;
+    s.checkedProfile.clear();
+    if (!ok && std::exchange(s.openCancelled, false)) {
+        // The user said no; nothing failed.
+    } else if (!ok && !own.isEmpty()) {
         m_messages.showQmlMessage(openText("IDS_MSGBOX_WARN_TITLE", "Warning"), own, QStringLiteral("warning"), true);
     } else if (!ok && m_open.isLoadingGoesOn()) {
         if (m_open.checkDiskSpace(true)) {

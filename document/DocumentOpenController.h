@@ -49,6 +49,11 @@ public:
         bool loadReady = true;
         // A load failed for a reason of its own that replaces the read-error message.
         QString loadFailureText;
+        // The user gave the open up in a question (a profile check): nothing to tell.
+        bool openCancelled = false;
+        // The profile the colour check settled for the document the open makes.
+        QByteArray checkedProfile;
+        bool profileChecked = false;
         // An EPS file goes into the current page (insert) as an object of this type
         // rather than becoming a document (read by the EPS loading thread); an EPS
         // load is under way (set by the EPS loader).

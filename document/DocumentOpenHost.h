@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QImage;
@@ -46,6 +47,14 @@ public:
     virtual int loadRawDocument(const QString &path) = 0;
     virtual int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
                               const QString &baseName) = 0;
+
+    // The colour checks of a file that opens as a document, by the colour
+    // settings (asking the user where they say so): a picture's embedded
+    // profile, or the profile a camera RAW import chose. False when the user
+    // cancelled: the file does not open. profile becomes what the new document
+    // is to carry (empty: none).
+    virtual bool checkFileProfile(const QString &path, QByteArray &profile) = 0;
+    virtual bool checkRawProfile(const QString &path, const QByteArray &rawProfile, QByteArray &profile) = 0;
 
 protected:
     virtual ~IDocumentOpenHost() = default;

@@ -3,6 +3,8 @@
 #include <QList>
 
 class CKVRootObject;
+class IDocument;
+class QString;
 
 // What a document that has just been made or loaded asks of the tools, the
 // motion playback, the program panel and the AI windows (document/ may not
@@ -30,6 +32,9 @@ public:
     virtual void announceSelection(const QList<CKVRootObject *> &objects) = 0;
     // The real-time AI windows that belong to the current document show.
     virtual void showDocumentAiDialogs() = 0;
+    // A new document gets the profile chosen for it by name (empty: the
+    // working space of its colour mode; cmyk true for a CMYK document).
+    virtual void settleNewDocumentProfile(IDocument *document, bool cmyk, const QString &profileName) = 0;
     // The zoom index of 100 % and the window's zoom index.
     virtual int defaultZoomIndex() = 0;
     virtual void setZoomIndex(int index) = 0;

@@ -2,12 +2,17 @@
 
 #include "formats/ColorspaceUIHost.h"
 #include "formats/KvColorspaceManager.h"
+#include "ui/KvPageData.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+
+#include <qimageex/QImageEx.h>
+#include <qimageex/ZqLcmsManager.h>
+#include <zopsdutil/ZoPsdParser.h>
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +162,11 @@ void CKvColorspaceUIControl::initModels()
     m_cmykModel->initRoles(kRoles);
     getColorspaceModel(QStringLiteral("RGB"), QStringLiteral("KvNewImage.qml"));
     getColorspaceModel(QStringLiteral("CMYK"), QStringLiteral("KvNewImage.qml"));
+    // The image library converts CMYK without a profile of its own through this one.
+    QByteArray cmyk = getIccData(m_cmykSpace, QStringLiteral("CMYK"));
+    if (cmyk.isEmpty())
+        cmyk = getIccData(defaultCmykName(), QStringLiteral("CMYK"));
+    CZqLcmsManager::setDefaultCmykIcc(cmyk);
 }
 
 void CKvColorspaceUIControl::loadSetting()
@@ -289,8 +299,10 @@ void CKvColorspaceUIControl::getColorspaceModel(const QString &mode, const QStri
     list->clear();
     if (qmlName == QLatin1String("KvSetup.qml")) {
         const bool rgb = mode == QLatin1String("RGB");
-        list->append(QVariantMap{{QStringLiteral("name"), translate(rgb ? "IDS_COLORSPACE_LOAD_RGB" : "IDS_COLORSPACE_LOAD_CMYK")}});
-        list->append(QVariantMap{{QStringLiteral("name"), translate(rgb ? "IDS_COLORSPACE_SAVE_RGB" : "IDS_COLORSPACE_SAVE_CMYK")}});
+        list->append(QVariantMap{{QStringLiteral("name"), rgb ? translate("IDS_COLORSPACE_LOAD_RGB", "Load RGB profile...")
+                                                              : translate("IDS_COLORSPACE_LOAD_CMYK", "Load CMYK profile...")}});
+        list->append(QVariantMap{{QStringLiteral("name"), rgb ? translate("IDS_COLORSPACE_SAVE_RGB", "Save RGB profile...")
+                                                              : translate("IDS_COLORSPACE_SAVE_CMYK", "Save CMYK profile...")}});
     }
     for (const ColorProfileRecord &record : m_manager->getProfiles(mode))
         list->append(QVariantMap{{QStringLiteral("path"), record.path},
@@ -380,6 +392,19 @@ void CKvColorspaceUIControl::selectColorspace(const QString &type, int index)
         document->setInitialColorMode(1);
 }
 
+void CKvColorspaceUIControl::assignNewDocumentProfile(IDocument *document, const QString &mode,
+                                                      const QString &name) const
+{
+    if (!document)
+        return;
+    QByteArray bytes = name.isEmpty() ? QByteArray() : getIccData(name, mode);
+    if (bytes.isEmpty())
+        bytes = getDefaultIccData(mode);
+    document->setIccProfile(bytes);
+    if (mode == QLatin1String("CMYK"))
+        document->setInitialColorMode(1);
+}
+
 void CKvColorspaceUIControl::showError(const QString &text)
 {
     if (m_host)
@@ -392,18 +417,19 @@ void CKvColorspaceUIControl::loadProfileFile(const QString &type)
         return;
     const QString path = m_host->chooseProfileFile(
         false, translate("IDS_COLORSPACE_LOAD", "Load"), CKvColorspaceManager::getSystemColorFolder(),
-        QStringLiteral("ICC ") + translate("IDS_COLORSPACE_DIALOG_FILTER") + QStringLiteral("(*.icm *.icc *.ICM *.ICC)"));
+        QStringLiteral("ICC ") + translate("IDS_COLORSPACE_DIALOG_FILTER", "profiles ") + QStringLiteral("(*.icm *.icc *.ICM *.ICC)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = readProfileFile(path);
     if (bytes.isEmpty()) {
-        showError(translate("IDS_COLORSPACE_DIALOG_TIP13"));
+        showError(translate("IDS_COLORSPACE_DIALOG_TIP13", "The profile file cannot be read or is empty."));
         return;
     }
     const QString kind = CKvColorspaceManager::getColorSpaceClass(bytes);
     if (kind != type) {
-        showError(translate("IDS_COLORSPACE_DIALOG_TIP14") + type + translate("IDS_COLORSPACE_DIALOG_TIP15") + type
-                  + translate("IDS_COLORSPACE_DIALOG_TIP16"));
+        showError(translate("IDS_COLORSPACE_DIALOG_TIP14", "The file is no ") + type
+                  + translate("IDS_COLORSPACE_DIALOG_TIP15", " profile. Choose a profile of the colour mode ") + type
+                  + translate("IDS_COLORSPACE_DIALOG_TIP16", "."));
         return;
     }
     const QString name = CKvColorspaceManager::getProfileDescription(bytes);
@@ -422,13 +448,13 @@ void CKvColorspaceUIControl::saveProfileFile(const QString &type)
     const QString path = m_host->chooseProfileFile(
         true, translate("IDS_FILE_SAVE_AS", "Save as"),
         QDir(QDir::homePath()).filePath(QString(name).replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".icc")),
-        QStringLiteral("ICC ") + translate("IDS_COLORSPACE_DIALOG_FILTER") + QStringLiteral("(*.icc *.ICC)"));
+        QStringLiteral("ICC ") + translate("IDS_COLORSPACE_DIALOG_FILTER", "profiles ") + QStringLiteral("(*.icc *.ICC)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = getIccData(name, type);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        showError(translate("IDS_COLORSPACE_DIALOG_TIP12"));
+        showError(translate("IDS_COLORSPACE_DIALOG_TIP12", "The profile could not be written."));
 }
 
 // ---- profile checks of opened files ----------------------------------------------
@@ -448,8 +474,11 @@ void CKvColorspaceUIControl::showMismatchDialog(const QString &fileName, const Q
 {
     if (!m_host)
         return;
-    const QString data = QStringLiteral("fileName=") + shownFileName(fileName) + QStringLiteral("&colorMode=") + colorMode
-                         + QStringLiteral("&srcIccName=") + srcIccName + QStringLiteral(" &dstIccName=") + dstIccName;
+    // Values are encoded: a file or profile name may hold "&", "=" or "%".
+    const QString data = KvPageData::build({{QStringLiteral("fileName"), shownFileName(fileName)},
+                                            {QStringLiteral("colorMode"), colorMode},
+                                            {QStringLiteral("srcIccName"), srcIccName + QLatin1Char(' ')},
+                                            {QStringLiteral("dstIccName"), dstIccName}});
     m_host->showDialog(QStringLiteral("KvColorSpaceMismatch.qml"), data, m_host->mainWindowSize());
 }
 
@@ -458,8 +487,9 @@ void CKvColorspaceUIControl::showMissingDialog(const QString &fileName, const QS
 {
     if (!m_host)
         return;
-    const QString data = QStringLiteral("fileName=") + shownFileName(fileName) + QStringLiteral("&colorMode=") + colorMode
-                         + QStringLiteral("&dstIccName=") + dstIccName;
+    const QString data = KvPageData::build({{QStringLiteral("fileName"), shownFileName(fileName)},
+                                            {QStringLiteral("colorMode"), colorMode},
+                                            {QStringLiteral("dstIccName"), dstIccName}});
     m_host->showDialog(QStringLiteral("KvColorSpaceMissing.qml"), data, m_host->mainWindowSize());
 }
 
@@ -618,20 +648,34 @@ void CKvColorspaceUIControl::readEmbeddedProfile(const QString &path, QByteArray
     bytes.clear();
     isCmyk = 0;
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("psd") || suffix == QLatin1String("psb")) {
+        CZoPsdParser parser;
+        if (parser.openPsd(path)) {
+            bytes = parser.getIccProfile();
+            isCmyk = parser.getPsdColorMode() == 4 ? 1 : 0;
+        }
+        return;
+    }
     static const QStringList pictures = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                                          QStringLiteral("jfif"), QStringLiteral("tif"), QStringLiteral("tiff")};
     if (!pictures.contains(suffix))
         return;
     if (suffix.startsWith(QLatin1Char('j'))) {
-        // Qt keeps RGB profiles only: a JPEG's profile and its CMYK frame are read from the file.
+        // A JPEG's profile and its frame's component count are in its head:
+        // read there, without decoding the picture.
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = jpegIccProfile(file.read(kMaxJpegHead), isCmyk);
-        if (!bytes.isEmpty())
-            return;
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray head = file.read(kMaxJpegHead);
+            if (head.startsWith("\xff\xd8")) {
+                bytes = jpegIccProfile(head, isCmyk);
+                return;
+            }
+        }
     }
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        bytes = image.colorSpace().iccProfile();
+    QImageEx image;
+    image.setLoadMode(2);
+    if (image.load(path)) {
+        bytes = image.getIccProfile();
+        isCmyk = image.isCmyk() ? 1 : 0;
+    }
 }

@@ -50,6 +50,9 @@ public:
     QByteArray getDefaultIccData(const QString &mode) const;
     void updateDocumentProfile(IDocument *document) const;
     QByteArray getLastIccData() const { return m_keptProfile; }
+    // A new document's profile: the named one of mode, or the working space of
+    // mode when name is empty or not installed. A CMYK document starts CMYK.
+    void assignNewDocumentProfile(IDocument *document, const QString &mode, const QString &name) const;
 
     // Profile checks of an opened file. Each answers false when the user
     // cancelled a check dialog (the opening gives up); otherwise the profile the

@@ -82,7 +82,9 @@
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 #include <kvpainter/IKvControllerApi.h>
+#include <kvpainter/kvpainter.h>
 #include <qimageex/QImageEx.h>
+#include <qimageex/ZqLcmsManager.h>
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -230,6 +232,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     connectImportSignals();
     connectDocuments();
     setIccProfilePath(setting->getAppPath());
+    CZqLcmsManager::setColorSpaceFactory(create_colorspace_factory());
 
     load_painter_resource_impl();
 

@@ -587,6 +587,28 @@ bool CKVMainWindowDocumentHost::openRawOptions(const QString &path)
     return m_window->d->loadController->openRawOptions(path);
 }
 
+bool CKVMainWindowDocumentHost::checkFileProfile(const QString &path, QByteArray &profile)
+{
+    CKvColorspaceUIControl *colorspace = m_window->d->uiControls.colorspaceControl;
+    if (!colorspace)
+        return true;
+    if (!colorspace->checkFileColorspace(path))
+        return false;
+    profile = colorspace->getLastIccData();
+    return true;
+}
+
+bool CKVMainWindowDocumentHost::checkRawProfile(const QString &path, const QByteArray &rawProfile, QByteArray &profile)
+{
+    CKvColorspaceUIControl *colorspace = m_window->d->uiControls.colorspaceControl;
+    if (!colorspace)
+        return true;
+    if (!colorspace->checkImageColorspace(path, rawProfile))
+        return false;
+    profile = colorspace->getLastIccData();
+    return true;
+}
+
 int CKVMainWindowDocumentHost::loadRawDocument(const QString &path)
 {
     return m_window->d->loadController->loadRawDocument(path);

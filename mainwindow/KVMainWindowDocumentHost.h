@@ -150,6 +150,8 @@ public:
     bool openEpsOptions(const QString &path, bool modeEnable) override;
     bool openRawOptions(const QString &path) override;
     int loadRawDocument(const QString &path) override;
+    bool checkFileProfile(const QString &path, QByteArray &profile) override;
+    bool checkRawProfile(const QString &path, const QByteArray &rawProfile, QByteArray &profile) override;
     int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
                       const QString &baseName) override;
 
@@ -206,6 +208,7 @@ public:
     void restartMotionTimer() override;
     void announceSelection(const QList<CKVRootObject *> &objects) override;
     void showDocumentAiDialogs() override;
+    void settleNewDocumentProfile(IDocument *document, bool cmyk, const QString &profileName) override;
     int defaultZoomIndex() override;
 
     // The PDF controller and RAW reader the loaders use: the ones put in here

@@ -13,6 +13,7 @@
 #include "canvas/CanvasViewController.h"
 #include "canvas/SelectionController.h"
 #include "canvas/ZoToolController.h"
+#include "formats/KvColorspaceUIControl.h"
 
 void CKVMainWindowDocumentHost::clearMotionSettings()
 {
@@ -72,6 +73,12 @@ void CKVMainWindowDocumentHost::showDocumentAiDialogs()
     CKVAppInstance *instance = CKVAppInstance::existingInstance();
     if (CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr)
         rtai->shoHideDocAigcDialog(nullptr, nullptr, true);
+}
+
+void CKVMainWindowDocumentHost::settleNewDocumentProfile(IDocument *document, bool cmyk, const QString &profileName)
+{
+    if (CKvColorspaceUIControl *colorspace = m_window->d->uiControls.colorspaceControl)
+        colorspace->assignNewDocumentProfile(document, cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB"), profileName);
 }
 
 int CKVMainWindowDocumentHost::defaultZoomIndex()

@@ -83,6 +83,12 @@ public:
         m_window->showDialog(page, QString(), true, 0, 0, setting->getScreenWidth(),
                              setting->getScreenHeight(), true);
     }
+    void showSettings() override
+    {
+        CKVAppSetting *setting = CKVAppSetting::GetInstance();
+        m_window->showDialog(QStringLiteral("KvSetup.qml"), QString(), true, 0, 0, setting->getScreenWidth(),
+                             setting->getScreenHeight(), true);
+    }
     void exportSlices() override
     {
         CKVAppInstance *instance = CKVAppInstance::GetInstance();

@@ -33,6 +33,7 @@ QString menuText(const char *key)
         {"IDS_UPLOAD_TO_CLOUD_SPACE", "Upload to cloud space"},
         {"IDS_FILE_PRINT", "Print"},
         {"IDS_FILE_INFO", "File info"},
+        {"IDS_SETUP", "Settings"},
         {"IDS_MENU_PLUGIN_OUTPUT", "Export with plug-ins"},
         {"IDS_LABEL_EXPORT_SLICE", "Export slices"},
         {"IDS_EDIT_CLOSE", "Close"},
@@ -136,6 +137,7 @@ QMenu *CKvHeaderBarMenuControl::buildMenu()
     menu->addSeparator();
     addEntry(menu, "IDS_FILE_INFO", "file_info.svg", QStringLiteral("Alt+Ctrl+Shift+I"),
              &CKvHeaderBarMenuControl::onFileInfo);
+    addEntry(menu, "IDS_SETUP", "file_info.svg", QString(), &CKvHeaderBarMenuControl::onSettings);
     menu->addSeparator();
     QMenu *plugins = menu->addMenu(icon("image_derive.svg"), menuText("IDS_MENU_PLUGIN_OUTPUT"));
     plugins->setObjectName(QStringLiteral("pluginMenu"));
@@ -245,6 +247,11 @@ void CKvHeaderBarMenuControl::onPrint()
 void CKvHeaderBarMenuControl::onFileInfo()
 {
     m_host->showFileInfo();
+}
+
+void CKvHeaderBarMenuControl::onSettings()
+{
+    m_host->showSettings();
 }
 
 void CKvHeaderBarMenuControl::onClose()

@@ -35,6 +35,8 @@ public:
     virtual void printDocument() = 0;
     virtual void uploadToCloudSpace() = 0;
     virtual void showFileInfo() = 0;
+    // The settings page (colour management).
+    virtual void showSettings() = 0;
     virtual void exportSlices() = 0;
     virtual void closeCurrentDocument() = 0;
     // The open documents in tab order (each with "modify", empty when saved).
@@ -89,6 +91,7 @@ public slots:
     void onUpCloudSpace();
     void onPrint();
     void onFileInfo();
+    void onSettings();
     void onClose();
     void onCloseAll();
     void onClearRecord();

@@ -12,8 +12,24 @@ UiDialog {
     pageName: "KvNewImage.qml"
     title: Tr.s("IDS_NEW_DOCUMENT", "New")
     cardWidth: 520
-    cardHeight: 460
+    cardHeight: 500
     autoClose: false
+
+    readonly property var colourControl: typeof colorspaceControl !== "undefined" ? colorspaceControl : null
+    readonly property string modeName: colourMode.currentIndex === 1 ? "CMYK" : "RGB"
+
+    // The installed profiles of the chosen colour mode, the one last assigned
+    // to a file without a profile (else the working space) preselected.
+    function reloadProfiles() {
+        profile.model = colourControl ? colourControl.getColorspaceNameList(modeName) : []
+        profile.currentIndex = colourControl ? colourControl.getModelCurrentIndex(modeName) : -1
+    }
+
+    Component.onCompleted: {
+        reloadProfiles()
+        if (colourControl)
+            colourControl.qmlNotifyInit(true)
+    }
 
     // Pixels per unit at the given resolution (pixels per inch).
     function toPixels(value, unit, ppi) {
@@ -49,7 +65,8 @@ UiDialog {
                 "docRatio": Math.round(ppi),
                 "docDirect": 0,
                 "docBgColor": transparent ? "#00ffffff" : "#ffffff",
-                "docColorSpace": colourMode.currentIndex
+                "docColorSpace": colourMode.currentIndex,
+                "docProfile": profile.currentIndex >= 0 ? profile.currentText : ""
             }
         }
         finish("confirm")
@@ -144,6 +161,16 @@ UiDialog {
             Accessible.name: Tr.s("IDS_DOCUMENT_COLORMODE", "Colour mode")
             Layout.fillWidth: true
             model: ["RGB", "CMYK"]
+            onActivated: dialog.reloadProfiles()
+        }
+
+        UiLabel { text: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile") }
+        KvProfileComboBox {
+            id: profile
+            objectName: "profileBox"
+            Accessible.name: Tr.s("IDS_COLORSPACE_PROFILE", "Colour profile")
+            Layout.fillWidth: true
+            Layout.maximumWidth: Theme.w(360)
         }
     }
 }

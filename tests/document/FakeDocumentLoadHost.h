@@ -141,13 +141,24 @@ public:
     {
         runThread([&] { controller->openEpsFile(width, height, resolution, model, antiAliasing); });
     }
-    bool addImageObject(CKVRootObject *obj, bool, const QString &, int, const QString &, const QString &) override
+    bool addImageObject(CKVRootObject *obj, bool, const QString &, int resolution, const QString &,
+                        const QString &) override
     {
+        resolutions.append(resolution);
         IKvPage *page = currentPage ? currentPage() : nullptr;
         return page && page->addObject(obj, QPointF(0, 0), true, true);
     }
-    void setObjectExifData(const QImageEx &image, CKVRootObject *) override { exifBlocks.append(image.getExifData()); }
+    void setObjectExifData(const QImageEx &image, CKVRootObject *object) override
+    {
+        exifBlocks.append(image.getExifData());
+        if (CObjectData *record = object ? object->getObjectData() : nullptr)
+            record->dpiX = exifDpi;
+    }
     QList<QByteArray> exifBlocks;
+    // The resolution the EXIF reader finds in a block (0: none), and the
+    // resolutions pictures were added with.
+    int exifDpi = 0;
+    QList<int> resolutions;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }

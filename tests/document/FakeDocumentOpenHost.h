@@ -87,6 +87,24 @@ public:
         return 1;
     }
 
+    bool checkFileProfile(const QString &path, QByteArray &profile) override
+    {
+        profileChecks << path;
+        profile = checkedProfile;
+        return !cancelProfileCheck;
+    }
+    bool checkRawProfile(const QString &path, const QByteArray &rawProfile, QByteArray &profile) override
+    {
+        profileChecks << QStringLiteral("raw:") + path;
+        profile = rawProfile;
+        return !cancelProfileCheck;
+    }
+
+    // The profile checks asked for (paths; RAW ones "raw:path"), what they
+    // settle and whether the user cancels them.
+    QStringList profileChecks;
+    QByteArray checkedProfile;
+    bool cancelProfileCheck = false;
     int pageIndex = 0;
     bool loadingGoesOn = true;
     bool optionsConfirmed = true;

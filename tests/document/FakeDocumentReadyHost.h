@@ -24,6 +24,10 @@ public:
         calls << QStringLiteral("selection:%1").arg(objects.size());
     }
     void showDocumentAiDialogs() override { calls << QStringLiteral("aiDialogs"); }
+    void settleNewDocumentProfile(IDocument *, bool cmyk, const QString &profileName) override
+    {
+        calls << QStringLiteral("profile:%1:%2").arg(cmyk ? QStringLiteral("CMYK") : QStringLiteral("RGB"), profileName);
+    }
     int defaultZoomIndex() override { return 9; }
     void setZoomIndex(int index) override { calls << QStringLiteral("zoomIndex:%1").arg(index); }
 

@@ -300,7 +300,7 @@ private slots:
         QTest::addColumn<int>("openBefore");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QList<int>>("zooms");
-        const QStringList head = {"clearMotion", "zoomIndex:9", "straw:off"};
+        const QStringList head = {"profile:RGB:", "clearMotion", "zoomIndex:9", "straw:off"};
         const QStringList tail = {"motionTimer", "selection:0", "aiDialogs"};
         QTest::newRow("first document") << int(OP_HAND) << QString() << 0 << head + tail << QList<int>();
         QTest::newRow("second document: the cursor is set again")
@@ -334,6 +334,33 @@ private slots:
         QCOMPARE(m_host->documentCount(), openBefore + 1);
         QCOMPARE(ready.calls, calls);
         QCOMPARE(m_host->zooms, zooms);
+    }
+
+    // The new document gets the profile its page chose, by its colour mode;
+    // the choice is not left for the next document.
+    void newDocumentTakesItsChosenProfile_data()
+    {
+        QTest::addColumn<int>("colourSpace");
+        QTest::addColumn<QVariant>("profile");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("RGB, none chosen") << 0 << QVariant() << "profile:RGB:";
+        QTest::newRow("RGB, chosen") << 0 << QVariant(QStringLiteral("Wide Gamut RGB")) << "profile:RGB:Wide Gamut RGB";
+        QTest::newRow("CMYK, chosen") << 1 << QVariant(QStringLiteral("Press")) << "profile:CMYK:Press";
+    }
+    void newDocumentTakesItsChosenProfile()
+    {
+        QFETCH(int, colourSpace);
+        QFETCH(QVariant, profile);
+        QFETCH(QString, call);
+        FakeDocumentReadyHost ready;
+        m_controller->setReadyHost(&ready);
+        m_host->info = {{QStringLiteral("docWidth"), 800}, {QStringLiteral("docHeight"), 600},
+                        {QStringLiteral("docColorSpace"), colourSpace}};
+        if (profile.isValid())
+            m_host->info.insert(QStringLiteral("docProfile"), profile);
+        m_controller->doNewDocument(0, 0, 1000, 700);
+        QCOMPARE(ready.calls.value(0), call);
+        QCOMPARE(m_host->info.value(QStringLiteral("docProfile")).toString(), QString());
     }
 
     // The first thumbnail of a blank document is shown a moment after it

@@ -363,6 +363,73 @@ private slots:
         QCOMPARE(m_load->exifBlocks.size(), 1);
     }
 
+    // The document an open makes carries the profile its check settled, once;
+    // a picture placed into an open document leaves that document's profile.
+    void placedPictureTakesTheCheckedProfile_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("opened as a document") << false;
+        QTest::newRow("inserted") << true;
+    }
+    void placedPictureTakesTheCheckedProfile()
+    {
+        QFETCH(bool, insert);
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString path = m_folder->path() + QStringLiteral("/checked.png");
+        QVERIFY(picture.save(path));
+        if (insert)
+            QVERIFY(m_controller->loadImageWithProgress(path, false, QString(), nullptr));
+        IDocument *first = m_framework->getCurrentDocument();
+        if (insert)
+            first->setIccProfile(QByteArray("own"));
+        m_opener->state().profileChecked = true;
+        m_opener->state().checkedProfile = QByteArray("settled");
+        QVERIFY(m_controller->loadImageWithProgress(path, insert, QString(), nullptr));
+        IDocument *document = m_framework->getCurrentDocument();
+        QVERIFY(document);
+        QCOMPARE(document->getIccProfile(), insert ? QByteArray("own") : QByteArray("settled"));
+        QCOMPARE(m_opener->state().profileChecked, insert);
+        if (!insert) {
+            QVERIFY(m_controller->loadImageWithProgress(path, false, QString(), nullptr));
+            QVERIFY(m_framework->getCurrentDocument() != document);
+            QCOMPARE(m_framework->getCurrentDocument()->getIccProfile(), QByteArray());
+        }
+    }
+
+    // The resolution the EXIF block gives is the new object's; without one the
+    // picture's own density stays.
+    void pictureTakesTheExifResolution_data()
+    {
+        QTest::addColumn<int>("exifDpi");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("block gives 300 dpi") << 300 << 300;
+        QTest::newRow("block gives 72 dpi") << 72 << 72;
+        QTest::newRow("block gives none") << 0 << 150;
+    }
+    void pictureTakesTheExifResolution()
+    {
+        QFETCH(int, exifDpi);
+        QFETCH(int, expected);
+        QImage picture(12, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        picture.setDotsPerMeterX(5906); // 150 dpi
+        picture.setDotsPerMeterY(5906);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(picture.save(&buffer, "JPEG"));
+        const QByteArray tiff("II*\0\x08\0\0\0\0\0\0\0\0\0", 14);
+        const int length = 6 + tiff.size() + 2;
+        jpeg.insert(2, QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + QByteArray("Exif\0\0", 6)
+                           + tiff);
+        m_load->exifDpi = exifDpi;
+        m_load->resolutions.clear();
+        const QString path = m_folder->write(QStringLiteral("dense.jpg"), jpeg);
+        QVERIFY(m_controller->loadImageWithProgress(path, false, QString(), nullptr));
+        QCOMPARE(m_load->resolutions, QList<int>{expected});
+    }
+
 private:
     IFramework *m_framework = nullptr;
     PictureFramework m_frameworkFixture;

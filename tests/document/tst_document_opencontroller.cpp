@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QBuffer>
 #include <QtTest>
 
 #include <memory>
@@ -102,6 +103,52 @@ private slots:
             QCOMPARE(m_host->loaded, QStringList{path});
         if (name.endsWith(QLatin1String(".cr2")))
             QCOMPARE(m_open->currentFolder, QFileInfo(path).absolutePath());
+    }
+
+    // A picture's profile is checked before it opens; a cancelled check opens
+    // nothing and says nothing. Other kinds are not asked about here (RAW
+    // pictures are checked once decoded).
+    void profileCheckBeforeAPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("result");
+        QTest::newRow("png, kept") << "a.png" << QByteArray("picture") << false << true << 1;
+        QTest::newRow("jpeg, cancelled") << "a.jpg" << QByteArray("picture") << true << true << 0;
+        QTest::newRow("svg: not a picture file") << "a.svg"
+                                                 << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                               "width=\"4\" height=\"4\"/>")
+                                                 << true << false << 1;
+        QTest::newRow("pdf") << "a.pdf" << QByteArray("%PDF-1.4\n") << true << false << 2;
+        QTest::newRow("raw: after decoding") << "a.cr2" << QByteArray("not really raw") << true << false << 2;
+    }
+    void profileCheckBeforeAPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, cancel);
+        QFETCH(bool, checked);
+        QFETCH(int, result);
+        if (content == "picture") {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::green);
+            content.clear();
+            QBuffer buffer(&content);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(picture.save(&buffer, name.endsWith(QLatin1String(".png")) ? "PNG" : "JPEG"));
+        }
+        const QString path = write(name, content);
+        m_open->cancelProfileCheck = cancel;
+        m_open->checkedProfile = QByteArray("profile bytes");
+        QCOMPARE(m_controller->openDocumentImpl(path, false, true, 0, QString()), result);
+        QCOMPARE(m_open->profileChecks, checked ? QStringList{path} : QStringList());
+        QVERIFY2(m_host->messages.isEmpty(), qPrintable(m_host->messages.join(QLatin1Char('|'))));
+        if (checked)
+            QCOMPARE(m_host->loaded, cancel ? QStringList() : QStringList{path});
+        // What a check settled never outlives its open.
+        QVERIFY(!m_controller->state().profileChecked);
     }
 
     // Opened through the whole road: named after its file, its folder taken,

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "ui/KvPageData.h"
 #include "formats/ColorspaceUIHost.h"
 #include "formats/KvColorspaceManager.h"
 #include "formats/KvColorspaceUIControl.h"
@@ -449,6 +450,12 @@ private slots:
         QCOMPARE(control.getLastIccData(), wide);
         QCOMPARE(host.pageData, QStringLiteral("fileName=raw.nef&colorMode=RGB&srcIccName=Wide Gamut RGB &dstIccName=")
                                     + CKvColorspaceManager::defaultSrgbName());
+        // A name holding the page data's own marks reaches the page whole.
+        QVERIFY(control.checkImageColorspace("/pictures/a&b=50%.nef", readAll(kSystem + "/colord/AppleRGB.icc")));
+        QCOMPARE(KvPageData::value(host.pageData, QStringLiteral("fileName")), QStringLiteral("a&b=50%.nef"));
+        QCOMPARE(KvPageData::value(host.pageData, QStringLiteral("colorMode")), QStringLiteral("RGB"));
+        QCOMPARE(KvPageData::value(host.pageData, QStringLiteral("srcIccName")), QStringLiteral("Apple RGB "));
+        QVERIFY(control.checkImageColorspace("/pictures/raw.nef", wide));
         host.answer = "cancel";
         QVERIFY(!control.checkImageColorspace("/pictures/other.nef", readAll(kSystem + "/colord/AppleRGB.icc")));
         QCOMPARE(control.getLastIccData(), wide);   // a cancel keeps the previous profile
@@ -545,6 +552,46 @@ private slots:
         CKvColorspaceUIControl::readEmbeddedProfile(jpeg, bytes, cmyk);
         QCOMPARE(cmyk, 1);
         QCOMPARE(CKvColorspaceManager::getProfileDescription(bytes), QStringLiteral("Artifex CMYK SWOP Profile"));
+    }
+
+    // A PSD's profile and colour mode come from the PSD reader; one it cannot
+    // open counts as having none.
+    void embeddedProfileOfPsd_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("cmyk");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("RGB, Wide Gamut") << QStringList{"xc:red", "-profile", kSystem + "/colord/WideGamutRGB.icc"} << 0
+                                         << "Wide Gamut RGB";
+        QTest::newRow("CMYK, press profile")
+            << QStringList{"xc:cyan", "-profile", kSystem + "/colord/sRGB.icc", "-profile",
+                           kSystem + "/ghostscript/default_cmyk.icc"}
+            << 1 << "Artifex CMYK SWOP Profile";
+        QTest::newRow("RGB, none") << QStringList{"xc:red"} << 0 << "";
+        QTest::newRow("not a PSD") << QStringList() << 0 << "";
+    }
+    void embeddedProfileOfPsd()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, cmyk);
+        QFETCH(QString, description);
+        vmctest::TempFolder folder;
+        const QString psd = folder.file("layered.psd");
+        if (arguments.isEmpty()) {
+            QFile text(psd);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write("8BPS but nothing after it");
+        } else {
+            if (QStandardPaths::findExecutable("convert").isEmpty())
+                QSKIP("ImageMagick is not installed");
+            QCOMPARE(QProcess::execute("convert", QStringList{"-size", "8x8"} + arguments + QStringList{psd}), 0);
+        }
+        QByteArray bytes("old");
+        int isCmyk = -1;
+        CKvColorspaceUIControl::readEmbeddedProfile(psd, bytes, isCmyk);
+        QCOMPARE(isCmyk, cmyk);
+        QCOMPARE(CKvColorspaceManager::getProfileDescription(bytes), description);
+        QCOMPARE(bytes.isEmpty(), description.isEmpty());
     }
 };
 

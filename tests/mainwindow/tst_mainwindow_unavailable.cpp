@@ -127,8 +127,6 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("page");
         QTest::newRow("Ctrl+P: print") << int(Qt::Key_P) << int(Qt::ControlModifier) << "KvPrint.qml";
-        QTest::newRow("Ctrl+Shift+Alt+I: file info")
-            << int(Qt::Key_I) << int(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier) << "KvExifInfo.qml";
     }
 
     void keysOfUnshippedPagesOpenNothing()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,7 +76,7 @@ private slots:
             menu->close();
         });
         m_window->showFileMenu();
-        QCOMPARE(texts.size(), 13);
+        QCOMPARE(texts.size(), 14);
         QCOMPARE(texts.first(), QStringLiteral("New"));
         QVERIFY(!shownAt.isNull());
 
@@ -89,8 +90,6 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("File: upload to cloud space") << "Upload to cloud space"
                                                      << "The cloud space is not available yet.";
-        QTest::newRow("File: file info, its page not shipped") << "File info"
-                                                               << "This page is not available in this version.";
         QTest::newRow("layer menu: AI picture from picture") << "notifyClickPicMakePicBtn"
                                                              << "AI picture from picture is not available yet.";
         QTest::newRow("layer menu: AI line art colouring") << "notifyClickLineArtColorBtn"
@@ -121,6 +120,36 @@ private slots:
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text);
         // Only the message: no empty window-sized dialog layer is left behind.
         QVERIFY(!m_window->dialogContainer(QStringLiteral("KvExifInfo.qml")));
+        m_window->closeDialog(QString());
+    }
+
+    // File info and Settings open their pages over the window.
+    void fileMenuOpensPages_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("file info") << "File info" << "KvExifInfo.qml";
+        QTest::newRow("settings") << "Settings" << "KvSetup.qml";
+    }
+    void fileMenuOpensPages()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, page);
+        m_window->closeDialog(QString());
+        QTimer::singleShot(0, this, [&] {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->text() == entry)
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        m_window->showFileMenu();
+        QTRY_VERIFY(m_window->dialogView(page));
+        QTRY_COMPARE(m_window->dialogView(page)->status(), QQuickWidget::Ready);
+        QVERIFY(m_window->dialogContainer(page)->isVisible());
         m_window->closeDialog(QString());
     }
 

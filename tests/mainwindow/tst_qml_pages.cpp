@@ -186,6 +186,15 @@ private slots:
         QTest::newRow("eps options") << "KvOpenEPSOption.qml" << "" << true << true;
         QTest::newRow("jpeg options") << "KvJPGOptionDlg.qml" << "filePath=/tmp/a.jpg" << true << true;
         QTest::newRow("new picture") << "KvNewImage.qml" << "" << true << true;
+        QTest::newRow("settings") << "KvSetup.qml" << "" << true << true;
+        QTest::newRow("profile mismatch")
+            << "KvColorSpaceMismatch.qml"
+            << "fileName=a rather long picture na... .jpeg&colorMode=RGB&srcIccName=Wide Gamut RGB "
+               "&dstIccName=sRGB IEC61966-2.1 RGB - sRGB IEC61966-2.1"
+            << true << true;
+        QTest::newRow("profile missing") << "KvColorSpaceMissing.qml" << "fileName=plain.png&colorMode=CMYK&dstIccName=Artifex CMYK SWOP Profile"
+                                         << true << true;
+        QTest::newRow("file info") << "KvExifInfo.qml" << "" << true << true;
         QTest::newRow("messages") << "KvMessage.qml" << "" << false << true;
         QTest::newRow("pdf pages") << "KvPdfFileOpenDialog.qml" << "file=/tmp/a.pdf" << true << true;
         QTest::newRow("raw options") << "KvRawImageOpen.qml" << "" << true << true;

@@ -1,5 +1,6 @@
 #include "qexif/QExifImageHeader.h"
 
+#include <memory>
 #include <QBuffer>
 #include <QLoggingCategory>
 #include <QtEndian>
@@ -249,7 +250,8 @@ struct QExifImageHeader::Private
                     data.erase(it);
                 return;
             }
-            Exiv2::Value::AutoPtr converted = Exiv2::Value::create(Exiv2::TypeId(value.type()));
+            // Held as a unique_ptr: the library hands out the deprecated auto_ptr.
+            const std::unique_ptr<Exiv2::Value> converted(Exiv2::Value::create(Exiv2::TypeId(value.type())).release());
             const QByteArray bytes = littleEndianBytes(value);
             if (converted->read(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()),
                                 Exiv2::littleEndian) != 0) {

@@ -1,7 +1,14 @@
 #include "qimageex/QImageEx.h"
 
+#include "JpegColour.h"
+#include "qimageex/ZqLcmsManager.h"
+
+#include <kvpainter/KvColorSpaceFactory.h>
+
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMutex>
 #include <QSaveFile>
@@ -17,6 +24,7 @@ struct QImageExData
     QByteArray icc;
     QByteArray exif;
     bool cmyk = false;
+    int loadMode = 0;
     QImageEx *next = nullptr;
     QImageEx::ProgressCallback progress = nullptr;
     void *progressContext = nullptr;
@@ -40,6 +48,7 @@ struct QImageExData
         data->icc = other.icc;
         data->exif = other.exif;
         data->cmyk = other.cmyk;
+        data->loadMode = other.loadMode;
         return data;
     }
 };
@@ -253,4 +262,75 @@ QString iccProfilePath()
 {
     QMutexLocker lock(&s_iccMutex);
     return s_iccProfilePath;
+}
+
+namespace {
+
+// A JPEG's head up to its first scan holds the ICC segments and the frame.
+constexpr qint64 kJpegHeadBytes = 4 * 1024 * 1024;
+// A CMYK picture is decoded whole; beyond this many pixels the load refuses.
+constexpr qint64 kMaxCmykPixels = 256 * 1024 * 1024;
+constexpr qint64 kMaxCmykFileBytes = 1024 * 1024 * 1024;
+
+} // namespace
+
+void QImageEx::setLoadMode(int mode)
+{
+    m_ex->loadMode = mode;
+}
+
+int QImageEx::loadMode() const
+{
+    return m_ex->loadMode;
+}
+
+bool QImageEx::load(const QString &fileName, const char *format)
+{
+    const int mode = m_ex->loadMode;
+    m_ex->icc.clear();
+    m_ex->cmyk = false;
+    if (mode != 2) {
+        const bool loaded = QImage::load(fileName, format);
+        if (loaded)
+            m_ex->icc = colorSpace().iccProfile();
+        return loaded;
+    }
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    qimageex::JpegColourInfo jpeg;
+    const bool isJpeg = qimageex::readJpegColourInfo(file.read(kJpegHeadBytes), jpeg);
+    if (isJpeg && jpeg.components == 4) {
+        m_ex->cmyk = true;
+        m_ex->icc = jpeg.icc;
+        IKvColorSpaceFactory *factory = CZqLcmsManager::colorSpaceFactory();
+        if (factory && file.size() <= kMaxCmykFileBytes && file.seek(0)) {
+            const QByteArray bytes = file.readAll();
+            qimageex::JpegCmyk cmyk;
+            QImage out;
+            const QByteArray profile = jpeg.icc.isEmpty() ? CZqLcmsManager::defaultCmykIcc() : jpeg.icc;
+            if (qimageex::decodeJpegCmyk(bytes, kMaxCmykPixels, cmyk)
+                && factory->cmykToSrgb(reinterpret_cast<const uchar *>(cmyk.pixels.constData()), cmyk.width,
+                                       cmyk.height, qsizetype(cmyk.width) * 4, cmyk.inverted, profile, out)
+                && !out.isNull()) {
+                QImage::operator=(out);
+                if (cmyk.dotsPerMeterX > 0 && cmyk.dotsPerMeterY > 0) {
+                    setDotsPerMeterX(cmyk.dotsPerMeterX);
+                    setDotsPerMeterY(cmyk.dotsPerMeterY);
+                }
+                return true;
+            }
+        }
+        // No factory or a failed conversion: Qt's own reading, without the profile.
+        return QImage::load(fileName, format);
+    }
+    file.close();
+    QImageReader reader(fileName, format);
+    QImage read = reader.read();
+    if (read.isNull())
+        return false;
+    QImage::operator=(read);
+    m_ex->icc = isJpeg && !jpeg.icc.isEmpty() ? jpeg.icc : colorSpace().iccProfile();
+    return true;
 }

@@ -53,6 +53,16 @@ public:
     // Deletes head and every image linked after it; a cycle ends the walk.
     static void deleteChain(QImageEx *head);
 
+    // How load reads a file. 0 and 1: as Qt does, the profile Qt keeps.
+    // 2 (colour-aware): the file's ICC profile (a JPEG's too when CMYK) and the
+    // CMYK flag are kept, and CMYK JPEG pixels become sRGB through the colour
+    // factory (CZqLcmsManager), with the file's profile or else the default
+    // CMYK one.
+    void setLoadMode(int mode);
+    int loadMode() const;
+    using QImage::load;
+    bool load(const QString &fileName, const char *format = nullptr);
+
     bool isCmyk() const;
     void setCmyk(bool cmyk);
 
