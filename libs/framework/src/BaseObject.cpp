@@ -60,7 +60,9 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     m_priv->objId = nextObjectId();
     m_priv->guid = newObjectGuid();
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
-    setTextInteractionFlags(Qt::NoTextInteraction);
+    // No text interaction, as the text item starts: its text control (and the
+    // control's document) is made when something asks for it, not for every
+    // object. Setting the flags here would make both for every object made.
 }
 
 CBaseObject::~CBaseObject()
