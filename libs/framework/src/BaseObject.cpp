@@ -60,9 +60,7 @@ CBaseObject::CBaseObject(int kind, bool isNew, QGraphicsItem *parent)
     m_priv->objId = nextObjectId();
     m_priv->guid = newObjectGuid();
     setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges);
-    // No text interaction, as the text item starts: its text control (and the
-    // control's document) is made when something asks for it, not for every
-    // object. Setting the flags here would make both for every object made.
+    setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 CBaseObject::~CBaseObject()

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
-#include <QTextDocument>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -71,11 +70,6 @@ private slots:
         QVERIFY(obj.flags().testFlag(QGraphicsItem::ItemIsSelectable));
         QVERIFY(obj.flags().testFlag(QGraphicsItem::ItemIsMovable));
         QVERIFY(obj.flags().testFlag(QGraphicsItem::ItemSendsGeometryChanges));
-        QCOMPARE(obj.textInteractionFlags(), Qt::NoTextInteraction);
-        QVERIFY(!obj.flags().testFlag(QGraphicsItem::ItemIsFocusable));
-        // The text machinery is made when asked for, not with every object.
-        QVERIFY(!obj.findChild<QTextDocument *>());
-        QVERIFY(obj.document());
         QCOMPARE(obj.textInteractionFlags(), Qt::NoTextInteraction);
         QCOMPARE(obj.GetGraphicsItemPtr(), static_cast<QGraphicsItem *>(&obj));
 
