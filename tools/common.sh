@@ -85,9 +85,10 @@ vmc_install_scratch() {
 # vmc_sanitized_build <address|thread|fuzzer> <folder>
 # Configures (once) and builds a sanitizer folder: only the targets its list in
 # cmake/VmcSanitizers.cmake names. The fuzz folder uses clang and libFuzzer.
+# VMC_BUILD_JOBS sets the build's jobs (default: one per core).
 vmc_sanitized_build() {
   local kind=$1 dir=$2 jobs extra=()
-  jobs=$(nproc 2>/dev/null || echo 2)
+  jobs=${VMC_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
   [ "$kind" = fuzzer ] && extra=(-DCMAKE_CXX_COMPILER=clang++-14)
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$VMC_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

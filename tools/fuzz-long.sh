@@ -14,8 +14,14 @@
 #   VMC_FUZZ_SEED      libFuzzer's seed (default 1), so a run can be repeated
 #   VMC_FUZZ_SECONDS   a time limit per harness as well (default none)
 #   VMC_FUZZ_BUILD     the fuzz folder (default build-fuzz)
+#   VMC_FUZZ_TMPDIR    the temporary folder of the runs (default: a new folder
+#                      in /dev/shm when it is there, else TMPDIR)
+#   VMC_BUILD_JOBS     jobs of the build (default: one per core)
+#   VMC_FUZZ_NO_BUILD  set: run the harnesses as built (another run or a build
+#                      of the folder may be going on)
 # Each harness's log goes to build-fuzz/fuzz/logs/<harness>.log; the end prints
-# a table: executions, executions per second, peak memory, time and result.
+# a table: executions, executions per second, peak memory, time, processor time
+# (user + system), executions per processor second and result.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -26,8 +32,10 @@ parallel=${VMC_FUZZ_PARALLEL:-1}
 seed=${VMC_FUZZ_SEED:-1}
 seconds=${VMC_FUZZ_SECONDS:-0}
 
-vmc_install_packages
-vmc_sanitized_build fuzzer "$dir"
+if [ -z "${VMC_FUZZ_NO_BUILD:-}" ]; then
+  vmc_install_packages
+  vmc_sanitized_build fuzzer "$dir"
+fi
 vmc_sanitizer_env
 full_stacks=$ASAN_OPTIONS
 # Unlike the CTest runs, the long runs take allocation stacks from frame
@@ -37,6 +45,19 @@ export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1:detect_leaks=0"
 
 logs=$dir/fuzz/logs
 mkdir -p "$logs"
+
+# Harnesses write each input to a file, and the archive reader unpacks the
+# resources of each into a folder of its own, under the temporary folder. On a
+# disk file system every execution then waits for the disk (ext4 writes a file
+# that was truncated and written again back on close), so the runs use a
+# folder in memory when there is one.
+if [ -n "${VMC_FUZZ_TMPDIR:-}" ]; then
+  export TMPDIR=$VMC_FUZZ_TMPDIR
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/vmc-fuzz.XXXXXX)
+  trap 'rm -rf "$scratch"' EXIT
+  export TMPDIR=$scratch
+fi
 
 # run_one <manifest line>: one harness's long run; writes <log> and <log>.result.
 run_one() {
@@ -48,7 +69,12 @@ run_one() {
   mkdir -p "$work" "$artifacts"
   start=$SECONDS
   rc=0
-  "$binary" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 \
+  # Processor time as well as wall time: on a shared machine the executions
+  # per second say more about the load than about the harness.
+  local timer=()
+  [ -x /usr/bin/time ] && timer=(/usr/bin/time -f '%U %S' -o "$logs/$name.cpu")
+  rm -f "$logs/$name.cpu"
+  "${timer[@]}" "$binary" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$work" "${read_only[@]}" \
     >"$logs/$name.log" 2>&1 || rc=$?
   # Leaks are looked for afterwards, over every input the run kept, with full
@@ -102,7 +128,7 @@ stat() {
 }
 
 status=0
-printf '%-24s %12s %8s %9s %8s  %s\n' harness executions exec/s "peak MB" seconds result
+printf '%-24s %12s %8s %9s %8s %8s %10s  %s\n' harness executions exec/s "peak MB" seconds "CPU s" "exec/CPU s" result
 for line in "${selected[@]}"; do
   name=${line%%|*}
   read -r rc spent verdict <"$logs/$name.result" || { rc=1; spent=0; verdict=""; }
@@ -117,7 +143,12 @@ for line in "${selected[@]}"; do
   executions=$(stat "$name" number_of_executed_units)
   per_second=$(stat "$name" average_exec_per_sec)
   peak=$(stat "$name" peak_rss_mb)
-  printf '%-24s %12s %8s %9s %8s  %s\n' "$name" "${executions:-?}" "${per_second:-?}" "${peak:-?}" \
-    "$spent" "$result"
+  cpu=? per_cpu=?
+  if [ -s "$logs/$name.cpu" ]; then
+    cpu=$(awk 'END { printf "%.0f", $1 + $2 }' "$logs/$name.cpu")
+    [ -n "$executions" ] && [ "$cpu" -gt 0 ] && per_cpu=$((executions / cpu))
+  fi
+  printf '%-24s %12s %8s %9s %8s %8s %10s  %s\n' "$name" "${executions:-?}" "${per_second:-?}" "${peak:-?}" \
+    "$spent" "$cpu" "$per_cpu" "$result"
 done
 exit $status

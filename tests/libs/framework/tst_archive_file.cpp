@@ -18,25 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 using namespace archivetest;
 
 namespace {
-
-// The zip library keeps an entry's central-directory header (about 90 bytes) when
-// the write under that entry fails, and never frees it. Saves this test makes fail
-// on purpose would report that as a leak; allocations made while it lives are
-// left out of the leak check, nothing else is.
-struct FailingWriteLeaksPaused
-{
-#if defined(__SANITIZE_ADDRESS__)
-    FailingWriteLeaksPaused() { __lsan_disable(); }
-    ~FailingWriteLeaksPaused() { __lsan_enable(); }
-#endif
-};
 
 const char kListScript[] =
     "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(z.testzip()); print(z.namelist())";
@@ -356,7 +340,6 @@ private slots:
 
     void interruptedSave()
     {
-        [[maybe_unused]] const FailingWriteLeaksPaused paused;
         QFETCH(qint64, failAfter);
         vmctest::TempFolder folder;
         const QString path = folder.file(QStringLiteral("doc.qwd"));

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr qint64 kBlock = 256 * 1024;
+constexpr qint64 kFirstBlock = 16 * 1024;
 
 } // namespace
 
@@ -26,23 +27,31 @@ ArchiveError CArchiveEntryIO::readEntry(QuaZip &zip, const QString &name, qint64
         qCWarning(lcArchive).noquote() << source << ": entry" << name << "cannot be opened";
         return ArchiveError::NotZip;
     }
-    if (file.usize() > limit) {
-        qCWarning(lcArchive).noquote() << source << ": entry" << name << "holds" << file.usize()
+    const qint64 declared = file.usize();
+    if (declared > limit) {
+        qCWarning(lcArchive).noquote() << source << ": entry" << name << "holds" << declared
                                        << "bytes, more than" << limit;
         return ArchiveError::EntryTooLarge;
     }
-    // The declared size is only a hint: the data itself may run longer.
+    // The declared size is only a hint: the data itself may run longer, or
+    // stop short of a size a damaged directory claims. It sizes the first read
+    // (up to a small block); each further read is twice the last, up to kBlock.
     QByteArray bytes;
+    qint64 chunk = qBound<qint64>(1, declared + 1, kFirstBlock);
     for (;;) {
         const qint64 room = limit - bytes.size();
-        const QByteArray block = file.read(qMin(kBlock, room + 1));
-        if (block.isEmpty())
+        const qint64 want = qMin(chunk, room + 1);
+        const int at = bytes.size();
+        bytes.resize(at + int(want));
+        const qint64 got = file.read(bytes.data() + at, want);
+        bytes.resize(at + int(qMax<qint64>(got, 0)));
+        if (got <= 0)
             break;
-        if (block.size() > room) {
+        if (bytes.size() > limit) {
             qCWarning(lcArchive).noquote() << source << ": entry" << name << "runs past" << limit << "bytes";
             return ArchiveError::EntryTooLarge;
         }
-        bytes += block;
+        chunk = qMin(chunk * 2, kBlock);
     }
     file.close();
     if (file.getZipError() != UNZ_OK) {

@@ -15,6 +15,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/unzip.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,8 @@ constexpr quint32 kSymbolicLink = 0120000;
 constexpr int kListedDrops = 5;
 // A page thumbnail or the preview kept from the file; larger ones are left behind.
 constexpr qint64 kMaxKeptJpegBytes = qint64(4) << 20;
+// Archives up to this size are read from memory (see CNativeArchiveReader::read).
+constexpr qint64 kMaxInMemoryBytes = qint64(64) << 20;
 
 // What the central directory says of one entry.
 struct EntryFacts
@@ -152,7 +155,8 @@ public:
             return fail(ArchiveError::UnsafeEntry, QStringLiteral("%1 cannot be unpacked").arg(facts.name));
         const qint64 allowed = qint64(facts.size);
         qint64 written = 0;
-        QByteArray block(256 * 1024, Qt::Uninitialized);
+        // A block, or less for a small picture (one past its size shows a longer one).
+        QByteArray block(int(qMin<qint64>(256 * 1024, allowed + 1)), Qt::Uninitialized);
         for (;;) {
             const qint64 n = source.read(block.data(), block.size());
             if (n < 0)
@@ -490,10 +494,28 @@ ArchiveError CNativeArchiveReader::read(const QString &path, CNativeArchiveConte
         return reader.report(100) ? ArchiveError::None : ArchiveError::Cancelled;
     }
 
-    QuaZip zip(path);
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return reader.fail(ArchiveError::NotZip, QStringLiteral("not a zip archive"));
+    // The zip library reads its directory a few bytes at a time with a seek
+    // before each, and a file answers every seek with a system call and a new
+    // read-ahead buffer: a file that is not large is read once, into memory.
+    QFile disk(path);
+    QBuffer memory;
+    QIODevice *device = &disk;
+    if (file.size() <= kMaxInMemoryBytes) {
+        if (!disk.open(QIODevice::ReadOnly))
+            return reader.fail(ArchiveError::NotZip, QStringLiteral("cannot be read: %1").arg(disk.errorString()));
+        // As large as the file said it was: what it holds now is all that is read.
+        const QByteArray whole = disk.read(file.size());
+        disk.close();
+        memory.setData(whole);
+        device = &memory;
+    }
+    QuaZip zip(device);
     // Names as the zip listing decodes them, never by the locale.
     zip.setFileNameCodec("UTF-8");
-    if (!QFileInfo(path).isFile() || !zip.open(QuaZip::mdUnzip))
+    if (!zip.open(QuaZip::mdUnzip))
         return reader.fail(ArchiveError::NotZip, QStringLiteral("not a zip archive"));
     QByteArray bytes;
     bool found = false;

@@ -30,29 +30,44 @@ std::atomic<qint64> s_failAfterBytes{-1};
 constexpr qint64 kZip64Threshold = qint64(0xF0000000);
 
 // The part file, counting what goes to disk so a test can make it fail.
+//
+// A write that fails is remembered, not handed to the zip library: the library
+// keeps an entry's directory record for good when the entry's header cannot be
+// written (it is freed only by closing an entry that opened), so every later
+// write is dropped and reported as done, the library closes its entries and the
+// archive as usual, and the writer asks failed() after each entry.
 class PartFile : public QFile
 {
 public:
     PartFile() : m_failAfter(s_failAfterBytes.load()) {}
 
-    bool hasInjectedFailure() const { return m_injected; }
+    bool failed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
 
 protected:
     qint64 writeData(const char *data, qint64 len) override
     {
+        if (failed())
+            return len;
         if (m_failAfter >= 0 && m_written + len > m_failAfter) {
-            m_injected = true;
-            setErrorString(QStringLiteral("write failure injected for a test"));
-            return -1;
+            m_failure = QStringLiteral("write failure injected for a test");
+            return len;
+        }
+        const qint64 written = QFile::writeData(data, len);
+        if (written != len) {
+            m_failure = errorString();
+            if (m_failure.isEmpty())
+                m_failure = QStringLiteral("short write");
+            return len;
         }
         m_written += len;
-        return QFile::writeData(data, len);
+        return len;
     }
 
 private:
     const qint64 m_failAfter;
     qint64 m_written = 0;
-    bool m_injected = false;
+    QString m_failure;
 };
 
 // A name beside `path` for its part file, unlikely to be taken.
@@ -150,7 +165,10 @@ QString linkPartFile(const QString &path, int fd, QString &why)
 class Writer
 {
 public:
-    Writer(const QString &path, const ArchiveProgress &progress) : m_path(path), m_progress(progress) {}
+    Writer(const QString &path, const ArchiveProgress &progress, const PartFile &part)
+        : m_path(path), m_progress(progress), m_part(part)
+    {
+    }
 
     ArchiveError fail(ArchiveError error, const QString &why) const
     {
@@ -168,7 +186,7 @@ public:
             return false;
         const bool written = file.write(bytes) == bytes.size();
         file.close();
-        if (!written || file.getZipError() != ZIP_OK)
+        if (!written || file.getZipError() != ZIP_OK || m_part.failed())
             return false;
         m_written.append(name);
         return true;
@@ -178,10 +196,12 @@ public:
 
     const QStringList &written() const { return m_written; }
     void noteCopied(const QString &name) { m_written.append(name); }
+    bool partFailed() const { return m_part.failed(); }
 
 private:
     QString m_path;
     ArchiveProgress m_progress;
+    const PartFile &m_part;
     QStringList m_written;
 };
 
@@ -289,7 +309,7 @@ ArchiveError writeEntries(Writer &writer, QuaZip &zip, const CNativeArchiveConte
         for (const QString &name : kept.entries) {
             if (writer.written().contains(name))
                 continue;
-            if (!CArchiveEntryIO::copyRaw(source, name, zip))
+            if (!CArchiveEntryIO::copyRaw(source, name, zip) || writer.partFailed())
                 return writer.fail(ArchiveError::WriteFailed, QStringLiteral("kept entry %1 not copied").arg(name));
             writer.noteCopied(name);
         }
@@ -307,7 +327,8 @@ void CNativeArchiveWriter::setWriteFailureAfterBytes(qint64 bytes)
 ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchiveContent &content,
                                          const ArchiveProgress &progress)
 {
-    Writer writer(path, progress);
+    PartFile part;
+    Writer writer(path, progress, part);
     if (path.isEmpty())
         return writer.fail(ArchiveError::WriteFailed, QStringLiteral("no path"));
     const QByteArray main = CMainStreamCodec::encode(content.data);
@@ -325,7 +346,6 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
         }
     }
 
-    PartFile part;
     QString why;
     QString partPath;
     if (!createPartFile(path, part, partPath, why))
@@ -346,17 +366,16 @@ ArchiveError CNativeArchiveWriter::write(const QString &path, const CNativeArchi
                 error = writer.fail(ArchiveError::WriteFailed, QStringLiteral("archive not closed"));
         }
     }
-    if (error == ArchiveError::None && (!part.flush() || part.hasInjectedFailure() || part.error() != QFile::NoError
-                                        || ::fsync(part.handle()) != 0))
-        error = writer.fail(ArchiveError::WriteFailed, part.errorString());
+    if (error == ArchiveError::None && (!part.flush() || part.failed() || ::fsync(part.handle()) != 0))
+        error = writer.fail(ArchiveError::WriteFailed, part.failed() ? part.failure() : part.errorString());
     if (error == ArchiveError::None && partPath.isEmpty()) {
         partPath = linkPartFile(path, part.handle(), why);
         if (partPath.isEmpty())
             error = writer.fail(ArchiveError::WriteFailed, why);
     }
     part.close();
-    if (error == ArchiveError::None && (part.hasInjectedFailure() || part.error() != QFile::NoError))
-        error = writer.fail(ArchiveError::WriteFailed, part.errorString());
+    if (error == ArchiveError::None && (part.failed() || part.error() != QFile::NoError))
+        error = writer.fail(ArchiveError::WriteFailed, part.failed() ? part.failure() : part.errorString());
     if (error == ArchiveError::None && !verify(partPath, writer.written(), main))
         error = writer.fail(ArchiveError::VerifyFailed, QStringLiteral("the written archive does not read back"));
     if (error == ArchiveError::None && std::rename(QFile::encodeName(partPath).constData(),

@@ -273,7 +273,8 @@ int CompositeReader::read(QImage &out, const Progress &progress)
 
     const bool matte = alpha && s.layerCount < 0 && mode != ZO_MODE_LAB;
     if (matte) {
-        const std::vector<uchar> table = unmatteTable();
+        // Built once: 64 K entries, the same for every file.
+        static const std::vector<uchar> table = unmatteTable();
         for (int y = 0; y < height; ++y) {
             const uchar *a = planeRow(nc, y);
             for (int p = 0; p < nc; ++p) {
