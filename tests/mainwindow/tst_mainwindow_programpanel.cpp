@@ -309,36 +309,30 @@ private slots:
         QVERIFY(motion && motion->property("color").value<QColor>().alpha() == 0);
     }
 
-    // When the rows are built again with another category checked (a reopened
-    // document starts on its first category), the palette shows that category's blocks,
-    // not the ones it was scrolled to before.
-    void paletteFollowsTheCheckedCategoryOnRefresh()
+    // When the rows are built again with the category buttons set back (a
+    // reopened document starts on its first category), the checked button is
+    // again the category of the blocks at the palette's top, and the palette
+    // stays where it was.
+    void checkedCategoryFollowsThePaletteOnRefresh()
     {
         QQuickItem *control = nullptr;
         QTRY_VERIFY((control = mwtest::findItem(m_rig.area, QStringLiteral("category_control"))) && control->isVisible());
         m_rig.view->grabFramebuffer();
         QTest::mouseClick(m_rig.view, Qt::LeftButton, {}, mwtest::centreOf(control));
         QTRY_COMPARE(m_rig.area->property("shownCategory").toString(), QStringLiteral("control"));
-        // The first sound block, above the control blocks.
-        QString firstSound;
-        for (const QVariant &row : m_rig.area->property("paletteRows").toList()) {
-            if (row.toMap().value("block_type").toString() == QLatin1String("sound")) {
-                firstSound = QStringLiteral("palette_") + row.toMap().value("opcode").toString();
-                break;
-            }
-        }
-        QVERIFY(!firstSound.isEmpty());
         QQuickItem *palette = mwtest::namedItem(m_rig.view, "palette");
-        auto soundTop = [&] {
-            QQuickItem *block = mwtest::findItem(palette, firstSound);
-            return block && block->isVisible() ? palette->mapFromItem(block, QPointF(0, 0)).y() : -1e9;
-        };
-        QTRY_VERIFY2(soundTop() < 0, qPrintable(QString::number(soundTop())));
+        QQuickItem *wait = nullptr;
+        QTRY_VERIFY((wait = mwtest::findItem(palette, QStringLiteral("palette_control_wait"))) && wait->isVisible());
+        const qreal scrolled = palette->property("contentY").toReal();
 
         m_rig.vp->setCurrBlockType(QStringLiteral("sound"));
+        QTRY_VERIFY(control->property("color").value<QColor>().alpha() == 0);
         m_rig.vp->objectSelectChanged();
-        QTRY_COMPARE(m_rig.area->property("shownCategory").toString(), QStringLiteral("sound"));
-        QTRY_VERIFY2(soundTop() >= -1 && soundTop() < palette->height() / 2, qPrintable(QString::number(soundTop())));
+        QTRY_VERIFY(control->property("color").value<QColor>().alpha() > 0);
+        QCOMPARE(m_rig.area->property("shownCategory").toString(), QStringLiteral("control"));
+        QCOMPARE(palette->property("contentY").toReal(), scrolled);
+        QQuickItem *sound = mwtest::findItem(m_rig.area, QStringLiteral("category_sound"));
+        QVERIFY(sound && sound->property("color").value<QColor>().alpha() == 0);
     }
 
     // A new custom block: its definition in the code area, a call of it in the palette.

@@ -274,11 +274,12 @@ Item {
                 rows.push({ "opcode": opcode, "block_type": String(all[i].block_type) })
         }
         paletteRows = rows.concat(customCallRows())
-        Qt.callLater(keepPaletteOnCheckedCategory)
+        Qt.callLater(checkTheCategoryAtThePalettesTop)
     }
     // The rows change under a palette that keeps its scroll place (another
-    // object, a reopened document): the checked category and the blocks at
-    // the palette's top must stay the same one.
+    // object, a reopened document) while the category buttons may have been
+    // set back: the checked one is again the category of the blocks shown at
+    // the palette's top. The palette itself never jumps.
     function checkedCategory() {
         if (!categoryModel)
             return ""
@@ -288,20 +289,19 @@ Item {
         }
         return ""
     }
-    function keepPaletteOnCheckedCategory() {
-        var checked = checkedCategory()
-        if (checked === "")
+    function checkTheCategoryAtThePalettesTop() {
+        if (!ctl || paletteRows.length === 0)
             return
-        shownCategory = checked
-        var top = Math.max(0, palette.indexAt(Theme.gapS, palette.contentY + Theme.gapS))
-        if (top < paletteRows.length && paletteRows[top].block_type === checked)
+        var top = palette.indexAt(Theme.gapS, palette.contentY + Theme.gapS)
+        if (top < 0 && palette.headerItem && palette.contentY <= palette.originY + palette.headerItem.height)
+            top = 0
+        if (top < 0 || top >= paletteRows.length)
             return
-        for (var i = 0; i < paletteRows.length; ++i) {
-            if (paletteRows[i].block_type === checked) {
-                palette.positionViewAtIndex(i, ListView.Beginning)
-                return
-            }
-        }
+        var type = String(paletteRows[top].block_type)
+        if (type === checkedCategory() && type === shownCategory)
+            return
+        shownCategory = type
+        ctl.setCurrBlockType(type)
     }
 
     // ---- drags (called by the block items) ----
