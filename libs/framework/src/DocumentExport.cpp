@@ -8,6 +8,7 @@
 #include <qimageex/QImageEx.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLoggingCategory>
@@ -117,6 +118,12 @@ QImage pagePicture(CDocument *doc, const QSize &size, bool alpha)
     const int dotsPerMetre = qRound(doc->getDpi() / kMetresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
+    // The pixels are in the document's own RGB space: the file names it, so
+    // other programs show the colours the document has. A profile Qt cannot
+    // describe (CMYK, lookup tables) leaves the picture untagged.
+    const QColorSpace space = QColorSpace::fromIccProfile(doc->getIccProfile());
+    if (space.isValid())
+        picture.setColorSpace(space);
     return picture;
 }
 

@@ -7,6 +7,7 @@
 
 #include "framework/framework.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 #include <QtTest>
 
@@ -111,6 +112,40 @@ private slots:
         QVERIFY(back.pixelColor(30, 40).blue() < 8);
         QVERIFY(back.pixelColor(5, 5).green() > 247);
         QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    }
+
+    // A picture names the document's RGB profile, so its colours mean what
+    // they meant in the document; a CMYK profile is left out of an RGB file.
+    void picturesCarryTheDocumentProfile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cmyk");
+        QTest::newRow("jpeg") << QStringLiteral("wide.jpg") << false;
+        QTest::newRow("png") << QStringLiteral("wide.png") << false;
+        QTest::newRow("tiff") << QStringLiteral("wide.tif") << false;
+        QTest::newRow("jpeg, CMYK profile") << QStringLiteral("cmyk.jpg") << true;
+    }
+
+    void picturesCarryTheDocumentProfile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, cmyk);
+        fwtest::FrameworkFixture fixture;
+        vmctest::TempFolder folder;
+        IDocument *doc = makeDocument(72);
+        QByteArray profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+        QVERIFY(!profile.isEmpty());
+        if (cmyk)
+            profile.replace(16, 4, "CMYK"); // the colour space field of the header
+        doc->setIccProfile(profile);
+        const QString path = folder.file(name);
+        QCOMPARE(doc->save(path, 0, 90), 1);
+        const QImage back(path);
+        QCOMPARE(back.size(), QSize(200, 100));
+        if (cmyk)
+            QVERIFY(!back.colorSpace().isValid());
+        else
+            QCOMPARE(back.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
     }
 
     void jpegCarriesExifAndXmp()
