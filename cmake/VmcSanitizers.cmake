@@ -15,7 +15,11 @@ set(VMC_ASAN_TARGETS
   test_blockrunner
   svgobj test_svgdom
   vmc_slicing test_slicing
-  qexif test_qexif vmc_formats test_formats)
+  qexif test_qexif vmc_formats test_formats
+  vmc_util vmc_app vmc_ui vmc_canvas vmc_document vmc_imaging vmc_objects
+  vmc_vpfront vmc_mainwindow
+  test_util test_app test_ui test_canvas test_document test_imaging test_objects
+  test_vpfront test_mainwindow)
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
