@@ -13,7 +13,9 @@ bool configureFramework(IFramework *framework, int desktopWidth, int desktopHeig
     framework->setVersion(QStringLiteral("1.0.0"));
     framework->setDesktopSize(desktopWidth, desktopHeight);
     framework->setStartupIntOption(16);
-    framework->setObjectCallback(new CKvCallback);
+    // The framework keeps the factory without owning it; one serves the whole process.
+    static CKvCallback objectFactory;
+    framework->setObjectCallback(&objectFactory);
     framework->setPathCallback(&frameworkPathCallback);
     framework->setValueCallback(&frameworkValueCallback);
     const float scale = float(desktopWidth) / 1024.0f;

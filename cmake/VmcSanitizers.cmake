@@ -15,7 +15,15 @@ set(VMC_ASAN_TARGETS
   test_blockrunner
   svgobj test_svgdom
   vmc_slicing test_slicing
-  qexif test_qexif vmc_formats test_formats)
+  qexif test_qexif vmc_formats test_formats
+  vmc_util vmc_ui vmc_canvas vmc_objects
+  test_util test_ui test_canvas test_objects)
+# Next to join, once what ASan reports there is mended: test_document (the mask
+# objects of a picture and their undo records are never freed: indirect leaks
+# from CMaskObject made by CBaseObject::addMaskImage and CMaskObject::fromLayer,
+# TestLayerGroups), test_app (leaks in TestHomeThumbnails, TestRecentRecords and
+# TestStartup), then test_imaging, test_vpfront and test_mainwindow with their
+# vmc_<folder> libraries.
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,

@@ -13,6 +13,28 @@ set(VMC_PCH_HEADERS
   <QtGui/QImage> <QtGui/QColor> <QtGui/QPainter> <QtGui/QPixmap> <QtGui/QTransform>
   <QtWidgets/QWidget> <QtWidgets/QGraphicsItem> <QtWidgets/QGraphicsScene>)
 
+# vmc_pch_pays(<out> <sources...>): whether a precompiled header saves time for
+# a target of these sources. With unity builds a target of one batch parses the
+# headers once anyway (and once more for its moc file); making the precompiled
+# header first costs more than both, so only targets of several batches get one.
+function(vmc_pch_pays out)
+  set(count 0)
+  foreach(src IN LISTS ARGN)
+    if(src MATCHES "\\.(cpp|cxx|cc)$")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  set(batch 8)
+  if(CMAKE_UNITY_BUILD_BATCH_SIZE)
+    set(batch ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+  endif()
+  if(CMAKE_UNITY_BUILD AND count LESS_EQUAL batch)
+    set(${out} FALSE PARENT_SCOPE)
+  else()
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # vmc_library(NAME <name> [SHARED|STATIC] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]
 #             [EXPORT_DEFINE <macro>] [INCLUDE_DIR <dir>])
 # A library of the tree: precompiled Qt headers, the export macro defined while it
@@ -39,7 +61,8 @@ function(vmc_library)
   if(kind STREQUAL "SHARED" AND NOT VMC_SANITIZER)
     target_link_options(${A_NAME} PRIVATE "LINKER:--no-undefined")
   endif()
-  if(NOT A_NO_PCH)
+  vmc_pch_pays(pays ${A_SOURCES})
+  if(NOT A_NO_PCH AND pays)
     target_precompile_headers(${A_NAME} PRIVATE ${VMC_PCH_HEADERS})
   endif()
 endfunction()
@@ -67,7 +90,10 @@ function(vmc_test_suite)
     target_compile_options(${target} PRIVATE -O1 -g1)
   endif()
   # Own precompiled header: suites link different Qt modules, so their definitions differ.
-  target_precompile_headers(${target} PRIVATE ${VMC_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
+  vmc_pch_pays(pays ${A_SOURCES})
+  if(pays)
+    target_precompile_headers(${target} PRIVATE ${VMC_PCH_HEADERS} <QtTest/QTest> <QtTest/QSignalSpy>)
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   foreach(src IN LISTS A_SOURCES)
     get_filename_component(abs "${src}" ABSOLUTE)
@@ -141,4 +167,31 @@ function(vmc_program_folder)
   else()
     target_precompile_headers(${target} REUSE_FROM vmc_ui)
   endif()
+endfunction()
+
+# moc leaves out the compiler's own include folders (cmake/vmc-moc.sh.in):
+# AUTOMOC took about a third of a clean build's time, most of it reading the
+# standard library through Qt's headers, and what it generates stays the same
+# to the byte. -DVMC_MOC_SKIP_SYSTEM_HEADERS=OFF gives moc every folder again.
+option(VMC_MOC_SKIP_SYSTEM_HEADERS "moc leaves out the compiler's own include folders" ON)
+function(vmc_moc_finish)
+  if(NOT VMC_MOC_SKIP_SYSTEM_HEADERS OR NOT TARGET Qt5::moc)
+    return()
+  endif()
+  get_target_property(VMC_MOC_REAL Qt5::moc IMPORTED_LOCATION)
+  set(VMC_MOC_DROP_CASES "")
+  foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    string(APPEND VMC_MOC_DROP_CASES "    '-I${dir}') ;;\n")
+  endforeach()
+  set(wrapper "${CMAKE_BINARY_DIR}/vmc-moc")
+  configure_file("${CMAKE_SOURCE_DIR}/cmake/vmc-moc.sh.in" "${wrapper}" @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  vmc_collect_targets("${CMAKE_SOURCE_DIR}" all)
+  foreach(target IN LISTS all)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+    endif()
+  endforeach()
 endfunction()
