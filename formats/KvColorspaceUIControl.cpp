@@ -10,6 +10,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 
+#include <qimageex/JpegColourInfo.h>
 #include <qimageex/QImageEx.h>
 #include <qimageex/ZqLcmsManager.h>
 #include <zopsdutil/ZoPsdParser.h>
@@ -48,35 +49,6 @@ QByteArray readProfileFile(const QString &path)
 
 // A JPEG's head up to its first scan holds the ICC segments and the frame header.
 constexpr qint64 kMaxJpegHead = 4 * 1024 * 1024;
-
-// The ICC profile of a JPEG (its "ICC_PROFILE" APP2 chunks in order) and
-// whether its frame has four components (CMYK).
-QByteArray jpegIccProfile(const QByteArray &head, int &isCmyk)
-{
-    static const QByteArray iccId("ICC_PROFILE\0", 12);
-    QMap<int, QByteArray> chunks;
-    int pos = 2;
-    if (!head.startsWith("\xff\xd8"))
-        return QByteArray();
-    while (pos + 4 <= head.size() && quint8(head.at(pos)) == 0xFF) {
-        const quint8 marker = quint8(head.at(pos + 1));
-        if (marker == 0xD9 || marker == 0xDA)
-            break;
-        const int length = (quint8(head.at(pos + 2)) << 8) | quint8(head.at(pos + 3));
-        if (length < 2 || pos + 2 + length > head.size())
-            break;
-        const QByteArray data = head.mid(pos + 4, length - 2);
-        if (marker == 0xE2 && data.startsWith(iccId) && data.size() > 14)
-            chunks.insert(quint8(data.at(12)), data.mid(14));
-        if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && data.size() >= 6)
-            isCmyk = quint8(data.at(5)) == 4 ? 1 : 0;
-        pos += 2 + length;
-    }
-    QByteArray profile;
-    for (const QByteArray &chunk : chunks)
-        profile += chunk;
-    return profile;
-}
 
 } // namespace
 
@@ -665,9 +637,10 @@ void CKvColorspaceUIControl::readEmbeddedProfile(const QString &path, QByteArray
         // read there, without decoding the picture.
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray head = file.read(kMaxJpegHead);
-            if (head.startsWith("\xff\xd8")) {
-                bytes = jpegIccProfile(head, isCmyk);
+            qimageex::JpegColourInfo jpeg;
+            if (qimageex::readJpegColourInfo(file.read(kMaxJpegHead), jpeg)) {
+                bytes = jpeg.icc;
+                isCmyk = jpeg.components == 4 ? 1 : 0;
                 return;
             }
         }

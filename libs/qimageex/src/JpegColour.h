@@ -1,20 +1,13 @@
 #pragma once
 
+#include "qimageex/JpegColourInfo.h"
+
 #include <QByteArray>
 
 // What the colour-aware load reads of a JPEG beyond Qt's decoder: the ICC
-// profile of its APP2 segments, its component count, and CMYK pixels as they
-// are stored (Qt turns CMYK into RGB without a profile).
+// profile and component count (qimageex/JpegColourInfo.h), and CMYK pixels as
+// they are stored (Qt turns CMYK into RGB without a profile).
 namespace qimageex {
-
-struct JpegColourInfo
-{
-    QByteArray icc;
-    int components = 0;
-};
-
-// From the file's head up to its first scan; false when it is no JPEG.
-bool readJpegColourInfo(const QByteArray &head, JpegColourInfo &info);
 
 // Decodes a four-component JPEG into interleaved 8-bit CMYK rows (4 × width
 // bytes each); inverted tells that 255 means no ink (the writer's Adobe mark).
