@@ -184,8 +184,13 @@ bool convolveSeparable(const QImage &src, QImage &dst, const std::vector<qint32>
         for (int chunk = first / kChunk; chunk * kChunk < last; ++chunk) {
             const int top = chunk * bandRows;
             const int bottom = std::min(h, top + bandRows);
-            for (int y = top - radius; y < top + radius; ++y)
+            // Filling the ring is 2 * radius row passes before the first row
+            // comes out: a large radius makes that long, so it looks for a stop too.
+            for (int y = top - radius; y < top + radius; ++y) {
+                if (((y - top) & 15) == 0 && control.stopped())
+                    return;
                 across(y);
+            }
             for (int y = top; y < bottom; ++y) {
                 if (((y - top) & 15) == 0 && control.stopped())
                     return;

@@ -15,6 +15,31 @@ constexpr quint64 kBandsPerTask = 4;
 // Band buffers larger than this are not kept for the next task.
 constexpr quint64 kKeptScratchBytes = 8ULL << 20;
 
+namespace {
+
+// A task for the pool. What it will run is written before a release store and
+// read after the matching acquire, so the hand-over is ordered in our own code
+// as well as by the pool's lock (which the thread sanitizer cannot see).
+class PublishedTask : public QRunnable
+{
+public:
+    explicit PublishedTask(std::function<void()> task) : m_task(std::move(task))
+    {
+        m_published.store(true, std::memory_order_release);
+    }
+    void run() override
+    {
+        (void)m_published.load(std::memory_order_acquire);
+        m_task();
+    }
+
+private:
+    std::function<void()> m_task;
+    std::atomic<bool> m_published{false};
+};
+
+} // namespace
+
 struct DecodeJob::SplitLayer
 {
     QImage image;
@@ -61,7 +86,7 @@ void DecodeJob::start()
         plan();
         return;
     }
-    m_pool.start(QRunnable::create([this] { plan(); }));
+    m_pool.start(new PublishedTask([this] { plan(); }));
 }
 
 void DecodeJob::queue(const std::function<void()> &task)
@@ -69,7 +94,7 @@ void DecodeJob::queue(const std::function<void()> &task)
     if (m_threads <= 0)
         task();
     else
-        m_pool.start(QRunnable::create(task));
+        m_pool.start(new PublishedTask(task));
 }
 
 void DecodeJob::plan()
