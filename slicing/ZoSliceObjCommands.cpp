@@ -360,7 +360,10 @@ void CZoSliceObj::deleteUserSliceAt(int position)
 
 void CZoSliceObj::mergeSplitSlices(const CSliceItem &removed)
 {
-    auto lastUserWithIndex = [this](int index, CSliceItem &out) {
+    // Indexes and edges come from records and may hold any int: the
+    // neighbours are looked for in 64 bits.
+    auto next = [](int v) { return qint64(v) + 1; };
+    auto lastUserWithIndex = [this](qint64 index, CSliceItem &out) {
         bool found = false;
         for (const CSliceItem &item : m_listUserSlice) {
             if (item.type == CSliceItem::USER_SLICE && item.index == index) {
@@ -380,13 +383,13 @@ void CZoSliceObj::mergeSplitSlices(const CSliceItem &removed)
     };
     CSliceItem before;
     CSliceItem after;
-    const bool haveBefore = lastUserWithIndex(removed.index - 1, before);
-    const bool haveAfter = lastUserWithIndex(removed.index + 1, after);
+    const bool haveBefore = lastUserWithIndex(qint64(removed.index) - 1, before);
+    const bool haveAfter = lastUserWithIndex(qint64(removed.index) + 1, after);
     QRect M = removed.rcSlice;
 
     for (const CSliceItem &item : m_listUserSlice) {
         const QRect B = item.rcSlice;
-        if (!B.isEmpty() && B.left() == M.left() && B.right() == M.right() && B.top() == M.bottom() + 1) {
+        if (!B.isEmpty() && B.left() == M.left() && B.right() == M.right() && B.top() == next(M.bottom())) {
             M = QRect(M.topLeft(), B.bottomRight());
             removeFirstEqual(B);
             break;
@@ -394,21 +397,21 @@ void CZoSliceObj::mergeSplitSlices(const CSliceItem &removed)
     }
     if (haveAfter) {
         const QRect N = after.rcSlice;
-        if (N.left() == M.right() + 1 && N.top() == M.top() && N.bottom() == M.bottom()) {
+        if (N.left() == next(M.right()) && N.top() == M.top() && N.bottom() == M.bottom()) {
             M = QRect(M.topLeft(), N.bottomRight());
             removeFirstEqual(N);
         }
     }
     if (haveBefore) {
         const QRect L = before.rcSlice;
-        if (L.right() + 1 == M.left() && L.top() == M.top() && L.bottom() == M.bottom()) {
+        if (next(L.right()) == M.left() && L.top() == M.top() && L.bottom() == M.bottom()) {
             M = QRect(L.topLeft(), M.bottomRight());
             removeFirstEqual(L);
         }
     }
     for (const CSliceItem &item : m_listUserSlice) {
         const QRect A = item.rcSlice;
-        if (!A.isEmpty() && A.left() == M.left() && A.right() == M.right() && A.bottom() + 1 == M.top()) {
+        if (!A.isEmpty() && A.left() == M.left() && A.right() == M.right() && next(A.bottom()) == M.top()) {
             M = QRect(A.topLeft(), M.bottomRight());
             removeFirstEqual(A);
             break;

@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <set>
 
@@ -84,7 +85,11 @@ QColor fillColour(const QVariantMap &style)
     const QVariantList values = zoDescriptorValue(style, QStringLiteral("FillColor/Values")).toList();
     if (values.size() < 4)
         return QColor(0, 0, 0);
-    auto channel = [&](int i) { return qBound(0, qRound(values[i].toDouble() * 255.0), 255); };
+    // Clamped before rounding: a file's huge or NaN value has no int.
+    auto channel = [&](int i) {
+        const double v = values[i].toDouble() * 255.0;
+        return v > 0 ? int(std::lround(std::min(v, 255.0))) : 0;
+    };
     return QColor(channel(1), channel(2), channel(3), channel(0));
 }
 

@@ -7,6 +7,9 @@
 
 #include <QtMath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zopsd {
 
 namespace {
@@ -19,6 +22,13 @@ double number(const QVariantMap &m, const char *key, double fallback)
     if (v.type() == QVariant::Map)
         return v.toMap().value(QStringLiteral("value")).toDouble();
     return v.toDouble();
+}
+
+// 0..255 from any number a file may hold: clamped before it is rounded (a
+// huge or NaN value has no int), NaN as 0.
+int byteOf(double v)
+{
+    return v > 0 ? int(std::lround(std::min(v, 255.0))) : 0;
 }
 
 bool flag(const QVariantMap &m, const char *key, bool fallback)
@@ -37,7 +47,7 @@ QColor colourOf(const QVariant &v, const QColor &fallback)
     if (v.type() != QVariant::Map)
         return fallback;
     const QVariantMap c = v.toMap();
-    auto channel = [&](const char *key) { return qBound(0, qRound(number(c, key, 0)), 255); };
+    auto channel = [&](const char *key) { return byteOf(number(c, key, 0)); };
     if (c.contains(QStringLiteral("Rd")))
         return QColor(channel("Rd"), channel("Grn"), channel("Bl"));
     return fallback;
@@ -87,8 +97,8 @@ QList<psd_curve_point> contourOf(const QVariant &v)
     for (const QVariant &p : zoDescriptorValue(v, QStringLiteral("Crv")).toList()) {
         const QVariantMap m = p.toMap();
         psd_curve_point c;
-        c.x = quint8(qBound(0, qRound(number(m, "Hrzn", 0)), 255));
-        c.y = quint8(qBound(0, qRound(number(m, "Vrtc", 0)), 255));
+        c.x = quint8(byteOf(number(m, "Hrzn", 0)));
+        c.y = quint8(byteOf(number(m, "Vrtc", 0)));
         c.corner = !flag(m, "Cnty", true);
         points.append(c);
     }
