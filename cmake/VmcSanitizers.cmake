@@ -45,7 +45,9 @@ set(VMC_FUZZ_TARGETS
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load
-  fuzz_slice_records)
+  fuzz_slice_records
+  fuzz_descriptor fuzz_engine_data
+  fuzz_exif_records fuzz_colour_profiles)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with
