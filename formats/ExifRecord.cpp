@@ -109,7 +109,9 @@ void readResolution(const Header &header, Header::ImageTag tag, quint32 unit, qi
         double v = rationalOf(value, num, den);
         if (unit == 3)
             v *= 2.54;
-        result = v >= 0 && v < 1e9 ? int(v) : 0;
+        // Past a million dots per inch a value describes no device (and its
+        // dots per metre would not fit an int): it says nothing, like zero.
+        result = v >= 0 && v < 1e6 ? int(v) : 0;
     }
     dpi = result;
     if (result <= 0)

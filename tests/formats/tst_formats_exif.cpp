@@ -149,6 +149,7 @@ private slots:
         QTest::newRow("unit 1 gives 72") << 1 << rational(300, 1) << 72 << 2834;
         QTest::newRow("not a rational gives 72") << 2 << QExifValue::fromShorts({300}) << 72 << 2834;
         QTest::newRow("zero denominator") << 2 << rational(300, 0) << 0 << 1234;
+        QTest::newRow("beyond any device") << 2 << rational(41943040, 1) << 0 << 1234;
         QTest::newRow("no unit: untouched") << 0 << rational(300, 1) << -5 << 1234;
     }
 
