@@ -420,9 +420,11 @@ private slots:
                       .arg(victimPath)
                       .toUtf8());
         const QImage thumb = CURSaveTaskScheduler::makeThumbnail(path);
+        QVERIFY(!thumb.isNull());
+        // The linked picture's half, whatever size another reader would draw.
+        QVERIFY(thumb.pixelColor(thumb.width() * 3 / 4, thumb.height() / 2) != secret);
+        QCOMPARE(thumb.pixelColor(thumb.width() / 4, thumb.height() / 2), QColor(Qt::blue));
         QCOMPARE(thumb.size(), QSize(256, 256));
-        QCOMPARE(thumb.pixelColor(64, 128), QColor(Qt::blue));
-        QVERIFY(thumb.pixelColor(192, 128) != secret);
     }
 
     // A PSD without a thumbnail resource whose zip-compressed composite of under
