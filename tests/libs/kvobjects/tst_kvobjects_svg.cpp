@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -317,6 +318,10 @@ void TestKvSvgObject::hostileExtraValuesAreRefused()
     // than a file read asks for at once: a reader that opens the path takes
     // some (and with no writer would hang).
     int fifo = -1;
+    const auto closeFifo = qScopeGuard([&fifo] {
+        if (fifo >= 0)
+            ::close(fifo);
+    });
     const QByteArray bait(32 * 1024, 'z');
     if (hostile == kFifoZone) {
         const QString path = dir.filePath(QStringLiteral("zone"));
@@ -347,7 +352,6 @@ void TestKvSvgObject::hostileExtraValuesAreRefused()
     if (fifo >= 0) {
         QByteArray left(bait.size() + 1, '\0');
         const ssize_t unread = ::read(fifo, left.data(), size_t(left.size()));
-        ::close(fifo);
         QCOMPARE(unread, ssize_t(bait.size()));
     }
     QVERIFY(!accepted);
