@@ -19,8 +19,6 @@
 #include <QThreadPool>
 #include <QtTest>
 
-#include <zlib.h>
-
 namespace {
 
 QJsonObject record(const QString &file, const QString &time = QStringLiteral("2020-01-02 03:04:05"))
@@ -60,31 +58,6 @@ QByteArray psdWithThumbnail()
     blue.fill(Qt::blue);
     doc.resources.append({1036, psdfixture::thumbnail(psdfixture::jpeg(blue), 30, 15)});
     return psdfixture::build(doc);
-}
-
-// A zlib stream of `size` zero bytes, made a megabyte at a time.
-QByteArray zerosZlib(qint64 size)
-{
-    z_stream z = {};
-    deflateInit(&z, 1);
-    const QByteArray zeros(1 << 20, '\0');
-    QByteArray out;
-    char buffer[1 << 16];
-    for (qint64 left = size; left >= 0; left -= zeros.size()) {
-        const bool last = left <= zeros.size();
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
-        z.avail_in = uInt(last ? left : zeros.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(buffer);
-            z.avail_out = sizeof buffer;
-            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            out.append(buffer, int(sizeof buffer - z.avail_out));
-        } while (z.avail_out == 0);
-        if (last)
-            break;
-    }
-    deflateEnd(&z);
-    return out;
 }
 
 } // namespace
@@ -420,9 +393,11 @@ private slots:
                       .arg(victimPath)
                       .toUtf8());
         const QImage thumb = CURSaveTaskScheduler::makeThumbnail(path);
+        QVERIFY(!thumb.isNull());
+        // The linked picture's half, whatever size another reader would draw.
+        QVERIFY(thumb.pixelColor(thumb.width() * 3 / 4, thumb.height() / 2) != secret);
+        QCOMPARE(thumb.pixelColor(thumb.width() / 4, thumb.height() / 2), QColor(Qt::blue));
         QCOMPARE(thumb.size(), QSize(256, 256));
-        QCOMPARE(thumb.pixelColor(64, 128), QColor(Qt::blue));
-        QVERIFY(thumb.pixelColor(192, 128) != secret);
     }
 
     // A PSD without a thumbnail resource whose zip-compressed composite of under
@@ -434,13 +409,13 @@ private slots:
         doc.width = doc.height = 8200;
         doc.compression = psdfixture::Zip;
         doc.overrideImageData = true;
-        doc.imageDataOverride = zerosZlib(qint64(doc.width) * doc.height * 3);
+        doc.imageDataOverride = psdfixture::zerosZlib(qint64(doc.width) * doc.height * 3);
         const QByteArray psd = psdfixture::build(doc);
         QVERIFY(psd.size() < (1 << 20));
         QVERIFY(CURSaveTaskScheduler::makeThumbnail(makeFile(QStringLiteral("huge.psd"), psd)).isNull());
         // The same drawing at 1000 x 1000 still has one.
         doc.width = doc.height = 1000;
-        doc.imageDataOverride = zerosZlib(qint64(doc.width) * doc.height * 3);
+        doc.imageDataOverride = psdfixture::zerosZlib(qint64(doc.width) * doc.height * 3);
         QCOMPARE(CURSaveTaskScheduler::makeThumbnail(makeFile(QStringLiteral("fine.psd"), psdfixture::build(doc))).size(),
                  QSize(256, 256));
     }

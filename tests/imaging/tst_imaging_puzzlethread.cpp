@@ -5,6 +5,8 @@
 
 #include "imaging/effects/SimpleImageProcessThread.h"
 
+#include "../libs/zopsdutil/PsdFixture.h"
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -68,6 +70,16 @@ private slots:
         QFile broken(m_dir.filePath(QStringLiteral("broken.jpg")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("\xff\xd8\xff\xe0 not a picture");
+        // Under a megabyte that claims a composite of 8200 x 8200 pixels (269 MB
+        // decoded): more than a picture the cells only show small may take.
+        psdfixture::Doc doc;
+        doc.width = doc.height = 8200;
+        doc.compression = psdfixture::Zip;
+        doc.overrideImageData = true;
+        doc.imageDataOverride = psdfixture::zerosZlib(qint64(doc.width) * doc.height * 3);
+        QFile huge(m_dir.filePath(QStringLiteral("huge.psd")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(psdfixture::build(doc)) < (1 << 20));
     }
 
     void prepare_data()
@@ -86,6 +98,7 @@ private slots:
         }
         QTest::newRow("layered document") << "rose.psd" << "cell-2" << true << true << QSize(70, 46);
         QTest::newRow("unreadable picture") << "broken.jpg" << "cell-3" << true << false << QSize();
+        QTest::newRow("composite past a preview's limits") << "huge.psd" << "cell-5" << true << false << QSize();
         QTest::newRow("tmp folder not writable") << "rose6.jpg" << "cell-4" << false << false << QSize();
         QTest::newRow("crafted cell id") << "rose6.jpg" << "../../escape" << true << true << upright;
     }

@@ -22,9 +22,14 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +106,9 @@ void mouse(CKVSvgObj *obj, QEvent::Type type, const QPointF &itemPos, Qt::Keyboa
     else
         obj->mouseReleaseEvent(&event);
 }
+
+// Stands for the path of a FIFO made while the test runs.
+const char kFifoZone[] = "fifo zone";
 
 QByteArray recordOf(CKVRootObject *obj)
 {
@@ -282,6 +290,9 @@ void TestKvSvgObject::hostileExtraValuesAreRefused_data()
     QTest::newRow("date-time in a zone named by a path")
         << QVariant(zoned) << streamOf(QStringLiteral("UTC+01:00"))
         << streamOf(QStringLiteral("../../../../../../../dev/zero"));
+    // The path of a FIFO the test holds open is put in below (kFifoZone).
+    QTest::newRow("date-time in a zone named by a FIFO")
+        << QVariant(zoned) << streamOf(QStringLiteral("UTC+01:00")) << QByteArray(kFifoZone);
 }
 
 void TestKvSvgObject::hostileExtraValuesAreRefused()
@@ -303,13 +314,47 @@ void TestKvSvgObject::hostileExtraValuesAreRefused()
         QCOMPARE(copy->svgBase()->extra().value(QStringLiteral("kept")).userType(), value.userType());
     }
     copy->Release();
-    const int at = record.indexOf(honest);
+    // A zone named by the path of a FIFO, held open here with more bytes in it
+    // than a file read asks for at once: a reader that opens the path takes
+    // some (and with no writer would hang).
+    int fifo = -1;
+    const auto closeFifo = qScopeGuard([&fifo] {
+        if (fifo >= 0)
+            ::close(fifo);
+    });
+    const QByteArray bait(32 * 1024, 'z');
+    if (hostile == kFifoZone) {
+        const QString path = dir.filePath(QStringLiteral("zone"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        fifo = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(fifo >= 0);
+        QCOMPARE(::write(fifo, bait.constData(), size_t(bait.size())), ssize_t(bait.size()));
+        hostile = streamOf(QStringLiteral("../../../../../../..") + path);
+    }
+    // The extra values are the end of the object's own bytes, which the record
+    // carries with their length: patch them there and frame them again.
+    QByteArray own;
+    {
+        QDataStream out(&own, QIODevice::WriteOnly);
+        QVERIFY(obj->svgBase()->save(out));
+    }
+    const int framed = record.indexOf(streamOf(own));
+    QVERIFY(framed > 0);
+    const int at = own.indexOf(honest);
     QVERIFY(at > 0);
+    QByteArray patchedOwn = own;
+    patchedOwn.replace(at, honest.size(), hostile);
     QByteArray patched = record;
-    patched.replace(at, honest.size(), hostile);
+    patched.replace(framed, int(sizeof(quint32)) + own.size(), streamOf(patchedOwn));
     auto *target = dynamic_cast<CKVSvgObj *>(createObject_kvsvgobj(0, -1, false));
     QDataStream in(patched);
-    QVERIFY(!target->load(in));
+    const bool accepted = target->load(in);
+    if (fifo >= 0) {
+        QByteArray left(bait.size() + 1, '\0');
+        const ssize_t unread = ::read(fifo, left.data(), size_t(left.size()));
+        QCOMPARE(unread, ssize_t(bait.size()));
+    }
+    QVERIFY(!accepted);
     QVERIFY(target->svgBase()->extra().isEmpty());
     target->Release();
 }

@@ -53,6 +53,9 @@ QByteArray jpeg(const QImage &image);
 QByteArray unicodeString(const QString &text);
 // A zlib stream of `data`.
 QByteArray zlibOf(const QByteArray &data, int level = 9);
+// A zlib stream of `size` zero bytes, made a megabyte at a time: a composite
+// of gigabytes claimed by a file of a few hundred kilobytes.
+QByteArray zerosZlib(qint64 size);
 
 QByteArray build(const Doc &doc);
 // The composite encoded as the document says, without the 2-byte compression field.
