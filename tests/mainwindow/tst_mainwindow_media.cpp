@@ -298,7 +298,8 @@ private slots:
             QCOMPARE(obj->GetSubType(), 401);
             // Back in view pixels the place is c + (d, d) - half the size, d in -150..135.
             const QPoint p = view->mapFromScene(obj->getPos());
-            const int dx = p.x() - int(c.x() - 30), dy = p.y() - int(c.y() - 20);
+            const QSizeF size = obj->getClientRect().size();
+            const int dx = p.x() - int(c.x() - size.width() / 2), dy = p.y() - int(c.y() - size.height() / 2);
             QVERIFY2(qAbs(dx - dy) <= 1, qPrintable(QStringLiteral("%1 %2").arg(dx).arg(dy)));
             QVERIFY(dx >= -151 && dx <= 136);
         }
