@@ -90,6 +90,8 @@ GridView {
             id: area
             anchors.fill: parent
             hoverEnabled: true
+            // A pressed tile drags itself; the wheel scrolls the catalogue.
+            preventStealing: true
             onPressed: {
                 tile.dragging = false
                 const global = mapToItem(null, mouse.x, mouse.y)
