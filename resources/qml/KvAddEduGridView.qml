@@ -17,8 +17,8 @@ GridView {
     property string iconSuffix: ".svg"
     property string labelPrefix: "IDS_EDUOBJ_" + subject.toUpperCase() + "_"
 
-    readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
-    readonly property string skinFolder: typeof appSetting !== "undefined" && appSetting ? appSetting.commonSkinPath : ""
+    property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    property string skinFolder: typeof appSetting !== "undefined" && appSetting ? appSetting.commonSkinPath : ""
 
     clip: true
     cellWidth: Math.floor(width / 4)

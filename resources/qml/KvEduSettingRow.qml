@@ -13,7 +13,8 @@ Column {
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
     readonly property string settingId: item && item.id !== undefined ? String(item.id) : ""
     readonly property string control: item && item.control !== undefined ? String(item.control) : ""
-    readonly property string valueText: item && item.value !== undefined ? String(item.value) : ""
+    // The row's value; an object that changes it itself (a drag) reports it through objectValueUpdate.
+    property string valueText: item && item.value !== undefined ? String(item.value) : ""
     // Controls send only what the user changes, not what set-up writes into them.
     property bool ready: false
 
@@ -28,6 +29,18 @@ Column {
     }
 
     Component.onCompleted: ready = true
+
+    Connections {
+        target: row.mainWindow
+        ignoreUnknownSignals: true
+        function onObjectValueUpdate(id, value) {
+            if (String(id) !== row.settingId)
+                return
+            row.ready = false
+            row.valueText = String(value)
+            row.ready = true
+        }
+    }
 
     UiLabel {
         width: parent.width
