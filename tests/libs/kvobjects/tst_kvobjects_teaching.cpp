@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "framework/KVRootObject.h"
 #include "framework/ObjectTypes.h"
 #include "kvobjects/TeachingObjects.h"
@@ -17,15 +19,9 @@
 
 namespace {
 
-struct Releaser
-{
-    void operator()(CKVRootObject *obj) const
-    {
-        if (obj)
-            obj->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<CKVRootObject, Releaser>;
+using kvtest::ObjectPtr;
+using kvtest::loaded;
+using kvtest::saved;
 
 CKVRootObject *make(int type, int kind)
 {
@@ -43,25 +39,6 @@ CKVRootObject *make(int type, int kind)
     default:
         return createObject_chemical(0, kind, true);
     }
-}
-
-QByteArray saved(CKVRootObject *obj)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream out(&buffer);
-    if (!obj->save(out))
-        return QByteArray();
-    return bytes;
-}
-
-bool loaded(CKVRootObject *obj, QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream in(&buffer);
-    return obj->load(in);
 }
 
 QString settingsOf(const QString &id, const QString &value)
