@@ -120,7 +120,13 @@ GridView {
                 const global = mapToItem(null, mouse.x, mouse.y)
                 clickTimer.stop()
                 grid.pendingTile = -1
-                if (grid.mainWindow)
+                if (!grid.mainWindow)
+                    return
+                // Back onto the catalogue: the drag is cancelled.
+                const inList = mapToItem(grid, mouse.x, mouse.y)
+                if (inList.x >= 0 && inList.y >= 0 && inList.x < grid.width && inList.y < grid.height)
+                    grid.mainWindow.exitDragthumb()
+                else
                     grid.mainWindow.handleDragthumb(Qt.point(Math.round(global.x), Math.round(global.y)))
             }
             onClicked: {

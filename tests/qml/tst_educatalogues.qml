@@ -21,7 +21,12 @@ Item {
             function doInsertEduObject(subject, index, label) {
                 calls = calls.concat([[subject, index, label]])
             }
+            property int handled: 0
+            property int cancelled: 0
             function setDragThumbPara(para) {}
+            function doDragthumb(source) {}
+            function handleDragthumb(point) { handled++ }
+            function exitDragthumb() { cancelled++ }
         }
 
         function panel(file) {
@@ -75,6 +80,22 @@ Item {
             compare(fakeWindow.calls[0][1], 2)
             // The first click of the pair is no longer waiting to insert.
             compare(grid.pendingTile, -1)
+        }
+
+        // A tile dragged back onto the catalogue inserts nothing; beyond it the drop road decides.
+        function test_dragBackOntoTheListCancels() {
+            fakeWindow.calls = []
+            fakeWindow.handled = 0
+            fakeWindow.cancelled = 0
+            var grid = panel("KvAddEduPhysicsPanel.qml")
+            grid.width = 300
+            waitForRendering(grid)
+            mouseDrag(grid, grid.cellWidth / 2, grid.cellHeight / 2, 2 * grid.cellWidth, grid.cellHeight)
+            compare(fakeWindow.cancelled, 1)
+            compare(fakeWindow.handled, 0)
+            mouseDrag(grid, grid.cellWidth / 2, grid.cellHeight / 2, 320, 0)
+            compare(fakeWindow.handled, 1)
+            compare(fakeWindow.calls.length, 0)
         }
     }
 }
