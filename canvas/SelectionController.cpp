@@ -224,6 +224,7 @@ QVariantList CSelectionController::motionSettings() const
 void CSelectionController::clearMotionSettings()
 {
     m_motionSettings.clear();
+    m_motionSettingsKey.clear();
     emit motionSettingListChanged();
 }
 
@@ -499,6 +500,10 @@ void CSelectionController::reactWithObject(CKVRootObject *obj, const QList<CKVRo
         emit objectSelectionChanged(kind);
     if (obj->GetType() == OT_SVG)
         clearSvgAttribute(obj);
+    // Rows of another object never stay, even when this one's motion text does not parse.
+    if (obj->getObjectKey() != m_motionSettingsKey)
+        m_motionSettings.clear();
+    m_motionSettingsKey = obj->getObjectKey();
     SettingsJson::parseRows(obj->getMotionJson(), m_motionSettings);
     emit motionSettingListChanged();
     notifyObjectPosition(obj);

@@ -58,6 +58,8 @@ public:
     void setVectorObject(bool vector);
     // The current object's motion rows.
     QVariantList motionSettings() const;
+    // The same rows, for the panel's changes to be kept in step with what was sent.
+    QVariantList &motionSettingRows() { return m_motionSettings; }
     // Empties the motion rows (a new document) and emits motionSettingListChanged.
     void clearMotionSettings();
 
@@ -107,5 +109,7 @@ private:
     // A selection change was seen while the cutter was up.
     bool m_cutterFlag = false;
     QVariantList m_motionSettings;
+    // The object whose motion rows m_motionSettings holds ("" = none).
+    QString m_motionSettingsKey;
     bool m_tabAddsObject = true;
 };

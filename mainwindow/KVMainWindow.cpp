@@ -1,3 +1,4 @@
+#include "mainwindow/KVMainWindowEduHost.h"
 #include "mainwindow/KVMainWindowPageImageHost.h"
 #include "mainwindow/KVMainWindowGeometryPanelHost.h"
 #include "mainwindow/KVMainWindowDialogWindow.h"
@@ -150,6 +151,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     createCanvasControllers(this, *d);
     createShellControllers(this, *d);
     createInsertControllers(this, *d);
+    d->edu = CKVMainWindowEduHost::attach(this);
     CKVMainWindowPenHost::attach(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);

@@ -620,7 +620,7 @@ public:
     void setCurrentObject(CKVRootObject *obj);
     // Writes "angle", "width", "height", "PosX", "PosY" of the object into objInfo.
     void updateObjectInfo(CKVRootObject *obj);
-    // Fills list with the {id, value} rows of a settings report.
+    // Fills list with the rows of a settings report; text that is not one leaves it as it was.
     void parseSettingsJson(const QString &json, QVariantList &list);
     // Sets or clears the "*" mark of the document (null = current) in the document list.
     void setDocumentModified(bool modified, IDocument *doc = nullptr);
@@ -1018,8 +1018,18 @@ public:
     // The local file of a material: dataFolder (a path or "file:" URL) + type +
     // "/" + ofile, empty unless type is a material kind and ofile a bare name.
     static QString thumbnailLocalPath(const QString &dataFolder, const QString &type, const QString &ofile);
-    // Teaching-object tiles (not available yet: logged).
+    // ---- teaching objects (KVMainWindowEdu.cpp; objects/edu/EduObjectController.h) ----
+    // A catalogue tile ("math", "physics", "chemistry", "english" and the tile's index) on the page.
     Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
+    // The formula editor confirmed in create mode: a math formula with these settings.
+    void insertFormulaObject(const QString &settingsJson);
+    // A setting row changed: tag "eduobj" (teaching-object rows) or "motionobj" (motion rows).
+    Q_INVOKABLE void setEduObjValue(const QString &strEduObjId, const QString &strEduObjValue, const QString &strTag);
+    // Sends one row's value to obj; false when list has no row of that id.
+    bool applyEduObjValue(CKVRootObject *obj, const QString &id, const QString &value, QVariantList &list,
+                          bool isMotion);
+    // A colour dialog's answer for the colour rows (eduObjValue).
+    Q_INVOKABLE void doExchangeEduObjValue(const QString &strEduObjId, const QString &strEduObjValue);
     // A picture file chosen for a purpose (KVMainWindowChooser.cpp).
     Q_INVOKABLE void openFileForAddPic(const QString &opType, const QString &fillType);
     // Sound, recorded sound, video, 3D models, animated images, flames and the
@@ -1142,6 +1152,7 @@ private:
     friend class CKVMainWindowDrawingHost;
     friend class CKVMainWindowToolHost;
     friend class CKVMainWindowGuideHost;
+    friend class CKVMainWindowEduHost;
 public:
     // ---- end of canvas input and cursors ----
 
@@ -1948,6 +1959,8 @@ signals:
     void toolTypeChanged(const QString &toolName);
     void objectValueUpdate(const QString &id, const QString &value);
     void objectValueVPUpdate(const QString &id, const QString &value);
+    // A warning of the motion rows (no motion type, no motion path).
+    void motionPanelToast(const QString &strContent);
     void imageRecChanged(int progress);
     void updateFocusBlurParas(int bigW, int bigH, int littleW, int littleH, int imageSize);
     void updateFocusBlurOffsetXY(float x, float y);

@@ -61,6 +61,7 @@ class CDocumentController;
 class CDocumentSaveController;
 class CKVMainWindowInsertHost;
 class CMediaInsertController;
+class CEduObjectController;
 class CDocumentOpenController;
 class CDocumentLoadController;
 class CDocumentListController;
@@ -293,6 +294,8 @@ public:
     CKVMainWindowInsertHost *insertHost = nullptr;
     CInsertController *insert = nullptr;
     CMediaInsertController *media = nullptr;
+    // Teaching objects (a child of the window, made by CKVMainWindowEduHost::attach).
+    CEduObjectController *edu = nullptr;
     CDocumentOpenController *openController = nullptr;
     CDocumentLoadController *loadController = nullptr;
     CDocumentListController *listController = nullptr;

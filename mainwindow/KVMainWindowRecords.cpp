@@ -217,11 +217,6 @@ bool CKVMainWindow::isBeMaximized() const
     return d->records->isBeMaximized();
 }
 
-QVariantList CKVMainWindow::eduObjValue() const
-{
-    return {};
-}
-
 QVariantList CKVMainWindow::eduObjSettingList() const
 {
     return d->records->eduObjSettingList();

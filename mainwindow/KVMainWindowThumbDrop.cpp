@@ -49,8 +49,3 @@ void CKVMainWindow::handleDragthumb(const QPoint &pos)
 {
     d->insert->handleDragthumb(pos);
 }
-
-void CKVMainWindow::doInsertEduObject(const QString &type, int index, const QString &label)
-{
-    d->insert->doInsertEduObject(type, index, label);
-}

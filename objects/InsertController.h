@@ -93,7 +93,6 @@ public:
     void handleDragthumb(const QPoint &pos);
     void setDragOpen(bool open) { m_dragOpen = open; }
     bool isDragOpen() const { return m_dragOpen; }
-    void doInsertEduObject(const QString &type, int index, const QString &label);
 
     // ---- state other window concerns keep here ----
     bool aiTextFlag() const { return m_aiTextFlag; }
@@ -101,6 +100,10 @@ public:
     QString browserDefaultFolder() const { return m_browserDefaultFolder; }
     QString dropImageName() const { return m_dropImageName; }
     void setDropImageName(const QString &name) { m_dropImageName = name; }
+
+signals:
+    // A teaching-catalogue tile was clicked or dropped (the teaching controller inserts it).
+    void eduObjectRequested(const QString &type, int index, const QString &label);
 
 private:
     // addImageObject inside the layer list's command bracket.

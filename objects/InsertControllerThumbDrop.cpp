@@ -123,7 +123,7 @@ void CInsertController::handleDragthumb(const QPoint &pos)
         else if (type == QLatin1String("background") || type == QLatin1String("vectorgraph"))
             download(type, QStringLiteral("add"));
         else if (isEduThumbType(type))
-            doInsertEduObject(type, index, label);
+            emit eduObjectRequested(type, index, label);
         else
             download(type, QString());
     };
@@ -133,7 +133,7 @@ void CInsertController::handleDragthumb(const QPoint &pos)
         else if (type == QLatin1String("background"))
             download(type, QStringLiteral("add"));
         else if (isEduThumbType(type))
-            doInsertEduObject(type, index, label);
+            emit eduObjectRequested(type, index, label);
         else
             download(type, QString());
     };
@@ -170,12 +170,4 @@ void CInsertController::handleDragthumb(const QPoint &pos)
         elsewhereAction();
     }
     finish();
-}
-
-// Seam `CInsertController::doInsertEduObject`, for Teaching objects I: teaching-object tiles dropped or
-// clicked are logged as not available; nothing is inserted.
-void CInsertController::doInsertEduObject(const QString &type, int index, const QString &label)
-{
-    writeLog(QStringLiteral("doInsertEduObject: teaching objects are not available yet: %1 %2 %3")
-                 .arg(type, QString::number(index), label));
 }

@@ -6,12 +6,12 @@
 
 void SettingsJson::parseRows(const QString &json, QVariantList &list)
 {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.object().contains(QStringLiteral("settings")))
+        return;
     list.clear();
-    const QJsonArray settings =
-        QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("settings")).toArray();
-    for (const QJsonValue &element : settings) {
-        const QJsonObject setting = element.toObject();
-        if (setting.contains(QStringLiteral("id")) && setting.contains(QStringLiteral("value")))
-            list.append(setting.toVariantMap());
-    }
+    const QJsonArray settings = doc.object().value(QStringLiteral("settings")).toArray();
+    for (const QJsonValue &element : settings)
+        list.append(element.toObject().toVariantMap());
 }

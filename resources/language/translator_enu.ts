@@ -207,5 +207,669 @@
         <source>IDS_OBJLIST_CONVERTOSVGPATH</source>
         <translation>Convert to SVG path</translation>
     </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_0</source>
+        <translation>Math Formula</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_2</source>
+        <translation>Protractor</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_3</source>
+        <translation>Set Square 45°</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_4</source>
+        <translation>Ruler</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_5</source>
+        <translation>Compasses</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_6</source>
+        <translation>Set Square 30°</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_7</source>
+        <translation>Linear Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_8</source>
+        <translation>Proportional Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_9</source>
+        <translation>Inverse Proportion</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_10</source>
+        <translation>Quadratic Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_11</source>
+        <translation>Cubic Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_12</source>
+        <translation>Power Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_13</source>
+        <translation>Exponential Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_14</source>
+        <translation>Logarithmic Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_15</source>
+        <translation>Sine</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_16</source>
+        <translation>Cosine</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_17</source>
+        <translation>Tangent</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_18</source>
+        <translation>Absolute Value</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_19</source>
+        <translation>Square Root</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_20</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_21</source>
+        <translation>Ellipse</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_22</source>
+        <translation>Hyperbola</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_23</source>
+        <translation>Parabola</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_24</source>
+        <translation>Number Line</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_25</source>
+        <translation>Coordinate Plane</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_26</source>
+        <translation>Polar Coordinates</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_27</source>
+        <translation>Linear Inequality</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_28</source>
+        <translation>Piecewise Function</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_29</source>
+        <translation>Arithmetic Sequence</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH_30</source>
+        <translation>Geometric Sequence</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_0</source>
+        <translation>Flat Board</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_1</source>
+        <translation>Slope</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_2</source>
+        <translation>Triangular Slope</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_3</source>
+        <translation>Conveyor Belt</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_4</source>
+        <translation>Small Ball</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_5</source>
+        <translation>Cart</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_6</source>
+        <translation>Wooden Block</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_7</source>
+        <translation>Stick</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_8</source>
+        <translation>Lever</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_9</source>
+        <translation>Ruler</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_10</source>
+        <translation>Vernier Caliper</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_11</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_12</source>
+        <translation>Circular Groove</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_13</source>
+        <translation>Indentation</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_14</source>
+        <translation>Skateboard</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_15</source>
+        <translation>Force</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_16</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_17</source>
+        <translation>Spring</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_18</source>
+        <translation>Spring Balance</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_19</source>
+        <translation>Pulley</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_20</source>
+        <translation>Pulley Block</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_21</source>
+        <translation>Double Pulley Block</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_22</source>
+        <translation>Hook Weight</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_23</source>
+        <translation>Propeller</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_24</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_25</source>
+        <translation>Cylinder</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_26</source>
+        <translation>Convex Lens</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_27</source>
+        <translation>Half Convex Lens</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_28</source>
+        <translation>Convex Lens Image</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_29</source>
+        <translation>Concave Lens</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_30</source>
+        <translation>Half Concave Lens</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_31</source>
+        <translation>Concave Lens Image</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_32</source>
+        <translation>Optical Bench</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_33</source>
+        <translation>Candle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_34</source>
+        <translation>Switch</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_35</source>
+        <translation>Knob</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_36</source>
+        <translation>Light Bulb</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_37</source>
+        <translation>Ammeter</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_38</source>
+        <translation>Voltmeter</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_39</source>
+        <translation>Galvanometer</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_40</source>
+        <translation>Meter</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_41</source>
+        <translation>Sliding Rheostat</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_42</source>
+        <translation>Wire</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_43</source>
+        <translation>Coil</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_44</source>
+        <translation>Solenoid</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_45</source>
+        <translation>Iron Core</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_46</source>
+        <translation>Bar Magnet</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_47</source>
+        <translation>U-shaped Magnet</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_48</source>
+        <translation>Magnetic Field</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_49</source>
+        <translation>Electric Field</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_50</source>
+        <translation>Electric Charge</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_51</source>
+        <translation>Electron</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_52</source>
+        <translation>Compass Needle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_53</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_54</source>
+        <translation>Battery Pack</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_55</source>
+        <translation>Two-way Switch</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_56</source>
+        <translation>Switch Symbol</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_57</source>
+        <translation>Lamp Symbol</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_58</source>
+        <translation>Bell</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_59</source>
+        <translation>DC Motor</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_60</source>
+        <translation>AC Motor</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_61</source>
+        <translation>Ammeter Symbol</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_62</source>
+        <translation>Voltmeter Symbol</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_63</source>
+        <translation>Resistor</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_64</source>
+        <translation>Rheostat Symbol</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_65</source>
+        <translation>Earth Wire</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_66</source>
+        <translation>Capacitor</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS_67</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_0</source>
+        <translation>Periodic Table</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_1</source>
+        <translation>Test Tube</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_2</source>
+        <translation>Chemical Formula</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_3</source>
+        <translation>Beaker</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_4</source>
+        <translation>Conical Flask</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_5</source>
+        <translation>Round-bottom Flask</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_6</source>
+        <translation>Alcohol Lamp</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_7</source>
+        <translation>Bunsen Burner</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_8</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_9</source>
+        <translation>Candle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_10</source>
+        <translation>Measuring Cylinder</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_11</source>
+        <translation>Funnel</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_12</source>
+        <translation>Separating Funnel</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_13</source>
+        <translation>Dropper</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_14</source>
+        <translation>Glass Rod</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_15</source>
+        <translation>Evaporating Dish</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_16</source>
+        <translation>Crucible</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_17</source>
+        <translation>Tongs</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_18</source>
+        <translation>Test Tube Rack</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_19</source>
+        <translation>Test Tube Holder</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_20</source>
+        <translation>Iron Stand</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_21</source>
+        <translation>Wire Gauze</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_22</source>
+        <translation>Tripod</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_23</source>
+        <translation>Gas Jar</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_24</source>
+        <translation>Glass Plate</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_25</source>
+        <translation>Trough</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_26</source>
+        <translation>Condenser</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_27</source>
+        <translation>Distillation Flask</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_28</source>
+        <translation>Thermometer</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_29</source>
+        <translation>Balance</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_30</source>
+        <translation>Watch Glass</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_31</source>
+        <translation>Spatula</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_32</source>
+        <translation>Wash Bottle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_33</source>
+        <translation>Reagent Bottle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_34</source>
+        <translation>Dropping Bottle</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_35</source>
+        <translation>Rubber Stopper</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_36</source>
+        <translation>Rubber Tube</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_37</source>
+        <translation>Glass Tube</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_38</source>
+        <translation>Bent Glass Tube</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_39</source>
+        <translation>U-tube</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_40</source>
+        <translation>Gas Generator</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_41</source>
+        <translation>Hydrogen</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_42</source>
+        <translation>Oxygen</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_43</source>
+        <translation>Carbon</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_44</source>
+        <translation>Nitrogen</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_45</source>
+        <translation>Sodium</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_46</source>
+        <translation>Chlorine</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_47</source>
+        <translation>Water Molecule</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_48</source>
+        <translation>Carbon Dioxide</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_49</source>
+        <translation>Methane</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_50</source>
+        <translation>Ammonia</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_51</source>
+        <translation>Atom Model</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_52</source>
+        <translation>Ion</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_53</source>
+        <translation>Electron Shell</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY_54</source>
+        <translation>Crystal</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_ENGLISH_0</source>
+        <translation>Word Card</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_MATH</source>
+        <translation>Math</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_PHYSICS</source>
+        <translation>Physics</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_CHEMISTRY</source>
+        <translation>Chemistry</translation>
+    </message>
+    <message>
+        <source>IDS_EDUOBJ_ENGLISH</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>IDS_MATERIAL_EDU</source>
+        <translation>Teaching objects</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_STRING</source>
+        <translation>Chemical formula</translation>
+    </message>
+    <message>
+        <source>IDS_OBJECT_KIND_NOT_AVAILABLE</source>
+        <translation>This kind of object cannot be inserted yet.</translation>
+    </message>
+    <message>
+        <source>IDS_MOTIONATTRIBUTE_TITLE</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>IDS_MOTIONATTRIBUTE_SET_MOTION_TYPE</source>
+        <translation>set motion type first</translation>
+    </message>
+    <message>
+        <source>IDS_MOTIONATTRIBUTE_SET_MOTION_PATH</source>
+        <translation>set motion path first</translation>
+    </message>
+    <message>
+        <source>IDS_MOTION_PATH_NOT_AVAILABLE</source>
+        <translation>Motion paths cannot be chosen yet.</translation>
+    </message>
+    <message>
+        <source>IDS_RIGHT_PANEL_TEACHING</source>
+        <translation>Teaching</translation>
+    </message>
 </context>
 </TS>

@@ -17,11 +17,21 @@ UiPanel {
     property bool programLoaded: false
     // The kind of the selected adjustment layer (0 none, -1 several layers with one among them).
     property int adjustKind: 0
+    // What the selection asked the panel to show last ("eduobjui": a teaching object's rows).
+    property string selectionKind: ""
+    // The teaching catalogue shown on the "eduObject" tab.
+    property string eduSubject: "math"
 
     Connections {
         target: panel.mainWindow
         ignoreUnknownSignals: true
         function onNotifyClickAdjustLayer(type) { panel.adjustKind = type }
+        function onObjectSelectionChanged(kind) { panel.selectionKind = kind }
+        // The material bar's teaching button opens the catalogues.
+        function onUpdateMaterialList(kind) {
+            if (kind === "eduObject")
+                panel.tabId = "eduObject"
+        }
     }
 
     function showTab(id) {
@@ -71,6 +81,13 @@ UiPanel {
             checked: panel.tabId === "settings"
             onClicked: panel.showTab("settings")
         }
+        // The teaching catalogues (also opened by the material bar's teaching button).
+        UiTabButton {
+            objectName: "eduObjectTab"
+            text: Tr.s("IDS_RIGHT_PANEL_TEACHING", "Teaching")
+            checked: panel.tabId === "eduObject"
+            onClicked: panel.tabId = "eduObject"
+        }
         UiTabButton {
             objectName: "programTab"
             text: Tr.s("IDS_VP_PROGRAM", "Program")
@@ -101,6 +118,50 @@ UiPanel {
         source: "visualprogram/mainwindow/VisualProgramMain.qml"
     }
 
+    // The teaching catalogues: one subject at a time.
+    Column {
+        objectName: "eduCatalogues"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        visible: panel.tabId === "eduObject"
+        spacing: Theme.gapS
+        Flow {
+            id: subjects
+            width: parent.width
+            spacing: Theme.gapS
+            Repeater {
+                model: [
+                    { "subject": "math", "text": Tr.s("IDS_EDUOBJ_MATH", "Math") },
+                    { "subject": "physics", "text": Tr.s("IDS_EDUOBJ_PHYSICS", "Physics") },
+                    { "subject": "chemistry", "text": Tr.s("IDS_EDUOBJ_CHEMISTRY", "Chemistry") },
+                    { "subject": "english", "text": Tr.s("IDS_EDUOBJ_ENGLISH", "English") }
+                ]
+                delegate: UiTabButton {
+                    required property var modelData
+                    objectName: "eduSubject_" + modelData.subject
+                    text: modelData.text
+                    checked: panel.eduSubject === modelData.subject
+                    onClicked: panel.eduSubject = modelData.subject
+                }
+            }
+        }
+        Loader {
+            objectName: "eduCatalogue"
+            width: parent.width
+            height: parent.height - subjects.height - Theme.gapS
+            active: panel.tabId === "eduObject"
+            source: {
+                switch (panel.eduSubject) {
+                case "physics": return "KvAddEduPhysicsPanel.qml"
+                case "chemistry": return "KvAddEduChemistryPanel.qml"
+                case "english": return "KvAddEduEnglishPanel.qml"
+                default: return "KvAddEduMathPanel.qml"
+                }
+            }
+        }
+    }
+
     Column {
         y: tabs.height
         visible: panel.tabId === "settings"
@@ -115,6 +176,13 @@ UiPanel {
             text: panel.selected > 0
                   ? Tr.s("IDS_RIGHT_PANEL_SELECTED", "%1 objects selected").arg(panel.selected)
                   : Tr.s("IDS_RIGHT_PANEL_NOTHING", "Select an object to see its settings.")
+        }
+
+        // The setting and motion rows of the selected teaching object.
+        KvEduObjectProcessPanel {
+            objectName: "eduObjectProcessPanel"
+            width: parent.width
+            visible: panel.selected > 0 && panel.selectionKind === "eduobjui"
         }
 
         // The adjust pens while the adjust-pen tool is current.

@@ -168,24 +168,35 @@ private slots:
         QVERIFY(m_selection->isSignOrBezierpen());
     }
 
-    // Only rows with both an id and a value are kept; broken text gives none.
+    // Every element is a row, in order; text that does not parse or has no
+    // "settings" key leaves the list as it was.
     void settingsRows_data()
     {
         QTest::addColumn<QString>("json");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("two rows, one without value")
-            << R"({"settings":[{"id":"a","value":1},{"id":"b"},{"id":"c","value":"x"}]})" << 2;
-        QTest::newRow("no settings") << R"({"other":[]})" << 0;
-        QTest::newRow("broken") << "{settings:" << 0;
+        QTest::addColumn<QVariantList>("rows");
+        const QVariantList kept{QVariant(1)};
+        QTest::newRow("rows with and without id or value")
+            << R"({"settings":[{"id":"a","value":1},{"id":"b"},{"value":"x"}]})"
+            << QVariantList{QVariantMap{{"id", "a"}, {"value", 1}}, QVariantMap{{"id", "b"}}, QVariantMap{{"value", "x"}}};
+        QTest::newRow("elements that are not objects")
+            << R"({"settings":[1,"a",null,{"id":"c","value":true}]})"
+            << QVariantList{QVariantMap(), QVariantMap(), QVariantMap(), QVariantMap{{"id", "c"}, {"value", true}}};
+        QTest::newRow("quotes, backslashes, control characters")
+            << QStringLiteral("{\"settings\":[{\"id\":\"q\",\"value\":\"a\\\"b\\\\c\\n\\u0001\"}]}")
+            << QVariantList{QVariantMap{{"id", "q"}, {"value", QStringLiteral("a\"b\\c\n\u0001")}}};
+        QTest::newRow("settings not a list") << R"({"settings":5})" << QVariantList();
+        QTest::newRow("no settings") << R"({"other":[]})" << kept;
+        QTest::newRow("broken") << "{settings:" << kept;
+        QTest::newRow("empty") << "" << kept;
     }
 
     void settingsRows()
     {
         QFETCH(QString, json);
-        QFETCH(int, rows);
+        QFETCH(QVariantList, rows);
         QVariantList list{QVariant(1)};
         SettingsJson::parseRows(json, list);
-        QCOMPARE(list.size(), rows);
+        QCOMPARE(list, rows);
     }
 
 private:

@@ -72,7 +72,7 @@ MediaTestObject *asMedia(CKVRootObject *obj)
 } // namespace
 
 // Inserting media and special objects, on test kinds registered under their
-// type numbers.
+// type numbers (flames and the bubble apparatus are the library's own kinds).
 class TestMainWindowMedia : public QObject
 {
     Q_OBJECT
@@ -112,9 +112,6 @@ private slots:
         KvObjectRegistry::registerCreator(OT_SOUND, &createMediaTestObject<OT_SOUND>);
         KvObjectRegistry::registerCreator(OT_VIDEO, &createMediaTestObject<OT_VIDEO>);
         KvObjectRegistry::registerCreator(OT_ANIMATED_IMAGE, &createMediaTestObject<OT_ANIMATED_IMAGE>);
-        KvObjectRegistry::registerCreator(OT_FIRE, &createMediaTestObject<OT_FIRE>);
-        KvObjectRegistry::registerCreator(OT_CANDLE, &createMediaTestObject<OT_CANDLE>);
-        KvObjectRegistry::registerCreator(OT_CHEMICAL, &createMediaTestObject<OT_CHEMICAL>);
         m_window = new CKVMainWindow;
         QVERIFY(m_folder.isValid());
     }
@@ -298,10 +295,11 @@ private slots:
         QCOMPARE(now.size(), 6);
         const QPoint c = view->rect().adjusted(20, 20, -40, -40).center();
         for (CKVRootObject *obj : now) {
-            QCOMPARE(asMedia(obj)->createdKind, 401);
+            QCOMPARE(obj->GetSubType(), 401);
             // Back in view pixels the place is c + (d, d) - half the size, d in -150..135.
             const QPoint p = view->mapFromScene(obj->getPos());
-            const int dx = p.x() - int(c.x() - 30), dy = p.y() - int(c.y() - 20);
+            const QSizeF size = obj->getClientRect().size();
+            const int dx = p.x() - int(c.x() - size.width() / 2), dy = p.y() - int(c.y() - size.height() / 2);
             QVERIFY2(qAbs(dx - dy) <= 1, qPrintable(QStringLiteral("%1 %2").arg(dx).arg(dy)));
             QVERIFY(dx >= -151 && dx <= 136);
         }

@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "RecordTestSupport.h"
+
 #include "framework/KVRootObject.h"
 #include "framework/ObjectTypes.h"
 #include "kvobjects/ProgramDisplays.h"
@@ -13,15 +15,9 @@
 
 namespace {
 
-struct Releaser
-{
-    void operator()(CKVRootObject *obj) const
-    {
-        if (obj)
-            obj->Release();
-    }
-};
-using ObjectPtr = std::unique_ptr<CKVRootObject, Releaser>;
+using kvtest::ObjectPtr;
+using kvtest::loaded;
+using kvtest::saved;
 
 template <typename T>
 bool putProperty(CKVRootObject *obj, int id, const T &value)
@@ -66,25 +62,6 @@ T askProperty(CKVRootObject *obj, int id, const R &requestValue)
     T value{};
     stream >> value;
     return value;
-}
-
-QByteArray saved(CKVRootObject *obj)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream out(&buffer);
-    if (!obj->save(out))
-        return QByteArray();
-    return bytes;
-}
-
-bool loaded(CKVRootObject *obj, QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream in(&buffer);
-    return obj->load(in);
 }
 
 // The record after base data, as a kind writes it.

@@ -1,0 +1,143 @@
+// Conformance of the plug-in kinds: each kind the program's factory makes for
+// the teaching and plug-in types is created, saved in a document, read back,
+// and comes back with the same record and the same settings. A plug-in that
+// makes no object yet is skipped; its issue adds its kind to the table.
+
+#include "TestMain.h"
+#include "TestFixtures.h"
+
+#include <QCoreApplication>
+
+#include "ObjectTestKind.h"
+
+#include "app/ObjectKinds.h"
+
+#include <framework/FramedRecord.h>
+#include <framework/IDocument.h>
+#include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
+#include <framework/ObjectTypes.h>
+#include <qimageex/QImageEx.h>
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CKVRootObject *programKind(int type, int kind, bool isNew, IKvPage *page)
+{
+    const ObjectKinds::Creator create = ObjectKinds::find(type);
+    return create ? create(kind, isNew, page, 0) : nullptr;
+}
+
+class ProgramKindsFixture : public fwtest::FrameworkFixture
+{
+public:
+    ProgramKindsFixture()
+    {
+        callback.creator = [](int type, unsigned kind, bool isNew, IKvPage *page) {
+            return programKind(type, int(kind), isNew, page);
+        };
+        callback.streamCreator = [](int type, unsigned kind, IKvPage *page) {
+            return programKind(type, int(kind), false, page);
+        };
+    }
+};
+
+QString settingsOf(CKVRootObject *obj)
+{
+    QString json;
+    return obj->GetSettingJson(json) ? json : QString();
+}
+
+} // namespace
+
+class TestPluginConformance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<ProgramKindsFixture>();
+        m_folder = std::make_unique<vmctest::TempFolder>();
+    }
+
+    void cleanup()
+    {
+        m_fixture.reset();
+        m_folder.reset();
+    }
+
+    void everyKindComesBack_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("kind");
+        // The teaching stand-ins, then the plug-ins (physics apparatus, word card, math formula).
+        QTest::newRow("math tool") << int(OT_MATH_TOOL) << 1;
+        QTest::newRow("math function") << int(OT_MATH_FUNCTION) << 23;
+        QTest::newRow("fire") << int(OT_FIRE) << 0;
+        QTest::newRow("candle") << int(OT_CANDLE) << 0;
+        QTest::newRow("chemical formula") << int(OT_CHEMICAL_FORMULA) << 0;
+        QTest::newRow("chemistry object") << int(OT_CHEMICAL) << 204;
+        QTest::newRow("physics apparatus") << 10220 << 600;
+        QTest::newRow("word card") << 11200 << 0;
+        QTest::newRow("math formula") << 10300 << -1;
+    }
+
+    void everyKindComesBack()
+    {
+        QFETCH(int, type);
+        QFETCH(int, kind);
+        IFramework *framework = GetFramework();
+        IDocument *doc = framework->newDocument(0, QString());
+        framework->setCurrentDocument(doc);
+        doc->setSize(QSizeF(800, 600));
+        IKvPage *page = doc->getCurrentPage();
+        page->setRect(QRectF(0, 0, 800, 600));
+        CKVRootObject *obj = framework->createObject(type, kind, true, nullptr);
+        if (!obj)
+            QSKIP("the program's factory makes no object of this kind yet");
+        QCOMPARE(obj->GetType(), type);
+        QVERIFY(page->addObject(obj, QPointF(120, 90), false, false));
+        obj->setOtherParams(QStringLiteral("object_name"), QStringLiteral("Tile \"1\""));
+        // Whatever the kind reports as its settings it takes back.
+        const QString settings = settingsOf(obj);
+        if (!settings.isEmpty())
+            obj->SetSettingJson(settings, false, false);
+        if (type == OT_CHEMICAL_FORMULA)
+            QVERIFY(obj->SetSettingJson(
+                QStringLiteral("{\"settings\":[{\"id\":\"idChemicalFormulaString\",\"value\":\"2H2+O2@B2H2O\"}]}"), false,
+                false));
+        const QByteArray record = FramedRecordIO::objectBytes(obj);
+        const QString report = settingsOf(obj);
+        QVERIFY(!record.isEmpty());
+
+        const QString path = m_folder->file(QStringLiteral("kind.qwd"));
+        QCOMPARE(doc->save(path, 0, 0, false, false), 1);
+        framework->closeDocument(doc);
+        IDocument *reopened = framework->newDocument(0, QString());
+        int detail = -1;
+        QImageEx preview;
+        QVERIFY(reopened->load(path, true, false, detail, false, preview));
+        framework->setCurrentDocument(reopened);
+        CKVRootObject *back = nullptr;
+        for (CKVRootObject *each : reopened->getCurrentPage()->getAllObjects())
+            if (each->GetType() == type)
+                back = each;
+        QVERIFY(back);
+        QCOMPARE(FramedRecordIO::objectBytes(back), record);
+        QCOMPARE(settingsOf(back), report);
+        QCOMPARE(back->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("Tile \"1\""));
+        framework->closeDocument(reopened);
+    }
+
+private:
+    std::unique_ptr<ProgramKindsFixture> m_fixture;
+    std::unique_ptr<vmctest::TempFolder> m_folder;
+};
+
+VMC_TEST_CLASS(TestPluginConformance)
+#include "tst_plugins_conformance.moc"
