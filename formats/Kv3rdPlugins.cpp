@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QUrl>
 
 namespace {
@@ -37,6 +38,8 @@ CObjectListModel *newPluginModel(QObject *parent)
 {
     auto *model = new CObjectListModel(parent);
     model->initRoles(QLatin1String(kPluginRoles));
+    // Handed to QML by model(): the front keeps it.
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/ObjectListModel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
-class CObjectListModel;
 class CPsdPluginManager;
 class IPsdPluginHost;
 class QMenu;
@@ -39,7 +40,6 @@ public:
     void initQmlContext(QQmlContext *context, const QString &type);
 
     CPsdPluginManager *manager() const { return m_manager; }
-    CObjectListModel *model(const QString &mode, const QString &type) const;
     bool rescanPending() const { return m_rescan; }
 
 public slots:
@@ -64,6 +64,8 @@ public:
     // The note that plug-in modules in the folder cannot run on this system;
     // empty when there is none.
     Q_INVOKABLE QString unsupportedPluginsNote();
+    // The model of mode and type (the export dialog's lists); null for others.
+    Q_INVOKABLE CObjectListModel *model(const QString &mode, const QString &type) const;
 
 private:
     void rescanIfAsked();
