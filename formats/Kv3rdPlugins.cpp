@@ -117,8 +117,16 @@ void CKv3rdPlugins::fillMenu(QMenu *menu, int maxWidth, int kind)
     for (int i = 0; i < names.size() && i < paths.size(); ++i)
         addEntry(all, names.at(i), paths.at(i), maxWidth);
     const QString note = unsupportedPluginsNote();
-    if (!note.isEmpty())
-        menu->addAction(note)->setEnabled(false);
+    if (!note.isEmpty()) {
+        // Short enough for the menus' items; the tip says it whole.
+        QAction *line = menu->addAction(note);
+        line->setObjectName(QStringLiteral("unsupportedPlugins"));
+        line->setToolTip(
+            pluginText("IDS_PLUGIN_WINDOWS_UNSUPPORTED_TIP",
+                       "Photoshop plug-ins (8bf, 8be) are Windows modules and cannot run on this system."));
+        line->setEnabled(false);
+        menu->setToolTipsVisible(true);
+    }
     menu->addSeparator();
     QAction *manage = menu->addAction(pluginText("IDS_OBJLIST_MANAGE_PLUGINS", "Manage plug-ins"));
     connect(manage, &QAction::triggered, this, &CKv3rdPlugins::openPluginFolder);
@@ -230,5 +238,5 @@ QString CKv3rdPlugins::unsupportedPluginsNote()
 {
     if (!m_manager || m_manager->unsupportedCount() == 0)
         return QString();
-    return pluginText("IDS_PLUGIN_WINDOWS_UNSUPPORTED", "Windows plug-ins (8bf, 8be) cannot run on this system");
+    return pluginText("IDS_PLUGIN_WINDOWS_UNSUPPORTED", "Windows plug-ins can't run here");
 }

@@ -589,12 +589,14 @@ void TestPsdPlugins::productHostLoadsNothing()
     m_folder->write(QStringLiteral("Plug_ins/Windows/sharpen.8bf"), "MZ\x90");
     {
         CKv3rdPlugins front(&m_window);
-        const QString note = QStringLiteral("(off) Windows plug-ins (8bf, 8be) cannot run on this system");
+        const QString note = QStringLiteral("(off) Windows plug-ins can't run here");
         QMenu menu;
         front.createPluginMenu(&menu, 150);
         QCOMPARE(actionTexts(&menu), (QStringList{"(off) Recently used", "(off) None", "---", "All plug-ins", note,
                                                   "---", "Manage plug-ins"}));
         QVERIFY(childMenu(&menu, "allPluginsMenu")->actions().isEmpty());
+        const QAction *line = menu.findChild<QAction *>(QStringLiteral("unsupportedPlugins"));
+        QVERIFY(line && line->toolTip().contains(QLatin1String("Windows modules")));
         QMenu canvas;
         front.createPluginSubMenu(&canvas, 225);
         QVERIFY(actionTexts(childMenu(&canvas, "pluginSubMenu")).contains(note));
