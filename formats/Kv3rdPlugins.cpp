@@ -38,7 +38,7 @@ CObjectListModel *newPluginModel(QObject *parent)
 {
     auto *model = new CObjectListModel(parent);
     model->initRoles(QLatin1String(kPluginRoles));
-    // Handed to QML by model(): the front keeps it.
+    // Handed to QML by listModel(): the front keeps it.
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     return model;
 }
@@ -158,6 +158,11 @@ CObjectListModel *CKv3rdPlugins::model(const QString &mode, const QString &type)
     if (mode == QLatin1String(kAllPlugins))
         return exports ? m_allExports : m_allFilters;
     return nullptr;
+}
+
+QObject *CKv3rdPlugins::listModel(const QString &mode, const QString &type) const
+{
+    return model(mode, type);
 }
 
 void CKv3rdPlugins::initQmlContext(QQmlContext *context, const QString &type)

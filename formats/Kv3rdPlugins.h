@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ui/ObjectListModel.h"
-
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+class CObjectListModel;
 class CPsdPluginManager;
 class IPsdPluginHost;
 class QMenu;
@@ -41,6 +40,7 @@ public:
 
     CPsdPluginManager *manager() const { return m_manager; }
     bool rescanPending() const { return m_rescan; }
+    CObjectListModel *model(const QString &mode, const QString &type) const;
 
 public slots:
     // Runs the filter plug-in at that index of all filter plug-ins.
@@ -64,8 +64,9 @@ public:
     // The note that plug-in modules in the folder cannot run on this system;
     // empty when there is none.
     Q_INVOKABLE QString unsupportedPluginsNote();
-    // The model of mode and type (the export dialog's lists); null for others.
-    Q_INVOKABLE CObjectListModel *model(const QString &mode, const QString &type) const;
+    // The model of mode and type, for the export page (which is not handed
+    // the export lists as context properties); null for others.
+    Q_INVOKABLE QObject *listModel(const QString &mode, const QString &type) const;
 
 private:
     void rescanIfAsked();

@@ -17,7 +17,7 @@ UiDialog {
 
     readonly property var plugins: typeof psdPlugins !== "undefined" ? psdPlugins : null
     property string mode: "recentUse"
-    readonly property var pluginModel: plugins ? plugins.model(mode, "Export") : null
+    readonly property var pluginModel: plugins ? plugins.listModel(mode, "Export") : null
     readonly property string note: plugins ? plugins.unsupportedPluginsNote() : ""
 
     function refresh() {
