@@ -26,7 +26,9 @@ public:
     ~CKv3rdPlugins() override;
 
     // The export plug-ins: "Recently used", the recent ones (or "None"),
-    // "All plug-ins", "Manage plug-ins". Names wider than maxWidth are elided.
+    // "All plug-ins", "Manage plug-ins", and a disabled line when the folder
+    // holds Windows modules this system cannot run. Names wider than maxWidth
+    // are elided.
     void createPluginMenu(QMenu *menu, int maxWidth);
     // A "Plug-ins" submenu of the same form with the filter plug-ins.
     void createPluginSubMenu(QMenu *menu, int maxWidth);
