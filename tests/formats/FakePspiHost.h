@@ -1,7 +1,10 @@
 #pragma once
 
-// A plug-in host driver whose "plug-ins" are small functions: the module a
-// test puts in the plug-in folder is looked up here by its file name.
+// A plug-in host driver whose "plug-ins" are small functions (the module a
+// test puts in the plug-in folder is looked up by its file name), and the
+// window side the plug-in classes ask.
+
+#include "formats/PsdPluginHost.h"
 
 #include <pspihost/pspiHost.h>
 
@@ -9,6 +12,21 @@
 #include <QImage>
 #include <QMap>
 #include <QStringList>
+#include <QWidget>
+
+// A widget for the native id, the current page, the boxes shown.
+class FakePluginWindow final : public IPsdPluginHost
+{
+public:
+    QWidget *windowWidget() override { return &widget; }
+    IKvPage *getCurrentPage() override { return page; }
+    void showInformationBox(const QString &info) override { boxes.append(info); }
+    bool isSupportFunction(const QString &name) const override { return name == QLatin1String("plugin"); }
+
+    QWidget widget;
+    IKvPage *page = nullptr;
+    QStringList boxes;
+};
 
 class FakePspiHost final : public IPspiHostDriver
 {

@@ -22,23 +22,6 @@
 
 #include <memory>
 
-namespace {
-
-class PageWindow final : public IPsdPluginHost
-{
-public:
-    QWidget *windowWidget() override { return &widget; }
-    IKvPage *getCurrentPage() override { return page; }
-    void showInformationBox(const QString &info) override { boxes.append(info); }
-    bool isSupportFunction(const QString &) const override { return true; }
-
-    QWidget widget;
-    IKvPage *page = nullptr;
-    QStringList boxes;
-};
-
-} // namespace
-
 // The filter panel and the export page over the front, as the dialog host
 // publishes it, with test plug-ins that run.
 class TestPsdPluginPages : public QObject
@@ -147,7 +130,7 @@ private:
     std::unique_ptr<FakePspiHost> m_host;
     std::unique_ptr<CKv3rdPlugins> m_front;
     std::unique_ptr<QQuickView> m_view;
-    PageWindow m_window;
+    FakePluginWindow m_window;
     QString m_filter;
     QString m_export;
 };

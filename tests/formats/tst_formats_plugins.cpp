@@ -39,20 +39,6 @@ namespace {
 const QString kSelectPicture = QStringLiteral("Please select a image!");
 const QString kCannotLoad = QStringLiteral("Can't load this plugin!");
 
-// The window side: a widget for the native id, the current page, the boxes shown.
-class FakePluginWindow final : public IPsdPluginHost
-{
-public:
-    QWidget *windowWidget() override { return &widget; }
-    IKvPage *getCurrentPage() override { return page; }
-    void showInformationBox(const QString &info) override { boxes.append(info); }
-    bool isSupportFunction(const QString &name) const override { return name == QLatin1String("plugin"); }
-
-    QWidget widget;
-    IKvPage *page = nullptr;
-    QStringList boxes;
-};
-
 // Opens file URLs in place of the desktop: records them, answers `succeed`.
 class UrlCatcher : public QObject
 {
