@@ -38,6 +38,8 @@ public:
     virtual QString shortcutSuffix(const QString &function) const = 0;
     // Adds the submenu of the layers under a scene point.
     virtual void addLayerChooser(QMenu *menu, const QPointF &scenePoint) = 0;
+    // Appends the plug-ins submenu, its entries no wider than itemWidth.
+    virtual void addPluginSubMenu(QMenu *menu, int itemWidth) = 0;
 
 protected:
     virtual ~ICanvasViewHost() = default;

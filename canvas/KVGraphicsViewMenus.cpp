@@ -265,7 +265,8 @@ QMenu *CKVGraphicsView::buildObjectMenu()
                                      : guide("IDS_OBJLIST_HIDDENGUIDE", "Hide guides", "FUNC_HIDE_GUIDE", "hideGuides"));
     for (QAction *entry : qAsConst(guideEntries))
         entry->setEnabled(hasGuides);
-    // The plug-ins add their submenus once they exist.
+    const double w = CKVAppSetting::GetInstance()->getObjectWidthRatio();
+    m_window->addPluginSubMenu(menu, int(w * (w >= 1.0 ? 220 : 225)));
     return menu;
 }
 

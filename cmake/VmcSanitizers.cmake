@@ -15,7 +15,7 @@ set(VMC_ASAN_TARGETS
   test_blockrunner
   svgobj test_svgdom
   vmc_slicing test_slicing
-  qexif test_qexif vmc_formats test_formats
+  qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects
   test_util test_ui test_canvas test_objects)
 # Next to join, once what ASan reports there is mended: test_document (the mask

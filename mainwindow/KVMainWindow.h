@@ -9,6 +9,7 @@
 #include "canvas/CustomPainterController.h"
 #include "document/ChooseLayerHost.h"
 #include "document/LayerListHost.h"
+#include "formats/PsdPluginHost.h"
 #include "imaging/ToningHost.h"
 #include "ui/CurvesHost.h"
 #include "ui/DialogPageFlag.h"
@@ -107,7 +108,8 @@ class CKVMainWindow : public QWidget,
                       public ICurvesHost,
                       public IToolPaletteHost,
                       public IProgramHost,
-                      public ICustomPainterHost
+                      public ICustomPainterHost,
+                      public IPsdPluginHost
 {
     Q_OBJECT
 
@@ -612,7 +614,7 @@ public:
 
     // ---- pages and objects (KVMainWindowObjects.cpp) ----
     // The current page of the current document, bound to the current canvas view.
-    IKvPage *getCurrentPage();
+    IKvPage *getCurrentPage() override;
     CKVGraphicsView *currentGraphicsView() const;
     CLayerListController *layerListController() const;
     // The object whose settings panels are shown.
@@ -748,7 +750,7 @@ public:
     // Stores the current document's "OriginalThumbnail" from its current page.
     void createOriginalThumbnail();
     // Q_INVOKABLE so QML pages can ask which optional functions this build offers.
-    Q_INVOKABLE bool isSupportFunction(const QString &name) const;
+    Q_INVOKABLE bool isSupportFunction(const QString &name) const override;
 
     // Object motion is playing (the motion timer runs).
     bool isMotionTimerActive() const;
@@ -975,6 +977,8 @@ public:
     // (KVMainWindowLayerMenus.cpp).
     QMenu *createLayerMenu(QWidget *parent) override;
     void addLayerChooser(QMenu *menu, const QPointF &scenePoint) override;
+    // The canvas menu's plug-ins submenu (nothing without the plug-in front).
+    void addPluginSubMenu(QMenu *menu, int itemWidth) override;
     // Reloads the partner home page (not available yet: logged).
     void upHomeSallowenSystem();
     // The panels' records of the selected shape, text and art-text object
@@ -2045,7 +2049,7 @@ public slots:
     // Slot of the 300 ms motion timer (object motion playback).
     void motionTimerTimeout();
     // Message boxes with the title "Message"; the second offers to open filePath.
-    void showInformationBox(const QString &info);
+    void showInformationBox(const QString &info) override;
     void showOpenMessageBox(const QString &info, const QString &filePath);
     // The image worker's busy page: 1 shows it, 100 closes it.
     void stopProgressBar(int nPercent);

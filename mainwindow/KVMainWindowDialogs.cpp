@@ -28,6 +28,7 @@
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 #include "canvas/KeyCommandController.h"
+#include "formats/Kv3rdPlugins.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -65,6 +66,10 @@ void CKVMainWindow::publishDialogContext(QQmlContext *context)
     for (const char *name : {"screenController", "screenListModel"})
         context->setContextProperty(QLatin1String(name), kNone);
     publishFileSystemModel(context);
+    // The plug-in pages: the front and its filter lists, as on the main view.
+    context->setContextProperty(QStringLiteral("psdPlugins"), d->services->plugins());
+    if (CKv3rdPlugins *plugins = d->services->plugins())
+        plugins->initQmlContext(context, QStringLiteral("Filter"));
     context->setContextProperty(QStringLiteral("appMainWindow"), this);
     if (d->qml->toolTip())
         d->qml->toolTip()->setToolTipFont(setting->getFontFamily());

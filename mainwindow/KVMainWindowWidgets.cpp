@@ -6,6 +6,7 @@
 
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
+#include "formats/Kv3rdPlugins.h"
 #include "slicing/SlicingController.h"
 #include "ui/KVTooltip.h"
 #include "ui/KvHeaderBarMenuControl.h"
@@ -45,9 +46,10 @@ public:
         if (CURSaveTaskScheduler *records = scheduler())
             records->clearRecords();
     }
-    void fillPluginMenu(QMenu *, int) override
+    void fillPluginMenu(QMenu *menu, int itemWidth) override
     {
-        // The outside export plug-ins bring no menu entries yet: the submenu stays empty.
+        if (CKv3rdPlugins *plugins = m_d->services->plugins())
+            plugins->createPluginMenu(menu, itemWidth);
     }
     void newDocument(const QString &type) override { m_window->doMenuNewDocument(type); }
     void openDocument(const QString &path, bool showMessage, const QString &baseName) override

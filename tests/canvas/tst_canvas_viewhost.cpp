@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasViewHost.h"
 #include "canvas/KVGraphicsView.h"
+#include "util/KVAppSetting.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,6 +30,7 @@ public:
     bool isProgramRunning() const override { return programRunning; }
     QString shortcutSuffix(const QString &function) const override { return " (" + function + ")"; }
     void addLayerChooser(QMenu *menu, const QPointF &) override { choosers.append(menu); }
+    void addPluginSubMenu(QMenu *menu, int itemWidth) override { pluginMenus.append({menu, itemWidth}); }
 
     std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
     bool progress = false;
@@ -36,6 +38,7 @@ public:
     int maskType = -1;
     bool programRunning = false;
     QList<QMenu *> choosers;
+    QList<QPair<QMenu *, int>> pluginMenus;
 };
 
 } // namespace
@@ -88,6 +91,13 @@ private slots:
         QCOMPARE(bool(object), objectMenu);
         // The window adds the layers under the pointer to the object menu it is building, and only then.
         QCOMPARE(window.choosers, objectMenu ? QList<QMenu *>{object.get()} : QList<QMenu *>());
+        // It appends the plug-ins submenu last, its entries as wide as the menu's items.
+        QCOMPARE(window.pluginMenus.size(), objectMenu ? 1 : 0);
+        if (objectMenu) {
+            const double w = CKVAppSetting::GetInstance()->getObjectWidthRatio();
+            QCOMPARE(window.pluginMenus.first().first, object.get());
+            QCOMPARE(window.pluginMenus.first().second, int(w * (w >= 1.0 ? 220 : 225)));
+        }
     }
 
     void pressFollowsTheWindow_data()

@@ -623,8 +623,12 @@ private slots:
         QCOMPARE(commands.contains(QStringLiteral("mergerSelectedObjects")), merge);
         QCOMPARE(commands.contains(QStringLiteral("doMenuSaveAsImageFile")), selected != 0);
         QCOMPARE(commands.contains(QStringLiteral("onReplaceImage")), selected == 1);
-        // The guides submenu offers only a new guide while the document has none.
-        QMenu *guides = menu->actions().last()->menu();
+        // The plug-ins submenu comes last; the guides submenu before it offers
+        // only a new guide while the document has none.
+        const QList<QAction *> actions = menu->actions();
+        QVERIFY(actions.last()->menu());
+        QCOMPARE(actions.last()->menu()->objectName(), QStringLiteral("pluginSubMenu"));
+        QMenu *guides = actions.at(actions.size() - 3)->menu();
         QVERIFY(guides);
         QVERIFY(guides->actions().first()->isEnabled());
         QVERIFY(!guides->actions().at(1)->isEnabled());

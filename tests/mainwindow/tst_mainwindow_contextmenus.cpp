@@ -79,7 +79,8 @@ private:
                 continue;
             }
             if (action->menu()) {
-                entries << QStringLiteral("guides");
+                const bool plugins = action->menu()->objectName() == QLatin1String("pluginSubMenu");
+                entries << (plugins ? QStringLiteral("plug-ins") : QStringLiteral("guides"));
                 continue;
             }
             // A disabled entry runs nothing: it is enabled for the moment of the look.
@@ -164,7 +165,8 @@ private slots:
 
         const QStringList arrangeOff{"!doMenuFormatLayertop", "!doMenuFormatLayerup", "!doMenuFormatLayerdown",
                                      "!doMenuFormatLayerbottom"};
-        const QStringList tail{"-", "notifyClickPicMakePicBtn", "notifyClickLineArtColorBtn", "-", "guides"};
+        const QStringList tail{"-", "notifyClickPicMakePicBtn", "notifyClickLineArtColorBtn", "-", "guides", "-",
+                               "plug-ins"};
         const QStringList clipOff{"-", "!setObjToClipMask", "!unsetObjToClipMask", "-"};
 
         QTest::newRow("nothing selected")

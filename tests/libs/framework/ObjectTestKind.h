@@ -10,6 +10,7 @@
 #include "framework/IFramework.h"
 #include "framework/UndoRedo.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace fwtest {
