@@ -1,5 +1,6 @@
 #include "zopsdutil/ZoPsdSaver.h"
 
+#include "write/AdjustmentWriter.h"
 #include "write/CmykEncoder.h"
 #include "write/EffectsWriter.h"
 #include "write/FileSink.h"
@@ -517,6 +518,12 @@ int CZoPsdSaver::save(const QString &path)
             const QByteArray multi = zopsd::EffectsWriter::multiBlock(*fx);
             if (!multi.isEmpty())
                 infoBlock(extra, "lmfx", multi, 4);
+        }
+        if (r.layerType != 0 && !r.isGroup() && r.sectionDivider == 0) {
+            const ZO_AdjustmentData neutral;
+            for (const zopsd::AdjustmentWriter::Block &b :
+                 zopsd::AdjustmentWriter::blocks(r.layerType, r.adjustment() ? *r.adjustment() : neutral))
+                infoBlock(extra, b.key.constData(), b.data, b.pad);
         }
         records.u32(quint32(extra.bytes.size()));
         records.bytes.append(extra.bytes);

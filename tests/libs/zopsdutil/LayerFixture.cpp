@@ -87,4 +87,11 @@ QByteArray layerInfo(const QList<Layer> &layers, bool wide, int count)
     return out;
 }
 
+QImageEx filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return QImageEx(image);
+}
+
 } // namespace layerfixture

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qimageex/QImageEx.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRect>
@@ -39,5 +41,8 @@ QByteArray sectionDivider(int kind);
 QByteArray userMask(const QRect &rect, quint8 defaultColor, quint8 flags);
 // count: the stored record count (negative allowed); INT_MIN = layers.size().
 QByteArray layerInfo(const QList<Layer> &layers, bool wide, int count = -0x7fffffff - 1);
+
+// An image of one colour.
+QImageEx filled(int w, int h, QRgb colour);
 
 } // namespace layerfixture

@@ -248,6 +248,27 @@ void EffectsReader::fromDescriptor(const QVariantMap &d, psd_layer_effects &out)
     });
 }
 
+double EffectsReader::number(const QVariantMap &m, const char *key, double fallback)
+{
+    return zopsd::number(m, key, fallback);
+}
+
+QColor EffectsReader::colour(const QVariant &v, const QColor &fallback)
+{
+    return colourOf(v, fallback);
+}
+
+ZO_Pattern EffectsReader::pattern(const QVariant &v)
+{
+    return patternOf(v);
+}
+
+void EffectsReader::gradientFill(const QVariantMap &m, ZO_Gradient &gradient, int &style, double &angle, double &scale,
+                                 QPointF &offset, bool &align, bool &reverse, bool &dither)
+{
+    readGradientFill(m, gradient, style, angle, scale, offset, align, reverse, dither);
+}
+
 bool EffectsReader::read(const QByteArray &block, int maxDepth, psd_layer_effects &out, QString *why)
 {
     std::unique_ptr<ByteSource> source = ByteSource::fromData(block);
