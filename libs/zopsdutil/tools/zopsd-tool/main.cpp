@@ -3,6 +3,8 @@
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "qimageex/PsdLayerData.h"
+
 #include "qimageex/QImageEx.h"
 
 #include <QCoreApplication>
@@ -164,6 +166,8 @@ QJsonObject layerNode(const PSDLayerRecord &r)
         n.insert(QStringLiteral("effects"), effectsNode(*fx));
     if (r.layerType != 0)
         n.insert(QStringLiteral("layerType"), r.layerType);
+    if (r.layerData() && r.layerData()->adjustKind != 0)
+        n.insert(QStringLiteral("adjustKind"), r.layerData()->adjustKind);
     return n;
 }
 
@@ -276,6 +280,10 @@ int roundtrip(const QString &file, const QString &out)
         } else if (r.sectionDivider == 3) {
             saver.addGroupDeliverLayer();
             continue;
+        } else if (r.layerType != 0) {
+            w = saver.addEffectLayer(r.name, psd_layer_type(r.layerType));
+            if (w && r.adjustment())
+                *w->createAdjustmentData() = *r.adjustment();
         } else {
             QImageEx *image = parser.getLayerImage(r.layerKey);
             w = saver.addImageLayer(r.name, QPoint(r.left, r.top), image ? *image : QImageEx());
