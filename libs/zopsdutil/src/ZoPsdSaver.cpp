@@ -390,6 +390,47 @@ int CZoPsdSaver::save(const QString &path)
         r.bytes.append(d->thumbnailJpeg);
         resourceBlock(res, 1036, r.bytes);
     }
+    {
+        // Global light, when a layer has effects: the angle of the first
+        // effect that uses it (and the altitude of the first such bevel).
+        bool styled = false;
+        double angle = 120;
+        double altitude = 30;
+        bool angleFound = false;
+        bool altitudeFound = false;
+        auto look = [&](const auto &list) {
+            for (const auto &e : list)
+                if (e.present && e.useGlobalLight && !angleFound) {
+                    angle = e.angle;
+                    angleFound = true;
+                }
+        };
+        for (const SaverLayer &l : d->layers) {
+            const psd_layer_effects *fx = l.record->layerStyle();
+            if (!fx || !fx->present)
+                continue;
+            styled = true;
+            look(fx->dropShadows);
+            look(fx->innerShadows);
+            look(fx->outerGlows);
+            look(fx->innerGlows);
+            look(fx->bevels);
+            look(fx->satins);
+            for (const psd_layer_effects_bevel_emboss &b : fx->bevels)
+                if (b.present && b.useGlobalLight && !altitudeFound) {
+                    altitude = b.altitude;
+                    altitudeFound = true;
+                }
+        }
+        if (styled) {
+            ByteWriter a;
+            a.i32(qint32(std::lround(angle)));
+            resourceBlock(res, 1037, a.bytes);
+            ByteWriter b;
+            b.i32(qint32(std::lround(altitude)));
+            resourceBlock(res, 1049, b.bytes);
+        }
+    }
     if (!d->icc.isEmpty())
         resourceBlock(res, 1039, d->icc);
     if (d->hasSlices) {

@@ -244,6 +244,7 @@ private slots:
             first.angle = 30;
             psd_layer_effects_drop_shadow second;
             second.angle = 150;
+            second.useGlobalLight = false;
             second.enabled = false;
             psd_layer_effects_drop_shadow absent;
             absent.present = false;
@@ -276,6 +277,63 @@ private slots:
         if (effectsPeerAvailable()) {
             const QJsonArray peer = QJsonDocument::fromJson(effectsScript({QStringLiteral("read"), path})).array();
             QCOMPARE(peer.at(2).toObject().value("effects").toArray().size(), 2);
+        }
+    }
+
+    // The document's light is the angle of the first effect using it, and
+    // effects using it read with that angle; without effects none is written.
+    void globalLight()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("light.psd"));
+        const QString plain = dir.filePath(QStringLiteral("plain.psd"));
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(qRgba(1, 2, 3, 255));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(8, 8, 4, 8, 3));
+            PSDLayerRecord *top = saver.addImageLayer(QStringLiteral("top"), QPoint(0, 0), QImageEx(pixels));
+            top->addLayerStyle();
+            psd_layer_effects_satin own;
+            own.useGlobalLight = false;
+            own.angle = 19;
+            psd_layer_effects_drop_shadow lit;
+            lit.angle = 45;
+            top->layerStyle()->satins = {own};
+            top->layerStyle()->dropShadows = {lit};
+            PSDLayerRecord *below = saver.addImageLayer(QStringLiteral("below"), QPoint(0, 0), QImageEx(pixels));
+            below->addLayerStyle();
+            psd_layer_effects_inner_shadow other;
+            other.angle = 90;
+            psd_layer_effects_bevel_emboss bevel;
+            bevel.angle = 10;
+            bevel.altitude = 40;
+            below->layerStyle()->innerShadows = {other};
+            below->layerStyle()->bevels = {bevel};
+            saver.addCompositeLayer(QImageEx(pixels));
+            saver.setCompositeData();
+            QCOMPARE(saver.save(path), 1);
+            CZoPsdSaver none;
+            QVERIFY(none.newPsd(8, 8, 4, 8, 3));
+            none.addImageLayer(QStringLiteral("plain"), QPoint(0, 0), QImageEx(pixels));
+            QCOMPARE(none.save(plain), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 2);
+        const psd_layer_effects &below = *records[0]->layerStyle();
+        const psd_layer_effects &top = *records[1]->layerStyle();
+        QCOMPARE(top.dropShadows.value(0).angle, 45.0);
+        QCOMPARE(top.satins.value(0).angle, 19.0);
+        QCOMPARE(below.innerShadows.value(0).angle, 45.0);
+        QCOMPARE(below.bevels.value(0).angle, 45.0);
+        QCOMPARE(below.bevels.value(0).altitude, 40.0);
+        if (effectsPeerAvailable()) {
+            QCOMPARE(QJsonDocument::fromJson(effectsScript({QStringLiteral("light"), path})).object(),
+                     (QJsonObject{{"angle", 45}, {"altitude", 40}}));
+            QCOMPARE(QJsonDocument::fromJson(effectsScript({QStringLiteral("light"), plain})).object(),
+                     (QJsonObject{{"angle", QJsonValue::Null}, {"altitude", QJsonValue::Null}}));
         }
     }
 };

@@ -248,6 +248,24 @@ void EffectsReader::fromDescriptor(const QVariantMap &d, psd_layer_effects &out)
     });
 }
 
+void EffectsReader::applyGlobalLight(psd_layer_effects &fx, double angle, double altitude)
+{
+    auto apply = [angle](auto &list) {
+        for (auto &e : list)
+            if (e.useGlobalLight)
+                e.angle = angle;
+    };
+    apply(fx.dropShadows);
+    apply(fx.innerShadows);
+    apply(fx.outerGlows);
+    apply(fx.innerGlows);
+    apply(fx.satins);
+    apply(fx.bevels);
+    for (psd_layer_effects_bevel_emboss &b : fx.bevels)
+        if (b.useGlobalLight)
+            b.altitude = altitude;
+}
+
 double EffectsReader::number(const QVariantMap &m, const char *key, double fallback)
 {
     return zopsd::number(m, key, fallback);

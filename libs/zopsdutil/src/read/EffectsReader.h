@@ -15,6 +15,9 @@ public:
     // descriptor. False when the descriptor breaks a bound.
     static bool read(const QByteArray &block, int maxDepth, psd_layer_effects &out, QString *why);
     static void fromDescriptor(const QVariantMap &d, psd_layer_effects &out);
+    // Effects that use the document's light take its angle (and bevels its
+    // altitude) instead of their own.
+    static void applyGlobalLight(psd_layer_effects &fx, double angle, double altitude);
 
     // Pieces fill layers store as effects do.
     static double number(const QVariantMap &m, const char *key, double fallback);

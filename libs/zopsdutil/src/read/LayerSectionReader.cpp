@@ -87,8 +87,11 @@ int LayerSectionReader::read(ParserState &s, const std::atomic<bool> *stop)
         return rc;
     }
     assignKeys(s);
-    for (auto &record : s.records)
+    for (auto &record : s.records) {
+        if (psd_layer_effects *fx = record->layerStyle())
+            EffectsReader::applyGlobalLight(*fx, s.resources.globalAngle, s.resources.globalAltitude);
         LayerDataMap::fill(*record, s.resources.resolution.x());
+    }
     s.layerImages.resize(s.records.size());
     s.maskImages.resize(s.records.size());
     s.layersParsed = 1;

@@ -61,6 +61,9 @@ struct ResourceInfo
     int alphaNameCount = -1; // -1: no names resource
     QString firstAlphaName;
     int transparencyIndex = -1;
+    // Global light (1037, 1049): what effects that use it show.
+    double globalAngle = 120;
+    double globalAltitude = 30;
 };
 
 class ParserState
