@@ -6,6 +6,7 @@
 #include "write/FileSink.h"
 #include "write/PackedChannel.h"
 #include "write/SaverState.h"
+#include "write/TextLayerWriter.h"
 
 #include "qimageex/QImageEx.h"
 
@@ -560,6 +561,8 @@ int CZoPsdSaver::save(const QString &path)
             if (!multi.isEmpty())
                 infoBlock(extra, "lmfx", multi, 4);
         }
+        if (r.isTextLayer && r.layerType == 0 && r.sectionDivider == 0)
+            infoBlock(extra, "TySh", zopsd::TextLayerWriter::block(r.textInfo), 2);
         if (r.layerType != 0 && !r.isGroup() && r.sectionDivider == 0) {
             const ZO_AdjustmentData neutral;
             for (const zopsd::AdjustmentWriter::Block &b :

@@ -17,7 +17,7 @@ QVariantMap nullObject(const QVariantMap &items)
     return m;
 }
 
-quint32 bitsOf(float f)
+quint32 floatBits(float f)
 {
     quint32 bits;
     std::memcpy(&bits, &f, sizeof bits);
@@ -185,7 +185,7 @@ QList<AdjustmentWriter::Block> AdjustmentWriter::blocks(int type, const ZO_Adjus
         ByteWriter w;
         w.u16(1);
         for (double v : a.exposure)
-            w.u32(bitsOf(float(v)));
+            w.u32(floatBits(float(v)));
         return {block("expA", w.bytes)};
     }
     case psd_layer_type_vibrance:

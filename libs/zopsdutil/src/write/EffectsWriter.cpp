@@ -318,6 +318,11 @@ QVariantMap EffectsWriter::unit(const char *unitId, double value)
     return unitOf(unitId, value);
 }
 
+QVariantMap EffectsWriter::enumeration(const char *type, const QString &value)
+{
+    return enumOf(type, value);
+}
+
 QVariantMap EffectsWriter::colour(const QColor &c)
 {
     return colourOf(c);

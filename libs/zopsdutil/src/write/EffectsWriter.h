@@ -23,6 +23,7 @@ public:
 
     // Pieces fill layers store as effects do.
     static QVariantMap unit(const char *unitId, double value);
+    static QVariantMap enumeration(const char *type, const QString &value);
     static QVariantMap colour(const QColor &c);
     static QVariantMap pattern(const ZO_Pattern &p);
     static void gradientFill(QVariantMap &m, const ZO_Gradient &g, int style, double angle, double scale,

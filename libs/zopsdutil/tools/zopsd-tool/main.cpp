@@ -297,6 +297,10 @@ int roundtrip(const QString &file, const QString &out)
         w->locked = r.locked;
         if (r.isGroup())
             w->sectionDivider = r.sectionDivider;
+        if (r.isTextLayer) {
+            w->isTextLayer = true;
+            w->textInfo = r.textInfo;
+        }
         if (const psd_layer_effects *fx = r.layerStyle()) {
             w->addLayerStyle();
             *w->layerStyle() = *fx;
