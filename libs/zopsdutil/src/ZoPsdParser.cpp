@@ -8,11 +8,14 @@
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
 #include "read/LayerSectionReader.h"
+#include "read/PatternReader.h"
 #include "read/ParserState.h"
 #include "read/ResourceReader.h"
 
 #include "qimageex/QImageEx.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <climits>
@@ -203,6 +206,8 @@ bool CZoPsdParser::openSource(bool)
             BoundedReader block = layers.sub(length);
             if (key == "Mtrn" || key == "Mt16" || key == "Mt32")
                 s.mergedTransparency = true;
+            else if ((key == "Patt" || key == "Pat2" || key == "Pat3") && s.patternBlock.length == 0)
+                s.patternBlock = zopsd::FileRange{block.begin(), length};
             else if ((key == "Lr16" || key == "Lr32") && s.layerCount == 0 && length >= 2) {
                 s.layerInfoWide = zopsd::FileRange{block.begin(), length};
                 s.layerCount = block.i16();
@@ -391,7 +396,9 @@ void CZoPsdParser::startReadData(bool withLayers)
     int threads = m_decodeThreads;
     if (threads < 0)
         threads = qBound(1, QThread::idealThreadCount(), 8);
-    d->job.reset(new zopsd::DecodeJob(*d, withLayers, assumedIccProfile, threads, [this](zopsd::DecodeJob &job) {
+    d->job.reset(new zopsd::DecodeJob(*d, withLayers, assumedIccProfile, threads, [this, withLayers](zopsd::DecodeJob &job) {
+        if (withLayers && !job.cancelled())
+            readPatterns();
         delete compositeImage;
         compositeImage = job.composite.release();
         if (job.code != ZO_OK && errorCode == ZO_OK)
@@ -400,6 +407,38 @@ void CZoPsdParser::startReadData(bool withLayers)
             d->errorText = d->errorText.isEmpty() ? job.text : d->errorText + QStringLiteral("; ") + job.text;
     }));
     d->job->start();
+}
+
+void CZoPsdParser::readPatterns()
+{
+    if (d->patternBlock.length == 0 || !d->source)
+        return;
+    zopsd::BoundedReader block(d->source.get(), d->patternBlock.offset, d->patternBlock.offset + d->patternBlock.length);
+    QString why;
+    zopsd::PatternReader::read(block, d->limits, d->patterns, &why);
+    if (!why.isEmpty())
+        d->errorText = d->errorText.isEmpty() ? why : d->errorText + QStringLiteral("; ") + why;
+    // Named by the temporary-file class, never by anything in the file.
+    for (const ZO_Pattern &p : d->patterns) {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zopsd-pattern-XXXXXX.png"));
+        file.setAutoRemove(false);
+        if (file.open() && p.image.save(&file, "PNG"))
+            d->patternFiles.append(file.fileName());
+        else if (!file.fileName().isEmpty())
+            file.remove();
+    }
+}
+
+QStringList CZoPsdParser::getTmpPatternFiles() const
+{
+    waitForJob();
+    return d->patternFiles;
+}
+
+QList<ZO_Pattern> CZoPsdParser::getPatterns() const
+{
+    waitForJob();
+    return d->patterns;
 }
 
 int CZoPsdParser::getReadedPercent() const

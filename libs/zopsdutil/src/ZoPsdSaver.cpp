@@ -5,6 +5,7 @@
 #include "write/EffectsWriter.h"
 #include "write/FileSink.h"
 #include "write/PackedChannel.h"
+#include "write/PatternWriter.h"
 #include "write/SaverState.h"
 #include "write/TextLayerWriter.h"
 
@@ -249,6 +250,20 @@ bool CZoPsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImageEx &mask
     layer->hasMask = true;
     record->maskRect = local.translated(origin);
     return true;
+}
+
+void CZoPsdSaver::addPattern(const ZO_Pattern &pattern)
+{
+    if (!d->ready)
+        return;
+    if (pattern.image.isNull() || pattern.image.width() > 30000 || pattern.image.height() > 30000) {
+        qWarning("pattern \"%s\" left out: it has no image", qPrintable(pattern.name));
+        return;
+    }
+    for (const ZO_Pattern &p : d->patterns)
+        if (p.identifier == pattern.identifier)
+            return;
+    d->patterns.append(pattern);
 }
 
 void CZoPsdSaver::addGuideLine(const ZO_GUIDE &guide)
@@ -576,7 +591,11 @@ int CZoPsdSaver::save(const QString &path)
     const bool padInfo = infoLength % 2;
     if (padInfo)
         ++infoLength;
-    const quint64 sectionLength = count > 0 ? (wide ? 8 : 4) + infoLength + 4 : 0;
+    ByteWriter global;
+    if (!d->patterns.isEmpty())
+        infoBlock(global, "Patt", zopsd::PatternWriter::block(d->patterns), 4);
+    const bool layerSection = count > 0 || !global.bytes.isEmpty();
+    const quint64 sectionLength = layerSection ? (wide ? 8 : 4) + infoLength + 4 + quint64(global.bytes.size()) : 0;
     if (!wide && (sectionLength > 0xffffffffULL))
         return 2;
     for (const SaverLayer &l : d->layers)
@@ -600,21 +619,24 @@ int CZoPsdSaver::save(const QString &path)
     out.u32(quint32(res.bytes.size()));
     out.put(res.bytes);
     out.length(sectionLength, wide);
-    if (count > 0) {
+    if (layerSection) {
         out.length(infoLength, wide);
-        const qint16 stored = qint16(d->withAlpha() ? -count : count);
-        out.u16(quint16(stored));
-        out.put(records.bytes);
-        for (int i = count - 1; i >= 0 && out.ok(); --i) {
-            const SaverLayer &l = d->layers[size_t(i)];
-            for (const PackedChannel &c : l.channels)
-                c.write(out, wide);
-            if (l.hasMask)
-                l.mask.write(out, wide);
+        if (count > 0) {
+            const qint16 stored = qint16(d->withAlpha() ? -count : count);
+            out.u16(quint16(stored));
+            out.put(records.bytes);
+            for (int i = count - 1; i >= 0 && out.ok(); --i) {
+                const SaverLayer &l = d->layers[size_t(i)];
+                for (const PackedChannel &c : l.channels)
+                    c.write(out, wide);
+                if (l.hasMask)
+                    l.mask.write(out, wide);
+            }
+            if (padInfo)
+                out.u8(0);
         }
-        if (padInfo)
-            out.u8(0);
         out.u32(0); // global layer mask info
+        out.put(global.bytes);
     }
     // Image data: all row counts first, then the rows.
     out.u16(1);
