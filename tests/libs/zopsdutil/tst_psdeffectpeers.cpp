@@ -2,6 +2,8 @@
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "framework/LayerStyleParams.h"
+#include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
 
 #include <QFileInfo>
@@ -170,6 +172,85 @@ private slots:
         QCOMPARE(records[3]->layerStyle()->innerGlows.value(0).source, 0); // centre
         QCOMPARE(records[3]->layerStyle()->innerGlows.value(0).technique, 1); // precise
         QVERIFY(!records[9]->layerStyle()->satins.value(0).invert);
+    }
+
+    // The effects as the program's layer-style JSON, read by the program's
+    // own records with the values of the file.
+    void effectsMapToProgramStyles()
+    {
+        if (!effectsPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("effects.psd"));
+        effectsScript({QStringLiteral("write"), file});
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 10);
+        QList<CLSLayerStyleAllParams> styles;
+        for (const PSDLayerRecord *r : records) {
+            QVERIFY2(r->layerData() && r->layerData()->attachedData, qPrintable(r->name));
+            CLSLayerStyleAllParams p;
+            QVERIFY2(p.jsonToParams(r->layerData()->attachedData->layerStyleData), qPrintable(r->name));
+            QVERIFY(p.extra.isEmpty());
+            styles.append(p);
+        }
+        const CLSDropShadowLayerStyle drop = styles[0].dropShadows.value(0);
+        QVERIFY(drop.enable);
+        QCOMPARE(drop.blendMode, QStringLiteral("Multiply"));
+        QCOMPARE(drop.opacity, 60);
+        QCOMPARE(drop.fillColor, QStringLiteral("#0a141e"));
+        QCOMPARE(drop.angle, 45);
+        QCOMPARE(drop.distance, 7);
+        QCOMPARE(drop.size, 9);
+        QCOMPARE(drop.noise, 10);
+        QCOMPARE(styles[1].innerShadows.value(0).angle, 330); // -30
+        QVERIFY(styles[2].hasOuterGrow && !styles[0].hasOuterGrow);
+        QCOMPARE(styles[2].outerGrow.size, 11);
+        QCOMPARE(styles[2].outerGrow.blendMode, QStringLiteral("Screen"));
+        QCOMPARE(styles[3].innerGrow.source, 0);
+        QCOMPARE(styles[4].colorOverlays.value(0).fillColor, QStringLiteral("#0c2238"));
+        QCOMPARE(styles[4].colorOverlays.value(0).blendMode, QStringLiteral("Overlay"));
+        const CLSGradientParams gradient = styles[5].gradientOverlays.value(0).gradient;
+        QCOMPARE(gradient.type, 1); // radial
+        // Reversed: blue, half transparent, first.
+        QCOMPARE(gradient.stops, QStringLiteral(R"([{"color":"#800000ff","position":0},{"color":"#ffff0000","position":1}])"));
+        QCOMPARE(gradient.beginPos, QStringLiteral("0.5,0.5"));
+        QCOMPARE(gradient.endPos, QStringLiteral("0.9,0.5"));
+        QVERIFY(styles[6].hasPattern);
+        QCOMPARE(styles[6].pattern.scale, 150);
+        QCOMPARE(styles[7].strokes.value(0).style, 1);
+        QCOMPARE(styles[7].strokes.value(0).size, 4);
+        QCOMPARE(styles[7].strokes.value(0).fillColor, QStringLiteral("#c86400"));
+        const CLSBevelLayerStyle bevel = styles[8].bevel;
+        QCOMPARE(bevel.style, 2);
+        QCOMPARE(bevel.method, 1);
+        QCOMPARE(bevel.depth, 250);
+        QCOMPARE(bevel.direction, 1);
+        QCOMPARE(bevel.angle, 60);
+        QCOMPARE(bevel.altitude, 40);
+        QCOMPARE(bevel.highlightOpacity, 50);
+        QVERIFY(!styles[9].satin.invert);
+        QCOMPARE(styles[9].satin.angle, 19);
+        // Written by us and read again, the records map to the same JSON.
+        const QString copy = dir.filePath(QStringLiteral("ours.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(20, 20, 4, 8, 3));
+            for (int i = records.size() - 1; i >= 0; --i) {
+                PSDLayerRecord *w = saver.addImageLayer(records[i]->name, QPoint(0, 0), QImageEx());
+                w->addLayerStyle();
+                *w->layerStyle() = *records[i]->layerStyle();
+            }
+            QCOMPARE(saver.save(copy), 1);
+        }
+        CZoPsdParser again;
+        QVERIFY(again.openPsd(copy));
+        const QList<PSDLayerRecord *> back = again.getLayerInfo();
+        QCOMPARE(back.size(), records.size());
+        for (int i = 0; i < back.size(); ++i)
+            QCOMPARE(back[i]->layerData()->attachedData->layerStyleData,
+                     records[i]->layerData()->attachedData->layerStyleData);
     }
 
     // ag-psd's file through our reader and our writer reads in ag-psd as the
