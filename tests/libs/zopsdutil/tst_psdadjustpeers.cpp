@@ -3,6 +3,8 @@
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "framework/EffectLayerParams.h"
+#include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
 
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using layerfixture::filled;
 
@@ -257,6 +260,81 @@ private slots:
         for (int i = 0; i < back.size(); ++i)
             if (!keptRaw(written[i].value("type").toInt()))
                 QVERIFY2(settingsOf(*back[i]) == written[i], pair(settingsOf(*back[i]), written[i]).constData());
+    }
+
+    // The settings as the program's effect-layer JSON, read by the program's
+    // own records of each kind with the values of the file.
+    void adjustmentsMapToProgramRecords()
+    {
+        if (!peerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("adjustments.psd"));
+        adjustmentsScript({QStringLiteral("write"), file});
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        QMap<int, std::shared_ptr<CEffectLayerParams>> byKind;
+        for (const PSDLayerRecord *r : parser.getLayerInfo()) {
+            const PsdLayerData *data = r->layerData();
+            QVERIFY(data);
+            if (keptRaw(r->layerType)) {
+                QCOMPARE(data->adjustKind, 0);
+                continue;
+            }
+            QVERIFY2(data->attachedData && data->attachedData->adjustKind == data->adjustKind, qPrintable(r->name));
+            const QString json = data->attachedData->effectLayerParams;
+            if (data->adjustKind == 1005 || data->adjustKind == 1008) {
+                QVERIFY(json.isEmpty()); // fills keep their kind only
+                continue;
+            }
+            std::shared_ptr<CEffectLayerParams> p(CEffectLayerParams::create(data->adjustKind));
+            QVERIFY2(p && p->fromJson(json), qPrintable(r->name + QStringLiteral(": ") + json));
+            QVERIFY2(p->extra.isEmpty(), qPrintable(json));
+            if (!byKind.contains(data->adjustKind))
+                byKind.insert(data->adjustKind, p);
+        }
+        QCOMPARE(byKind.size(), 13);
+        auto as = [&](int kind, auto *type) { return dynamic_cast<decltype(type)>(byKind.value(kind).get()); };
+        const CELLevelParams *levels = as(1000, static_cast<CELLevelParams *>(nullptr));
+        QVERIFY(levels);
+        QCOMPARE(levels->gamma.value(0), 1.5);
+        QCOMPARE(levels->lowInput.value(0), 10);
+        QCOMPARE(levels->highOutput.value(0), 250);
+        QCOMPARE(levels->highInput.value(1), 200);
+        QCOMPARE(levels->gamma.value(1), 0.8);
+        const auto *bright = as(1001, static_cast<CELBrightContrastParams *>(nullptr));
+        QCOMPARE(bright->bright, 40.0);
+        QCOMPARE(bright->contrast, -20.0);
+        const auto *balance = as(1002, static_cast<CELColorBalanceParams *>(nullptr));
+        QCOMPARE(balance->cyanShadows, 10);
+        QCOMPARE(balance->magentaShadows, -20);
+        QCOMPARE(balance->yellowHighlights, -50);
+        QVERIFY(!balance->preserveLuminosity);
+        const auto *curves = as(1003, static_cast<CELCurveParams *>(nullptr));
+        QCOMPARE(curves->keyNodes.value(0), (QList<QPoint>{QPoint(0, 0), QPoint(128, 160), QPoint(255, 255)}));
+        QCOMPARE(curves->keyNodes.value(1), (QList<QPoint>{QPoint(0, 20), QPoint(255, 230)}));
+        QCOMPARE(as(1004, static_cast<CELPureColorParams *>(nullptr))->color, QColor(10, 200, 30));
+        const auto *hue = as(1006, static_cast<CELHslAdjustParams *>(nullptr));
+        QVERIFY(hue->colorize);
+        QCOMPARE(hue->colorizeData.value(4), -160.0);
+        QCOMPARE(hue->colorizeData.value(5), 40.0);
+        QCOMPARE(hue->rangeData.value(0).value(4), 12.0);
+        QCOMPARE(hue->rangeData.value(1), (QVector<double>{315, 345, 15, 45, 5, 6, 7}));
+        QVERIFY(as(1007, static_cast<CELReverseParams *>(nullptr)));
+        QCOMPARE(as(1010, static_cast<CELPosterizeParams *>(nullptr))->level, 7);
+        QCOMPARE(as(1011, static_cast<CELThresholdParams *>(nullptr))->level, 99);
+        QCOMPARE(as(1012, static_cast<CELSaturationParams *>(nullptr))->vibrance, 35.0);
+        QCOMPARE(as(1012, static_cast<CELSaturationParams *>(nullptr))->saturation, -10.0);
+        QCOMPARE(as(1013, static_cast<CELExposureParams *>(nullptr))->exposure, 1.5);
+        QCOMPARE(as(1013, static_cast<CELExposureParams *>(nullptr))->gamma, 0.75);
+        const auto *selective = as(1014, static_cast<CELSelectiveColorParams *>(nullptr));
+        QCOMPARE(selective->absolute, 1);
+        QCOMPARE(selective->colorC.value(0), 1.0);
+        QCOMPARE(selective->colorK.value(8), -14.0);
+        const auto *bw = as(1016, static_cast<CELBlackWhiteParams *>(nullptr));
+        QCOMPARE(bw->red, 10.0);
+        QCOMPARE(bw->black, 50.0); // the blue weight
+        QCOMPARE(bw->magenta, 60.0);
     }
 
     // A record given a type but no settings is written with neutral ones.

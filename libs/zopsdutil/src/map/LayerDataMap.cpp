@@ -1,5 +1,6 @@
 #include "LayerDataMap.h"
 
+#include "map/AdjustJsonMap.h"
 #include "map/BlendKeys.h"
 #include "map/StyleJsonMap.h"
 #include "map/TextRunMap.h"
@@ -97,6 +98,9 @@ void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
         auto *attached = new PsdAttached;
         attached->adjustKind = adjustKind;
         attached->layerStyleData = style;
+        if (adjustKind != 0)
+            attached->effectLayerParams =
+                AdjustJsonMap::json(adjustKind, r.adjustment() ? *r.adjustment() : ZO_AdjustmentData());
         attached->blendMode = layer->blendMode;
         attached->opacity = r.opacity;
         attached->visible = r.visible != 0;
