@@ -168,6 +168,16 @@ QJsonObject layerNode(const PSDLayerRecord &r)
         n.insert(QStringLiteral("layerType"), r.layerType);
     if (r.layerData() && r.layerData()->adjustKind != 0)
         n.insert(QStringLiteral("adjustKind"), r.layerData()->adjustKind);
+    // What the program is handed: its layer-style and effect-layer JSON.
+    const PsdAttached *attached = r.isGroup() && r.groupData() ? r.groupData()->settings.get()
+                                  : r.layerData()                ? r.layerData()->attachedData.get()
+                                                                 : nullptr;
+    if (attached && !attached->layerStyleData.isEmpty())
+        n.insert(QStringLiteral("layerStyleData"),
+                 QJsonDocument::fromJson(attached->layerStyleData.toUtf8()).object());
+    if (attached && !attached->effectLayerParams.isEmpty())
+        n.insert(QStringLiteral("effectLayerParams"),
+                 QJsonDocument::fromJson(attached->effectLayerParams.toUtf8()).object());
     return n;
 }
 
