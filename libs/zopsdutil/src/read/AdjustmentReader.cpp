@@ -3,6 +3,7 @@
 #include "read/DescriptorReader.h"
 #include "read/EffectsReader.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace zopsd {
@@ -170,9 +171,13 @@ void readSelectiveColour(BoundedReader &r, ZO_AdjustmentData &a)
     std::copy(std::begin(s.selBlack), std::end(s.selBlack), std::begin(a.selBlack));
 }
 
+// Clamped before rounding: a file's huge or NaN value has no int.
 int whole(const QVariantMap &d, const char *key, int fallback)
 {
-    return qRound(EffectsReader::number(d, key, fallback));
+    const double v = EffectsReader::number(d, key, fallback);
+    if (!(v > -1e6 && v < 1e6))
+        return v >= 1e6 ? 1000000 : (v <= -1e6 ? -1000000 : fallback);
+    return int(std::lround(v));
 }
 
 } // namespace

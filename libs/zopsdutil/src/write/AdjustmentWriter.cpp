@@ -4,6 +4,7 @@
 #include "write/EffectsWriter.h"
 #include "write/FileSink.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace zopsd {
@@ -30,7 +31,8 @@ void levelRecord(ByteWriter &w, const ZO_LevelRecord &l)
     w.u16(l.inWhite);
     w.u16(l.outBlack);
     w.u16(l.outWhite);
-    w.u16(quint16(qint16(qRound(l.gamma * 100))));
+    const double gamma = l.gamma > 0 && l.gamma < 100 ? l.gamma : 1.0; // stored as 1/100
+    w.u16(quint16(qint16(std::lround(gamma * 100))));
 }
 
 QByteArray levels(const ZO_AdjustmentData &a)
