@@ -4,6 +4,7 @@
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
 #include "map/LayerChainBuilder.h"
+#include "map/StyleJsonMap.h"
 #include "map/TextRunMap.h"
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
@@ -12,9 +13,11 @@
 #include "read/ParserState.h"
 #include "read/ResourceReader.h"
 
+#include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -419,13 +422,33 @@ void CZoPsdParser::readPatterns()
     if (!why.isEmpty())
         d->errorText = d->errorText.isEmpty() ? why : d->errorText + QStringLiteral("; ") + why;
     // Named by the temporary-file class, never by anything in the file.
+    QHash<QString, QString> byIdentifier;
     for (const ZO_Pattern &p : d->patterns) {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zopsd-pattern-XXXXXX.png"));
         file.setAutoRemove(false);
-        if (file.open() && p.image.save(&file, "PNG"))
+        if (file.open() && p.image.save(&file, "PNG")) {
             d->patternFiles.append(file.fileName());
-        else if (!file.fileName().isEmpty())
+            if (!byIdentifier.contains(p.identifier))
+                byIdentifier.insert(p.identifier, file.fileName());
+        } else if (!file.fileName().isEmpty()) {
             file.remove();
+        }
+    }
+    if (byIdentifier.isEmpty())
+        return;
+    // The layer-style JSON of layers whose effects use a pattern names its file.
+    for (const auto &r : d->records) {
+        const psd_layer_effects *fx = r->layerStyle();
+        if (!fx)
+            continue;
+        const QStringList used = zopsd::StyleJsonMap::filesUsed(*fx, byIdentifier);
+        PsdAttached *attached = r->groupData() ? r->groupData()->settings.get()
+                                : r->layerData() ? r->layerData()->attachedData.get()
+                                                 : nullptr;
+        if (used.isEmpty() || !attached)
+            continue;
+        attached->layerStyleData = zopsd::StyleJsonMap::json(*fx, byIdentifier);
+        attached->patternFiles = used;
     }
 }
 

@@ -7,6 +7,9 @@
 #include "write/PatternWriter.h"
 #include "zopsdutil/zopsdutil.h"
 
+#include "framework/LayerStyleParams.h"
+#include "qimageex/PsdLayerData.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -117,8 +120,16 @@ private slots:
             QCOMPARE(rgba(QImage(files[i])), rgba(patterns[i].image));
             QVERIFY(QFile::remove(files[i]));
         }
-        QCOMPARE(parser.getLayerInfo().value(0)->layerStyle()->patternOverlays.value(0).pattern.identifier,
-                 QStringLiteral("pattern-id-b"));
+        const PSDLayerRecord *textured = parser.getLayerInfo().value(0);
+        QCOMPARE(textured->layerStyle()->patternOverlays.value(0).pattern.identifier, QStringLiteral("pattern-id-b"));
+        // The layer-style JSON names the file of the overlay's pattern.
+        const PsdAttached *attached = textured->layerData()->attachedData.get();
+        QVERIFY(attached);
+        QCOMPARE(attached->patternFiles, QStringList{files[1]});
+        CLSLayerStyleAllParams style;
+        QVERIFY(style.jsonToParams(attached->layerStyleData));
+        QVERIFY(style.hasPattern);
+        QCOMPARE(style.pattern.textureFile, files[1]);
     }
 
     // The patterns we write read in ag-psd and in our reader as given;

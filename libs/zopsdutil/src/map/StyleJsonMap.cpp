@@ -129,7 +129,7 @@ void StyleJsonMap::gradientPoints(int style, double angle, double scale, const Q
     }
 }
 
-QJsonObject StyleJsonMap::object(const psd_layer_effects &fx)
+QJsonObject StyleJsonMap::object(const psd_layer_effects &fx, const QHash<QString, QString> &patternFiles)
 {
     QJsonObject json;
     if (!fx.present)
@@ -210,15 +210,15 @@ QJsonObject StyleJsonMap::object(const psd_layer_effects &fx)
         gradient(o, g, e.style, e.angle, e.scale, e.offset);
         return o;
     });
-    single(json, "pattern", fx.patternOverlays, [](const psd_layer_effects_pattern_overlay &e) {
+    single(json, "pattern", fx.patternOverlays, [&](const psd_layer_effects_pattern_overlay &e) {
         QJsonObject o;
         common(o, "patternoverlay_enable", e);
-        o.insert(QStringLiteral("textureFile"), QString());
+        o.insert(QStringLiteral("textureFile"), patternFiles.value(e.pattern.identifier));
         o.insert(QStringLiteral("scale"), qBound(1, whole(e.scale), 1000));
         o.insert(QStringLiteral("angle"), angleOf(e.angle));
         return o;
     });
-    list(json, "stroke", fx.strokes, [](const psd_layer_effects_stroke &e) {
+    list(json, "stroke", fx.strokes, [&](const psd_layer_effects_stroke &e) {
         QJsonObject o;
         common(o, "border_enable", e);
         o.insert(QStringLiteral("border_size"), whole(e.size));
@@ -226,7 +226,7 @@ QJsonObject StyleJsonMap::object(const psd_layer_effects &fx)
         o.insert(QStringLiteral("border_filltype"), e.fillType == 2 ? 3 : e.fillType); // the program: 3 pattern
         o.insert(QStringLiteral("border_fillcolor"), styleColour(e.color));
         gradient(o, e.gradient, e.gradientStyle, e.angle, e.scale, e.offset);
-        o.insert(QStringLiteral("textureFile"), QString());
+        o.insert(QStringLiteral("textureFile"), e.fillType == 2 ? patternFiles.value(e.pattern.identifier) : QString());
         o.insert(QStringLiteral("scale"), qBound(1, whole(e.scale), 1000));
         o.insert(QStringLiteral("angle"), angleOf(e.angle));
         return o;
@@ -252,9 +252,26 @@ QJsonObject StyleJsonMap::object(const psd_layer_effects &fx)
     return json;
 }
 
-QString StyleJsonMap::json(const psd_layer_effects &fx)
+QStringList StyleJsonMap::filesUsed(const psd_layer_effects &fx, const QHash<QString, QString> &patternFiles)
 {
-    const QJsonObject o = object(fx);
+    QStringList files;
+    auto use = [&](const ZO_Pattern &p) {
+        const QString file = patternFiles.value(p.identifier);
+        if (!file.isEmpty() && !files.contains(file))
+            files.append(file);
+    };
+    for (const psd_layer_effects_pattern_overlay &e : fx.patternOverlays)
+        if (e.present)
+            use(e.pattern);
+    for (const psd_layer_effects_stroke &e : fx.strokes)
+        if (e.present && e.fillType == 2)
+            use(e.pattern);
+    return files;
+}
+
+QString StyleJsonMap::json(const psd_layer_effects &fx, const QHash<QString, QString> &patternFiles)
+{
+    const QJsonObject o = object(fx, patternFiles);
     return o.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
