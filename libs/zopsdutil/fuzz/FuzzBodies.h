@@ -405,8 +405,9 @@ inline int roundTrip(const uint8_t *data, size_t size)
         for (; open > 0; --open) {
             Written w;
             w.kind = 2;
-            w.name = saver.addGroupDeliverLayer()->name;
-            w.blend = "pass";
+            const PSDLayerRecord *end = saver.addGroupDeliverLayer();
+            w.name = end->name;
+            w.blend = end->blendModeKey;
             written.append(w);
         }
         QImage composite(width, height, QImage::Format_ARGB32);
