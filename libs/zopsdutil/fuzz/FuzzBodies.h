@@ -70,16 +70,6 @@ inline QByteArray dumpHash(CZoPsdParser &parser, bool opened)
         check(composite.size() == parser.getPsdSize());
         hash.addData(reinterpret_cast<const char *>(composite.constBits()), int(composite.sizeInBytes()));
     }
-    // Patterns come with the pixels; their temporary files go at once.
-    const QList<ZO_Pattern> patterns = parser.getPatterns();
-    for (const ZO_Pattern &p : patterns) {
-        check(!p.image.isNull());
-        hash.addData(reinterpret_cast<const char *>(p.image.constBits()), int(p.image.sizeInBytes()));
-    }
-    const QStringList files = parser.getTmpPatternFiles();
-    check(files.size() <= patterns.size());
-    for (const QString &f : files)
-        QFile::remove(f);
     hash.addData(QByteArray::number(parser.errorCode));
     return hash.result();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // Builds the layer information of a document byte by byte (records, then
 // channel data), sound or hostile, for PsdFixture's Doc::layerInfoBody.
@@ -44,5 +45,10 @@ QByteArray layerInfo(const QList<Layer> &layers, bool wide, int count = -0x7ffff
 
 // An image of one colour.
 QImageEx filled(int w, int h, QRgb colour);
+
+// Whether node and ag-psd (tests/js) are installed.
+bool agPsdAvailable();
+// Runs a script of tests/js with node; its standard output, or empty on failure.
+QByteArray jsScript(const QString &script, const QStringList &args);
 
 } // namespace layerfixture

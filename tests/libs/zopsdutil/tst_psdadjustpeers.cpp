@@ -23,23 +23,14 @@ using layerfixture::filled;
 
 namespace adjustpeers {
 
-// Runs tests/js/adjustments.js; its standard output, or empty on failure.
 QByteArray adjustmentsScript(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/adjustments.js")} + args);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return p.readAllStandardOutput();
+    return layerfixture::jsScript(QStringLiteral("adjustments.js"), args);
 }
 
 bool peerAvailable()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+    return layerfixture::agPsdAvailable();
 }
 
 double rounded(double v)

@@ -1,3 +1,4 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
@@ -17,23 +18,14 @@
 
 namespace {
 
-// Runs tests/js/effects.js; its standard output, or empty on failure.
 QByteArray effectsScript(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/effects.js")} + args);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return p.readAllStandardOutput();
+    return layerfixture::jsScript(QStringLiteral("effects.js"), args);
 }
 
 bool effectsPeerAvailable()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+    return layerfixture::agPsdAvailable();
 }
 
 QJsonArray rgb(const QColor &c)

@@ -1,3 +1,4 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
@@ -16,23 +17,14 @@
 
 namespace {
 
-// Runs tests/js/text.js; its standard output, or empty on failure.
 QByteArray textScript(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/text.js")} + args);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return p.readAllStandardOutput();
+    return layerfixture::jsScript(QStringLiteral("text.js"), args);
 }
 
 bool textPeerAvailable()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+    return layerfixture::agPsdAvailable();
 }
 
 QString justificationName(int alignment)
