@@ -139,7 +139,7 @@ QByteArray shorts(std::initializer_list<int> values)
 QList<AdjustmentWriter::Block> AdjustmentWriter::blocks(int type, const ZO_AdjustmentData &a)
 {
     auto block = [](const char *key, const QByteArray &data) {
-        // The keys Photoshop pads to four bytes.
+        // The keys the format pads to four bytes.
         static const char *const fourPadded[] = {"levl", "curv", "GdFl", "CgEd", "vibA", "blwh"};
         Block b{QByteArray(key, 4), data, 2};
         for (const char *k : fourPadded)
