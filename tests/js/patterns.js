@@ -1,6 +1,7 @@
 // Patterns through ag-psd, an independent reader and writer.
-//   node patterns.js write OUT.psd   writes two patterns (one with transparency)
-//                                    and a layer whose pattern overlay uses one
+//   node patterns.js write OUT.psd   writes two patterns (one with transparency),
+//                                    a layer whose pattern overlay uses one and a
+//                                    pattern fill of the other
 //   node patterns.js read FILE       prints the document's patterns as ag-psd
 //                                    reads them: name, id, size, RGBA as base64
 'use strict';
@@ -26,7 +27,8 @@ if (mode === 'write') {
     children: [{ name: 'textured', top: 0, left: 0,
       imageData: { width: 4, height: 4, data: new Uint8ClampedArray(64).fill(200) },
       effects: { patternOverlay: { enabled: true, blendMode: 'normal', opacity: 1, scale: 1,
-        pattern: { name: 'Bricks (red)', id: 'pattern-id-b' } } } }] };
+        pattern: { name: 'Bricks (red)', id: 'pattern-id-b' } } } },
+      { name: 'filled', vectorFill: { type: 'pattern', name: 'Dots', id: 'pattern-id-a', scale: 1.2, angle: 30 } }] };
   fs.writeFileSync(file, Buffer.from(writePsd(psd)));
 } else if (mode === 'read') {
   const psd = readPsd(fs.readFileSync(file), { skipLayerImageData: true, skipCompositeImageData: true, skipThumbnail: true });

@@ -3,6 +3,7 @@
 #include "codec/Thumbnail.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
+#include "map/AdjustJsonMap.h"
 #include "map/LayerChainBuilder.h"
 #include "map/StyleJsonMap.h"
 #include "map/TextRunMap.h"
@@ -436,7 +437,18 @@ void CZoPsdParser::readPatterns()
     }
     if (byIdentifier.isEmpty())
         return;
-    // The layer-style JSON of layers whose effects use a pattern names its file.
+    // The JSON of pattern fills and of layers whose effects use a pattern
+    // names the pattern's file.
+    for (const auto &r : d->records) {
+        PsdAttached *fill = r->layerData() ? r->layerData()->attachedData.get() : nullptr;
+        if (fill && r->layerType == psd_layer_type_pattern_fill && r->adjustment()) {
+            const QString file = byIdentifier.value(r->adjustment()->pattern.identifier);
+            if (!file.isEmpty()) {
+                fill->effectLayerParams = zopsd::AdjustJsonMap::json(fill->adjustKind, *r->adjustment(), byIdentifier);
+                fill->patternFiles = QStringList{file};
+            }
+        }
+    }
     for (const auto &r : d->records) {
         const psd_layer_effects *fx = r->layerStyle();
         if (!fx)
@@ -448,7 +460,9 @@ void CZoPsdParser::readPatterns()
         if (used.isEmpty() || !attached)
             continue;
         attached->layerStyleData = zopsd::StyleJsonMap::json(*fx, byIdentifier);
-        attached->patternFiles = used;
+        for (const QString &file : used)
+            if (!attached->patternFiles.contains(file))
+                attached->patternFiles.append(file);
     }
 }
 

@@ -274,17 +274,13 @@ private slots:
             }
             QVERIFY2(data->attachedData && data->attachedData->adjustKind == data->adjustKind, qPrintable(r->name));
             const QString json = data->attachedData->effectLayerParams;
-            if (data->adjustKind == 1005 || data->adjustKind == 1008) {
-                QVERIFY(json.isEmpty()); // fills keep their kind only
-                continue;
-            }
             std::shared_ptr<CEffectLayerParams> p(CEffectLayerParams::create(data->adjustKind));
             QVERIFY2(p && p->fromJson(json), qPrintable(r->name + QStringLiteral(": ") + json));
             QVERIFY2(p->extra.isEmpty(), qPrintable(json));
             if (!byKind.contains(data->adjustKind))
                 byKind.insert(data->adjustKind, p);
         }
-        QCOMPARE(byKind.size(), 13);
+        QCOMPARE(byKind.size(), 15);
         auto as = [&](int kind, auto *type) { return dynamic_cast<decltype(type)>(byKind.value(kind).get()); };
         const CELLevelParams *levels = as(1000, static_cast<CELLevelParams *>(nullptr));
         QVERIFY(levels);
@@ -305,6 +301,17 @@ private slots:
         QCOMPARE(curves->keyNodes.value(0), (QList<QPoint>{QPoint(0, 0), QPoint(128, 160), QPoint(255, 255)}));
         QCOMPARE(curves->keyNodes.value(1), (QList<QPoint>{QPoint(0, 20), QPoint(255, 230)}));
         QCOMPARE(as(1004, static_cast<CELPureColorParams *>(nullptr))->color, QColor(10, 200, 30));
+        const auto *gradient = as(1005, static_cast<CELGradiantColorParams *>(nullptr));
+        QCOMPARE(gradient->style, 1); // radial
+        QCOMPARE(gradient->angle, 30);
+        QCOMPARE(gradient->scale, 80);
+        QCOMPARE(gradient->colorInfos.value("stops").toString(),
+                 QStringLiteral(R"([{"color":"#ffff0000","position":0},{"color":"#ff0000ff","position":1}])"));
+        QCOMPARE(gradient->colorInfos.value("endPos").toString(), QStringLiteral("0.9,0.5"));
+        const auto *pattern = as(1008, static_cast<CELPatternParams *>(nullptr));
+        QCOMPARE(pattern->scale, 150); // 200, as far as the program goes
+        QCOMPARE(pattern->angle, 15);
+        QVERIFY(pattern->textureFile.isEmpty()); // the file has no patterns
         const auto *hue = as(1006, static_cast<CELHslAdjustParams *>(nullptr));
         QVERIFY(hue->colorize);
         QCOMPARE(hue->colorizeData.value(4), -160.0);

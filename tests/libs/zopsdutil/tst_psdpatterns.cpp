@@ -7,6 +7,7 @@
 #include "write/PatternWriter.h"
 #include "zopsdutil/zopsdutil.h"
 
+#include "framework/EffectLayerParams.h"
 #include "framework/LayerStyleParams.h"
 #include "qimageex/PsdLayerData.h"
 
@@ -121,6 +122,16 @@ private slots:
         QVERIFY(style.jsonToParams(attached->layerStyleData));
         QVERIFY(style.hasPattern);
         QCOMPARE(style.pattern.textureFile, files[1]);
+        // And the pattern fill's effect-layer JSON names the other one.
+        const PSDLayerRecord *filled = parser.getLayerInfo().value(1);
+        QCOMPARE(filled->layerType, int(psd_layer_type_pattern_fill));
+        const PsdAttached *fill = filled->layerData()->attachedData.get();
+        QCOMPARE(fill->patternFiles, QStringList{files[0]});
+        CELPatternParams params;
+        QVERIFY(params.fromJson(fill->effectLayerParams));
+        QCOMPARE(params.textureFile, files[0]);
+        QCOMPARE(params.scale, 120);
+        QCOMPARE(params.angle, 30);
     }
 
     // The patterns we write read in ag-psd and in our reader as given;

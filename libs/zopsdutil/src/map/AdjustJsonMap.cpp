@@ -1,5 +1,7 @@
 #include "AdjustJsonMap.h"
 
+#include "map/StyleJsonMap.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,7 +87,7 @@ QJsonObject selectiveColour(const ZO_AdjustmentData &a)
 
 } // namespace
 
-QString AdjustJsonMap::json(int adjustKind, const ZO_AdjustmentData &a)
+QString AdjustJsonMap::json(int adjustKind, const ZO_AdjustmentData &a, const QHash<QString, QString> &patternFiles)
 {
     QJsonObject o;
     switch (adjustKind) {
@@ -108,9 +110,33 @@ QString AdjustJsonMap::json(int adjustKind, const ZO_AdjustmentData &a)
     case 1004:
         o = {{"color", QString::asprintf("%08x", a.fillColor.rgba())}};
         break;
+    case 1005: {
+        QString begin, end;
+        StyleJsonMap::gradientPoints(a.gradientType, a.angle, a.scale, QPointF(a.offset[0], a.offset[1]), &begin, &end);
+        const QJsonObject colours{{"stops", StyleJsonMap::gradientStops(a.gradient)},
+                                  {"beginPos", begin},
+                                  {"endPos", end},
+                                  {"alpha", 1.0}};
+        o = {{"angle", int(std::lround(qBound(-360.0, finite(a.angle), 360.0)))},
+             {"scale", int(std::lround(qBound(1.0, finite(a.scale), 1000.0)))},
+             {"opacity", 100},
+             {"style", qBound(0, a.gradientType, 10)},
+             {"colorInfos", colours}};
+        break;
+    }
     case 1006:
         o = hueSaturation(a);
         break;
+    case 1008: {
+        double angle = std::fmod(finite(a.patternAngle), 360.0);
+        if (angle < 0)
+            angle += 360.0;
+        o = {{"textureid", 0},
+             {"angle", int(std::lround(angle)) % 360},
+             {"scale", int(std::lround(qBound(10.0, finite(a.patternScale), 150.0)))},
+             {"texturefile", patternFiles.value(a.pattern.identifier)}};
+        break;
+    }
     case 1007:
         break;
     case 1010:
