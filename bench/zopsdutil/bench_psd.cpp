@@ -359,6 +359,32 @@ void hostileBench()
 
 } // namespace
 
+// The same 100 layers, one in ten a text layer and one in ten styled: what
+// the text, effect and mapping work adds must keep the figures above.
+void styledLayersBench(const QString &dir)
+{
+    const QString file = dir + "/bench_layers_styled.psd";
+    const QString benchDir = QStringLiteral(ZOPSD_BENCH_DIR);
+    if (!QFileInfo::exists(file)) {
+        out << "writing " << file << " with ag-psd ...\n";
+        out.flush();
+        if (!runProcess("node", {benchDir + "/gen_layers.js", file, "--styled"})) {
+            out << "  cannot write the document (node and tests/js/node_modules needed)\n";
+            return;
+        }
+    }
+    out << "all layers and the composite, with text and styled layers, of " << file << "\n";
+    quint64 pixelBytes = 0;
+    const double eight = oursLayers(file, 8, 5, &pixelBytes);
+    QByteArray agOut;
+    double ag = -1;
+    if (runProcess("node", {benchDir + "/agread.js", file, "5", "--layers"}, &agOut))
+        ag = agOut.trimmed().toDouble();
+    out << QString("  ours, 8 decode threads   %1 ms   ours/ag-psd = %2 (goal <= 0.25)\n")
+               .arg(eight, 0, 'f', 1).arg(ag > 0 ? eight / ag : 0, 0, 'f', 3);
+    out << QString("  ag-psd readPsd (layers)  %1 ms\n").arg(ag, 0, 'f', 1);
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -369,8 +395,10 @@ int main(int argc, char **argv)
     QDir().mkpath(dir);
     if (!noBig)
         compositeBench(dir);
-    if (!noBig && !noLayers)
+    if (!noBig && !noLayers) {
         layersBench(dir);
+        styledLayersBench(dir);
+    }
     thumbnailBench(dir);
     hostileBench();
     return 0;

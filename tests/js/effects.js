@@ -2,6 +2,7 @@
 //   node effects.js write OUT.psd   writes one layer per effect kind (ten)
 //   node effects.js read FILE       prints each layer's effects as ag-psd reads
 //                                   them, in the units of our records, as JSON
+//   node effects.js light FILE      prints the document's global light
 'use strict';
 const fs = require('fs');
 const { writePsd, readPsd, initializeCanvas } = require('ag-psd');
@@ -76,7 +77,12 @@ if (mode === 'write') {
     out.push({ name: layer.name, effects: list, extra: JSON.parse(JSON.stringify(extra)) });
   }
   process.stdout.write(JSON.stringify(out));
+} else if (mode === 'light') {
+  const psd = readPsd(fs.readFileSync(file), { skipLayerImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+  const r = psd.imageResources || {};
+  process.stdout.write(JSON.stringify({ angle: r.globalAngle === undefined ? null : r.globalAngle,
+    altitude: r.globalAltitude === undefined ? null : r.globalAltitude }));
 } else {
-  console.error('usage: node effects.js write OUT.psd | read FILE');
+  console.error('usage: node effects.js write OUT.psd | read FILE | light FILE');
   process.exit(64);
 }

@@ -16,6 +16,9 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -141,6 +144,16 @@ inline QByteArray layerHash(CZoPsdParser &parser)
         hash.addData(reinterpret_cast<const char *>(parser.compositeImage->constBits()),
                      int(parser.compositeImage->sizeInBytes()));
     }
+    // Patterns come with the pixels; their temporary files go at once.
+    const QList<ZO_Pattern> patterns = parser.getPatterns();
+    for (const ZO_Pattern &p : patterns) {
+        check(!p.image.isNull());
+        hash.addData(reinterpret_cast<const char *>(p.image.constBits()), int(p.image.sizeInBytes()));
+    }
+    const QStringList files = parser.getTmpPatternFiles();
+    check(files.size() <= patterns.size());
+    for (const QString &f : files)
+        QFile::remove(f);
     hash.addData(QByteArray::number(parser.errorCode));
     return hash.result();
 }
@@ -254,6 +267,172 @@ inline int engineData(const uint8_t *data, size_t size)
     QVariantMap again;
     check(zopsd::EngineDataParser::parse(written, &again, &why));
     check(zopsd::EngineDataWriter::write(again) == written);
+    return 0;
+}
+
+// Reads a small document from the input's bytes, each taken in turn (zero
+// once they run out).
+class Recipe
+{
+public:
+    Recipe(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    int next(int below) { return m_pos < m_size ? int(m_data[m_pos++] % unsigned(below)) : 0; }
+    bool more() const { return m_pos < m_size; }
+    QString text(int most)
+    {
+        static const char16_t pool[] = u"aZ (x)\\\r\n\u00e9\u4e2d-_";
+        QString out;
+        const int n = next(most + 1);
+        for (int i = 0; i < n; ++i)
+            out.append(QChar(pool[next(int(sizeof pool / sizeof pool[0]) - 1)]));
+        return out;
+    }
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+// A document made from the input (layers, groups, masks, text, effects and
+// adjustments) through the writer and the reader: what is read is what was
+// written.
+inline int roundTrip(const uint8_t *data, size_t size)
+{
+    static const int adjustments[] = {psd_layer_type_solid_color, psd_layer_type_brightness_contrast,
+                                      psd_layer_type_levels,      psd_layer_type_curves,
+                                      psd_layer_type_exposure,    psd_layer_type_vibrance,
+                                      psd_layer_type_hue_saturation, psd_layer_type_color_balance,
+                                      psd_layer_type_black_white, psd_layer_type_invert,
+                                      psd_layer_type_posterize,   psd_layer_type_threshold,
+                                      psd_layer_type_selective_color};
+    static const char *const blends[] = {"norm", "mul ", "scrn", "over", "diff", "lum "};
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("roundtrip.psd"));
+    Recipe recipe(data, size);
+    const int width = 1 + recipe.next(24);
+    const int height = 1 + recipe.next(24);
+
+    struct Written
+    {
+        QString name;
+        int kind; // 0 pixels, 1 group, 2 end marker, 3 adjustment, 4 text
+        int type = 0;
+        quint8 opacity = 255;
+        bool visible = true;
+        QByteArray blend;
+        QRect mask;
+        int posterize = 0;
+        double shadowAngle = -1;
+        QString text;
+    };
+    QList<Written> written; // top-down
+    {
+        CZoPsdSaver saver;
+        check(saver.newPsd(width, height, 4, 8, 3));
+        int open = 0;
+        for (int i = 0; i < 12 && recipe.more(); ++i) {
+            Written w;
+            w.kind = recipe.next(5);
+            if (w.kind == 2 && open == 0)
+                w.kind = 0;
+            w.name = recipe.text(6);
+            PSDLayerRecord *r = nullptr;
+            if (w.kind == 1) {
+                r = saver.addGroupLayer(w.name);
+                ++open;
+            } else if (w.kind == 2) {
+                r = saver.addGroupDeliverLayer();
+                w.name = r->name;
+                --open;
+            } else if (w.kind == 3) {
+                w.type = adjustments[recipe.next(int(sizeof adjustments / sizeof adjustments[0]))];
+                r = saver.addEffectLayer(w.name, psd_layer_type(w.type));
+                ZO_AdjustmentData *a = r->createAdjustmentData();
+                a->posterizeLevels = 2 + recipe.next(200);
+                a->brightness = qint16(recipe.next(100) - 50);
+                w.posterize = a->posterizeLevels;
+            } else {
+                const int lw = recipe.next(width + 1);
+                const int lh = recipe.next(height + 1);
+                QImage pixels(lw, lh, QImage::Format_ARGB32);
+                pixels.fill(qRgba(recipe.next(256), recipe.next(256), recipe.next(256), recipe.next(256)));
+                r = saver.addImageLayer(w.name, QPoint(recipe.next(width) - width / 2, recipe.next(height)),
+                                        QImageEx(pixels));
+                if (w.kind == 4) {
+                    r->isTextLayer = true;
+                    r->textInfo.text = recipe.text(12);
+                    w.text = r->textInfo.text;
+                    w.text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+                    if (w.text.endsWith(QLatin1Char('\r')))
+                        w.text.chop(1);
+                }
+            }
+            check(r != nullptr);
+            if (w.kind != 2) {
+                r->opacity = w.opacity = quint8(recipe.next(256));
+                r->visible = w.visible = recipe.next(2) == 0;
+                if (w.kind != 1)
+                    r->blendModeKey = blends[recipe.next(6)];
+            }
+            w.blend = r->blendModeKey;
+            if (w.kind != 2 && recipe.next(3) == 0) {
+                r->addLayerStyle();
+                psd_layer_effects_drop_shadow shadow;
+                shadow.useGlobalLight = false;
+                shadow.angle = w.shadowAngle = recipe.next(360) - 180;
+                r->layerStyle()->dropShadows.append(shadow);
+            }
+            if (w.kind != 2 && recipe.next(4) == 0) {
+                QImage mask(1 + recipe.next(8), 1 + recipe.next(8), QImage::Format_Grayscale8);
+                mask.fill(recipe.next(256));
+                const QRect rect(recipe.next(8), recipe.next(8), mask.width(), mask.height());
+                if (saver.addImageLayerMask(r, QImageEx(mask), QRectF(rect)))
+                    w.mask = r->maskRect;
+            }
+            written.append(w);
+        }
+        for (; open > 0; --open) {
+            Written w;
+            w.kind = 2;
+            const PSDLayerRecord *end = saver.addGroupDeliverLayer();
+            w.name = end->name;
+            w.blend = end->blendModeKey;
+            written.append(w);
+        }
+        QImage composite(width, height, QImage::Format_ARGB32);
+        composite.fill(qRgba(1, 2, 3, 255));
+        saver.addCompositeLayer(QImageEx(composite));
+        check(saver.save(path) == 1);
+    }
+
+    CZoPsdParser parser;
+    parser.setDecodeThreads(0);
+    check(parser.openPsd(path));
+    const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+    check(records.size() == written.size());
+    for (int i = 0; i < records.size(); ++i) {
+        const PSDLayerRecord &r = *records[records.size() - 1 - i];
+        const Written &w = written[i];
+        check(r.name == w.name);
+        check(r.isGroup() == (w.kind == 1));
+        check((r.sectionDivider == 3) == (w.kind == 2));
+        check(r.blendModeKey == w.blend);
+        if (w.kind == 2)
+            continue;
+        check(r.opacity == w.opacity);
+        check((r.visible != 0) == w.visible);
+        check(r.layerType == w.type);
+        check(r.isTextLayer == (w.kind == 4));
+        if (w.kind == 4)
+            check(r.textInfo.text == w.text);
+        if (w.type == psd_layer_type_posterize)
+            check(r.adjustment() && r.adjustment()->posterizeLevels == w.posterize);
+        check((r.layerStyle() != nullptr) == (w.shadowAngle != -1));
+        if (r.layerStyle())
+            check(r.layerStyle()->dropShadows.size() == 1 && r.layerStyle()->dropShadows[0].angle == w.shadowAngle);
+        check(r.maskRect == w.mask || (w.mask.isNull() && r.maskRect.isEmpty()));
+    }
     return 0;
 }
 

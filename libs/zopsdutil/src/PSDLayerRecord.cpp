@@ -22,3 +22,9 @@ void PSDLayerRecord::deleteLayerStyle()
 {
     m_layerStyle.reset();
 }
+
+ZO_AdjustmentData *PSDLayerRecord::createAdjustmentData()
+{
+    m_adjustment.reset(new ZO_AdjustmentData);
+    return m_adjustment.get();
+}

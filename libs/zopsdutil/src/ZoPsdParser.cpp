@@ -3,16 +3,23 @@
 #include "codec/Thumbnail.h"
 #include "io/BoundedReader.h"
 #include "io/ByteSource.h"
+#include "map/AdjustJsonMap.h"
 #include "map/LayerChainBuilder.h"
+#include "map/StyleJsonMap.h"
 #include "map/TextRunMap.h"
 #include "read/CompositeReader.h"
 #include "read/DecodeJob.h"
 #include "read/LayerSectionReader.h"
+#include "read/PatternReader.h"
 #include "read/ParserState.h"
 #include "read/ResourceReader.h"
 
+#include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
 
+#include <QDir>
+#include <QHash>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <climits>
@@ -203,6 +210,8 @@ bool CZoPsdParser::openSource(bool)
             BoundedReader block = layers.sub(length);
             if (key == "Mtrn" || key == "Mt16" || key == "Mt32")
                 s.mergedTransparency = true;
+            else if ((key == "Patt" || key == "Pat2" || key == "Pat3") && s.patternBlock.length == 0)
+                s.patternBlock = zopsd::FileRange{block.begin(), length};
             else if ((key == "Lr16" || key == "Lr32") && s.layerCount == 0 && length >= 2) {
                 s.layerInfoWide = zopsd::FileRange{block.begin(), length};
                 s.layerCount = block.i16();
@@ -391,7 +400,9 @@ void CZoPsdParser::startReadData(bool withLayers)
     int threads = m_decodeThreads;
     if (threads < 0)
         threads = qBound(1, QThread::idealThreadCount(), 8);
-    d->job.reset(new zopsd::DecodeJob(*d, withLayers, assumedIccProfile, threads, [this](zopsd::DecodeJob &job) {
+    d->job.reset(new zopsd::DecodeJob(*d, withLayers, assumedIccProfile, threads, [this, withLayers](zopsd::DecodeJob &job) {
+        if (withLayers && !job.cancelled())
+            readPatterns();
         delete compositeImage;
         compositeImage = job.composite.release();
         if (job.code != ZO_OK && errorCode == ZO_OK)
@@ -400,6 +411,71 @@ void CZoPsdParser::startReadData(bool withLayers)
             d->errorText = d->errorText.isEmpty() ? job.text : d->errorText + QStringLiteral("; ") + job.text;
     }));
     d->job->start();
+}
+
+void CZoPsdParser::readPatterns()
+{
+    if (d->patternBlock.length == 0 || !d->source)
+        return;
+    zopsd::BoundedReader block(d->source.get(), d->patternBlock.offset, d->patternBlock.offset + d->patternBlock.length);
+    QString why;
+    zopsd::PatternReader::read(block, d->limits, d->patterns, &why);
+    if (!why.isEmpty())
+        d->errorText = d->errorText.isEmpty() ? why : d->errorText + QStringLiteral("; ") + why;
+    // Named by the temporary-file class, never by anything in the file.
+    QHash<QString, QString> byIdentifier;
+    for (const ZO_Pattern &p : d->patterns) {
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zopsd-pattern-XXXXXX.png"));
+        file.setAutoRemove(false);
+        if (file.open() && p.image.save(&file, "PNG")) {
+            d->patternFiles.append(file.fileName());
+            if (!byIdentifier.contains(p.identifier))
+                byIdentifier.insert(p.identifier, file.fileName());
+        } else if (!file.fileName().isEmpty()) {
+            file.remove();
+        }
+    }
+    if (byIdentifier.isEmpty())
+        return;
+    // The JSON of pattern fills and of layers whose effects use a pattern
+    // names the pattern's file.
+    for (const auto &r : d->records) {
+        PsdAttached *fill = r->layerData() ? r->layerData()->attachedData.get() : nullptr;
+        if (fill && r->layerType == psd_layer_type_pattern_fill && r->adjustment()) {
+            const QString file = byIdentifier.value(r->adjustment()->pattern.identifier);
+            if (!file.isEmpty()) {
+                fill->effectLayerParams = zopsd::AdjustJsonMap::json(fill->adjustKind, *r->adjustment(), byIdentifier);
+                fill->patternFiles = QStringList{file};
+            }
+        }
+    }
+    for (const auto &r : d->records) {
+        const psd_layer_effects *fx = r->layerStyle();
+        if (!fx)
+            continue;
+        const QStringList used = zopsd::StyleJsonMap::filesUsed(*fx, byIdentifier);
+        PsdAttached *attached = r->groupData() ? r->groupData()->settings.get()
+                                : r->layerData() ? r->layerData()->attachedData.get()
+                                                 : nullptr;
+        if (used.isEmpty() || !attached)
+            continue;
+        attached->layerStyleData = zopsd::StyleJsonMap::json(*fx, byIdentifier);
+        for (const QString &file : used)
+            if (!attached->patternFiles.contains(file))
+                attached->patternFiles.append(file);
+    }
+}
+
+QStringList CZoPsdParser::getTmpPatternFiles() const
+{
+    waitForJob();
+    return d->patternFiles;
+}
+
+QList<ZO_Pattern> CZoPsdParser::getPatterns() const
+{
+    waitForJob();
+    return d->patterns;
 }
 
 int CZoPsdParser::getReadedPercent() const

@@ -1,10 +1,13 @@
 #include "zopsdutil/ZoPsdSaver.h"
 
+#include "write/AdjustmentWriter.h"
 #include "write/CmykEncoder.h"
 #include "write/EffectsWriter.h"
 #include "write/FileSink.h"
 #include "write/PackedChannel.h"
+#include "write/PatternWriter.h"
 #include "write/SaverState.h"
+#include "write/TextLayerWriter.h"
 
 #include "qimageex/QImageEx.h"
 
@@ -249,6 +252,20 @@ bool CZoPsdSaver::addImageLayerMask(PSDLayerRecord *record, const QImageEx &mask
     return true;
 }
 
+void CZoPsdSaver::addPattern(const ZO_Pattern &pattern)
+{
+    if (!d->ready)
+        return;
+    if (pattern.image.isNull() || pattern.image.width() > 30000 || pattern.image.height() > 30000) {
+        qWarning("pattern \"%s\" left out: it has no image", qPrintable(pattern.name));
+        return;
+    }
+    for (const ZO_Pattern &p : d->patterns)
+        if (p.identifier == pattern.identifier)
+            return;
+    d->patterns.append(pattern);
+}
+
 void CZoPsdSaver::addGuideLine(const ZO_GUIDE &guide)
 {
     if (d->ready)
@@ -389,6 +406,47 @@ int CZoPsdSaver::save(const QString &path)
         r.bytes.append(d->thumbnailJpeg);
         resourceBlock(res, 1036, r.bytes);
     }
+    {
+        // Global light, when a layer has effects: the angle of the first
+        // effect that uses it (and the altitude of the first such bevel).
+        bool styled = false;
+        double angle = 120;
+        double altitude = 30;
+        bool angleFound = false;
+        bool altitudeFound = false;
+        auto look = [&](const auto &list) {
+            for (const auto &e : list)
+                if (e.present && e.useGlobalLight && !angleFound) {
+                    angle = e.angle;
+                    angleFound = true;
+                }
+        };
+        for (const SaverLayer &l : d->layers) {
+            const psd_layer_effects *fx = l.record->layerStyle();
+            if (!fx || !fx->present)
+                continue;
+            styled = true;
+            look(fx->dropShadows);
+            look(fx->innerShadows);
+            look(fx->outerGlows);
+            look(fx->innerGlows);
+            look(fx->bevels);
+            look(fx->satins);
+            for (const psd_layer_effects_bevel_emboss &b : fx->bevels)
+                if (b.present && b.useGlobalLight && !altitudeFound) {
+                    altitude = b.altitude;
+                    altitudeFound = true;
+                }
+        }
+        if (styled) {
+            ByteWriter a;
+            a.i32(qint32(std::lround(angle)));
+            resourceBlock(res, 1037, a.bytes);
+            ByteWriter b;
+            b.i32(qint32(std::lround(altitude)));
+            resourceBlock(res, 1049, b.bytes);
+        }
+    }
     if (!d->icc.isEmpty())
         resourceBlock(res, 1039, d->icc);
     if (d->hasSlices) {
@@ -518,6 +576,14 @@ int CZoPsdSaver::save(const QString &path)
             if (!multi.isEmpty())
                 infoBlock(extra, "lmfx", multi, 4);
         }
+        if (r.isTextLayer && r.layerType == 0 && r.sectionDivider == 0)
+            infoBlock(extra, "TySh", zopsd::TextLayerWriter::block(r.textInfo), 2);
+        if (r.layerType != 0 && !r.isGroup() && r.sectionDivider == 0) {
+            const ZO_AdjustmentData neutral;
+            for (const zopsd::AdjustmentWriter::Block &b :
+                 zopsd::AdjustmentWriter::blocks(r.layerType, r.adjustment() ? *r.adjustment() : neutral))
+                infoBlock(extra, b.key.constData(), b.data, b.pad);
+        }
         records.u32(quint32(extra.bytes.size()));
         records.bytes.append(extra.bytes);
     }
@@ -525,7 +591,11 @@ int CZoPsdSaver::save(const QString &path)
     const bool padInfo = infoLength % 2;
     if (padInfo)
         ++infoLength;
-    const quint64 sectionLength = count > 0 ? (wide ? 8 : 4) + infoLength + 4 : 0;
+    ByteWriter global;
+    if (!d->patterns.isEmpty())
+        infoBlock(global, "Patt", zopsd::PatternWriter::block(d->patterns), 4);
+    const bool layerSection = count > 0 || !global.bytes.isEmpty();
+    const quint64 sectionLength = layerSection ? (wide ? 8 : 4) + infoLength + 4 + quint64(global.bytes.size()) : 0;
     if (!wide && (sectionLength > 0xffffffffULL))
         return 2;
     for (const SaverLayer &l : d->layers)
@@ -549,21 +619,24 @@ int CZoPsdSaver::save(const QString &path)
     out.u32(quint32(res.bytes.size()));
     out.put(res.bytes);
     out.length(sectionLength, wide);
-    if (count > 0) {
+    if (layerSection) {
         out.length(infoLength, wide);
-        const qint16 stored = qint16(d->withAlpha() ? -count : count);
-        out.u16(quint16(stored));
-        out.put(records.bytes);
-        for (int i = count - 1; i >= 0 && out.ok(); --i) {
-            const SaverLayer &l = d->layers[size_t(i)];
-            for (const PackedChannel &c : l.channels)
-                c.write(out, wide);
-            if (l.hasMask)
-                l.mask.write(out, wide);
+        if (count > 0) {
+            const qint16 stored = qint16(d->withAlpha() ? -count : count);
+            out.u16(quint16(stored));
+            out.put(records.bytes);
+            for (int i = count - 1; i >= 0 && out.ok(); --i) {
+                const SaverLayer &l = d->layers[size_t(i)];
+                for (const PackedChannel &c : l.channels)
+                    c.write(out, wide);
+                if (l.hasMask)
+                    l.mask.write(out, wide);
+            }
+            if (padInfo)
+                out.u8(0);
         }
-        if (padInfo)
-            out.u8(0);
         out.u32(0); // global layer mask info
+        out.put(global.bytes);
     }
     // Image data: all row counts first, then the rows.
     out.u16(1);

@@ -2,6 +2,10 @@
 
 #include "PsdFixture.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
 namespace layerfixture {
 
 using psdfixture::be16;
@@ -85,6 +89,31 @@ QByteArray layerInfo(const QList<Layer> &layers, bool wide, int count)
         for (const Channel &c : l.channels)
             out += c.data;
     return out;
+}
+
+QImageEx filled(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    return QImageEx(image);
+}
+
+bool agPsdAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
+           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+}
+
+QByteArray jsScript(const QString &script, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/") + script} + args);
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return QByteArray();
+    }
+    return p.readAllStandardOutput();
 }
 
 } // namespace layerfixture

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "qimageex/QImageEx.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // Builds the layer information of a document byte by byte (records, then
 // channel data), sound or hostile, for PsdFixture's Doc::layerInfoBody.
@@ -39,5 +42,13 @@ QByteArray sectionDivider(int kind);
 QByteArray userMask(const QRect &rect, quint8 defaultColor, quint8 flags);
 // count: the stored record count (negative allowed); INT_MIN = layers.size().
 QByteArray layerInfo(const QList<Layer> &layers, bool wide, int count = -0x7fffffff - 1);
+
+// An image of one colour.
+QImageEx filled(int w, int h, QRgb colour);
+
+// Whether node and ag-psd (tests/js) are installed.
+bool agPsdAvailable();
+// Runs a script of tests/js with node; its standard output, or empty on failure.
+QByteArray jsScript(const QString &script, const QStringList &args);
 
 } // namespace layerfixture

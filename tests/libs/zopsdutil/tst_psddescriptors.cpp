@@ -185,18 +185,30 @@ private slots:
         QCOMPARE(DescriptorWriter::versioned(back), bytes);
     }
 
-    // Ids stored blank-padded lose their blanks; long ids keep their length.
-    void blankPaddedIdsAreTrimmed()
+    // Ids stored blank-padded lose their blanks when they start with a
+    // capital; every id is written back as it was stored.
+    void blankPaddedIds_data()
     {
-        const QByteArray items = id4("Top ") + QByteArray("long") + be32(5) + be32(11) + QByteArray("bgColorType")
-                                 + QByteArray("bool") + QByteArray(1, '\1');
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("capital code") << id4("Top ") << QStringLiteral("Top");
+        QTest::newRow("capital code of two letters") << id4("Rd  ") << QStringLiteral("Rd");
+        QTest::newRow("lower-case code") << id4("hue ") << QStringLiteral("hue ");
+        QTest::newRow("lower-case code of one letter") << id4("a   ") << QStringLiteral("a   ");
+        QTest::newRow("short word with its length") << be32(3) + QByteArray("url") << QStringLiteral("url");
+        QTest::newRow("long word") << be32(11) + QByteArray("bgColorType") << QStringLiteral("bgColorType");
+    }
+    void blankPaddedIds()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, key);
+        const QByteArray bytes = rawDescriptor(1, stored + QByteArray("long") + be32(5));
         QVariantMap map;
         QString why;
-        QVERIFY2(DescriptorReader::fromBytes(rawDescriptor(2, items), &map, &why), qPrintable(why));
-        QCOMPARE(map.value(QStringLiteral("Top")), QVariant(5));
-        QCOMPARE(map.value(QStringLiteral("bgColorType")), QVariant(true));
-        QVERIFY(!map.contains(QStringLiteral("Top ")));
+        QVERIFY2(DescriptorReader::fromBytes(bytes, &map, &why), qPrintable(why));
+        QCOMPARE(map.value(key), QVariant(5));
         QCOMPARE(map.value(QStringLiteral("_classID")).toString(), QStringLiteral("null"));
+        QCOMPARE(DescriptorWriter::versioned(map), bytes);
     }
 
     // Hostile descriptors end in an error, fast and without deep recursion.

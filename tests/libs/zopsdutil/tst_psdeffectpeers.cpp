@@ -1,7 +1,10 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "framework/LayerStyleParams.h"
+#include "qimageex/PsdLayerData.h"
 #include "qimageex/QImageEx.h"
 
 #include <QFileInfo>
@@ -15,23 +18,14 @@
 
 namespace {
 
-// Runs tests/js/effects.js; its standard output, or empty on failure.
 QByteArray effectsScript(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/effects.js")} + args);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return p.readAllStandardOutput();
+    return layerfixture::jsScript(QStringLiteral("effects.js"), args);
 }
 
 bool effectsPeerAvailable()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+    return layerfixture::agPsdAvailable();
 }
 
 QJsonArray rgb(const QColor &c)
@@ -172,6 +166,85 @@ private slots:
         QVERIFY(!records[9]->layerStyle()->satins.value(0).invert);
     }
 
+    // The effects as the program's layer-style JSON, read by the program's
+    // own records with the values of the file.
+    void effectsMapToProgramStyles()
+    {
+        if (!effectsPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("effects.psd"));
+        effectsScript({QStringLiteral("write"), file});
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 10);
+        QList<CLSLayerStyleAllParams> styles;
+        for (const PSDLayerRecord *r : records) {
+            QVERIFY2(r->layerData() && r->layerData()->attachedData, qPrintable(r->name));
+            CLSLayerStyleAllParams p;
+            QVERIFY2(p.jsonToParams(r->layerData()->attachedData->layerStyleData), qPrintable(r->name));
+            QVERIFY(p.extra.isEmpty());
+            styles.append(p);
+        }
+        const CLSDropShadowLayerStyle drop = styles[0].dropShadows.value(0);
+        QVERIFY(drop.enable);
+        QCOMPARE(drop.blendMode, QStringLiteral("Multiply"));
+        QCOMPARE(drop.opacity, 60);
+        QCOMPARE(drop.fillColor, QStringLiteral("#0a141e"));
+        QCOMPARE(drop.angle, 45);
+        QCOMPARE(drop.distance, 7);
+        QCOMPARE(drop.size, 9);
+        QCOMPARE(drop.noise, 10);
+        QCOMPARE(styles[1].innerShadows.value(0).angle, 330); // -30
+        QVERIFY(styles[2].hasOuterGrow && !styles[0].hasOuterGrow);
+        QCOMPARE(styles[2].outerGrow.size, 11);
+        QCOMPARE(styles[2].outerGrow.blendMode, QStringLiteral("Screen"));
+        QCOMPARE(styles[3].innerGrow.source, 0);
+        QCOMPARE(styles[4].colorOverlays.value(0).fillColor, QStringLiteral("#0c2238"));
+        QCOMPARE(styles[4].colorOverlays.value(0).blendMode, QStringLiteral("Overlay"));
+        const CLSGradientParams gradient = styles[5].gradientOverlays.value(0).gradient;
+        QCOMPARE(gradient.type, 1); // radial
+        // Reversed: blue, half transparent, first.
+        QCOMPARE(gradient.stops, QStringLiteral(R"([{"color":"#800000ff","position":0},{"color":"#ffff0000","position":1}])"));
+        QCOMPARE(gradient.beginPos, QStringLiteral("0.5,0.5"));
+        QCOMPARE(gradient.endPos, QStringLiteral("0.9,0.5"));
+        QVERIFY(styles[6].hasPattern);
+        QCOMPARE(styles[6].pattern.scale, 150);
+        QCOMPARE(styles[7].strokes.value(0).style, 1);
+        QCOMPARE(styles[7].strokes.value(0).size, 4);
+        QCOMPARE(styles[7].strokes.value(0).fillColor, QStringLiteral("#c86400"));
+        const CLSBevelLayerStyle bevel = styles[8].bevel;
+        QCOMPARE(bevel.style, 2);
+        QCOMPARE(bevel.method, 1);
+        QCOMPARE(bevel.depth, 250);
+        QCOMPARE(bevel.direction, 1);
+        QCOMPARE(bevel.angle, 60);
+        QCOMPARE(bevel.altitude, 40);
+        QCOMPARE(bevel.highlightOpacity, 50);
+        QVERIFY(!styles[9].satin.invert);
+        QCOMPARE(styles[9].satin.angle, 19);
+        // Written by us and read again, the records map to the same JSON.
+        const QString copy = dir.filePath(QStringLiteral("ours.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(20, 20, 4, 8, 3));
+            for (int i = records.size() - 1; i >= 0; --i) {
+                PSDLayerRecord *w = saver.addImageLayer(records[i]->name, QPoint(0, 0), QImageEx());
+                w->addLayerStyle();
+                *w->layerStyle() = *records[i]->layerStyle();
+            }
+            QCOMPARE(saver.save(copy), 1);
+        }
+        CZoPsdParser again;
+        QVERIFY(again.openPsd(copy));
+        const QList<PSDLayerRecord *> back = again.getLayerInfo();
+        QCOMPARE(back.size(), records.size());
+        for (int i = 0; i < back.size(); ++i)
+            QCOMPARE(back[i]->layerData()->attachedData->layerStyleData,
+                     records[i]->layerData()->attachedData->layerStyleData);
+    }
+
     // ag-psd's file through our reader and our writer reads in ag-psd as the
     // original does: every effect written with the values read.
     void ourEffectsReadByPeer()
@@ -244,6 +317,7 @@ private slots:
             first.angle = 30;
             psd_layer_effects_drop_shadow second;
             second.angle = 150;
+            second.useGlobalLight = false;
             second.enabled = false;
             psd_layer_effects_drop_shadow absent;
             absent.present = false;
@@ -276,6 +350,63 @@ private slots:
         if (effectsPeerAvailable()) {
             const QJsonArray peer = QJsonDocument::fromJson(effectsScript({QStringLiteral("read"), path})).array();
             QCOMPARE(peer.at(2).toObject().value("effects").toArray().size(), 2);
+        }
+    }
+
+    // The document's light is the angle of the first effect using it, and
+    // effects using it read with that angle; without effects none is written.
+    void globalLight()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("light.psd"));
+        const QString plain = dir.filePath(QStringLiteral("plain.psd"));
+        QImage pixels(4, 4, QImage::Format_ARGB32);
+        pixels.fill(qRgba(1, 2, 3, 255));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(8, 8, 4, 8, 3));
+            PSDLayerRecord *top = saver.addImageLayer(QStringLiteral("top"), QPoint(0, 0), QImageEx(pixels));
+            top->addLayerStyle();
+            psd_layer_effects_satin own;
+            own.useGlobalLight = false;
+            own.angle = 19;
+            psd_layer_effects_drop_shadow lit;
+            lit.angle = 45;
+            top->layerStyle()->satins = {own};
+            top->layerStyle()->dropShadows = {lit};
+            PSDLayerRecord *below = saver.addImageLayer(QStringLiteral("below"), QPoint(0, 0), QImageEx(pixels));
+            below->addLayerStyle();
+            psd_layer_effects_inner_shadow other;
+            other.angle = 90;
+            psd_layer_effects_bevel_emboss bevel;
+            bevel.angle = 10;
+            bevel.altitude = 40;
+            below->layerStyle()->innerShadows = {other};
+            below->layerStyle()->bevels = {bevel};
+            saver.addCompositeLayer(QImageEx(pixels));
+            saver.setCompositeData();
+            QCOMPARE(saver.save(path), 1);
+            CZoPsdSaver none;
+            QVERIFY(none.newPsd(8, 8, 4, 8, 3));
+            none.addImageLayer(QStringLiteral("plain"), QPoint(0, 0), QImageEx(pixels));
+            QCOMPARE(none.save(plain), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+        QCOMPARE(records.size(), 2);
+        const psd_layer_effects &below = *records[0]->layerStyle();
+        const psd_layer_effects &top = *records[1]->layerStyle();
+        QCOMPARE(top.dropShadows.value(0).angle, 45.0);
+        QCOMPARE(top.satins.value(0).angle, 19.0);
+        QCOMPARE(below.innerShadows.value(0).angle, 45.0);
+        QCOMPARE(below.bevels.value(0).angle, 45.0);
+        QCOMPARE(below.bevels.value(0).altitude, 40.0);
+        if (effectsPeerAvailable()) {
+            QCOMPARE(QJsonDocument::fromJson(effectsScript({QStringLiteral("light"), path})).object(),
+                     (QJsonObject{{"angle", 45}, {"altitude", 40}}));
+            QCOMPARE(QJsonDocument::fromJson(effectsScript({QStringLiteral("light"), plain})).object(),
+                     (QJsonObject{{"angle", QJsonValue::Null}, {"altitude", QJsonValue::Null}}));
         }
     }
 };

@@ -36,6 +36,7 @@ private slots:
     void zipChannel() { replay("zip_channel", zopsdfuzz::zipChannel); }
     void descriptor() { replay("descriptor", zopsdfuzz::descriptor); }
     void engineData() { replay("engine_data", zopsdfuzz::engineData); }
+    void roundTrip() { replay("roundtrip", zopsdfuzz::roundTrip); }
 };
 
 VMC_TEST_CLASS(PsdFuzzReplayTest)

@@ -1,3 +1,4 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
@@ -10,14 +11,9 @@
 
 #include <vector>
 
-namespace {
+using layerfixture::filled;
 
-QImageEx filled(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return QImageEx(image);
-}
+namespace {
 
 // Frees a chain the reader handed over.
 void freeChain(QImageEx *head)

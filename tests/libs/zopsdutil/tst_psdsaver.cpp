@@ -1,3 +1,4 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "codec/ColorConvert.h"
@@ -11,14 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using layerfixture::filled;
 
-QImageEx filled(int w, int h, QRgb colour)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(colour);
-    return QImageEx(image);
-}
+namespace {
 
 QByteArray fileBytes(const QString &path)
 {

@@ -1,8 +1,10 @@
+#include "LayerFixture.h"
 #include "TestMain.h"
 
 #include "zopsdutil/zopsdutil.h"
 
 #include "qimageex/PsdLayerData.h"
+#include "qimageex/QImageEx.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,23 +17,14 @@
 
 namespace {
 
-// Runs tests/js/text.js; its standard output, or empty on failure.
 QByteArray textScript(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral("node"), QStringList{QStringLiteral(ZOPSD_JS_DIR "/text.js")} + args);
-    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
-        || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return p.readAllStandardOutput();
+    return layerfixture::jsScript(QStringLiteral("text.js"), args);
 }
 
 bool textPeerAvailable()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-           && QFileInfo::exists(QStringLiteral(ZOPSD_JS_DIR "/node_modules/ag-psd/package.json"));
+    return layerfixture::agPsdAvailable();
 }
 
 QString justificationName(int alignment)
@@ -135,6 +128,97 @@ private slots:
         QCOMPARE(first.value(QStringLiteral("font_pointsize")).toDouble(), 36.0 * 72.0 / resolution);
         QCOMPARE(first.value(QStringLiteral("pen_color")).toString(), QStringLiteral("#0080ff"));
         QCOMPARE(first.value(QStringLiteral("font_bold")).toBool(), true);
+    }
+
+    // ag-psd's text layers through our reader and our writer read in ag-psd
+    // as the originals do, and in our reader with the same runs.
+    void ourTextReadByPeer()
+    {
+        if (!textPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString original = dir.filePath(QStringLiteral("text.psd"));
+        textScript({QStringLiteral("write"), original});
+        const QString copy = dir.filePath(QStringLiteral("ours.psd"));
+        {
+            CZoPsdParser parser;
+            QVERIFY(parser.openPsd(original));
+            parser.startReadData(true);
+            const QList<PSDLayerRecord *> records = parser.getLayerInfo();
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(120, 100, 4, 8, 3));
+            for (int i = records.size() - 1; i >= 0; --i) {
+                const PSDLayerRecord &r = *records[i];
+                QImageEx *image = parser.getLayerImage(r.layerKey);
+                PSDLayerRecord *w = saver.addImageLayer(r.name, QPoint(r.left, r.top), image ? *image : QImageEx());
+                QVERIFY(w);
+                w->isTextLayer = r.isTextLayer;
+                w->textInfo = r.textInfo;
+            }
+            saver.addCompositeLayer(*parser.compositeImage);
+            QCOMPARE(saver.save(copy), 1);
+        }
+        const QJsonArray before = QJsonDocument::fromJson(textScript({QStringLiteral("read"), original})).array();
+        const QJsonArray after = QJsonDocument::fromJson(textScript({QStringLiteral("read"), copy})).array();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const QByteArray both = QJsonDocument(after.at(i).toObject()).toJson(QJsonDocument::Compact) + "\n"
+                                    + QJsonDocument(before.at(i).toObject()).toJson(QJsonDocument::Compact);
+            QVERIFY2(after.at(i) == before.at(i), both.constData());
+        }
+        CZoPsdParser a;
+        CZoPsdParser b;
+        QVERIFY(a.openPsd(original));
+        QVERIFY(b.openPsd(copy));
+        const QList<PSDLayerRecord *> ra = a.getLayerInfo();
+        const QList<PSDLayerRecord *> rb = b.getLayerInfo();
+        QCOMPARE(rb.size(), ra.size());
+        for (int i = 0; i < ra.size(); ++i) {
+            QCOMPARE(rb[i]->isTextLayer, ra[i]->isTextLayer);
+            QCOMPARE(rb[i]->textRuns, ra[i]->textRuns);
+            QCOMPARE(rb[i]->textInfo.warpStyle, ra[i]->textInfo.warpStyle);
+        }
+    }
+
+    // A text layer made without engine data gets a tree of one run, the text
+    // given (its line breaks as paragraph ends) and the line-breaking sets.
+    void textWrittenFromScratch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(40, 30, 4, 8, 3));
+            PSDLayerRecord *w = saver.addImageLayer(QStringLiteral("words"), QPoint(2, 3), QImageEx());
+            w->isTextLayer = true;
+            w->textInfo.text = QStringLiteral("Hi (you)\nthere \\ \U0001F600");
+            w->textInfo.transform[4] = 2;
+            w->textInfo.transform[5] = 20;
+            QCOMPARE(saver.save(path), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const PSDLayerRecord &r = *parser.getLayerInfo().value(0);
+        QVERIFY(r.isTextLayer);
+        QCOMPARE(r.textInfo.text, QStringLiteral("Hi (you)\rthere \\ \U0001F600"));
+        QCOMPARE(r.textInfo.engineText, r.textInfo.text + QLatin1Char('\r'));
+        QCOMPARE(r.textInfo.transform[5], 20.0);
+        QStringList kinsoku;
+        for (const QVariant &set : zoDescriptorValue(r.textInfo.engineData, QStringLiteral("ResourceDict/KinsokuSet")).toList())
+            kinsoku.append(set.toMap().value(QStringLiteral("Name")).toString());
+        QCOMPARE(kinsoku, (QStringList{QStringLiteral("PhotoshopKinsokuHard"), QStringLiteral("PhotoshopKinsokuSoft")}));
+        QCOMPARE(r.textRuns.size(), 2); // one per paragraph
+        QCOMPARE(r.textRuns[1].value(QStringLiteral("text")).toString(), QStringLiteral("there \\ \U0001F600"));
+        if (textPeerAvailable()) {
+            const QJsonArray peer = QJsonDocument::fromJson(textScript({QStringLiteral("read"), path})).array();
+            QCOMPARE(peer.size(), 1);
+            const QJsonObject t = peer.at(0).toObject();
+            QCOMPARE(t.value("text").toString(), QStringLiteral("Hi (you)\nthere \\ \U0001F600"));
+            const QJsonArray runs = t.value("runs").toArray();
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(runs.at(0).toObject().value("fontSize").toDouble(), 12.0);
+            QCOMPARE(runs.at(0).toObject().value("length").toInt(), r.textInfo.engineText.size());
+        }
     }
 
     // The program's font-name resolver replaces the default split.

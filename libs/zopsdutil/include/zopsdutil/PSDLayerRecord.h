@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zopsdutil/PsdAdjustment.h"
 #include "zopsdutil/PsdLayerEffects.h"
 #include "zopsdutil/PsdTextRecord.h"
 #include "zopsdutil/ZoPsdUtilGlobal.h"
@@ -84,6 +85,12 @@ struct ZOPSDUTIL_EXPORT PSDLayerRecord
     void addLayerStyle();
     void deleteLayerStyle();
 
+    // The settings of an adjustment or fill layer; null when none were read
+    // or made. createAdjustmentData replaces them with neutral ones, owned by
+    // the record.
+    ZO_AdjustmentData *adjustment() const { return m_adjustment.get(); }
+    ZO_AdjustmentData *createAdjustmentData();
+
     QRect bounds() const { return QRect(left, top, right - left, bottom - top); }
     bool isGroup() const { return sectionDivider == 1 || sectionDivider == 2; }
 
@@ -98,6 +105,7 @@ struct ZOPSDUTIL_EXPORT PSDLayerRecord
 
 private:
     std::unique_ptr<psd_layer_effects> m_layerStyle;
+    std::unique_ptr<ZO_AdjustmentData> m_adjustment;
     std::unique_ptr<PsdLayerData> m_layerData;
     std::unique_ptr<PsdGroupData> m_groupData;
 };

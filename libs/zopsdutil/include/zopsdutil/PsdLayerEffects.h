@@ -2,10 +2,13 @@
 
 #include "zopsdutil/ZoPsdUtilGlobal.h"
 
+#include "qimageex/QImageEx.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QVector>
 
 // Gradients of layer effects and fill layers. Locations run 0-1 (stored
 // times 4096), opacity and midpoints in percent.
@@ -44,7 +47,11 @@ struct ZO_Pattern
 {
     QString name;
     QString identifier;
-    QString source; // the program's texture text, not written to the file
+    QImageEx image;    // 8-bit, converted to RGB; null for a reference only
+    int colorMode = 3; // as stored: 1 grey, 2 indexed, 3 RGB, 4 CMYK
+    QString source;    // the program's texture text, not written to the file
+    QVector<QRgb> palette;           // indexed patterns
+    QList<QByteArray> extraChannels; // channels past colour and alpha (empty for RGB)
 };
 
 // A point of an effect's contour, 0-255 on both axes.

@@ -98,6 +98,13 @@ public:
     // The caller owns every image of the chain; null when there is none.
     QImageEx *takeLayerChain(int &totalLayers);
 
+    // The document's patterns, read with the layers' pixels (startReadData
+    // with withLayers), and the PNG files written for them in the system's
+    // temporary folder, one per pattern with an image, in the same order.
+    // The caller deletes the files.
+    QList<ZO_Pattern> getPatterns() const;
+    QStringList getTmpPatternFiles() const;
+
     QString errorText() const;
     void setReadLimits(const ZO_ReadLimits &limits);
     ZO_ReadLimits readLimits() const;
@@ -107,6 +114,7 @@ private:
     bool openSource(bool opened);
     bool ensureLayers() const;
     void waitForJob() const;
+    void readPatterns();
     int m_decodeThreads = -1;
     bool fail(int code, const QString &text);
 

@@ -45,6 +45,9 @@ public:
     // rect is relative to the layer's own top-left (canvas for groups and
     // adjustment layers); the mask is scaled to it when the sizes differ.
     bool addImageLayerMask(PSDLayerRecord *record, const QImageEx &mask, const QRectF &rect);
+    // Appended to the document's patterns when its image is not null; one of
+    // an identifier already added is ignored.
+    void addPattern(const ZO_Pattern &pattern);
     void addGuideLine(const ZO_GUIDE &guide);
     void setSliceData(const ZO_SliceData &slices);
     void addCompositeLayer(const QImageEx &image);

@@ -1,6 +1,8 @@
 #include "LayerDataMap.h"
 
+#include "map/AdjustJsonMap.h"
 #include "map/BlendKeys.h"
+#include "map/StyleJsonMap.h"
 #include "map/TextRunMap.h"
 
 #include "qimageex/PsdLayerData.h"
@@ -90,6 +92,21 @@ void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
                                       : 0;
     }
 
+    // The program's layer-style JSON; adjustment layers also carry their kind.
+    const QString style = r.layerStyle() ? StyleJsonMap::json(*r.layerStyle()) : QString();
+    if (!r.isGroup() && (!style.isEmpty() || adjustKind != 0)) {
+        auto *attached = new PsdAttached;
+        attached->adjustKind = adjustKind;
+        attached->layerStyleData = style;
+        if (adjustKind != 0)
+            attached->effectLayerParams =
+                AdjustJsonMap::json(adjustKind, r.adjustment() ? *r.adjustment() : ZO_AdjustmentData());
+        attached->blendMode = layer->blendMode;
+        attached->opacity = r.opacity;
+        attached->visible = r.visible != 0;
+        layer->attachedData.reset(attached);
+    }
+
     PsdGroupData *group = nullptr;
     if (r.isGroup()) {
         group = new PsdGroupData;
@@ -102,6 +119,7 @@ void LayerDataMap::fill(PSDLayerRecord &r, double resolution)
         settings->opacity = r.opacity;
         settings->visible = r.visible != 0;
         settings->expanded = r.sectionDivider == 1;
+        settings->layerStyleData = style;
         group->settings.reset(settings);
     }
     r.setProgramData(layer, group);

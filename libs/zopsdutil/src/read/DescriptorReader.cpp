@@ -28,6 +28,12 @@ QString DescriptorReader::readId(BoundedReader &r)
         return QString();
     const QByteArray raw = r.bytes(length == 0 ? 4 : length);
     QString id = QString::fromLatin1(raw);
+    // The blanks that pad a four-character code go ("Top " is "Top"): the
+    // writer pads short codes again. It takes short lower-case ids for words
+    // stored with their own length ("url"), so a lower-case code keeps its
+    // blanks ("hue ") and is written back as the code it was.
+    if (length == 0 && !raw.isEmpty() && raw[0] >= 'a' && raw[0] <= 'z')
+        return id;
     while (id.endsWith(QLatin1Char(' ')))
         id.chop(1);
     return id;

@@ -22,7 +22,7 @@ public:
     static bool fromBytes(const QByteArray &bytes, QVariantMap *out, QString *why, int maxDepth = 32);
 
     // An id: a 4-byte length, then that many bytes, or 4 bytes when it is 0;
-    // trailing blanks removed.
+    // trailing blanks removed, except from a code starting in lower case.
     static QString readId(BoundedReader &r);
 
 private:

@@ -258,6 +258,45 @@ void EffectsReader::fromDescriptor(const QVariantMap &d, psd_layer_effects &out)
     });
 }
 
+void EffectsReader::applyGlobalLight(psd_layer_effects &fx, double angle, double altitude)
+{
+    auto apply = [angle](auto &list) {
+        for (auto &e : list)
+            if (e.useGlobalLight)
+                e.angle = angle;
+    };
+    apply(fx.dropShadows);
+    apply(fx.innerShadows);
+    apply(fx.outerGlows);
+    apply(fx.innerGlows);
+    apply(fx.satins);
+    apply(fx.bevels);
+    for (psd_layer_effects_bevel_emboss &b : fx.bevels)
+        if (b.useGlobalLight)
+            b.altitude = altitude;
+}
+
+double EffectsReader::number(const QVariantMap &m, const char *key, double fallback)
+{
+    return zopsd::number(m, key, fallback);
+}
+
+QColor EffectsReader::colour(const QVariant &v, const QColor &fallback)
+{
+    return colourOf(v, fallback);
+}
+
+ZO_Pattern EffectsReader::pattern(const QVariant &v)
+{
+    return patternOf(v);
+}
+
+void EffectsReader::gradientFill(const QVariantMap &m, ZO_Gradient &gradient, int &style, double &angle, double &scale,
+                                 QPointF &offset, bool &align, bool &reverse, bool &dither)
+{
+    readGradientFill(m, gradient, style, angle, scale, offset, align, reverse, dither);
+}
+
 bool EffectsReader::read(const QByteArray &block, int maxDepth, psd_layer_effects &out, QString *why)
 {
     std::unique_ptr<ByteSource> source = ByteSource::fromData(block);

@@ -384,6 +384,10 @@ int LayerDecoder::decodeMaskRows(const LayerChannel &c, const PixelTarget &targe
                 return rc;
             if (samples != line)
                 std::memcpy(line, samples, size_t(width));
+            // Grey rows are padded to four bytes: the padding is cleared, so
+            // no byte of the image is left as the allocator had it.
+            if (target.bytesPerLine > width)
+                std::memset(line + width, 0, size_t(target.bytesPerLine - width));
         }
     }
     return ZO_OK;

@@ -2,6 +2,7 @@
 
 #include "io/BoundedReader.h"
 #include "map/LayerDataMap.h"
+#include "read/AdjustmentReader.h"
 #include "read/EffectsReader.h"
 #include "read/TextLayerReader.h"
 
@@ -33,26 +34,6 @@ QString pascalName(const QByteArray &raw)
         return text;
     return QString::fromLocal8Bit(raw);
 }
-
-struct AdjustmentKey
-{
-    const char *key;
-    int type;
-};
-
-const AdjustmentKey kAdjustmentKeys[] = {
-    {"SoCo", psd_layer_type_solid_color},  {"GdFl", psd_layer_type_gradient_fill},
-    {"PtFl", psd_layer_type_pattern_fill}, {"brit", psd_layer_type_brightness_contrast},
-    {"CgEd", psd_layer_type_brightness_contrast}, {"levl", psd_layer_type_levels},
-    {"curv", psd_layer_type_curves},       {"expA", psd_layer_type_exposure},
-    {"vibA", psd_layer_type_vibrance},     {"hue ", psd_layer_type_hue_saturation_old},
-    {"hue2", psd_layer_type_hue_saturation}, {"blnc", psd_layer_type_color_balance},
-    {"blwh", psd_layer_type_black_white},  {"phfl", psd_layer_type_photo_filter},
-    {"mixr", psd_layer_type_channel_mixer}, {"clrL", psd_layer_type_color_lookup},
-    {"nvrt", psd_layer_type_invert},       {"post", psd_layer_type_posterize},
-    {"thrs", psd_layer_type_threshold},    {"grdm", psd_layer_type_gradient_map},
-    {"selc", psd_layer_type_selective_color},
-};
 
 QRect edges(qint32 top, qint32 left, qint32 bottom, qint32 right)
 {
@@ -106,8 +87,11 @@ int LayerSectionReader::read(ParserState &s, const std::atomic<bool> *stop)
         return rc;
     }
     assignKeys(s);
-    for (auto &record : s.records)
+    for (auto &record : s.records) {
+        if (psd_layer_effects *fx = record->layerStyle())
+            EffectsReader::applyGlobalLight(*fx, s.resources.globalAngle, s.resources.globalAltitude);
         LayerDataMap::fill(*record, s.resources.resolution.x());
+    }
     s.layerImages.resize(s.records.size());
     s.maskImages.resize(s.records.size());
     s.layersParsed = 1;
@@ -318,11 +302,7 @@ void LayerSectionReader::readExtraBlock(const QByteArray &key, BoundedReader blo
             *record.layerStyle() = effects;
         }
     } else {
-        for (const AdjustmentKey &k : kAdjustmentKeys)
-            if (key == k.key) {
-                record.layerType = k.type;
-                break;
-            }
+        AdjustmentReader::read(key, block, limits.maxDescriptorDepth, record);
     }
 }
 

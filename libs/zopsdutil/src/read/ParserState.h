@@ -61,6 +61,9 @@ struct ResourceInfo
     int alphaNameCount = -1; // -1: no names resource
     QString firstAlphaName;
     int transparencyIndex = -1;
+    // Global light (1037, 1049): what effects that use it show.
+    double globalAngle = 120;
+    double globalAltitude = 30;
 };
 
 class ParserState
@@ -90,6 +93,10 @@ public:
     // 'Lr16'/'Lr32' block of 16- and 32-bit documents.
     FileRange layerInfo;
     FileRange layerInfoWide; // 'Lr16'/'Lr32' contents
+    FileRange patternBlock;  // 'Patt', 'Pat2' or 'Pat3' contents
+    // Read with the layers' pixels; the files are the caller's to delete.
+    QList<ZO_Pattern> patterns;
+    QStringList patternFiles;
 
     // Layer structure, parsed on first need: 0 not yet, 1 done, -1 failed.
     int layersParsed = 0;

@@ -264,6 +264,13 @@ int ResourceReader::read(BoundedReader &section, ParserState &state)
                 info.hasRealMergedData = real != 0;
             break;
         }
+        case 1037:
+        case 1049: {
+            const qint32 value = block.i32();
+            if (block.ok() && value >= -360 && value <= 360)
+                (id == 1037 ? info.globalAngle : info.globalAltitude) = value;
+            break;
+        }
         case 1006:
             if (info.alphaNameCount < 0) {
                 int n = 0;

@@ -36,9 +36,9 @@ void key4(ByteWriter &w, const QString &text)
 void DescriptorWriter::id(ByteWriter &w, const QString &id)
 {
     const QByteArray latin = id.toLatin1();
-    // Reading drops the blanks that pad four-character codes ("Top " is
-    // "Top"); those codes start with a capital, while short words stored
-    // with their own length ("url") are lower case.
+    // Reading drops the blanks that pad four-character codes starting with a
+    // capital ("Top " is "Top"); short words stored with their own length
+    // ("url") are lower case, and lower-case codes keep their blanks ("hue ").
     const bool code = latin.size() == 4 || latin.isEmpty() || (latin.size() < 4 && !(latin[0] >= 'a' && latin[0] <= 'z'));
     if (code) {
         w.u32(0);

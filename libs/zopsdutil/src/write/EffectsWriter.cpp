@@ -18,12 +18,12 @@ QVariantMap enumOf(const char *type, const QString &value)
     return {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("value"), value}};
 }
 
-QVariantMap unit(const char *u, double value)
+QVariantMap unitOf(const char *u, double value)
 {
     return {{QStringLiteral("unit"), QLatin1String(u)}, {QStringLiteral("value"), value}};
 }
 
-QVariantMap colour(const QColor &c)
+QVariantMap colourOf(const QColor &c)
 {
     return object("RGBC", {{QStringLiteral("Rd"), double(c.red())},
                            {QStringLiteral("Grn"), double(c.green())},
@@ -43,13 +43,13 @@ QVariantMap gradient(const ZO_Gradient &g)
 {
     QVariantList colours;
     for (const ZO_ColorStop &s : g.colorStops)
-        colours.append(object("Clrt", {{QStringLiteral("Clr"), colour(s.color)},
+        colours.append(object("Clrt", {{QStringLiteral("Clr"), colourOf(s.color)},
                                        {QStringLiteral("Type"), enumOf("Clry", QStringLiteral("UsrS"))},
                                        {QStringLiteral("Lctn"), int(qRound(s.location * 4096))},
                                        {QStringLiteral("Mdpn"), int(qRound(s.midpoint))}}));
     QVariantList opacities;
     for (const ZO_OpacityStop &s : g.opacityStops)
-        opacities.append(object("TrnS", {{QStringLiteral("Opct"), unit("#Prc", s.opacity)},
+        opacities.append(object("TrnS", {{QStringLiteral("Opct"), unitOf("#Prc", s.opacity)},
                                          {QStringLiteral("Lctn"), int(qRound(s.location * 4096))},
                                          {QStringLiteral("Mdpn"), int(qRound(s.midpoint))}}));
     return object("Grdn", {{QStringLiteral("Nm"), g.name},
@@ -79,38 +79,38 @@ QVariantMap base(const psd_layer_effects_base &e)
             {QStringLiteral("present"), true},
             {QStringLiteral("showInDialog"), true},
             {QStringLiteral("Md"), enumOf("BlnM", e.blendModeKey)},
-            {QStringLiteral("Opct"), unit("#Prc", e.opacity)}};
+            {QStringLiteral("Opct"), unitOf("#Prc", e.opacity)}};
 }
 
 QVariantMap shadowBase(const psd_layer_effects_shadow_base &e)
 {
     QVariantMap m = base(e);
-    m.insert(QStringLiteral("Clr"), colour(e.color));
+    m.insert(QStringLiteral("Clr"), colourOf(e.color));
     m.insert(QStringLiteral("uglg"), e.useGlobalLight);
-    m.insert(QStringLiteral("lagl"), unit("#Ang", e.angle));
-    m.insert(QStringLiteral("Dstn"), unit("#Pxl", e.distance));
-    m.insert(QStringLiteral("blur"), unit("#Pxl", e.size));
-    m.insert(QStringLiteral("Nose"), unit("#Prc", e.noise));
+    m.insert(QStringLiteral("lagl"), unitOf("#Ang", e.angle));
+    m.insert(QStringLiteral("Dstn"), unitOf("#Pxl", e.distance));
+    m.insert(QStringLiteral("blur"), unitOf("#Pxl", e.size));
+    m.insert(QStringLiteral("Nose"), unitOf("#Prc", e.noise));
     m.insert(QStringLiteral("AntA"), e.antiAliased);
     m.insert(QStringLiteral("TrnS"), contour(e.contour));
     return m;
 }
 
-void gradientFill(QVariantMap &m, const ZO_Gradient &g, int style, double angle, double scale, const QPointF &offset,
+void gradientFillOf(QVariantMap &m, const ZO_Gradient &g, int style, double angle, double scale, const QPointF &offset,
                   bool align, bool reverse, bool dither)
 {
     m.insert(QStringLiteral("Grad"), gradient(g));
     m.insert(QStringLiteral("Type"), enumOf("GrdT", nameAt({"Lnr", "Rdl", "Angl", "Rflc", "Dmnd"}, style)));
-    m.insert(QStringLiteral("Angl"), unit("#Ang", angle));
-    m.insert(QStringLiteral("Scl"), unit("#Prc", scale));
-    m.insert(QStringLiteral("Ofst"), object("Pnt", {{QStringLiteral("Hrzn"), unit("#Prc", offset.x())},
-                                                    {QStringLiteral("Vrtc"), unit("#Prc", offset.y())}}));
+    m.insert(QStringLiteral("Angl"), unitOf("#Ang", angle));
+    m.insert(QStringLiteral("Scl"), unitOf("#Prc", scale));
+    m.insert(QStringLiteral("Ofst"), object("Pnt", {{QStringLiteral("Hrzn"), unitOf("#Prc", offset.x())},
+                                                    {QStringLiteral("Vrtc"), unitOf("#Prc", offset.y())}}));
     m.insert(QStringLiteral("Algn"), align);
     m.insert(QStringLiteral("Rvrs"), reverse);
     m.insert(QStringLiteral("Dthr"), dither);
 }
 
-QVariantMap pattern(const ZO_Pattern &p)
+QVariantMap patternOf(const ZO_Pattern &p)
 {
     return object("Ptrn", {{QStringLiteral("Nm"), p.name}, {QStringLiteral("Idnt"), p.identifier}});
 }
@@ -118,14 +118,14 @@ QVariantMap pattern(const ZO_Pattern &p)
 QVariantMap write(const psd_layer_effects_drop_shadow &e)
 {
     QVariantMap m = shadowBase(e);
-    m.insert(QStringLiteral("Ckmt"), unit("#Pxl", e.spread));
+    m.insert(QStringLiteral("Ckmt"), unitOf("#Pxl", e.spread));
     m.insert(QStringLiteral("layerConceals"), e.knockOut);
     return m;
 }
 QVariantMap write(const psd_layer_effects_inner_shadow &e)
 {
     QVariantMap m = shadowBase(e);
-    m.insert(QStringLiteral("Ckmt"), unit("#Pxl", e.choke));
+    m.insert(QStringLiteral("Ckmt"), unitOf("#Pxl", e.choke));
     return m;
 }
 template <typename Glow>
@@ -136,10 +136,10 @@ QVariantMap glow(const Glow &e, double chokeOrSpread)
     m.remove(QStringLiteral("uglg"));
     m.remove(QStringLiteral("lagl"));
     m.remove(QStringLiteral("Dstn"));
-    m.insert(QStringLiteral("Ckmt"), unit("#Pxl", chokeOrSpread));
+    m.insert(QStringLiteral("Ckmt"), unitOf("#Pxl", chokeOrSpread));
     m.insert(QStringLiteral("GlwT"), enumOf("BETE", e.technique == 1 ? QStringLiteral("PrBL") : QStringLiteral("SfBL")));
-    m.insert(QStringLiteral("Inpr"), unit("#Prc", e.range));
-    m.insert(QStringLiteral("ShdN"), unit("#Prc", e.jitter));
+    m.insert(QStringLiteral("Inpr"), unitOf("#Prc", e.range));
+    m.insert(QStringLiteral("ShdN"), unitOf("#Prc", e.jitter));
     if (e.fillType != 0)
         m.insert(QStringLiteral("Grad"), gradient(e.gradient));
     return m;
@@ -157,22 +157,22 @@ QVariantMap write(const psd_layer_effects_inner_glow &e)
 QVariantMap write(const psd_layer_effects_color_overlay &e)
 {
     QVariantMap m = base(e);
-    m.insert(QStringLiteral("Clr"), colour(e.color));
+    m.insert(QStringLiteral("Clr"), colourOf(e.color));
     return m;
 }
 QVariantMap write(const psd_layer_effects_gradient_overlay &e)
 {
     QVariantMap m = base(e);
-    gradientFill(m, e.gradient, e.style, e.angle, e.scale, e.offset, e.alignWithLayer, e.reverse, e.dither);
+    gradientFillOf(m, e.gradient, e.style, e.angle, e.scale, e.offset, e.alignWithLayer, e.reverse, e.dither);
     return m;
 }
 QVariantMap write(const psd_layer_effects_pattern_overlay &e)
 {
     QVariantMap m = base(e);
-    m.insert(QStringLiteral("Ptrn"), pattern(e.pattern));
+    m.insert(QStringLiteral("Ptrn"), patternOf(e.pattern));
     if (e.angle != 0) // readers take a missing angle as 0
-        m.insert(QStringLiteral("Angl"), unit("#Ang", e.angle));
-    m.insert(QStringLiteral("Scl"), unit("#Prc", e.scale));
+        m.insert(QStringLiteral("Angl"), unitOf("#Ang", e.angle));
+    m.insert(QStringLiteral("Scl"), unitOf("#Prc", e.scale));
     m.insert(QStringLiteral("Lnkd"), e.linkWithLayer);
     return m;
 }
@@ -181,13 +181,13 @@ QVariantMap write(const psd_layer_effects_stroke &e)
     QVariantMap m = base(e);
     m.insert(QStringLiteral("Styl"), enumOf("FStl", nameAt({"OutF", "InsF", "CtrF"}, e.position)));
     m.insert(QStringLiteral("PntT"), enumOf("FrFl", nameAt({"SClr", "GrFl", "Ptrn"}, e.fillType)));
-    m.insert(QStringLiteral("Sz"), unit("#Pxl", e.size));
-    m.insert(QStringLiteral("Clr"), colour(e.color));
+    m.insert(QStringLiteral("Sz"), unitOf("#Pxl", e.size));
+    m.insert(QStringLiteral("Clr"), colourOf(e.color));
     m.insert(QStringLiteral("overprint"), e.overprint != 0);
     if (e.fillType == 1)
-        gradientFill(m, e.gradient, e.gradientStyle, e.angle, e.scale, e.offset, e.alignWithLayer, e.reverse, e.dither);
+        gradientFillOf(m, e.gradient, e.gradientStyle, e.angle, e.scale, e.offset, e.alignWithLayer, e.reverse, e.dither);
     if (e.fillType == 2) {
-        m.insert(QStringLiteral("Ptrn"), pattern(e.pattern));
+        m.insert(QStringLiteral("Ptrn"), patternOf(e.pattern));
         m.insert(QStringLiteral("Lnkd"), e.linkWithLayer);
     }
     return m;
@@ -202,17 +202,17 @@ QVariantMap write(const psd_layer_effects_bevel_emboss &e)
     m.remove(QStringLiteral("Dstn"));
     m.remove(QStringLiteral("Nose"));
     m.insert(QStringLiteral("hglM"), enumOf("BlnM", e.highlightBlendModeKey));
-    m.insert(QStringLiteral("hglC"), colour(e.highlightColor));
-    m.insert(QStringLiteral("hglO"), unit("#Prc", e.highlightOpacity));
+    m.insert(QStringLiteral("hglC"), colourOf(e.highlightColor));
+    m.insert(QStringLiteral("hglO"), unitOf("#Prc", e.highlightOpacity));
     m.insert(QStringLiteral("sdwM"), enumOf("BlnM", e.shadowBlendModeKey));
-    m.insert(QStringLiteral("sdwC"), colour(e.shadowColor));
-    m.insert(QStringLiteral("sdwO"), unit("#Prc", e.shadowOpacity));
+    m.insert(QStringLiteral("sdwC"), colourOf(e.shadowColor));
+    m.insert(QStringLiteral("sdwO"), unitOf("#Prc", e.shadowOpacity));
     m.insert(QStringLiteral("bvlT"), enumOf("bvlT", nameAt({"SfBL", "PrBL", "Slmt"}, e.technique)));
     m.insert(QStringLiteral("bvlS"), enumOf("BESl", nameAt({"OtrB", "InrB", "Embs", "PlEb", "strokeEmboss"}, e.style)));
     m.insert(QStringLiteral("bvlD"), enumOf("BESs", e.direction == 1 ? QStringLiteral("Out") : QStringLiteral("In")));
-    m.insert(QStringLiteral("srgR"), unit("#Prc", e.depth));
-    m.insert(QStringLiteral("Lald"), unit("#Ang", e.altitude));
-    m.insert(QStringLiteral("Sftn"), unit("#Pxl", e.soften));
+    m.insert(QStringLiteral("srgR"), unitOf("#Prc", e.depth));
+    m.insert(QStringLiteral("Lald"), unitOf("#Ang", e.altitude));
+    m.insert(QStringLiteral("Sftn"), unitOf("#Pxl", e.soften));
     m.insert(QStringLiteral("useShape"), e.useShape);
     m.insert(QStringLiteral("useTexture"), e.useTexture);
     m.insert(QStringLiteral("antialiasGloss"), e.glossAntiAliased);
@@ -265,7 +265,7 @@ bool EffectsWriter::needsMulti(const psd_layer_effects &fx)
 QVariantMap EffectsWriter::descriptor(const psd_layer_effects &fx, bool multi)
 {
     QVariantMap d{{QStringLiteral("_classID"), QStringLiteral("null")},
-                  {QStringLiteral("Scl"), unit("#Prc", fx.scale)},
+                  {QStringLiteral("Scl"), unitOf("#Prc", fx.scale)},
                   {QStringLiteral("masterFXSwitch"), fx.enabled}};
     kind(d, fx.dropShadows, "DrSh", "dropShadowMulti", multi);
     kind(d, fx.innerShadows, "IrSh", "innerShadowMulti", multi);
@@ -307,6 +307,36 @@ QByteArray EffectsWriter::multiBlock(const psd_layer_effects &fx)
     if (!fx.present || !needsMulti(fx))
         return QByteArray();
     return block(descriptor(fx, true));
+}
+
+} // namespace zopsd
+
+namespace zopsd {
+
+QVariantMap EffectsWriter::unit(const char *unitId, double value)
+{
+    return unitOf(unitId, value);
+}
+
+QVariantMap EffectsWriter::enumeration(const char *type, const QString &value)
+{
+    return enumOf(type, value);
+}
+
+QVariantMap EffectsWriter::colour(const QColor &c)
+{
+    return colourOf(c);
+}
+
+QVariantMap EffectsWriter::pattern(const ZO_Pattern &p)
+{
+    return patternOf(p);
+}
+
+void EffectsWriter::gradientFill(QVariantMap &m, const ZO_Gradient &g, int style, double angle, double scale,
+                                 const QPointF &offset, bool align, bool reverse, bool dither)
+{
+    gradientFillOf(m, g, style, angle, scale, offset, align, reverse, dither);
 }
 
 } // namespace zopsd

@@ -20,6 +20,14 @@ public:
     static QByteArray singleBlock(const psd_layer_effects &fx);
     static QByteArray multiBlock(const psd_layer_effects &fx);
     static bool needsMulti(const psd_layer_effects &fx);
+
+    // Pieces fill layers store as effects do.
+    static QVariantMap unit(const char *unitId, double value);
+    static QVariantMap enumeration(const char *type, const QString &value);
+    static QVariantMap colour(const QColor &c);
+    static QVariantMap pattern(const ZO_Pattern &p);
+    static void gradientFill(QVariantMap &m, const ZO_Gradient &g, int style, double angle, double scale,
+                             const QPointF &offset, bool align, bool reverse, bool dither);
 };
 
 } // namespace zopsd

@@ -33,6 +33,7 @@ public:
     std::vector<SaverLayer> layers; // top-down, as added
     int openGroups = 0;
     QList<ZO_GUIDE> guides;
+    QList<ZO_Pattern> patterns;
     ZO_SliceData slices;
     bool hasSlices = false;
     QImage compositeSource;

@@ -3,6 +3,8 @@
 
 #include "zopsdutil/zopsdutil.h"
 
+#include "qimageex/PsdLayerData.h"
+
 #include "qimageex/QImageEx.h"
 
 #include <QCoreApplication>
@@ -164,6 +166,18 @@ QJsonObject layerNode(const PSDLayerRecord &r)
         n.insert(QStringLiteral("effects"), effectsNode(*fx));
     if (r.layerType != 0)
         n.insert(QStringLiteral("layerType"), r.layerType);
+    if (r.layerData() && r.layerData()->adjustKind != 0)
+        n.insert(QStringLiteral("adjustKind"), r.layerData()->adjustKind);
+    // What the program is handed: its layer-style and effect-layer JSON.
+    const PsdAttached *attached = r.isGroup() && r.groupData() ? r.groupData()->settings.get()
+                                  : r.layerData()                ? r.layerData()->attachedData.get()
+                                                                 : nullptr;
+    if (attached && !attached->layerStyleData.isEmpty())
+        n.insert(QStringLiteral("layerStyleData"),
+                 QJsonDocument::fromJson(attached->layerStyleData.toUtf8()).object());
+    if (attached && !attached->effectLayerParams.isEmpty())
+        n.insert(QStringLiteral("effectLayerParams"),
+                 QJsonDocument::fromJson(attached->effectLayerParams.toUtf8()).object());
     return n;
 }
 
@@ -276,6 +290,10 @@ int roundtrip(const QString &file, const QString &out)
         } else if (r.sectionDivider == 3) {
             saver.addGroupDeliverLayer();
             continue;
+        } else if (r.layerType != 0) {
+            w = saver.addEffectLayer(r.name, psd_layer_type(r.layerType));
+            if (w && r.adjustment())
+                *w->createAdjustmentData() = *r.adjustment();
         } else {
             QImageEx *image = parser.getLayerImage(r.layerKey);
             w = saver.addImageLayer(r.name, QPoint(r.left, r.top), image ? *image : QImageEx());
@@ -289,6 +307,10 @@ int roundtrip(const QString &file, const QString &out)
         w->locked = r.locked;
         if (r.isGroup())
             w->sectionDivider = r.sectionDivider;
+        if (r.isTextLayer) {
+            w->isTextLayer = true;
+            w->textInfo = r.textInfo;
+        }
         if (const psd_layer_effects *fx = r.layerStyle()) {
             w->addLayerStyle();
             *w->layerStyle() = *fx;
