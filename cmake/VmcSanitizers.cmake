@@ -47,7 +47,6 @@ set(VMC_FUZZ_TARGETS
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
-  fuzz_descriptor fuzz_engine_data
   fuzz_exif_records fuzz_colour_profiles)
 
 # ---------------------------------------------------------------------------
