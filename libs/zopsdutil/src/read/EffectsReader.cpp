@@ -76,16 +76,17 @@ ZO_Gradient gradientOf(const QVariant &v)
         const QVariantMap s = stop.toMap();
         ZO_ColorStop c;
         c.color = colourOf(s.value(QStringLiteral("Clr")), QColor(0, 0, 0));
-        c.location = number(s, "Lctn", 0) / 4096.0;
-        c.midpoint = number(s, "Mdpn", 50);
+        // Stops keep to their ranges whatever the file says (the writer rounds them to ints).
+        c.location = qBound(0.0, number(s, "Lctn", 0) / 4096.0, 1.0);
+        c.midpoint = qBound(0.0, number(s, "Mdpn", 50), 100.0);
         g.colorStops.append(c);
     }
     for (const QVariant &stop : m.value(QStringLiteral("Trns")).toList()) {
         const QVariantMap s = stop.toMap();
         ZO_OpacityStop o;
         o.opacity = number(s, "Opct", 100);
-        o.location = number(s, "Lctn", 0) / 4096.0;
-        o.midpoint = number(s, "Mdpn", 50);
+        o.location = qBound(0.0, number(s, "Lctn", 0) / 4096.0, 1.0);
+        o.midpoint = qBound(0.0, number(s, "Mdpn", 50), 100.0);
         g.opacityStops.append(o);
     }
     return g;
