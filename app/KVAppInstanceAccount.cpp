@@ -20,7 +20,7 @@ QString translated(const char *id, const char *fallback = "")
 }
 
 // Seam `CKVAppInstance` phone-transfer slots, for Network client III: the relay server's transfer
-// answers are logged and dropped; relay registration after a login is logged as not available.
+// answers are logged and dropped.
 void transferNotAvailable(const QString &what)
 {
     writeLog(QStringLiteral("phone transfer is not available yet: ") + what);
@@ -64,8 +64,8 @@ void CKVAppInstance::applyLoginAnswer(bool bSuccess, const QString &strLoginName
         updateQrcodeString(strLoginName);
         emit qrcodeStringChanged();
     }
-    // Registration with the relay server comes with phone transfer.
-    transferNotAvailable(QStringLiteral("relay registration"));
+    if (d->mainController)
+        d->mainController->registerUser(true);
 }
 
 void CKVAppInstance::onUserLogin(bool bSuccess, int, QString, QString strLoginName, QString)
