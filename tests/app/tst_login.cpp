@@ -70,7 +70,7 @@ private slots:
         instance->getUserMessageList(5);
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requestsFor(kMessages).size(), 1, 10000);
         QCOMPARE(f.server.requestsFor(kLogin).size(), 1);
-        QVERIFY(shown.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, 5000);
         QVERIFY(!f.instance.logText().contains(QStringLiteral("tok-1")));
         QVERIFY(!f.instance.logText().contains(digest));
     }

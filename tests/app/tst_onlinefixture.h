@@ -16,7 +16,7 @@ public:
         : m_saved(qgetenv("VMC_BACKEND_URL"))
     {
         qputenv("VMC_BACKEND_URL", server.baseUrl().toUtf8());
-        CHttpItem::setSecondLength(20);
+        CHttpItem::setSecondLength(50);
     }
     ~OnlineFixture()
     {

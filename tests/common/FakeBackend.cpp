@@ -222,10 +222,10 @@ void FakeBackend::trustTestAuthority()
     QSslConfiguration::setDefaultConfiguration(conf);
 }
 
-FakeBackend::FakeBackend()
+FakeBackend::FakeBackend(quint16 port)
 {
     trustTestAuthority();
-    listen(QHostAddress::LocalHost, 0);
+    listen(QHostAddress::LocalHost, port);
 }
 
 FakeBackend::~FakeBackend()
@@ -258,13 +258,15 @@ QList<FakeRequest> FakeBackend::requestsFor(const QByteArray &path) const
     return found;
 }
 
-FakeAnswer FakeBackend::answerFor(const QByteArray &path)
+FakeAnswer FakeBackend::answerFor(const FakeRequest &request)
 {
-    QList<FakeAnswer> &queue = m_once[path];
+    QList<FakeAnswer> &queue = m_once[request.path];
     if (!queue.isEmpty())
         return queue.takeFirst();
-    if (m_standing.contains(path))
-        return m_standing.value(path);
+    if (m_standing.contains(request.path))
+        return m_standing.value(request.path);
+    if (m_responder)
+        return m_responder(request);
     return FakeAnswer::error(404);
 }
 
@@ -304,7 +306,9 @@ void FakeBackend::onRead(QSslSocket *socket)
     FakeRequest request;
     while (takeHttpRequest(buffer, request)) {
         m_requests.append(request);
-        send(socket, answerFor(request.path));
+        if (m_recorder)
+            m_recorder(request);
+        send(socket, answerFor(request));
     }
 }
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <functional>
+
 class QSslSocket;
 
 namespace vmctest {
@@ -69,7 +71,10 @@ struct FakeAnswer
 class FakeBackend : public QTcpServer
 {
 public:
-    FakeBackend();
+    using Responder = std::function<FakeAnswer(const FakeRequest &)>;
+
+    // port 0: any free port.
+    explicit FakeBackend(quint16 port = 0);
     ~FakeBackend() override;
 
     bool isListening() const { return QTcpServer::isListening(); }
@@ -82,6 +87,10 @@ public:
     void answer(const QByteArray &path, const FakeAnswer &answer);
     // The next request for path gets this one, before the standing answer.
     void answerOnce(const QByteArray &path, const FakeAnswer &answer);
+    // Answers what no scripted answer covers (instead of 404).
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+    // Called with every request as it is read.
+    void setRecorder(std::function<void(const FakeRequest &)> recorder) { m_recorder = std::move(recorder); }
 
     const QList<FakeRequest> &requests() const { return m_requests; }
     QList<FakeRequest> requestsFor(const QByteArray &path) const;
@@ -100,13 +109,15 @@ protected:
 private:
     void onRead(QSslSocket *socket);
     void send(QSslSocket *socket, const FakeAnswer &answer);
-    FakeAnswer answerFor(const QByteArray &path);
+    FakeAnswer answerFor(const FakeRequest &request);
 
     QList<FakeRequest> m_requests;
     QMap<QByteArray, FakeAnswer> m_standing;
     QMap<QByteArray, QList<FakeAnswer>> m_once;
     QHash<QSslSocket *, QByteArray> m_buffers;
     int m_handshakes = 0;
+    Responder m_responder;
+    std::function<void(const FakeRequest &)> m_recorder;
 };
 
 // Parses one whole HTTP/1.1 request from the front of buffer; answers false

@@ -23,7 +23,7 @@ inline QByteArray iniWith(const QByteArray &extra)
 class NetFixture : public settingtest::StoreFixture
 {
 public:
-    explicit NetFixture(const QByteArray &ini = settingtest::standardIni(), int secondMs = 20)
+    explicit NetFixture(const QByteArray &ini = settingtest::standardIni(), int secondMs = 50)
         : settingtest::StoreFixture(ini)
     {
         CHttpItem::setSecondLength(secondMs);

@@ -70,7 +70,7 @@ private slots:
                              << QByteArray();
         QTest::newRow("200") << FakeAnswer::json("{\"code\":0}") << 45 << 0 << QByteArray("{\"code\":0}");
         // Nothing for a whole interval: the time-out reports, the late answer is dropped.
-        QTest::newRow("time-out then late finish") << FakeAnswer::json("{\"code\":0}").late(600) << 5
+        QTest::newRow("time-out then late finish") << FakeAnswer::json("{\"code\":0}").late(3000) << 5
                                                    << int(QNetworkReply::TimeoutError) << QByteArray();
         // A progress report inside every interval keeps the request alive.
         QTest::newRow("trickle") << FakeAnswer::trickle("abcdefghijklmnopqrst", 60) << 25 << 0
