@@ -70,6 +70,9 @@ void CKVAppInstance::applyLoginAnswer(bool bSuccess, const QString &strLoginName
 
 void CKVAppInstance::onUserLogin(bool bSuccess, int, QString, QString strLoginName, QString)
 {
+    // A log-in that succeeded makes the user logged on, so requests carry the user's token.
+    if (bSuccess && d->setting && !d->setting->getUserLogon())
+        d->setting->setUserLogon(true);
     applyLoginAnswer(bSuccess, strLoginName);
     if (bSuccess) {
         if (d->transferSettings)
@@ -78,7 +81,7 @@ void CKVAppInstance::onUserLogin(bool bSuccess, int, QString, QString strLoginNa
     }
     if (d->transferSettings)
         d->transferSettings->setValue(QStringLiteral("password"), QString());
-    showDelayedMessage(translated("LANG_MSGBOX_INFO"), translated("LANG_LOGINFAILED"));
+    showDelayedMessage(translated("LANG_MSGBOX_INFO", "Message"), translated("LANG_LOGINFAILED", "Login failed"));
 }
 
 void CKVAppInstance::onUserInfo(bool bSuccess, int, QString, QString strLoginName)
@@ -88,7 +91,7 @@ void CKVAppInstance::onUserInfo(bool bSuccess, int, QString, QString strLoginNam
         return;
     if (d->transferSettings)
         d->transferSettings->setValue(QStringLiteral("transfer/token"), QString());
-    showDelayedMessage(translated("LANG_MSGBOX_INFO"), translated("LANG_LOGINFAILED"));
+    showDelayedMessage(translated("LANG_MSGBOX_INFO", "Message"), translated("LANG_LOGINFAILED", "Login failed"));
 }
 
 void CKVAppInstance::onUserRegister(bool bSuccess, int)

@@ -38,8 +38,8 @@ void CKVAppInstance::loginUser()
     QString digest;
     if (!latin1Digest(d->password, digest)) {
         writeLog(QStringLiteral("loginUser: the password holds characters the log-in cannot carry; not sent"));
-        showDelayedMessage(CKVTranslator::GetInstance()->getString(QStringLiteral("LANG_MSGBOX_INFO"), QString()),
-                           CKVTranslator::GetInstance()->getString(QStringLiteral("LANG_LOGINFAILED"), QString()));
+        showDelayedMessage(CKVTranslator::GetInstance()->getString(QStringLiteral("LANG_MSGBOX_INFO"), QStringLiteral("Message")),
+                           CKVTranslator::GetInstance()->getString(QStringLiteral("LANG_LOGINFAILED"), QStringLiteral("Login failed")));
         return;
     }
     d->mainController->loginUser(d->username, digest, kSource);

@@ -26,9 +26,9 @@ trust() {
 untrust() {
   [ -f "$ANCHOR" ] || return 0
   if [ -w "$ANCHOR" ] || [ "$(id -u)" = 0 ]; then
-    rm -f "$ANCHOR" && update-ca-certificates --fresh >/dev/null
+    rm -f "$ANCHOR" && update-ca-certificates >/dev/null
   else
-    sudo rm -f "$ANCHOR" && sudo update-ca-certificates --fresh >/dev/null
+    sudo rm -f "$ANCHOR" && sudo update-ca-certificates >/dev/null
   fi
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonArray>
+
 #include <QAtomicInt>
 #include <QHash>
 #include <QMap>
@@ -89,6 +91,8 @@ public:
     QQuickImageProvider *imageProvider(const QString &providerName) const;
     // The user-message list of the message-centre page; made when it first opens.
     CObjectListModel *userMessageModel() const;
+    // The user's messages as the back end sent them, for the message page.
+    void setUserMessages(const QJsonArray &messages);
 
     // ---- message boxes ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -167,6 +171,7 @@ private:
     QVariantMap m_messageParams;
     std::function<void(const QString &)> m_answerHandler;
     bool m_widgetBoxUp = false;
+    void ensureUserMessages();
     std::unique_ptr<CObjectListModel> m_userMessages;
 
     int m_progressKind = 0;

@@ -30,6 +30,7 @@ UiDialog {
         if (!app)
             return
         waiting = true
+        password.errorText = ""
         app.username = account.text.trim()
         app.password = password.text
         app.loginUser()
@@ -41,12 +42,20 @@ UiDialog {
 
     Connections {
         target: page.app
+        // A refusal comes as the message below, a moment after this change.
         function onUserLoginedChanged() {
+            if (!page.app.userLogined)
+                return
             page.waiting = false
-            if (page.app.userLogined)
-                page.accept({})
+            page.accept({})
         }
-        function onShowMessageDialog() { page.waiting = false }
+        // The instance's word on a refused log-in, shown under the password.
+        function onShowMessageDialog(strTitle, strMessage) {
+            if (!page.waiting)
+                return
+            page.waiting = false
+            password.errorText = strMessage
+        }
     }
     // A refused or unanswered log-in gives the button back.
     Timer {
@@ -73,6 +82,7 @@ UiDialog {
             label: Tr.s("IDS_LOGIN_PASSWORD", "Password")
             echoMode: TextInput.Password
             maximumLength: 128
+            onTextEdited: errorText = ""
         }
     }
 }

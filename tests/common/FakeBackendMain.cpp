@@ -8,7 +8,7 @@
 // (method, target, headers, body or multipart part names). The account
 // "walker" logs in with the password "walker-pass"; any other log-in fails.
 // While <state>/expire exists, every request that carries a token is answered
-// with code 12 (token expired).
+// with code 12 (token expired). The user-message poll is asked to run every 15 s.
 
 #include "FakeBackend.h"
 
@@ -64,11 +64,16 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
             0, QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
                                       {QStringLiteral("status"), 0},
                                       {QStringLiteral("title"), QStringLiteral("Welcome")},
-                                      {QStringLiteral("content"), QStringLiteral("Hello, walker.")},
-                                      {QStringLiteral("createTime"), QStringLiteral("2026-01-01 10:00:00")}}});
+                                      {QStringLiteral("describtion"), QStringLiteral("Hello, walker.")},
+                                      {QStringLiteral("createtime"), QStringLiteral("2026-01-01 10:00:00")}}});
     }
-    if (request.path == "/api/v1/common/queryparambyname")
+    // Walks need not wait ten minutes for the message poll.
+    if (request.path == "/api/v1/common/queryparambyname") {
+        if (request.queryValue(QStringLiteral("name")) == QLatin1String("messagetimer"))
+            return FakeAnswer::envelope(0, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("messagetimer")},
+                                                                  {QStringLiteral("value"), QStringLiteral("15")}}});
         return FakeAnswer::envelope(0, QJsonArray());
+    }
     return FakeAnswer::envelope(0, QJsonObject());
 }
 
