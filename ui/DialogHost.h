@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QJsonArray>
-
 #include <QAtomicInt>
 #include <QHash>
+#include <QJsonArray>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -89,7 +88,7 @@ public:
     // known by name until that page closes.
     void keepImageProvider(const QString &qmlName, const QString &providerName, QQuickImageProvider *provider);
     QQuickImageProvider *imageProvider(const QString &providerName) const;
-    // The user-message list of the message-centre page; made when it first opens.
+    // The user-message list of the message-centre page; made when it first opens or messages come.
     CObjectListModel *userMessageModel() const;
     // The user's messages as the back end sent them, for the message page.
     void setUserMessages(const QJsonArray &messages);
