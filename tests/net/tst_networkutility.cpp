@@ -47,6 +47,8 @@ CServerUrlTable tableOf(const vmctest::FakeBackend &server)
         {CServerUrlTable::CanvasInfo, "/api/v1/canvas/info"},
         {CServerUrlTable::UserFavorite, "/api/v1/userFavorite/list?source=16"},
         {CServerUrlTable::HomePopUrl, "/api/v1/spread/gethomepopurl"},
+        {CServerUrlTable::UserShareUrl, "/api/v1/spread/getusershareurl"},
+        {CServerUrlTable::MaterialItemList, "/api/v2/material/getmateriallist"},
     };
     for (const auto &entry : entries)
         t.setUrl(entry.first, server.url(QLatin1String(entry.second)));
@@ -384,6 +386,113 @@ private slots:
     }
 };
 
+class TestContent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shareAddressIsFetchedIntoTmp()
+    {
+        NetFixture f;
+        const QByteArray png("\x89PNG\r\n\x1a\nqr", 10);
+        f.server.answerOnce("/api/v1/spread/getusershareurl",
+                            FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"), f.server.url(QStringLiteral("/qr/a.png"))},
+                                                                {QStringLiteral("title"), QStringLiteral("mine")}}));
+        f.server.answerOnce("/api/v1/spread/getusershareurl", FakeAnswer::envelope(7, QJsonValue(), QStringLiteral("later")));
+        f.server.answer("/qr/a.png", FakeAnswer::bytes(png, "image/png"));
+        CNetworkUtility n(tableOf(f.server));
+        QSignalSpy share(&n, &CNetworkUtility::replyGetUserShareUrl);
+        const QVariantMap params{{QStringLiteral("source"), QStringLiteral("16")}};
+        n.doGetUserShareUrl(QStringLiteral("t"), params);
+        QTRY_COMPARE_WITH_TIMEOUT(share.count(), 1, 10000);
+        QCOMPARE(share.first().value(0).toInt(), 0);
+        const QVariantMap map = share.first().value(1).toMap();
+        const QString local = map.value(QStringLiteral("url")).toString();
+        QCOMPARE(local, f.store()->getAppDataPath(false) + QStringLiteral("tmp/") + md5sumOf(local) + QStringLiteral(".png"));
+        QCOMPARE(map.value(QStringLiteral("title")).toString(), QStringLiteral("mine"));
+        QCOMPARE(map.value(QStringLiteral("source")).toString(), QStringLiteral("16"));
+        // A refusal passes its code and text; nothing is fetched.
+        n.doGetUserShareUrl(QStringLiteral("t"), params);
+        QTRY_COMPARE_WITH_TIMEOUT(share.count(), 2, 10000);
+        QCOMPARE(share.last().value(0).toInt(), 7);
+        QCOMPARE(share.last().value(1).toMap().value(QStringLiteral("message")).toString(), QStringLiteral("later"));
+        QCOMPARE(f.server.requestsFor("/qr/a.png").size(), 1);
+    }
+
+    void remoteImagesAreNamedByTheirAddress()
+    {
+        NetFixture f;
+        f.server.answer("/img/x.jpg", FakeAnswer::bytes("JPEG", "image/jpeg"));
+        CNetworkUtility n(tableOf(f.server));
+        QSignalSpy got(&n, &CNetworkUtility::replyGetRemoteImage);
+        const QString url = f.server.url(QStringLiteral("/img/x.jpg"));
+        n.getRemoteImage(url);
+        QTRY_COMPARE_WITH_TIMEOUT(got.count(), 1, 10000);
+        QCOMPARE(got.first().value(0).toBool(), true);
+        const QString path = got.first().value(2).toString();
+        QCOMPARE(QFileInfo(path).fileName(),
+                 QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex())
+                     + QStringLiteral(".jpg"));
+        // Already there: the answer comes before the call returns.
+        n.getRemoteImage(url);
+        QCOMPARE(got.count(), 2);
+        QCOMPARE(got.last().value(2).toString(), path);
+        QCOMPARE(f.server.requestsFor("/img/x.jpg").size(), 1);
+    }
+
+    void itemListsEchoTheirRequest_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("page") << false;
+        QTest::newRow("search") << true;
+    }
+    void itemListsEchoTheirRequest()
+    {
+        QFETCH(bool, search);
+        NetFixture f;
+        f.server.answer("/api/v2/material/getmateriallist", FakeAnswer::stall());
+        CNetworkUtility n(tableOf(f.server));
+        QSignalSpy items(&n, qOverload<QString, int, QJsonObject>(&CNetworkUtility::getMaterialItemList));
+        if (search)
+            n.getMaterialItemBySearch(QStringLiteral("2"), 5, QStringLiteral("cat"), 1, 20);
+        else
+            n.getMaterialItemList(QStringLiteral("2"), 5, 8, 1, 20);
+        QTRY_COMPARE_WITH_TIMEOUT(items.count(), 1, 10000);
+        QCOMPARE(items.first().value(1).toInt(), -1);
+        const QJsonObject echo = items.first().value(2).toJsonObject();
+        QCOMPARE(echo.value(QStringLiteral("catagoryid")).toInt(), search ? -1 : 8);
+        QCOMPARE(echo.value(QStringLiteral("searchkey")).toString(), search ? QStringLiteral("cat") : QString());
+        QCOMPARE(echo.value(QStringLiteral("pagesize")).toInt(), 20);
+        const QJsonObject body = QJsonDocument::fromJson(f.server.requests().first().body).object();
+        QCOMPARE(body.value(QStringLiteral("catagoryid")).toInt(), search ? 0 : 8);
+    }
+
+    void uploadReportsProgressAndItsAddress()
+    {
+        NetFixture f;
+        f.server.answer("/api/v1/upload",
+                        FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"), QStringLiteral("https://files.test/u1")}}));
+        const QString file = f.write(QStringLiteral("send/photo.jpg"), QByteArray(50000, 'p'));
+        QString md5;
+        QVERIFY(CNetworkUtility::fileMd5(file, md5));
+        CNetworkUtility n(tableOf(f.server));
+        QSignalSpy progress(&n, &CNetworkUtility::uploadProgress);
+        QSignalSpy finished(&n, &CNetworkUtility::uploadFinish);
+        n.doUpload(QStringLiteral("guid-1"), md5 + QStringLiteral(".jpg"), file, md5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QVERIFY(progress.count() >= 1);
+        QCOMPARE(finished.first().value(1).toBool(), true);
+        QCOMPARE(finished.first().value(4).toString(), QStringLiteral("https://files.test/u1"));
+        const vmctest::FakeRequest sent = f.server.requests().first();
+        QVERIFY(sent.query.isEmpty()); // no token
+        QCOMPARE(sent.part("md5")->body, md5.toLatin1());
+        QCOMPARE(sent.part("size")->body, QByteArray("50000"));
+        QCOMPARE(sent.part("file")->fileName, QByteArray("photo.jpg"));
+        QCOMPARE(QCryptographicHash::hash(sent.part("file")->body, QCryptographicHash::Md5).toHex(), md5.toLatin1());
+    }
+};
+
 VMC_TEST_CLASS(TestReplies)
 VMC_TEST_CLASS(TestResultFiles)
+VMC_TEST_CLASS(TestContent)
 #include "tst_networkutility.moc"
