@@ -327,12 +327,7 @@ void CMainController::doStylizeImage(const QString &token, const QString &json)
 
 void CMainController::doOnlineCutout(const QString &token, const QString &json)
 {
-    QJsonObject job;
-    if (!parseJob(json, job))
-        return;
-    const QString image = text(job, "image");
-    m_pNetworkUtility->doOnlineCutout(token, image, number(job, "width"), number(job, "height"),
-                                      saveDirOf(job, image));
+    sendPictureJob(token, json, &CNetworkUtility::doOnlineCutout);
 }
 
 void CMainController::doOnlineSuperPoints(const QString &token, const QString &json)
@@ -347,12 +342,16 @@ void CMainController::doOnlineSuperPoints(const QString &token, const QString &j
 
 void CMainController::doSplitTheSky(const QString &token, const QString &json)
 {
+    sendPictureJob(token, json, &CNetworkUtility::doSplitTheSky);
+}
+
+void CMainController::sendPictureJob(const QString &token, const QString &json, PictureJob request)
+{
     QJsonObject job;
     if (!parseJob(json, job))
         return;
     const QString image = text(job, "image");
-    m_pNetworkUtility->doSplitTheSky(token, image, number(job, "width"), number(job, "height"),
-                                     saveDirOf(job, image));
+    (m_pNetworkUtility->*request)(token, image, number(job, "width"), number(job, "height"), saveDirOf(job, image));
 }
 
 void CMainController::onFaceSeparate(int nCode, QString strFilePath, QString strResultFile)

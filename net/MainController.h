@@ -141,6 +141,9 @@ private:
     void doOnlineCutout(const QString &token, const QString &json);
     void doOnlineSuperPoints(const QString &token, const QString &json);
     void doSplitTheSky(const QString &token, const QString &json);
+    // The cut-out and the sky split read the same keys.
+    using PictureJob = void (CNetworkUtility::*)(const QString &, const QString &, int, int, const QString &);
+    void sendPictureJob(const QString &token, const QString &json, PictureJob request);
 
     CMainControllerConfig m_config;
     CNetworkUtility *m_pNetworkUtility = nullptr;
