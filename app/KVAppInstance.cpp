@@ -7,6 +7,7 @@
 #include "app/KVAppInstancePrivate.h"
 #include "app/NewFeaturesGuideController.h"
 #include "app/SendFileModel.h"
+#include "app/TokenExpiryNotice.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/CustomPainterController.h"
 #include "canvas/ZoToolController.h"
@@ -97,6 +98,7 @@ CKVAppInstance::CKVAppInstance()
 
 CKVAppInstance::~CKVAppInstance()
 {
+    d->tokenExpiryNotice.reset();
     d->msgboxTimer.stop();
     d->userMessageTimer.stop();
 
@@ -175,6 +177,8 @@ void CKVAppInstance::init()
         d->mainController = new CMainController(*d->config);
     connectRelay();
     connectAccount();
+    d->tokenExpiryNotice = std::make_unique<CTokenExpiryNotice>([this] { expireLogin(); },
+                                                                [this] { return getMainWindow(); });
 
     d->currentSendType = 0;
     emit currentSendTypeChanged();

@@ -109,6 +109,22 @@ public:
     void StartUpgrade(const QString &installerPath);
     // Sets the highest user-message id seen back to 0 (called on logout).
     void resetUserMessages(bool bRequest);
+    // ---- account (KVAppInstanceLogin.cpp) ----
+    // Logs in with `username` and the MD5 digest of the Latin-1 bytes of the
+    // `password` typed now; sends nothing without both, and refuses a password
+    // Latin-1 cannot hold.
+    Q_INVOKABLE void loginUser();
+    // Asks for the logged-in user's information (nothing without a token).
+    Q_INVOKABLE void getUserInfo();
+    // Logs out here and leaves the relay server.
+    Q_INVOKABLE void logoutUser();
+    // Asks for the user's messages from id on; 0 only while none was seen.
+    Q_INVOKABLE void getUserMessageList(int id = 0);
+    Q_INVOKABLE void viewUserMessage(int id);
+    // Stores the relay address and port and asks for a new connection.
+    Q_INVOKABLE void reconnectServer();
+    // The back end said the token expired: logged out here as by logoutUser.
+    void expireLogin();
     // ---- network relay (KVAppInstanceRelay.cpp) ----
     // Asks the back end for a system parameter (answer: onQueryParamByName).
     void doQueryParamByName(const QString &name, const QString &systype);

@@ -20,7 +20,7 @@ QString translated(const char *id, const char *fallback = "")
 }
 
 // Seam `CKVAppInstance` phone-transfer slots, for Network client III: the relay server's transfer
-// answers are logged and dropped; relay registration after a login is logged as not available.
+// answers are logged and dropped.
 void transferNotAvailable(const QString &what)
 {
     writeLog(QStringLiteral("phone transfer is not available yet: ") + what);
@@ -64,12 +64,15 @@ void CKVAppInstance::applyLoginAnswer(bool bSuccess, const QString &strLoginName
         updateQrcodeString(strLoginName);
         emit qrcodeStringChanged();
     }
-    // Registration with the relay server comes with phone transfer.
-    transferNotAvailable(QStringLiteral("relay registration"));
+    if (d->mainController)
+        d->mainController->registerUser(true);
 }
 
 void CKVAppInstance::onUserLogin(bool bSuccess, int, QString, QString strLoginName, QString)
 {
+    // A log-in that succeeded makes the user logged on, so requests carry the user's token.
+    if (bSuccess && d->setting && !d->setting->getUserLogon())
+        d->setting->setUserLogon(true);
     applyLoginAnswer(bSuccess, strLoginName);
     if (bSuccess) {
         if (d->transferSettings)
@@ -78,7 +81,7 @@ void CKVAppInstance::onUserLogin(bool bSuccess, int, QString, QString strLoginNa
     }
     if (d->transferSettings)
         d->transferSettings->setValue(QStringLiteral("password"), QString());
-    showDelayedMessage(translated("LANG_MSGBOX_INFO"), translated("LANG_LOGINFAILED"));
+    showDelayedMessage(translated("LANG_MSGBOX_INFO", "Message"), translated("LANG_LOGINFAILED", "Login failed"));
 }
 
 void CKVAppInstance::onUserInfo(bool bSuccess, int, QString, QString strLoginName)
@@ -88,7 +91,7 @@ void CKVAppInstance::onUserInfo(bool bSuccess, int, QString, QString strLoginNam
         return;
     if (d->transferSettings)
         d->transferSettings->setValue(QStringLiteral("transfer/token"), QString());
-    showDelayedMessage(translated("LANG_MSGBOX_INFO"), translated("LANG_LOGINFAILED"));
+    showDelayedMessage(translated("LANG_MSGBOX_INFO", "Message"), translated("LANG_LOGINFAILED", "Login failed"));
 }
 
 void CKVAppInstance::onUserRegister(bool bSuccess, int)

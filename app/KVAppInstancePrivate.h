@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
+class CTokenExpiryNotice;
+
 class QSettings;
 
 // The instance's state, shared by its source files.
@@ -78,4 +82,6 @@ struct CKVAppInstance::Private
     QString delayedText;
     QTimer msgboxTimer;
     QTimer userMessageTimer;
+    // Tells the user and logs out when the back end says the token expired.
+    std::unique_ptr<CTokenExpiryNotice> tokenExpiryNotice;
 };

@@ -527,7 +527,7 @@ void CKVMainWindow::onSoundPlayingChanged(bool, QString strPath, int, QString)
 
 void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
 {
-    notAvailable(QStringLiteral("user messages (") + QString::number(messages.size()) + QStringLiteral(")"));
+    d->dialogHost->setUserMessages(messages);
 }
 
 void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)

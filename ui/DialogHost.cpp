@@ -181,11 +181,7 @@ void CDialogHost::createDialog(const QString &qmlName, bool modal, int x, int y,
 
     m_window->preparePage(qmlName, view);
     if (qmlName == QLatin1String(kUserMessagePage)) {
-        if (!m_userMessages) {
-            m_userMessages = std::make_unique<CObjectListModel>();
-            m_userMessages->initRoles(QStringLiteral(
-                "id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event,memo"));
-        }
+        ensureUserMessages();
         view->rootContext()->setContextProperty(QStringLiteral("userMessageModel"), m_userMessages.get());
     }
 
@@ -472,6 +468,26 @@ void CDialogHost::keepImageProvider(const QString &qmlName, const QString &provi
 QQuickImageProvider *CDialogHost::imageProvider(const QString &providerName) const
 {
     return m_imageProviders.value(providerName);
+}
+
+void CDialogHost::ensureUserMessages()
+{
+    if (m_userMessages)
+        return;
+    m_userMessages = std::make_unique<CObjectListModel>();
+    m_userMessages->initRoles(
+        QStringLiteral("id,messageid,status,createtime,viewtime,title,describtion,type,url,icon,ip,event,memo"));
+}
+
+void CDialogHost::setUserMessages(const QJsonArray &messages)
+{
+    ensureUserMessages();
+    m_userMessages->clear();
+    QVariantList rows;
+    for (const QJsonValue &message : messages)
+        rows.append(message.toObject().toVariantMap());
+    if (!rows.isEmpty())
+        m_userMessages->append(rows);
 }
 
 CObjectListModel *CDialogHost::userMessageModel() const

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QJsonArray>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -87,8 +88,10 @@ public:
     // known by name until that page closes.
     void keepImageProvider(const QString &qmlName, const QString &providerName, QQuickImageProvider *provider);
     QQuickImageProvider *imageProvider(const QString &providerName) const;
-    // The user-message list of the message-centre page; made when it first opens.
+    // The user-message list of the message-centre page; made when it first opens or messages come.
     CObjectListModel *userMessageModel() const;
+    // The user's messages as the back end sent them, for the message page.
+    void setUserMessages(const QJsonArray &messages);
 
     // ---- message boxes ----
     // Button sets "OK", "OKCANCEL", "YESNO", "YESNOCANCEL", "SMB_YESOPEN"; icons
@@ -167,6 +170,7 @@ private:
     QVariantMap m_messageParams;
     std::function<void(const QString &)> m_answerHandler;
     bool m_widgetBoxUp = false;
+    void ensureUserMessages();
     std::unique_ptr<CObjectListModel> m_userMessages;
 
     int m_progressKind = 0;

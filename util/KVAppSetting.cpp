@@ -2,6 +2,8 @@
 
 #include "util/KVAppSetting.h"
 
+#include "util/BackEndOverride.h"
+
 #include "util/KVAppSettingFile.h"
 #include "util/KVAppSettingMetrics.h"
 #include "util/KVAppSettingPrivate.h"
@@ -216,6 +218,7 @@ void CKVAppSetting::loadSetting()
     }
 
     reloadSetting();
+    applyBackEndOverride();
     applySkinPaths();
 
     // The first-run marker is written as false from now on.
@@ -356,6 +359,35 @@ void CKVAppSetting::reloadSetting()
     ends.cloudPrinting = https("CloudPrinting", BuiltIn::cloudPrinting());
     ends.aigcWeb = https("AigcWebUrl", BuiltIn::aigcWeb());
     ini->endGroup();
+    applyBackEndOverride();
+}
+
+void CKVAppSetting::applyBackEndOverride()
+{
+    const CBackEndOverride override = CBackEndOverride::read();
+    static bool logged = false;
+    if (!override.isEmpty() && !logged) {
+        logged = true;
+        writeLog(QStringLiteral("back end overridden: %1, relay %2")
+                     .arg(override.backEnd.isEmpty() ? QStringLiteral("(installation)") : override.backEnd,
+                          override.relayHost.isEmpty() ? QStringLiteral("(installation)") : override.relayHost));
+    }
+    Private::Endpoints &ends = d->endpoints;
+    if (!override.relayHost.isEmpty())
+        ends.messageHost = override.relayHost;
+    if (override.backEnd.isEmpty())
+        return;
+    const QString &base = override.backEnd;
+    ends.backEnd = base;
+    ends.localAi = base;
+    ends.homepageApi = base + QStringLiteral("/tabWebTop/showIndex");
+    ends.upload = base + QStringLiteral("/api/v1/upload");
+    ends.upgrade = base + QStringLiteral("/upgradePackage/upgrade");
+    ends.faceSegment = base + QStringLiteral("/api/v1/facealignment/segment");
+    ends.faceStylize = base + QStringLiteral("/api/v1/facealignment/stylize");
+    ends.imageMatting = base + QStringLiteral("/api/v2/tool/imageMatting");
+    ends.segmentSky = base + QStringLiteral("/api/v2/tool/segmentSky");
+    ends.superResolution = base + QStringLiteral("/api/v2/tool/superResolution");
 }
 
 // ---- user file ----

@@ -416,6 +416,8 @@ private:
 
     void readInstallationFile();
     void useBuiltInInstallation();
+    // Points the back end and relay where CBackEndOverride says, if anywhere.
+    void applyBackEndOverride();
     void readUserFile();
     void applySkinPaths();
     void saveIfWanted();

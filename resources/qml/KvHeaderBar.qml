@@ -198,6 +198,40 @@ Rectangle {
             }
         }
 
+        // The account: log in, or the user's name with a mark while unread
+        // messages wait; the messages open from it.
+        UiButton {
+            id: accountButton
+            objectName: "accountButton"
+            Layout.fillHeight: true
+            kind: "flat"
+            readonly property var app: typeof appInstance !== "undefined" ? appInstance : null
+            readonly property bool logined: !!app && app.userLogined
+            property bool unread: false
+            text: (logined ? app.loginUserName : Tr.s("IDS_LOGIN", "Log in")) + (logined && unread ? "  \u25cf" : "")
+            toolTipText: logined ? Tr.s("IDS_USER_MESSAGE_TITLE", "Messages") : Tr.s("IDS_LOGIN", "Log in")
+            Accessible.name: logined ? app.loginUserName : toolTipText
+            Accessible.description: logined && unread ? Tr.s("IDS_USER_MESSAGE_UNREAD", "Unread messages") : ""
+            onClicked: {
+                if (!bar.mainWindow || !app)
+                    return
+                if (logined)
+                    bar.mainWindow.showMessageInfo()
+                else
+                    bar.mainWindow.doShowDialog("KvLoginDlg.qml", "", true, 0, 0, 0, 0, true)
+            }
+            Connections {
+                target: accountButton.app
+                function onUpdateUserMessageStatus(bMsgNotRead) { accountButton.unread = bMsgNotRead }
+                function onUserLoginedChanged() {
+                    if (!accountButton.app.userLogined)
+                        accountButton.unread = false
+                    else
+                        accountButton.app.getUserMessageList(0)
+                }
+            }
+        }
+
         Row {
             Layout.fillHeight: true
 

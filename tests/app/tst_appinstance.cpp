@@ -91,9 +91,6 @@ void TestAppInstance::initCreatesTheOwnedObjects()
     QCOMPARE(instance->currentSendType(), 0);
     QVERIFY(instance->selectFile().isEmpty());
 
-    // Nothing was sent: the network controller only logs the parameter query.
-    QVERIFY(fixture.logText().contains(QStringLiteral("CMainController::doQueryParamByName")));
-
     CKVAppInstance::ReleaseInstance();
     QVERIFY(!CKVAppInstance::existingInstance());
 }

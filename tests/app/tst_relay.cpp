@@ -4,6 +4,7 @@
 
 #include "TestMain.h"
 #include "tst_instancefixture.h"
+#include "tst_onlinefixture.h"
 
 #include "ai/AIGCController.h"
 #include "app/KVAppInstance.h"
@@ -336,16 +337,18 @@ void TestRelay::requestBeforeInitIsDropped()
 
 void TestRelay::tokensNeverReachTheLog()
 {
-    // The standard network controller, which logs every request it cannot send yet.
-    InstanceFixture fixture;
-    CKVAppInstance *instance = fixture.start();
-    fixture.store()->setTempToken(RelayFixture::kDeviceToken);
+    // The standard network controller, against the fake back end.
+    settingtest::OnlineFixture online;
+    online.server.answer("/api/v2/tool/ai/template/random", vmctest::FakeAnswer::envelope(0));
+    CKVAppInstance *instance = online.instance.start();
+    online.instance.store()->setTempToken(RelayFixture::kDeviceToken);
+    QSignalSpy random(instance, &CKVAppInstance::replyAIGCRandom);
     instance->doGetAIGCRandom();
-    instance->doOnlineImageProcess(0, QStringLiteral("{}"));
-    const QString log = fixture.logText();
-    QVERIFY(log.contains(QStringLiteral("CMainController::doGetAIGCRandom")));
-    QVERIFY(log.contains(QStringLiteral("CMainController::doOnlineImageProcess")));
-    QVERIFY(!log.contains(RelayFixture::kDeviceToken));
+    QTRY_COMPARE_WITH_TIMEOUT(random.count(), 1, 10000);
+    QCOMPARE(random.first().value(0).toInt(), 0);
+    const vmctest::FakeRequest sent = online.server.requestsFor("/api/v2/tool/ai/template/random").value(0);
+    QCOMPARE(sent.queryValue(QStringLiteral("token")), RelayFixture::kDeviceToken);
+    QVERIFY(!online.instance.logText().contains(RelayFixture::kDeviceToken));
 }
 
 VMC_TEST_CLASS(TestRelay)

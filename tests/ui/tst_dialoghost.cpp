@@ -4,9 +4,12 @@
 #include "ui/DialogHost.h"
 #include "ui/DialogWindow.h"
 #include "ui/KVMsgBox.h"
+#include "ui/ObjectListModel.h"
 #include "util/KVLog.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickImageProvider>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -119,6 +122,20 @@ private slots:
                                               "closed Page.qml", "closed Page.qml (was not open)"}));
         QVERIFY(!m_host->dialogView(kPage));
         QVERIFY(!m_host->hasVisibleDialog());
+    }
+
+    // Messages that came before the page was ever opened are listed when it opens.
+    void messagesWaitForTheirPage()
+    {
+        m_pages.write(QStringLiteral("KvMessage.qml"), "import QtQuick 2.12\nItem {}\n");
+        QVERIFY(!m_host->userMessageModel());
+        m_host->setUserMessages(QJsonArray{QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("title"), QStringLiteral("Hi")}},
+                                           QJsonObject{{QStringLiteral("id"), 9}, {QStringLiteral("status"), 0}}});
+        m_host->showMessageInfo();
+        QVERIFY(m_host->dialogView(QStringLiteral("KvMessage.qml")));
+        QCOMPARE(m_host->userMessageModel()->rowCount(), 2);
+        m_host->setUserMessages(QJsonArray());
+        QCOMPARE(m_host->userMessageModel()->rowCount(), 0);
     }
 
     void nestedWaitsEndOnlyWithTheirOwnPage()

@@ -42,6 +42,13 @@ class TestSettingLoad : public QObject
     Q_OBJECT
 
 private slots:
+    // The installation's own addresses, not the test wrapper's loopback.
+    void initTestCase()
+    {
+        qunsetenv("VMC_BACKEND_URL");
+        qunsetenv("VMC_RELAY_HOST");
+    }
+
     void userFileFollowsInstallationRegion_data()
     {
         QTest::addColumn<QByteArray>("ini");

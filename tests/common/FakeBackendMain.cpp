@@ -1,0 +1,125 @@
+// The fake back end as a program of its own, for walks of the online
+// features (tools/fake-backend.sh starts it):
+//
+//   fake-backend <state folder> [port]
+//
+// It listens on 127.0.0.1 (any free port unless given), writes the port to
+// <state>/port, and appends every request it reads to <state>/requests.log
+// (method, target, headers, body or multipart part names). The account
+// "walker" logs in with the password "walker-pass"; any other log-in fails.
+// While <state>/expire exists, every request that carries a token is answered
+// with code 12 (token expired). The user-message poll is asked to run every 15 s.
+
+#include "FakeBackend.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+using vmctest::FakeAnswer;
+using vmctest::FakeRequest;
+
+namespace {
+
+const QString kAccount = QStringLiteral("walker");
+const QString kPassword = QStringLiteral("walker-pass");
+const QString kToken = QStringLiteral("walker-token-1");
+
+QString digestOf(const QString &password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+FakeAnswer respond(const QString &state, const FakeRequest &request)
+{
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    if (request.path == "/api/v1/pc/pclogin") {
+        if (body.value(QStringLiteral("account")).toString() == kAccount
+            && body.value(QStringLiteral("password")).toString() == digestOf(kPassword))
+            return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("token"), kToken},
+                                                       {QStringLiteral("nickName"), kAccount},
+                                                       {QStringLiteral("account"), kAccount},
+                                                       {QStringLiteral("userId"), 7}});
+        return FakeAnswer::envelope(3, QJsonValue(), QStringLiteral("wrong account or password"));
+    }
+    const QString token = request.queryValue(QStringLiteral("token"));
+    if (!token.isEmpty() && QFileInfo::exists(state + QStringLiteral("/expire")))
+        return FakeAnswer::envelope(12, QJsonValue(), QStringLiteral("token has expired"));
+    if (request.path == "/api/v1/pc/getUserInfo") {
+        if (token != kToken)
+            return FakeAnswer::envelope(12, QJsonValue(), QStringLiteral("token has expired"));
+        return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("account"), kAccount},
+                                                   {QStringLiteral("nickName"), kAccount}});
+    }
+    if (request.path == "/api/v1/user/message/getmessagelist") {
+        if (token != kToken)
+            return FakeAnswer::envelope(0, QJsonArray());
+        return FakeAnswer::envelope(
+            0, QJsonArray{QJsonObject{{QStringLiteral("id"), 1},
+                                      {QStringLiteral("status"), 0},
+                                      {QStringLiteral("title"), QStringLiteral("Welcome")},
+                                      {QStringLiteral("describtion"), QStringLiteral("Hello, walker.")},
+                                      {QStringLiteral("createtime"), QStringLiteral("2026-01-01 10:00:00")}}});
+    }
+    // Walks need not wait ten minutes for the message poll.
+    if (request.path == "/api/v1/common/queryparambyname") {
+        if (request.queryValue(QStringLiteral("name")) == QLatin1String("messagetimer"))
+            return FakeAnswer::envelope(0, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("messagetimer")},
+                                                                  {QStringLiteral("value"), QStringLiteral("15")}}});
+        return FakeAnswer::envelope(0, QJsonArray());
+    }
+    return FakeAnswer::envelope(0, QJsonObject());
+}
+
+void record(const QString &state, const FakeRequest &request)
+{
+    QFile log(state + QStringLiteral("/requests.log"));
+    if (!log.open(QIODevice::Append))
+        return;
+    QTextStream out(&log);
+    out << "== https " << request.method << ' ' << request.target << '\n';
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        out << it.key() << ": " << it.value() << '\n';
+    if (request.parts.isEmpty()) {
+        out << request.body << '\n';
+    } else {
+        for (const vmctest::FakePart &part : request.parts) {
+            out << "part " << part.name;
+            if (part.hasFileName)
+                out << " file=" << part.fileName;
+            out << '\n';
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: fake-backend <state folder> [port]\n";
+        return 2;
+    }
+    const QString state = QDir(args.at(1)).absolutePath();
+    QDir().mkpath(state);
+    vmctest::FakeBackend server(quint16(args.value(2).toUInt()));
+    if (!server.isListening()) {
+        QTextStream(stderr) << "fake-backend: cannot listen: " << server.errorString() << '\n';
+        return 1;
+    }
+    server.setResponder([state](const FakeRequest &request) { return respond(state, request); });
+    server.setRecorder([state](const FakeRequest &request) { record(state, request); });
+    QFile port(state + QStringLiteral("/port"));
+    if (port.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        port.write(QByteArray::number(server.serverPort()) + '\n');
+    port.close();
+    return app.exec();
+}

@@ -1,0 +1,75 @@
+#!/bin/bash
+# The walk set-up of the online features: starts the fake back end of the
+# tests on 127.0.0.1, trusts its throwaway authority on this machine, points
+# the walker's program at it and prints the port. `stop` undoes all of it.
+#
+#   tools/fake-backend.sh start [build folder]   (default: build)
+#   tools/fake-backend.sh stop
+#
+# The account "walker" logs in with the password "walker-pass". The server's
+# record of every request is $STATE/requests.log; `touch $STATE/expire` makes
+# it answer code 12 (token expired) to every request with a token.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+STATE=${VMC_FAKE_BACKEND_STATE:-${XDG_RUNTIME_DIR:-/tmp}/velmoracode-fake-backend}
+CONF_DIR=${XDG_CONFIG_HOME:-$HOME/.config}/velmoracode
+ANCHOR=/usr/local/share/ca-certificates/velmoracode-test-ca.crt
+
+trust() {
+  if [ -w /usr/local/share/ca-certificates ] || [ "$(id -u)" = 0 ]; then
+    cp "$1" "$ANCHOR" && update-ca-certificates >/dev/null
+  else
+    sudo cp "$1" "$ANCHOR" && sudo update-ca-certificates >/dev/null
+  fi
+}
+
+untrust() {
+  [ -f "$ANCHOR" ] || return 0
+  if [ -w "$ANCHOR" ] || [ "$(id -u)" = 0 ]; then
+    rm -f "$ANCHOR" && update-ca-certificates >/dev/null
+  else
+    sudo rm -f "$ANCHOR" && sudo update-ca-certificates >/dev/null
+  fi
+}
+
+case "${1:-}" in
+start)
+  BUILD=${2:-$ROOT/build}
+  BIN=$BUILD/tests/fake-backend
+  if [ ! -x "$BIN" ]; then
+    cmake --build "$BUILD" --target fake-backend >/dev/null
+  fi
+  if [ -f "$STATE/pid" ] && kill -0 "$(cat "$STATE/pid")" 2>/dev/null; then
+    echo "fake back end already running on port $(cat "$STATE/port")" >&2
+    exit 1
+  fi
+  mkdir -p "$STATE"
+  rm -f "$STATE/port" "$STATE/expire"
+  "$BIN" "$STATE" >"$STATE/server.log" 2>&1 &
+  echo $! >"$STATE/pid"
+  for _ in $(seq 100); do
+    [ -s "$STATE/port" ] && break
+    sleep 0.1
+  done
+  [ -s "$STATE/port" ] || { echo "the fake back end did not start (see $STATE/server.log)" >&2; exit 1; }
+  PORT=$(tr -d '\n' <"$STATE/port")
+  trust "$BUILD/tests/test-ca/ca.crt"
+  mkdir -p "$CONF_DIR"
+  umask 077
+  printf 'backend=https://127.0.0.1:%s\nrelay=127.0.0.1:%s\n' "$PORT" "$PORT" >"$CONF_DIR/backend.conf"
+  chmod 600 "$CONF_DIR/backend.conf"
+  echo "$PORT"
+  ;;
+stop)
+  if [ -f "$STATE/pid" ]; then
+    kill "$(cat "$STATE/pid")" 2>/dev/null || true
+    rm -f "$STATE/pid"
+  fi
+  untrust
+  rm -f "$CONF_DIR/backend.conf"
+  ;;
+*)
+  echo "usage: $0 start [build folder] | stop" >&2
+  exit 2
+  ;;
+esac
