@@ -16,8 +16,8 @@ set(VMC_ASAN_TARGETS
   svgobj test_svgdom
   vmc_slicing test_slicing
   qexif test_qexif vmc_formats test_formats
-  vmc_util vmc_ui vmc_canvas vmc_objects
-  test_util test_ui test_canvas test_objects)
+  vmc_util vmc_ui vmc_canvas vmc_objects vmc_media
+  test_util test_ui test_canvas test_objects test_media)
 # Next to join, once what ASan reports there is mended: test_document (the mask
 # objects of a picture and their undo records are never freed: indirect leaks
 # from CMaskObject made by CBaseObject::addMaskImage and CMaskObject::fromLayer,
