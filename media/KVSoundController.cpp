@@ -1,5 +1,7 @@
 #include "media/KVSoundController.h"
 
+#include "util/KVAppSetting.h"
+
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/KVRootObject.h>
@@ -39,6 +41,8 @@ int reportedInt(const QString &value)
 
 CKVSoundController::CKVSoundController(QObject *parent) : QObject(parent)
 {
+    if (CKVAppSetting *settings = CKVAppSetting::existingInstance())
+        m_recordPermit = settings->value(QStringLiteral("enableAudioRecord")).toString() == QLatin1String("y");
 }
 
 QString CKVSoundController::clockText(qint64 ms)

@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
@@ -232,6 +233,39 @@ QByteArray soundToS16(const QAudioFormat &format, const QByteArray &data, int &c
         }
     }
     return out;
+}
+
+bool mp3StreamFormat(const QString &path, int &sampleRate, int &channels)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    qint64 at = 0;
+    const QByteArray tag = file.read(10);
+    if (tag.size() == 10 && tag.startsWith("ID3")) {
+        // Its size is four bytes of seven bits each, after the ten-byte header.
+        const auto *b = reinterpret_cast<const uchar *>(tag.constData());
+        at = 10 + (qint64(b[6] & 0x7F) << 21 | qint64(b[7] & 0x7F) << 14 | qint64(b[8] & 0x7F) << 7 | (b[9] & 0x7F));
+    }
+    if (!file.seek(at))
+        return false;
+    const QByteArray head = file.read(64 * 1024);
+    static const int rates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+    for (int i = 0; i + 4 <= head.size(); ++i) {
+        const auto *h = reinterpret_cast<const uchar *>(head.constData() + i);
+        if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+            continue;
+        const int version = (h[1] >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+        const int layer = (h[1] >> 1) & 3;
+        const int rateIndex = (h[2] >> 2) & 3;
+        const int bitrate = h[2] >> 4;
+        if (version == 1 || layer == 0 || rateIndex == 3 || bitrate == 15)
+            continue;
+        sampleRate = rates[version == 3 ? 0 : version == 2 ? 1 : 2][rateIndex];
+        channels = (h[3] >> 6) == 3 ? 1 : 2;
+        return true;
+    }
+    return false;
 }
 
 bool writeWavFile(const QString &path, const QAudioFormat &format, const QByteArray &data)

@@ -59,6 +59,10 @@ bool computeSoundAmplitudes(const QAudioFormat &format, const char *data, qint64
 // format this cannot read; `channels` tells how many came out.
 QByteArray soundToS16(const QAudioFormat &format, const QByteArray &data, int &channels);
 
+// The sample rate and channel count of an MP3 file, from its first frame
+// (after an ID3 tag); false when none is found in its first 64 KiB.
+bool mp3StreamFormat(const QString &path, int &sampleRate, int &channels);
+
 // A WAV file of `data` in `format` (a 44-byte PCM header, then the bytes as
 // they are), written whole or not at all.
 bool writeWavFile(const QString &path, const QAudioFormat &format, const QByteArray &data);
