@@ -45,7 +45,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load
-  fuzz_slice_records)
+  fuzz_slice_records
+  fuzz_sound_take)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with
