@@ -155,6 +155,8 @@ public:
     Q_INVOKABLE void deleteSelected();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
+    // Announces `canUndo` and `canRedo` while the cutting dialog is open.
+    void refreshUndoState();
     // Saves the take: a recording (true) is inserted as a new sound object, an
     // edit (false) replaces the selected object's file. False when a file could
     // not be written; the user is told and the object is left as it was.

@@ -484,6 +484,12 @@ void CKVSoundController::announceUndoState()
     emit canRedoChanged();
 }
 
+void CKVSoundController::refreshUndoState()
+{
+    if (m_mode == DialogMode::Cutting)
+        announceUndoState();
+}
+
 void CKVSoundController::undo()
 {
     if (canUndo())
