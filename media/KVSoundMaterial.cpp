@@ -9,6 +9,7 @@ namespace {
 
 // A file loaded this often without telling its length is given up.
 constexpr int kMaxRestarts = 3;
+constexpr int kLengthWaitMs = 1500;
 
 } // namespace
 
@@ -62,8 +63,11 @@ void CKVSoundMaterial::startHead()
     m_metaDataSeen = false;
     m_duration = 0;
     m_title = baseNameOf(m_queue.head().first);
-    m_pending = true;
     initAnalizedPlayer();
+    // Emptied first: a player tells a length only when it differs from the
+    // last one, and two files may well last as long.
+    m_analizedPlayer->setMedia(QMediaContent());
+    m_pending = true;
     m_analizedPlayer->setMedia(QUrl::fromLocalFile(m_queue.head().first));
 }
 
@@ -87,10 +91,17 @@ void CKVSoundMaterial::finish(bool success)
 
 void CKVSoundMaterial::onAnalizedDurationChanged(qint64 duration)
 {
+    if (duration <= 0)
+        return;
     m_duration = duration;
     m_durationSeen = true;
-    if (m_metaDataSeen)
+    if (m_metaDataSeen || m_waiting) {
+        const bool next = m_waiting;
+        m_waiting = false;
         finish(true);
+        if (next && !m_queue.isEmpty())
+            startHeadLater();
+    }
 }
 
 void CKVSoundMaterial::onAnalizedMetaDataChanged()
@@ -111,12 +122,38 @@ void CKVSoundMaterial::onAnalizedMediaStatusChanged(QMediaPlayer::MediaStatus st
         m_metaDataSeen = false;
         break;
     case QMediaPlayer::LoadedMedia:
-        // A file without tags never reports metadata: its length is all there
-        // is. One whose result already went leaves the next file to start.
-        if (m_pending && m_durationSeen)
+        // A file without tags never reports metadata, and a length reported
+        // while it was still loading is not reported again: what the player
+        // knows now is all there is. One whose result already went leaves the
+        // next file to start.
+        if (m_pending && m_analizedPlayer) {
+            if (!m_durationSeen && m_analizedPlayer->duration() > 0) {
+                m_duration = m_analizedPlayer->duration();
+                m_durationSeen = true;
+            }
+            const QString title = m_analizedPlayer->metaData(QMediaMetaData::Title).toString();
+            if (!title.isEmpty())
+                m_title = title;
+        }
+        if (m_pending && m_durationSeen) {
             finish(true);
-        else if (m_pending && ++m_restarts > kMaxRestarts)
-            finish(false);
+        } else if (m_pending) {
+            // Some files tell their length only a while after loading: it is
+            // waited for before the file is loaded again, and given up on after
+            // a few tries.
+            m_waiting = true;
+            const int generation = ++m_generation;
+            QTimer::singleShot(kLengthWaitMs, this, [this, generation] {
+                if (generation != m_generation || !m_pending)
+                    return;
+                m_waiting = false;
+                if (++m_restarts > kMaxRestarts)
+                    finish(false);
+                if (!m_queue.isEmpty())
+                    startHead();
+            });
+            break;
+        }
         if (!m_queue.isEmpty())
             startHeadLater();
         break;

@@ -57,6 +57,9 @@ private:
     int m_restarts = 0;
     // The head's result is still to come.
     bool m_pending = false;
+    // The head is loaded and its length is waited for.
+    bool m_waiting = false;
+    int m_generation = 0;
     QMediaPlayer *m_analizedPlayer = nullptr;
 
     QString m_previewPath;
