@@ -1,23 +1,13 @@
 #include "materials/LocalMediaManage.h"
 
+#include "util/ClockText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QTime>
 
-namespace {
-
-// A length as the lists show it: "mm:ss", "HH:mm:ss" from an hour on.
-QString durationText(qint64 ms)
-{
-    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
-    return QTime(0, 0).addSecs(int(seconds)).toString(seconds < 3600 ? QStringLiteral("mm:ss")
-                                                                      : QStringLiteral("HH:mm:ss"));
-}
-
-} // namespace
 
 CLocalMediaManage::CLocalMediaManage(const QString &folder, const QString &kind)
     : CLocalFolderManage(folder), m_kind(kind)
@@ -132,7 +122,7 @@ void CLocalAudioManage::onSoundAnalizedResult(bool success, const QString &path,
                                               qint64 duration)
 {
     QJsonObject values{{QStringLiteral("checked"), true},
-                       {QStringLiteral("content"), success ? durationText(duration) : QString()},
+                       {QStringLiteral("content"), success ? clockText(duration) : QString()},
                        {QStringLiteral("filepath"), path},
                        {QStringLiteral("version"), 1}};
     if (!title.isEmpty())

@@ -1,5 +1,6 @@
 #include "media/KVSoundController.h"
 
+#include "util/ClockText.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IDocument.h>
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTime>
 
 namespace {
 
@@ -47,9 +47,7 @@ CKVSoundController::CKVSoundController(QObject *parent) : QObject(parent)
 
 QString CKVSoundController::clockText(qint64 ms)
 {
-    const qint64 seconds = ms / 1000;
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
-    return time.toString(seconds < 3600 ? QStringLiteral("mm:ss") : QStringLiteral("HH:mm:ss"));
+    return ::clockText(ms);
 }
 
 QString CKVSoundController::leftDuration() const
