@@ -16,8 +16,8 @@ set(VMC_ASAN_TARGETS
   svgobj test_svgdom
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
-  vmc_util vmc_ui vmc_canvas vmc_objects vmc_net
-  test_util test_ui test_canvas test_objects test_net)
+  vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
+  test_util test_ui test_canvas test_objects test_net test_media)
 # Next to join, once what ASan reports there is mended: test_document (the mask
 # objects of a picture and their undo records are never freed: indirect leaks
 # from CMaskObject made by CBaseObject::addMaskImage and CMaskObject::fromLayer,
@@ -48,7 +48,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies)
+  fuzz_net_replies fuzz_sound_take)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

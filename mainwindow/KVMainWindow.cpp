@@ -13,6 +13,8 @@
 #include "mainwindow/KVMainWindowFrameHost.h"
 #include "mainwindow/KVMainWindowPenHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "mainwindow/KVMainWindowMediaListHost.h"
+#include "materials/LocalMediaLists.h"
 #include "canvas/KeyCommandController.h"
 #include "mainwindow/GuiThreadCall.h"
 #include "mainwindow/KVMainWindowUsageRecordImage.h"

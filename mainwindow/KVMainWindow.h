@@ -2132,6 +2132,8 @@ private:
     void releaseAuxiliaryWindows();
     void stopFolderScanners();
     void releaseAudioFolderThreads();
+    // A sound ("audio") or video ("video") folder goes to its list; false for any other.
+    bool listMediaFolder(const QString &folder, bool force, const QString &kind);
     void releaseVideoFolderThreads();
     void stopDownloads();
     void releaseServices();

@@ -301,18 +301,6 @@ void CKVMainWindow::stopFolderScanners()
     releaseVideoFolderThreads();
 }
 
-// The sound and video material browsers start their folder readers; until they
-// exist no reader runs, so there is nothing to stop.
-//
-// Seam `CKVMainWindow::releaseAudioFolderThreads`, `releaseVideoFolderThreads`, for Local folders: have no folder reader to stop.
-void CKVMainWindow::releaseAudioFolderThreads()
-{
-}
-
-void CKVMainWindow::releaseVideoFolderThreads()
-{
-}
-
 void CKVMainWindow::stopDownloads()
 {
     CKVMainWindowPrivate &p = *d;
@@ -513,16 +501,6 @@ void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
     setGeometry(0, 0, szNew.width(), szNew.height());
     d->records->setBeMaximized(true);
     emit updateIsBeMaximizedChanged();
-}
-
-void CKVMainWindow::onSoundAnalizedResult(bool, QString strPath, int, QString, qint64)
-{
-    notAvailable(QStringLiteral("sound analysis ") + strPath);
-}
-
-void CKVMainWindow::onSoundPlayingChanged(bool, QString strPath, int, QString)
-{
-    notAvailable(QStringLiteral("sound preview ") + strPath);
 }
 
 void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)

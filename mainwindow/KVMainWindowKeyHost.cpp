@@ -15,6 +15,7 @@
 #include "imaging/KvWarpUIControl.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowToolHost.h"
+#include "media/KVSoundController.h"
 #include "objects/TextFontHelper.h"
 #include "ui/PopupTool.h"
 #include "util/KVAppSetting.h"
@@ -583,26 +584,23 @@ bool CKVMainWindowKeyHost::backImage(int steps)
                         "The picture browser is not available yet.");
 }
 
-// Seam sound editing keys (undo, redo, delete), for Media I: log, show "Editing sounds is not available yet."
-// and answer false.
+// The cutting dialog's keys go to the sound editor.
 bool CKVMainWindowKeyHost::soundUndo()
 {
-    return notAvailable(QStringLiteral("sound editor undo"), "IDS_SOUND_EDIT_NOT_AVAILABLE",
-                        "Editing sounds is not available yet.");
+    CKVAppInstance::GetInstance()->getSoundController()->undo();
+    return true;
 }
 
-// Seam sound editing keys (undo, redo, delete), for Media I: also here.
 bool CKVMainWindowKeyHost::soundRedo()
 {
-    return notAvailable(QStringLiteral("sound editor redo"), "IDS_SOUND_EDIT_NOT_AVAILABLE",
-                        "Editing sounds is not available yet.");
+    CKVAppInstance::GetInstance()->getSoundController()->redo();
+    return true;
 }
 
-// Seam sound editing keys (undo, redo, delete), for Media I: also here.
 bool CKVMainWindowKeyHost::soundDeleteSelected()
 {
-    return notAvailable(QStringLiteral("sound editor delete"), "IDS_SOUND_EDIT_NOT_AVAILABLE",
-                        "Editing sounds is not available yet.");
+    CKVAppInstance::GetInstance()->getSoundController()->deleteSelected();
+    return true;
 }
 
 // Seam slice export key, for Slicing II and the GIF writer: log, show "Exporting slices is not available yet." and answer false.

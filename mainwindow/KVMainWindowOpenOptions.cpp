@@ -126,10 +126,13 @@ void CKVMainWindow::getPageMoreType(const QString &type)
     d->openController->setBatchType(type);
 }
 
-// Seam `CKVMainWindow::notifyFolderChanged`, for Local folders: logs and emits
-// `folderListingRequested(folder, filter)`; nothing lists the folder.
-void CKVMainWindow::notifyFolderChanged(const QString &folder, bool, const QString &fileFormat)
+// Seam `CKVMainWindow::notifyFolderChanged`, for Local folders: sound and video folders go
+// to their lists; for pictures it logs and emits `folderListingRequested(folder, filter)`,
+// nothing lists the folder.
+void CKVMainWindow::notifyFolderChanged(const QString &folder, bool force, const QString &fileFormat)
 {
+    if (listMediaFolder(folder, force, fileFormat))
+        return;
     writeLog(QStringLiteral("listing ") + folder + QStringLiteral(" (") + fileFormat
              + QStringLiteral("): the folder scanner is not available yet"));
     emit folderListingRequested(folder, fileFormat);

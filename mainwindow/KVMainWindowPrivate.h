@@ -24,6 +24,8 @@
 #include <memory>
 
 class CKvAdjustLayerUIControl;
+class CKVMainWindowMediaListHost;
+class CLocalMediaLists;
 class CKvChooseLayer;
 class CKvColorspaceUIControl;
 class CKvLayerStyleUIControl;
@@ -280,6 +282,9 @@ public:
     // The QML host: the main and tips views, the published models and the
     // shared widgets beside them.
     std::unique_ptr<CMainViewController> qml;
+    // The local sound and video folder lists, made on first use, and their host.
+    std::unique_ptr<CKVMainWindowMediaListHost> mediaListHost;
+    std::unique_ptr<CLocalMediaLists> mediaLists;
     // The services, workers and timers the window makes and takes apart.
     std::unique_ptr<CWindowServiceController> services;
     MainWindowUiControls uiControls;

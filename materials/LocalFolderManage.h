@@ -3,6 +3,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 // Scans one local picture folder for the picture browser. Scanning comes with
 // the material library; until then the thread finds nothing and ends.
 //
@@ -19,10 +21,15 @@ public:
     QString folder() const;
     // Asks the scan to stop and waits for the thread to end.
     void stopManage();
+    // The next report of a newly completed entry goes out as a whole-list report.
+    void setRefreshList() { m_refresh = true; }
 
 protected:
     void run() override;
+    // True once after setRefreshList.
+    bool takeRefresh() { return m_refresh.exchange(false); }
 
 private:
     QString m_folder;
+    std::atomic<bool> m_refresh{false};
 };

@@ -17,9 +17,8 @@
 
 namespace {
 
-// Seam sound and video commands of `CBlockrunner`, for Media I: carried out on objects of type
-// 11400 and 11401, which no kind makes yet, so they reach no object; `CPage::stopSounds` and
-// `CDocument::stopAllSounds` do nothing.
+// The sound and video commands reach objects of type 11400 and 11401 through their special
+// properties; a sound reports its end through the page scene's `playingChanged`.
 constexpr int kTypeSound = 11400;
 constexpr int kTypeVideo = 11401;
 constexpr int kSoundPlay = 5001;

@@ -1,9 +1,12 @@
 #include "EngineFixture.h"
+#include "NullSoundServer.h"
 #include "TestMain.h"
 
 #include "Document.h"
 
 #include <QTemporaryDir>
+#include <kvobjects/MediaObjects.h>
+#include <kvobjects/kvobjects.h>
 #include <QtTest>
 
 using enginetest::cmd;
@@ -496,6 +499,47 @@ private slots:
         engine->onRecvCommand(cmd("sound_stop_one", {{"value", sound->getObjectGUID()}}));
         QCOMPARE(sound->count(5004), 1);
         QVERIFY(!engine->isSoundPlaying(sound->getObjectGUID()));
+    }
+
+    // A real sound under a null sink: the engine hears the end from the object,
+    // and stopping all sounds stops it.
+    void soundObjectReportsItsEnd()
+    {
+        vmctest::NullSoundServer server;
+        if (!server.isReady())
+            QSKIP("pulseaudio is not installed");
+        QTemporaryDir folder;
+        const QString wav = folder.filePath(QStringLiteral("beep.wav"));
+        {
+            // 0.3 s of 16-bit mono silence at 8 kHz.
+            QFile file(wav);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QDataStream out(&file);
+            out.setByteOrder(QDataStream::LittleEndian);
+            const quint32 bytes = 4800;
+            out.writeRawData("RIFF", 4);
+            out << quint32(36 + bytes);
+            out.writeRawData("WAVEfmt ", 8);
+            out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+                << quint16(16);
+            out.writeRawData("data", 4);
+            out << bytes;
+            file.write(QByteArray(int(bytes), '\0'));
+        }
+        CKVRootObject *sound = createObject_soundObject(0, -1, false);
+        QVERIFY(sound->loadFromFile(wav));
+        f->page->addObject(sound, QPointF(0, 0), false, false);
+        CBlockrunner *pageEngine = f->pageEngine();
+        const QString guid = sound->getObjectGUID();
+        pageEngine->onRecvCommand(cmd("sound_play", {{"value", guid}}));
+        QVERIFY(pageEngine->isSoundPlaying(guid));
+        QTRY_VERIFY_WITH_TIMEOUT(!pageEngine->isSoundPlaying(guid), 15000);
+
+        pageEngine->onRecvCommand(cmd("sound_play", {{"value", guid}}));
+        QVERIFY(static_cast<CKVSoundObject *>(sound)->isPlaying());
+        pageEngine->onRecvCommand(cmd("sound_stop", {}));
+        QVERIFY(!static_cast<CKVSoundObject *>(sound)->isPlaying());
+        QVERIFY(!pageEngine->isSoundPlaying(guid));
     }
 
     void switchPage()

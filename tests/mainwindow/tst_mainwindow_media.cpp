@@ -10,6 +10,7 @@
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 #include <kvobjects/KvObjectRegistry.h>
+#include <kvobjects/MediaObjects.h>
 
 #include <QDataStream>
 #include <QFileDialog>
@@ -69,6 +70,34 @@ MediaTestObject *asMedia(CKVRootObject *obj)
     return dynamic_cast<MediaTestObject *>(obj);
 }
 
+// The file an inserted object took: the stand-in's, or a sound's or video's own.
+QString loadedPathOf(CKVRootObject *obj)
+{
+    if (MediaTestObject *fake = asMedia(obj))
+        return fake->loadedPath;
+    auto *media = dynamic_cast<CKVMediaObject *>(obj);
+    return media ? media->filePath() : QString();
+}
+
+int recordedOf(CKVRootObject *obj)
+{
+    auto *sound = dynamic_cast<CKVSoundObject *>(obj);
+    return sound && sound->isRecorded() ? 1 : 0;
+}
+
+// A short silent WAV, as the sound objects take; "RIFF", "ftyp" name what the files hold.
+QByteArray wavBytes()
+{
+    QByteArray wav("RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x08\0\0\0",
+                   44);
+    return wav + QByteArray(8, '\0');
+}
+
+QByteArray mp4Bytes()
+{
+    return QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24);
+}
+
 } // namespace
 
 // Inserting media and special objects, on test kinds registered under their
@@ -109,8 +138,6 @@ private slots:
         mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_framework->setObjectCallback(&m_callback);
-        KvObjectRegistry::registerCreator(OT_SOUND, &createMediaTestObject<OT_SOUND>);
-        KvObjectRegistry::registerCreator(OT_VIDEO, &createMediaTestObject<OT_VIDEO>);
         KvObjectRegistry::registerCreator(OT_ANIMATED_IMAGE, &createMediaTestObject<OT_ANIMATED_IMAGE>);
         m_window = new CKVMainWindow;
         QVERIFY(m_folder.isValid());
@@ -161,7 +188,7 @@ private slots:
         QFETCH(int, recorded);
         IKvPage *page = m_window->getCurrentPage();
         const QList<CKVRootObject *> before = page->getAllObjects();
-        const QString path = mediaFile(QStringLiteral("media.bin"));
+        const QString path = mediaFile(QStringLiteral("media.bin"), kind == 2 ? mp4Bytes() : wavBytes());
         const QString url = QUrl::fromLocalFile(path).toString();
         if (kind == 0)
             m_window->doInsertSoundFile(url, baseName, updateDir);
@@ -171,11 +198,10 @@ private slots:
             m_window->doInsertVideoFile(url, baseName);
         const QList<CKVRootObject *> now = added(page, before);
         QCOMPARE(now.size(), 1);
-        MediaTestObject *obj = asMedia(now.first());
-        QVERIFY(obj);
+        CKVRootObject *obj = now.first();
         QCOMPARE(obj->GetType(), type);
-        QCOMPARE(obj->loadedPath, path);
-        QCOMPARE(obj->recorded, recorded);
+        QCOMPARE(loadedPathOf(obj), path);
+        QCOMPARE(recordedOf(obj), recorded);
         QCOMPARE(obj->getOtherParams(QStringLiteral("object_name")).toString(), baseName);
         QCOMPARE(obj->getPos(), page->getRect().center());
         QCOMPARE(page->getSelectedObjects(), QList<CKVRootObject *>{obj});
@@ -186,10 +212,11 @@ private slots:
     {
         IKvPage *page = m_window->getCurrentPage();
         const QList<CKVRootObject *> before = page->getAllObjects();
-        m_window->doInsertSoundFile(QStringLiteral("file://") + mediaFile(QStringLiteral("a.wav")), QString(), false);
+        m_window->doInsertSoundFile(QStringLiteral("file://") + mediaFile(QStringLiteral("a.wav"), wavBytes()), QString(),
+                                    false);
         const QList<CKVRootObject *> now = added(page, before);
         QCOMPARE(now.size(), 1);
-        QCOMPARE(asMedia(now.first())->loadedPath, m_folder.file(QStringLiteral("a.wav")));
+        QCOMPARE(loadedPathOf(now.first()), m_folder.file(QStringLiteral("a.wav")));
         // The page's own default name stays; the base name never replaces it with nothing.
         QVERIFY(!now.first()->getOtherParams(QStringLiteral("object_name")).toString().isEmpty()
                 || !now.first()->getOtherParams().contains(QStringLiteral("object_name")));
@@ -197,7 +224,7 @@ private slots:
 
     void dialogNamesTheLayerBeforeTheFirstDot()
     {
-        const QString path = mediaFile(QStringLiteral("song.part.one.wav"));
+        const QString path = mediaFile(QStringLiteral("song.part.one.wav"), wavBytes());
         IKvPage *page = m_window->getCurrentPage();
         const QList<CKVRootObject *> before = page->getAllObjects();
         mwtest::whenModalShown([path](QWidget *modal) {

@@ -28,18 +28,28 @@ inline fwtest::RecordingCallback &callback()
 // Makes a new object of a type and kind, or null for a placeholder.
 using ObjectFactory = CKVRootObject *(*)(int type, int kind, bool isNew, IKvPage *page);
 
-inline CKVRootObject *picturesOnly(int type, int kind, bool isNew, IKvPage *page)
+// Pictures, and the sound and video objects (which play nothing without a file).
+inline CKVRootObject *libraryKinds(int type, int kind, bool isNew, IKvPage *page)
 {
-    return type == OT_IMAGE ? createObject_image(0, kind, isNew, page) : nullptr;
+    switch (type) {
+    case OT_IMAGE:
+        return createObject_image(0, kind, isNew, page);
+    case OT_SOUND:
+        return createObject_soundObject(0, kind, isNew);
+    case OT_VIDEO:
+        return createObject_videoObject(0, kind, isNew);
+    default:
+        return nullptr;
+    }
 }
 
 inline ObjectFactory &factory()
 {
-    static ObjectFactory current = &picturesOnly;
+    static ObjectFactory current = &libraryKinds;
     return current;
 }
 
-inline void start(ObjectFactory make = &picturesOnly)
+inline void start(ObjectFactory make = &libraryKinds)
 {
     factory() = make;
     // The same hashing in every run: a run with a given seed can be repeated.

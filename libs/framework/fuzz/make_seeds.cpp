@@ -97,6 +97,16 @@ IDocument *sampleDocument(bool rich)
         layer->setOtherParams(QStringLiteral("effectlayer_params"), params.toJson());
         page->addObject(layer, QPointF(0, 0), false, false);
     }
+    // A sound and a video object with the settings their records keep.
+    for (int type : {int(OT_SOUND), int(OT_VIDEO)}) {
+        if (CKVRootObject *media = framework->createObject(type, -1, true, page)) {
+            media->SetSettingJson(QStringLiteral("{\"settings\":[{\"id\":\"idVolume\",\"value\":\"40\"},"
+                                                 "{\"id\":\"idRepeat\",\"value\":\"true\"},"
+                                                 "{\"id\":\"idMetaData\",\"value\":\"Take\"}]}"),
+                                  false, false);
+            page->addObject(media, QPointF(10, 30), false, false);
+        }
+    }
     doc->createPage(0);
     CKVRootObject *again = framework->createImageObject(OT_IMAGE, pattern(6, 5), -1, true, doc->getPage(1));
     doc->getPage(1)->addObject(again, QPointF(1, 1), false, false);

@@ -490,7 +490,13 @@ void CDocument::listCommand(const QVariantMap &command)
     storeProgramList(key, display, items);
 }
 
-void CDocument::stopAllSounds() {}
+void CDocument::stopAllSounds()
+{
+    for (int i = 0; i < getPageCount(); ++i) {
+        if (IKvPage *page = getPage(i))
+            page->stopSounds();
+    }
+}
 
 namespace {
 

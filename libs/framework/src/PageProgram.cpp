@@ -392,7 +392,19 @@ void CPage::setProgramClock(std::function<qint64()> clock)
     programClock() = std::move(clock);
 }
 
-void CPage::stopSounds() {}
+// Every sound and video object of the page, also inside groups, stops.
+void CPage::stopSounds()
+{
+    for (CKVRootObject *obj : getAllObjects(false, false)) {
+        if (obj->GetType() == OT_SOUND) {
+            obj->SetSpecialProperty(SP_SOUND_STOP, QByteArray(), false);
+        } else if (obj->GetType() == OT_VIDEO) {
+            QByteArray off;
+            QDataStream(&off, QIODevice::WriteOnly) << false;
+            obj->SetSpecialProperty(SP_VIDEO_PLAY, off, false);
+        }
+    }
+}
 
 void CPage::showEnter(bool forward) {}
 

@@ -1,0 +1,221 @@
+// The video object: its picture on the page, played from a file.
+
+#include "kvobjects/MediaObjects.h"
+
+#include <framework/BoundedStream.h>
+#include <framework/ObjectTypes.h>
+
+#include <QDataStream>
+#include <QGraphicsVideoItem>
+#include <QIODevice>
+#include <QMediaPlayer>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal kVideoWidth = 480;
+constexpr qreal kVideoHeight = 270;
+// Positions a program gives are seconds; ten days is more than any file holds.
+constexpr qint64 kMaxVideoSeconds = 10LL * 24 * 3600;
+
+template <typename T>
+bool answerVideo(QDataStream &stream, const T &value)
+{
+    stream << value;
+    return stream.status() == QDataStream::Ok;
+}
+
+qint64 boundedSeconds(qint64 seconds)
+{
+    return std::clamp<qint64>(seconds, 0, kMaxVideoSeconds);
+}
+
+} // namespace
+
+CKVVideoObject::CKVVideoObject(int kind, bool isNew) : CKVMediaObject(OT_VIDEO, kind, isNew)
+{
+    m_strObjName = QStringLiteral("Video Object");
+    setSize(QSizeF(kVideoWidth, kVideoHeight), false, false);
+}
+
+CKVVideoObject::~CKVVideoObject()
+{
+    // The player hands its frames to the item until it goes.
+    if (QMediaPlayer *p = existingPlayer())
+        p->setVideoOutput(static_cast<QGraphicsVideoItem *>(nullptr));
+    delete m_video;
+}
+
+double CKVVideoObject::rateOf(const QString &text)
+{
+    if (text == QLatin1String("0.5X"))
+        return 0.5;
+    if (text == QLatin1String("1X"))
+        return 1.0;
+    if (text == QLatin1String("1.5X"))
+        return 1.5;
+    if (text == QLatin1String("2X"))
+        return 2.0;
+    return 0;
+}
+
+void CKVVideoObject::playerMade(QMediaPlayer *p)
+{
+    if (!m_video) {
+        m_video = new QGraphicsVideoItem(this);
+        m_video->setAspectRatioMode(Qt::KeepAspectRatio);
+        m_video->setAcceptedMouseButtons(Qt::NoButton);
+        fitPicture();
+    }
+    p->setVideoOutput(m_video);
+    const double rate = rateOf(setting(QStringLiteral("idRate")));
+    if (rate > 0)
+        p->setPlaybackRate(rate);
+}
+
+void CKVVideoObject::fitPicture()
+{
+    if (m_video)
+        m_video->setSize(m_objRect.size());
+}
+
+void CKVVideoObject::setSize(const QSizeF &size, bool undo, bool notify)
+{
+    CKVMediaObject::setSize(size, undo, notify);
+    fitPicture();
+}
+
+void CKVVideoObject::OnQPainterDraw(QPainter *painter)
+{
+    if (!painter || m_objRect.isEmpty())
+        return;
+    // Black behind the picture; a play mark while it does not play.
+    painter->save();
+    painter->fillRect(m_objRect, Qt::black);
+    if (!isPlaying()) {
+        const QPointF c = m_objRect.center();
+        const qreal u = std::min(m_objRect.width(), m_objRect.height()) / 10;
+        QPolygonF mark;
+        mark << QPointF(c.x() - u, c.y() - 1.3 * u) << QPointF(c.x() + 1.4 * u, c.y())
+             << QPointF(c.x() - u, c.y() + 1.3 * u);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(255, 255, 255, 200));
+        painter->drawPolygon(mark);
+    }
+    painter->restore();
+}
+
+bool CKVVideoObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
+{
+    switch (id) {
+    case 5001:
+    case 5002:
+        m_fullScreen = id == 5001;
+        putSetting(QStringLiteral("idFullScreen"), CKVMediaObject::flag(m_fullScreen), true);
+        return true;
+    case SP_VIDEO_PLAY: {
+        bool on = false;
+        stream >> on;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        if (on) {
+            // A stop position already passed would stop it at once.
+            if (m_stopAtMs >= 0 && positionMs() >= m_stopAtMs)
+                seek(m_startMs);
+            play(volume());
+        } else {
+            pause();
+        }
+        return true;
+    }
+    case SP_VIDEO_VOLUME: {
+        qint32 percent = 0;
+        stream >> percent;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        setVolume(percent);
+        return true;
+    }
+    case SP_VIDEO_SEEK: {
+        double delta = 0;
+        stream >> delta;
+        if (stream.status() != QDataStream::Ok || !std::isfinite(delta))
+            return false;
+        delta = std::clamp(delta, -double(kMaxVideoSeconds), double(kMaxVideoSeconds));
+        seek(positionMs() + qint64(std::llround(delta * 1000)));
+        return true;
+    }
+    case SP_VIDEO_START:
+    case SP_VIDEO_STOP_AT: {
+        qint64 seconds = 0;
+        stream >> seconds;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        const qint64 ms = boundedSeconds(seconds) * 1000;
+        if (id == SP_VIDEO_START) {
+            m_startMs = ms;
+            if (!isPlaying())
+                seek(ms);
+        } else {
+            m_stopAtMs = ms;
+        }
+        return true;
+    }
+    case SP_VIDEO_RATE: {
+        QString text;
+        if (!BoundedStream::readString(stream, text))
+            return false;
+        const double rate = rateOf(text);
+        if (rate <= 0)
+            return false;
+        putSetting(QStringLiteral("idRate"), text, false);
+        if (QMediaPlayer *p = existingPlayer())
+            p->setPlaybackRate(rate);
+        return true;
+    }
+    default:
+        return CKVMediaObject::SetSpecialProperty(id, stream, flag);
+    }
+}
+
+bool CKVVideoObject::GetSpecialProperty(int id, QDataStream &stream)
+{
+    switch (id) {
+    case SP_VIDEO_PLAY:
+        return answerVideo(stream, isPlaying());
+    case SP_VIDEO_VOLUME:
+        return answerVideo(stream, qint32(volume()));
+    case SP_VIDEO_POSITION:
+        return answerVideo(stream, qint64(positionMs() / 1000));
+    default:
+        return CKVMediaObject::GetSpecialProperty(id, stream);
+    }
+}
+
+void CKVVideoObject::positionReached(qint64 ms)
+{
+    if (m_stopAtMs >= 0 && ms >= m_stopAtMs)
+        pause();
+}
+
+void CKVVideoObject::saveOwn(QDataStream &stream) const
+{
+    stream << m_startMs << m_stopAtMs;
+}
+
+bool CKVVideoObject::loadOwn(QDataStream &stream)
+{
+    qint64 start = 0;
+    qint64 stopAt = -1;
+    stream >> start >> stopAt;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    m_startMs = std::clamp<qint64>(start, 0, kMaxVideoSeconds * 1000);
+    m_stopAtMs = stopAt < 0 ? -1 : std::min<qint64>(stopAt, kMaxVideoSeconds * 1000);
+    fitPicture();
+    return true;
+}
