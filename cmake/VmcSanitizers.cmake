@@ -17,13 +17,15 @@ set(VMC_ASAN_TARGETS
   vmc_slicing test_slicing
   qexif test_qexif vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects
-  test_util test_ui test_canvas test_objects)
-# Next to join, once what ASan reports there is mended: test_document (the mask
-# objects of a picture and their undo records are never freed: indirect leaks
-# from CMaskObject made by CBaseObject::addMaskImage and CMaskObject::fromLayer,
-# TestLayerGroups), test_app (leaks in TestHomeThumbnails, TestRecentRecords and
-# TestStartup), then test_imaging, test_vpfront and test_mainwindow with their
-# vmc_<folder> libraries.
+  test_util test_ui test_canvas test_objects
+  vmc_document vmc_imaging vmc_vpfront vmc_app
+  test_document test_imaging test_vpfront test_app)
+# Next to join, once what ASan reports there is mended: vmc_mainwindow and
+# test_mainwindow. TestMainWindowDocuments asks for a picture of about 40 GB:
+# the colour-profile check of a file being opened (formats/KvColorspaceUIControl,
+# readEmbeddedProfile) decodes the whole picture through QImageEx::load without
+# bounding its size; TestMainWindowInsert leaks the text objects the insert
+# controller makes (objects/InsertController.cpp, its lambda at line 420).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
