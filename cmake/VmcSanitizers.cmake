@@ -18,14 +18,11 @@ set(VMC_ASAN_TARGETS
   qexif test_qexif vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects
   test_util test_ui test_canvas test_objects
-  vmc_document vmc_imaging vmc_vpfront vmc_app
-  test_document test_imaging test_vpfront test_app)
-# Next to join, once what ASan reports there is mended: vmc_mainwindow and
-# test_mainwindow. TestMainWindowDocuments asks for a picture of about 40 GB:
-# the colour-profile check of a file being opened (formats/KvColorspaceUIControl,
-# readEmbeddedProfile) decodes the whole picture through QImageEx::load without
-# bounding its size; TestMainWindowInsert leaks the text objects the insert
-# controller makes (objects/InsertController.cpp, its lambda at line 420).
+  vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
+  test_document test_imaging test_vpfront test_app test_mainwindow)
+# Every program folder is here; the suites that stay in the plain folder are
+# those that need full speed or a tool of their own (fmlcore, servicekeys,
+# usagerecord, mainwindow_guithread, ui_webview, qml, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
