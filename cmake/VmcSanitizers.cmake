@@ -17,13 +17,12 @@ set(VMC_ASAN_TARGETS
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
-  test_util test_ui test_canvas test_objects test_net test_media)
-# Next to join, once what ASan reports there is mended: test_document (the mask
-# objects of a picture and their undo records are never freed: indirect leaks
-# from CMaskObject made by CBaseObject::addMaskImage and CMaskObject::fromLayer,
-# TestLayerGroups), test_app (leaks in TestHomeThumbnails, TestRecentRecords and
-# TestStartup), then test_imaging, test_vpfront and test_mainwindow with their
-# vmc_<folder> libraries.
+  test_util test_ui test_canvas test_objects test_net test_media
+  vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
+  test_document test_imaging test_vpfront test_app test_mainwindow)
+# Every program folder is here; the suites that stay in the plain folder are
+# those that need full speed or a tool of their own (fmlcore, servicekeys,
+# usagerecord, mainwindow_guithread, ui_webview, qml, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,

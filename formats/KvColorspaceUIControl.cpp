@@ -49,6 +49,9 @@ QByteArray readProfileFile(const QString &path)
 
 // A JPEG's head up to its first scan holds the ICC segments and the frame header.
 constexpr qint64 kMaxJpegHead = 4 * 1024 * 1024;
+// The pixels of the largest picture the program opens (the loader refuses more);
+// a larger one is not decoded for its profile either.
+constexpr qint64 kMaxDecodedPixelBytes = qint64(1) << 31;
 
 } // namespace
 
@@ -645,6 +648,9 @@ void CKvColorspaceUIControl::readEmbeddedProfile(const QString &path, QByteArray
             }
         }
     }
+    const QSize claimed = QImageReader(path).size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() * 4 > kMaxDecodedPixelBytes)
+        return;
     QImageEx image;
     image.setLoadMode(2);
     if (image.load(path)) {

@@ -98,7 +98,11 @@ CKVRootObject *CKVMainWindowSelectionHost::findObjectByKey(const QString &key)
 
 CKVRootObject *CKVMainWindowSelectionHost::layerListSelectedObject()
 {
-    return m_window->d->layerList->getLayerListModel()->getSelectedObjects(false).value(0);
+    CLayerListController *layers = m_window->d->layerList;
+    // The rows of a page that went since the list's last refresh are not read.
+    if (!layers->currentPage())
+        return nullptr;
+    return layers->getLayerListModel()->getSelectedObjects(false).value(0);
 }
 
 int CKVMainWindowSelectionHost::layerRowOfObject(CKVRootObject *obj)

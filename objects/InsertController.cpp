@@ -446,9 +446,14 @@ void CInsertController::doInsertText()
             QDataStream in(bytes);
             target->SetAttribute(ATTR_TEXT_HANDOVER, in, true);
         }
+        // A text neither the page nor the SVG object took is held by no one.
+        if (QGraphicsItem *placed = obj->GetGraphicsItemPtr(); !placed || !placed->scene()) {
+            obj->Release();
+            obj = nullptr;
+        }
         if (auto *item = dynamic_cast<CBaseObject *>(obj); item && CKVAppSetting::GetInstance()->getAddObjSelected())
             item->setSelected(true);
-        if (!handOver)
+        if (obj && !handOver)
             typing = obj->getObjectKey();
     } else if (obj) {
         // Nothing to put it on.

@@ -24,7 +24,10 @@ void insertKindModel(QMap<QString, CObjectListModel *> &map, const QString &kind
 
 CMainViewController::CMainViewController() = default;
 
-CMainViewController::~CMainViewController() = default;
+CMainViewController::~CMainViewController()
+{
+    deleteListModels();
+}
 
 QQuickWidget *CMainViewController::mainView() const
 {
@@ -74,10 +77,10 @@ void CMainViewController::addClassModel(const QString &kind, CObjectListModel *c
 
 void CMainViewController::deleteListModels()
 {
-    qDeleteAll(m_listModels);
-    qDeleteAll(m_itemModels);
-    m_listModels.clear();
-    m_itemModels.clear();
+    for (QMap<QString, CObjectListModel *> *map : {&m_listModels, &m_itemModels, &m_classModels, &m_classTextModels}) {
+        qDeleteAll(*map);
+        map->clear();
+    }
 }
 
 void CMainViewController::closePortraitTips()

@@ -65,7 +65,8 @@ public:
     void setModel(Model which, CObjectListModel *model);
 
     // The material models by kind. Adding a kind again schedules the earlier
-    // model for deletion; the list and item models are deleted at teardown.
+    // model for deletion; deleteListModels (at teardown) deletes the current
+    // ones, the class models with the list and item models.
     void addListModels(const QString &kind, CObjectListModel *list, CObjectListModel *items);
     void addClassModels(const QString &kind, CObjectListModel *classes, CObjectListModel *classTexts);
     void addClassModel(const QString &kind, CObjectListModel *classes);

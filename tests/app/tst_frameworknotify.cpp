@@ -450,6 +450,33 @@ private slots:
         QCOMPARE(m_host->calls, QStringList{QStringLiteral("setMotionTimerRunning(true)")});
     }
 
+    // Closing a document releases its objects without a notice: the current
+    // object and a motion path's owner then read null, and a later notice
+    // that needs the current object finds none instead of reading freed memory.
+    void objectsKeptBetweenNoticesGoWithTheirDocument()
+    {
+        FrameworkNotifyState &state = m_notifier->state();
+        state.currentObject = add(OT_IMAGE);
+        state.motionPathOwner = add(OT_IMAGE);
+        QVERIFY(state.currentObject);
+        QVERIFY(state.motionPathOwner);
+
+        m_framework->closeDocument(m_document);
+        m_document = m_framework->newDocument(0, QString());
+        m_framework->setCurrentDocument(m_document);
+        m_host->page = m_document->getPage(0);
+        QVERIFY(!state.currentObject);
+        QVERIFY(!state.motionPathOwner);
+
+        QSignalSpy values(m_notifier.get(), &CFrameworkNotifyController::objectValueUpdate);
+        const QString json = settingsJson();
+        m_notifier->notify(NC_OBJECT_SETTINGS, 0, const_cast<QString *>(&json), -1);
+        QCOMPARE(values.size(), 0);
+        state.motionPathPending = true;
+        m_notifier->objectAdded(add(OT_IMAGE));
+        QVERIFY(!m_host->calls.contains(QStringLiteral("setMotionList")));
+    }
+
     void teachingSettingsNeedASelection()
     {
         QSignalSpy changed(m_notifier.get(), &CFrameworkNotifyController::eduObjSettingListChanged);

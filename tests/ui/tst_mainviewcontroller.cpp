@@ -50,10 +50,15 @@ private slots:
 
     // A material kind added again replaces its models; the earlier ones are
     // scheduled for deletion (QML may still hold them), the current ones are
-    // deleted at teardown.
+    // deleted at teardown, the class models with them.
     void kindModelsAreReplaced()
     {
         CMainViewController view;
+        QPointer<CObjectListModel> classes = namedModel();
+        QPointer<CObjectListModel> classTexts = namedModel();
+        QPointer<CObjectListModel> aiClasses = namedModel();
+        view.addClassModels(QStringLiteral("text_material"), classes, classTexts);
+        view.addClassModel(QStringLiteral("ai_text"), aiClasses);
         QPointer<CObjectListModel> oldList = namedModel();
         QPointer<CObjectListModel> oldItems = namedModel();
         view.addListModels(QStringLiteral("sticker"), oldList, oldItems);
@@ -71,6 +76,9 @@ private slots:
         view.deleteListModels();
         QVERIFY(list.isNull());
         QVERIFY(items.isNull());
+        QVERIFY(classes.isNull());
+        QVERIFY(classTexts.isNull());
+        QVERIFY(aiClasses.isNull());
         QVERIFY(!view.listModel(QStringLiteral("sticker")));
     }
 

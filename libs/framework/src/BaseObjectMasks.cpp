@@ -23,9 +23,15 @@ bool validKind(int kind)
 }
 
 // A mask that left its body and was placed nowhere is released once the
-// current operation is over (a caller may still hand it to another body).
-void releaseIfUnplaced(CMaskObject *mask)
+// current operation is over (a caller may still hand it to another body). The
+// body's page keeps it until then, so it goes with the page should the page
+// go first.
+void releaseIfUnplaced(CBaseObject *from, CMaskObject *mask)
 {
+    if (CPage *page = pageOf(from)) {
+        page->releaseMaskIfUnplaced(mask);
+        return;
+    }
     QPointer<CMaskObject> guard(mask);
     QTimer::singleShot(0, [guard] {
         if (guard && !guard->body() && !guard->scene())
@@ -116,7 +122,7 @@ bool CBaseObject::addMaskObject(CKVRootObject *source, bool replace, bool undo)
             page->removeObject(source, undo);
     }
     if (CMaskObject *old = MaskAccess::detach(this, kind))
-        releaseIfUnplaced(old);
+        releaseIfUnplaced(this, old);
     MaskAccess::attach(this, kind, mask, state);
     if (undo)
         pushMaskChange(this, before);
@@ -142,7 +148,7 @@ bool CBaseObject::removeMaskObject(int kind, bool keep)
     pushMaskChange(this, before);
     // Kept: the caller may hand it on; it goes anyway once it is placed nowhere.
     Q_UNUSED(keep)
-    releaseIfUnplaced(mask);
+    releaseIfUnplaced(this, mask);
     notifyRow(this);
     return true;
 }
@@ -166,7 +172,7 @@ bool CBaseObject::addMaskImage(const QImage &mask, bool a, bool b, const QRectF 
     auto *made = new CMaskObject(MASK_PIXEL);
     made->setPicture(mask, area);
     if (CMaskObject *old = MaskAccess::detach(this, MASK_PIXEL))
-        releaseIfUnplaced(old);
+        releaseIfUnplaced(this, old);
     MaskAccess::attach(this, MASK_PIXEL, made, state);
     if (undo)
         pushMaskChange(this, before);

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CDocument;
+class CMaskObject;
 class CPagePrivate;
 class CPageChannels;
 class CWbUndoCmd;
@@ -127,6 +128,9 @@ public:
     // A mask joins or leaves the page's tables with its body.
     void registerMask(CKVRootObject *mask);
     void unregisterMask(CKVRootObject *mask);
+    // A mask that left a body of this page goes with the objects released next
+    // turn, or with the page, unless a body takes it again before.
+    void releaseMaskIfUnplaced(CMaskObject *mask);
     // The layer a clip mask is clipped by: the nearest one below it among its
     // siblings that is no clip mask itself; null when there is none.
     CKVRootObject *clipSourceOf(CKVRootObject *obj);
@@ -419,6 +423,7 @@ private:
                    bool notify);
     Placement insertionPlacement();
     void releaseLater(CKVRootObject *obj);
+    void scheduleRelease();
     void dropObjectEngine(const QString &key);
     void dropAllEngines();
     void releasePending();

@@ -470,6 +470,19 @@ bool CPage::replaceObject(CKVRootObject *newObj, CKVRootObject *oldObj, int flag
 void CPage::releaseLater(CKVRootObject *obj)
 {
     d->pendingRelease.append(obj);
+    scheduleRelease();
+}
+
+void CPage::releaseMaskIfUnplaced(CMaskObject *mask)
+{
+    if (!mask || d->unplacedMasks.contains(mask))
+        return;
+    d->unplacedMasks.append(mask);
+    scheduleRelease();
+}
+
+void CPage::scheduleRelease()
+{
     if (d->releaseScheduled)
         return;
     d->releaseScheduled = true;
@@ -482,6 +495,12 @@ void CPage::releasePending()
     const QList<CKVRootObject *> pending = std::exchange(d->pendingRelease, {});
     for (CKVRootObject *obj : pending)
         obj->Release();
+    // A mask a body took again (or that went with one) stays.
+    const QList<QPointer<CMaskObject>> masks = std::exchange(d->unplacedMasks, {});
+    for (const QPointer<CMaskObject> &mask : masks) {
+        if (mask && !mask->body() && !mask->scene())
+            mask->Release();
+    }
 }
 
 bool CPage::removeObject(CKVRootObject *obj, bool undo)

@@ -22,6 +22,7 @@ class QGraphicsItem;
 
 class CDocument;
 class CKVPageScene;
+class CMaskObject;
 class IFrameworkNotify;
 class QUndoStack;
 
@@ -81,6 +82,7 @@ public:
     QHash<QString, quint64> addedSerial; // key -> when it was added (newest first lists)
     quint64 nextSerial = 0;
     QList<CKVRootObject *> pendingRelease; // removed without undo, released next turn
+    QList<QPointer<CMaskObject>> unplacedMasks; // left their bodies, released next turn if still unplaced
     bool releaseScheduled = false;
 
     // Selection in selection order (the first is every command's target).

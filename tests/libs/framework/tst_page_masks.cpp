@@ -164,6 +164,34 @@ private slots:
         QVERIFY(!second->getMaskObject(MASK_VECTOR));
     }
 
+    // A mask that left its body is released next turn unless a body took it
+    // again meanwhile; one still waiting for its turn goes with its page.
+    void unplacedMasksAreReleased()
+    {
+        fwtest::FrameworkFixture fixture;
+        makeKinds(fixture.callback);
+        IKvPage *page = currentPage();
+        CKVRootObject *first = addPicture(page, filled(QSize(40, 20), Qt::red), QPointF(0, 0));
+        CKVRootObject *second = addPicture(page, filled(QSize(40, 20), Qt::blue), QPointF(100, 0));
+        const QImage white = filled(QSize(40, 20), Qt::white);
+        QVERIFY(first->addMaskImage(white, false, false, QRectF(), 0, false, true));
+        QPointer<CMaskObject> replaced = dynamic_cast<CMaskObject *>(first->getMaskObject(MASK_PIXEL));
+        QVERIFY(first->addMaskImage(white, false, false, QRectF(), 0, false, true));
+        QPointer<CMaskObject> handedOn = dynamic_cast<CMaskObject *>(first->getMaskObject(MASK_PIXEL));
+        QVERIFY(replaced && handedOn && replaced != handedOn);
+        QVERIFY(first->deleteMaskObject(MASK_PIXEL));
+        QVERIFY(second->addMaskObject(handedOn, true, true));
+        QTRY_VERIFY(replaced.isNull());
+        QVERIFY(handedOn);
+        QCOMPARE(second->getMaskObject(MASK_PIXEL), static_cast<CKVRootObject *>(handedOn.data()));
+
+        // Removed, and the document closed in the same turn.
+        QVERIFY(second->deleteMaskObject(MASK_PIXEL));
+        QVERIFY(handedOn);
+        QVERIFY(GetFramework()->closeDocument(GetFramework()->getCurrentDocument()));
+        QVERIFY(handedOn.isNull());
+    }
+
     void replacementTakesCopiesOfTheMasks_data()
     {
         QTest::addColumn<int>("flags");
