@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QtGlobal>
 
 #include <csignal>
@@ -42,12 +42,9 @@ public:
                          QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket});
         if (!m_process.waitForStarted(10000))
             return;
-        // Ready once it listens.
-        for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i) {
-            if (m_process.state() != QProcess::Running)
-                return;
-            QThread::msleep(25);
-        }
+        // Ready once it listens (or given up once it has ended).
+        (void)QTest::qWaitFor([&] { return QFileInfo::exists(socket) || m_process.state() != QProcess::Running; },
+                              5000);
         if (!QFileInfo::exists(socket))
             return;
         qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
