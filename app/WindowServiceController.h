@@ -16,7 +16,6 @@ class CKVSingleInstanceReceiver;
 class CKVSoundMaterial;
 class CLocalFolderManage;
 class CObjectManager;
-class CPsdPluginManager;
 class FileDownloadController;
 class FileUpdateRequestController;
 class MainWindow;
@@ -51,10 +50,6 @@ public:
     CObjectManager *objectManager() const { return m_objectManager; }
     void setObjectManager(CObjectManager *manager) { m_objectManager = manager; }
     CObjectManager *takeObjectManager() { return take(m_objectManager); }
-
-    CPsdPluginManager *psdPluginManager() const { return m_psdPluginManager; }
-    void setPsdPluginManager(CPsdPluginManager *manager) { m_psdPluginManager = manager; }
-    CPsdPluginManager *takePsdPluginManager() { return take(m_psdPluginManager); }
 
     CAdvanceRawReader *rawReader() const { return m_rawReader; }
     void setRawReader(CAdvanceRawReader *reader) { m_rawReader = reader; }
@@ -102,7 +97,6 @@ private:
     MainWindow *m_imageViewer = nullptr;
     CBackFrame *m_backFrame = nullptr;
     CObjectManager *m_objectManager = nullptr;
-    CPsdPluginManager *m_psdPluginManager = nullptr;
     CAdvanceRawReader *m_rawReader = nullptr;
     CKv3rdPlugins *m_plugins = nullptr;
     CKVSingleInstanceReceiver *m_singleInstanceReceiver = nullptr;

@@ -35,7 +35,6 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/Kv3rdPlugins.h"
 #include "formats/KvColorspaceUIControl.h"
-#include "formats/PsdPluginManager.h"
 #include "imaging/ImageEffectWorker.h"
 #include "imaging/ImageWorker.h"
 #include "imaging/KvAdjustLayerUIControl.h"
@@ -254,7 +253,6 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->services->documentTimer().start();
 
     d->services->setObjectManager(new CObjectManager(new CKVMainWindowObjectManagerHost(this), this));
-    d->services->setPsdPluginManager(new CPsdPluginManager(this));
     initShapeTypeAttributes();
     setUpImageEffectWorker();
     createPortraitEditTipsView();
@@ -323,7 +321,6 @@ CKVMainWindow::~CKVMainWindow()
     stopDownloads();
 
     delete p.services->takeObjectManager();
-    delete p.services->takePsdPluginManager();
     delete p.services->takePlugins();
     delete p.services->takeRawReader();
     deleteAndClear(p.uiControls.colorspaceControl);
