@@ -2,6 +2,8 @@
 //   node text.js write OUT.psd   writes text layers: two styled paragraphs,
 //                                vertical, a box and a warped one
 //   node text.js read FILE       prints each text layer as ag-psd reads it, as JSON
+//   node text.js runs FILE       prints each text layer's style and paragraph
+//                                runs with every field ag-psd reads
 'use strict';
 const fs = require('fs');
 const { writePsd, readPsd, initializeCanvas } = require('ag-psd');
@@ -58,7 +60,17 @@ if (mode === 'write') {
       warp: t.warp ? t.warp.style : 'none', transform: t.transform, runs, paragraphs });
   }
   process.stdout.write(JSON.stringify(out));
+} else if (mode === 'runs') {
+  const psd = readPsd(fs.readFileSync(file), { skipLayerImageData: true, skipCompositeImageData: true, skipThumbnail: true });
+  const out = [];
+  for (const layer of psd.children || []) {
+    if (!layer.text) continue;
+    const t = layer.text;
+    out.push({ name: layer.name, style: t.style || {}, styleRuns: t.styleRuns || [],
+      paragraphStyle: t.paragraphStyle || {}, paragraphStyleRuns: t.paragraphStyleRuns || [] });
+  }
+  process.stdout.write(JSON.stringify(out));
 } else {
-  console.error('usage: node text.js write OUT.psd | read FILE');
+  console.error('usage: node text.js write OUT.psd | read FILE | runs FILE');
   process.exit(64);
 }

@@ -383,6 +383,12 @@ private slots:
             bevel.altitude = 40;
             below->layerStyle()->innerShadows = {other};
             below->layerStyle()->bevels = {bevel};
+            PSDLayerRecord *bottom = saver.addImageLayer(QStringLiteral("own light"), QPoint(0, 0), QImageEx(pixels));
+            bottom->addLayerStyle();
+            psd_layer_effects_drop_shadow unlit;
+            unlit.useGlobalLight = false;
+            unlit.angle = 30;
+            bottom->layerStyle()->dropShadows = {unlit};
             saver.addCompositeLayer(QImageEx(pixels));
             saver.setCompositeData();
             QCOMPARE(saver.save(path), 1);
@@ -394,9 +400,19 @@ private slots:
         CZoPsdParser parser;
         QVERIFY(parser.openPsd(path));
         const QList<PSDLayerRecord *> records = parser.getLayerInfo();
-        QCOMPARE(records.size(), 2);
-        const psd_layer_effects &below = *records[0]->layerStyle();
-        const psd_layer_effects &top = *records[1]->layerStyle();
+        QCOMPARE(records.size(), 3);
+        const psd_layer_effects &below = *records[1]->layerStyle();
+        const psd_layer_effects &top = *records[2]->layerStyle();
+        // The program's layer style takes the switch and angle of the first
+        // effect with an angle.
+        const struct { int record; bool enable; int angle; } programLight[] = {{0, false, 120}, {1, true, 45}, {2, true, 45}};
+        for (const auto &row : programLight) {
+            CLSLayerStyleAllParams p;
+            QVERIFY(p.jsonToParams(records[row.record]->layerData()->attachedData->layerStyleData));
+            QCOMPARE(p.globalLightEnable, row.enable);
+            QCOMPARE(p.globalLightAngle, row.angle);
+        }
+        QCOMPARE(records[0]->layerStyle()->dropShadows.value(0).angle, 30.0);
         QCOMPARE(top.dropShadows.value(0).angle, 45.0);
         QCOMPARE(top.satins.value(0).angle, 19.0);
         QCOMPARE(below.innerShadows.value(0).angle, 45.0);

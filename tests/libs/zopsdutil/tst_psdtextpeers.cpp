@@ -221,6 +221,178 @@ private slots:
         }
     }
 
+    // ag-psd's runs come out typed: each run's properties over the normal
+    // sheet, lengths as the engine gives them.
+    void typedRunsAreRead()
+    {
+        if (!textPeerAvailable())
+            QSKIP("node or ag-psd is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("text.psd"));
+        textScript({QStringLiteral("write"), file});
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(file));
+        const PSDLayerRecord *two = nullptr;
+        for (const PSDLayerRecord *r : parser.getLayerInfo())
+            if (r->name == QLatin1String("two paragraphs"))
+                two = r;
+        QVERIFY(two);
+        const ZO_TextRecord &t = two->textInfo;
+        QCOMPARE(t.styleRuns.entries.size(), t.styleRuns.lengths.size());
+        QVERIFY(t.styleRuns.entries.size() >= 3);
+        int sum = 0;
+        for (int l : t.styleRuns.lengths)
+            sum += l;
+        QCOMPARE(sum, t.engineText.size());
+        const ZO_StyleProps &bold = t.styleRuns.entries[0].properties;
+        QCOMPARE(bold.fontSize, 36.0);
+        QVERIFY(bold.fauxBold);
+        QCOMPARE(qRound(bold.fillColor.green * 255), 128);
+        QCOMPARE(bold.fillColor.blue, 1.0);
+        QVERIFY(t.styleRuns.entries[1].properties.underline);
+        QVERIFY(t.styleRuns.entries[2].properties.fauxItalic);
+        QCOMPARE(t.paragraphRuns.entries.size(), 2);
+        QCOMPARE(t.paragraphRuns.entries[0].properties.justification, 2);
+        QCOMPARE(t.paragraphRuns.entries[0].properties.firstLineIndent, 6.0);
+        QCOMPARE(t.paragraphRuns.entries[0].properties.spaceBefore, 2.0);
+        QCOMPARE(t.paragraphRuns.entries[1].properties.justification, 1);
+    }
+
+    // A text layer made from typed runs alone (as the exporter makes them):
+    // every field of every run is written, we read the same runs back, and
+    // ag-psd reads the values set.
+    void typedRunsAreWrittenInFull()
+    {
+        ZO_TextRecord t;
+        t.text = QStringLiteral("Big words\rsmall");
+        ZO_ParagraphRun centred;
+        centred.properties.justification = 2;
+        centred.properties.firstLineIndent = 5;
+        centred.properties.spaceBefore = 3;
+        ZO_ParagraphRun right;
+        right.properties.justification = 1;
+        right.properties.startIndent = 4;
+        right.properties.endIndent = 2;
+        right.properties.autoHyphenate = false;
+        t.paragraphRuns.entries = {centred, right};
+        t.paragraphRuns.lengths = {10, 6};
+        ZO_StyleRun big;
+        big.properties.fontSize = 30;
+        big.properties.fauxItalic = true;
+        big.properties.tracking = 50;
+        big.properties.autoLeading = false;
+        big.properties.leading = 40;
+        big.properties.fillColor = ZO_TextColor{1, 1, 1, 0, 0};
+        ZO_StyleRun small;
+        small.properties.fontSize = 14;
+        small.properties.strikethrough = true;
+        small.properties.baselineShift = 3;
+        small.properties.horizontalScale = 1.5;
+        small.properties.strokeFlag = true;
+        small.properties.strokeColor = ZO_TextColor{1, 1, 0, 0, 1};
+        t.styleRuns.entries = {big, small};
+        t.styleRuns.lengths = {4, 12};
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("typed.psd"));
+        {
+            CZoPsdSaver saver;
+            QVERIFY(saver.newPsd(200, 100, 4, 8, 3));
+            PSDLayerRecord *w = saver.addImageLayer(QStringLiteral("typed"), QPoint(0, 0), QImageEx());
+            w->isTextLayer = true;
+            w->textInfo = t;
+            QCOMPARE(saver.save(path), 1);
+        }
+        CZoPsdParser parser;
+        QVERIFY(parser.openPsd(path));
+        const ZO_TextRecord &back = parser.getLayerInfo().value(0)->textInfo;
+        QCOMPARE(back.styleRuns.lengths, t.styleRuns.lengths);
+        QCOMPARE(back.paragraphRuns.lengths, t.paragraphRuns.lengths);
+        QCOMPARE(back.styleRuns.entries.size(), 2);
+        QCOMPARE(back.paragraphRuns.entries.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(back.styleRuns.entries[i].properties == t.styleRuns.entries[i].properties);
+            QVERIFY(back.paragraphRuns.entries[i].properties == t.paragraphRuns.entries[i].properties);
+        }
+        // Every key of both sheets is in the file, not only those set.
+        const QVariantMap written = zoDescriptorValue(back.engineData.value(QStringLiteral("EngineDict")).toMap()
+                                                          .value(QStringLiteral("StyleRun")).toMap()
+                                                          .value(QStringLiteral("RunArray")).toList().value(1),
+                                                      QStringLiteral("StyleSheet/StyleSheetData")).toMap();
+        for (const QString &key : ZO_StyleProps().toEngine().keys())
+            QVERIFY2(written.contains(key), qPrintable(key));
+
+        if (!textPeerAvailable())
+            return;
+        const QJsonArray peer = QJsonDocument::fromJson(textScript({QStringLiteral("runs"), path})).array();
+        QCOMPARE(peer.size(), 1);
+        const QJsonObject layer = peer.at(0).toObject();
+        const QJsonArray styles = layer.value("styleRuns").toArray();
+        QCOMPARE(styles.size(), 2);
+        const QJsonObject s0 = styles.at(0).toObject().value("style").toObject();
+        const QJsonObject s1 = styles.at(1).toObject().value("style").toObject();
+        QCOMPARE(s0.value("fontSize").toDouble(), 30.0);
+        QCOMPARE(s0.value("fauxItalic").toBool(), true);
+        QCOMPARE(s0.value("tracking").toDouble(), 50.0);
+        QCOMPARE(s0.value("leading").toDouble(), 40.0);
+        QCOMPARE(s0.value("autoLeading").toBool(true), false);
+        QCOMPARE(s0.value("fillColor").toObject().value("r").toDouble(), 255.0);
+        QCOMPARE(s1.value("strikethrough").toBool(), true);
+        QCOMPARE(s1.value("baselineShift").toDouble(), 3.0);
+        QCOMPARE(s1.value("horizontalScale").toDouble(), 1.5);
+        QCOMPARE(s1.value("strokeFlag").toBool(), true);
+        QCOMPARE(s1.value("strokeColor").toObject().value("b").toDouble(), 255.0);
+        const QJsonArray paragraphs = layer.value("paragraphStyleRuns").toArray();
+        QCOMPARE(paragraphs.size(), 2);
+        const QJsonObject p0 = paragraphs.at(0).toObject().value("style").toObject();
+        const QJsonObject p1 = paragraphs.at(1).toObject().value("style").toObject();
+        QCOMPARE(p0.value("justification").toString(), QStringLiteral("center"));
+        QCOMPARE(p0.value("firstLineIndent").toDouble(), 5.0);
+        QCOMPARE(p0.value("spaceBefore").toDouble(), 3.0);
+        QCOMPARE(p1.value("justification").toString(), QStringLiteral("right"));
+        QCOMPARE(p1.value("startIndent").toDouble(), 4.0);
+        QCOMPARE(p1.value("endIndent").toDouble(), 2.0);
+        QCOMPARE(p1.value("autoHyphenate").toBool(true), false);
+    }
+
+    // A sheet's keys of another type, arrays of the wrong size and colours
+    // without four numbers keep the base value; huge integers are clamped.
+    void typedFieldsRefuseWrongTypes_data()
+    {
+        QTest::addColumn<QVariantMap>("style");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<int>("tracking");
+        QTest::addColumn<bool>("fauxBold");
+        QTest::addColumn<double>("red");
+        QVariantMap red{{QStringLiteral("Type"), 1}, {QStringLiteral("Values"), QVariantList{1.0, 1.0, 0.0, 0.0}}};
+        QTest::newRow("all good") << QVariantMap{{"FontSize", 20.0}, {"Tracking", 5}, {"FauxBold", true}, {"FillColor", red}}
+                                  << 20.0 << 5 << true << 1.0;
+        QTest::newRow("size as text") << QVariantMap{{"FontSize", QStringLiteral("20")}} << 12.0 << 0 << false << 0.0;
+        QTest::newRow("bold as number") << QVariantMap{{"FauxBold", 1}} << 12.0 << 0 << false << 0.0;
+        QTest::newRow("tracking past an int") << QVariantMap{{"Tracking", 1e12}} << 12.0 << 2147483647 << false << 0.0;
+        QTest::newRow("size not finite") << QVariantMap{{"FontSize", qInf()}} << 12.0 << 0 << false << 0.0;
+        QTest::newRow("colour of three") << QVariantMap{{"FillColor", QVariantMap{{"Values", QVariantList{1.0, 1.0, 0.0}}}}}
+                                         << 12.0 << 0 << false << 0.0;
+        QTest::newRow("colour of text") << QVariantMap{{"FillColor", QVariantMap{{"Values", QVariantList{"a", "b", "c", "d"}}}}}
+                                        << 12.0 << 0 << false << 0.0;
+    }
+    void typedFieldsRefuseWrongTypes()
+    {
+        QFETCH(QVariantMap, style);
+        QFETCH(double, fontSize);
+        QFETCH(int, tracking);
+        QFETCH(bool, fauxBold);
+        QFETCH(double, red);
+        const ZO_StyleProps s = ZO_StyleProps::fromEngine(style);
+        QCOMPARE(s.fontSize, fontSize);
+        QCOMPARE(s.tracking, tracking);
+        QCOMPARE(s.fauxBold, fauxBold);
+        QCOMPARE(s.fillColor.red, red);
+        const ZO_ParagraphProps p = ZO_ParagraphProps::fromEngine({{"WordSpacing", QVariantList{0.5, 1.0}}, {"Zone", QStringLiteral("x")}});
+        QCOMPARE(p.wordSpacing[0], 0.8);
+        QCOMPARE(p.zone, 36.0);
+    }
+
     // The program's font-name resolver replaces the default split.
     void fontNameResolverIsUsed()
     {

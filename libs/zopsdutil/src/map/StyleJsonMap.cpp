@@ -249,6 +249,26 @@ QJsonObject StyleJsonMap::object(const psd_layer_effects &fx, const QHash<QStrin
         o.insert(QStringLiteral("bevel_shadowopacity"), whole(e.shadowOpacity));
         return o;
     });
+    // The program keeps one global-light switch and angle per layer style:
+    // those of the first present effect that has an angle (the reader has
+    // given effects that use the global light the document's angle).
+    bool globalLight = true;
+    int globalAngle = 120;
+    bool found = false;
+    auto lightOf = [&](const auto &effects) {
+        for (const auto &e : effects)
+            if (!found && e.present) {
+                found = true;
+                globalLight = e.useGlobalLight;
+                if (globalLight)
+                    globalAngle = angleOf(e.angle);
+            }
+    };
+    lightOf(fx.dropShadows);
+    lightOf(fx.innerShadows);
+    lightOf(fx.bevels);
+    json.insert(QStringLiteral("global_light_enable"), globalLight);
+    json.insert(QStringLiteral("global_light_angle"), globalAngle);
     return json;
 }
 

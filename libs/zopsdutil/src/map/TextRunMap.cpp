@@ -169,7 +169,138 @@ QString fontName(const Parsed &p, const QVariantMap &style)
     return zoDescriptorValue(p.fonts[index], QStringLiteral("Name")).toString();
 }
 
+// Run lengths of the engine as ints: negative ones count as empty, huge
+// ones are clamped.
+int runLength(const QVariant &v)
+{
+    const double d = v.toDouble();
+    if (!(d > 0))
+        return 0;
+    return d >= 2147483647.0 ? 2147483647 : int(d);
+}
+
+QVariantList numbers(const double *v, int n)
+{
+    QVariantList out;
+    for (int i = 0; i < n; ++i)
+        out.append(v[i]);
+    return out;
+}
+
+template <int N>
+void readNumbers(const QVariant &list, double (&out)[N])
+{
+    const QVariantList v = list.toList();
+    if (v.size() != N)
+        return;
+    for (int i = 0; i < N; ++i) {
+        bool ok = false;
+        const double d = v[i].toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            return;
+    }
+    for (int i = 0; i < N; ++i)
+        out[i] = v[i].toDouble();
+}
+
+QVariantMap runTree(const QVariantMap &previous, const QVariantList &entries, const QList<int> &lengths, int joinable)
+{
+    QVariantMap tree = previous;
+    QVariantList lengthList;
+    for (int l : lengths)
+        lengthList.append(l);
+    tree.insert(QStringLiteral("RunArray"), entries);
+    tree.insert(QStringLiteral("RunLengthArray"), lengthList);
+    tree.insert(QStringLiteral("IsJoinable"), joinable);
+    return tree;
+}
+
+QVariantMap previousEntry(const QVariantMap &previous, int i)
+{
+    return previous.value(QStringLiteral("RunArray")).toList().value(i).toMap();
+}
+
 } // namespace
+
+void TextRunMap::fillTypedRuns(ZO_TextRecord &t)
+{
+    t.paragraphRuns = ZO_RunList<ZO_ParagraphRun>{{}, {}, 1};
+    t.styleRuns = ZO_RunList<ZO_StyleRun>{{}, {}, 2};
+    const QVariantMap &e = t.engineData;
+    const int maxRuns = int(qMin<qint64>(t.engineText.size() + 1LL, 1 << 20));
+
+    const ZO_ParagraphProps normalParagraph = ZO_ParagraphProps::fromEngine(
+        normalSheet(e, "ParagraphSheetSet", "TheNormalParagraphSheet", "Properties"));
+    const QVariantList paragraphs = zoDescriptorValue(e, QStringLiteral("EngineDict/ParagraphRun/RunArray")).toList();
+    const QVariantList paragraphLengths =
+        zoDescriptorValue(e, QStringLiteral("EngineDict/ParagraphRun/RunLengthArray")).toList();
+    for (int i = 0; i < paragraphs.size() && i < paragraphLengths.size() && i < maxRuns; ++i) {
+        const QVariantMap entry = paragraphs[i].toMap();
+        const QVariantMap sheet = entry.value(QStringLiteral("ParagraphSheet")).toMap();
+        ZO_ParagraphRun run;
+        run.defaultStyleSheet = sheet.value(QStringLiteral("DefaultStyleSheet")).toInt();
+        run.name = sheet.value(QStringLiteral("Name")).toString();
+        run.properties = ZO_ParagraphProps::fromEngine(sheet.value(QStringLiteral("Properties")).toMap(), normalParagraph);
+        const QVariantMap adjustments = entry.value(QStringLiteral("Adjustments")).toMap();
+        readNumbers(adjustments.value(QStringLiteral("Axis")), run.adjustmentsAxis);
+        readNumbers(adjustments.value(QStringLiteral("XY")), run.adjustmentsOffset);
+        t.paragraphRuns.entries.append(run);
+        t.paragraphRuns.lengths.append(runLength(paragraphLengths[i]));
+    }
+
+    const ZO_StyleProps normalStyle =
+        ZO_StyleProps::fromEngine(normalSheet(e, "StyleSheetSet", "TheNormalStyleSheet", "StyleSheetData"));
+    const QVariantList styles = zoDescriptorValue(e, QStringLiteral("EngineDict/StyleRun/RunArray")).toList();
+    const QVariantList styleLengths = zoDescriptorValue(e, QStringLiteral("EngineDict/StyleRun/RunLengthArray")).toList();
+    for (int i = 0; i < styles.size() && i < styleLengths.size() && i < maxRuns; ++i) {
+        ZO_StyleRun run;
+        run.properties = ZO_StyleProps::fromEngine(
+            zoDescriptorValue(styles[i], QStringLiteral("StyleSheet/StyleSheetData")).toMap(), normalStyle);
+        t.styleRuns.entries.append(run);
+        t.styleRuns.lengths.append(runLength(styleLengths[i]));
+    }
+}
+
+QVariantMap TextRunMap::paragraphRunTree(const ZO_RunList<ZO_ParagraphRun> &runs, const QVariantMap &previous)
+{
+    QVariantList entries;
+    for (int i = 0; i < runs.entries.size(); ++i) {
+        const ZO_ParagraphRun &run = runs.entries[i];
+        QVariantMap entry = previousEntry(previous, i);
+        QVariantMap sheet = entry.value(QStringLiteral("ParagraphSheet")).toMap();
+        QVariantMap properties = sheet.value(QStringLiteral("Properties")).toMap();
+        const QVariantMap typed = run.properties.toEngine();
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            properties.insert(it.key(), it.value());
+        sheet.insert(QStringLiteral("DefaultStyleSheet"), run.defaultStyleSheet);
+        if (!run.name.isEmpty())
+            sheet.insert(QStringLiteral("Name"), run.name);
+        sheet.insert(QStringLiteral("Properties"), properties);
+        entry.insert(QStringLiteral("ParagraphSheet"), sheet);
+        entry.insert(QStringLiteral("Adjustments"),
+                     QVariantMap{{QStringLiteral("Axis"), numbers(run.adjustmentsAxis, 3)},
+                                 {QStringLiteral("XY"), numbers(run.adjustmentsOffset, 2)}});
+        entries.append(entry);
+    }
+    return runTree(previous, entries, runs.lengths, runs.joinable);
+}
+
+QVariantMap TextRunMap::styleRunTree(const ZO_RunList<ZO_StyleRun> &runs, const QVariantMap &previous)
+{
+    QVariantList entries;
+    for (int i = 0; i < runs.entries.size(); ++i) {
+        QVariantMap entry = previousEntry(previous, i);
+        QVariantMap sheet = entry.value(QStringLiteral("StyleSheet")).toMap();
+        QVariantMap data = sheet.value(QStringLiteral("StyleSheetData")).toMap();
+        const QVariantMap typed = runs.entries[i].properties.toEngine();
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            data.insert(it.key(), it.value());
+        sheet.insert(QStringLiteral("StyleSheetData"), data);
+        entry.insert(QStringLiteral("StyleSheet"), sheet);
+        entries.append(entry);
+    }
+    return runTree(previous, entries, runs.lengths, runs.joinable);
+}
 
 void TextRunMap::setFontNameResolver(FontNameResolver resolver)
 {

@@ -25,6 +25,16 @@ public:
     // The framework's runs: text with its "\\r", font-set name, size, colour, flags.
     static QList<PsdTextRun> programRuns(const ZO_TextRecord &text, double resolution);
 
+    // Fills the record's typed paragraph and style runs from its engine data:
+    // each run's properties over the document's normal sheet, at most one run
+    // per character of the engine text.
+    static void fillTypedRuns(ZO_TextRecord &text);
+    // The engine's /ParagraphRun and /StyleRun dictionaries built from the
+    // typed runs, every field of every run written. Entries of `previous`
+    // (the engine's runs as read) give what the typed runs do not hold.
+    static QVariantMap paragraphRunTree(const ZO_RunList<ZO_ParagraphRun> &runs, const QVariantMap &previous);
+    static QVariantMap styleRunTree(const ZO_RunList<ZO_StyleRun> &runs, const QVariantMap &previous);
+
     // Maps engine font names to (family, style); null restores the default,
     // which splits at the last "-".
     static void setFontNameResolver(FontNameResolver resolver);

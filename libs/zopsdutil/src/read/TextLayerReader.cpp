@@ -1,6 +1,7 @@
 #include "TextLayerReader.h"
 
 #include "read/DescriptorReader.h"
+#include "map/TextRunMap.h"
 #include "read/EngineDataParser.h"
 #include "zopsdutil/PsdDescriptorMap.h"
 
@@ -77,7 +78,10 @@ bool TextLayerReader::read(BoundedReader block, int maxDescriptorDepth, qint64 m
         limits.maxBytes = maxEngineBytes;
         QString engineWhy;
         if (EngineDataParser::parse(engine, limits, &t.engineData, &engineWhy))
+        {
             t.engineText = zoDescriptorValue(t.engineData, QStringLiteral("EngineDict/Editor/Text")).toString();
+            TextRunMap::fillTypedRuns(t);
+        }
     }
 
     if (block.u16() == 1 && block.ok()) {

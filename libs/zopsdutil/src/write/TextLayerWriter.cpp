@@ -4,6 +4,7 @@
 #include "write/EffectsWriter.h"
 #include "write/EngineDataWriter.h"
 #include "write/FileSink.h"
+#include "map/TextRunMap.h"
 #include "zopsdutil/PsdDescriptorMap.h"
 
 #include <cstring>
@@ -176,6 +177,13 @@ QVariantMap TextLayerWriter::engineTree(const ZO_TextRecord &t)
     QVariantMap editor = dict.value(QStringLiteral("Editor")).toMap();
     editor.insert(QStringLiteral("Text"), text);
     dict.insert(QStringLiteral("Editor"), editor);
+    // Typed runs, when the record has them, say what every run holds.
+    if (!t.paragraphRuns.entries.isEmpty() && t.paragraphRuns.entries.size() == t.paragraphRuns.lengths.size())
+        dict.insert(QStringLiteral("ParagraphRun"),
+                    TextRunMap::paragraphRunTree(t.paragraphRuns, dict.value(QStringLiteral("ParagraphRun")).toMap()));
+    if (!t.styleRuns.entries.isEmpty() && t.styleRuns.entries.size() == t.styleRuns.lengths.size())
+        dict.insert(QStringLiteral("StyleRun"),
+                    TextRunMap::styleRunTree(t.styleRuns, dict.value(QStringLiteral("StyleRun")).toMap()));
     for (const QString &key : {QStringLiteral("ParagraphRun"), QStringLiteral("StyleRun")})
         if (dict.contains(key))
             dict.insert(key, fittedRuns(dict.value(key).toMap(), length));
