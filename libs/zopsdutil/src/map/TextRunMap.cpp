@@ -227,14 +227,17 @@ void TextRunMap::fillTypedRuns(ZO_TextRecord &t)
     t.paragraphRuns = ZO_RunList<ZO_ParagraphRun>{{}, {}, 1};
     t.styleRuns = ZO_RunList<ZO_StyleRun>{{}, {}, 2};
     const QVariantMap &e = t.engineData;
-    const int maxRuns = int(qMin<qint64>(t.engineText.size() + 1LL, 1 << 20));
+    // A text has at most one run per character; a list longer than that, or
+    // than any text layer holds, is not given a typed view at all, so the
+    // writer keeps the engine's own runs rather than a cut list.
+    const int maxRuns = int(qMin<qint64>(t.engineText.size() + 1LL, 1 << 16));
 
     const ZO_ParagraphProps normalParagraph = ZO_ParagraphProps::fromEngine(
         normalSheet(e, "ParagraphSheetSet", "TheNormalParagraphSheet", "Properties"));
     const QVariantList paragraphs = zoDescriptorValue(e, QStringLiteral("EngineDict/ParagraphRun/RunArray")).toList();
     const QVariantList paragraphLengths =
         zoDescriptorValue(e, QStringLiteral("EngineDict/ParagraphRun/RunLengthArray")).toList();
-    for (int i = 0; i < paragraphs.size() && i < paragraphLengths.size() && i < maxRuns; ++i) {
+    for (int i = 0; i < paragraphs.size() && i < paragraphLengths.size() && paragraphs.size() <= maxRuns; ++i) {
         const QVariantMap entry = paragraphs[i].toMap();
         const QVariantMap sheet = entry.value(QStringLiteral("ParagraphSheet")).toMap();
         ZO_ParagraphRun run;
@@ -252,7 +255,7 @@ void TextRunMap::fillTypedRuns(ZO_TextRecord &t)
         ZO_StyleProps::fromEngine(normalSheet(e, "StyleSheetSet", "TheNormalStyleSheet", "StyleSheetData"));
     const QVariantList styles = zoDescriptorValue(e, QStringLiteral("EngineDict/StyleRun/RunArray")).toList();
     const QVariantList styleLengths = zoDescriptorValue(e, QStringLiteral("EngineDict/StyleRun/RunLengthArray")).toList();
-    for (int i = 0; i < styles.size() && i < styleLengths.size() && i < maxRuns; ++i) {
+    for (int i = 0; i < styles.size() && i < styleLengths.size() && styles.size() <= maxRuns; ++i) {
         ZO_StyleRun run;
         run.properties = ZO_StyleProps::fromEngine(
             zoDescriptorValue(styles[i], QStringLiteral("StyleSheet/StyleSheetData")).toMap(), normalStyle);

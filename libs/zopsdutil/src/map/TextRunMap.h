@@ -26,8 +26,8 @@ public:
     static QList<PsdTextRun> programRuns(const ZO_TextRecord &text, double resolution);
 
     // Fills the record's typed paragraph and style runs from its engine data:
-    // each run's properties over the document's normal sheet, at most one run
-    // per character of the engine text.
+    // each run's properties over the document's normal sheet. A list with more
+    // runs than the engine text has characters gets no typed view.
     static void fillTypedRuns(ZO_TextRecord &text);
     // The engine's /ParagraphRun and /StyleRun dictionaries built from the
     // typed runs, every field of every run written. Entries of `previous`
