@@ -48,7 +48,7 @@ UiDialog {
             text: !dialog.ready ? Tr.s("IDS_SOUNDOBJ_RECORD_AUDIO_NO_DEVICE_TIPS", "No audio recorder")
                   : dialog.ctl.audioRecordForbid
                     ? Tr.s("IDS_SOUNDOBJ_RERECORD_AUDIO_DEVICE_UNAVAILABLE", "Device Unavailable")
-                    : Tr.s("IDS_APP_TITLE", "Velmoracode") + " "
+                    : Tr.s("IDS_APP_TITLE", "velmoracode") + " "
                       + Tr.s("IDS_SOUNDOBJ_RECORD_AUDIO_RECORD_PROMPT", "Access audio record device")
         }
         RowLayout {

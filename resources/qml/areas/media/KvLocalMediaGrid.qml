@@ -118,11 +118,20 @@ ColumnLayout {
             }
 
             UiButton {
+                id: fixedButton
                 visible: tile.fixed
                 anchors.fill: parent
                 anchors.margins: Theme.gapS
                 kind: "flat"
                 text: tile.fixed ? page.leadingTexts[tile.index] : ""
+                // Two lines where one does not hold the text.
+                contentItem: UiLabel {
+                    text: fixedButton.text
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elidesOnPurpose: true
+                    horizontalAlignment: Text.AlignHCenter
+                }
                 onClicked: page.leadingChosen(tile.index)
             }
 
