@@ -2,7 +2,7 @@
 // opens through the window says so when there is no recorder; the top bar's
 // Sound lists the current folder's sounds behind the three fixed buttons, a
 // listed sound is inserted from its tile and the right panel then shows its
-// settings.
+// settings, which its controls write; its Cut opens the cutting dialog.
 
 #include "TestMain.h"
 #include "MainWindowFixture.h"
@@ -147,6 +147,23 @@ private slots:
         QQuickItem *title = mwtest::findItem(panel, QStringLiteral("soundTitle"));
         QVERIFY(title);
         QTRY_COMPARE(title->property("text").toString(), QStringLiteral("bell"));
+
+        // Its switches write the object's settings.
+        QQuickItem *repeat = mwtest::findItem(panel, QStringLiteral("repeat"));
+        QVERIFY(repeat && !repeat->property("checked").toBool());
+        QVERIFY(QMetaObject::invokeMethod(repeat, "toggle") && QMetaObject::invokeMethod(repeat, "toggled"));
+        QString json;
+        QVERIFY(sound->GetSettingJson(json));
+        QVERIFY2(json.contains(QLatin1String("{\"id\":\"idRepeat\",\"value\":\"true\"}")), qPrintable(json));
+
+        // Cut opens the cutting dialog over the window; Cancel closes it.
+        QVERIFY(press(mwtest::findItem(panel, QStringLiteral("cutButton"))));
+        QQuickWidget *cutting = nullptr;
+        QTRY_VERIFY((cutting = m_window->dialogView(QStringLiteral("KvAudioCutting.qml"))));
+        QCOMPARE(cutting->status(), QQuickWidget::Ready);
+        QVERIFY(mwtest::namedItem(cutting, QStringLiteral("waveChart")));
+        QVERIFY(press(mwtest::namedItem(cutting, QStringLiteral("dialogCancelButton"))));
+        QTRY_VERIFY(!m_window->dialogView(QStringLiteral("KvAudioCutting.qml")));
     }
 
 private:
