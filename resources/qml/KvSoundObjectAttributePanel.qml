@@ -126,10 +126,21 @@ Column {
             enabled: rangeChoice.checked
             realFrom: 1
             realTo: 1
-            realValue: panel.ctl ? Math.max(1, panel.ctl.playRange) : 1
             // The document may have gained pages since the panel was shown.
             onActiveFocusChanged: if (activeFocus && panel.ctl) realTo = Math.max(1, panel.ctl.maxPage)
             onCommitted: function(v) { if (panel.ctl) panel.ctl.playRange = Math.round(v) }
+            // Follows the object's reports (a typed value replaces any binding).
+            function follow() {
+                if (!panel.ctl)
+                    return
+                realTo = Math.max(1, panel.ctl.maxPage, panel.ctl.playRange)
+                realValue = Math.max(1, panel.ctl.playRange)
+            }
+            Component.onCompleted: follow()
+            Connections {
+                target: panel.ctl
+                function onPlayRangeChanged() { range.follow() }
+            }
         }
         UiLabel {
             text: Tr.s("IDS_SOUNDOBJ_TO_STOP", "Stop")

@@ -156,6 +156,16 @@ private slots:
         QVERIFY(sound->GetSettingJson(json));
         QVERIFY2(json.contains(QLatin1String("{\"id\":\"idRepeat\",\"value\":\"true\"}")), qPrintable(json));
 
+        // The range field follows the object's reports, also after the user set it.
+        QQuickItem *range = mwtest::findItem(panel, QStringLiteral("playRange"));
+        QVERIFY(range);
+        m_sound->objectSettingChanged(QStringLiteral("idPlayRange"), QStringLiteral("3"));
+        QTRY_COMPARE(range->property("realValue").toDouble(), 3.0);
+        range->setProperty("value", 2);
+        QCOMPARE(range->property("realValue").toDouble(), 2.0);
+        m_sound->objectSettingChanged(QStringLiteral("idPlayRange"), QStringLiteral("3"));
+        QTRY_COMPARE(range->property("realValue").toDouble(), 3.0);
+
         // Cut opens the cutting dialog over the window; Cancel closes it.
         QVERIFY(press(mwtest::findItem(panel, QStringLiteral("cutButton"))));
         QQuickWidget *cutting = nullptr;
