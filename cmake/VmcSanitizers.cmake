@@ -31,14 +31,18 @@ set(VMC_ASAN_TARGETS
 # zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
 # thread, test_blockrunner the engine's HTTP task (on Qt's network thread), and
-# test_mainwindow_guithread the hand-over to the GUI thread. test_util (the
+# test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
+# local sound and video folder scanners (one thread per folder) and test_media
+# the recorder and players, which hand their buffers over from the sound
+# server's threads. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
-  test_mainwindow_guithread test_imaging test_blockrunner)
+  test_mainwindow_guithread test_imaging test_blockrunner
+  vmc_materials vmc_media test_materials test_media)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowEduHost.h"
+#include "mainwindow/KVMainWindowSoundHost.h"
 #include "mainwindow/KVMainWindowPageImageHost.h"
 #include "mainwindow/KVMainWindowGeometryPanelHost.h"
 #include "mainwindow/KVMainWindowDialogWindow.h"
@@ -153,6 +154,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     createShellControllers(this, *d);
     createInsertControllers(this, *d);
     d->edu = CKVMainWindowEduHost::attach(this);
+    CKVMainWindowSoundHost::attach(this);
     CKVMainWindowPenHost::attach(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);

@@ -1044,6 +1044,17 @@ public:
     Q_INVOKABLE void doInsertAudioRecordFile(const QString &strFilePath, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsertVideoFile(const QString &strFilePath, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsertVideoFile();
+    // The sound dialogs over the whole window, opened for the sound controller.
+    Q_INVOKABLE void audioRecorder();
+    Q_INVOKABLE void audioCutting();
+    // The local sound lists' preview (KVMainWindowMediaLists.cpp): plays a file
+    // of the list, or pauses and resumes the preview.
+    Q_INVOKABLE void playSoundMaterial(const QString &strFileName, int nIndex, const QString &strId = QString());
+    Q_INVOKABLE void doSetPlayStatus(bool bPlayStatus);
+    // Lists the current folder again with this kind of files.
+    Q_INVOKABLE void batchProcessChangeFilter(const QString &kind);
+    // Asks the user for a folder and lists its files of this kind ("audio", "video").
+    Q_INVOKABLE void chooseMediaFolder(const QString &kind);
     Q_INVOKABLE void doInsert3DObjectFile(const QString &strFilePath, const QString &strBaseName = QString());
     Q_INVOKABLE void doInsert3DObjectFile();
     Q_INVOKABLE void doInsertAnimatedImage(const QString &strFilePath);
@@ -1358,7 +1369,7 @@ public:
     Q_INVOKABLE void getPageMoreType(const QString &type);
     // Lists the folder again into the picture list with this filter; the folder
     // scanner comes with the picture browser, so this only asks for it.
-    void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat);
+    Q_INVOKABLE void notifyFolderChanged(const QString &folder, bool forceRefresh, const QString &fileFormat);
     // Absolute paths of the files under folder and its sub-folders, hidden ones
     // left out, whose suffix (exact case) is in suffixes.
     static QStringList listFilesBySuffix(const QString &folder, const QStringList &suffixes);

@@ -56,3 +56,13 @@ void CKVMainWindow::insertBubble()
 {
     d->media->insertBubble();
 }
+
+void CKVMainWindow::audioRecorder()
+{
+    showDialog(QStringLiteral("KvAudioRecorder.qml"), QString(), true, 0, 0, width(), height(), true);
+}
+
+void CKVMainWindow::audioCutting()
+{
+    showDialog(QStringLiteral("KvAudioCutting.qml"), QString(), true, 0, 0, width(), height(), true);
+}

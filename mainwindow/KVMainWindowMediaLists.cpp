@@ -4,12 +4,15 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "document/DocumentOpenController.h"
 #include "materials/LocalMediaLists.h"
 #include "media/KVSoundMaterial.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QDir>
+#include <QFileDialog>
 
 namespace {
 
@@ -66,4 +69,32 @@ void CKVMainWindow::onSoundPlayingChanged(bool bPlaying, QString strPath, int nI
     // Online materials' play states come with the material library.
     if (!d->mediaLists || !d->mediaLists->routePlayState(bPlaying, strPath, nIndex))
         writeLog(QStringLiteral("sound preview of %1: the online sound list is not available yet").arg(strPath));
+}
+
+void CKVMainWindow::playSoundMaterial(const QString &strFileName, int nIndex, const QString &strId)
+{
+    if (CKVSoundMaterial *material = CKVAppInstance::GetInstance()->getSoundMaterial())
+        material->playSoundMaterial(toLocalPath(strFileName), nIndex, strId);
+}
+
+void CKVMainWindow::doSetPlayStatus(bool bPlayStatus)
+{
+    if (CKVSoundMaterial *material = CKVAppInstance::GetInstance()->getSoundMaterial())
+        material->setIsPlaying(bPlayStatus);
+}
+
+void CKVMainWindow::batchProcessChangeFilter(const QString &kind)
+{
+    d->openController->changeBatchTypeQuietly(kind);
+    notifyFolderChanged(curDirectory(), true, kind);
+}
+
+void CKVMainWindow::chooseMediaFolder(const QString &kind)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, CKVTranslator::GetInstance()->getString(QStringLiteral("IDS_FILE_BROWSE_FOLDER"),
+                                                      QStringLiteral("Choose a folder")),
+        curDirectory());
+    if (!folder.isEmpty())
+        notifyFolderChanged(folder, true, kind);
 }

@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
 
 class CKVRootObject;
 class CKVWaveChart;
@@ -161,6 +164,10 @@ public:
     // edit (false) replaces the selected object's file. False when a file could
     // not be written; the user is told and the object is left as it was.
     Q_INVOKABLE bool doSaveAudio(bool bRecord);
+    // The audio inputs a new recorder may record from: by default the ones it
+    // lists (tests stand in for a machine that has none).
+    using AudioInputLister = std::function<QStringList(QAudioRecorder *)>;
+    void setAudioInputLister(AudioInputLister lister) { m_inputLister = std::move(lister); }
     // The folder saved takes go to; the data folder's "tmp/" unless set.
     void setTakeFolder(const QString &folder) { m_takeFolder = folder; }
     QString takeFolder() const;
@@ -250,6 +257,7 @@ private:
     CKVRootObject *m_rootObject = nullptr;
 
     ISoundEditorHost *m_host = nullptr;
+    AudioInputLister m_inputLister;
     DialogMode m_mode = DialogMode::None;
     CKVSoundTake m_take;
     double m_selectionStart = 0;

@@ -107,7 +107,7 @@ void CKVSoundController::doAudioRecord()
     m_recorder = nullptr;
     m_probe = nullptr;
     m_recorder = new QAudioRecorder(this);
-    if (m_recorder->audioInputs().isEmpty()) {
+    if ((m_inputLister ? m_inputLister(m_recorder) : m_recorder->audioInputs()).isEmpty()) {
         m_recorderReady = false;
     } else {
         m_recording = false;

@@ -173,6 +173,27 @@ Item {
                     toolTipText: Tr.s("IDS_INSERT_TEXT_TIP", "Insert a text box")
                     onClicked: if (page.mainWindow) page.mainWindow.doInsertText()
                 }
+                // Sound and video: the right panel lists a local folder's files.
+                Repeater {
+                    model: [
+                        { key: "audio", text: Tr.s("IDS_INSERT_SOUND", "Sound"),
+                          tip: Tr.s("IDS_INSERT_SOUND_TIP", "Insert a sound from a folder") },
+                        { key: "video", text: Tr.s("IDS_INSERT_VIDEO", "Video"),
+                          tip: Tr.s("IDS_INSERT_VIDEO_TIP", "Insert a video from a folder") }
+                    ]
+                    delegate: UiButton {
+                        required property var modelData
+                        objectName: "insert_" + modelData.key
+                        kind: "flat"
+                        height: topBar.height
+                        implicitHeight: topBar.height
+                        topPadding: 0
+                        bottomPadding: 0
+                        text: modelData.text
+                        toolTipText: modelData.tip
+                        onClicked: if (page.mainWindow) page.mainWindow.updateMaterialList(modelData.key)
+                    }
+                }
                 // The transform tool's perspective warp: start it on the selected
                 // picture, then apply or cancel (Return and Escape do the same).
                 UiButton {

@@ -26,11 +26,17 @@ UiPanel {
         target: panel.mainWindow
         ignoreUnknownSignals: true
         function onNotifyClickAdjustLayer(type) { panel.adjustKind = type }
-        function onObjectSelectionChanged(kind) { panel.selectionKind = kind }
+        function onObjectSelectionChanged(kind) {
+            panel.selectionKind = kind
+            // A sound just inserted from the list shows its settings.
+            if (kind === "sound" && (panel.tabId === "audio" || panel.tabId === "video"))
+                panel.tabId = "settings"
+        }
         // The material bar's teaching button opens the catalogues.
+        // Sound and video list their local folder's files.
         function onUpdateMaterialList(kind) {
-            if (kind === "eduObject")
-                panel.tabId = "eduObject"
+            if (kind === "eduObject" || kind === "audio" || kind === "video")
+                panel.tabId = kind
         }
     }
 
@@ -162,6 +168,22 @@ UiPanel {
         }
     }
 
+    // The local sound and video lists, asked for by the material bar.
+    KvAddAudioProcessPanel {
+        objectName: "addAudioPanel"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        visible: panel.tabId === "audio"
+    }
+    KvAddVideoProcessPanel {
+        objectName: "addVideoPanel"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        visible: panel.tabId === "video"
+    }
+
     Column {
         y: tabs.height
         visible: panel.tabId === "settings"
@@ -183,6 +205,13 @@ UiPanel {
             objectName: "eduObjectProcessPanel"
             width: parent.width
             visible: panel.selected > 0 && panel.selectionKind === "eduobjui"
+        }
+
+        // The play settings of a selected sound object.
+        KvSoundObjectProcessPanel {
+            objectName: "soundObjectProcessPanel"
+            width: parent.width
+            visible: panel.selected > 0 && panel.selectionKind === "sound"
         }
 
         // The adjust pens while the adjust-pen tool is current.

@@ -296,6 +296,14 @@ private slots:
         QTest::newRow("gradient fill") << "areas/objects/KvGradientPanel.qml" << "target=selection" << false << true;
         QTest::newRow("opacity") << "areas/objects/KvOpacityPanel.qml" << "value=40" << false << true;
         QTest::newRow("shadow") << "areas/objects/KvShadowPanel.qml" << "" << false << true;
+        QTest::newRow("sound recording") << "KvAudioRecorder.qml" << "" << true << true;
+        QTest::newRow("sound cutting") << "KvAudioCutting.qml" << "" << true << true;
+        QTest::newRow("sound object settings") << "KvSoundObjectAttributePanel.qml" << "" << false << false;
+        QTest::newRow("sound object panel") << "KvSoundObjectProcessPanel.qml" << "" << false << false;
+        QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;
+        QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
+        QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
+        QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

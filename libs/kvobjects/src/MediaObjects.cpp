@@ -357,7 +357,9 @@ void CKVMediaObject::onStateChanged(int state)
 void CKVMediaObject::onStatusChanged(int status)
 {
     if (status == QMediaPlayer::EndOfMedia) {
+        // The next play starts from the beginning: the panel shows it there.
         m_positionMs = 0;
+        reportSettings({{kIdPosition, QStringLiteral("0")}});
         setPlaying(false);
     } else if (status == QMediaPlayer::InvalidMedia) {
         setPlaying(false);

@@ -218,6 +218,8 @@ private slots:
         QVERIFY(!sound->isPlaying());
         // The selected object's panel heard the same, and the file's length.
         QCOMPARE(m_sink.last(QStringLiteral("idPlayState")), QStringLiteral("false"));
+        // Back at the beginning, where the next play starts.
+        QCOMPARE(m_sink.last(QStringLiteral("idCurrentPosition")), QStringLiteral("0"));
         QTRY_VERIFY(m_sink.last(QStringLiteral("idDuration")).toInt() > 300);
         QVERIFY(m_sink.last(QStringLiteral("idDuration")).toInt() < 500);
     }
