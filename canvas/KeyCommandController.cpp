@@ -848,8 +848,6 @@ bool CKeyCommandController::runFixedKey(QKeyEvent *event, CKVRootObject *root, i
             if (IKvPage *page = m_host->currentPage(); page && !page->getSelectionRect().isEmpty())
                 m_actions->invertCanvasSelection();
         } else if (modifiers == ctrlShiftAlt) {
-            // Seam the picture information page (`KvExifInfo.qml`), for Colour management and
-            // metadata: also here.
             m_actions->openEditDialog(QStringLiteral("KvExifInfo.qml"), QString());
         }
         break;

@@ -73,9 +73,7 @@ public:
         if (CFrontendController *frontend = instance ? instance->getFrontendController() : nullptr)
             frontend->showCloudSpaceDialog(true, 0, 1);
     }
-    // Seam the picture information page (`KvExifInfo.qml`), for Colour management and metadata:
-    // the page is not shipped, so File → "File info" and Ctrl+Shift+Alt+I tell the user it is
-    // not available and open nothing.
+    // File ▸ File info: the selected picture's EXIF and XMP (Ctrl+Shift+Alt+I opens it too).
     void showFileInfo() override
     {
         const QString page = QStringLiteral("KvExifInfo.qml");
