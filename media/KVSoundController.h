@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class CKVRootObject;
 class CKVWaveChart;
@@ -20,6 +21,7 @@ class QAudioOutput;
 class QAudioProbe;
 class QAudioRecorder;
 class QBuffer;
+class QTemporaryDir;
 class QUndoStack;
 
 // The sound-object panel ("soundController" in QML): mirrors the selected
@@ -280,6 +282,8 @@ private:
     QString m_takeFolder;
     QPointer<CKVWaveChart> m_wave;
     QAudioRecorder *m_recorder = nullptr;
+    // A private folder for the recorder's own file, gone with the recorder.
+    std::unique_ptr<QTemporaryDir> m_recorderFolder;
     QAudioProbe *m_probe = nullptr;
     QAudioDecoder *m_decoder = nullptr;
     QAudioOutput *m_output = nullptr;

@@ -23,6 +23,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
@@ -122,8 +123,13 @@ void CKVSoundController::doAudioRecord()
         audio.setEncodingMode(QMultimedia::ConstantQualityEncoding);
         m_recorder->setEncodingSettings(audio, QVideoEncoderSettings(), QStringLiteral("audio/x-wav"));
         // The recorder's own file is never used: the take is what the probe saw.
-        m_recorder->setOutputLocation(
-            QUrl::fromLocalFile(QDir(QDir::tempPath()).filePath(QStringLiteral("velmoracode-recording.wav"))));
+        // It goes to a folder of our own (mode 0700, a new name each time), not to
+        // a fixed name in the shared temporary folder where another user could
+        // have put a link to one of our files.
+        m_recorderFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmoracode-recorder-XXXXXX"));
+        if (m_recorderFolder->isValid())
+            m_recorder->setOutputLocation(
+                QUrl::fromLocalFile(m_recorderFolder->filePath(QStringLiteral("recording.wav"))));
     }
     if (m_host)
         m_host->openSoundDialog(false);
@@ -135,6 +141,7 @@ void CKVSoundController::doCloseDialog()
     m_wave = nullptr;
     delete m_recorder;
     m_recorder = nullptr;
+    m_recorderFolder.reset();
     m_probe = nullptr;
     if (m_decoder)
         m_decoder->stop();

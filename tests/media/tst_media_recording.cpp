@@ -12,6 +12,7 @@
 #include "media/SoundEditorHost.h"
 
 #include <QAudioRecorder>
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -88,6 +89,27 @@ private slots:
         QCOMPARE(recorded.count(), 0);
         m_editor->doCloseDialog();
         QVERIFY(!m_editor->audioRecording());
+    }
+
+    // The recorder's own file goes to a folder only we may enter, new each
+    // time and removed with the dialog, never to a fixed name in /tmp.
+    void recorderFileStaysPrivate()
+    {
+        m_editor->setAudioInputLister([](QAudioRecorder *) { return QStringList{QStringLiteral("an input")}; });
+        m_editor->setAudioRecordPermit(true);
+        m_editor->doAudioRecord();
+        QVERIFY(m_editor->audioRecorderReady());
+        const QAudioRecorder *recorder = m_editor->findChild<QAudioRecorder *>();
+        QVERIFY(recorder);
+        const QFileInfo file(recorder->outputLocation().toLocalFile());
+        const QFileInfo folder(file.absolutePath());
+        QVERIFY(folder.isDir());
+        QVERIFY(folder.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        m_editor->doCloseDialog();
+        QVERIFY(!QFileInfo::exists(folder.absoluteFilePath()));
     }
 
     // What the null sink plays comes back from its monitor as the take.
