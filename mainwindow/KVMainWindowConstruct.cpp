@@ -25,6 +25,7 @@
 #include "imaging/ImageEffectController.h"
 #include "imaging/ImageLevelsController.h"
 #include "canvas/KeyCommandController.h"
+#include "canvas/SelectionController.h"
 #include "imaging/LayerStyleController.h"
 #include "document/DocumentController.h"
 #include "document/DocumentListController.h"
@@ -101,8 +102,8 @@ bool watchNetwork(CKVMainWindow *window)
 QT_WARNING_POP
 
 // Seam `CKVMainWindow` slots of the construction connections, for Material library II: material,
-// picture-browser, server-parameter, start-up report, tool follow-up and motion-list slots log
-// what arrived and change nothing.
+// picture-browser, server-parameter, start-up report and motion-list slots log what arrived and
+// change nothing.
 void notAvailable(const QString &what)
 {
     writeLog(what + QStringLiteral(": not available yet"));
@@ -362,11 +363,6 @@ void CKVMainWindow::setMotionList(CKVRootObject *owner)
         notAvailable(QStringLiteral("setMotionList: object motion playback"));
 }
 
-void CKVMainWindow::doAfterToolChanged(int action)
-{
-    notAvailable(QStringLiteral("doAfterToolChanged ") + QString::number(action) + QStringLiteral(": tool follow-ups"));
-}
-
 void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
 {
     CKVAppSetting *setting = CKVAppSetting::GetInstance();
@@ -401,9 +397,7 @@ void CKVMainWindow::changeEvent(QEvent *event)
 
 void CKVMainWindow::onShowToolBarChanged(const bool &)
 {
-    IKvPage *page = d->notifier->framework() ? getCurrentPage() : nullptr;
-    if (page && !page->getSelectedObjects().isEmpty())
-        notAvailable(QStringLiteral("onShowToolBarChanged: object tool panels"));
+    d->canvas.selection->showSelectionToolPanel();
 }
 
 void CKVMainWindow::onLoadSysFuncParamFinished()
