@@ -16,11 +16,13 @@
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
+#include <QDebug>
 #include <QGraphicsItem>
 
 namespace {
 
 constexpr int kSelOpSelect = 91;
+constexpr int kSelOpHand = 93;
 constexpr int kSelOpShapeEdit = 301;
 constexpr int kSelOpSelection = 302;
 constexpr int kSelOpBezierPen = 306;
@@ -28,6 +30,16 @@ constexpr int kSelCanDelete = 30;
 constexpr int kSelAttrHasMotion = 2900;
 constexpr int kSelSubTypeBezierPen = 13001;
 constexpr int kSelToolText = 6;
+
+QStringList objectKeys(const QList<CKVRootObject *> &objects)
+{
+    QStringList keys;
+    for (CKVRootObject *each : objects) {
+        if (each)
+            keys.append(each->getObjectKey());
+    }
+    return keys;
+}
 
 // The object kinds whose settings the teaching panel shows.
 bool isEduPanelType(int type)
@@ -184,13 +196,7 @@ QString CSelectionController::getSelectedObjectIds()
     IKvPage *page = m_host->framework() ? m_host->currentPage() : nullptr;
     if (!page)
         return QString();
-    QStringList ids;
-    const QList<CKVRootObject *> selected = page->getSelectedObjects();
-    for (CKVRootObject *obj : selected) {
-        if (obj)
-            ids.append(obj->getObjectKey());
-    }
-    return ids.join(QLatin1Char(','));
+    return objectKeys(page->getSelectedObjects()).join(QLatin1Char(','));
 }
 
 // ---- state ----
@@ -334,13 +340,17 @@ void CSelectionController::reactWithoutObject(IFramework *framework, int tool)
     emitSelectionTail();
 }
 
+void CSelectionController::showSelectionToolPanel()
+{
+    IKvPage *page = m_host->framework() ? m_host->currentPage() : nullptr;
+    const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    if (!selected.isEmpty() && selected.first())
+        selected.first()->showToolPanel(objectKeys(selected));
+}
+
 void CSelectionController::showObjectToolPanel(CKVRootObject *obj, const QList<CKVRootObject *> &selected)
 {
-    QStringList keys;
-    for (CKVRootObject *each : selected) {
-        if (each)
-            keys.append(each->getObjectKey());
-    }
+    const QStringList keys = objectKeys(selected);
     const bool usable =
         !obj->isEmpty() && !obj->groupLocked() && m_host->layerMaskEditState() == -1 && obj->isShowContent();
     CKVGraphicsView *view = m_host->currentView();
@@ -382,6 +392,22 @@ void CSelectionController::updateGroupRightAdjust()
         emit notifyUpdateAdjustOrder(true, true, false, false);
     else
         emit notifyUpdateAdjustOrder(true, true, true, true);
+}
+
+void CSelectionController::doAfterToolChanged(int code)
+{
+    // The "move" cursor is the open hand.
+    m_host->setToolCursor(code == kSelOpHand ? QStringLiteral("move") : QStringLiteral("select"), 0);
+    m_signOrBezierpen = false;
+    IFramework *framework = m_host->framework();
+    const int op = framework ? framework->getOperationCode() : -1;
+    CKVRootObject *obj = framework ? getSelectedObject() : nullptr;
+    qDebug() << "-------- Tool Changed, pObjTem : " << obj << ", toolType : " << op;
+    if ((op == kSelOpShapeEdit || op == kSelOpBezierPen) && obj && obj->GetType() == OT_SVG) {
+        const bool bezier = obj->GetSubType() == kSelSubTypeBezierPen;
+        m_signOrBezierpen = bezier ? op == kSelOpBezierPen : op == kSelOpShapeEdit;
+    }
+    emit toolOrObjectChanged();
 }
 
 void CSelectionController::updateVectorFlags(IFramework *framework)

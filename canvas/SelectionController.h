@@ -48,6 +48,13 @@ public:
     void onSvgElementEvent(int type, QVariantMap params);
     // The arrange buttons of a lone selected group follow its row in the layer list.
     void updateGroupRightAdjust();
+    // After the operation code changed to code: the hand cursor for panning
+    // (93), else the selection's; the sign flag is worked out again from the
+    // framework's code and the selected object; toolOrObjectChanged.
+    void doAfterToolChanged(int code);
+    // The first selected object shows its tool panel for the selection (the
+    // settings' tool-bar switch changed).
+    void showSelectionToolPanel();
 
     // ---- state ----
     // A vector shape is selected under its shape operation (or a shape tool is on).

@@ -159,11 +159,11 @@ void CDocumentController::insertEpsImage(QImageEx *image, const QString &width, 
         m_messages.showQmlMessage(documentText("IDS_MSGBOX_INFO_TITLE", "Message"),
                                   documentText("IDS_CANVAS_AUTO_ADJUSTED", "Canvas auto adjusted"),
                                   QStringLiteral("toast"), true);
-    if (model == 0)
-        // Seam grey conversion of an EPS picture opened in grey, for PDF, EPS and camera RAW import:
-        // `insertEpsImage` with model 0 logs; the picture keeps its colours.
-        writeLog(QStringLiteral("insertEpsImage: the grey conversion comes with the image effects; "
-                                "the picture keeps its colours"));
+    // A drawing opened in grey becomes a grey picture.
+    if (model == 0) {
+        page->selectObject(obj);
+        m_window.makeSelectedPictureGrey();
+    }
     CUndoRedo::GetInstance()->clear();
     m_window.updateUndoRedoStatus();
     m_window.markDocumentSaved(document);

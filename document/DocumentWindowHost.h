@@ -43,6 +43,9 @@ public:
     virtual void buildHistoricalData(const QString &path) = 0;
     virtual void updateUndoRedoStatus() = 0;
     virtual void notifyImageProcessFinished() = 0;
+    // The grey image effect goes to the selected picture (through the image
+    // worker, which runs it when it gets to it).
+    virtual void makeSelectedPictureGrey() = 0;
     // QML is told the document information changed.
     virtual void notifyDocInfo() = 0;
     virtual void updateDocumentListModel() = 0;

@@ -25,6 +25,7 @@
 #include "imaging/ImageEffectController.h"
 #include "imaging/ImageLevelsController.h"
 #include "canvas/KeyCommandController.h"
+#include "canvas/SelectionController.h"
 #include "imaging/LayerStyleController.h"
 #include "document/DocumentController.h"
 #include "document/DocumentListController.h"
@@ -100,9 +101,7 @@ bool watchNetwork(CKVMainWindow *window)
 }
 QT_WARNING_POP
 
-// Seam `CKVMainWindow` slots of the construction connections, for Material library II: material,
-// picture-browser, server-parameter, start-up report, tool follow-up and motion-list slots log
-// what arrived and change nothing.
+// The slots of features not built yet log what arrived and change nothing.
 void notAvailable(const QString &what)
 {
     writeLog(what + QStringLiteral(": not available yet"));
@@ -356,15 +355,12 @@ CDrawPanel *CKVMainWindow::getDrawPanel()
     return d->qml->findDrawPanel(this);
 }
 
+// Seam `CKVMainWindow::setMotionList`, for Media II: the motion-path list is not refreshed and no
+// path is sent to the object; the call is logged.
 void CKVMainWindow::setMotionList(CKVRootObject *owner)
 {
     if (owner)
         notAvailable(QStringLiteral("setMotionList: object motion playback"));
-}
-
-void CKVMainWindow::doAfterToolChanged(int action)
-{
-    notAvailable(QStringLiteral("doAfterToolChanged ") + QString::number(action) + QStringLiteral(": tool follow-ups"));
 }
 
 void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
@@ -391,9 +387,6 @@ bool CKVMainWindow::nativeEvent(const QByteArray &eventType, void *message, long
 
 void CKVMainWindow::changeEvent(QEvent *event)
 {
-    // The system's fonts changed: the font lists are read again.
-    if (event->type() == QEvent::ApplicationFontChange)
-        notAvailable(QStringLiteral("font list refresh (the font list comes with the text objects)"));
     QWidget::changeEvent(event);
 }
 
@@ -401,26 +394,31 @@ void CKVMainWindow::changeEvent(QEvent *event)
 
 void CKVMainWindow::onShowToolBarChanged(const bool &)
 {
-    IKvPage *page = d->notifier->framework() ? getCurrentPage() : nullptr;
-    if (page && !page->getSelectedObjects().isEmpty())
-        notAvailable(QStringLiteral("onShowToolBarChanged: object tool panels"));
+    d->canvas.selection->showSelectionToolPanel();
 }
 
+// Seam `CKVMainWindow::onLoadSysFuncParamFinished`, for AI painting I: the arrival of the server
+// parameters is logged; nothing reads them.
 void CKVMainWindow::onLoadSysFuncParamFinished()
 {
     notAvailable(QStringLiteral("onLoadSysFuncParamFinished: server parameters"));
 }
 
+// Seam `CKVMainWindow::onEndReportSysInfo`, for Web services I: the end of the start-up report is
+// logged.
 void CKVMainWindow::onEndReportSysInfo()
 {
     notAvailable(QStringLiteral("onEndReportSysInfo: the start-up report"));
 }
 
+// Seam picture-browser slots (`browserBtnPressed`, `onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: log
+// what arrived and change nothing.
 void CKVMainWindow::browserBtnPressed(int button)
 {
     notAvailable(QStringLiteral("browserBtnPressed ") + QString::number(button) + QStringLiteral(": picture browser"));
 }
 
+// Seam picture-browser slots (`browserBtnPressed`, `onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: also here.
 void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 {
     notAvailable(QStringLiteral("picture browser file ") + fileName);
@@ -431,18 +429,22 @@ void CKVMainWindow::setDropImageName(const QString &fileName)
     d->insert->setDropImageName(fileName);
 }
 
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: the lists,
+// properties and downloads that arrive are logged and change nothing.
 void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
                                                 const QJsonArray &)
 {
     notAvailable(QStringLiteral("material list update ") + strKind);
 }
 
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
 void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &, const QString &,
                                                         const QString &, int)
 {
     notAvailable(QStringLiteral("material property update ") + strKind);
 }
 
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
 void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, const QString &, const QString &,
                                                      const QString &, const QString &, bool)
 {
@@ -461,6 +463,7 @@ void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
 void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, QString)
 {
     notAvailable(QStringLiteral("download result ") + strTag);
@@ -473,21 +476,26 @@ void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, 
     setSelectionShape(shapeKey);
 }
 
+// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: log what arrived; a
+// handed-over layer chain is freed and nothing is placed.
 void CKVMainWindow::textLayerOption()
 {
     notAvailable(QStringLiteral("text layer options"));
 }
 
+// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
 void CKVMainWindow::insertPsdLayerFinish(const QString &strName, bool)
 {
     notAvailable(QStringLiteral("PSD layer import ") + strName);
 }
 
+// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
 void CKVMainWindow::insertPsdLayerCanceled()
 {
     notAvailable(QStringLiteral("PSD layer import cancel"));
 }
 
+// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
 void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const int, const int, const QString &strName)
 {
     // The importer hands the layer chain over; nobody else will free it.
@@ -508,16 +516,20 @@ void CKVMainWindow::onUpdateUserMessageModel(const QJsonArray &messages)
     d->dialogHost->setUserMessages(messages);
 }
 
+// Seam replies of the online image commands (`onReplyRetouchSkin`, `onReplyAiRecognitionFilling`), for Web services II: the reply codes are logged; no result reaches the canvas.
 void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
 {
     notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
 }
 
+// Seam `CKVMainWindow::onReplyGenerateImg`, for AI painting I: the reply code is logged; no
+// generated picture reaches the canvas.
 void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject)
 {
     notAvailable(QStringLiteral("AI generation reply ") + QString::number(nCode));
 }
 
+// Seam replies of the online image commands (`onReplyRetouchSkin`, `onReplyAiRecognitionFilling`), for Web services II: also here.
 void CKVMainWindow::onReplyAiRecognitionFilling(int nCode, QJsonObject)
 {
     notAvailable(QStringLiteral("AI recognition filling reply ") + QString::number(nCode));

@@ -132,6 +132,11 @@ void CKVMainWindowDocumentHost::notifyImageProcessFinished()
     emit m_window->notifyImageProcessFinished();
 }
 
+void CKVMainWindowDocumentHost::makeSelectedPictureGrey()
+{
+    m_window->doImageEffect(QStringLiteral("Image_Effect_grey"), 0);
+}
+
 void CKVMainWindowDocumentHost::programPageAdded(IKvPage *page)
 {
     m_window->programPageAdded(page);

@@ -54,6 +54,7 @@ public:
     void buildHistoricalData(const QString &path) override;
     void updateUndoRedoStatus() override;
     void notifyImageProcessFinished() override;
+    void makeSelectedPictureGrey() override;
     void notifyDocInfo() override;
     void updateDocumentListModel() override;
     void setDocumentModified(bool modified, IDocument *document) override;

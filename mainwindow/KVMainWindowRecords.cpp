@@ -273,6 +273,11 @@ bool CKVMainWindow::isSignOrBezierpen() const
     return d->canvas.selection->isSignOrBezierpen();
 }
 
+void CKVMainWindow::doAfterToolChanged(int action)
+{
+    d->canvas.selection->doAfterToolChanged(action);
+}
+
 bool CKVMainWindow::isVectorObject() const
 {
     return d->canvas.selection->isVectorObject();

@@ -9,7 +9,7 @@ class CKVRootObject;
 // "eduController". Its panel work comes with the formula objects; nothing is
 // offered yet.
 //
-// Seam `CKVEduController`, for Teaching objects I: nothing is offered.
+// Seam `CKVEduController`, for Teaching objects II: nothing is offered.
 class CKVEduController : public QObject
 {
     Q_OBJECT

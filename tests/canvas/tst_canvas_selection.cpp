@@ -168,6 +168,29 @@ private slots:
         QVERIFY(m_selection->isSignOrBezierpen());
     }
 
+    // A tool change sets the cursor again (the open hand for panning) and
+    // clears the sign flag when there is no selected shape to keep it.
+    void afterToolChanged_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("cursor");
+        QTest::newRow("select") << 91 << "select";
+        QTest::newRow("pan") << 93 << "move";
+        QTest::newRow("shape code") << 301 << "select";
+    }
+
+    void afterToolChanged()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, cursor);
+        m_selection->setSignOrBezierpen(true);
+        QSignalSpy spy(m_selection.get(), &CSelectionController::toolOrObjectChanged);
+        m_selection->doAfterToolChanged(operation);
+        QCOMPARE(m_host->calls, QStringList{QStringLiteral("setToolCursor(%1)").arg(cursor)});
+        QVERIFY(!m_selection->isSignOrBezierpen());
+        QCOMPARE(spy.count(), 1);
+    }
+
     // Every element is a row, in order; text that does not parse or has no
     // "settings" key leaves the list as it was.
     void settingsRows_data()

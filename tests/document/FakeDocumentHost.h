@@ -113,6 +113,7 @@ public:
     void saveUsageRecord(const QString &path) override { usage << path; }
     void buildHistoricalData(const QString &) override {}
     void updateUndoRedoStatus() override {}
+    void makeSelectedPictureGrey() override { ++greyPictures; }
     void notifyImageProcessFinished() override
     {
         ++processFinished;
@@ -314,6 +315,7 @@ public:
     std::function<void()> onStopPrograms;
     QList<int> zooms;
     int processFinished = 0;
+    int greyPictures = 0;
     // Run on the thread that reported it (the picture decode's, for one).
     std::function<void()> onProcessFinished;
     int modeResets = 0;

@@ -185,6 +185,30 @@ private slots:
         QCOMPARE(m_host->switchedTo, 0);
     }
 
+    // A drawing opened in grey has its picture made grey; one in colour
+    // keeps its colours.
+    void epsPictureInGrey_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("grey");
+        QTest::newRow("grey") << 0 << 1;
+        QTest::newRow("colour") << 1 << 0;
+    }
+
+    void epsPictureInGrey()
+    {
+        QFETCH(int, model);
+        QFETCH(int, grey);
+        m_controller->setEpsFilePath(QStringLiteral("/tmp/grey.eps"));
+        m_controller->insertEpsImage(filled(QSize(400, 400)), QStringLiteral("400"), QStringLiteral("400"),
+                                     QStringLiteral("72"), model);
+        QCOMPARE(m_host->greyPictures, grey);
+        // The effect goes to the selected object: the picture.
+        IKvPage *page = m_host->currentPage();
+        QVERIFY(page);
+        QCOMPARE(page->getSelectedObjects(), page->getAllObjects());
+    }
+
     void epsPictureRefused_data()
     {
         QTest::addColumn<QSize>("size");

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtEndian>
+#include <QScopeGuard>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -389,6 +390,52 @@ private slots:
         m_page->clearSelection();
         m_page->removeObject(shape, false);
         m_window->hide();
+    }
+
+    // After an operation-code change the cursor follows (the open hand while
+    // panning) and the sign flag is worked out again from the framework's
+    // code and the selected SVG object: a shape counts under the shape code,
+    // a Bezier path under the Bezier pen's.
+    void afterToolChangedFollowsTheSelection_data()
+    {
+        QTest::addColumn<int>("subtype"); // -1: nothing selected
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("cursor");
+        QTest::addColumn<bool>("sign");
+        QTest::newRow("shape, shape code") << 0 << 301 << "select" << true;
+        QTest::newRow("shape, Bezier code") << 0 << 306 << "select" << false;
+        QTest::newRow("Bezier path, Bezier code") << 13001 << 306 << "select" << true;
+        QTest::newRow("Bezier path, shape code") << 13001 << 301 << "select" << false;
+        QTest::newRow("nothing selected, shape code") << -1 << 301 << "select" << false;
+        QTest::newRow("shape, panning") << 0 << 93 << "move" << false;
+    }
+
+    void afterToolChangedFollowsTheSelection()
+    {
+        QFETCH(int, subtype);
+        QFETCH(int, operation);
+        QFETCH(QString, cursor);
+        QFETCH(bool, sign);
+        CKVRootObject *obj = nullptr;
+        if (subtype >= 0) {
+            obj = m_framework->createObject(OT_SVG, -1, true, nullptr);
+            QVERIFY(obj);
+            obj->SetSubType(subtype);
+            QVERIFY(m_page->addObject(obj, QPointF(10, 10), false, false));
+            m_page->selectObject(obj);
+        }
+        const auto restore = qScopeGuard([this, obj] {
+            m_framework->setOperationCode(91, true, 0);
+            m_page->clearSelection();
+            if (obj)
+                m_page->removeObject(obj, false);
+        });
+        m_framework->setOperationCode(operation, true, 0);
+        QSignalSpy spy(m_window, &CKVMainWindow::toolOrObjectChanged);
+        m_window->doAfterToolChanged(operation);
+        QCOMPARE(m_window->currentCursorName(), cursor);
+        QCOMPARE(m_window->isSignOrBezierpen(), sign);
+        QCOMPARE(spy.count(), 1);
     }
 
     void shapeAndBezierTools()

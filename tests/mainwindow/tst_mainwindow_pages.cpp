@@ -12,6 +12,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <framework/PageBgProp.h>
+#include <kvobjects/ImageObject.h>
 #include <qimageex/QImageEx.h>
 
 #include <QSignalSpy>
@@ -172,6 +173,28 @@ private slots:
         again->fill(Qt::blue);
         m_window->insertEpsImage(again, QStringLiteral("500"), QStringLiteral("400"), QStringLiteral("300"), 1);
         QCOMPARE(m_window->documentCount(), 1);
+    }
+
+    // A drawing opened in grey shows a grey picture (once the image worker
+    // has run).
+    void epsPictureInGrey()
+    {
+        vmctest::TempFolder folder;
+        m_window->setEpsFilePath(folder.file(QStringLiteral("grey.eps")));
+        auto *image = new QImageEx(60, 40, QImage::Format_ARGB32);
+        image->fill(QColor(20, 90, 220));
+        m_window->insertEpsImage(image, QStringLiteral("60"), QStringLiteral("40"), QStringLiteral("72"), 0);
+        IKvPage *page = m_window->getCurrentPage();
+        QVERIFY(page);
+        QCOMPARE(page->getAllObjects().size(), 1);
+        auto *picture = dynamic_cast<CImageObject *>(page->getAllObjects().first());
+        QVERIFY(picture);
+        const auto grey = [picture] {
+            const QRgb pixel = picture->paintTargetImage()->pixel(30, 20);
+            return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+        };
+        QTRY_VERIFY(grey());
+        closeAll();
     }
 
     // An EPS picture to insert as an object joins the current document.

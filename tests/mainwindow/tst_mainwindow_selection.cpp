@@ -41,6 +41,15 @@ public:
     }
 };
 
+// A page object that writes down the tool panels it is asked to show.
+class PanelObject : public KindObject
+{
+public:
+    PanelObject() : KindObject(OT_IMAGE, 0) {}
+    void showToolPanel(const QStringList &panels) override { shown.append(panels.join(QLatin1Char(','))); }
+    QStringList shown;
+};
+
 } // namespace
 
 class TestMainWindowSelection : public QObject
@@ -147,6 +156,33 @@ private slots:
         QTRY_VERIFY(!counts.isEmpty());
         QCOMPARE(kinds.last().at(0).toString(), QStringLiteral("adjustcanvas"));
         QCOMPARE(tail.count(), 0);
+    }
+
+    // The settings' tool-bar switch asks the first selected object for its
+    // tool panel, with the keys of the whole selection; without a selection
+    // nothing is asked.
+    void toolBarSwitchShowsTheToolPanel()
+    {
+        auto *first = new PanelObject;
+        auto *second = new PanelObject;
+        QVERIFY(m_page->addObject(first, QPointF(), false, false));
+        QVERIFY(m_page->addObject(second, QPointF(), false, false));
+        m_window->onShowToolBarChanged(true);
+        QVERIFY(first->shown.isEmpty() && second->shown.isEmpty());
+        QSignalSpy counts(m_window, &CKVMainWindow::selectionCountChanged);
+        m_page->selectObject(first);
+        m_page->selectObject(second, true);
+        // The selection's own reaction has run.
+        QTRY_VERIFY(!counts.isEmpty() && counts.last().at(0).toInt() == 2);
+        first->shown.clear();
+        second->shown.clear();
+        m_window->onShowToolBarChanged(false);
+        const QList<CKVRootObject *> selected = m_page->getSelectedObjects();
+        QCOMPARE(selected.size(), 2);
+        CKVRootObject *lead = selected.first();
+        const QString keys = selected.at(0)->getObjectKey() + QLatin1Char(',') + selected.at(1)->getObjectKey();
+        QCOMPARE((lead == first ? first : second)->shown, QStringList{keys});
+        QVERIFY((lead == first ? second : first)->shown.isEmpty());
     }
 
     void emptySelectionUnderTheSliceToolDoesNothing()

@@ -54,7 +54,8 @@ private slots:
         QTest::addColumn<QString>("cursor");
         QTest::addColumn<QString>("panel");
         QTest::newRow("select") << 0 << QVariantMap() << 91 << "select" << "adjustcanvas";
-        QTest::newRow("selection") << 1 << QVariantMap{{"shapekey", "rect"}} << 302 << "other" << "selection";
+        // Starting a selection without one sets the selection's cursor after the switch's own.
+        QTest::newRow("selection") << 1 << QVariantMap{{"shapekey", "rect"}} << 302 << "select" << "selection";
         QTest::newRow("bucket") << 4 << QVariantMap() << 302 << "paintbucket" << "paintbucket";
         QTest::newRow("hand") << 10 << QVariantMap() << 93 << "move" << "";
         QTest::newRow("retouch pen") << 11 << QVariantMap{{"adjustpen", "finger"}} << 303 << "other" << "adjustPen";

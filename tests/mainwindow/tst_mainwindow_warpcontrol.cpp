@@ -483,16 +483,16 @@ private slots:
     }
 
     // Saving, saving under a new name, switching to another tab, closing the
-    // tab and grouping end a running warp before they act: the warp is off,
-    // the picture keeps the warped shape (the control-point warp's question
-    // is answered "Yes"), and a saved file holds that shape, never a grid
-    // half-way. Ctrl+G groups like the command, also while a warp takes the
+    // tab, grouping and adding a blank layer end a running warp before they
+    // act: the warp is off, the picture keeps the warped shape (the
+    // control-point warp's question is answered "Yes"), and a saved file
+    // holds that shape, never a grid half-way. Ctrl+G groups like the command, also while a warp takes the
     // keys, but not while the canvas is moved with Space.
     void entryPointsEndTheWarp_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("free");
-        for (const char *entry : {"save", "save as", "switch tab", "close tab", "group", "Ctrl+G"}) {
+        for (const char *entry : {"save", "save as", "switch tab", "close tab", "group", "blank image", "Ctrl+G"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, free warp").arg(QLatin1String(entry))))
                 << QString::fromLatin1(entry) << true;
             QTest::newRow(qPrintable(QStringLiteral("%1, control warp").arg(QLatin1String(entry))))
@@ -604,6 +604,12 @@ private slots:
             m_window->doCreateGroupObject(1, true);
             QVERIFY(m_picture->parentObject());
             after = pixels();
+        } else if (entry == QLatin1String("blank image")) {
+            IKvPage *page = m_framework->getCurrentDocument()->getCurrentPage();
+            const int layers = page->getAllObjects().size();
+            m_window->createBlankImage(QString(), 0, 0, Qt::white, true, true);
+            QCOMPARE(page->getAllObjects().size(), layers + 1);
+            after = pixels();
         } else {
             m_window->keyPressEvent(Qt::Key_Space, Qt::NoModifier, false);
             QVERIFY(m_warp->isSpaceMoving());
@@ -621,7 +627,8 @@ private slots:
         QCOMPARE(m_framework->getGlobalParam(free ? "warp_state" : "control_warp_state"), QStringLiteral("close"));
         if (!after.isNull())
             QVERIFY(after != before);
-        const bool asks = entry != QLatin1String("group") && entry != QLatin1String("Ctrl+G");
+        const bool asks = entry != QLatin1String("group") && entry != QLatin1String("blank image")
+                          && entry != QLatin1String("Ctrl+G");
         QCOMPARE(boxes.filter(QStringLiteral("warp effect")).size(), asks && !free ? 1 : 0);
     }
 };
