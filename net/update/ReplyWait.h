@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMutex>
+
+class QEventLoop;
+class QNetworkReply;
+
+// A stop that reaches a thread blocked in a local event loop: stop() (from any
+// thread) quits the loop the owner waits in now and every later one at once.
+class CStopSignal
+{
+public:
+    void stop();
+    bool isStopped() const;
+
+private:
+    friend class CReplyWait;
+    bool enter(QEventLoop *loop);
+    void leave();
+
+    mutable QMutex m_mutex;
+    bool m_stopped = false;
+    QEventLoop *m_loop = nullptr;
+};
+
+// Waits on the calling thread for a reply of a manager of that thread. The
+// wait ends when the reply finishes, when nothing arrived for inactivityMs
+// (the reply is then aborted), or when stop is asked (aborted too).
+class CReplyWait
+{
+public:
+    enum Result { Finished, TimedOut, Stopped };
+    static Result wait(QNetworkReply *reply, int inactivityMs, CStopSignal *stop);
+};
