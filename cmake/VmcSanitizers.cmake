@@ -30,15 +30,17 @@ set(VMC_ASAN_TARGETS
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
 # zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
-# thread, test_blockrunner the engine's HTTP task (on Qt's network thread), and
-# test_mainwindow_guithread the hand-over to the GUI thread. test_util (the
+# thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
+# test_mainwindow_guithread the hand-over to the GUI thread, and test_net the
+# download pool, the start-up thread and the update query. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
-  test_mainwindow_guithread test_imaging test_blockrunner)
+  test_mainwindow_guithread test_imaging test_blockrunner
+  vmc_net test_net)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -49,7 +51,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies fuzz_sound_take)
+  fuzz_net_replies fuzz_sound_take
+  fuzz_update_replies)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

@@ -59,9 +59,9 @@ void runStartUp()
     CStartUpThread thread;
     QWidget window;
     thread.setMainWindow(&window);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    QVERIFY(finished.wait(30000));
+    // The server answers on this thread: wait with its events running.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 30000);
 }
 
 } // namespace

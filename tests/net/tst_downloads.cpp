@@ -8,7 +8,6 @@
 #include "net/update/ContentRange.h"
 #include "net/update/FileDownloadController.h"
 
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +82,30 @@ FakeAnswer answerOf(const QString &kind, const FakeRequest &request, const FakeB
     return FakeAnswer::error(400);
 }
 
+// The reports of a manager as a receiver on this thread gets them: queued
+// (downloadTest is sent on the pool thread).
+class Reports : public QObject
+{
+public:
+    explicit Reports(FileDownloadController *downloads)
+    {
+        connect(downloads, &FileDownloadController::downloadTest, this,
+                [this](QString file, QString objId, QString type, QString strId) {
+                    calls.append(QVariantList{file, objId, type, strId});
+                },
+                Qt::QueuedConnection);
+    }
+    int size() const { return calls.size(); }
+    bool wait(int ms)
+    {
+        const int before = calls.size();
+        return QTest::qWaitFor([&] { return calls.size() > before; }, ms);
+    }
+    QVariantList at(int i) const { return calls.at(i); }
+
+    QList<QVariantList> calls;
+};
+
 } // namespace
 
 class TestDownloadController : public QObject
@@ -138,7 +161,7 @@ private slots:
             QVERIFY(writeFile(target + QStringLiteral(".tmp"), partial));
 
         FileDownloadController downloads;
-        QSignalSpy finished(&downloads, &FileDownloadController::downloadTest);
+        Reports finished(&downloads);
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")), {{QStringLiteral("imageType"), kind}});
         QVERIFY(downloads.isDownloading(target));
         QTRY_VERIFY_WITH_TIMEOUT(!downloads.isDownloading(target), 20000);
@@ -168,7 +191,7 @@ private slots:
         const QString target = path(QStringLiteral("again.bin"));
         QVERIFY(writeFile(target + QStringLiteral(".tmp"), fileBody().left(1234)));
         FileDownloadController downloads;
-        QSignalSpy finished(&downloads, &FileDownloadController::downloadTest);
+        Reports finished(&downloads);
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")), {});
         QTRY_VERIFY_WITH_TIMEOUT(!downloads.isDownloading(target), 20000);
         QCOMPARE(finished.size(), 0);
@@ -187,7 +210,7 @@ private slots:
         server.answer("/file", FakeAnswer::bytes(fileBody(), "application/octet-stream").late(300));
         const QString target = path(QStringLiteral("twice.bin"));
         FileDownloadController downloads;
-        QSignalSpy finished(&downloads, &FileDownloadController::downloadTest);
+        Reports finished(&downloads);
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")),
                                   {{QStringLiteral("obj_id"), 42}, {QStringLiteral("imageType"), QStringLiteral("upgrade")},
                                    {QStringLiteral("extra"), QStringLiteral("kept")}});
@@ -209,7 +232,7 @@ private slots:
         const QString target = path(QStringLiteral("present.bin"));
         QVERIFY(writeFile(target, "here"));
         FileDownloadController downloads;
-        QSignalSpy finished(&downloads, &FileDownloadController::downloadTest);
+        Reports finished(&downloads);
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")), {{QStringLiteral("strId"), QStringLiteral("x")}});
         QVERIFY(finished.wait(20000));
         QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("x"));
@@ -226,7 +249,7 @@ private slots:
         const QString target = path(QStringLiteral("stopped.bin"));
         QVERIFY(writeFile(target + QStringLiteral(".tmp"), "abc"));
         FileDownloadController downloads;
-        QSignalSpy finished(&downloads, &FileDownloadController::downloadTest);
+        Reports finished(&downloads);
         downloads.addDownloadTask(target, server.url(QStringLiteral("/file")), {});
         QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 20000);
         downloads.stopDownloadTask(target);

@@ -14,7 +14,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
 
@@ -103,9 +102,9 @@ void runThread(CStartUpThread &thread)
 {
     QWidget window;
     thread.setMainWindow(&window);
-    QSignalSpy finished(&thread, &QThread::finished);
     thread.start();
-    QVERIFY(finished.wait(30000));
+    // The server answers on this thread: wait with its events running.
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 30000);
     QCoreApplication::processEvents();
 }
 
@@ -362,11 +361,10 @@ private slots:
         CStartUpThread thread;
         QWidget window;
         thread.setMainWindow(&window);
-        QSignalSpy finished(&thread, &QThread::finished);
         thread.start();
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requests().size(), 1, 10000);
         thread.stop();
-        QVERIFY(finished.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 5000);
         QCOMPARE(host.calls, QStringList());
     }
 
@@ -375,9 +373,8 @@ private slots:
     {
         StartUpFixture f;
         CStartUpThread thread;
-        QSignalSpy finished(&thread, &QThread::finished);
         thread.start();
-        QVERIFY(finished.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 5000);
         QCOMPARE(f.server.requests().size(), 0);
     }
 };
