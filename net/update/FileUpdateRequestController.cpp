@@ -98,9 +98,8 @@ void FileUpdateRequestController::sendRequest()
         }
         const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
         if (reply->error() == QNetworkReply::NoError && target.isValid()) {
-            const QUrl next = m_url.resolved(target.toUrl());
-            if (++m_redirects > kMaxRedirects
-                || next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+            const QUrl next = followRedirect(m_url, target.toUrl(), &m_redirects);
+            if (next.isEmpty()) {
                 writeLog(QStringLiteral("update query: redirect refused (too many, or away from https)"));
                 return;
             }

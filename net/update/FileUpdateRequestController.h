@@ -48,7 +48,6 @@ class FileUpdateRequestController : public QObject, public FileUpdateRequestCont
 
 public:
     using ResultHandler = std::function<void(const UpdateQueryResult &)>;
-    static constexpr int kMaxRedirects = 5;
     static constexpr int kInactivitySeconds = 45;
 
     explicit FileUpdateRequestController(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "net/update/ContentRange.h"
 #include "net/update/DownloadTask.h"
+#include "net/update/ReplyWait.h"
 #include "util/KVLog.h"
 
 #include <QEventLoop>
@@ -184,13 +185,10 @@ void Filedownload::downloadFinished()
         return;
     const QVariant target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
     if (target.isValid()) {
-        const QUrl next = m_url.resolved(target.toUrl());
-        if (++m_redirects > kMaxRedirects) {
-            fail(QNetworkReply::TooManyRedirectsError, QStringLiteral("too many redirects"));
-            return;
-        }
-        if (next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-            fail(QNetworkReply::InsecureRedirectError, QStringLiteral("a redirect away from https"));
+        const QUrl next = followRedirect(m_url, target.toUrl(), &m_redirects);
+        if (next.isEmpty()) {
+            fail(m_redirects > kMaxRedirectHops ? QNetworkReply::TooManyRedirectsError : QNetworkReply::InsecureRedirectError,
+                 QStringLiteral("a redirect not followed (too many, or away from https)"));
             return;
         }
         m_url = next;

@@ -23,8 +23,6 @@ class Filedownload : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kMaxRedirects = 5;
-
     explicit Filedownload(QObject *parent = nullptr);
     ~Filedownload() override;
 

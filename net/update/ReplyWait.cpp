@@ -64,3 +64,11 @@ CReplyWait::Result CReplyWait::wait(QNetworkReply *reply, int inactivityMs, CSto
     reply->abort();
     return timedOut ? TimedOut : Stopped;
 }
+
+QUrl followRedirect(const QUrl &from, const QUrl &target, int *hops)
+{
+    const QUrl next = from.resolved(target);
+    if (++*hops > kMaxRedirectHops || next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return QUrl();
+    return next;
+}

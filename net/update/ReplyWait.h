@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QUrl>
 
 class QEventLoop;
 class QNetworkReply;
@@ -32,3 +33,9 @@ public:
     enum Result { Finished, TimedOut, Stopped };
     static Result wait(QNetworkReply *reply, int inactivityMs, CStopSignal *stop);
 };
+
+constexpr int kMaxRedirectHops = 5;
+
+// Where a redirect of `from` to `target` leads, counting it in hops; an empty
+// address when it may not be followed: more than five hops, or away from https.
+QUrl followRedirect(const QUrl &from, const QUrl &target, int *hops);
