@@ -31,29 +31,26 @@ FileDownloadController::~FileDownloadController()
 
 void FileDownloadController::addDownloadTask(const QString &path, const QString &url, const QVariantMap &params)
 {
-    std::shared_ptr<DownloadTask> task;
-    QMap<QString, QString> headers;
-    {
-        QMutexLocker lock(&m_mutex);
-        // A second request for a path being fetched is dropped: the running
-        // task reports with its own tags.
-        if (!m_accepting || m_tasks.contains(path))
-            return;
-        task = std::make_shared<DownloadTask>();
-        m_tasks.insert(path, task.get());
-        m_live.insert(task.get(), task);
-        headers = m_headers;
-        task->addParams(params);
-    }
+    // Made whole before anyone else can see it.
+    auto task = std::make_shared<DownloadTask>();
     // Its taskFinished is handled, and the task deleted, on this object's thread.
     task->moveToThread(thread());
-    task->setRawHeaders(headers);
     task->setPath(path);
     task->setUrl(url);
     task->setFinishedCallback([this](bool, qint64, const QString &p) { onFinished(p); });
     task->setErrorCallback([this](int, const QString &, const QString &p) { onFailed(p); });
     task->setProgressCallback([](qint64, qint64, const QString &) {});
+    task->addParams(params);
     connect(task.get(), &DownloadTask::taskFinished, this, &FileDownloadController::taskFinished, Qt::QueuedConnection);
+
+    QMutexLocker lock(&m_mutex);
+    // A second request for a path being fetched is dropped: the running task
+    // reports with its own tags. Checked and entered in one locked step.
+    if (!m_accepting || m_tasks.contains(path))
+        return;
+    task->setRawHeaders(m_headers);
+    m_tasks.insert(path, task.get());
+    m_live.insert(task.get(), task);
     m_pool.start(task.get(), 0);
 }
 
