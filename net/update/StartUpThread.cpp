@@ -13,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrlQuery>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -50,6 +51,9 @@ CStartUpThread::~CStartUpThread()
 
 void CStartUpThread::setMainWindow(QWidget *window)
 {
+    // Nothing is waited for once the window has gone.
+    if (window)
+        connect(window, &QObject::destroyed, this, [this] { stop(); }, Qt::DirectConnection);
     QMutexLocker lock(&m_mutex);
     m_hasWindow = window != nullptr;
     m_windowSet.wakeAll();

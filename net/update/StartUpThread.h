@@ -18,7 +18,7 @@ struct AutoLoginProfile;
 // stored token. It reads the settings it needs when it is made, on the GUI
 // thread, and hands every result to the GUI thread's host queued. Each wait
 // ends after 45 "seconds" of silence (CHttpItem::secondLength), or at once
-// when stop is asked (at the program's exit).
+// when stop is asked (at the program's exit, or when the window goes).
 class CStartUpThread : public QThread
 {
     Q_OBJECT
