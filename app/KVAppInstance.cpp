@@ -7,6 +7,7 @@
 #include "app/KVAppInstancePrivate.h"
 #include "app/NewFeaturesGuideController.h"
 #include "app/SendFileModel.h"
+#include "app/StartUpNotice.h"
 #include "app/TokenExpiryNotice.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/CustomPainterController.h"
@@ -99,6 +100,7 @@ CKVAppInstance::CKVAppInstance()
 CKVAppInstance::~CKVAppInstance()
 {
     d->tokenExpiryNotice.reset();
+    d->startUpNotice.reset();
     d->msgboxTimer.stop();
     d->userMessageTimer.stop();
 
@@ -179,6 +181,9 @@ void CKVAppInstance::init()
     connectAccount();
     d->tokenExpiryNotice = std::make_unique<CTokenExpiryNotice>([this] { expireLogin(); },
                                                                 [this] { return getMainWindow(); });
+    d->startUpNotice = std::make_unique<CStartUpNotice>(
+        d->setting, [this](const AutoLoginProfile &profile) { acceptAutoLogin(profile); },
+        [this] { return getMainWindow(); });
 
     d->currentSendType = 0;
     emit currentSendTypeChanged();

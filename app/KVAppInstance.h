@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+struct AutoLoginProfile;
 class CAIGCController;
 class CFrontendController;
 class CKVAnimatedController;
@@ -288,6 +289,7 @@ private:
     void connectRelay();
     void connectAccount();
     void applyLoginAnswer(bool bSuccess, const QString &strLoginName);
+    void acceptAutoLogin(const AutoLoginProfile &profile);
     // The network controller for a request; null (and logged) before init.
     CMainController *relayTarget(const char *request) const;
     QString userToken() const;

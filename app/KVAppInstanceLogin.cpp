@@ -4,12 +4,14 @@
 
 #include "app/KVAppInstancePrivate.h"
 #include "net/MainController.h"
+#include "net/update/StartUpHost.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 
 namespace {
@@ -72,6 +74,15 @@ void CKVAppInstance::logoutUser()
         updateQrcodeString(QStringLiteral("anonymous"));
         emit qrcodeStringChanged();
     }
+}
+
+void CKVAppInstance::acceptAutoLogin(const AutoLoginProfile &profile)
+{
+    // The hub switches to the user's folders and answers as for user information.
+    if (d->mainController && profile.hasAccount && !profile.account.isEmpty())
+        d->mainController->acceptAutoLogin(QJsonObject{{QStringLiteral("account"), profile.account}});
+    else
+        applyLoginAnswer(true, profile.hasName ? profile.name : QString());
 }
 
 void CKVAppInstance::expireLogin()

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CStartUpNotice;
 class CTokenExpiryNotice;
 
 class QSettings;
@@ -84,4 +85,6 @@ struct CKVAppInstance::Private
     QTimer userMessageTimer;
     // Tells the user and logs out when the back end says the token expired.
     std::unique_ptr<CTokenExpiryNotice> tokenExpiryNotice;
+    // Takes the start-up thread's automatic login and update offer.
+    std::unique_ptr<CStartUpNotice> startUpNotice;
 };

@@ -2,8 +2,8 @@
 
 #include "app/KVAppInstance.h"
 #include "materials/LocalFolderManage.h"
-#include "net/FileDownloadController.h"
-#include "net/FileUpdateRequestController.h"
+#include "net/update/FileDownloadController.h"
+#include "net/update/FileUpdateRequestController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "web/FrontendController.h"

@@ -30,11 +30,12 @@ set(VMC_ASAN_TARGETS
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
 # zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
-# thread, test_blockrunner the engine's HTTP task (on Qt's network thread), and
+# thread, test_blockrunner the engine's HTTP task (on Qt's network thread),
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
-# local sound and video folder scanners (one thread per folder) and test_media
+# local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
-# server's threads. test_util (the
+# server's threads, and test_net the download pool, the start-up thread and
+# the update query. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -42,7 +43,8 @@ set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
-  vmc_materials vmc_media test_materials test_media)
+  vmc_materials vmc_media test_materials test_media
+  vmc_net test_net)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -53,7 +55,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies fuzz_sound_take)
+  fuzz_net_replies fuzz_sound_take
+  fuzz_update_replies)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

@@ -38,6 +38,9 @@ public:
     QString receiveFolder() const;
     QString userName() const { return m_strUsername; }
     QString userFolder() const { return m_strUserPath; }
+    // The start-up thread's automatic login took the stored token: the user's
+    // information (its "account" names the user) as a user-info answer would.
+    void acceptAutoLogin(const QJsonObject &info) { onGetUserInfo(0, info); }
     bool isLogined() const { return m_bLogined; }
     CNetworkUtility *networkUtility() const { return m_pNetworkUtility; }
 

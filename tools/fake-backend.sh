@@ -8,7 +8,9 @@
 #
 # The account "walker" logs in with the password "walker-pass". The server's
 # record of every request is $STATE/requests.log; `touch $STATE/expire` makes
-# it answer code 12 (token expired) to every request with a token.
+# it answer code 12 (token expired) to every request with a token, `touch
+# $STATE/refuse-auto-login` only to the automatic login at start, and
+# `echo 1.0.0.9 >$STATE/offer` makes the update query offer that version.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 STATE=${VMC_FAKE_BACKEND_STATE:-${XDG_RUNTIME_DIR:-/tmp}/velmoracode-fake-backend}
@@ -44,7 +46,7 @@ start)
     exit 1
   fi
   mkdir -p "$STATE"
-  rm -f "$STATE/port" "$STATE/expire"
+  rm -f "$STATE/port" "$STATE/expire" "$STATE/refuse-auto-login" "$STATE/offer"
   "$BIN" "$STATE" >"$STATE/server.log" 2>&1 &
   echo $! >"$STATE/pid"
   for _ in $(seq 100); do

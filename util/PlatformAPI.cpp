@@ -16,16 +16,16 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace {
-
 // Version texts have four parts, as the back end and the update check compare them.
-QString programVersion()
+QString CPlatformAPI::programVersion()
 {
     QStringList parts = QStringLiteral(VMC_VERSION).split(QLatin1Char('.'));
     while (parts.size() < 4)
         parts << QStringLiteral("0");
     return parts.join(QLatin1Char('.'));
 }
+
+namespace {
 
 QString imageFilter(int type)
 {

@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE QString GetAppVersion() const;
     Q_INVOKABLE QString getAppVersion() const;
     Q_INVOKABLE QString GetAppCurrentVersion();
+    // The build's version in four parts, from any thread.
+    static QString programVersion();
     Q_INVOKABLE QString GetAppVersionSpecies() const;
     Q_INVOKABLE QStringList getAlbumImages(int type);
     Q_INVOKABLE void showInfoMessageBox(const QString &title, const QString &text);

@@ -14,12 +14,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
+#include <atomic>
+
 namespace {
 
 constexpr int kTokenExpired = 12;
 
 ITokenExpiryHost *g_tokenExpiryHost = nullptr;
-int g_secondLength = 1000;
+// Read by the start-up thread and the update query too.
+std::atomic<int> g_secondLength{1000};
 
 QNetworkRequest requestFor(const QString &url, const CHttpItem::Headers &headers)
 {

@@ -2,75 +2,34 @@
 
 #include "blockrunner/core/HttpTask.h"
 
+#include "FakeBackend.h"
+
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
 
-// A loopback HTTP server answering every request the same way: "ok" (200 with
-// a body), "missing" (404), "trickle" (a body one byte at a time, every 100 ms)
-// or "silent" (never a byte). It keeps the requests it read.
-class HttpLoopbackServer : public QTcpServer
+// The shared HTTPS back end of the online suites, answering "/x" one way:
+// "ok" (200 with a body), "missing" (404), "trickle" (a body one byte at a
+// time, every 100 ms) or "silent" (never a byte).
+class HttpLoopbackServer : public vmctest::FakeBackend
 {
 public:
-    explicit HttpLoopbackServer(const QString &mode) : m_mode(mode)
+    explicit HttpLoopbackServer(const QString &mode)
     {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onRead(socket); });
-                connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
-            }
-        });
+        using vmctest::FakeAnswer;
+        if (mode == QLatin1String("ok"))
+            answer("/x", FakeAnswer::bytes("hello", "text/plain"));
+        else if (mode == QLatin1String("missing"))
+            answer("/x", FakeAnswer::error(404, "nope"));
+        else if (mode == QLatin1String("trickle"))
+            answer("/x", FakeAnswer::trickle("abcdefghijklmnopqrstuvwxy", 100));
+        else
+            answer("/x", FakeAnswer::stall());
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/x").arg(serverPort()); }
-
-    QList<QByteArray> requests;
-    int closed = 0;
-
-private:
-    void onRead(QTcpSocket *socket)
-    {
-        m_buffer += socket->readAll();
-        const int end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = m_buffer.left(end);
-        int length = 0;
-        for (const QByteArray &line : head.split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toInt();
-        }
-        if (m_buffer.size() < end + 4 + length)
-            return;
-        requests.append(m_buffer.left(end + 4 + length));
-        m_buffer.clear();
-        if (m_mode == QLatin1String("ok")) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-            socket->disconnectFromHost();
-        } else if (m_mode == QLatin1String("missing")) {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\nConnection: close\r\n\r\nnope");
-            socket->disconnectFromHost();
-        } else if (m_mode == QLatin1String("trickle")) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 25\r\nConnection: close\r\n\r\n");
-            auto *timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, socket, [socket, timer, sent = 0]() mutable {
-                socket->write(QByteArray(1, char('a' + sent)));
-                if (++sent == 25) {
-                    timer->stop();
-                    socket->disconnectFromHost();
-                }
-            });
-            timer->start(100);
-        }
-    }
-
-    QString m_mode;
-    QByteArray m_buffer;
+    QString url() const { return FakeBackend::url(QStringLiteral("/x")); }
+    QByteArray request(int i) const { return requests().value(i).raw; }
 };
 
 struct HttpReport
@@ -81,7 +40,7 @@ struct HttpReport
 
 } // namespace
 
-// The one-shot HTTP request against a server on loopback.
+// The one-shot HTTP request against the fake back end on loopback.
 class TestHttpTask : public QObject
 {
     Q_OBJECT
@@ -120,7 +79,7 @@ private slots:
         QCOMPARE(m_reports.at(0).error, QNetworkReply::NoError);
         QCOMPARE(m_reports.at(0).body, QByteArray("hello"));
         QTRY_VERIFY(task.isNull());
-        const QByteArray request = server.requests.value(0);
+        const QByteArray request = server.request(0);
         QVERIFY(request.startsWith("POST /x HTTP/1.1\r\n"));
         QVERIFY(request.contains("\r\nContent-Type: text/plain\r\n"));
         QVERIFY(request.contains("\r\nX-One: 1\r\n"));
@@ -133,7 +92,7 @@ private slots:
         HttpLoopbackServer server(QStringLiteral("ok"));
         start(server.url(), 5000, false, QString());
         QTRY_COMPARE_WITH_TIMEOUT(m_reports.size(), 1, 10000);
-        const QByteArray request = server.requests.value(0);
+        const QByteArray request = server.request(0);
         QVERIFY(request.startsWith("GET /x HTTP/1.1\r\n"));
         QVERIFY(!request.toLower().contains("content-type"));
     }
@@ -170,7 +129,7 @@ private slots:
         QCOMPARE(m_reports.at(0).error, QNetworkReply::TimeoutError);
         QVERIFY(m_reports.at(0).body.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.closedConnections(), 1, 10000);
         QCOMPARE(m_reports.size(), 1);
     }
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <memory>
+
 namespace vmctest {
 
 namespace {
@@ -18,7 +20,12 @@ QByteArray reasonOf(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
@@ -165,6 +172,34 @@ FakeAnswer FakeAnswer::trickle(const QByteArray &body, int everyMs)
     return a;
 }
 
+FakeAnswer FakeAnswer::ranged(const FakeRequest &request, const QByteArray &whole, const QByteArray &contentType)
+{
+    const QByteArray range = request.header("range");
+    bool ok = false;
+    const qint64 from = range.startsWith("bytes=") && range.endsWith('-') ? range.mid(6, range.size() - 7).toLongLong(&ok) : -1;
+    if (!ok || from < 0 || from >= whole.size())
+        return bytes(whole, contentType);
+    FakeAnswer a = bytes(whole.mid(int(from)), contentType);
+    a.status = 206;
+    return a.withHeader("Content-Range", "bytes " + QByteArray::number(from) + '-'
+                                             + QByteArray::number(whole.size() - 1) + '/'
+                                             + QByteArray::number(whole.size()));
+}
+
+FakeAnswer FakeAnswer::redirect(const QByteArray &location, int status)
+{
+    FakeAnswer a = bytes("<html><body>moved</body></html>", "text/html");
+    a.status = status;
+    return a.withHeader("Location", location);
+}
+
+FakeAnswer FakeAnswer::withHeader(const QByteArray &name, const QByteArray &value) const
+{
+    FakeAnswer a = *this;
+    a.headers.append({name, value});
+    return a;
+}
+
 FakeAnswer FakeAnswer::late(int ms) const
 {
     FakeAnswer a = *this;
@@ -293,6 +328,7 @@ void FakeBackend::incomingConnection(qintptr descriptor)
     connect(socket, &QSslSocket::encrypted, this, [this] { ++m_handshakes; });
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { onRead(socket); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        ++m_closed;
         m_buffers.remove(socket);
         socket->deleteLater();
     });
@@ -316,10 +352,16 @@ void FakeBackend::send(QSslSocket *socket, const FakeAnswer &answer)
 {
     if (answer.kind == FakeAnswer::Stall)
         return;
-    const QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status)
-                            + "\r\nContent-Type: " + answer.contentType
-                            + "\r\nContent-Length: " + QByteArray::number(answer.body.size())
-                            + "\r\nConnection: close\r\n\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status)
+                      + "\r\nContent-Type: " + answer.contentType;
+    bool lengthGiven = false;
+    for (const auto &header : answer.headers) {
+        head += "\r\n" + header.first + ": " + header.second;
+        lengthGiven = lengthGiven || header.first.toLower() == "content-length";
+    }
+    if (!lengthGiven)
+        head += "\r\nContent-Length: " + QByteArray::number(answer.body.size());
+    head += "\r\nConnection: close\r\n\r\n";
     QPointer<QSslSocket> guarded(socket);
     if (answer.kind == FakeAnswer::Trickle) {
         socket->write(head);
@@ -338,8 +380,27 @@ void FakeBackend::send(QSslSocket *socket, const FakeAnswer &answer)
     const auto write = [guarded, head, body = answer.body] {
         if (!guarded)
             return;
-        guarded->write(head + body);
-        guarded->disconnectFromHost();
+        static constexpr int kChunk = 1 << 20;
+        if (body.size() <= kChunk) {
+            guarded->write(head + body);
+            guarded->disconnectFromHost();
+            return;
+        }
+        // A large body goes a megabyte at a time, as the client takes it.
+        guarded->write(head);
+        auto sent = std::make_shared<int>(0);
+        const auto more = [guarded, body, sent] {
+            if (!guarded || *sent >= body.size()
+                || guarded->encryptedBytesToWrite() + guarded->bytesToWrite() > kChunk)
+                return;
+            const int n = qMin(kChunk, body.size() - *sent);
+            guarded->write(body.constData() + *sent, n);
+            *sent += n;
+            if (*sent >= body.size())
+                guarded->disconnectFromHost(); // after what is still buffered
+        };
+        connect(guarded.data(), &QSslSocket::encryptedBytesWritten, guarded.data(), more);
+        more();
     };
     if (answer.delayMs > 0)
         QTimer::singleShot(answer.delayMs, socket, write);

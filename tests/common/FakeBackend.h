@@ -5,7 +5,8 @@
 // It keeps every request it read (method, path, query, headers, multipart
 // parts) and answers what the test scripted for a path: an envelope, picture
 // bytes, an HTTP error with or without a body, a page of HTML, a stall, a
-// trickle, or an answer that comes late.
+// trickle, an answer that comes late, a redirect, or a file that honours a
+// Range request (206 with Content-Range) or ignores it.
 
 #include <QByteArray>
 #include <QHash>
@@ -56,6 +57,8 @@ struct FakeAnswer
     QByteArray body;
     int delayMs = 0;   // Whole: the answer leaves this long after the request
     int trickleMs = 0; // Trickle: one byte of the body at each interval
+    // Further header lines; a "Content-Length" here replaces the true one.
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static FakeAnswer envelope(int code, const QJsonValue &data = QJsonValue(),
                                const QString &result = QString());
@@ -65,7 +68,13 @@ struct FakeAnswer
     static FakeAnswer error(int status, const QByteArray &body = QByteArray());
     static FakeAnswer stall();
     static FakeAnswer trickle(const QByteArray &body, int everyMs);
+    // A file: the part a "Range: bytes=N-" asks for as 206 with Content-Range,
+    // else (no Range, or N past the end) all of it as 200.
+    static FakeAnswer ranged(const FakeRequest &request, const QByteArray &whole,
+                             const QByteArray &contentType = "application/octet-stream");
+    static FakeAnswer redirect(const QByteArray &location, int status = 302);
     FakeAnswer late(int ms) const;
+    FakeAnswer withHeader(const QByteArray &name, const QByteArray &value) const;
 };
 
 class FakeBackend : public QTcpServer
@@ -97,6 +106,8 @@ public:
     void clearRequests() { m_requests.clear(); }
     // Connections that finished their TLS handshake.
     int handshakes() const { return m_handshakes; }
+    // Connections the client or the server closed.
+    int closedConnections() const { return m_closed; }
 
     // Adds the build folder's test authority to the process's default TLS
     // configuration (once); the fake back end's constructor calls it.
@@ -116,6 +127,7 @@ private:
     QMap<QByteArray, QList<FakeAnswer>> m_once;
     QHash<QSslSocket *, QByteArray> m_buffers;
     int m_handshakes = 0;
+    int m_closed = 0;
     Responder m_responder;
     std::function<void(const FakeRequest &)> m_recorder;
 };

@@ -8,7 +8,11 @@
 // (method, target, headers, body or multipart part names). The account
 // "walker" logs in with the password "walker-pass"; any other log-in fails.
 // While <state>/expire exists, every request that carries a token is answered
-// with code 12 (token expired). The user-message poll is asked to run every 15 s.
+// with code 12 (token expired), and while <state>/refuse-auto-login exists the
+// automatic login's user-information request is. The update query offers the
+// version written in <state>/offer (none while it is missing), with an
+// installer address on this server whose fetch the record would show. The
+// user-message poll is asked to run every 15 s.
 
 #include "FakeBackend.h"
 
@@ -51,8 +55,21 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     const QString token = request.queryValue(QStringLiteral("token"));
     if (!token.isEmpty() && QFileInfo::exists(state + QStringLiteral("/expire")))
         return FakeAnswer::envelope(12, QJsonValue(), QStringLiteral("token has expired"));
+    if (request.path == "/upgradePackage/upgrade") {
+        QFile offer(state + QStringLiteral("/offer"));
+        if (!offer.open(QIODevice::ReadOnly))
+            return FakeAnswer::envelope(0, QJsonObject());
+        const QString version = QString::fromUtf8(offer.readAll()).trimmed();
+        const QString installer = QStringLiteral("https://%1/setup.bin").arg(QString::fromLatin1(request.header("host")));
+        return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("versionNum"), version},
+                                                   {QStringLiteral("versionMsg"), QStringLiteral("A walk's offer")},
+                                                   {QStringLiteral("update"), 1},
+                                                   {QStringLiteral("url"), installer}});
+    }
+    if (request.path == "/setup.bin")
+        return FakeAnswer::bytes("not an installer", "application/octet-stream");
     if (request.path == "/api/v1/pc/getUserInfo") {
-        if (token != kToken)
+        if (token != kToken || QFileInfo::exists(state + QStringLiteral("/refuse-auto-login")))
             return FakeAnswer::envelope(12, QJsonValue(), QStringLiteral("token has expired"));
         return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("account"), kAccount},
                                                    {QStringLiteral("nickName"), kAccount}});

@@ -11,7 +11,7 @@
 #include "mainwindow/KVMainWindowUsageRecordImage.h"
 #include "materials/MaterialController.h"
 #include "media/KVSoundMaterial.h"
-#include "net/FileDownloadController.h"
+#include "net/update/FileDownloadController.h"
 #include "net/MainController.h"
 #include "ui/KVTooltip.h"
 #include "ui/MaterialListToolbar.h"

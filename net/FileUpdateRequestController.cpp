@@ -1,6 +1,0 @@
-#include "net/FileUpdateRequestController.h"
-
-FileUpdateRequestController::FileUpdateRequestController(QObject *parent)
-    : QObject(parent)
-{
-}
