@@ -19,26 +19,26 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
+  vmc_materials test_materials
   test_document test_imaging test_vpfront test_app test_mainwindow)
-# Every program folder is here but materials (its local sound and video lists
-# are new and have not been run here yet); the suites that stay in the plain
-# folder are those that need full speed or a tool of their own (fmlcore,
-# servicekeys, usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the
-# tool checks).
+# Every program folder is here; the suites that stay in the plain folder are
+# those that need full speed or a tool of their own (fmlcore, servicekeys,
+# usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
 # zopsdutil's layer decoding, kvpainter's pool); test_usagerecord drives the
 # usage-record writer, test_imaging the effect worker and the puzzle picture
 # thread, test_blockrunner the engine's HTTP task (on Qt's network thread), and
-# test_mainwindow_guithread the hand-over to the GUI thread. test_util (the
-# user-record manager's writer and merger threads) stays out while its log and
-# file-append tests drive their writers through QtConcurrent::blockingMap, whose
-# engine the tool cannot follow.
+# test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
+# local sound and video scanners. test_util (the user-record manager's writer
+# and merger threads) stays out while its log and file-append tests drive their
+# writers through QtConcurrent::blockingMap, whose engine the tool cannot follow.
 set(VMC_TSAN_TARGETS
   kvpainter zopsdutil framework kvobjects blockrunner
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
-  test_mainwindow_guithread test_imaging test_blockrunner)
+  test_mainwindow_guithread test_imaging test_blockrunner
+  test_materials)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
