@@ -90,9 +90,9 @@ for kind in address thread fuzzer; do
     ctest --test-dir "$dir" -L fuzz -R "$pattern" -j "$jobs" --output-on-failure || status=1
   elif [ "$kind" = address ]; then
     # Allocation stacks by the frame-pointer walk: the full walk on every
-    # allocation took seven eighths of the suites' time. It stops at the first
-    # frame of Qt, so tests/run-isolated.sh runs a test whose leak report may
-    # lack the frames of its suppression again with full stacks.
+    # allocation took about half the suites' processor time. It stops at the
+    # first frame of Qt, so tests/run-isolated.sh runs a test whose leak report
+    # may lack the frames of its suppression again with full stacks.
     ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1" VMC_LEAK_RECHECK=1 \
       run_ctest "$dir" -R "$pattern" || status=1
   else
