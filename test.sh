@@ -7,14 +7,30 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 
-# Each phase's time, printed as it ends and as a table at the end (tools/ci-time.sh reads it).
+# Each phase's time, printed as it ends and as a table at the end (tools/ci-time.sh
+# reads it): the wall time, and the processor time (user + system) of the
+# programs the phase ran. The processor time hardly changes with the machine's
+# load or its number of cores, so it is the figure to compare runs by.
 phase_start=$SECONDS
-phase_table=""
+phase_table=$(printf '%-22s %8s %10s' "phase" "wall s" "cpu s")$'\n'
+# children_cpu: processor time in hundredths of a second of the finished
+# programs this shell waited for (and of theirs), from /proc/self/stat.
+children_cpu() {
+  local stat fields tick
+  stat=$(</proc/$$/stat)
+  read -r -a fields <<<"${stat##*) }"
+  tick=$(getconf CLK_TCK)
+  echo $(((fields[13] + fields[14]) * 100 / tick))
+}
+phase_cpu_start=$(children_cpu)
 phase_done() {
-  local spent=$((SECONDS - phase_start))
-  echo "== phase $1: ${spent} s" >&2
-  phase_table+=$(printf '%-22s %6d s' "$1" "$spent")$'\n'
+  local spent=$((SECONDS - phase_start)) cpu now
+  now=$(children_cpu)
+  cpu=$((now - phase_cpu_start))
+  echo "== phase $1: ${spent} s, processor $((cpu / 100)) s" >&2
+  phase_table+=$(printf '%-22s %8d %10d.%02d' "$1" "$spent" $((cpu / 100)) $((cpu % 100)))$'\n'
   phase_start=$SECONDS
+  phase_cpu_start=$now
 }
 
 vmc_install_packages
@@ -72,11 +88,19 @@ for kind in address thread fuzzer; do
   [ -n "$pattern" ] || continue
   if [ "$kind" = fuzzer ]; then
     ctest --test-dir "$dir" -L fuzz -R "$pattern" -j "$jobs" --output-on-failure || status=1
+  elif [ "$kind" = address ]; then
+    # Allocation stacks by the frame-pointer walk: the full walk on every
+    # allocation took about half the suites' processor time. It stops at the
+    # first frame of Qt, so tests/run-isolated.sh runs a test whose leak report
+    # may lack the frames of its suppression again with full stacks.
+    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1" VMC_LEAK_RECHECK=1 \
+      run_ctest "$dir" -R "$pattern" || status=1
   else
     run_ctest "$dir" -R "$pattern" || status=1
   fi
   phase_done "tests $(basename "$dir")"
 done
-echo "== phases (total ${SECONDS} s)" >&2
+cpu=$(children_cpu)
+echo "== phases (total ${SECONDS} s, processor $((cpu / 100)) s)" >&2
 printf '%s' "$phase_table" >&2
 exit $status

@@ -19,12 +19,11 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
+  vmc_materials test_materials
   test_document test_imaging test_vpfront test_app test_mainwindow)
-# Every program folder is here but materials (its local sound and video lists
-# are new and have not been run here yet); the suites that stay in the plain
-# folder are those that need full speed or a tool of their own (fmlcore,
-# servicekeys, usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the
-# tool checks).
+# Every program folder is here; the suites that stay in the plain folder are
+# those that need full speed or a tool of their own (fmlcore, servicekeys,
+# usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,

@@ -89,6 +89,12 @@ function(vmc_test_suite)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${target} PRIVATE -O1 -g1)
   endif()
+  # In the sanitizer folders, unoptimised: instrumented test code took half the
+  # ASan folder's compile time, and -O0 compiles it in under half the time of
+  # -O1 while every access stays checked (none is optimised away).
+  if(VMC_SANITIZER)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   # Own precompiled header: suites link different Qt modules, so their definitions differ.
   vmc_pch_pays(pays ${A_SOURCES})
   if(pays)
