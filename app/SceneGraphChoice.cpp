@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -61,6 +62,31 @@ bool prepare(int argc, char *argv[])
     // rasteriser's driver and compiler. A choice of the user's is kept.
     if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}
+
+bool fallBack(bool softwareChosen, const QByteArray &quickBackend, const QByteArray &sceneDevice,
+              const std::function<bool()> &openGlContext)
+{
+    if (softwareChosen || !quickBackend.trimmed().isEmpty() || !sceneDevice.trimmed().isEmpty())
+        return false;
+    return !openGlContext();
+}
+
+bool openGlContextAvailable()
+{
+    // Made at start when views share a context: asking it costs nothing.
+    if (const QOpenGLContext *shared = QOpenGLContext::globalShareContext())
+        return shared->isValid();
+    QOpenGLContext probe;
+    return probe.create();
+}
+
+bool settle(bool softwareChosen)
+{
+    if (!fallBack(softwareChosen, qgetenv("QT_QUICK_BACKEND"), qgetenv("QMLSCENE_DEVICE"), openGlContextAvailable))
+        return false;
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     return true;
 }
 

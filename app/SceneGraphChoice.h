@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace SceneGraphChoice {
 
 // The decision alone: the Qt platform plug-in's name, whether a graphics
@@ -31,5 +33,22 @@ QString platformBeforeStart(const QStringList &arguments, const QByteArray &plat
 // (Qt would make one at start, loading a processor rasteriser for nothing),
 // and on X the windows are made without OpenGL.
 bool prepare(int argc, char *argv[]);
+
+// Whether a start that kept the OpenGL scene graph takes the software one
+// after all: no backend named by the user and no OpenGL context to be had
+// (a display without GLX, a driver that refuses), where the first Qt Quick
+// view would otherwise end the program. `openGlContext` is asked only when
+// its answer decides.
+bool fallBack(bool softwareChosen, const QByteArray &quickBackend, const QByteArray &sceneDevice,
+              const std::function<bool()> &openGlContext);
+
+// Whether an OpenGL context can be made: the shared one the application
+// object made, else one made to find out.
+bool openGlContextAvailable();
+
+// Applies the fall-back once the application object exists and before the
+// first Qt Quick view; `softwareChosen` is what prepare() returned. True when
+// it fell back.
+bool settle(bool softwareChosen);
 
 } // namespace SceneGraphChoice

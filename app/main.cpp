@@ -27,6 +27,8 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QProcess>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QStyleFactory>
 
@@ -106,6 +108,25 @@ void placeMainWindow(CKVMainWindow *window)
     }
 }
 
+// The main view's first drawn frame is logged once, with whether its QML
+// came up: the sign that the scene graph chosen at start can draw.
+void logFirstFrame(QQuickWidget *view)
+{
+    QQuickWindow *scene = view ? view->quickWindow() : nullptr;
+    if (!scene)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        scene, &QQuickWindow::afterRendering, view,
+        [view, connection] {
+            QObject::disconnect(*connection);
+            writeLog(QStringLiteral("main view drew its first frame, QML ")
+                     + (view->status() == QQuickWidget::Ready && view->rootObject() ? QStringLiteral("ready")
+                                                                                    : QStringLiteral("not ready")));
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,6 +137,9 @@ int main(int argc, char *argv[])
     const bool softwareScene = SceneGraphChoice::prepare(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("tarnwick"));
     QApplication app(argc, argv);
+    // Before the first Qt Quick view: a display that offers no OpenGL context
+    // gets the software scene graph rather than an abort in the first view.
+    const bool noOpenGl = SceneGraphChoice::settle(softwareScene);
     CKVTerminationWatcher::installHandlers();
 
     const QString startFolder = QDir::currentPath();
@@ -130,6 +154,8 @@ int main(int argc, char *argv[])
     writeLog(QStringLiteral("CApplication start,argc =") + QString::number(argc));
     if (softwareScene)
         writeLog(QStringLiteral("Qt Quick draws with the software scene graph (no graphics device)"));
+    else if (noOpenGl)
+        writeLog(QStringLiteral("Qt Quick draws with the software scene graph (no OpenGL context could be made)"));
 
     const QStringList arguments = collectArguments(argc, argv, startFolder);
     const bool showSplash = arguments.isEmpty() || arguments.first() != kDisableSplash;
@@ -197,6 +223,7 @@ int main(int argc, char *argv[])
     broadcastKillMessage(1000, QCoreApplication::applicationPid());
     placeMainWindow(window.get());
     broadcastKillMessage(2000, 0);
+    logFirstFrame(window->mainView());
     app.installEventFilter(window.get());
 
     if (showSplash) {

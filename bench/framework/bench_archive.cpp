@@ -203,8 +203,8 @@ qint64 imageMagick(const QString &folder, const char *pattern, const QString &co
 }
 
 // The archive's picture entries as files of their own (not timed): the peer
-// decodes exactly what the open decodes. False when they cannot be had.
-bool extractPictureEntries(const QString &archive, const QString &target)
+// decodes exactly what the open decodes. Their count, 0 when they cannot be had.
+int extractPictureEntries(const QString &archive, const QString &target)
 {
     QDir().mkpath(target);
     QProcess python;
@@ -221,8 +221,8 @@ bool extractPictureEntries(const QString &archive, const QString &target)
                                  "print(n)\n"),
                   archive, target});
     if (!python.waitForFinished(600000) || python.exitCode() != 0)
-        return false;
-    return python.readAllStandardOutput().trimmed().toInt() > 0;
+        return 0;
+    return python.readAllStandardOutput().trimmed().toInt();
 }
 
 void compare(const char *step, qint64 ours, qint64 theirs)
@@ -312,10 +312,11 @@ int main(int argc, char **argv)
     const qint64 firstDecodeMs = imageMagick(folder, "p00[0-9].png", QStringLiteral("convert {} null:"));
     compare("  ImageMagick decode page 1's PNGs", firstMs, firstDecodeMs);
     const QString entries = folder + QStringLiteral("/entries");
-    const qint64 decodeMs = extractPictureEntries(path, entries)
-                                ? imageMagick(folder, "e*.png", QStringLiteral("convert {} null:"), QStringLiteral("entries"))
-                                : -1;
-    compare("  ImageMagick decode the entries", allMs, decodeMs);
+    const int entryCount = extractPictureEntries(path, entries);
+    const qint64 decodeMs = entryCount > 0 ? imageMagick(folder, "e*.png", QStringLiteral("convert {} null:"),
+                                                         QStringLiteral("entries"))
+                                           : -1;
+    compare(qPrintable(QStringLiteral("  ImageMagick decode %1 entries").arg(entryCount)), allMs, decodeMs);
     timer.restart();
     const QImage last = reopened->getPage(kPages - 1)->renderImage(true, true);
     report("render page 20", timer.restart(), QStringLiteral("%1 x %2").arg(last.width()).arg(last.height()));

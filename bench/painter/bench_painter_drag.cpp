@@ -7,8 +7,9 @@
 // ratio of the two p95 figures. The brush flushes on its own 12 ms timer, so
 // the time to the paint is mostly that timer's wait: each move's time is also
 // given in its parts, the move's handling (the engine's work on the event),
-// the wait for the flush, and the flush and repaint after it, and the work
-// (handling plus flush and repaint) apart from the wait.
+// the flush and repaint (the events the loop delivered until the view had
+// painted, timed where they are delivered), the idle wait for the timer that
+// is left, and the work (handling plus flush and repaint) apart from the wait.
 //
 //   bench_painter_drag
 
@@ -24,6 +25,7 @@
 #include <QGraphicsView>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +87,31 @@ public:
     int flushes = 0;
 };
 
+// Times the events the GUI thread's loop delivers, the outermost only (one
+// sent from inside another's handling is part of that one's time): what the
+// loop does beside its idle waits. Other threads' events are not counted.
+class TimingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        busyNs += timer.nsecsElapsed();
+        --m_depth;
+        return handled;
+    }
+    qint64 busyNs = 0;
+
+private:
+    int m_depth = 0;
+};
+
 // Counts the paints of a view's viewport.
 class PaintCounter : public QObject
 {
@@ -121,14 +148,14 @@ struct DragTimes
 {
     std::vector<double> total;   // from the move to the view's paint
     std::vector<double> handled; // the move event's own handling
-    std::vector<double> waited;  // then until the engine's flush
-    std::vector<double> painted; // then until the view has painted
-    std::vector<double> work;    // handled + painted: everything but the timer's wait
+    std::vector<double> flushed; // then the events delivered until the view had painted: flush and repaint
+    std::vector<double> idle;    // the rest: the loop waiting, mostly for the flush timer
+    std::vector<double> work;    // handled + flushed: everything but the wait
 };
 
 // One drag.
-DragTimes drag(QGraphicsScene *scene, QGraphicsView *view, CountingPicture *picture, PaintCounter &counter,
-               qreal y, bool wholePicture)
+DragTimes drag(TimingApplication &app, QGraphicsScene *scene, QGraphicsView *view, CountingPicture *picture,
+               PaintCounter &counter, qreal y, bool wholePicture)
 {
     DragTimes times;
     QWidget *viewport = view->viewport();
@@ -141,10 +168,10 @@ DragTimes drag(QGraphicsScene *scene, QGraphicsView *view, CountingPicture *pict
         timer.start();
         send(scene, viewport, QEvent::GraphicsSceneMouseMove, QPointF(400 + i * kStep, y + (i % 20) * 2));
         const double handled = double(timer.nsecsElapsed()) / 1e6;
+        const qint64 busyBefore = app.busyNs;
         // The engine flushes on its own timer; the view paints after it.
         while (picture->flushes == flushed && timer.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-        const double flushedAt = double(timer.nsecsElapsed()) / 1e6;
         // The repaint of the change may come in the same turn of the loop as the flush.
         int painted = before;
         if (wholePicture) {
@@ -154,11 +181,12 @@ DragTimes drag(QGraphicsScene *scene, QGraphicsView *view, CountingPicture *pict
         while (counter.paints == painted && timer.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
         const double total = double(timer.nsecsElapsed()) / 1e6;
+        const double flush = double(app.busyNs - busyBefore) / 1e6;
         times.total.push_back(total);
         times.handled.push_back(handled);
-        times.waited.push_back(flushedAt - handled);
-        times.painted.push_back(total - flushedAt);
-        times.work.push_back(handled + total - flushedAt);
+        times.flushed.push_back(flush);
+        times.idle.push_back(std::max(0.0, total - handled - flush));
+        times.work.push_back(handled + flush);
     }
     send(scene, viewport, QEvent::GraphicsSceneMouseRelease, QPointF(400 + kMoves * kStep, y));
     QCoreApplication::processEvents();
@@ -171,7 +199,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     QTemporaryDir folder;
 
     IFramework *fw = CreateFramework(0);
@@ -215,8 +243,8 @@ int main(int argc, char **argv)
     }
     doc->setActivePainter(picture);
 
-    const DragTimes changedTimes = drag(page->scene(), &view, picture, counter, 600, false);
-    const DragTimes wholeTimes = drag(page->scene(), &view, picture, counter, 1200, true);
+    const DragTimes changedTimes = drag(app, page->scene(), &view, picture, counter, 600, false);
+    const DragTimes wholeTimes = drag(app, page->scene(), &view, picture, counter, 1200, true);
     const std::vector<double> &changed = changedTimes.total;
     const std::vector<double> &whole = wholeTimes.total;
     const double changedP95 = percentile(changed, 0.95);
@@ -230,11 +258,11 @@ int main(int argc, char **argv)
     // The parts: the flush timer's wait apart from the work.
     for (const auto &row : {std::make_pair("changed rectangle", &changedTimes), std::make_pair("whole picture", &wholeTimes)}) {
         const DragTimes &t = *row.second;
-        std::printf("  %-18s move handled p50 %.2f p95 %.2f | flush wait p50 %.2f p95 %.2f | flush to painted "
-                    "p50 %.2f p95 %.2f | work p50 %.2f p95 %.2f ms\n",
-                    row.first, percentile(t.handled, 0.5), percentile(t.handled, 0.95), percentile(t.waited, 0.5),
-                    percentile(t.waited, 0.95), percentile(t.painted, 0.5), percentile(t.painted, 0.95),
-                    percentile(t.work, 0.5), percentile(t.work, 0.95));
+        std::printf("  %-18s move handled p50 %.2f p95 %.2f | flush and repaint p50 %.2f p95 %.2f | work p50 %.2f "
+                    "p95 %.2f | idle (timer wait) p50 %.2f p95 %.2f ms\n",
+                    row.first, percentile(t.handled, 0.5), percentile(t.handled, 0.95), percentile(t.flushed, 0.5),
+                    percentile(t.flushed, 0.95), percentile(t.work, 0.5), percentile(t.work, 0.95),
+                    percentile(t.idle, 0.5), percentile(t.idle, 0.95));
     }
 
     picture->SetSpecialProperty(SP_IMAGE_PAINTER_END, QByteArray(), false);

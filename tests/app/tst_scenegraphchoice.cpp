@@ -20,6 +20,8 @@ private slots:
     void renderNodeFolder();
     void platformBeforeStart_data();
     void platformBeforeStart();
+    void fallBack_data();
+    void fallBack();
 };
 
 void TestSceneGraphChoice::decision_data()
@@ -97,6 +99,44 @@ void TestSceneGraphChoice::platformBeforeStart()
     QFETCH(QByteArray, variable);
     QFETCH(QString, platform);
     QCOMPARE(SceneGraphChoice::platformBeforeStart(arguments, variable), platform);
+}
+
+void TestSceneGraphChoice::fallBack_data()
+{
+    QTest::addColumn<bool>("softwareChosen");
+    QTest::addColumn<QByteArray>("quickBackend");
+    QTest::addColumn<QByteArray>("sceneDevice");
+    QTest::addColumn<bool>("openGlContext");
+    QTest::addColumn<bool>("fellBack");
+    QTest::addColumn<bool>("probed");
+
+    QTest::newRow("OpenGL works") << false << QByteArray() << QByteArray() << true << false << true;
+    QTest::newRow("no OpenGL context") << false << QByteArray() << QByteArray() << false << true << true;
+    QTest::newRow("software already chosen") << true << QByteArray() << QByteArray() << false << false << false;
+    QTest::newRow("user names a backend") << false << QByteArray("opengl") << QByteArray() << false << false
+                                          << false;
+    QTest::newRow("user names the older variable") << false << QByteArray() << QByteArray("softwarecontext")
+                                                   << false << false << false;
+    QTest::newRow("blank variables are no choice") << false << QByteArray(" ") << QByteArray(" ") << false << true
+                                                   << true;
+}
+
+void TestSceneGraphChoice::fallBack()
+{
+    QFETCH(bool, softwareChosen);
+    QFETCH(QByteArray, quickBackend);
+    QFETCH(QByteArray, sceneDevice);
+    QFETCH(bool, openGlContext);
+    QFETCH(bool, fellBack);
+    QFETCH(bool, probed);
+    bool asked = false;
+    const auto probe = [&] {
+        asked = true;
+        return openGlContext;
+    };
+    QCOMPARE(SceneGraphChoice::fallBack(softwareChosen, quickBackend, sceneDevice, probe), fellBack);
+    // A context is made only when its answer decides.
+    QCOMPARE(asked, probed);
 }
 
 VMC_TEST_CLASS(TestSceneGraphChoice)

@@ -1,7 +1,8 @@
-// The program itself, started without a splash on the offscreen platform and
-// ended with SIGTERM: its start-up and shutdown log lines come in order, the
-// user settings and the user-operation record are written at exit and the
-// exit is clean.
+// The program itself, started without a splash on the offscreen platform
+// (the Qt Quick backend named, or left to the program) and ended with a
+// signal once its QML view has drawn: its start-up and shutdown log lines come
+// in order, the user settings and the user-operation record are written at
+// exit and the exit is clean.
 
 #include "TestFixtures.h"
 #include "TestMain.h"
@@ -139,9 +140,10 @@ void TestStartup::terminationEndsInOrder()
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     const QString pid = QString::number(program.processId());
 
-    // Wait until the window is placed and shown, then ask the program to end.
-    QVERIFY2(QTest::qWaitFor([] { return indexOfPrefix(logTexts(), QStringLiteral("kestrova_kill_msg wParam=2000")) >= 0; },
-                             120000),
+    // Wait until the window is shown and its QML view has drawn, then ask the
+    // program to end.
+    const QString firstFrame = QStringLiteral("main view drew its first frame");
+    QVERIFY2(QTest::qWaitFor([&firstFrame] { return indexOfPrefix(logTexts(), firstFrame) >= 0; }, 120000),
              qPrintable(logTexts().join(QLatin1Char('\n'))));
     QDateTime settingsBefore;
     if (!userSettingsFiles().isEmpty())
@@ -162,6 +164,7 @@ void TestStartup::terminationEndsInOrder()
         QStringLiteral("ScreenIdx="),
         QStringLiteral("screenRect.width ="),
         QStringLiteral("kestrova_kill_msg wParam=2000,lParam=0"),
+        QStringLiteral("main view drew its first frame, QML ready"),
         QStringLiteral("signal %1 received, closing the main window").arg(signalNumber),
         QStringLiteral("CApplication exit"),
         QStringLiteral("CApplication finish"),
