@@ -14,6 +14,7 @@ set(VMC_ASAN_TARGETS
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner
   svgobj test_svgdom
+  labrig test_labrig
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media

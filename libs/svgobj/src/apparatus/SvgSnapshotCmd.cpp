@@ -1,4 +1,4 @@
-#include "SvgSnapshotCmd.h"
+#include "svgobj/SvgSnapshotCmd.h"
 
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
@@ -59,6 +59,10 @@ void CSvgSnapshotCmd::apply(const QByteArray &record)
         if (IFrameworkNotify *sink = framework->getNotify()) {
             sink->notify(313, 0, obj, 0);
             sink->notify(10, 0, obj, 0);
+            // Objects with settings tell the panel what the step restored.
+            QString settings;
+            if (obj->GetSettingJson(settings))
+                sink->notify(100, 0, &settings, -1);
         }
     }
 }
