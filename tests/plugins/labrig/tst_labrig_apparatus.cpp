@@ -9,6 +9,8 @@
 #include "plugins/labrig/mechanics/Boards.h"
 #include "plugins/labrig/mechanics/Inclines.h"
 
+#include "SvgTestSupport.h"
+
 #include <QtTest>
 
 using labrigtest::Harness;
@@ -581,6 +583,50 @@ private slots:
         belt->SetSettingJson(Harness::settingJson("idIfFill", "true"), false, false);
         QCOMPARE(Harness::node(belt, "circle_2")->fill().color(), QColor(0x11, 0x22, 0x33));
         QCOMPARE(belt->svgBase()->getPropName(5002), QStringLiteral("IDS_SVG_PHYSICAL_COLOR"));
+    }
+
+    // What other readers make of the exported drawing is what we draw.
+    void exportReadsElsewhere_data()
+    {
+        QTest::addColumn<int>("type");
+        for (int type = 100; type <= 108; ++type)
+            QTest::addRow("%d", type) << type;
+    }
+    void exportReadsElsewhere()
+    {
+        QFETCH(int, type);
+        if (!svgtest::haveCommand("rsvg-convert"))
+            QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+        CWBLabrig *obj = m_h->make(type);
+        if (Harness::node(obj, "control_1"))
+            Harness::drag(obj, 1, QPointF(12, 9));
+        const QByteArray svg = obj->svgBase()->exportDrawing();
+        QVERIFY(!svg.contains("control_"));
+        // The other reader picks the height for the width; ours draws into the same size.
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
+                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
+        QVERIFY(rsvg.waitForStarted(30000));
+        rsvg.write(svg);
+        rsvg.closeWriteChannel();
+        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
+        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+        QVERIFY(!theirs.isNull());
+        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QZoSvgTinyDocument doc;
+            QVERIFY(doc.load(svg));
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
+        }
+        // Compared at a quarter of the size: sub-pixel placement of thin lines
+        // (the other reader rounds the height) is not a difference of drawing.
+        const QSize small = theirs.size() / 4;
+        const double off = svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                             theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY2(off <= 0.01, qPrintable(QString::number(off)));
     }
 
 private:

@@ -174,6 +174,10 @@ public:
     void addAllItemsRegion(QPainterPath &path) const;
     void addAllControlPointsRegion(QPainterPath &path) const;
 
+    // The drawing as a standalone standard SVG without its control points
+    // (what other readers and icons show), at `size` (default: the canvas size).
+    QByteArray exportDrawing(const QSizeF &size = QSizeF()) const;
+
     // {"settings": entries} as indented JSON to the notification sink, code 100.
     static void notifySettings(const QJsonArray &entries);
 

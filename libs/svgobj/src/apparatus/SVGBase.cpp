@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -1058,6 +1059,14 @@ bool CSVGBase::SetSettingJson(const QString &json, bool bRecord, bool bUndo)
     if (!CKVRootObject::ParseSettingJson(json, settings))
         return false;
     return SetSettingArray(settings, bRecord, bUndo);
+}
+
+QByteArray CSVGBase::exportDrawing(const QSizeF &size) const
+{
+    std::unique_ptr<QZoSvgTinyDocument> copy(m_pSvgDoc->clone());
+    for (QZoSvgNode *node : copy->find([](const QZoSvgNode *n) { return n->isAttached() && controlNumber(n->id()) >= 0; }))
+        copy->removeNode(node);
+    return copy->toSvg(SvgWriteMode::Export, size.isValid() ? size : m_pSvgDoc->viewBox().size());
 }
 
 void CSVGBase::notifySettings(const QJsonArray &entries)
