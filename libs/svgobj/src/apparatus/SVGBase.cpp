@@ -541,6 +541,13 @@ bool CSVGBase::keyPressEvent(QKeyEvent *event)
         QDataStream in(before);
         m_pOwner->load(in);
         m_pOwner->update();
+        // The panel's rows followed the drag: they go back with it.
+        QString settings;
+        if (m_pOwner->GetSettingJson(settings)) {
+            IFramework *framework = GetFramework();
+            if (IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr)
+                sink->notify(100, 0, &settings, -1);
+        }
     }
     event->accept();
     return true;
