@@ -47,7 +47,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
-  fuzz_svg_pathdata fuzz_svg_load
+  fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take)
