@@ -247,6 +247,9 @@ private slots:
         undo->undo();
         QCOMPARE(Harness::record(obj), before);
         QCOMPARE(Harness::setting(obj, id), old);
+        // The panel hears what the step restored.
+        QVERIFY(!m_h->sink.notices.isEmpty());
+        QVERIFY(labrigtest::SettingsSink::rows(m_h->sink.notices.last().text).contains(qMakePair(id, old)));
         undo->redo();
         QCOMPARE(Harness::setting(obj, id), value);
 
