@@ -24,8 +24,8 @@ constexpr int kTypes[] = {100, 101, 102, 103, 104, 105, 106, 107, 108};
 const char *const kSettings[] = {
     "{\"settings\":[{\"id\":\"idPosValue\",\"value\":\"7\"},{\"id\":\"idPosLenValue\",\"value\":\"150\"}]}",
     "{\"settings\":[{\"id\":\"idPosWidthValue\",\"value\":\"-20\"},{\"id\":\"idPosHeightValue\",\"value\":\"x\"}]}",
-    "{\"settings\":[{\"id\":\"idsShowHighlight\",\"value\":\"1\"},{\"id\":\"idIfFill\",\"value\":\"true\"},"
-    "{\"id\":\"idWheelFillColor\",\"value\":\"#80ff0000\"}]}",
+    ("{\"settings\":[{\"id\":\"idsShowHighlight\",\"value\":\"1\"},{\"id\":\"idIfFill\",\"value\":\"true\"},"
+     "{\"id\":\"idWheelFillColor\",\"value\":\"#80ff0000\"}]}"),
 };
 
 } // namespace
