@@ -414,15 +414,23 @@ void CSmallCar::rebuildHatch()
 
 bool CSmallCar::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
 {
+    return layoutBody(control, delta, fit, true);
+}
+
+bool CSmallCar::layoutBody(QZoSvgNode *control, const QPointF &delta, bool fit, bool wheels)
+{
     if (!control)
         return false;
-    if (control->id() == QLatin1String("control_1")) {
-        QZoSvgNode *rect = node(QStringLiteral("rect"));
-        if (rect) {
-            const QPointF c = control->bounds().center();
-            const QRectF body = rect->bounds();
-            rect->setNumAttribute(QStringLiteral("height"), c.y() - body.top());
-            rect->setNumAttribute(QStringLiteral("width"), c.x() - body.left());
+    const bool corner = control->id() == QLatin1String("control_1");
+    QZoSvgNode *rect = node(QStringLiteral("rect"));
+    if (corner && rect) {
+        // The body's lower right corner follows the control's centre.
+        const QPointF c = control->bounds().center();
+        const QRectF body = rect->bounds();
+        rect->setNumAttribute(QStringLiteral("height"), c.y() - body.top());
+        rect->setNumAttribute(QStringLiteral("width"), c.x() - body.left());
+        if (wheels) {
+            // The wheels scale with the length and sit under the body's bottom edge.
             const double k = m_bodyWidth != 0 ? (c.x() - body.left()) / m_bodyWidth : 1;
             QZoSvgNode *front = node(QStringLiteral("circle_2"));
             const double frontRadius = m_wheelRadius[1] * k;
@@ -434,20 +442,17 @@ bool CSmallCar::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
                 wheel->setNumAttribute(QStringLiteral("r"), m_wheelRadius[i] * k);
                 wheel->setNumAttribute(QStringLiteral("cy"), c.y() + (front ? frontRadius : 0));
             }
-            rebuildHatch();
         }
-        fitToContent(fit);
-        updateItem();
-        if (!m_bSettingByCode) {
-            if (delta.x() != 0)
-                notifySetting(0);
-            if (delta.y() != 0)
-                notifySetting(1);
-        }
-        return true;
+        rebuildHatch();
     }
     fitToContent(fit);
     updateItem();
+    if (corner && !m_bSettingByCode) {
+        if (delta.x() != 0)
+            notifySetting(0);
+        if (delta.y() != 0)
+            notifySetting(1);
+    }
     return true;
 }
 
@@ -550,29 +555,7 @@ void CWood::onSVGLoaded(bool, bool)
 
 bool CWood::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
 {
-    if (!control)
-        return false;
-    if (control->id() == QLatin1String("control_1")) {
-        if (QZoSvgNode *rect = node(QStringLiteral("rect"))) {
-            const QPointF c = control->bounds().center();
-            const QRectF body = rect->bounds();
-            rect->setNumAttribute(QStringLiteral("height"), c.y() - body.top());
-            rect->setNumAttribute(QStringLiteral("width"), c.x() - body.left());
-            rebuildHatch();
-        }
-        fitToContent(fit);
-        updateItem();
-        if (!m_bSettingByCode) {
-            if (delta.x() != 0)
-                notifySetting(0);
-            if (delta.y() != 0)
-                notifySetting(1);
-        }
-        return true;
-    }
-    fitToContent(fit);
-    updateItem();
-    return true;
+    return layoutBody(control, delta, fit, false);
 }
 
 void CWood::getContentBounds(QPointF &min, QPointF &max)

@@ -87,6 +87,8 @@ protected:
     void moveControl(bool horizontal, double value);
     void rebuildHatch();
     void storeBody();
+    // The body (and the wheels) after a move of the corner control.
+    bool layoutBody(QZoSvgNode *control, const QPointF &delta, bool fit, bool wheels);
 
     double m_bodyWidth = 170;
     double m_wheelOffset[2] = {0, 0};

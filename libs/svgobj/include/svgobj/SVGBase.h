@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class CKVRootObject;
 class CSVGObj;
 class QDataStream;
 class QGraphicsSceneMouseEvent;
@@ -180,6 +181,9 @@ public:
 
     // {"settings": entries} as indented JSON to the notification sink, code 100.
     static void notifySettings(const QJsonArray &entries);
+    // The object's whole settings the same way, when it has any (after an undo,
+    // a redo or a cancelled drag, so the panel follows).
+    static void notifyObjectSettings(CKVRootObject *obj);
 
     // Numbers of a path or points text from `from` up to the next command letter.
     static QList<double> parseNumbersList(const QString &text, int from = 0);

@@ -93,6 +93,33 @@ QString penDashes(int style, double width)
     }
 }
 
+// The panel's id of a property item.
+QString settingIdOf(int propId)
+{
+    switch (propId) {
+    case kPenColor:
+        return QStringLiteral("idPenColor");
+    case kPenWidth:
+        return QStringLiteral("idPenWidth");
+    case kPenStyle:
+        return QStringLiteral("idPenStyle");
+    case kFillColor:
+        return QStringLiteral("idFillColor");
+    default:
+        return QStringLiteral("idProp%1").arg(propId);
+    }
+}
+
+// A value in its stream form.
+template <typename T>
+QByteArray streamBytes(const T &value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << value;
+    return bytes;
+}
+
 // A value written as the item's kind, from the panel's text.
 QByteArray valueBytesFromText(int dataType, const QString &text)
 {
@@ -542,12 +569,7 @@ bool CSVGBase::keyPressEvent(QKeyEvent *event)
         m_pOwner->load(in);
         m_pOwner->update();
         // The panel's rows followed the drag: they go back with it.
-        QString settings;
-        if (m_pOwner->GetSettingJson(settings)) {
-            IFramework *framework = GetFramework();
-            if (IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr)
-                sink->notify(100, 0, &settings, -1);
-        }
+        notifyObjectSettings(m_pOwner);
     }
     event->accept();
     return true;
@@ -819,13 +841,8 @@ bool CSVGBase::setInnerProperty(int id, QDataStream &in, bool bRecord, bool bUnd
             cmd->setDouble(getPenWidth(), width);
             addUndoRedo(cmd);
         }
-        if (bRecord) {
-            QByteArray bytes;
-            QDataStream out(&bytes, QIODevice::WriteOnly);
-            out << width;
-            if (m_pOwner)
-                m_pOwner->RecordAction(recordId, bytes);
-        }
+        if (bRecord && m_pOwner)
+            m_pOwner->RecordAction(recordId, streamBytes(width));
         setPenWidth(width);
     } else {
         qint32 style = 0;
@@ -954,24 +971,7 @@ bool CSVGBase::GetSettingArray(QJsonArray &out)
                 continue;
         }
         QDataStream in(bytes);
-        QString id;
-        switch (item->propId()) {
-        case kPenColor:
-            id = QStringLiteral("idPenColor");
-            break;
-        case kPenWidth:
-            id = QStringLiteral("idPenWidth");
-            break;
-        case kPenStyle:
-            id = QStringLiteral("idPenStyle");
-            break;
-        case kFillColor:
-            id = QStringLiteral("idFillColor");
-            break;
-        default:
-            id = QStringLiteral("idProp%1").arg(item->propId());
-            break;
-        }
+        const QString id = settingIdOf(item->propId());
         switch (item->dataType()) {
         case DT_BOOL: {
             bool v = false;
@@ -1019,24 +1019,7 @@ bool CSVGBase::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, b
 {
     const QList<CSVGPropItem *> items = m_propItems;
     for (CSVGPropItem *item : items) {
-        QString id;
-        switch (item->propId()) {
-        case kPenColor:
-            id = QStringLiteral("idPenColor");
-            break;
-        case kPenWidth:
-            id = QStringLiteral("idPenWidth");
-            break;
-        case kPenStyle:
-            id = QStringLiteral("idPenStyle");
-            break;
-        case kFillColor:
-            id = QStringLiteral("idFillColor");
-            break;
-        default:
-            id = QStringLiteral("idProp%1").arg(item->propId());
-            break;
-        }
+        const QString id = settingIdOf(item->propId());
         if (!settings.contains(id))
             continue;
         QString text = settings.value(id);
@@ -1074,6 +1057,15 @@ QByteArray CSVGBase::exportDrawing(const QSizeF &size) const
     for (QZoSvgNode *node : copy->find([](const QZoSvgNode *n) { return n->isAttached() && controlNumber(n->id()) >= 0; }))
         copy->removeNode(node);
     return copy->toSvg(SvgWriteMode::Export, size.isValid() ? size : m_pSvgDoc->viewBox().size());
+}
+
+void CSVGBase::notifyObjectSettings(CKVRootObject *obj)
+{
+    IFramework *framework = GetFramework();
+    IFrameworkNotify *sink = framework ? framework->getNotify() : nullptr;
+    QString settings;
+    if (sink && obj && obj->GetSettingJson(settings))
+        sink->notify(100, 0, &settings, -1);
 }
 
 void CSVGBase::notifySettings(const QJsonArray &entries)
@@ -1191,38 +1183,26 @@ void CSVGBase::addUndoRedo(QUndoCommand *cmd)
 
 void CSVGBase::RecordBool(bool value, int recordId)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
     if (m_pOwner)
-        m_pOwner->RecordAction(recordId, bytes);
+        m_pOwner->RecordAction(recordId, streamBytes(value));
 }
 
 void CSVGBase::RecordInt(qint32 value, int recordId)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
     if (m_pOwner)
-        m_pOwner->RecordAction(recordId, bytes);
+        m_pOwner->RecordAction(recordId, streamBytes(value));
 }
 
 void CSVGBase::RecordColor(const QColor &value, int recordId)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
     if (m_pOwner)
-        m_pOwner->RecordAction(recordId, bytes);
+        m_pOwner->RecordAction(recordId, streamBytes(value));
 }
 
 void CSVGBase::RecordString(const QString &value, int recordId)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << value;
     if (m_pOwner)
-        m_pOwner->RecordAction(recordId, bytes);
+        m_pOwner->RecordAction(recordId, streamBytes(value));
 }
 
 void CSVGBase::addAllItemsRegion(QPainterPath &path) const

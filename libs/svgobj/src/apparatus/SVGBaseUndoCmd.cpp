@@ -5,8 +5,6 @@
 #include "svgobj/SVGBase.h"
 #include "svgobj/SVGObj.h"
 
-#include <framework/IFramework.h>
-#include <framework/IFrameworkNotify.h>
 #include <framework/IKvPage.h>
 
 #include <QDataStream>
@@ -88,13 +86,7 @@ void CSVGBaseUndoCmd::apply(const QVariant &value)
     base->setInnerProperty(item->propId(), in, false, false);
     owner->update();
     // The panel follows the restored value.
-    QString settings;
-    if (owner->GetSettingJson(settings)) {
-        if (IFramework *framework = GetFramework()) {
-            if (IFrameworkNotify *sink = framework->getNotify())
-                sink->notify(100, 0, &settings, -1);
-        }
-    }
+    CSVGBase::notifyObjectSettings(owner);
 }
 
 void CSVGBaseUndoCmd::undo()

@@ -1,5 +1,7 @@
 #include "svgobj/SvgSnapshotCmd.h"
 
+#include "svgobj/SVGBase.h"
+
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
 #include <framework/IKvPage.h>
@@ -59,12 +61,10 @@ void CSvgSnapshotCmd::apply(const QByteArray &record)
         if (IFrameworkNotify *sink = framework->getNotify()) {
             sink->notify(313, 0, obj, 0);
             sink->notify(10, 0, obj, 0);
-            // Objects with settings tell the panel what the step restored.
-            QString settings;
-            if (obj->GetSettingJson(settings))
-                sink->notify(100, 0, &settings, -1);
         }
     }
+    // Objects with settings tell the panel what the step restored.
+    CSVGBase::notifyObjectSettings(obj);
 }
 
 void CSvgSnapshotCmd::undo()
