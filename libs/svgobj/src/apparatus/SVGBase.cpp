@@ -816,8 +816,7 @@ bool CSVGBase::setInnerProperty(int id, QDataStream &in, bool bRecord, bool bUnd
     const int recordId = item ? item->recordId() : id - 4000;
     if (id == kPenColor || id == kFillColor) {
         QColor colour;
-        in >> colour;
-        if (in.status() != QDataStream::Ok)
+        if (!BoundedStream::readColor(in, colour))
             return false;
         const QColor old = id == kPenColor ? getPenColor() : getFillBrush().color();
         if (bUndo) {
@@ -999,7 +998,7 @@ bool CSVGBase::GetSettingArray(QJsonArray &out)
         }
         case DT_COLOR: {
             QColor v;
-            in >> v;
+            BoundedStream::readColor(in, v); // stream-read: own, the value getInnerProperty wrote above
             out.append(CBaseObject::GetSettingJsonColorPicker(id, item->labelKey(), v.name(QColor::HexArgb)));
             break;
         }
