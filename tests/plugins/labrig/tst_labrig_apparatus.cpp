@@ -571,6 +571,38 @@ private slots:
         QVERIFY(lever->svgBase()->document()->viewBox().contains(QPointF(255.9905, 20.301)));
     }
 
+    // An attribute set with undo: one step, whose undo restores the value.
+    void attributeUndo()
+    {
+        CUndoRedo *undo = CUndoRedo::GetInstance();
+        CWBLabrig *belt = m_h->make(103);
+        QByteArray colour;
+        {
+            QDataStream out(&colour, QIODevice::WriteOnly);
+            out << QColor(10, 20, 30);
+        }
+        QDataStream in(colour);
+        QVERIFY(belt->SetAttribute(Conveyerbelt::kFillColour, in, false, true));
+        QCOMPARE(undo->count(), 1);
+        QCOMPARE(Harness::node(belt, "circle_1")->fill().color(), QColor(10, 20, 30));
+        undo->undo();
+        QCOMPARE(Harness::setting(belt, "idWheelFillColor"), QStringLiteral("#ffbcbec0"));
+        QCOMPARE(Harness::node(belt, "circle_1")->fill().color(), QColor(188, 190, 192));
+        undo->redo();
+        QCOMPARE(Harness::setting(belt, "idWheelFillColor"), QStringLiteral("#ff0a141e"));
+        // Playback of the record id applies without a step.
+        undo->clear();
+        QByteArray flag;
+        {
+            QDataStream out(&flag, QIODevice::WriteOnly);
+            out << false;
+        }
+        QDataStream replay(flag);
+        QVERIFY(belt->DoPlaybackActionEx(1101, replay));
+        QCOMPARE(Harness::setting(belt, "idIfFill"), QStringLiteral("false"));
+        QCOMPARE(undo->count(), 0);
+    }
+
     void belt()
     {
         CWBLabrig *belt = m_h->make(103);

@@ -192,6 +192,8 @@ public:
     static QString changePathBeginPoint(const QString &d, double dx, double dy);
 
     QZoSvgTinyDocument *document() const { return m_pSvgDoc; }
+    // An apparatus document (private attributes, control points) or a plain drawing.
+    bool isApparatus() const { return m_apparatusAttributes; }
     CSVGObj *owner() const { return m_pOwner; }
     QVariantMap extra() const { return m_extra; }
     void setExtra(const QVariantMap &extra) { m_extra = extra; }

@@ -296,7 +296,8 @@ bool CSVGObj::SetSpecialProperty(int id, QDataStream &stream, bool flag)
 
 void CSVGObj::SavePropertyForPlayback(QDataStream &stream)
 {
-    if (m_pSvgBase)
+    // Only apparatus keep their properties as items; other drawings keep the base's form.
+    if (m_pSvgBase && m_pSvgBase->isApparatus())
         m_pSvgBase->SavePropertyForPlayback(stream);
     else
         CBaseObject::SavePropertyForPlayback(stream);
@@ -304,7 +305,7 @@ void CSVGObj::SavePropertyForPlayback(QDataStream &stream)
 
 void CSVGObj::LoadPropertyForPlayback(QDataStream &stream)
 {
-    if (m_pSvgBase)
+    if (m_pSvgBase && m_pSvgBase->isApparatus())
         m_pSvgBase->LoadPropertyForPlayback(stream);
     else
         CBaseObject::LoadPropertyForPlayback(stream);
