@@ -85,7 +85,7 @@ void CFlatBoard::onRecordLoaded()
 {
     // The stored drawing holds the strokes it was saved with.
     int count = 0;
-    while (node(strokeId(QStringLiteral("line"), count + 1)))
+    while (count < kMaxStrokes && node(strokeId(QStringLiteral("line"), count + 1)))
         ++count;
     m_nHatchCount = std::max(2, count);
 }
@@ -101,7 +101,7 @@ void CFlatBoard::layoutHatch()
     if (!(m_dHatchStep > 0))
         return;
     const double fit = rect->numAttribute(QStringLiteral("width")) / m_dHatchStep + 1;
-    int n = std::isfinite(fit) ? int(std::min(100000.0, std::max(0.0, std::trunc(fit)))) : 2;
+    int n = std::isfinite(fit) ? int(std::min(double(kMaxStrokes), std::max(0.0, std::trunc(fit)))) : 2;
     if (n > m_nHatchCount) {
         for (int k = m_nHatchCount + 1; k <= n; ++k) {
             if (node(strokeId(QStringLiteral("line"), k)))

@@ -25,8 +25,6 @@ const CApparatusRegistration leverRegistration(108, &createApparatus<CLever>);
 
 const QString kFillId = QStringLiteral("idIfFill");
 const QString kWheelColourId = QStringLiteral("idWheelFillColor");
-constexpr int kMaxStrokes = 100000;
-
 const QString kFreeLimits = QStringLiteral("x_from=\"-1000\" x_to=\"1000\" y_from=\"-1000\" y_to=\"1000\"");
 const QString kArmStroke = QStringLiteral("stroke=\"#3c3c3c\" stroke-width=\"2\"");
 
