@@ -53,11 +53,36 @@ public:
     bool shrinkLimit = false;
 };
 
+// A thin drawing sized by its control points alone (flags D and E).
+class WireApparatus : public CSVGBase
+{
+public:
+    explicit WireApparatus(CSVGObj *owner) : CSVGBase(owner)
+    {
+        m_bOptionD = true;
+        m_bOptionE = true;
+    }
+    QString getSVG() override
+    {
+        return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 100\">"
+                              "<line id=\"wire\" x1=\"0\" y1=\"50\" x2=\"200\" y2=\"50\" stroke=\"#000\" stroke-width=\"2\"/>"
+                              "</svg>");
+    }
+    int svgTypeId() const override { return 9003; }
+};
+
 class TestObject : public CWBLabrig
 {
 public:
-    TestObject() : CWBLabrig(999, true)
+    explicit TestObject(bool wire = false) : CWBLabrig(999, true)
     {
+        if (wire) {
+            auto *apparatus = new WireApparatus(this);
+            setSvgBase(apparatus, apparatus->svgTypeId());
+            apparatus->loadSVG(true);
+            setSize2(getDefaultSize(), false);
+            return;
+        }
         auto *apparatus = new TestApparatus(this);
         setSvgBase(apparatus, apparatus->svgTypeId());
         apparatus->loadSVG(true);
@@ -244,6 +269,22 @@ private slots:
         QCOMPARE(item.firstChoiceValue(), first);
         CSVGPropItem colour(5100, "IDS_X", 1101, DT_COLOR, &extra, true);
         QVERIFY(colour.choices().isEmpty());
+    }
+
+    // Flag D: the outline is the stroked drawing; flag E: no resize handles.
+    void flags()
+    {
+        auto *wire = new TestObject(true);
+        m_h->page->addObject(wire, QPointF(100, 100), false, false);
+        const QPainterPath outline = wire->svgBase()->getOutlinePath();
+        QVERIFY(outline.contains(QPointF(100, 50)));
+        QVERIFY(!outline.contains(QPointF(100, 20)));
+        TestObject *plain = addObject();
+        const QRectF client = plain->getClientRect();
+        m_h->page->selectObject(plain);
+        QCOMPARE(plain->HitTestHandle(client.bottomRight()), int(CObjAction::ACT_RESIZE_BOTTOM_RIGHT));
+        m_h->page->selectObject(wire);
+        QVERIFY(wire->HitTestHandle(wire->getClientRect().bottomRight()) != CObjAction::ACT_RESIZE_BOTTOM_RIGHT);
     }
 
     void notifySettingsForm()
