@@ -363,8 +363,11 @@ private slots:
         Harness::drag(obj, control, shorter);
         QCOMPARE(Harness::countOf(back, stem), Harness::countOf(obj, stem));
         QVERIFY(Harness::countOf(back, stem) < stored);
-        const QString orphan = QStringLiteral("%1_%2").arg(stem).arg(Harness::countOf(back, stem) + 1);
-        QVERIFY(back->svgBase()->document()->find([&](const QZoSvgNode *n) { return n->id() == orphan; }).isEmpty());
+        // No stroke beyond the count is left anywhere in the drawing.
+        const QRegularExpression strokeId(QStringLiteral("^%1_\\d+$").arg(stem));
+        const auto strokes = back->svgBase()->document()->find(
+            [&](const QZoSvgNode *n) { return n->isAttached() && strokeId.match(n->id()).hasMatch(); });
+        QCOMPARE(strokes.size(), Harness::countOf(back, stem));
     }
 
     void foreignRecords()
