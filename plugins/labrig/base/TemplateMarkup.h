@@ -8,7 +8,7 @@ namespace TemplateMarkup {
 constexpr double kPi = 3.141592653589793;
 // Generated strokes of one hatch at the most: the drag ranges give a few
 // hundred; a stored drawing stretched further gets no more than this.
-constexpr int kMaxStrokes = 5000;
+constexpr int kMaxStrokes = 1000;
 
 // Generated node k of a stem: "line_12".
 inline QString strokeId(const QString &stem, int k)

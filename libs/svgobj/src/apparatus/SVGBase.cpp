@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -1150,7 +1151,19 @@ bool CSVGBase::addNode(QZoSvgNode *node, const QString &id)
 {
     if (!m_pSvgDoc->addNode(node, id))
         return false;
-    updateAllControlPoints();
+    // Only a node that is or holds a control point changes the list (a hatch
+    // of thousands of clones must not rescan the drawing for each).
+    const std::function<bool(const QZoSvgNode *)> holdsControl = [&](const QZoSvgNode *n) {
+        if (controlNumber(n->id()) >= 0)
+            return true;
+        for (const QZoSvgNode *child : n->children()) {
+            if (holdsControl(child))
+                return true;
+        }
+        return false;
+    };
+    if (holdsControl(node))
+        updateAllControlPoints();
     return true;
 }
 
@@ -1158,9 +1171,14 @@ bool CSVGBase::removeNode(QZoSvgNode *node)
 {
     if (!m_pSvgDoc->removeNode(node))
         return false;
-    if (node == m_dragNode)
+    if (m_dragNode && !m_dragNode->isValid())
         endDrag();
-    updateAllControlPoints();
+    if (m_hitNode && !m_hitNode->isValid())
+        m_hitNode = nullptr;
+    // Removed control points are tombstones now.
+    m_controlPoints.erase(std::remove_if(m_controlPoints.begin(), m_controlPoints.end(),
+                                         [](const QZoSvgNode *n) { return !n->isValid(); }),
+                          m_controlPoints.end());
     return true;
 }
 
