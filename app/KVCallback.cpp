@@ -1,6 +1,7 @@
 #include "app/KVCallback.h"
 
 #include "app/ObjectKinds.h"
+#include "plugins/labrig/LabrigExport.h"
 #include "slicing/ZoSliceObj.h"
 
 #include "util/KVAppSetting.h"
@@ -75,6 +76,8 @@ DefaultSetter findDefaultSetter(int type)
     case OT_MATH:
     case OT_BEZIER_PEN:
         return &math_SetDefaultSpecialProperty;
+    case OT_PHYSICAL:
+        return &physical_SetDefaultSpecialProperty;
     default:
         return nullptr;
     }

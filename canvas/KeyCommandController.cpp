@@ -268,8 +268,25 @@ void CKeyCommandController::setQmlTransparent(int key, bool cont, bool final)
 
 // ---- key press ----
 
+bool CKeyCommandController::escapeToDraggedItem(QKeyEvent *event)
+{
+    // While a page object holds the mouse (a drag of its own, such as an
+    // apparatus control point), Escape is the object's: it calls the drag off.
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    CKVGraphicsView *view = m_host->currentView();
+    QGraphicsScene *scene = view ? view->scene() : nullptr;
+    QGraphicsItem *grabber = scene ? scene->mouseGrabberItem() : nullptr;
+    if (!grabber)
+        return false;
+    scene->sendEvent(grabber, event);
+    return true;
+}
+
 void CKeyCommandController::keyPressEvent(QKeyEvent *event)
 {
+    if (escapeToDraggedItem(event))
+        return;
     if (handleKeyGates(event))
         return;
 

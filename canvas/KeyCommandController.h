@@ -107,6 +107,8 @@ signals:
     void menuFileOpenDocumet(const QString &filePath);
 
 private:
+    // Escape during a drag goes to the page object that holds the mouse.
+    bool escapeToDraggedItem(QKeyEvent *event);
     bool handleKeyGates(QKeyEvent *event);
     bool runShortcutAction(int function, QKeyEvent *event, CKVRootObject *root, int modifiers);
     bool runFixedKey(QKeyEvent *event, CKVRootObject *root, int modifiers);

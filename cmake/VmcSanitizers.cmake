@@ -14,6 +14,7 @@ set(VMC_ASAN_TARGETS
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner
   svgobj test_svgdom
+  labrig test_labrig
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
@@ -51,7 +52,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file
-  fuzz_svg_pathdata fuzz_svg_load
+  fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take

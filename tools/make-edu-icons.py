@@ -4,7 +4,7 @@ picture into the common skin folder (resources/skin/common):
 
   education/mathobj_<i>.png        i = 0, 2 … 30 (the math tiles; PNG on Linux)
   education/mathobj_<i>.svg        the same tiles as SVG for the other platforms
-  education/physicsobj_<i>.svg     i = 0 … 67
+  education/physicsobj_<i>.svg     i = 9 … 67 (0 … 8: labrig-gallery --icons)
   education/chemistryobj_<i>.svg   i = 0 … 54
   education/englishobj_<i>.svg     i = 0
   items/chemistry/periodic_table_of_elements.png
@@ -21,7 +21,8 @@ import zlib
 
 SUBJECTS = {
     "math": ("#3D7BF7", [0] + list(range(2, 31))),
-    "physics": ("#F08A24", list(range(68))),
+    # Physics tiles 0 to 8 show their apparatus: labrig-gallery --icons draws them.
+    "physics": ("#F08A24", list(range(9, 68))),
     "chemistry": ("#2BA36B", list(range(55))),
     "english": ("#C2418F", [0]),
 }

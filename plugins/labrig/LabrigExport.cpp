@@ -1,15 +1,19 @@
 #include "plugins/labrig/LabrigExport.h"
 
-// CWBLabrig objects arrive with this plug-in's own work. Until then the factory
-// answers no object, and the framework keeps any stored record of this kind
-// as a placeholder, so documents lose nothing.
-//
-// Seam `createObject_physical`, for Physics apparatus I: answers no object; stored apparatus
-// records stay placeholders.
+#include "plugins/labrig/base/ApparatusRegistry.h"
+#include "plugins/labrig/base/WBLabrig.h"
+
 CKVRootObject *createObject_physical(int reserved, int kind, bool isNew)
 {
     Q_UNUSED(reserved)
-    Q_UNUSED(kind)
-    Q_UNUSED(isNew)
-    return nullptr;
+    // Kinds of the table that have no apparatus yet make no object, so their
+    // tiles say so and their stored records stay placeholders.
+    if (CApparatusRegistry::inTable(kind) && !CApparatusRegistry::isBuilt(kind))
+        return nullptr;
+    return new CWBLabrig(kind, isNew, nullptr);
+}
+
+bool physical_SetDefaultSpecialProperty(int id, QDataStream &stream)
+{
+    return CWBLabrig::SetDefaultSpecialProperty(id, stream);
 }

@@ -848,6 +848,58 @@
         <translation>Chemical formula</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_THICKNESS</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_LENGTH</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_HEIGHT</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BALL_HIGHLIGHT</source>
+        <translation>Highlight</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_IF_FILL</source>
+        <translation>Fill the pulleys</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENCOLOR</source>
+        <translation>Line colour</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENWIDTH</source>
+        <translation>Line width</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE</source>
+        <translation>Line style</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_FILLCOLOR</source>
+        <translation>Fill colour</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_COLOR</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SHOW_HIGHTLIGHTS</source>
+        <translation>Show the highlight</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BE_FILLED</source>
+        <translation>Filled</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_SET_ATTRIBUTE</source>
+        <translation>Change setting</translation>
+    </message>
+    <message>
         <source>IDS_OBJECT_KIND_NOT_AVAILABLE</source>
         <translation>This kind of object cannot be inserted yet.</translation>
     </message>

@@ -79,9 +79,19 @@ Column {
     Component {
         id: inputRow
         UiTextField {
+            id: inputField
             objectName: "eduRowInput_" + row.settingId
             readonly property string datatype: row.item.datatype ? String(row.item.datatype) : "text"
             text: row.valueText
+            // Typing ends the binding above: a value the object reports later
+            // (a drag, an undo) still reaches the field.
+            Connections {
+                target: row
+                function onValueTextChanged() {
+                    if (inputField.text !== row.valueText)
+                        inputField.text = row.valueText
+                }
+            }
             validator: datatype === "text" && row.item.validator
                        ? regexValidator.createObject(this, { "regularExpression": new RegExp(String(row.item.validator)) })
                        : null

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "canvas/KVGraphicsView.h"
 #include "canvas/KeyActionHost.h"
 #include "canvas/KeyCommandController.h"
 #include "canvas/KeyCommandHost.h"
@@ -32,6 +33,13 @@ public:
     explicit KeysObject(int type) { setObjectType(type); }
     bool canAdvance = false;
     QList<bool> undoSteps;
+    QList<int> keys;
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys << event->key();
+        CBaseObject::keyPressEvent(event);
+    }
 
     bool GetSpecialProperty(int id, QDataStream &stream) override
     {
@@ -79,11 +87,12 @@ public:
     // Which of the adjustment target checks fail.
     QString failingCheck;
     bool warpFinishes = true;
+    CKVGraphicsView *view = nullptr;
 
     IFramework *framework() const override { return fw; }
     IKvPage *currentPage() override { return page; }
     CZoToolController *toolController() const override { return const_cast<CZoToolController *>(&tools); }
-    CKVGraphicsView *currentView() const override { return nullptr; }
+    CKVGraphicsView *currentView() const override { return view; }
     int mainPageIndex() const override { return pageIndex; }
     bool isBrushBusy() const override { return false; }
     bool isFontReplaceOverlayShown() const override { return fontOverlay; }
@@ -705,6 +714,28 @@ private slots:
         // Keys no gate swallows reach the widget's own handler.
         const bool passed = mode != QLatin1String("blocked") && mode != QLatin1String("mask");
         QCOMPARE(m_host->passedKeys, passed ? QStringList{QStringLiteral("T")} : QStringList());
+    }
+
+    // An object that holds the mouse (its own drag) gets Escape, and nothing else
+    // happens with the key; without a drag Escape takes its usual road.
+    void escapeGoesToTheDraggedObject()
+    {
+        KeysObject *obj = openPageWith(OT_IMAGE);
+        QVERIFY(obj);
+        CKVGraphicsView view(m_document);
+        view.setPage(m_host->page);
+        m_host->view = &view;
+        m_host->maskEditing = true;
+        press(*m_keys, Qt::Key_Escape, 0);
+        QVERIFY(obj->keys.isEmpty());
+        QCOMPARE(m_host->calls, QStringList{QStringLiteral("endLayerMaskEditing")});
+        m_host->calls.clear();
+        obj->grabMouse();
+        press(*m_keys, Qt::Key_Escape, 0);
+        QCOMPARE(obj->keys, QList<int>{Qt::Key_Escape});
+        QVERIFY(m_host->calls.isEmpty());
+        obj->ungrabMouse();
+        m_host->view = nullptr;
     }
 
     void escapeEndsMaskEditingOnly()

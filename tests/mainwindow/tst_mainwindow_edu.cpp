@@ -270,7 +270,8 @@ private slots:
         m_callback.pluginKinds = false;
         IKvPage *page = m_window->getCurrentPage();
         const int count = page->getAllObjects().size();
-        m_window->doInsertEduObject(QStringLiteral("physics"), 3, QStringLiteral("Lens"));
+        // Tile 15 (the force) is of the apparatus table but has no apparatus yet.
+        m_window->doInsertEduObject(QStringLiteral("physics"), 15, QStringLiteral("Force"));
         QCOMPARE(page->getAllObjects().size(), count);
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("toast"));
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),

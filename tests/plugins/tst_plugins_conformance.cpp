@@ -82,7 +82,10 @@ private slots:
         QTest::newRow("candle") << int(OT_CANDLE) << 0;
         QTest::newRow("chemical formula") << int(OT_CHEMICAL_FORMULA) << 0;
         QTest::newRow("chemistry object") << int(OT_CHEMICAL) << 204;
-        QTest::newRow("physics apparatus") << 10220 << 600;
+        for (int apparatus : {100, 101, 102, 103, 104, 105, 106, 107, 108})
+            QTest::addRow("physics apparatus %d", apparatus) << 10220 << apparatus;
+        // Of the apparatus table but not built yet: no object.
+        QTest::newRow("physics apparatus 600") << 10220 << 600;
         QTest::newRow("word card") << 11200 << 0;
         QTest::newRow("math formula") << 10300 << -1;
     }

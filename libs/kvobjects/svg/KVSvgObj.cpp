@@ -8,7 +8,7 @@
 #include "SvgPenTool.h"
 #include "SvgNumberText.h"
 #include "SvgShapeBuilder.h"
-#include "commands/SvgSnapshotCmd.h"
+#include <svgobj/SvgSnapshotCmd.h>
 
 #include "kvobjects/KvObjectRegistry.h"
 

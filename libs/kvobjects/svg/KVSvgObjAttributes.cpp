@@ -8,7 +8,7 @@
 #include "SvgPenTool.h"
 #include "SvgNumberText.h"
 #include "SvgShapeBuilder.h"
-#include "commands/SvgSnapshotCmd.h"
+#include <svgobj/SvgSnapshotCmd.h>
 
 #include <framework/BoundedStream.h>
 #include <framework/IFramework.h>

@@ -9,4 +9,5 @@ class CSvgEditBase : public CSVGBase
 public:
     static constexpr int kTypeId = 0;
     explicit CSvgEditBase(CSVGObj *owner) : CSVGBase(owner, false) {}
+    int svgTypeId() const override { return kTypeId; }
 };

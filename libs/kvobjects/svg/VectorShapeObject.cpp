@@ -6,7 +6,7 @@
 #include "SvgNodeEditor.h"
 #include "SvgPenTool.h"
 #include "SvgShapeBuilder.h"
-#include "commands/SvgSnapshotCmd.h"
+#include <svgobj/SvgSnapshotCmd.h>
 
 #include "kvobjects/KvObjectRegistry.h"
 

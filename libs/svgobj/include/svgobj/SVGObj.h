@@ -40,6 +40,8 @@ public:
     QPointF docToItem(const QPointF &doc) const;
     QPointF itemToDoc(const QPointF &item) const;
     QTransform docToItemTransform() const;
+    // The framework fill of the object, for apparatus that take it.
+    QBrush fillBrush() const { return m_brush; }
 
     void OnQPainterDraw(QPainter *painter) override;
     bool save(QDataStream &stream) override;
@@ -50,6 +52,22 @@ public:
     bool SetAttribute(int id, QDataStream &stream, bool record, bool undo = true) override;
     bool getAllAttributes(QVariantMap &attributes) override;
     bool setAllAttributes(const QVariantMap &attributes, bool final) override;
+    bool GetSpecialProperty(int id, QDataStream &stream) override;
+    bool SetSpecialProperty(int id, QDataStream &stream, bool flag) override;
+    using CBaseObject::SetSpecialProperty;
+    void SavePropertyForPlayback(QDataStream &stream) override;
+    void LoadPropertyForPlayback(QDataStream &stream) override;
+    bool DoPlaybackActionEx(int action, QDataStream &stream) override;
+    void PopupObjectMenu(const QPoint &screenPos) override;
+    // {"settings": the apparatus' entries}.
+    bool GetSettingJson(QString &out) override;
+    // With undo (and no undo or redo running): one step that restores the whole
+    // record; without: the values only.
+    bool SetSettingJson(const QString &json, bool record, bool undo) override;
+    // A press on a control point is the apparatus' (action 10).
+    bool CheckHitTestHandlers(const QPointF &scenePos, CObjAction::ACT_Def &action) override;
+    QString getCurrentCursor(const QPointF &itemPos, Qt::KeyboardModifiers modifiers) override;
+    using CBaseObject::getCurrentCursor;
     bool canDo(int op) override;
     bool isEmpty() override;
     void setSize(const QSizeF &size, bool undo, bool notify) override;

@@ -4,12 +4,16 @@
 
 #include "svgobj/SVGBase.h"
 #include "svgobj/SvgNode.h"
+#include "svgobj/SvgSnapshotCmd.h"
+
+#include <framework/UndoRedo.h>
 
 #include <framework/ObjectTypes.h>
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QJsonObject>
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,6 +53,11 @@ void CSVGObj::setSvgBase(CSVGBase *base, int typeId)
     delete m_pSvgBase;
     m_pSvgBase = base;
     m_svgTypeId = base ? typeId : -1;
+    // Apparatus sized by their control points only have no resize handles.
+    if (base && base->optionE()) {
+        for (int handle = CObjAction::ACT_RESIZE_TOP_LEFT; handle <= CObjAction::ACT_RESIZE_BOTTOM; ++handle)
+            setHandlesDisable(handle, true);
+    }
 }
 
 QSizeF CSVGObj::getDefaultSize() const
@@ -213,13 +222,7 @@ bool CSVGObj::saveJson(QJsonObject &json)
     if (!CBaseObject::saveJson(json))
         return false;
     json.insert(QStringLiteral("SvgType"), m_svgTypeId);
-    if (m_pSvgBase) {
-        QJsonObject svg;
-        svg.insert(QStringLiteral("version"), 1);
-        svg.insert(QStringLiteral("svg"), QString::fromUtf8(m_pSvgBase->document()->toSvg(SvgWriteMode::Record)));
-        json.insert(QStringLiteral("SvgBase"), svg);
-    }
-    return true;
+    return !m_pSvgBase || m_pSvgBase->saveJson(json);
 }
 
 bool CSVGObj::loadJson(const QJsonObject &json)
@@ -227,13 +230,8 @@ bool CSVGObj::loadJson(const QJsonObject &json)
     if (!CBaseObject::loadJson(json))
         return false;
     if (m_pSvgBase && json.value(QStringLiteral("SvgType")).toInt(-1) == m_svgTypeId) {
-        const QJsonObject svg = json.value(QStringLiteral("SvgBase")).toObject();
-        const QByteArray text = svg.value(QStringLiteral("svg")).toString().toUtf8();
-        if (svg.value(QStringLiteral("version")).toInt() != 1 || text.size() > QZoSvgTinyDocument::kMaxBytes)
-            return false;
-        SvgLoadOptions options;
-        options.apparatusAttributes = false;
-        if (!text.isEmpty() && !m_pSvgBase->document()->load(text, options))
+        QJsonObject copy = json;
+        if (!m_pSvgBase->loadJson(copy))
             return false;
     }
     updateAfterObjRectChanged(this, true);
@@ -250,8 +248,14 @@ bool CSVGObj::GetAttribute(int id, QDataStream &stream)
 
 bool CSVGObj::SetAttribute(int id, QDataStream &stream, bool record, bool undo)
 {
-    if (id == ATTR_SNAPSHOT || id == ATTR_RESTORE_SNAPSHOT)
-        return CBaseObject::SetAttribute(id, stream, record, undo);
+    if (id == ATTR_SNAPSHOT || id == ATTR_RESTORE_SNAPSHOT) {
+        // The framework keeps (and restores) the whole record; the apparatus
+        // then keeps or puts back what it names itself.
+        const bool done = CBaseObject::SetAttribute(id, stream, record, undo);
+        if (m_pSvgBase)
+            m_pSvgBase->SetAttribute(id, stream, false, false);
+        return done;
+    }
     if (m_pSvgBase) {
         const qint64 at = stream.device() ? stream.device()->pos() : 0;
         if (m_pSvgBase->SetAttribute(id, stream, record, undo))
@@ -274,6 +278,103 @@ bool CSVGObj::setAllAttributes(const QVariantMap &attributes, bool final)
     if (m_pSvgBase && m_pSvgBase->setAllAttributes(attributes, final))
         return true;
     return CBaseObject::setAllAttributes(attributes, final);
+}
+
+bool CSVGObj::GetSpecialProperty(int id, QDataStream &stream)
+{
+    if (m_pSvgBase && m_pSvgBase->GetSpecialProperty(id, stream))
+        return true;
+    return CBaseObject::GetSpecialProperty(id, stream);
+}
+
+bool CSVGObj::SetSpecialProperty(int id, QDataStream &stream, bool flag)
+{
+    if (m_pSvgBase && m_pSvgBase->SetSpecialProperty(id, stream, flag))
+        return true;
+    return CBaseObject::SetSpecialProperty(id, stream, flag);
+}
+
+void CSVGObj::SavePropertyForPlayback(QDataStream &stream)
+{
+    // Only apparatus keep their properties as items; other drawings keep the base's form.
+    if (m_pSvgBase && m_pSvgBase->isApparatus())
+        m_pSvgBase->SavePropertyForPlayback(stream);
+    else
+        CBaseObject::SavePropertyForPlayback(stream);
+}
+
+void CSVGObj::LoadPropertyForPlayback(QDataStream &stream)
+{
+    if (m_pSvgBase && m_pSvgBase->isApparatus())
+        m_pSvgBase->LoadPropertyForPlayback(stream);
+    else
+        CBaseObject::LoadPropertyForPlayback(stream);
+}
+
+bool CSVGObj::DoPlaybackActionEx(int action, QDataStream &stream)
+{
+    if (m_pSvgBase && m_pSvgBase->DoPlaybackActionEx(action, stream))
+        return true;
+    return CBaseObject::DoPlaybackActionEx(action, stream);
+}
+
+void CSVGObj::PopupObjectMenu(const QPoint &screenPos)
+{
+    if (m_pSvgBase && m_pSvgBase->PopupObjectMenu(screenPos))
+        return;
+    CBaseObject::PopupObjectMenu(screenPos);
+}
+
+bool CSVGObj::GetSettingJson(QString &out)
+{
+    if (m_pSvgBase && m_pSvgBase->GetSettingJson(out))
+        return true;
+    return CBaseObject::GetSettingJson(out);
+}
+
+bool CSVGObj::SetSettingJson(const QString &json, bool record, bool undo)
+{
+    if (!m_pSvgBase)
+        return CBaseObject::SetSettingJson(json, record, undo);
+    QMap<QString, QString> settings;
+    if (!ParseSettingJson(json, settings))
+        return false;
+    CUndoRedo *stack = CUndoRedo::GetInstance();
+    if (undo && !stack->isUndoRedoRunning() && getBelongPage()) {
+        // One step for the whole change, restoring the record exactly (the
+        // nodes the apparatus added, moved or removed come back too).
+        const QByteArray before = CSvgSnapshotCmd::recordOf(this);
+        m_pSvgBase->SetSettingArray(settings, record, false);
+        CSvgSnapshotCmd::pushIfChanged(this, before, QStringLiteral("IDS_ITEM_SET_ATTRIBUTE"));
+    } else {
+        m_pSvgBase->SetSettingArray(settings, record, false);
+    }
+    update();
+    return true;
+}
+
+bool CSVGObj::CheckHitTestHandlers(const QPointF &scenePos, CObjAction::ACT_Def &action)
+{
+    if (m_pSvgBase && m_pSvgBase->CheckHitTestHandlers(mapFromScene(scenePos))) {
+        action = CObjAction::ACT_CONTROL_POINT;
+        return true;
+    }
+    return CBaseObject::CheckHitTestHandlers(scenePos, action);
+}
+
+QString CSVGObj::getCurrentCursor(const QPointF &itemPos, Qt::KeyboardModifiers modifiers)
+{
+    if (m_pSvgBase) {
+        if (m_pSvgBase->isDragging())
+            return QStringLiteral("moveshape");
+        for (QZoSvgNode *node : m_pSvgBase->controlPoints()) {
+            if (!m_pSvgBase->CanMoveControlPoint(node))
+                continue;
+            if (docToItemTransform().mapRect(node->bounds()).adjusted(-4, -4, 4, 4).contains(itemPos))
+                return QStringLiteral("moveshape");
+        }
+    }
+    return CBaseObject::getCurrentCursor(itemPos, modifiers);
 }
 
 bool CSVGObj::canDo(int op)
@@ -303,7 +404,13 @@ void CSVGObj::setSize(const QSizeF &size, bool undo, bool notify)
     QSizeF clamped = size;
     clamped.setWidth(std::max(kMinSide, size.width()));
     clamped.setHeight(std::max(kMinSide, size.height()));
+    if (m_pSvgBase) {
+        const QSizeF least = m_pSvgBase->getMinimizeSize();
+        clamped = clamped.expandedTo(least);
+    }
     CBaseObject::setSize(clamped, undo, notify);
+    if (m_pSvgBase)
+        m_pSvgBase->setSize(clamped);
 }
 
 void CSVGObj::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -336,7 +443,10 @@ void CSVGObj::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void CSVGObj::keyPressEvent(QKeyEvent *event)
 {
-    if (m_pSvgBase && m_pSvgBase->keyPressEvent(event))
+    if (m_pSvgBase && m_pSvgBase->keyPressEvent(event)) {
+        if (scene() && scene()->mouseGrabberItem() == this)
+            ungrabMouse();
         return;
+    }
     CBaseObject::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "svgobj/svgobj_export.h"
+
 #include <framework/UndoRedo.h>
 
 #include <QByteArray>
@@ -11,7 +13,7 @@ class IKvPage;
 // One undo step between two records of an object. It names the object by its
 // key on its page, never by address, so a step whose object is gone does
 // nothing. The first redo (the push) does nothing: the change is already made.
-class CSvgSnapshotCmd : public CWbUndoCmd
+class SVGOBJ_EXPORT CSvgSnapshotCmd : public CWbUndoCmd
 {
 public:
     CSvgSnapshotCmd(CKVRootObject *obj, const QByteArray &before, const QByteArray &after, const QString &textKey);

@@ -1,4 +1,6 @@
-#include "SvgSnapshotCmd.h"
+#include "svgobj/SvgSnapshotCmd.h"
+
+#include "svgobj/SVGBase.h"
 
 #include <framework/IFramework.h>
 #include <framework/IFrameworkNotify.h>
@@ -61,6 +63,8 @@ void CSvgSnapshotCmd::apply(const QByteArray &record)
             sink->notify(10, 0, obj, 0);
         }
     }
+    // Objects with settings tell the panel what the step restored.
+    CSVGBase::notifyObjectSettings(obj);
 }
 
 void CSvgSnapshotCmd::undo()
