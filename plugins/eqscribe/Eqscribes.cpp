@@ -1,0 +1,475 @@
+#include "plugins/eqscribe/Eqscribes.h"
+
+#include "plugins/eqscribe/UserFormulatorWidget.h"
+
+#include <framework/BoundedStream.h>
+#include <framework/IFramework.h>
+#include <framework/ObjectTypes.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+const char CEqscribes::kDefaultFormula[] =
+    "<math display = 'block'><mrow><msup><mi>a</mi><mn>2</mn></msup><mo>=</mo><msup><mi>b</mi><mn>2</mn></msup>"
+    "<mo>+</mo><msup><mi>c</mi><mn>2</mn></msup></mrow></math>";
+
+namespace {
+
+const QString kSettingId = QStringLiteral("idEqscribeString");
+const QString kScaleFactor = QStringLiteral("scalefactor");
+const QString kFormulaKey = QStringLiteral("Formula");
+
+bool finiteSize(const QSizeF &size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
+}
+
+// A QFont in Qt's stream form begins with two strings (family, style name):
+// they must fit in what is left before Qt allocates them.
+bool fontFits(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    if (!device)
+        return false;
+    const qint64 left = BoundedStream::bytesLeft(stream);
+    const QByteArray head = device->peek(std::min<qint64>(left, 8));
+    if (head.size() < 4)
+        return false;
+    auto lengthAt = [](const QByteArray &bytes, int at) {
+        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    };
+    const quint32 family = lengthAt(head, 0);
+    if (family == 0xFFFFFFFFu)
+        return true;
+    if (family % 2 || qint64(family) + 8 > left)
+        return false;
+    const QByteArray more = device->peek(qint64(family) + 8);
+    if (more.size() < int(family) + 8)
+        return false;
+    const quint32 style = lengthAt(more, int(family) + 4);
+    return style == 0xFFFFFFFFu || (style % 2 == 0 && qint64(family) + 8 + qint64(style) <= left);
+}
+
+} // namespace
+
+CEqscribes::CEqscribes(int subtype, bool isNew, QGraphicsItem *parent) : CBaseObject(subtype, isNew, parent)
+{
+    setObjectType(OT_MATH_FORMULA);
+    m_bCreateFinished = true;
+    for (int action : {CObjAction::ACT_RESIZE_TOP, CObjAction::ACT_RESIZE_LEFT, CObjAction::ACT_RESIZE_RIGHT,
+                       CObjAction::ACT_RESIZE_BOTTOM})
+        setHandlesDisable(action, true);
+    m_strObjName = QStringLiteral("math formulas");
+    // Sized by the constructor: no creation drag.
+    m_bNewObjectFinished = true;
+
+    m_widget = std::make_unique<CUserFormulatorWidget>(nullptr, nullptr);
+    m_widget->setMinimumSize(int(kMinWidth), int(kMinHeight));
+    m_widget->fileNew();
+
+    CBaseObject::setSize(QSizeF(kMinWidth, kMinHeight), false, false);
+    updateFormula(QString::fromLatin1(kDefaultFormula), false, QSizeF(kMinWidth, kMinHeight));
+    updateOrigSize();
+
+    QList<int> &actions = supportedActions();
+    for (int id : {SA_MOVE, SA_RESIZE, SA_ROTATE, SA_MIRROR, SA_STROKE_REPLAY, SA_STROKE_COLOR, SA_MOTION})
+        actions.removeAll(id);
+    actions.append(SA_PLUGIN_1);
+}
+
+CEqscribes::~CEqscribes() = default;
+
+bool CEqscribes::updateFormula(const QString &formula, bool rescale, QSizeF size)
+{
+    const bool changed = formula != m_formula;
+    m_formula = formula;
+    QSizeF s = finiteSize(size) ? size : QSizeF(kMinWidth, kMinHeight);
+    if (formula.isEmpty()) {
+        // The widget keeps what it showed.
+        s = QSizeF(kMinWidth, kMinHeight);
+    } else {
+        if (!changed && (s.width() < kMinWidth || s.height() < kMinHeight)) {
+            // The smallest size of the same shape that is at least the minimum.
+            if (s.width() / s.height() > kMinWidth / kMinHeight)
+                s = QSizeF(s.width() * kMinHeight / s.height(), kMinHeight);
+            else
+                s = QSizeF(kMinWidth, s.height() * kMinWidth / s.width());
+        }
+        if (rescale && finiteSize(m_referenceSize)) {
+            const double next = std::min(s.width() / m_referenceSize.width(), s.height() / m_referenceSize.height())
+                * m_baseScale;
+            if (std::isfinite(next) && next > 0)
+                m_scale = next;
+        }
+        if (changed) {
+            m_widget->clear();
+            m_widget->setText(formula);
+            QSizeF drawn;
+            m_widget->getDrawSize(drawn);
+            s = QSizeF(drawn.width() * m_scale, drawn.height() * m_scale);
+        }
+    }
+    m_widget->resize(int(s.width()), int(s.height()));
+    m_widget->UpdateInitWidgetInfo();
+    CBaseObject::setSize(s, false, true);
+    return true;
+}
+
+bool CEqscribes::updateFormula(const QString &formula, bool rescale)
+{
+    return updateFormula(formula, rescale, m_objRect.size());
+}
+
+void CEqscribes::updateOrigSize()
+{
+    m_referenceSize = getSize();
+    m_baseScale = m_scale;
+}
+
+QString CEqscribes::getFormula() const
+{
+    return m_widget->text();
+}
+
+void CEqscribes::setSize(const QSizeF &size, bool, bool)
+{
+    updateFormula(m_formula, true, size);
+    update();
+}
+
+void CEqscribes::OnQPainterDraw(QPainter *painter)
+{
+    if (painter && groupShowContent())
+        paintSelf(painter);
+}
+
+void CEqscribes::paintSelf(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->save();
+    painter->scale(m_scale, m_scale);
+    if (m_widget)
+        m_widget->paintThis(painter, QRectF(0, 0, m_objRect.width() / m_scale, m_objRect.height() / m_scale), true,
+                            false, false);
+    painter->restore();
+}
+
+bool CEqscribes::canDo(int op)
+{
+    switch (op) {
+    case CD_SELECT:
+    case CD_COPY:
+    case CD_CUT:
+    case CD_MOVE:
+    case CD_RESIZE:
+    case CD_ROTATE:
+    case CD_MIRROR:
+    case CD_FLIP:
+    case CD_ALIGN:
+    case CD_ARRANGE:
+    case CD_DELETE:
+    case CD_GROUP:
+    case CD_UNGROUP:
+    case CD_DUPLICATE:
+    case CD_SETTINGS_PANEL:
+        return true;
+    case CD_PIXEL_EFFECTS:
+    case CD_CROP_TO:
+    case CD_MASK:
+    case CD_CHANNEL:
+    case CD_WARP:
+    case CD_INLINE_TEXT_EDIT:
+        return false;
+    default:
+        return CBaseObject::canDo(op);
+    }
+}
+
+void CEqscribes::Release()
+{
+    delete this;
+}
+
+void CEqscribes::setScaleFactorParam()
+{
+    m_otherParams.insert(kScaleFactor, QVariant(m_scale));
+}
+
+void CEqscribes::takeScaleFactor()
+{
+    const QVariant value = m_otherParams.value(kScaleFactor);
+    if (!value.isValid())
+        return;
+    bool ok = false;
+    const double scale = value.toDouble(&ok);
+    if (ok && std::isfinite(scale) && scale > 0)
+        m_scale = scale;
+}
+
+bool CEqscribes::save(QDataStream &stream)
+{
+    setScaleFactorParam();
+    if (!CBaseObject::save(stream))
+        return false;
+    for (const QFont &font : m_widget->GetFont())
+        stream << font;
+    for (const QColor &colour : m_widget->GetColor())
+        stream << colour;
+    stream << qint32(m_widget->RegularEditValue()) << qint32(m_widget->SubEditValue())
+           << qint32(m_widget->SubsubEditValue()) << qint32(m_widget->LargeEditValue());
+    m_formula = m_widget->text();
+    stream << m_formula;
+    return stream.status() == QDataStream::Ok;
+}
+
+QByteArray CEqscribes::recordBytes(int version)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(version);
+    return save(out) ? bytes : QByteArray();
+}
+
+void CEqscribes::restoreRecord(const QByteArray &bytes, int version)
+{
+    if (bytes.isEmpty())
+        return;
+    QDataStream back(bytes);
+    back.setVersion(version);
+    readRecord(back);
+}
+
+bool CEqscribes::load(QDataStream &stream)
+{
+    // A refused record leaves the object as it was: keep its own record to put back.
+    const QByteArray before = recordBytes(stream.version());
+    if (readRecord(stream))
+        return true;
+    restoreRecord(before, stream.version());
+    return false;
+}
+
+bool CEqscribes::readRecord(QDataStream &stream)
+{
+    if (!CBaseObject::load(stream))
+        return false;
+    // The stored styles are read past; the widget keeps its own.
+    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i) {
+        QFont font;
+        if (!fontFits(stream))
+            return false;
+        stream >> font;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+    }
+    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i) {
+        QColor colour;
+        if (!BoundedStream::readColor(stream, colour))
+            return false;
+    }
+    qint32 sizes[4] = {};
+    for (qint32 &size : sizes)
+        stream >> size;
+    QString formula;
+    if (stream.status() != QDataStream::Ok || !BoundedStream::readString(stream, formula)
+        || formula.size() > kMaxFormulaChars)
+        return false;
+    takeScaleFactor();
+    finishLoad(formula);
+    return true;
+}
+
+void CEqscribes::finishLoad(const QString &formula)
+{
+    updateFormula(formula, false, m_objRect.size());
+    m_referenceSize = getSize();
+    m_baseScale = m_scale;
+    m_bCreateFinished = true;
+    updateAfterObjRectChanged(this, true);
+}
+
+bool CEqscribes::saveJson(QJsonObject &json)
+{
+    setScaleFactorParam();
+    const bool saved = CBaseObject::saveJson(json);
+    m_formula = m_widget->text();
+    json.insert(kFormulaKey, m_formula);
+    return saved;
+}
+
+bool CEqscribes::loadJson(const QJsonObject &json)
+{
+    const QJsonValue value = json.value(kFormulaKey);
+    if (!value.isString() || value.toString().size() > kMaxFormulaChars)
+        return false;
+    const QByteArray before = recordBytes(QDataStream::Qt_5_15);
+    if (!CBaseObject::loadJson(json)) {
+        restoreRecord(before, QDataStream::Qt_5_15);
+        return false;
+    }
+    takeScaleFactor();
+    finishLoad(value.toString());
+    return true;
+}
+
+bool CEqscribes::GetSettingJson(QString &out)
+{
+    m_formula = m_widget->text();
+    const QJsonObject row = GetSettingJsonInput(kSettingId, QStringLiteral("IDS_MATH_FORMULA"), m_formula,
+                                                QStringLiteral("text"), QString(), QString(), QString());
+    out = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("settings"), QJsonArray{row}}})
+                                .toJson(QJsonDocument::Indented));
+    return true;
+}
+
+bool CEqscribes::SetSettingJson(const QString &json, bool, bool undo)
+{
+    QMap<QString, QString> values;
+    if (!ParseSettingJson(json, values))
+        return false;
+    IFramework *framework = GetFramework();
+    // Several settings at once are one step, and only when the change is undoable.
+    const bool group = undo && values.size() > 1 && framework;
+    if (group)
+        framework->beginUndoGroup(QStringLiteral("IDS_ITEM_SET_ATTRIBUTE"));
+    const auto it = values.constFind(kSettingId);
+    if (it != values.cend()) {
+        if (undo) {
+            auto *command = new CEqscribesCommand(this, m_formula, it.value());
+            CUndoRedo::GetInstance()->push(command);
+        } else {
+            updateFormula(it.value(), false);
+            CBaseObject::setSize(QSizeF(QSize(int(m_objRect.width()), int(m_objRect.height()))), false, true);
+        }
+        updateAfterObjRectChanged(nullptr, true);
+    }
+    if (group)
+        framework->endUndoGroup();
+    return true;
+}
+
+bool CEqscribes::SetAttribute(int id, QDataStream &stream, bool record, bool undo)
+{
+    if (!CBaseObject::SetAttribute(id, stream, record, undo))
+        return false;
+    // The base's restore (2805) reads the snapshot's whole record back through
+    // load, so formula and size come back with it.
+    if (id == ATTR_SNAPSHOT)
+        m_snapshot = m_formula;
+    return true;
+}
+
+bool CEqscribes::GetSpecialProperty(int id, QDataStream &stream)
+{
+    if (id == SA_PLUGIN_1) {
+        stream << m_formula;
+        return stream.status() == QDataStream::Ok;
+    }
+    return CBaseObject::GetSpecialProperty(id, stream);
+}
+
+void CEqscribes::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    CBaseObject::mousePressEvent(event);
+    switch (getCurrentAction()) {
+    case CObjAction::ACT_RESIZE_TOP_LEFT:
+    case CObjAction::ACT_RESIZE_BOTTOM_RIGHT:
+    case CObjAction::ACT_RESIZE_TOP_RIGHT:
+    case CObjAction::ACT_RESIZE_BOTTOM_LEFT:
+        updateOrigSize();
+        break;
+    default:
+        break;
+    }
+}
+
+void CEqscribes::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    CBaseObject::mouseMoveEvent(event);
+}
+
+void CEqscribes::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    CBaseObject::mouseReleaseEvent(event);
+    updateOrigSize();
+}
+
+void CEqscribes::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    CBaseObject::mouseDoubleClickEvent(event);
+}
+
+QString CEqscribes::getObjName() const
+{
+    return QStringLiteral("math formulas");
+}
+
+int CEqscribes::type() const
+{
+    return 65536 + OT_MATH_FORMULA;
+}
+
+QGraphicsItem *CEqscribes::GetGraphicsItemPtr()
+{
+    return this;
+}
+
+// --- CEqscribesCommand ---------------------------------------------------------
+
+CEqscribesCommand::CEqscribesCommand(CEqscribes *object, const QString &oldFormula, const QString &newFormula)
+    : m_object(object)
+    , m_oldFormula(oldFormula)
+    , m_newFormula(newFormula)
+{
+    IFramework *framework = GetFramework();
+    setText(framework ? framework->translate(QStringLiteral("IDS_MATH_FORMULA_ADJUST"),
+                                             QStringLiteral("Adjust Math Formula"))
+                      : QStringLiteral("Adjust Math Formula"));
+    if (m_object)
+        m_oldSize = m_object->m_objRect.size();
+}
+
+CEqscribesCommand::~CEqscribesCommand() = default;
+
+void CEqscribesCommand::apply(const QString &formula, const QSizeF &size)
+{
+    if (!m_object || m_kind != kKind)
+        return;
+    m_object->updateFormula(formula, false, m_object->m_objRect.size());
+    if (size.isValid())
+        m_object->CBaseObject::setSize(size, false, true);
+    m_object->updateOrigSize();
+    m_object->update();
+}
+
+void CEqscribesCommand::redo()
+{
+    if (!m_done) {
+        // The first run measures the new formula; the panel's sizes are whole pixels.
+        apply(m_newFormula, QSizeF());
+        if (m_object) {
+            const QSizeF size = m_object->m_objRect.size();
+            m_newSize = QSizeF(QSize(int(size.width()), int(size.height())));
+            if (m_newSize.isEmpty())
+                m_newSize = size;
+            m_object->CBaseObject::setSize(m_newSize, false, true);
+            m_object->updateOrigSize();
+        }
+        m_done = true;
+        return;
+    }
+    apply(m_newFormula, m_newSize);
+}
+
+void CEqscribesCommand::undo()
+{
+    apply(m_oldFormula, m_oldSize);
+}
