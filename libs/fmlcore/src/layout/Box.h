@@ -34,7 +34,7 @@ struct BoxChild;
 
 // A laid-out element: its extent around the baseline and what it draws,
 // children at offsets from its origin.
-struct Box
+struct FMLCORE_EXPORT Box
 {
     QString tag;
     double width = 0;

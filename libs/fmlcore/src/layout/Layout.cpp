@@ -9,6 +9,7 @@
 #include "model/Document.h"
 #include "style/Snapshot.h"
 
+#include <QHash>
 #include <QRawFont>
 
 #include <algorithm>
@@ -19,6 +20,23 @@ namespace fml {
 namespace {
 
 constexpr double kMargin = 2.0;
+
+// A glyph's ink from its unhinted outline: the same shape at every size, so
+// layouts scale exactly with the point size.
+QRectF inkRect(const QRawFont &font, quint32 glyph)
+{
+    static QHash<QString, QRectF> cache;
+    const QString key = font.familyName() + QLatin1Char('/') + font.styleName() + QLatin1Char('/')
+        + QString::number(font.pixelSize(), 'g', 8) + QLatin1Char('/') + QString::number(glyph);
+    auto it = cache.constFind(key);
+    if (it != cache.cend())
+        return it.value();
+    if (cache.size() > 20000)
+        cache.clear();
+    const QRectF r = font.pathForGlyph(glyph).boundingRect();
+    cache.insert(key, r);
+    return r;
+}
 constexpr double kMaxStretchEm = 100;
 
 struct Ctx
@@ -50,6 +68,10 @@ private:
         return s.pixelSize[size_t(levelIndex(ctx))] * ctx.sizeFactor;
     }
     QRawFont styleFont(int style, const Ctx &ctx, int level = -2) const;
+    // The math axis in px above the baseline: the middle of the operators' "+",
+    // so fraction rules, fences and tables line up with the operators drawn;
+    // the math font's AxisHeight where the style font has no "+".
+    double axis(const Ctx &ctx) const;
     QRawFont mathFont(const Ctx &ctx, int level = -2) const;
     QColor colourOf(int style, const Ctx &ctx) const
     {
@@ -88,6 +110,18 @@ QRawFont Layouter::styleFont(int style, const Ctx &ctx, int level) const
     if (ctx.absoluteSize > 0 || ctx.sizeFactor != 1)
         return s.scaled(font, level == -2 ? em(ctx) : font.pixelSize() * ctx.sizeFactor);
     return font;
+}
+
+double Layouter::axis(const Ctx &ctx) const
+{
+    const QRawFont font = styleFont(FS_TextStyles::Symbol, ctx);
+    const QVector<quint32> plus = font.isValid() ? font.glyphIndexesForString(QStringLiteral("+")) : QVector<quint32>();
+    if (!plus.isEmpty() && plus.first() != 0) {
+        const QRectF ink = inkRect(font, plus.first());
+        if (ink.isValid())
+            return -ink.center().y();
+    }
+    return k.axisHeight * em(ctx);
 }
 
 QRawFont Layouter::mathFont(const Ctx &ctx, int level) const
@@ -178,7 +212,7 @@ Box Layouter::glyphText(const QString &text, int style, const Ctx &ctx, bool mat
         const quint32 glyph = ids.first();
         const QVector<QPointF> advances =
             font.advancesForGlyphIndexes(QVector<quint32>{glyph}, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
-        const QRectF ink = font.boundingRect(glyph);
+        const QRectF ink = inkRect(font, glyph);
         glyphs.append(glyph);
         positions.append(QPointF(x, 0));
         if (!ink.isEmpty()) {
@@ -270,14 +304,14 @@ Box Layouter::operatorBox(const Node &node, const Ctx &ctx, OperatorForm form)
         const quint32 glyph = s.math->glyphFor(cp);
         const StretchedGlyph v = s.math->stretch(glyph, true, k.displayOperatorMinHeight);
         if (v.found && v.glyphs.size() == 1) {
-            const QRectF ink = font.boundingRect(v.glyphs.first());
+            const QRectF ink = inkRect(font, v.glyphs.first());
             DrawOp op;
             op.kind = DrawOp::Glyphs;
             op.colour = colourOf(FS_TextStyles::LargeOperator, ctx);
             op.run.setRawFont(font);
             op.run.setGlyphIndexes({v.glyphs.first()});
             // Centred on the axis.
-            const double shift = -(k.axisHeight * e) - (ink.top() + ink.bottom()) / 2;
+            const double shift = -(axis(ctx)) - (ink.top() + ink.bottom()) / 2;
             op.run.setPositions({QPointF(0, shift)});
             box.ops.push_back(op);
             const QVector<QPointF> adv = font.advancesForGlyphIndexes(QVector<quint32>{v.glyphs.first()},
@@ -340,7 +374,7 @@ Box Layouter::stretchVertical(const Node &op, const Ctx &ctx, double ascent, dou
 {
     const QRawFont font = mathFont(ctx);
     const double e = em(ctx);
-    const double axis = k.axisHeight * e;
+    const double axis = this->axis(ctx);
     double half = std::max(ascent - axis, descent + axis);
     double target = std::min(2 * half, kMaxStretchEm * e);
     const double minSize = parseLength(op.attribute(QStringLiteral("minsize")), 0, e, e);
@@ -358,7 +392,7 @@ Box Layouter::stretchVertical(const Node &op, const Ctx &ctx, double ascent, dou
             double width = 0;
             double bottomY = 0, topY = 0;
             for (int i = 0; i < st.glyphs.size(); ++i) {
-                const QRectF ink = font.boundingRect(st.glyphs[i]);
+                const QRectF ink = inkRect(font, st.glyphs[i]);
                 const QVector<QPointF> adv = font.advancesForGlyphIndexes(
                     QVector<quint32>{st.glyphs[i]}, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
                 width = std::max(width, adv.isEmpty() ? ink.right() : adv.first().x());
@@ -368,7 +402,7 @@ Box Layouter::stretchVertical(const Node &op, const Ctx &ctx, double ascent, dou
             const double total = st.size * e;
             const double bottom = axis - total / 2; // height above the baseline of the bottom, y up
             for (int i = 0; i < st.glyphs.size(); ++i) {
-                const QRectF ink = font.boundingRect(st.glyphs[i]);
+                const QRectF ink = inkRect(font, st.glyphs[i]);
                 DrawOp drawOp;
                 drawOp.kind = DrawOp::Glyphs;
                 drawOp.colour = colour;
@@ -446,7 +480,7 @@ Box Layouter::stretchHorizontal(const Node &op, const Ctx &ctx, double width)
         if (st.found) {
             double top = 0, bottom = 0;
             for (int i = 0; i < st.glyphs.size(); ++i) {
-                const QRectF ink = font.boundingRect(st.glyphs[i]);
+                const QRectF ink = inkRect(font, st.glyphs[i]);
                 DrawOp drawOp;
                 drawOp.kind = DrawOp::Glyphs;
                 drawOp.colour = colour;
@@ -548,6 +582,14 @@ Box Layouter::row(const std::vector<const Node *> &children, const Ctx &ctx, boo
     double x = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
         Box &b = boxes[i];
+        // A function name applied to an argument that is not bracketed keeps a
+        // thin space before it ("sin x", but "f(x)").
+        if (i > 0 && children[i - 1]->tag == QLatin1String("mo") && children[i - 1]->text == QStringLiteral("\u2061")
+            && !(children[i]->tag == QLatin1String("mo") && operatorInfo(children[i]->text, OperatorForm::Prefix).fence)
+            && !(children[i]->tag == QLatin1String("mrow") && !children[i]->children.empty()
+                 && children[i]->children.front()->tag == QLatin1String("mo")
+                 && operatorInfo(children[i]->children.front()->text, OperatorForm::Prefix).fence))
+            x += 3.0 / 18 * em(ctx);
         box.ascent = std::max(box.ascent, b.ascent);
         box.descent = std::max(box.descent, b.descent);
         const double w = b.width;
@@ -617,7 +659,7 @@ Box Layouter::fraction(const Node &node, const Ctx &ctx)
     const double e = em(ctx);
     Box num = child(node, 0, inner);
     Box den = child(node, 1, inner);
-    const double axis = k.axisHeight * e;
+    const double axis = this->axis(ctx);
     const QString lt = node.attribute(QStringLiteral("linethickness"));
     double t = k.fractionRuleThickness * e;
     if (lt == QLatin1String("thin"))
@@ -711,7 +753,7 @@ Box Layouter::radical(const Node &node, const Ctx &ctx, bool withIndex)
             const double bottom = body.descent; // y of the surd's bottom (down positive)
             double top = 0, bot = 0;
             for (int i = 0; i < st.glyphs.size(); ++i) {
-                const QRectF ink = font.boundingRect(st.glyphs[i]);
+                const QRectF ink = inkRect(font, st.glyphs[i]);
                 DrawOp op;
                 op.kind = DrawOp::Glyphs;
                 op.colour = colour;
@@ -1086,7 +1128,7 @@ Box Layouter::table(const Node &node, const Ctx &ctx)
         width += colW[c] + (c ? colSpacing : 0);
     width += 2 * framePad;
     height += 2 * framePad;
-    const double axis = k.axisHeight * e;
+    const double axis = this->axis(ctx);
     const double top = -(height / 2 + axis);
     const double t = std::max(0.5, 0.05 * e);
     const QColor colour = colourOf(FS_TextStyles::Symbol, ctx);
@@ -1366,7 +1408,7 @@ QRectF opBounds(const DrawOp &op)
         const QVector<QPointF> pos = op.run.positions();
         const QRawFont font = op.run.rawFont();
         for (int i = 0; i < ids.size(); ++i)
-            r |= font.boundingRect(ids[i]).translated(pos.value(i));
+            r |= inkRect(font, ids[i]).translated(pos.value(i));
         return r.translated(op.origin);
     }
     case DrawOp::Fill:

@@ -4,6 +4,7 @@
 #include <QXmlStreamEntityResolver>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <utility>
 
 namespace fml {
@@ -413,7 +414,9 @@ Document parseMathML(const QString &input)
     normalise(*root, 0);
     // The root row's children sit directly in math.
     if (root->children.size() == 1 && root->children.front()->tag == QLatin1String("mrow")
-        && root->children.front()->attributes.isEmpty()) {
+        && root->children.front()->attributes.isEmpty()
+        && std::none_of(root->children.front()->children.begin(), root->children.front()->children.end(),
+                        [](const std::unique_ptr<Node> &c) { return isStretchyOperator(*c); })) {
         auto row = std::move(root->children.front());
         root->children = std::move(row->children);
     }

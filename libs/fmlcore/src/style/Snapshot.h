@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fmlcore/fmlcore_export.h"
 #include "font/MathFont.h"
 
 #include <QColor>
@@ -30,7 +31,7 @@ private:
     mutable QHash<QString, QRawFont> m_scaled;
 };
 
-class StyleSnapshots
+class FMLCORE_EXPORT StyleSnapshots
 {
 public:
     // The snapshot of the table in effect (built again after updateDefaults()
