@@ -141,6 +141,11 @@ QString CEqscribes::getFormula() const
 
 void CEqscribes::setSize(const QSizeF &size, bool, bool)
 {
+    if (m_readingBase) {
+        // The stored size is taken as it is; the formula follows in finishLoad.
+        CBaseObject::setSize(size, false, false);
+        return;
+    }
     updateFormula(m_formula, true, size);
     update();
 }
@@ -259,7 +264,7 @@ bool CEqscribes::load(QDataStream &stream)
 
 bool CEqscribes::readRecord(QDataStream &stream)
 {
-    if (!CBaseObject::load(stream))
+    if (!readBase([&] { return CBaseObject::load(stream); }))
         return false;
     // The stored styles are read past; the widget keeps its own.
     for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i) {
@@ -287,9 +292,28 @@ bool CEqscribes::readRecord(QDataStream &stream)
     return true;
 }
 
+bool CEqscribes::readBase(const std::function<bool()> &read)
+{
+    m_readingBase = true;
+    const bool done = read();
+    m_readingBase = false;
+    return done;
+}
+
 void CEqscribes::finishLoad(const QString &formula)
 {
-    updateFormula(formula, false, m_objRect.size());
+    // The stored size stands (the user may have scaled the object); the widget
+    // takes the formula it shows.
+    const QSizeF stored = m_objRect.size();
+    m_formula = formula;
+    if (!formula.isEmpty() && m_widget->text() != formula) {
+        m_widget->clear();
+        m_widget->setText(formula);
+    }
+    QSizeF drawn;
+    m_widget->getDrawSize(drawn);
+    m_widget->resize(int(stored.width()), int(stored.height()));
+    m_widget->UpdateInitWidgetInfo();
     m_referenceSize = getSize();
     m_baseScale = m_scale;
     m_bCreateFinished = true;
@@ -311,7 +335,7 @@ bool CEqscribes::loadJson(const QJsonObject &json)
     if (!value.isString() || value.toString().size() > kMaxFormulaChars)
         return false;
     const QByteArray before = recordBytes(QDataStream::Qt_5_15);
-    if (!CBaseObject::loadJson(json)) {
+    if (!readBase([&] { return CBaseObject::loadJson(json); })) {
         restoreRecord(before, QDataStream::Qt_5_15);
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CUserFormulatorWidget;
@@ -70,6 +71,8 @@ private:
     void takeScaleFactor();
     // After a load: the formula shown at the loaded size, reference size and scale fixed.
     void finishLoad(const QString &formula);
+    // Runs the base's reading with its size calls taken as they come.
+    bool readBase(const std::function<bool()> &read);
     bool readRecord(QDataStream &stream);
     QByteArray recordBytes(int version);
     void restoreRecord(const QByteArray &bytes, int version);
@@ -80,6 +83,7 @@ private:
     double m_scale = 1.0;
     double m_baseScale = 1.0;
     QString m_snapshot;
+    bool m_readingBase = false;
 };
 
 // One change of a formula's MathML from the panel; never merges.
