@@ -19,11 +19,12 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
-  test_document test_imaging test_vpfront test_app test_mainwindow)
+  test_document test_imaging test_vpfront test_app test_mainwindow
+  fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here but materials (its local sound and video lists
 # are new and have not been run here yet); the suites that stay in the plain
-# folder are those that need full speed or a tool of their own (fmlcore,
-# servicekeys, usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the
+# folder are those that need full speed or a tool of their own
+# (servicekeys, usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the
 # tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
@@ -49,7 +50,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies fuzz_sound_take)
+  fuzz_net_replies fuzz_sound_take
+  fmlcore_parse_fuzz fuzz_eqscribe_record)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with
