@@ -565,6 +565,33 @@ private slots:
         QVERIFY(again.getDrawSize(size));
     }
 
+    // The QML item paints the formula into its image on the GUI thread; its
+    // implicit size follows the formula and the zoom.
+    void itemShowsTheFormula()
+    {
+        struct Probe : QFormulatorItem
+        {
+            using QFormulatorItem::formulaImage;
+            using QFormulatorItem::updatePolish;
+        } item;
+        const QSizeF empty(item.implicitWidth(), item.implicitHeight());
+        item.setText(readFile(corpusFolder() + QStringLiteral("/quadratic.mml")));
+        QVERIFY(item.implicitWidth() > empty.width() * 3);
+        item.setSize(QSizeF(item.implicitWidth(), item.implicitHeight() + 40));
+        item.updatePolish();
+        const QImage image = item.formulaImage();
+        QCOMPARE(image.size(), QSize(int(std::ceil(item.width())), int(std::ceil(item.height()))));
+        const QColor ink = dominantInk(image);
+        QVERIFY(ink.isValid() && ink.alpha() == 255);
+        // Vertically centred in a taller item: no ink in the top 20 rows.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+        const qreal width = item.implicitWidth();
+        item.setZoom(2);
+        QCOMPARE(item.implicitWidth(), (width - 16) * 2 + 16);
+    }
+
     // Three formulas at zoom 1 and 4 against their committed renderings;
     // FMLCORE_REGENERATE_GOLDEN=1 (tests/libs/fmlcore/regenerate-golden.sh) writes them anew.
     void goldenRenderings_data()
