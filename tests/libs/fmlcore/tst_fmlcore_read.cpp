@@ -23,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef FMLCORE_TEST_QWT
+#include <qwt_mathml_text_engine.h>
+#endif
+
 #include <cmath>
 #include <functional>
 
@@ -339,6 +343,34 @@ private slots:
         process.start(xmllint, args);
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().left(2000).constData());
+    }
+
+    // The qwt engine measures the same formulas within a factor 2 of our widths
+    // (catches unit errors and dropped content).
+    void sizesAgreeWithQwt()
+    {
+#ifndef FMLCORE_TEST_QWT
+        QSKIP("the qwt MathML engine (libqwtmathml-qt5-dev) is not installed");
+#else
+        table().resetToLibraryDefaults();
+        table().updateDefaults();
+        QwtMathMLTextEngine engine;
+        const QFont font(QStringLiteral("Times New Roman"), 25);
+        for (const QString &path : corpusFiles()) {
+            const QString text = readFile(path);
+            QFormulatorWidget widget;
+            widget.setText(text);
+            QSizeF ours;
+            QVERIFY(widget.getDrawSize(ours));
+            const QSizeF theirs = engine.textSize(font, 0, text);
+            const double w = ours.width() / theirs.width(), h = ours.height() / theirs.height();
+            // Heights within 3: the engine lays out fractions inline and does not
+            // grow radicals and brackets around them as display style does.
+            QVERIFY2(w > 0.5 && w < 2 && h > 1.0 / 3 && h < 3,
+                     qPrintable(QStringLiteral("%1: ours %2 x %3, qwt %4 x %5").arg(path).arg(ours.width())
+                                    .arg(ours.height()).arg(theirs.width()).arg(theirs.height())));
+        }
+#endif
     }
 };
 
