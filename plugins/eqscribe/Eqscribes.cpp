@@ -25,37 +25,45 @@ namespace {
 const QString kSettingId = QStringLiteral("idEqscribeString");
 const QString kScaleFactor = QStringLiteral("scalefactor");
 const QString kFormulaKey = QStringLiteral("Formula");
+// The special property that answers the MathML.
+constexpr int kFormulaProperty = 5001;
 
 bool finiteSize(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
 }
 
-// A QFont in Qt's stream form begins with two strings (family, style name):
-// they must fit in what is left before Qt allocates them.
-bool fontFits(QDataStream &stream)
+// Reads past one QFont in Qt's stream form without Qt's own reader, which
+// allocates whatever its string and list counts claim. Only the forms of
+// Qt 5.4 and later (the documents' Qt_5_15) are read.
+bool skipFont(QDataStream &in)
 {
-    QIODevice *device = stream.device();
-    if (!device)
+    if (in.version() < QDataStream::Qt_5_4)
         return false;
-    const qint64 left = BoundedStream::bytesLeft(stream);
-    const QByteArray head = device->peek(std::min<qint64>(left, 8));
-    if (head.size() < 4)
+    QString text;
+    if (!BoundedStream::readString(in, text) || !BoundedStream::readString(in, text))
+        return false; // family, style name
+    double pointSize = 0;
+    qint32 pixelSize = 0;
+    quint8 styleHint = 0, zero = 0, weight = 0, bits = 0, extendedBits = 0, hinting = 0, capital = 0;
+    quint16 strategy = 0, stretch = 0;
+    qint32 letterSpacing = 0, wordSpacing = 0;
+    in >> pointSize >> pixelSize >> styleHint >> strategy >> zero >> weight >> bits >> stretch >> extendedBits
+        >> letterSpacing >> wordSpacing >> hinting;
+    if (in.version() >= QDataStream::Qt_5_6)
+        in >> capital;
+    if (in.status() != QDataStream::Ok)
         return false;
-    auto lengthAt = [](const QByteArray &bytes, int at) {
-        const auto *p = reinterpret_cast<const uchar *>(bytes.constData() + at);
-        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-    };
-    const quint32 family = lengthAt(head, 0);
-    if (family == 0xFFFFFFFFu)
-        return true;
-    if (family % 2 || qint64(family) + 8 > left)
-        return false;
-    const QByteArray more = device->peek(qint64(family) + 8);
-    if (more.size() < int(family) + 8)
-        return false;
-    const quint32 style = lengthAt(more, int(family) + 4);
-    return style == 0xFFFFFFFFu || (style % 2 == 0 && qint64(family) + 8 + qint64(style) <= left);
+    if (in.version() >= QDataStream::Qt_5_13) {
+        quint32 families = 0;
+        in >> families;
+        if (in.status() != QDataStream::Ok || !BoundedStream::checkCount(in, families, 4))
+            return false;
+        for (quint32 i = 0; i < families; ++i)
+            if (!BoundedStream::readString(in, text))
+                return false;
+    }
+    return in.status() == QDataStream::Ok;
 }
 
 } // namespace
@@ -267,14 +275,9 @@ bool CEqscribes::readRecord(QDataStream &stream)
     if (!readBase([&] { return CBaseObject::load(stream); }))
         return false;
     // The stored styles are read past; the widget keeps its own.
-    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i) {
-        QFont font;
-        if (!fontFits(stream))
+    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i)
+        if (!skipFont(stream))
             return false;
-        stream >> font;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-    }
     for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i) {
         QColor colour;
         if (!BoundedStream::readColor(stream, colour))
@@ -393,7 +396,7 @@ bool CEqscribes::SetAttribute(int id, QDataStream &stream, bool record, bool und
 
 bool CEqscribes::GetSpecialProperty(int id, QDataStream &stream)
 {
-    if (id == SA_PLUGIN_1) {
+    if (id == kFormulaProperty) {
         stream << m_formula;
         return stream.status() == QDataStream::Ok;
     }

@@ -213,6 +213,8 @@ private slots:
         const QString m = kNs;
         QTest::newRow("entities") << "<math><mi>&alpha;</mi><mo>&InvisibleTimes;</mo><mn>&#x33;</mn><mi>&#960;</mi></math>"
                                   << m + QStringLiteral("<mi>\u03B1</mi><mo>&#x2062;</mo><mn>3</mn><mi>\u03C0</mi></math>");
+        QTest::newRow("markup entities") << "<math><mo>&AMP;</mo><mo>&LT;</mo><mo>&GT;</mo></math>"
+                                         << m + QStringLiteral("<mo>&amp;</mo><mo>&lt;</mo><mo>&gt;</mo></math>");
         QTest::newRow("prefixed namespace")
             << "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>x</m:mi></m:math>"
             << m + QStringLiteral("<mi>x</mi></math>");
@@ -284,6 +286,8 @@ private slots:
             << QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE math [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
                               "<math><mi>&d;&d;&d;&d;&d;&d;&d;&d;</mi></math>");
+        QTest::newRow("unknown entity") << QStringLiteral("<!DOCTYPE mathath><mi>&a;|/mi></math>");
+        QTest::newRow("unknown entity in math") << QStringLiteral("<math><mi>&nosuchname;</mi></math>");
         QTest::newRow("external entity")
             << QStringLiteral("<!DOCTYPE math [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><math><mi>&e;</mi></math>");
         QTest::newRow("10000 deep") << QStringLiteral("<math>") + QStringLiteral("<mrow>").repeated(10000) + QStringLiteral("<mi>x</mi>")

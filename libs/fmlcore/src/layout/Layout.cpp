@@ -333,7 +333,6 @@ Box Layouter::operatorBox(const Node &node, const Ctx &ctx, OperatorForm form)
     box.tag = QStringLiteral("mo");
     box.largeOp = info.largeOp;
     const double e = em(ctx);
-    const Ctx none;
     double lspace = parseLength(node.attribute(QStringLiteral("lspace")), info.lspace * e, e, e);
     double rspace = parseLength(node.attribute(QStringLiteral("rspace")), info.rspace * e, e, e);
     if (ctx.scriptLevel > 0) {
@@ -353,7 +352,6 @@ Box Layouter::operatorBox(const Node &node, const Ctx &ctx, OperatorForm form)
         spaced.add(std::move(box), QPointF(lspace, 0));
         return spaced;
     }
-    Q_UNUSED(none)
     return box;
 }
 
@@ -396,7 +394,6 @@ Box Layouter::stretchVertical(const Node &op, const Ctx &ctx, double ascent, dou
                 const QVector<QPointF> adv = font.advancesForGlyphIndexes(
                     QVector<quint32>{st.glyphs[i]}, QRawFont::SeparateAdvances | QRawFont::UseDesignMetrics);
                 width = std::max(width, adv.isEmpty() ? ink.right() : adv.first().x());
-                Q_UNUSED(ink)
             }
             // Centre the whole on the axis.
             const double total = st.size * e;
@@ -664,11 +661,9 @@ Box Layouter::fraction(const Node &node, const Ctx &ctx)
     double t = k.fractionRuleThickness * e;
     if (lt == QLatin1String("thin"))
         t *= 0.5;
-    else if (lt == QLatin1String("medium"))
-        ;
     else if (lt == QLatin1String("thick"))
         t *= 2;
-    else if (!lt.isEmpty())
+    else if (!lt.isEmpty() && lt != QLatin1String("medium"))
         t = parseLength(lt, t, e, t);
     t = std::clamp(t, 0.0, e);
     const QColor colour = colourOf(FS_TextStyles::Symbol, ctx);
@@ -693,11 +688,9 @@ Box Layouter::fraction(const Node &node, const Ctx &ctx)
         box.ops.push_back(op);
         box.ascent = raise + num.ascent;
         box.descent = std::max(bottom, den.descent + raise * 0.5);
-        const double numW = num.width;
         box.add(std::move(num), QPointF(pad, -raise));
         box.add(std::move(den), QPointF(x0 + sw, raise * 0.5));
         box.width = x0 + sw + box.children.back().box.width + pad;
-        Q_UNUSED(numW)
         return box;
     }
     double shiftUp, shiftDown, gapNum, gapDen;

@@ -42,9 +42,18 @@ class StaticEntities : public QXmlStreamEntityResolver
 public:
     QString resolveUndeclaredEntity(const QString &name) override
     {
+        // The reader reads what it is given as markup again: markup characters
+        // go back as character references, and an unknown name stays
+        // unresolved (the document is then unreadable).
         const QString text = entityText(name);
-        // Unknown names stay visible as they were written rather than vanish.
-        return text.isEmpty() ? QStringLiteral("&") + name + QLatin1Char(';') : text;
+        QString out;
+        for (QChar c : text) {
+            if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>'))
+                out += QStringLiteral("&#%1;").arg(int(c.unicode()));
+            else
+                out += c;
+        }
+        return out;
     }
 };
 
