@@ -236,6 +236,9 @@ private slots:
         QTest::newRow("annotation byte-exact")
             << "<math><semantics><mi>x</mi><annotation-xml encoding=\"x\"><a  b='1'>&amp;</a></annotation-xml></semantics></math>"
             << m + QStringLiteral("<semantics><mi>x</mi><annotation-xml encoding=\"x\"><a  b='1'>&amp;</a></annotation-xml></semantics></math>");
+        QTest::newRow("foreign element after text")
+            << "<math><mrow>p<svg:g xmlns:svg=\"http://www.w3.org/2000/svg\"/><mi>x</mi></mrow></math>"
+            << m + QStringLiteral("<svg:g xmlns:svg=\"http://www.w3.org/2000/svg\"/><mi>x</mi></math>");
         QTest::newRow("bom, declaration, doctype")
             << QStringLiteral("\uFEFF<?xml version=\"1.0\"?><!DOCTYPE math><math display=\"inline\"><mi>y</mi></math>")
             << QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"inline\"><mi>y</mi></math>");

@@ -365,7 +365,9 @@ Document parseMathML(const QString &input)
                 if (reader.hasError())
                     return errorDocument(reader.errorString() + where(reader));
                 node->opaque = true;
-                node->raw = source.mid(int(tokenStart), int(reader.characterOffset() - tokenStart));
+                // After text the reader has already taken the tag's '<'.
+                const int start = source.lastIndexOf(QLatin1Char('<'), int(tokenStart));
+                node->raw = source.mid(start, int(reader.characterOffset()) - start);
                 if (stack.empty())
                     return errorDocument(QStringLiteral("the root element is not MathML"));
                 stack.back()->children.push_back(std::move(node));
