@@ -223,7 +223,8 @@ void CEqscribes::takeScaleFactor()
         return;
     bool ok = false;
     const double scale = value.toDouble(&ok);
-    if (ok && std::isfinite(scale) && scale > 0)
+    // A scale outside 1/1000..1000 is no scale a drag could have made.
+    if (ok && std::isfinite(scale) && scale >= 1e-3 && scale <= 1e3)
         m_scale = scale;
 }
 
@@ -232,10 +233,13 @@ bool CEqscribes::save(QDataStream &stream)
     setScaleFactorParam();
     if (!CBaseObject::save(stream))
         return false;
-    for (const QFont &font : m_widget->GetFont())
-        stream << font;
-    for (const QColor &colour : m_widget->GetColor())
-        stream << colour;
+    // Always the 13 of the record's form, whatever a caller set.
+    const QVector<QFont> fonts = m_widget->GetFont();
+    const QVector<QColor> colours = m_widget->GetColor();
+    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i)
+        stream << fonts.value(i, QFont(QStringLiteral("Times New Roman")));
+    for (int i = 0; i < CUserFormulatorWidget::kStyleCount; ++i)
+        stream << colours.value(i, QColor(0, 203, 254));
     stream << qint32(m_widget->RegularEditValue()) << qint32(m_widget->SubEditValue())
            << qint32(m_widget->SubsubEditValue()) << qint32(m_widget->LargeEditValue());
     m_formula = m_widget->text();
