@@ -345,6 +345,29 @@ private slots:
         QCOMPARE(table.getKegl(FS_TextStyles::Regular), double(CUserFormulatorWidget::m_saveRegularEditValue));
     }
 
+    void resizeWidgetScalesTheSizes()
+    {
+        CUserFormulatorWidget *widget = m_obj->widget();
+        QSizeF before;
+        widget->getDrawSize(before);
+        widget->ResizeWidget(2);
+        QCOMPARE(widget->RegularEditValue(), 50);
+        QCOMPARE(widget->SubEditValue(), 24);
+        QCOMPARE(widget->SubsubEditValue(), 18);
+        QCOMPARE(widget->LargeEditValue(), 40);
+        QCOMPARE(getProjectGlobalsStorage()->textStyles().getKegl(FS_TextStyles::Regular), 50.0);
+        QSizeF after;
+        widget->getDrawSize(after);
+        QVERIFY(after.width() > before.width() * 1.8);
+        // Below 5 points a shrink does nothing; a growth still does.
+        widget->ResizeWidget(0.1);
+        QCOMPARE(widget->RegularEditValue(), 2);
+        widget->ResizeWidget(0.5);
+        QCOMPARE(widget->RegularEditValue(), 2);
+        widget->ResizeWidget(1.5);
+        QCOMPARE(widget->RegularEditValue(), 37);
+    }
+
     void unreadableMathMLIsDrawnAsAnError()
     {
         const QString huge = QStringLiteral("<math><mi>") + QString(5 * 1024 * 1024, QLatin1Char('x'))
