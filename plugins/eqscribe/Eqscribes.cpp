@@ -28,6 +28,14 @@ const QString kFormulaKey = QStringLiteral("Formula");
 // The special property that answers the MathML.
 constexpr int kFormulaProperty = 5001;
 
+// A size in whole pixels, as the widget and the panel take it; bounded, since a
+// stored size may be anything.
+QSize wholeSize(const QSizeF &size)
+{
+    auto whole = [](double v) { return std::isfinite(v) ? int(std::clamp(v, 0.0, 1.0e6)) : 0; };
+    return QSize(whole(size.width()), whole(size.height()));
+}
+
 bool finiteSize(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
@@ -125,7 +133,7 @@ bool CEqscribes::updateFormula(const QString &formula, bool rescale, QSizeF size
             s = QSizeF(drawn.width() * m_scale, drawn.height() * m_scale);
         }
     }
-    m_widget->resize(int(s.width()), int(s.height()));
+    m_widget->resize(wholeSize(s));
     m_widget->UpdateInitWidgetInfo();
     CBaseObject::setSize(s, false, true);
     return true;
@@ -319,7 +327,7 @@ void CEqscribes::finishLoad(const QString &formula)
     }
     QSizeF drawn;
     m_widget->getDrawSize(drawn);
-    m_widget->resize(int(stored.width()), int(stored.height()));
+    m_widget->resize(wholeSize(stored));
     m_widget->UpdateInitWidgetInfo();
     m_referenceSize = getSize();
     m_baseScale = m_scale;
@@ -378,7 +386,7 @@ bool CEqscribes::SetSettingJson(const QString &json, bool, bool undo)
             CUndoRedo::GetInstance()->push(command);
         } else {
             updateFormula(it.value(), false);
-            CBaseObject::setSize(QSizeF(QSize(int(m_objRect.width()), int(m_objRect.height()))), false, true);
+            CBaseObject::setSize(QSizeF(wholeSize(m_objRect.size())), false, true);
         }
         updateAfterObjRectChanged(nullptr, true);
     }
@@ -488,7 +496,7 @@ void CEqscribesCommand::redo()
         apply(m_newFormula, QSizeF());
         if (m_object) {
             const QSizeF size = m_object->m_objRect.size();
-            m_newSize = QSizeF(QSize(int(size.width()), int(size.height())));
+            m_newSize = QSizeF(wholeSize(size));
             if (m_newSize.isEmpty())
                 m_newSize = size;
             m_object->CBaseObject::setSize(m_newSize, false, true);

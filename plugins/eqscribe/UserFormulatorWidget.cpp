@@ -2,6 +2,9 @@
 
 #include <fmlcore/FS_TextStyles.h>
 
+#include <algorithm>
+#include <cmath>
+
 QVector<QFont> CUserFormulatorWidget::m_saveFont;
 QVector<QColor> CUserFormulatorWidget::m_saveColor;
 int CUserFormulatorWidget::m_saveRegularEditValue = 25;
@@ -117,12 +120,14 @@ void CUserFormulatorWidget::UpdateInitWidgetInfo()
 void CUserFormulatorWidget::ResizeWidget(double k)
 {
     const bool tiny = m_regular < 5 || m_sub < 5 || m_subsub < 5 || m_large < 5;
-    if (tiny && !(k > 1))
+    if (!std::isfinite(k) || (tiny && !(k > 1)))
         return;
-    m_regular = int(m_initRegular * k);
-    m_sub = int(m_initSub * k);
-    m_subsub = int(m_initSubsub * k);
-    m_large = int(m_initLarge * k);
+    // The library takes 1..1000 pt; so do the sizes kept here.
+    auto scaled = [k](int initial) { return int(std::clamp(initial * k, 0.0, 1000.0)); };
+    m_regular = scaled(m_initRegular);
+    m_sub = scaled(m_initSub);
+    m_subsub = scaled(m_initSubsub);
+    m_large = scaled(m_initLarge);
     FS_TextStyles &styles = table();
     styles.setKegl(FS_TextStyles::Regular, m_regular);
     styles.setKegl(FS_TextStyles::Sub, m_sub);
