@@ -327,7 +327,13 @@ void CEqscribes::finishLoad(const QString &formula)
     }
     QSizeF drawn;
     m_widget->getDrawSize(drawn);
-    m_widget->resize(wholeSize(stored));
+    if (!finiteSize(stored)) {
+        // A record without a size of its own: the drawing's, as for a new formula.
+        const QSizeF size = formula.isEmpty() ? QSizeF(kMinWidth, kMinHeight)
+                                              : QSizeF(drawn.width() * m_scale, drawn.height() * m_scale);
+        CBaseObject::setSize(size, false, true);
+    }
+    m_widget->resize(wholeSize(m_objRect.size()));
     m_widget->UpdateInitWidgetInfo();
     m_referenceSize = getSize();
     m_baseScale = m_scale;
