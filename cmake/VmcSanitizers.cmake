@@ -21,10 +21,11 @@ set(VMC_ASAN_TARGETS
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
   vmc_materials test_materials
-  test_document test_imaging test_vpfront test_app test_mainwindow)
+  test_document test_imaging test_vpfront test_app test_mainwindow
+  fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here; the suites that stay in the plain folder are
-# those that need full speed or a tool of their own (fmlcore, servicekeys,
-# usagerecord, mainwindow_guithread, ui_webview, qml, plugins, the tool checks).
+# those that need full speed or a tool of their own (servicekeys, usagerecord,
+# mainwindow_guithread, ui_webview, qml, plugins, the tool checks).
 
 # Targets that start threads of their own: the picture libraries decode and
 # encode on std::threads (framework's archive decoder and writer, kvobjects,
@@ -56,7 +57,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take
-  fuzz_update_replies)
+  fuzz_update_replies
+  fmlcore_parse_fuzz fuzz_eqscribe_record)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

@@ -11,5 +11,6 @@ class CKVRootObject;
 #endif
 
 // The plug-in's one factory function, bound by the program's object factory.
-// Answers a new page object of the given kind, owned by the caller.
+// Answers a new math formula (CEqscribes) of the given subtype, owned by the
+// caller, who frees it through Release.
 EQSCRIBE_EXPORT CKVRootObject *createObject_eqscribe(int reserved, int kind, bool isNew);

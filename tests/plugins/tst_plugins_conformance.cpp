@@ -20,6 +20,11 @@
 #include <framework/ObjectTypes.h>
 #include <qimageex/QImageEx.h>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -135,6 +140,68 @@ private slots:
         QCOMPARE(settingsOf(back), report);
         QCOMPARE(back->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("Tile \"1\""));
         framework->closeDocument(reopened);
+    }
+
+    // The committed document of the formula walk: three formulas written by
+    // this writer (VMC_WRITE_FORMULA_DOCUMENT=1 writes it anew) that read back
+    // with their MathML and sizes.
+    void formulaDocumentReadsBack()
+    {
+        const QString path = QStringLiteral(VMC_TEST_DATA_DIR "/eqscribe/formulas.qwd");
+        const QStringList formulas = {
+            QStringLiteral("<math display = 'block'><mrow><msup><mi>a</mi><mn>2</mn></msup><mo>=</mo><msup><mi>b</mi>"
+                           "<mn>2</mn></msup><mo>+</mo><msup><mi>c</mi><mn>2</mn></msup></mrow></math>"),
+            QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\"><mi>x</mi><mo>=</mo>"
+                           "<mfrac><mrow><mo>\u2212</mo><mi>b</mi><mo>\u00B1</mo><msqrt><msup><mi>b</mi><mn>2</mn></msup>"
+                           "<mo>\u2212</mo><mn>4</mn><mi>a</mi><mi>c</mi></msqrt></mrow><mrow><mn>2</mn><mi>a</mi></mrow>"
+                           "</mfrac></math>"),
+            QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\"><mrow>"
+                           "<mo fence=\"true\" form=\"prefix\">[</mo><mtable><mtr><mtd><mn>1</mn></mtd><mtd><mn>2</mn></mtd>"
+                           "<mtd><mn>3</mn></mtd></mtr><mtr><mtd><mn>4</mn></mtd><mtd><mn>5</mn></mtd><mtd><mn>6</mn></mtd>"
+                           "</mtr><mtr><mtd><mn>7</mn></mtd><mtd><mn>8</mn></mtd><mtd><mn>9</mn></mtd></mtr></mtable>"
+                           "<mo fence=\"true\" form=\"postfix\">]</mo></mrow></math>")};
+        IFramework *framework = GetFramework();
+        if (qEnvironmentVariableIsSet("VMC_WRITE_FORMULA_DOCUMENT")) {
+            IDocument *doc = framework->newDocument(0, QString());
+            framework->setCurrentDocument(doc);
+            doc->setSize(QSizeF(1280, 720));
+            IKvPage *page = doc->getCurrentPage();
+            page->setRect(QRectF(0, 0, 1280, 720));
+            const QPointF places[] = {QPointF(120, 90), QPointF(120, 260), QPointF(700, 200)};
+            for (int i = 0; i < formulas.size(); ++i) {
+                CKVRootObject *obj = framework->createObject(10300, -1, true, nullptr);
+                QVERIFY(obj);
+                const QJsonObject row{{QStringLiteral("id"), QStringLiteral("idEqscribeString")},
+                                      {QStringLiteral("value"), formulas[i]}};
+                if (i > 0)
+                    QVERIFY(obj->SetSettingJson(QString::fromUtf8(QJsonDocument(QJsonObject{
+                        {QStringLiteral("settings"), QJsonArray{row}}}).toJson(QJsonDocument::Compact)), false, false));
+                QVERIFY(page->addObject(obj, places[i], false, false));
+            }
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QCOMPARE(doc->save(path, 0, 0, false, false), 1);
+            framework->closeDocument(doc);
+        }
+        IDocument *doc = framework->newDocument(0, QString());
+        int detail = -1;
+        QImageEx preview;
+        QVERIFY(doc->load(path, true, false, detail, false, preview));
+        framework->setCurrentDocument(doc);
+        QStringList found;
+        for (CKVRootObject *each : doc->getCurrentPage()->getAllObjects()) {
+            if (each->GetType() != 10300)
+                continue;
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(each->GetSpecialProperty(5001, out));
+            QDataStream in(bytes);
+            QString formula;
+            in >> formula;
+            found << formula;
+            QVERIFY(each->getSize().width() > 100 && each->getSize().height() > 20);
+        }
+        QCOMPARE(found, formulas);
+        framework->closeDocument(doc);
     }
 
 private:

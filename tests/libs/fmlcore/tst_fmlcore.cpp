@@ -228,14 +228,13 @@ private slots:
         QVERIFY(!widget.undo());
     }
 
-    // Until layout exists every formula measures as an empty slot, finite and
-    // positive, and none claims to be laid out.
+    // Always a finite, positive size; true only for content that laid out.
     void drawSizeIsAlwaysWritten()
     {
         QFormulatorWidget widget;
         widget.setText(kLoaded);
         QSizeF size(-1, -1);
-        QVERIFY(!widget.getDrawSize(size));
+        QVERIFY(widget.getDrawSize(size));
         QVERIFY(std::isfinite(size.width()) && std::isfinite(size.height()));
         QVERIFY(size.width() >= 1 && size.height() >= 1);
         widget.recalculateSize();
@@ -247,26 +246,34 @@ private slots:
         QSizeF larger;
         widget.getDrawSize(larger);
         QVERIFY(larger.width() > size.width() && larger.height() > size.height());
+
+        // An empty formula measures as one empty slot and is not laid-out content.
+        widget.fileNew();
+        QSizeF empty(-1, -1);
+        QVERIFY(!widget.getDrawSize(empty));
+        QVERIFY(empty.width() >= 1 && empty.height() >= 1);
     }
 
-    void paintThisDrawsNoFormulaAndKeepsPainterState()
+    void paintThisDrawsAndKeepsPainterState()
     {
         QFormulatorWidget widget;
         widget.setText(kLoaded);
-        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        QImage image(200, 80, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setOpacity(0.5);
         painter.translate(3, 4);
-        widget.paintThis(&painter, QRectF(0, 0, 50, 50), true, false, false);
+        widget.paintThis(&painter, QRectF(0, 0, 190, 70), true, false, false);
         widget.paintThis(nullptr, QRectF(0, 0, 50, 50), true, false, false);
         widget.paintThis(&painter, QRectF(0, 0, std::numeric_limits<double>::quiet_NaN(), 5), false, true, true);
         QCOMPARE(painter.opacity(), 0.5);
         QCOMPARE(painter.transform(), QTransform::fromTranslate(3, 4));
         painter.end();
+        int inked = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                QCOMPARE(image.pixel(x, y), 0u);
+                inked += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY(inked > 50);
         widget.updateViewDocument();
     }
 

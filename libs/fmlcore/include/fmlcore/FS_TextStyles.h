@@ -8,6 +8,10 @@
 
 #include <array>
 
+namespace fml {
+class StyleSnapshots;
+}
+
 // One text style of the formula table, written in place through getFontStyle.
 struct FS_LogFont_Color
 {
@@ -60,6 +64,7 @@ public:
 
 private:
     friend class FmlGlobalsStorage;
+    friend class fml::StyleSnapshots;
     void setMathFontFamily(const QString &family);
     QString mathFontFamily() const { return m_mathFamily; }
     QByteArray tableHash() const;
@@ -69,6 +74,11 @@ private:
     QString m_mathFamily;
     mutable FS_LogFont_Color m_scratch;
     QByteArray m_effectiveHash;
+    // The table as it was at the last updateDefaults() that changed it: what
+    // formulas measured from now on are laid out with.
+    std::array<FS_LogFont_Color, StyleCount> m_effectiveStyles;
+    std::array<double, 4> m_effectiveKegl;
+    QString m_effectiveMathFamily;
     quint64 m_revision = 1;
 };
 

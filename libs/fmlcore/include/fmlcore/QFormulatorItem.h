@@ -2,6 +2,7 @@
 
 #include "fmlcore/fmlcore_export.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 namespace fml {
 class EditorCore;
+class FormulaView;
 }
 
 // A QML item that shows a formula and edits it through calls (no keyboard or
@@ -60,7 +62,14 @@ signals:
     void canRedoChanged();
 
 protected:
+    // The formula is painted here, on the GUI thread, into an image the scene
+    // graph node then only shows.
+    void updatePolish() override;
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    // The image the last polish painted (item size × device pixel ratio).
+    const QImage &formulaImage() const { return m_image; }
 
     fml::EditorCore &core() const { return *m_core; }
     // Runs an edit of the core and sends the signals of what it changed.
@@ -70,8 +79,13 @@ protected:
 
 private:
     void updateImplicitSize();
+    // Asks for a new image at the next polish.
+    void redraw();
 
     std::unique_ptr<fml::EditorCore> m_core;
+    std::unique_ptr<fml::FormulaView> m_view;
+    QImage m_image;
+    bool m_imageChanged = false;
     qreal m_zoom = 1.0;
     qreal m_padding = 8.0;
 };

@@ -9,6 +9,7 @@
 
 namespace fml {
 class EditorCore;
+class FormulaView;
 }
 
 // Holds, measures and draws one formula (presentation MathML). Page objects use
@@ -59,6 +60,7 @@ protected:
 
 private:
     std::unique_ptr<fml::EditorCore> m_core;
+    std::unique_ptr<fml::FormulaView> m_view;
     QObject *m_owner = nullptr;
     QSizeF m_drawSize;
 };

@@ -1,15 +1,22 @@
 #include "fmlcore/QFormulatorItem.h"
 
+#include "api/FormulaView.h"
 #include "api/Logging.h"
 #include "edit/EditorCore.h"
 
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSGNode>
+#include <QSGTexture>
 
+#include <algorithm>
 #include <cmath>
 
 QFormulatorItem::QFormulatorItem(QQuickItem *parent)
     : QQuickItem(parent)
     , m_core(std::make_unique<fml::EditorCore>())
+    , m_view(std::make_unique<fml::FormulaView>())
 {
     fml::ensureCore();
     setFlag(ItemHasContents, true);
@@ -106,11 +113,73 @@ bool QFormulatorItem::canRedo() const
     return m_core->canRedo();
 }
 
-// Drawing comes with the formula layout; until then the item shows nothing.
+void QFormulatorItem::redraw()
+{
+    polish();
+    update();
+}
+
+void QFormulatorItem::updatePolish()
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSizeF logical(width(), height());
+    if (logical.isEmpty()) {
+        m_image = QImage();
+        m_imageChanged = true;
+        return;
+    }
+    // At most 8,192 pixels a side: a larger item is drawn at a lower ratio.
+    constexpr qreal kMaxSide = 8192;
+    const qreal scale = std::min({ratio, kMaxSide / logical.width(), kMaxSide / logical.height()});
+    const QSize pixels(std::max(1, int(std::ceil(logical.width() * scale))), std::max(1, int(std::ceil(logical.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSizeF drawn;
+    m_view->drawSize(text(), drawn);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        const qreal top = std::max(m_padding, (logical.height() - drawn.height() * m_zoom) / 2);
+        painter.translate(m_padding, top);
+        painter.scale(m_zoom, m_zoom);
+        m_view->paint(text(), &painter, QRectF(QPointF(), drawn));
+    }
+    m_image = image;
+    m_imageChanged = true;
+}
+
 QSGNode *QFormulatorItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    delete oldNode;
-    return nullptr;
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (m_image.isNull() || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_imageChanged = false;
+    }
+    node->setRect(QRectF(0, 0, width(), height()));
+    return node;
+}
+
+void QFormulatorItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChanged(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        redraw();
+}
+
+void QFormulatorItem::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        redraw();
 }
 
 void QFormulatorItem::afterChange(const QString &textBefore, bool modifiedBefore, bool undoBefore, bool redoBefore)
@@ -129,6 +198,10 @@ void QFormulatorItem::afterChange(const QString &textBefore, bool modifiedBefore
 
 void QFormulatorItem::updateImplicitSize()
 {
-    const QSizeF size = fml::emptyFormulaSize();
+    // The formula follows the style table: measuring lays it out again when the
+    // table in effect changed.
+    QSizeF size;
+    m_view->drawSize(text(), size);
     setImplicitSize(size.width() * m_zoom + 2 * m_padding, size.height() * m_zoom + 2 * m_padding);
+    redraw();
 }

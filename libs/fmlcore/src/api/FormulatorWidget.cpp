@@ -1,5 +1,6 @@
 #include "fmlcore/QFormulatorWidget.h"
 
+#include "api/FormulaView.h"
 #include "api/Logging.h"
 #include "edit/EditorCore.h"
 
@@ -12,6 +13,7 @@
 QFormulatorWidget::QFormulatorWidget(QWidget *parent, QObject *owner)
     : QWidget(parent)
     , m_core(std::make_unique<fml::EditorCore>())
+    , m_view(std::make_unique<fml::FormulaView>())
     , m_owner(owner)
 {
     fml::ensureCore();
@@ -41,15 +43,11 @@ QString QFormulatorWidget::text() const
     return m_core->text();
 }
 
-// Seam `fmlcore` layout, drawing and editing, for Formula plug-in: text,
-// history, modified flag, signals and the style table are whole; every formula measures as one
-// empty slot (`getDrawSize` false), `paintThis` and the items draw no formula, formula commands
-// and typing are logged and do nothing (docs/STANDINS.md).
 bool QFormulatorWidget::getDrawSize(QSizeF &size)
 {
-    m_drawSize = fml::emptyFormulaSize();
-    size = m_drawSize;
-    return false;
+    const bool laidOut = m_view->drawSize(text(), size);
+    m_drawSize = size;
+    return laidOut;
 }
 
 void QFormulatorWidget::paintThis(QPainter *p, const QRectF &rect, bool transparent, bool, bool)
@@ -57,16 +55,25 @@ void QFormulatorWidget::paintThis(QPainter *p, const QRectF &rect, bool transpar
     if (!p || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
         || !std::isfinite(rect.height()))
         return;
-    if (QThread::currentThread() != thread())
+    if (QThread::currentThread() != thread()) {
+        static bool logged = false;
+        if (!logged)
+            qCWarning(lcFml) << "formulas are drawn on the GUI thread only";
+        logged = true;
         return;
+    }
     if (!transparent)
         p->fillRect(rect, palette().base());
+    // The layout keeps the styles it was measured with, whatever the table holds now.
+    m_view->paint(text(), p, rect);
 }
 
 void QFormulatorWidget::recalculateSize()
 {
+    m_view->relayout(text());
     QSizeF size;
-    getDrawSize(size);
+    m_view->drawSize(text(), size);
+    m_drawSize = size;
     updateGeometry();
 }
 
@@ -95,6 +102,9 @@ void QFormulatorWidget::clearUndoRedo()
     m_core->clearUndoRedo();
 }
 
+// Seam `fmlcore` editing, for Teaching objects III: formulas are read, laid out
+// and drawn; formula commands and typing (`insertNewNode`, `insertSimpleText`),
+// paste, selection and the caret are logged and do nothing (docs/STANDINS.md).
 bool QFormulatorWidget::insertNewNode(const QString &command)
 {
     qCDebug(lcFml) << "formula commands are not available yet:" << command.left(40);

@@ -4,6 +4,7 @@
 #include "fmlcore/FS_TextStyles.h"
 #include "fmlcore/QFormulatorItem.h"
 #include "hutils/hutils.h"
+#include "style/Snapshot.h"
 
 #include <atomic>
 
@@ -22,7 +23,7 @@ void ensureCore()
 {
     if (coreReady.exchange(true))
         return;
-    // The tables of the document model come with it; the style table is made here.
+    // The entity and operator tables are static data; the style table is made here.
     getProjectGlobalsStorage();
 }
 
@@ -40,5 +41,8 @@ bool StartUpFDE(FmlDrawEngineTypes type)
     fml::ensureCore();
     if (!engineChosen.exchange(true))
         qCDebug(lcFml) << "drawing engine: QPainter";
+    // The math font and the first snapshot; before the application object
+    // exists this waits for the first formula that is measured.
+    fml::StyleSnapshots::current();
     return true;
 }

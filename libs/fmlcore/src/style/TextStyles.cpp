@@ -25,6 +25,8 @@ FS_TextStyles::FS_TextStyles()
 {
     resetToLibraryDefaults();
     m_effectiveHash = tableHash();
+    m_effectiveStyles = m_styles;
+    m_effectiveKegl = m_kegl;
 }
 
 void FS_TextStyles::resetToLibraryDefaults()
@@ -95,6 +97,9 @@ void FS_TextStyles::updateDefaults()
     if (hash == m_effectiveHash)
         return;
     m_effectiveHash = hash;
+    m_effectiveStyles = m_styles;
+    m_effectiveKegl = m_kegl;
+    m_effectiveMathFamily = m_mathFamily;
     ++m_revision;
 }
 
