@@ -14,6 +14,7 @@ set(VMC_ASAN_TARGETS
   test_qimageex test_zozada test_framework test_kvpainter test_kvobjects test_zopsdutil
   test_blockrunner
   svgobj test_svgdom
+  glossbox test_glossbox
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
@@ -49,7 +50,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies fuzz_sound_take)
+  fuzz_net_replies fuzz_sound_take
+  fuzz_glossbox_card fuzz_stardict)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with
