@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -155,7 +156,12 @@ bool CStarDict::FindEntry(const QByteArray &word, quint32 &offset, quint32 &size
             return true;
         }
     }
+    const qint32 scanStart = m_scanPos;
     while (m_scanPos >= 0 && m_scanPos < m_indexLength) {
+        // A stretch an earlier scan walked is all in the entry cache, which
+        // did not hold the word: the scan goes on after it.
+        if (skipCovered())
+            continue;
         qint32 nul = -1;
         const QByteArray headword = headwordAt(m_scanPos, &nul);
         if (nul < 0 || qint64(nul) + 1 + kEntryTail > m_indexLength) {
@@ -174,13 +180,54 @@ bool CStarDict::FindEntry(const QByteArray &word, quint32 &offset, quint32 &size
         if (headword.size() == word.size() && fitsDefinition(entry) && latin1Fold(headword) == folded) {
             if (!m_ready && added)
                 uncacheEntry(position);
+            else
+                cover(scanStart, position);
             offset = entry.offset;
             size = entry.size;
             return true;
         }
     }
+    cover(scanStart, m_scanPos);
     m_missCache.insert(lower);
     return false;
+}
+
+bool CStarDict::skipCovered()
+{
+    if (m_covered.isEmpty())
+        return false;
+    auto it = m_covered.upperBound(m_scanPos);
+    if (it == m_covered.begin())
+        return false;
+    --it;
+    if (m_scanPos < it.key() || m_scanPos >= it.value())
+        return false;
+    m_scanPos = it.value();
+    return true;
+}
+
+void CStarDict::cover(qint32 from, qint32 to)
+{
+    // Open takes its one-letter headwords out of the entry cache again: what
+    // its scans walked is not all cached, so only later scans count.
+    if (!m_ready || from < 0 || to <= from || !m_entryCache.contains(from))
+        return;
+    qint32 start = from;
+    qint32 end = to;
+    auto it = m_covered.upperBound(start);
+    if (it != m_covered.begin()) {
+        auto before = std::prev(it);
+        if (before.value() >= start) {
+            start = before.key();
+            end = qMax(end, before.value());
+            it = m_covered.erase(before);
+        }
+    }
+    while (it != m_covered.end() && it.key() <= end) {
+        end = qMax(end, it.value());
+        it = m_covered.erase(it);
+    }
+    m_covered.insert(start, end);
 }
 
 int CStarDict::Lookup(const QString &word, QString &definition)

@@ -55,6 +55,9 @@ private:
     bool fitsDefinition(const Entry &entry) const;
     void cacheEntry(qint32 position, const QByteArray &headword, const Entry &entry);
     void uncacheEntry(qint32 position);
+    // Moves the scan past a stretch of the index that an earlier scan walked.
+    bool skipCovered();
+    void cover(qint32 from, qint32 to);
 
     QFile m_indexFile;
     QFile m_definitionFile;
@@ -70,6 +73,9 @@ private:
     QHash<QByteArray, qint32> m_cacheByHeadword;
     // Words (ASCII lower case) searched and not found.
     QSet<QByteArray> m_missCache;
+    // Stretches of the index walked by scans after Open (start -> end), all of
+    // whose entries are in the entry cache.
+    QMap<qint32, qint32> m_covered;
     qint64 m_scanned = 0;
 };
 

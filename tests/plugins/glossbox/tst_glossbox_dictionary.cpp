@@ -190,6 +190,12 @@ private slots:
         QVERIFY(first > before);
         QCOMPARE(lookup(dict, QStringLiteral("quux")), QStringLiteral("<none>"));
         QCOMPARE(dict.scannedEntries(), first);
+        // Another miss over the stretch that scan walked reads no entry again,
+        // and the words in that stretch are still found.
+        QCOMPARE(lookup(dict, QStringLiteral("quuy")), QStringLiteral("<none>"));
+        QCOMPARE(dict.scannedEntries(), first);
+        QCOMPARE(lookup(dict, QStringLiteral("Zebra")), QStringLiteral("*[zeb]\nzebra"));
+        QCOMPARE(lookup(dict, QStringLiteral("a")), QStringLiteral("*[a]\nletter a"));
     }
 
     void malformedEntriesAreNotFound_data()
