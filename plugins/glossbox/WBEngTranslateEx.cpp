@@ -29,6 +29,15 @@ constexpr qint64 kMaxPicturePixels = qint64(64) << 20;
 const QColor kWordColour(0, 0, 0, 255);
 const QColor kPhoneticColour(49, 83, 250, 255);
 
+// Lengths past this are no card's (a damaged record may hold any number):
+// they are cut here before they become integers.
+constexpr double kMaxLength = 1 << 24;
+
+int bounded(double value)
+{
+    return int(qBound(-kMaxLength, value, kMaxLength));
+}
+
 ISpeechEngine *g_speech = nullptr;
 CTextToSpeechEngine *g_qtSpeech = nullptr;
 
@@ -147,7 +156,7 @@ void CWBEngTranslateEx::CaculateSize()
     m_phoneticRects.clear();
     m_wordPointSize = m_wordFont.pointSizeF();
     m_phoneticPointSize = m_phoneticFont.pointSizeF();
-    m_detailFont.setPointSize(qMax(1, int(m_wordFont.pointSizeF() * 0.5)));
+    m_detailFont.setPointSize(qMax(1, bounded(m_wordFont.pointSizeF() * 0.5)));
 
     const int m = qMax(m_wordFont.pointSize(), m_phoneticFont.pointSize());
     const double gap = 0.4 * m;
@@ -200,7 +209,7 @@ void CWBEngTranslateEx::CaculateSize()
             m_speakerRect = QRectF(cx + detail.width() + 5, gap + cy + q.y() + hP + (detail.height() - kSpeakerSide) * 0.5,
                                    kSpeakerSide, kSpeakerSide);
         } else {
-            const int h = int(m_speakerRect.height());
+            const int h = bounded(m_speakerRect.height());
             m_speakerRect.setLeft(m_speakerRect.left() + 10);
             m_speakerRect.setWidth(kSpeakerSide);
             m_speakerRect.setTop(m_speakerRect.top() + (h - int(kSpeakerSide)) / 2);
@@ -221,7 +230,7 @@ void CWBEngTranslateEx::ResizeLayout()
     prepareGeometryChange();
     CaculateSize();
     // The layout belongs to the change that asked for it, which is the undo step.
-    CBaseObject::setSize(QSizeF(QSize(int(m_objRect.width()), int(m_objRect.height()))), false, true);
+    CBaseObject::setSize(QSizeF(QSize(bounded(m_objRect.width()), bounded(m_objRect.height()))), false, true);
     updateAfterObjRectChanged(nullptr, true);
 }
 
@@ -232,9 +241,9 @@ void CWBEngTranslateEx::setSize(const QSizeF &size, bool undo, bool notify)
     const double k = qMin(size.width() / m_laidOutSize.width(), size.height() / m_laidOutSize.height());
     if (!std::isfinite(k) || k * m_wordPointSize <= kSmallestPointSize || k * m_phoneticPointSize <= kSmallestPointSize)
         return;
-    m_wordFont.setPointSize(int(k * m_wordPointSize));
-    m_phoneticFont.setPointSize(int(k * m_phoneticPointSize));
-    m_detailFont.setPointSize(qMax(1, int(m_wordFont.pointSizeF() * 0.5)));
+    m_wordFont.setPointSize(bounded(k * m_wordPointSize));
+    m_phoneticFont.setPointSize(bounded(k * m_phoneticPointSize));
+    m_detailFont.setPointSize(qMax(1, bounded(m_wordFont.pointSizeF() * 0.5)));
     prepareGeometryChange();
     CaculateSize();
     CBaseObject::setSize(size, undo, notify);
@@ -258,8 +267,8 @@ void CWBEngTranslateEx::OnQPainterDraw(QPainter *painter)
     if (!painter)
         return;
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const int width = int(m_objRect.width());
-    const int height = int(m_objRect.height());
+    const int width = bounded(m_objRect.width());
+    const int height = bounded(m_objRect.height());
     if (width <= 0 || height <= 0)
         return;
     QImage picture;
