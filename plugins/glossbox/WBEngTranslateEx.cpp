@@ -60,7 +60,10 @@ QSizeF textBlockSize(const QString &text, const QFont &font)
         widest = qMax(widest, metrics.horizontalAdvance(piece));
         height += metrics.height() + metrics.height() / 10;
     }
-    return QSizeF(metrics.height() + widest, height);
+    // Lines drawn in a fallback font (the Chinese meanings) are taller than the
+    // font's own: the block takes at least the room drawing it takes.
+    const QRect drawn = metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, text);
+    return QSizeF(qMax(metrics.height() + widest, drawn.width()), qMax(height, drawn.height()));
 }
 
 bool isCornerAction(int action)

@@ -174,6 +174,13 @@ private slots:
         // The meaning block below the lines makes the card taller than they are.
         QVERIFY(card.getClientRect().bottom() > phonetic.bottom() + card.detailFont().pointSize());
         QVERIFY(card.getClientRect().right() >= icon.right());
+        // The meaning's lines, drawn with a fallback font for the Chinese, fit in the card.
+        QString meaning;
+        bool show = true;
+        card.GetDetailInfo(meaning, show);
+        const QRect drawn = QFontMetrics(card.detailFont())
+                                .boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, meaning);
+        QVERIFY(phonetic.bottom() + 0.4 * 24 + drawn.height() <= card.getClientRect().bottom() + 1);
         // The family resolves to a font of its own metrics where one is installed.
         QVERIFY(!QFontInfo(card.GetEnglishFont()).family().isEmpty());
         // Drawing goes through the off-screen picture without complaint.
