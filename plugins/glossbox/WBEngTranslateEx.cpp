@@ -228,6 +228,18 @@ void CWBEngTranslateEx::CaculateSize()
     m_objRect = QRectF(m_topLeft, m_bottomRight);
 }
 
+void CWBEngTranslateEx::placeAtOrigin()
+{
+    // A placed card's rectangle and corners start at its origin; a stored
+    // rectangle elsewhere would make every layout grow it by its offset.
+    m_topLeft = QPointF();
+    m_bottomRight = QPointF();
+    if (m_objRect.topLeft() != QPointF()) {
+        prepareGeometryChange();
+        m_objRect.moveTopLeft(QPointF());
+    }
+}
+
 void CWBEngTranslateEx::ResizeLayout()
 {
     prepareGeometryChange();
@@ -469,6 +481,7 @@ bool CWBEngTranslateEx::loadRecord(QDataStream &stream)
     if (!CBaseObject::load(stream) || !readFields(stream))
         return false;
     m_bCreateFinished = true;
+    placeAtOrigin();
     ResizeLayout();
     return true;
 }
@@ -502,5 +515,6 @@ void CWBEngTranslateEx::LoadPropertyForPlayback(QDataStream &stream)
     // Base data first, as it was written; the card's fields only when all of them read.
     if (!LoadBaseData(stream, this) || !readFields(stream))
         return;
+    placeAtOrigin();
     ResizeLayout();
 }

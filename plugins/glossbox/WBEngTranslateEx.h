@@ -125,6 +125,7 @@ public:
 
 private:
     void CaculateSize();
+    void placeAtOrigin();
     bool loadRecord(QDataStream &stream);
     // Reads the eight card fields; nothing is applied unless all of them read.
     bool readFields(QDataStream &stream);

@@ -56,6 +56,13 @@ public:
     void RecordAction(int action, const QByteArray &bytes) override { actions.append({action, bytes}); }
 };
 
+// A card whose rectangle stands away from its origin, as a damaged record may have it.
+class OffsetCard : public CWBEngTranslateEx
+{
+public:
+    OffsetCard() : CWBEngTranslateEx(0, true) { m_objRect.translate(300, 200); }
+};
+
 void mouse(CBaseObject *card, QEvent::Type type, const QPointF &scenePos)
 {
     QGraphicsSceneMouseEvent event(type);
@@ -554,6 +561,25 @@ private slots:
         pin.setVersion(QDataStream::Qt_5_15);
         played.LoadPropertyForPlayback(pin);
         QCOMPARE(played.GetEnglishVector(), source.GetEnglishVector());
+    }
+
+    void aRecordLoadsToTheSameRecord()
+    {
+        // What a load makes, saved and loaded again, stays as it is (a refused
+        // record puts the card's own record back this way).
+        OffsetCard offset;
+        QByteArray record = recordOf(&offset);
+        for (int round = 0; round < 2; ++round) {
+            CWBEngTranslateEx card(0, false);
+            QDataStream in(record);
+            in.setVersion(QDataStream::Qt_5_15);
+            QVERIFY(card.load(in));
+            QCOMPARE(card.getClientRect().topLeft(), QPointF());
+            const QByteArray again = recordOf(&card);
+            if (round == 1)
+                QCOMPARE(again, record);
+            record = again;
+        }
     }
 
     void damagedRecordsAreRefusedAndChangeNothing_data()
