@@ -172,6 +172,9 @@ void CWBEngTranslateEx::CaculateSize()
     QPointF p(x0, y0);
     QPointF q(x0, y0);
     double right = 0;
+    // Words made only of line feeds leave the icon at the start of the line,
+    // never where an earlier layout put it.
+    m_speakerRect = QRectF(x0, y0, 0, hP);
     const int count = qMin(m_words.size(), m_phonetics.size());
     for (int i = 0; i < count; ++i) {
         QRectF wordRect;

@@ -222,6 +222,14 @@ private slots:
         QCOMPARE(words.size(), 3);
         QCOMPARE(words.at(2).left(), words.at(0).left());
         QVERIFY(words.at(2).top() > phonetics.at(0).bottom());
+
+        // A line feed alone is laid out the same whatever the card showed before.
+        QString lineFeed = QStringLiteral("\n");
+        card.setContent(lineFeed, true, false);
+        CWBEngTranslateEx fresh(0, true);
+        fresh.setContent(lineFeed, true, false);
+        QCOMPARE(card.getClientRect(), fresh.getClientRect());
+        QCOMPARE(card.speakerRect(), fresh.speakerRect());
     }
 
     void withoutTheMeaningOnlyTheWordLineIsLaidOut()
