@@ -15,6 +15,7 @@ set(VMC_ASAN_TARGETS
   test_blockrunner
   svgobj test_svgdom
   labrig test_labrig
+  glossbox test_glossbox
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
@@ -58,7 +59,8 @@ set(VMC_FUZZ_TARGETS
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take
   fuzz_update_replies
-  fmlcore_parse_fuzz fuzz_eqscribe_record)
+  fmlcore_parse_fuzz fuzz_eqscribe_record
+  fuzz_glossbox_card fuzz_stardict)
 
 # ---------------------------------------------------------------------------
 # The mechanism behind the lists. ./test.sh configures one folder per kind with

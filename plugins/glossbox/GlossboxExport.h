@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
+#include "plugins/glossbox/GlossboxGlobal.h"
 
 class CKVRootObject;
 
-#if defined(GLOSSBOX_LIBRARY)
-#define GLOSSBOX_EXPORT Q_DECL_EXPORT
-#else
-#define GLOSSBOX_EXPORT Q_DECL_IMPORT
-#endif
-
 // The plug-in's one factory function, bound by the program's object factory.
-// Answers a new page object of the given kind, owned by the caller.
+// Answers a new word card (CWBEngTranslateEx) of the given kind, owned by the
+// caller, who frees it through Release().
 GLOSSBOX_EXPORT CKVRootObject *createObject_glossbox(int reserved, int kind, bool isNew);

@@ -824,6 +824,18 @@
         <translation>Word Card</translation>
     </message>
     <message>
+        <source>IDS_GLOSSBOX_WORD</source>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>IDS_GLOSSBOX_WORD_COLOR</source>
+        <translation>Word colour</translation>
+    </message>
+    <message>
+        <source>IDS_GLOSSBOX_SYMBOL_COLOR</source>
+        <translation>Phonetic colour</translation>
+    </message>
+    <message>
         <source>IDS_EDUOBJ_MATH</source>
         <translation>Math</translation>
     </message>

@@ -79,6 +79,10 @@ UiDialog {
             host.notifyCustomColor(String(customId), current)
         else if (host)
             host.notifyColorPicker(opkey, current)
+        // A settings row of a page object ("opid" its setting's id) takes its answer.
+        var opid = param("opid")
+        if (host && opid !== null && String(opid).length > 0 && typeof host.doExchangeEduObjValue === "function")
+            host.doExchangeEduObjValue(String(opid), text)
         accept({ "color": text, "opkey": opkey })
     }
     onCancelRequested: reject()

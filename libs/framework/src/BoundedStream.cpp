@@ -8,10 +8,12 @@
 #include <QColor>
 #include <QDataStream>
 #include <QDate>
+#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QIODevice>
 #include <QMetaType>
+#include <QPen>
 #include <QStringList>
 #include <QTimeZone>
 #include <QVariantHash>
@@ -766,6 +768,40 @@ bool readPainterPath(QDataStream &in, QPainterPath &out)
         return false;
     out = path;
     return true;
+}
+
+namespace {
+
+// Walks a value with `scan` and, when it passes, lets Qt read it from the same start.
+template <typename T>
+bool readChecked(QDataStream &in, T &out, bool (*scan)(QDataStream &))
+{
+    QIODevice *device = in.device();
+    if (!device || in.status() != QDataStream::Ok)
+        return false;
+    const qint64 start = device->pos();
+    if (!scan(in))
+        return false;
+    if (!device->seek(start))
+        return fail(in);
+    T value;
+    in >> value;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+bool readPen(QDataStream &in, QPen &out)
+{
+    return readChecked(in, out, &scanPen);
+}
+
+bool readFont(QDataStream &in, QFont &out)
+{
+    return readChecked(in, out, &scanFont);
 }
 
 bool readVariant(QDataStream &in, QVariant &out)

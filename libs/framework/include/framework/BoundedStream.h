@@ -11,6 +11,8 @@
 #include <QVariantMap>
 
 class QColor;
+class QFont;
+class QPen;
 class QDataStream;
 
 // Readers for untrusted streams (documents, the clipboard, undo snapshots) over
@@ -78,6 +80,11 @@ FRAMEWORK_EXPORT bool readBytes(QDataStream &in, QByteArray &out);
 // (Qt would keep it, and the colour would be undefined to use).
 FRAMEWORK_EXPORT bool readColor(QDataStream &in, QColor &out);
 FRAMEWORK_EXPORT bool readString(QDataStream &in, QString &out);
+// A QPen and a QFont in Qt's stream form, walked with checked counts (the
+// pen's brush and dash pattern, the font's family list and sizes) before Qt
+// reads them.
+FRAMEWORK_EXPORT bool readPen(QDataStream &in, QPen &out);
+FRAMEWORK_EXPORT bool readFont(QDataStream &in, QFont &out);
 // A QImage in Qt's stream form (a null marker, then PNG). The PNG's chunks are
 // walked with checked lengths and its size admitted (admitPicture) before it is
 // decoded from exactly its own bytes.
