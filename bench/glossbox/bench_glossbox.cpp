@@ -6,6 +6,8 @@
 //
 //   bench_glossbox [runs]
 
+#include "bench/common/BenchTiming.h"
+
 #include "plugins/glossbox/StarDict.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,8 @@
 
 namespace {
 
+using benchtiming::median;
+
 long rssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -34,11 +38,6 @@ long rssKb()
     return 0;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 } // namespace
 

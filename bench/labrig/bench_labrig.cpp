@@ -5,6 +5,8 @@
 //    handlers, each drawn (its peer: one load and draw of the board).
 // Prints medians in ms and the ratios. usage: bench_labrig [RUNS]   (taskset -c 0,1 for the goal)
 
+#include "bench/common/BenchTiming.h"
+
 #include "plugins/labrig/LabrigExport.h"
 #include "plugins/labrig/base/Attribute.h"
 #include "plugins/labrig/base/WBLabrig.h"
@@ -26,25 +28,12 @@
 
 namespace {
 
+using benchtiming::median;
+using benchtiming::timeMs;
+
 QTextStream out(stdout);
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
-double timeMs(const std::function<void()> &work, int runs)
-{
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    return median(times);
-}
 
 // The ruler-like drawing of the SVG library's benchmark: 253 marks, two handles.
 QString scale()

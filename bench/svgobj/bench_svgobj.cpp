@@ -3,6 +3,8 @@
 // 20 000-element file and the corpus (Adwaita icons, flags when installed).
 // Prints medians and ratios. usage: bench_svgobj [RUNS]
 
+#include "bench/common/BenchTiming.h"
+
 #include <svgobj/svgobj.h>
 
 #include <QDirIterator>
@@ -24,26 +26,13 @@
 
 namespace {
 
+using benchtiming::median;
+using benchtiming::timeMs;
+
 QTextStream out(stdout);
 constexpr int kSide = 1024;
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
-}
 
-double timeMs(const std::function<void()> &work, int runs)
-{
-    QVector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times << t.nsecsElapsed() / 1e6;
-    }
-    return median(times);
-}
 
 QByteArray generated(int elements)
 {

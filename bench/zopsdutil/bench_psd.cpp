@@ -3,6 +3,8 @@
 // files. Prints times and ratios; generates its files in the work folder.
 // usage: bench_zopsdutil [WORKDIR] [--no-big]
 
+#include "bench/common/BenchTiming.h"
+
 #include "PsdFixture.h"
 
 #include "zopsdutil/zopsdutil.h"
@@ -24,13 +26,10 @@ using namespace psdfixture;
 
 namespace {
 
+using benchtiming::median;
+
 QTextStream out(stdout);
 
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v[v.size() / 2];
-}
 
 bool runProcess(const QString &program, const QStringList &args, QByteArray *stdOut = nullptr)
 {
