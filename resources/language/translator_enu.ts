@@ -3,6 +3,343 @@
 <TS version="2.1" language="en_US">
 <context>
     <name>brumelle</name>
+    <!-- Undo step names and texts the code reads without a default of its own. -->
+    <message>
+        <source>IDS_ADD_SLICES</source>
+        <translation>Add slices</translation>
+    </message>
+    <message>
+        <source>IDS_ADJUST_LAYER_TIP3</source>
+        <translation>This tool cannot be used while several layers are selected.</translation>
+    </message>
+    <message>
+        <source>IDS_ADJUST_SLICES</source>
+        <translation>Adjust slices</translation>
+    </message>
+    <message>
+        <source>IDS_BUTTON_IMAGEEDIT_WARNING</source>
+        <translation>Please select a picture first.</translation>
+    </message>
+    <message>
+        <source>IDS_CANCEL_ALL</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>IDS_CANVAS_CUTTING</source>
+        <translation>Canvas cutting</translation>
+    </message>
+    <message>
+        <source>IDS_CLEAR_ALL_SLICES</source>
+        <translation>Clear all slices</translation>
+    </message>
+    <message>
+        <source>IDS_COLORSPACE_DIALOG_TIP17</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_MOVE</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_MOVEGUIDE</source>
+        <translation>Move guide</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_PAINTER</source>
+        <translation>Paint</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_PROPERTY</source>
+        <translation>Change properties</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_REMOVEGUIDE</source>
+        <translation>Remove guide</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_RESIZE</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>IDS_COMMAND_ROTATE</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TEXT</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>IDS_HOME_SELECT_MANY_FILES</source>
+        <translation>At most 20 files can be opened at once.</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_ATTRIBUTE</source>
+        <translation>Adjust picture</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_CANVAS_SIZE</source>
+        <translation>Canvas size</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_ADJUST_IMAGE_SIZE</source>
+        <translation>Image size</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_CUT_CANVAS</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>IDS_IMAGE_EFFECT</source>
+        <translation>Picture effect</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_ADD</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_CONVERT_TO_PATH</source>
+        <translation>Convert to path</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_DELETE</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVE</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEBOTTOM</source>
+        <translation>Send to back</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEDOWN</source>
+        <translation>Send backward</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVETOP</source>
+        <translation>Bring to front</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_MOVEUP</source>
+        <translation>Bring forward</translation>
+    </message>
+    <message>
+        <source>IDS_ITEM_PASTE</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_ADD_CHANNEL</source>
+        <translation>Add channel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_ADD_MASK</source>
+        <translation>Add mask</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_APPLY_MASK</source>
+        <translation>Apply mask</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_CREATE_SELECTION</source>
+        <translation>Load selection</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_DELETE_CHANNEL</source>
+        <translation>Delete channel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_DELETE_SLICE</source>
+        <translation>Delete slice</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_DIVEDE_SLICE</source>
+        <translation>Divide slice</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_MERGE_SPOT_COLOR_CHANNEL</source>
+        <translation>Merge spot color channel</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_MOVE_MASK</source>
+        <translation>Move mask</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_PROMOTION_TO_USER_SLICE</source>
+        <translation>Promote to user slice</translation>
+    </message>
+    <message>
+        <source>IDS_LABEL_SELECTION_TO_CHANNEL</source>
+        <translation>Save selection as channel</translation>
+    </message>
+    <message>
+        <source>IDS_LAYERLIST_NEW_GROUP</source>
+        <translation>New group</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_EXPORT</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_IMPORT</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CLEAR_RECORD</source>
+        <translation>Clear records</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_CLEAR_TIP</source>
+        <translation>Clear the list of recently opened files?</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_NO_RECORD</source>
+        <translation>No records</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_PLUGIN_OUTPUT</source>
+        <translation>Export with plug-ins</translation>
+    </message>
+    <message>
+        <source>IDS_MENU_RECENTLY_OPEN</source>
+        <translation>Recently opened</translation>
+    </message>
+    <message>
+        <source>IDS_MOVE_SLICES</source>
+        <translation>Move slices</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_CUTTIME_ERR</source>
+        <translation>The network cannot be reached. Check the connection and try again.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_DIR_NOEXIST</source>
+        <translation> (the folder does not exist)</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_ERRORREAD</source>
+        <translation>Cannot read this file:</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_FAILOPEN</source>
+        <translation>Cannot open this file:</translation>
+    </message>
+    <message>
+        <source>IDS_MSGBOX_WARN_TITLE</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>IDS_MSGINFO_SELECTOBJECT_WARNING</source>
+        <translation>Please select an object first.</translation>
+    </message>
+    <message>
+        <source>IDS_MSGINFO_VECTOR_OBJECT_NOT_SUPPORT_WARNING</source>
+        <translation>This tool cannot be used on a vector object.</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_CLEARGUIDE</source>
+        <translation>Clear guides</translation>
+    </message>
+    <message>
+        <source>IDS_OBJLIST_NEWGUIDE</source>
+        <translation>New guide</translation>
+    </message>
+    <message>
+        <source>IDS_PAGE_BACKGROUND</source>
+        <translation>Page background</translation>
+    </message>
+    <message>
+        <source>IDS_QUESTION_APPLY_MASK</source>
+        <translation>The mask of the dragged layer is applied to it first. Continue?</translation>
+    </message>
+    <message>
+        <source>IDS_QUESTION_REPLACE_MASK_PIXEL</source>
+        <translation>The target layer already has a pixel mask. Replace it?</translation>
+    </message>
+    <message>
+        <source>IDS_QUESTION_REPLACE_MASK_VECTOR</source>
+        <translation>The target layer already has a vector mask. Replace it?</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_INVERSE</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>IDS_SHORTCUTS_COPY</source>
+        <translation>copy</translation>
+    </message>
+    <message>
+        <source>IDS_SPOT_COLOR</source>
+        <translation>Spot color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_EDIT_PATH</source>
+        <translation>Edit path</translation>
+    </message>
+    <message>
+        <source>IDS_TEXT_TO_SHAPE</source>
+        <translation>Text to shape</translation>
+    </message>
+    <message>
+        <source>IDS_TOOL_SELECTION</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>IDS_VP_ADD_MSG</source>
+        <translation>New message</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CLICK_CONTINUE</source>
+        <translation>Click to continue</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CREATE_LISTS</source>
+        <translation>New list</translation>
+    </message>
+    <message>
+        <source>IDS_VP_CREATE_VARIABLE</source>
+        <translation>New variable</translation>
+    </message>
+    <message>
+        <source>IDS_VP_DELETE_MSG</source>
+        <translation>Delete message</translation>
+    </message>
+    <message>
+        <source>IDS_VP_DEL_LIST</source>
+        <translation>Delete list</translation>
+    </message>
+    <message>
+        <source>IDS_VP_DEL_VARIABLE</source>
+        <translation>Delete variable</translation>
+    </message>
+    <message>
+        <source>IDS_VP_EDIT_LISTS</source>
+        <translation>Edit list</translation>
+    </message>
+    <message>
+        <source>IDS_VP_EDIT_VARIABLE</source>
+        <translation>Edit variable</translation>
+    </message>
+    <message>
+        <source>IDS_VP_LIST_EXPORT_EMPTY_WARMSG</source>
+        <translation>The list is empty: there is nothing to export.</translation>
+    </message>
+    <message>
+        <source>IDS_VP_LIST_EXPORT_WARMSG</source>
+        <translation>The list cannot be written to this file.</translation>
+    </message>
+    <message>
+        <source>IDS_VP_LIST_IMPORT_MSG</source>
+        <translation>Replace the items of the list with the lines of this file?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_LIST_IMPORT_WARMSG</source>
+        <translation>The file cannot be read, or one of its lines is too long.</translation>
+    </message>
+    <message>
+        <source>IDS_VP_MESSAGE</source>
+        <translation>message</translation>
+    </message>
     <message>
         <source>IDS_BTN_CONFIRM</source>
         <translation>Confirm</translation>
