@@ -450,9 +450,17 @@ bool CSelectionController::feedObjectPanels(CKVRootObject *obj, bool hiddenMask)
     default:
         break;
     }
+    feedSettingRows(obj, hiddenMask);
+    return true;
+}
+
+bool CSelectionController::feedSettingRows(CKVRootObject *obj, bool hiddenMask)
+{
+    const int type = obj->GetType();
     // The SVG object and the bezier-pen shape have rows of their own above this one.
     if (!isEduPanelType(type) || type == OT_SVG || type == OT_MATH)
-        return true;
+        return false;
+    QString json;
     obj->GetSettingJson(json);
     QVariantList &rows = m_host->eduObjSettingList();
     if (!hiddenMask) {
@@ -463,6 +471,16 @@ bool CSelectionController::feedObjectPanels(CKVRootObject *obj, bool hiddenMask)
     emit eduObjSettingListChanged();
     m_host->feedFormulaPanel(type, rows.value(0).toMap(), obj);
     return true;
+}
+
+void CSelectionController::refreshSettingRows()
+{
+    IKvPage *page = m_host->framework() ? m_host->currentPage() : nullptr;
+    const QList<CKVRootObject *> selected = page ? page->getSelectedObjects() : QList<CKVRootObject *>();
+    // The panel shows rows for one object only.
+    if (selected.size() != 1 || !selected.first())
+        return;
+    feedSettingRows(selected.first(), false);
 }
 
 void CSelectionController::emitSelectionTail()

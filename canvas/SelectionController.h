@@ -26,6 +26,9 @@ public:
     // ---- queries ----
     // The first selected object of the current page, else the layer list's; null without one.
     CKVRootObject *getSelectedObject();
+    // Reads the settings rows of the one selected teaching object again
+    // (after an undo or redo changed its values); nothing for other kinds.
+    void refreshSettingRows();
     // The object (the selected one when null) is an SVG object, an element
     // inside one or a Bezier-pen path.
     bool isSvgType(CKVRootObject *obj = nullptr);
@@ -105,6 +108,8 @@ private:
     // Hands the object's settings to the panel of its kind (animated image,
     // sound, video, teaching objects); false when the kind must not be shown.
     bool feedObjectPanels(CKVRootObject *obj, bool hiddenMask);
+    // The teaching panel's rows of obj; false for kinds it does not show.
+    bool feedSettingRows(CKVRootObject *obj, bool hiddenMask);
     // The panel record a newly selected object feeds (text, art text, shape),
     // and the liquify brush on a picture chosen under the liquify tool.
     void refreshObjectRecord(CKVRootObject *obj, int tool, bool hiddenMask);

@@ -153,6 +153,10 @@ void CUndoController::undoStackChanged(int type, int index, int count)
 {
     onUndoStackChanged(type, index, count);
     m_host->syncHasGuide();
+    // A push comes from the rows themselves (or an edit they show already);
+    // undo and redo change values behind them.
+    if (type == 1 || type == 2 || type == 5 || type == 6)
+        m_host->refreshSelectedSettings();
 }
 
 void CUndoController::onUndoStackChanged(int type, int index, int count)

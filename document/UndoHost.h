@@ -25,6 +25,9 @@ public:
     virtual void setDocumentModified(bool modified, IDocument *doc) = 0;
     virtual void refreshProgramPanel() = 0;
     virtual void syncHasGuide() = 0;
+    // After an undo or redo step: the settings rows of the selected object
+    // show what the object holds now, not the values before the step.
+    virtual void refreshSelectedSettings() = 0;
 
 protected:
     virtual ~IUndoHost() = default;

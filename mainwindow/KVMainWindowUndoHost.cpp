@@ -2,6 +2,7 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "canvas/SelectionController.h"
 #include "document/UndoController.h"
 #include "imaging/KvWarpUIControl.h"
 #include "app/FrameworkNotifyController.h"
@@ -72,4 +73,10 @@ void CKVMainWindowUndoHost::refreshProgramPanel()
 void CKVMainWindowUndoHost::syncHasGuide()
 {
     m_window->syncHasGuide();
+}
+
+void CKVMainWindowUndoHost::refreshSelectedSettings()
+{
+    if (CSelectionController *selection = m_window->d->canvas.selection)
+        selection->refreshSettingRows();
 }

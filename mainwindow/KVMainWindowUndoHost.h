@@ -31,6 +31,7 @@ public:
     void setDocumentModified(bool modified, IDocument *doc) override;
     void refreshProgramPanel() override;
     void syncHasGuide() override;
+    void refreshSelectedSettings() override;
 
 private:
     CKVMainWindow *m_window;

@@ -43,6 +43,7 @@ public:
     }
     void refreshProgramPanel() override { calls << QStringLiteral("programPanel"); }
     void syncHasGuide() override { calls << QStringLiteral("syncHasGuide"); }
+    void refreshSelectedSettings() override { calls << QStringLiteral("settings"); }
 
     bool frameworkRunning = true;
     bool warpMode = false;
@@ -155,6 +156,12 @@ private slots:
         QCOMPARE(status.last(), (QList<QVariant>{true, false}));
         // Every notice of the stack also brings the guides up to date.
         QCOMPARE(m_host.calls.count(QStringLiteral("syncHasGuide")), 6);
+        // The two undos changed values behind the settings rows; the pushes
+        // came from an edit the rows show already.
+        QCOMPARE(m_host.calls.count(QStringLiteral("settings")), 2);
+        m_undo->undo();
+        m_undo->redo();
+        QCOMPARE(m_host.calls.count(QStringLiteral("settings")), 4);
     }
 
     // The warp tools keep their own stack: the framework's stays as it is.

@@ -10,10 +10,12 @@
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
+#include <framework/UndoRedo.h>
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QSignalSpy>
+#include <QUndoCommand>
 #include <QtTest>
 
 namespace {
@@ -34,23 +36,47 @@ public:
     QStringList settingsSent;
     QString settingsReport = QStringLiteral("{\"settings\":[]}");
     QStringList motionSent;
+    // When set, a change with undo becomes one undo step between the report
+    // before and this one.
+    QString reportAfterSet;
 
     bool GetSettingJson(QString &out) override
     {
         out = settingsReport;
         return true;
     }
-    bool SetSettingJson(const QString &json, bool, bool) override
-    {
-        settingsSent.append(json);
-        return true;
-    }
+    bool SetSettingJson(const QString &json, bool, bool undo) override;
     void setMotionJson(const QString &json, bool undo) override
     {
         motionSent.append(json);
         CBaseObject::setMotionJson(json, undo);
     }
 };
+
+// The step of a settings change of the test kind: it swaps the report.
+class ReportStep : public QUndoCommand
+{
+public:
+    ReportStep(PluginTestObject *obj, const QString &before, const QString &after)
+        : m_obj(obj), m_before(before), m_after(after)
+    {
+    }
+    void undo() override { m_obj->settingsReport = m_before; }
+    void redo() override { m_obj->settingsReport = m_after; }
+
+private:
+    PluginTestObject *m_obj;
+    QString m_before;
+    QString m_after;
+};
+
+bool PluginTestObject::SetSettingJson(const QString &json, bool, bool undo)
+{
+    settingsSent.append(json);
+    if (undo && !reportAfterSet.isEmpty())
+        CUndoRedo::GetInstance()->push(new ReportStep(this, settingsReport, reportAfterSet));
+    return true;
+}
 
 // The program's factory, with test kinds for the plug-ins while they are on.
 class PluginKindsCallback : public CKvCallback
@@ -477,6 +503,26 @@ private slots:
         QString report;
         QVERIFY(formula->GetSettingJson(report));
         QVERIFY(report.contains(QStringLiteral("2H2+O2@B2H2O")));
+    }
+
+    void undoShowsTheObjectsRowsAgain()
+    {
+        const QString before = QStringLiteral("{\"settings\":[{\"id\":\"idLen\",\"value\":\"1\"}]}");
+        PluginTestObject *obj = selectedPluginObject(before);
+        QVERIFY(obj);
+        obj->reportAfterSet = QStringLiteral("{\"settings\":[{\"id\":\"idLen\",\"value\":\"5\"}]}");
+        m_window->setEduObjValue(QStringLiteral("idLen"), QStringLiteral("5"), QStringLiteral("eduobj"));
+        const auto shown = [this] {
+            return m_window->eduObjSettingList().value(0).toMap().value(QStringLiteral("value")).toString();
+        };
+        QCOMPARE(shown(), QStringLiteral("5"));
+        QCOMPARE(obj->settingsReport, obj->reportAfterSet);
+        // The undo step puts the object back; its rows follow without a new selection.
+        m_window->undo();
+        QCOMPARE(obj->settingsReport, before);
+        QCOMPARE(shown(), QStringLiteral("1"));
+        m_window->redo();
+        QCOMPARE(shown(), QStringLiteral("5"));
     }
 
 private:
