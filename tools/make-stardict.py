@@ -14,10 +14,17 @@ line and the meanings below.
 Phonetics of the WordNet rows come from espeak-ng (--ipa).
 
   make-stardict.py --classroom classroom-ec.tsv --wordnet /usr/share/wordnet --out DIR
+                   [--cache DIR]
+
+Making the phonetics costs about two processor minutes. With --cache, the
+files are kept under DIR by a digest of everything they are made from (this
+script, the classroom list, WordNet's files and espeak-ng's version), so the
+other build folders of the machine copy them instead of making them again.
 """
 
 import argparse
 import concurrent.futures
+import hashlib
 import os
 import re
 import shutil
@@ -25,6 +32,7 @@ import struct
 import subprocess
 import sys
 
+STEMS = ("langdao-ec-gb", "lazyworm-ec", "oxfordjm-ec")
 POS_NAMES = [("noun", "n."), ("verb", "v."), ("adj", "adj."), ("adv", "adv.")]
 SENSES_PER_POS = 3
 CHUNK = 4000
@@ -134,18 +142,62 @@ def meanings_of(entries):
     return "\n".join(lines)
 
 
+def inputs_digest(classroom, wordnet):
+    digest = hashlib.sha256()
+    for path in [os.path.abspath(__file__), classroom] + sorted(
+            os.path.join(wordnet, n) for n in os.listdir(wordnet)
+            if os.path.isfile(os.path.join(wordnet, n))):
+        digest.update(os.path.basename(path).encode("utf-8") + b"\0")
+        with open(path, "rb") as f:
+            digest.update(hashlib.sha256(f.read()).digest())
+    version = subprocess.run(["espeak-ng", "--version"], capture_output=True, check=False).stdout
+    digest.update(version)
+    return digest.hexdigest()
+
+
+def output_names():
+    return [stem + ext for stem in STEMS for ext in (".idx", ".dict")]
+
+
+def copy_from_cache(folder, out):
+    if not all(os.path.isfile(os.path.join(folder, n)) for n in output_names()):
+        return False
+    for name in output_names():
+        shutil.copyfile(os.path.join(folder, name), os.path.join(out, name))
+    return True
+
+
+def store_in_cache(out, cache, key):
+    """Kept whole or not at all: written beside, then renamed into place."""
+    try:
+        os.makedirs(cache, exist_ok=True)
+        staging = os.path.join(cache, ".%s.%d" % (key, os.getpid()))
+        os.makedirs(staging, exist_ok=True)
+        for name in output_names():
+            shutil.copyfile(os.path.join(out, name), os.path.join(staging, name))
+        os.rename(staging, os.path.join(cache, key))
+    except OSError:
+        # Another build stored the same files first, or the cache is not writable.
+        shutil.rmtree(staging, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--classroom", required=True)
     parser.add_argument("--wordnet", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--cache")
     args = parser.parse_args()
     if not shutil.which("espeak-ng"):
         sys.exit("make-stardict.py: espeak-ng is needed (Debian package espeak-ng)")
     if not os.path.isfile(os.path.join(args.wordnet, "index.noun")):
         sys.exit("make-stardict.py: no WordNet in %s (Debian package wordnet-base)" % args.wordnet)
     os.makedirs(args.out, exist_ok=True)
+    key = inputs_digest(args.classroom, args.wordnet) if args.cache else None
+    if key and copy_from_cache(os.path.join(args.cache, key), args.out):
+        print("make-stardict.py: copied from %s" % os.path.join(args.cache, key))
+        return
     letters = [chr(c) for c in range(ord("a"), ord("z") + 1)]
 
     classroom = {}
@@ -180,6 +232,8 @@ def main():
               write_dictionary(base_row, args.out, "lazyworm-ec"),
               write_dictionary(form_row, args.out, "oxfordjm-ec")]
     print("make-stardict.py: %d, %d and %d entries" % tuple(counts))
+    if key:
+        store_in_cache(args.out, args.cache, key)
 
 
 if __name__ == "__main__":
