@@ -320,6 +320,26 @@ void CAttribute::setAttributeValue(int id, const QByteArray &value, bool bRecord
     SetAttribute(id, in, bRecord, bUndo);
 }
 
+void CAttribute::setColourAttribute(int id, const QColor &colour, bool bRecord, bool bUndo)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << colour;
+    }
+    setAttributeValue(id, bytes, bRecord, bUndo);
+}
+
+void CAttribute::setIntAttribute(int id, qint32 value, bool bRecord, bool bUndo)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << value;
+    }
+    setAttributeValue(id, bytes, bRecord, bUndo);
+}
+
 QJsonObject CAttribute::switchEntry(const QString &id, const QString &labelKey, int attributeId) const
 {
     return CBaseObject::GetSettingJsonSwitch(id, labelKey, m_attributes.value(attributeId).bValue);
@@ -341,10 +361,7 @@ void CAttribute::setSwitchFromText(int attributeId, const QString &text, bool bR
 
 void CAttribute::setColourFromText(int attributeId, const QString &text, bool bRecord, bool bUndo)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << QColor(text);
-    setAttributeValue(attributeId, bytes, bRecord, bUndo);
+    setColourAttribute(attributeId, QColor(text), bRecord, bUndo);
 }
 
 void CAttribute::notifyOneSetting(const QString &id, const QString &value)

@@ -76,6 +76,8 @@ protected:
     void addAttribute(int id, qint32 type, const QString &labelKey, const QColor &colour, bool flag, qint32 number);
     // Writes the value and sets it through SetAttribute, as the panel does.
     void setAttributeValue(int id, const QByteArray &value, bool bRecord, bool bUndo);
+    void setColourAttribute(int id, const QColor &colour, bool bRecord, bool bUndo);
+    void setIntAttribute(int id, qint32 value, bool bRecord, bool bUndo);
     // Panel entries of one attribute.
     QJsonObject switchEntry(const QString &id, const QString &labelKey, int attributeId) const;
     QJsonObject colourEntry(const QString &id, const QString &labelKey, int attributeId) const;

@@ -35,11 +35,14 @@ private slots:
         QTest::addColumn<int>("apparatus"); // -1: object without apparatus, -2: no object
         for (int built : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("%d", built) << built << built;
+        // Measuring, spring, pulley and force apparatus.
+        for (int built : {109, 110})
+            QTest::addRow("%d", built) << built << built;
         for (int beside : {99, 115, 199, 208, 299, 303, 399, 408, 499, 511, 599, 608, 699, 715, 999})
             QTest::addRow("%d", beside) << beside << -1;
         // Of the table, not built yet: the tile cannot be inserted.
-        QTest::newRow("force 200") << 200 << -2;
-        QTest::newRow("ruler 109") << 109 << -2;
+        QTest::newRow("circuit symbol 400") << 400 << -2;
+        QTest::newRow("lens 700") << 700 << -2;
     }
     void typeTable()
     {

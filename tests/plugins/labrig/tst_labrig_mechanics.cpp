@@ -1,0 +1,312 @@
+// The measuring, force and spring apparatus: rulers and the caliper, springs
+// and the spring balance, pulleys, forces and hooked weights.
+
+#include "TestMain.h"
+
+#include "LabrigTestSupport.h"
+
+#include "plugins/labrig/base/Attribute.h"
+#include "plugins/labrig/measures/Measures.h"
+
+#include "SvgTestSupport.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using labrigtest::Harness;
+
+namespace {
+
+// One step of a case: "drag:<control>:<dx>:<dy>", "set:<setting id>:<text>",
+// "undo", or empty for none.
+void act(CWBLabrig *obj, const QString &action)
+{
+    const QStringList part = action.split(QLatin1Char(':'));
+    if (part.first() == QLatin1String("drag") && part.size() == 4)
+        Harness::drag(obj, part.at(1).toInt(), QPointF(part.at(2).toDouble(), part.at(3).toDouble()), true, 1);
+    else if (part.first() == QLatin1String("set") && part.size() >= 3)
+        QVERIFY(obj->SetSettingJson(Harness::settingJson(part.at(1), part.mid(2).join(QLatin1Char(':'))), false, true));
+    else if (part.first() == QLatin1String("undo"))
+        CUndoRedo::GetInstance()->undo();
+    else
+        QVERIFY2(action.isEmpty(), qPrintable(action));
+}
+
+// What one check names: "<node>.<attribute>", "<stem>#count", "<node>.left"
+// (document bounds), "<node>.visible", "<setting id>@setting".
+QString observed(CWBLabrig *obj, const QString &what)
+{
+    if (what.endsWith(QLatin1String("#count")))
+        return QString::number(Harness::countOf(obj, what.chopped(6)));
+    if (what.endsWith(QLatin1String("@setting")))
+        return Harness::setting(obj, what.chopped(8));
+    const int dot = what.lastIndexOf(QLatin1Char('.'));
+    QZoSvgNode *n = Harness::node(obj, what.left(dot));
+    if (!n)
+        return QStringLiteral("<no node>");
+    const QString name = what.mid(dot + 1);
+    if (name == QLatin1String("left"))
+        return QString::number(n->bounds().left(), 'g', 12);
+    if (name == QLatin1String("visible"))
+        return n->isVisible() ? QStringLiteral("1") : QStringLiteral("0");
+    if (name == QLatin1String("stroke"))
+        return n->strokeColor().name(QColor::HexArgb);
+    return n->attribute(name);
+}
+
+// Checks "a=b; c=d": numbers to 1e-3, other text exactly.
+void expect(CWBLabrig *obj, const QString &checks)
+{
+    for (const QString &check : checks.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = check.indexOf(QLatin1Char('='));
+        const QString what = check.left(eq).trimmed();
+        const QString want = check.mid(eq + 1).trimmed();
+        const QString got = observed(obj, what);
+        bool a = false, b = false;
+        const double x = got.toDouble(&a), y = want.toDouble(&b);
+        const bool same = a && b ? std::abs(x - y) < 1e-3 : got == want;
+        QVERIFY2(same, qPrintable(QStringLiteral("%1: %2, not %3").arg(what, got, want)));
+    }
+}
+
+// No attribute of any node reads as not a number or infinite.
+bool allFinite(CWBLabrig *obj)
+{
+    const QByteArray text = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
+    return !text.contains("nan") && !text.contains("inf");
+}
+
+} // namespace
+
+class TestLabrigMechanics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_h = std::make_unique<Harness>(); }
+    void cleanup() { m_h.reset(); }
+
+    // Cases of each kind: steps, then what the drawing and the panel show,
+    // how many notices the steps sent and how many undo steps they left.
+    void cases_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("checks");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<int>("undoSteps");
+
+        // ---- ruler and vernier caliper ----
+        QTest::newRow("ruler: 53 marks, labels 0 to 5")
+            << 109 << QStringList()
+            << "line#count=53; line_1.y2=28; line_11.y2=28; line_51.y2=28; line_6.y2=22.833; line_46.y2=22.833;"
+               "line_52.y2=18.833; line_53.x1=163.667; text_50.value=5; text_50.x=154; text_10.x=34; text_60.value=<no node>;"
+               "idPosValue@setting=14"
+            << 0 << 0;
+        QTest::newRow("ruler: 30 units longer, 10 marks and one label")
+            << 109 << QStringList{"drag:1:30:0"} << "line#count=63; text_60.value=6; line_61.y2=28; rect.width=196"
+            << 1 << 1;
+        QTest::newRow("ruler: and back")
+            << 109 << QStringList{"drag:1:30:0", "drag:1:-30:0"}
+            << "line#count=53; text_60.x=<no node>; line_54.x1=<no node>" << 2 << 2;
+        QTest::newRow("ruler: undo of a stretch")
+            << 109 << QStringList{"drag:1:30:0", "undo"} << "line#count=53; rect.width=166" << 2 << 0;
+        QTest::newRow("ruler: panel 0, the shortest") << 109 << QStringList{"set:idPosValue:0"}
+                                                      << "control_1.x=50; idPosValue@setting=0; line#count=16" << 0 << 1;
+        QTest::newRow("ruler: panel 100, the longest")
+            << 109 << QStringList{"set:idPosValue:100"} << "control_1.x=800; idPosValue@setting=100" << 0 << 1;
+        QTest::newRow("ruler: panel -100 keeps two marks")
+            << 109 << QStringList{"set:idPosValue:-100"} << "control_1.x=-700; line#count=2; line_2.x1=10.667" << 0 << 1;
+        QTest::newRow("ruler: scale colour, marks only")
+            << 109 << QStringList{"set:idScaleColor:#ff102030"}
+            << "line_1.stroke=#ff102030; line_53.stroke=#ff102030; rect.stroke=#ff2e3192" << 0 << 1;
+        QTest::newRow("caliper: open 36 units at creation")
+            << 110 << QStringList() << "control_1.x=75.01; line_203.left=75.01; line_21.x1=73.01; line_202.x1=435.01;"
+                                       "line_253.x1=174.01; idPosValue@setting=8"
+            << 0 << 0;
+        QTest::newRow("caliper: panel 0 closes the jaws")
+            << 110 << QStringList{"set:idPosValue:0"} << "control_1.x=39.01; layer2.x=-36; layer0.x=-36; line_203.left=39.01"
+            << 0 << 1;
+        QTest::newRow("caliper: a jaw drag is reported")
+            << 110 << QStringList{"drag:1:100:40"} << "control_1.x=175.01; control_1.y=95; layer2.x=100; idPosValue@setting=32"
+            << 1 << 1;
+        QTest::newRow("caliper: 252 marks recoloured, labels not")
+            << 110 << QStringList{"set:idScaleColor:#ff00ff00"}
+            << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
+               "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
+            << 0 << 1;
+    }
+    void cases()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, checks);
+        QFETCH(int, notices);
+        QFETCH(int, undoSteps);
+        CWBLabrig *obj = m_h->make(type);
+        QVERIFY(obj && obj->svgBase());
+        for (const QString &step : steps)
+            act(obj, step);
+        expect(obj, checks);
+        QCOMPARE(m_h->sink.notices.size(), notices);
+        // Steps that can be undone.
+        QCOMPARE(CUndoRedo::GetInstance()->index(), undoSteps);
+        QVERIFY(allFinite(obj));
+    }
+
+    void rulerReportsItsCreation()
+    {
+        m_h->sink.notices.clear();
+        CKVRootObject *ruler = createObject_physical(0, 109, true);
+        QCOMPARE(m_h->sink.notices.size(), 1);
+        QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
+                 (QList<QPair<QString, QString>>{{"idPosValue", "14"}}));
+        ruler->Release();
+    }
+
+    // The kinds of this family, each with a control and a drag that changes its length.
+    void kinds_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QPointF>("longer");
+        QTest::addColumn<QPointF>("shorter");
+        QTest::addColumn<QString>("stem"); // generated nodes, or empty
+        QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line";
+        QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "";
+    }
+
+    // Stream and JSON round trips after a length change.
+    void roundTrips_data() { kinds_data(); }
+    void roundTrips()
+    {
+        QFETCH(int, type);
+        QFETCH(int, control);
+        QFETCH(QPointF, longer);
+        CWBLabrig *obj = m_h->make(type);
+        Harness::drag(obj, control, longer);
+        const QByteArray bytes = Harness::record(obj);
+        QString settings;
+        obj->GetSettingJson(settings);
+
+        auto *back = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
+        QDataStream in(bytes);
+        QVERIFY(back->load(in));
+        QCOMPARE(Harness::record(back), bytes);
+        QString backSettings;
+        back->GetSettingJson(backSettings);
+        QCOMPARE(backSettings, settings);
+
+        QJsonObject json;
+        QVERIFY(obj->saveJson(json));
+        auto *fromJson = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
+        QVERIFY(fromJson->loadJson(json));
+        QCOMPARE(fromJson->svgBase()->document()->toSvg(SvgWriteMode::Record),
+                 obj->svgBase()->document()->toSvg(SvgWriteMode::Record));
+        back->Release();
+        fromJson->Release();
+    }
+
+    // A reloaded long apparatus that is shortened matches one never saved, with
+    // no generated node left over.
+    void reloadThenShorten_data() { kinds_data(); }
+    void reloadThenShorten()
+    {
+        QFETCH(int, type);
+        QFETCH(int, control);
+        QFETCH(QPointF, longer);
+        QFETCH(QPointF, shorter);
+        QFETCH(QString, stem);
+        CWBLabrig *obj = m_h->make(type);
+        Harness::drag(obj, control, longer);
+        auto *back = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
+        m_h->page->addObject(back, QPointF(200, 200), false, false);
+        QDataStream in(Harness::record(obj));
+        QVERIFY(back->load(in));
+        QJsonObject json;
+        QVERIFY(obj->saveJson(json));
+        auto *fromJson = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
+        m_h->page->addObject(fromJson, QPointF(200, 200), false, false);
+        QVERIFY(fromJson->loadJson(json));
+        for (CWBLabrig *each : {obj, back, fromJson})
+            Harness::drag(each, control, shorter);
+        const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
+        QCOMPARE(back->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
+        QCOMPARE(fromJson->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
+        if (!stem.isEmpty()) {
+            const QRegularExpression generated(QStringLiteral("^(%1|text)_\\d+$").arg(stem));
+            const auto nodes = back->svgBase()->document()->find(
+                [&](const QZoSvgNode *n) { return n->isAttached() && generated.match(n->id()).hasMatch(); });
+            const auto fresh = obj->svgBase()->document()->find(
+                [&](const QZoSvgNode *n) { return n->isAttached() && generated.match(n->id()).hasMatch(); });
+            QCOMPARE(nodes.size(), fresh.size());
+        }
+    }
+
+    // 2804, drags, 2805: exactly as before, without a notice or an undo step.
+    void snapshotRestore_data() { kinds_data(); }
+    void snapshotRestore()
+    {
+        QFETCH(int, type);
+        QFETCH(int, control);
+        QFETCH(QPointF, longer);
+        QFETCH(QPointF, shorter);
+        CWBLabrig *obj = m_h->make(type);
+        const QByteArray before = Harness::record(obj);
+        QDataStream none(QByteArray{});
+        QVERIFY(obj->SetAttribute(2804, none, false, false));
+        Harness::drag(obj, control, longer);
+        Harness::drag(obj, control, shorter * 0.5);
+        QVERIFY(Harness::record(obj) != before);
+        CUndoRedo::GetInstance()->clear();
+        m_h->sink.notices.clear();
+        QVERIFY(obj->SetAttribute(2805, none, false, false));
+        QCOMPARE(Harness::record(obj), before);
+        QCOMPARE(m_h->sink.notices.size(), 0);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
+    }
+
+    // What other readers make of the exported drawing is what we draw.
+    void exportReadsElsewhere_data() { kinds_data(); }
+    void exportReadsElsewhere()
+    {
+        QFETCH(int, type);
+        QFETCH(int, control);
+        QFETCH(QPointF, longer);
+        if (!svgtest::haveCommand("rsvg-convert"))
+            QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+        CWBLabrig *obj = m_h->make(type);
+        Harness::drag(obj, control, longer * 0.25);
+        const QByteArray svg = obj->svgBase()->exportDrawing();
+        QVERIFY(!svg.contains("control_"));
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
+                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
+        QVERIFY(rsvg.waitForStarted(30000));
+        rsvg.write(svg);
+        rsvg.closeWriteChannel();
+        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
+        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+        QVERIFY(!theirs.isNull());
+        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QZoSvgTinyDocument doc;
+            QVERIFY(doc.load(svg));
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
+        }
+        const QSize small = theirs.size() / 4;
+        const double off = svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                             theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY2(off <= 0.01, qPrintable(QString::number(off)));
+    }
+
+private:
+    std::unique_ptr<Harness> m_h;
+};
+
+VMC_TEST_CLASS(TestLabrigMechanics)
+#include "tst_labrig_mechanics.moc"
