@@ -23,7 +23,7 @@ const CApparatusRegistration rulerRegistration(109, &createApparatus<CRuler>);
 const CApparatusRegistration caliperRegistration(110, &createApparatus<CVernierCalipers>);
 
 const QString kScaleColourId = QStringLiteral("idScaleColor");
-const QString kPosId = QStringLiteral("idPosValue");
+const QString kMarkPosId = QStringLiteral("idPosValue");
 const QString kLine = QStringLiteral("line");
 const QString kText = QStringLiteral("text");
 const QColor kDefaultScaleColour(43, 57, 144, 255);
@@ -32,7 +32,7 @@ constexpr double kMediumExtra = 4;
 
 QJsonObject positionEntry(const QString &labelKey, const QString &value)
 {
-    return CBaseObject::GetSettingJsonInput(kPosId, labelKey, value, QStringLiteral("int"), QStringLiteral("0"),
+    return CBaseObject::GetSettingJsonInput(kMarkPosId, labelKey, value, QStringLiteral("int"), QStringLiteral("0"),
                                             QStringLiteral("100"), QString());
 }
 
@@ -243,7 +243,7 @@ QString CRuler::settingValue()
 
 void CRuler::notifySetting()
 {
-    notifyOneSetting(kPosId, settingValue());
+    notifyOneSetting(kMarkPosId, settingValue());
 }
 
 double CRuler::getControlValue()
@@ -276,9 +276,9 @@ bool CRuler::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, boo
 {
     if (settings.contains(kScaleColourId))
         setColourFromText(kScaleColour, settings.value(kScaleColourId), bRecord, bUndo);
-    if (settings.contains(kPosId)) {
+    if (settings.contains(kMarkPosId)) {
         if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kPosId), getXMin(control), getXMax(control)));
+            setControlValue(rangeValueFromText(settings.value(kMarkPosId), getXMin(control), getXMax(control)));
     }
     return true;
 }
@@ -411,7 +411,7 @@ QString CVernierCalipers::settingValue()
 
 void CVernierCalipers::notifySetting()
 {
-    notifyOneSetting(kPosId, settingValue());
+    notifyOneSetting(kMarkPosId, settingValue());
 }
 
 void CVernierCalipers::setControlValue(double x)
@@ -438,9 +438,9 @@ bool CVernierCalipers::SetSettingArray(QMap<QString, QString> &settings, bool bR
 {
     if (settings.contains(kScaleColourId))
         setColourFromText(kScaleColour, settings.value(kScaleColourId), bRecord, bUndo);
-    if (settings.contains(kPosId)) {
+    if (settings.contains(kMarkPosId)) {
         if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kPosId), getXMin(control), getXMax(control)));
+            setControlValue(rangeValueFromText(settings.value(kMarkPosId), getXMin(control), getXMax(control)));
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "LabrigTestSupport.h"
 
 #include "plugins/labrig/base/Attribute.h"
+#include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/measures/Measures.h"
 
 #include "SvgTestSupport.h"
@@ -33,10 +34,13 @@ void act(CWBLabrig *obj, const QString &action)
         QVERIFY2(action.isEmpty(), qPrintable(action));
 }
 
-// What one check names: "<node>.<attribute>", "<stem>#count", "<node>.left"
-// (document bounds), "<node>.visible", "<setting id>@setting".
+// What one check names: "<node>.<attribute>", "<stem>#count", "<node>.left",
+// ".top", ".bottom", ".centreY" (document bounds), "<node>.visible", ".stroke",
+// ".fill", "<setting id>@setting", "@height" (of the canvas).
 QString observed(CWBLabrig *obj, const QString &what)
 {
+    if (what == QLatin1String("@height"))
+        return QString::number(obj->svgBase()->document()->viewBox().height(), 'g', 12);
     if (what.endsWith(QLatin1String("#count")))
         return QString::number(Harness::countOf(obj, what.chopped(6)));
     if (what.endsWith(QLatin1String("@setting")))
@@ -48,6 +52,14 @@ QString observed(CWBLabrig *obj, const QString &what)
     const QString name = what.mid(dot + 1);
     if (name == QLatin1String("left"))
         return QString::number(n->bounds().left(), 'g', 12);
+    if (name == QLatin1String("top"))
+        return QString::number(n->bounds().top(), 'g', 12);
+    if (name == QLatin1String("bottom"))
+        return QString::number(n->bounds().bottom(), 'g', 12);
+    if (name == QLatin1String("centreY"))
+        return QString::number(n->bounds().center().y(), 'g', 12);
+    if (name == QLatin1String("fill"))
+        return n->fill().color().name(QColor::HexArgb);
     if (name == QLatin1String("visible"))
         return n->isVisible() ? QStringLiteral("1") : QStringLiteral("0");
     if (name == QLatin1String("stroke"))
@@ -136,6 +148,47 @@ private slots:
             << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
                "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
             << 0 << 1;
+
+        // ---- spring and spring balance ----
+        QTest::newRow("spring: ten coils between the hooks")
+            << 202 << QStringList()
+            << "@height=243.1628; spring_ellipse#count=10; spring_up#count=10; spring_down#count=10; spring_ellipse_2.cy=73.9;"
+               "spring_down_10.bottom=192.1; bottom.top=192.1; control_1.centreY=199.4; control_1.y_from=102.4;"
+               "control_1.y_to=375.4; idPosValue@setting=34; idHookCount@setting=1; top.visible=1"
+            << 0 << 0;
+        QTest::newRow("spring: 10 down, each coil one taller")
+            << 202 << QStringList{"drag:1:0:10"}
+            << "spring_ellipse#count=10; spring_ellipse_2.cy=75.4; spring_down_10.bottom=202.1; bottom.top=202.1;"
+               "control_1.y=205.4; @height=253.1628; idPosValue@setting=37"
+            << 1 << 1;
+        QTest::newRow("spring: 0.6 down puts the handle back")
+            << 202 << QStringList{"drag:1:0:0.6"} << "control_1.y=195.4; bottom.top=192.1; idPosValue@setting=34" << 1 << 0;
+        QTest::newRow("spring: panel 50, halfway")
+            << 202 << QStringList{"set:idPosValue:50"} << "control_1.y=238.9; bottom.top=235.6; idPosValue@setting=50"
+            << 0 << 1;
+        QTest::newRow("spring: panel move under one unit")
+            << 202 << QStringList{"set:idPosValue:34"} << "control_1.y=195.4; bottom.top=192.1" << 0 << 0;
+        QTest::newRow("spring: no hooks")
+            << 202 << QStringList{"set:idHookCount:0"}
+            << "top.visible=0; top1.visible=0; bottom.visible=0; bottom1.visible=0; idHookCount@setting=0" << 0 << 1;
+        QTest::newRow("spring: hooks again")
+            << 202 << QStringList{"set:idHookCount:0", "set:idHookCount:1"}
+            << "top.visible=1; top1.visible=1; bottom.visible=1; bottom1.visible=1" << 0 << 2;
+        QTest::newRow("spring: hook choice 5 changes nothing")
+            << 202 << QStringList{"set:idHookCount:0", "set:idHookCount:5"} << "top.visible=0; bottom1.visible=0" << 0 << 2;
+        QTest::newRow("balance: 0.00 at creation")
+            << 203 << QStringList() << "idPosValue@setting=0.00; layer1.y=0; fill_line.stroke=#ffde2726" << 0 << 0;
+        QTest::newRow("balance: the lowest hook reads 5.00")
+            << 203 << QStringList{"drag:1:0:200"}
+            << "idPosValue@setting=5.00; control_1.y=440.622; layer1.y=150.438; layer3.y=150.438; @height=476.438"
+            << 1 << 1;
+        QTest::newRow("balance: panel 2.5 halfway")
+            << 203 << QStringList{"set:idPosValue:2.5"} << "idPosValue@setting=2.50; control_1.y=365.403; layer3.y=75.219"
+            << 0 << 1;
+        QTest::newRow("balance: case colour, the pointer stays red")
+            << 203 << QStringList{"set:idEntityFillColor:#ff3366cc"}
+            << "path_2.fill=#ff3366cc; path_3.fill=#ff3366cc; fill_line.stroke=#ffde2726; idEntityFillColor@setting=#ff3366cc"
+            << 0 << 1;
     }
     void cases()
     {
@@ -155,14 +208,42 @@ private slots:
         QVERIFY(allFinite(obj));
     }
 
-    void rulerReportsItsCreation()
+    // What a new object reports of itself.
+    void creationNotices_data()
     {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value"); // empty: no notice
+        QTest::newRow("ruler") << 109 << "14";
+        QTest::newRow("caliper") << 110 << "8";
+        QTest::newRow("spring") << 202 << "";
+        QTest::newRow("balance") << 203 << "0.00";
+    }
+    void creationNotices()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
         m_h->sink.notices.clear();
-        CKVRootObject *ruler = createObject_physical(0, 109, true);
-        QCOMPARE(m_h->sink.notices.size(), 1);
-        QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
-                 (QList<QPair<QString, QString>>{{"idPosValue", "14"}}));
-        ruler->Release();
+        CKVRootObject *obj = createObject_physical(0, type, true);
+        QCOMPARE(m_h->sink.notices.size(), value.isEmpty() ? 0 : 1);
+        if (!value.isEmpty())
+            QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
+                     (QList<QPair<QString, QString>>{{"idPosValue", value}}));
+        obj->Release();
+    }
+
+    void springHookChoices()
+    {
+        CWBLabrig *spring = m_h->make(202);
+        CSVGPropItem *item = spring->svgBase()->propItemById(CSpring::kHook);
+        QVERIFY(item);
+        QCOMPARE(item->recordId(), 1101);
+        QCOMPARE(item->choices(), (QStringList{"IDS_SVG_PHYSICAL_NO_HOOK", "IDS_SVG_PHYSICAL_HOOK_WITH_TWO_ENDS"}));
+        QCOMPARE(spring->svgBase()->getPropName(5002), QStringLiteral("IDS_SVG_PHYSICAL_COLOR"));
+        QCOMPARE(CSpring::rewriteCoilPath(QStringLiteral("M40,60c0.5,-1,3,-3.5,3,-7"), 61, -1),
+                 QStringLiteral("M40,61c0.5,-1,3,-4,3,-8"));
+        // A flat half-turn keeps its control point rather than taking NaN.
+        QCOMPARE(CSpring::rewriteCoilPath(QStringLiteral("M40,60c0.5,0,3,0,3,0"), 60, 2),
+                 QStringLiteral("M40,60c0.5,0,3,0,3,2"));
     }
 
     // The kinds of this family, each with a control and a drag that changes its length.
@@ -175,6 +256,8 @@ private slots:
         QTest::addColumn<QString>("stem"); // generated nodes, or empty
         QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line";
         QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "";
+        QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "";
+        QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "";
     }
 
     // Stream and JSON round trips after a length change.
