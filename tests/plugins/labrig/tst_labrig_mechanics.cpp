@@ -6,6 +6,7 @@
 #include "LabrigTestSupport.h"
 
 #include "plugins/labrig/base/Attribute.h"
+#include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/measures/Measures.h"
 
@@ -81,6 +82,41 @@ void expect(CWBLabrig *obj, const QString &checks)
         QVERIFY2(same, qPrintable(QStringLiteral("%1: %2, not %3").arg(what, got, want)));
     }
 }
+
+// Equal texts, or where they part; with `slack`, numbers may differ by that
+// share (a value recomputed from a stored drawing rounds differently).
+QByteArray firstDifference(const QByteArray &a, const QByteArray &b, double slack = 0)
+{
+    if (slack > 0) {
+        static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?(e-?\\d+)?"));
+        const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);
+        QString restX = x, restY = y;
+        restX.replace(number, QStringLiteral("#"));
+        restY.replace(number, QStringLiteral("#"));
+        if (restX != restY)
+            return firstDifference(restX.toUtf8(), restY.toUtf8());
+        auto i = number.globalMatch(x), j = number.globalMatch(y);
+        while (i.hasNext() && j.hasNext()) {
+            const double u = i.next().captured().toDouble(), v = j.next().captured().toDouble();
+            if (std::abs(u - v) > slack * std::max({1.0, std::abs(u), std::abs(v)}))
+                return QByteArray::number(u, 'g', 17) + " vs " + QByteArray::number(v, 'g', 17);
+        }
+        return QByteArray();
+    }
+    int i = 0;
+    while (i < a.size() && i < b.size() && a.at(i) == b.at(i))
+        ++i;
+    if (i == a.size() && i == b.size())
+        return QByteArray();
+    const int from = std::max(0, i - 80);
+    return a.mid(from, 200) + "\n  vs\n" + b.mid(from, 200);
+}
+
+#define COMPARE_TEXT(a, b, ...)                                                                                        \
+    do {                                                                                                               \
+        const QByteArray difference = firstDifference((a), (b), ##__VA_ARGS__);                                        \
+        QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
+    } while (false)
 
 // No attribute of any node reads as not a number or infinite.
 bool allFinite(CWBLabrig *obj)
@@ -189,6 +225,57 @@ private slots:
             << 203 << QStringList{"set:idEntityFillColor:#ff3366cc"}
             << "path_2.fill=#ff3366cc; path_3.fill=#ff3366cc; fill_line.stroke=#ffde2726; idEntityFillColor@setting=#ff3366cc"
             << 0 << 1;
+
+        // ---- pulleys ----
+        QTest::newRow("pulley: at creation")
+            << 204 << QStringList() << "bigcircle1.r=50.209; rotate1.rotate_angle=0; idPosValue@setting=19; idHookCount@setting=1"
+            << 0 << 0;
+        QTest::newRow("pulley: 10 larger")
+            << 204 << QStringList{"drag:1:10:0"}
+            << "bigcircle1.r=60.209; smallcircle1.r=7.607521; line_1.y1=18.717; line_2.y2=175.646; control_2.y=18.718;"
+               "idPosValue@setting=23"
+            << 1 << 1;
+        QTest::newRow("pulley: turned to the right, 90")
+            << 204 << QStringList{"drag:2:64.928:64.928"} << "rotate1.rotate_angle=90; control_2.x=112.04; control_2.y=93.646"
+            << 0 << 1;
+        QTest::newRow("pulley: turned to the left, -90")
+            << 204 << QStringList{"drag:2:-64.928:64.928"} << "rotate1.rotate_angle=-90; control_2.x=-17.816; control_2.y=93.646"
+            << 0 << 1;
+        QTest::newRow("pulley: turned down, 180")
+            << 204 << QStringList{"drag:2:0:129.856"} << "rotate1.rotate_angle=180; control_2.x=47.112; control_2.y=158.574"
+            << 0 << 1;
+        QTest::newRow("pulley: turned, then larger along the bar")
+            << 204 << QStringList{"drag:2:64.928:64.928", "drag:1:10:0"} << "rotate1.rotate_angle=90; control_2.x=122.04; control_2.y=93.646"
+            << 1 << 2;
+        QTest::newRow("pulley: on the centre the bar keeps its turn")
+            << 204 << QStringList{"drag:2:64.928:64.928", "drag:2:-64.928:0"}
+            << "rotate1.rotate_angle=90; control_2.x=112.04; control_2.y=93.646" << 0 << 1;
+        QTest::newRow("pulley: one hook hides the lower bar")
+            << 204 << QStringList{"set:idHookCount:0"} << "path2.visible=0; line_2.visible=0; path1.visible=1; line_1.visible=1"
+            << 0 << 1;
+        QTest::newRow("block: at creation")
+            << 205 << QStringList() << "idPosUpValue@setting=32; idPosBotValue@setting=16; path1.visible=1; @height=252.076" << 0 << 0;
+        QTest::newRow("block: upper wheel 10 larger")
+            << 205 << QStringList{"drag:1:10:0"}
+            << "bigcircle1.r=60.209; smallcircle1.r=15.51483; bigcircle2.cy=194.67; smallcircle2.cy=195.174; control_2.y=190.674;"
+               "line_1.y1=18.717; line_1.y2=233.646; @height=272.076; idPosUpValue@setting=39"
+            << 1 << 1;
+        QTest::newRow("block: lower wheel 10 larger")
+            << 205 << QStringList{"drag:2:10:0"}
+            << "bigcircle2.cy=194.67; bigcircle2.r=34.619; smallcircle2.r=8.920924; control_2.y=190.674; line_1.y2=243.646;"
+               "bigcircle1.r=50.209; @height=272.076; idPosBotValue@setting=22"
+            << 1 << 1;
+        QTest::newRow("block: lower wheel at its least, radius 0")
+            << 205 << QStringList{"drag:2:-100:0"} << "control_2.x=46.709; bigcircle2.r=0; smallcircle2.r=0; bigcircle2.cy=159.69"
+            << 1 << 1;
+        QTest::newRow("block: no hooks") << 205 << QStringList{"set:idHookCount:0"} << "path1.visible=0; path2.visible=0" << 0 << 1;
+        QTest::newRow("block of three: middle wheel 10 larger")
+            << 206 << QStringList{"drag:2:10:0"}
+            << "bigcircle2.cy=206.67; bigcircle2.r=50.619; bigcircle3.cy=289.67; control_3.y=285.674; line_1.y2=329.432;"
+               "@height=357.861; idPosMidValue@setting=33"
+            << 1 << 1;
+        QTest::newRow("block of three: panel sizes")
+            << 206 << QStringList{"set:idPosBotValue:0"} << "control_3.x=46.709; bigcircle3.r=0; idPosBotValue@setting=0" << 0 << 1;
     }
     void cases()
     {
@@ -217,6 +304,7 @@ private slots:
         QTest::newRow("caliper") << 110 << "8";
         QTest::newRow("spring") << 202 << "";
         QTest::newRow("balance") << 203 << "0.00";
+        QTest::newRow("pulley") << 204 << "19";
     }
     void creationNotices()
     {
@@ -229,6 +317,37 @@ private slots:
             QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
                      (QList<QPair<QString, QString>>{{"idPosValue", value}}));
         obj->Release();
+    }
+
+    // Hooks travel with the wheels: out along the bar, and the bottom hook
+    // twice as far as a growing lower wheel's centre.
+    void pulleyHooks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<double>("topMove");
+        QTest::addColumn<double>("bottomMove");
+        QTest::newRow("pulley") << 204 << 1 << -10.0 << 10.0;
+        QTest::newRow("block, upper wheel") << 205 << 1 << -10.0 << 10.0;
+        QTest::newRow("block, lower wheel") << 205 << 2 << 0.0 << 20.0;
+        QTest::newRow("block of three, lowest wheel") << 206 << 3 << 0.0 << 20.0;
+    }
+    void pulleyHooks()
+    {
+        QFETCH(int, type);
+        QFETCH(int, control);
+        QFETCH(double, topMove);
+        QFETCH(double, bottomMove);
+        CWBLabrig *obj = m_h->make(type);
+        const QRectF top = Harness::node(obj, "path1")->bounds();
+        const QRectF bottom = Harness::node(obj, "path2")->bounds();
+        Harness::drag(obj, control, QPointF(10, 0));
+        QVERIFY(qAbs(Harness::node(obj, "path1")->bounds().top() - top.top() - topMove) < 1e-6);
+        QVERIFY(qAbs(Harness::node(obj, "path2")->bounds().bottom() - bottom.bottom() - bottomMove) < 1e-6);
+        CSVGPropItem *item = obj->svgBase()->propItemById(5100);
+        QVERIFY(item);
+        QCOMPARE(item->choices().size(), 2);
+        QCOMPARE(obj->svgBase()->getPropName(5005), QStringLiteral("IDS_SVG_PHYSICAL_PULLEY_COLOR"));
     }
 
     void springHookChoices()
@@ -258,6 +377,10 @@ private slots:
         QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "";
         QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "";
         QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "";
+        QTest::newRow("pulley") << 204 << 1 << QPointF(60, 0) << QPointF(-40, 0) << "";
+        QTest::newRow("pulley turned") << 204 << 2 << QPointF(80, 70) << QPointF(-30, 20) << "";
+        QTest::newRow("block") << 205 << 2 << QPointF(60, 0) << QPointF(-40, 0) << "";
+        QTest::newRow("block of three") << 206 << 3 << QPointF(60, 0) << QPointF(-40, 0) << "";
     }
 
     // Stream and JSON round trips after a length change.
@@ -276,6 +399,8 @@ private slots:
         auto *back = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
         QDataStream in(bytes);
         QVERIFY(back->load(in));
+        COMPARE_TEXT(back->svgBase()->document()->toSvg(SvgWriteMode::Record),
+                     obj->svgBase()->document()->toSvg(SvgWriteMode::Record));
         QCOMPARE(Harness::record(back), bytes);
         QString backSettings;
         back->GetSettingJson(backSettings);
@@ -315,8 +440,8 @@ private slots:
         for (CWBLabrig *each : {obj, back, fromJson})
             Harness::drag(each, control, shorter);
         const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
-        QCOMPARE(back->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
-        QCOMPARE(fromJson->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
+        COMPARE_TEXT(back->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing, 1e-12);
+        COMPARE_TEXT(fromJson->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing, 1e-12);
         if (!stem.isEmpty()) {
             const QRegularExpression generated(QStringLiteral("^(%1|text)_\\d+$").arg(stem));
             const auto nodes = back->svgBase()->document()->find(
@@ -337,6 +462,7 @@ private slots:
         QFETCH(QPointF, shorter);
         CWBLabrig *obj = m_h->make(type);
         const QByteArray before = Harness::record(obj);
+        const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
         QDataStream none(QByteArray{});
         QVERIFY(obj->SetAttribute(2804, none, false, false));
         Harness::drag(obj, control, longer);
@@ -345,6 +471,7 @@ private slots:
         CUndoRedo::GetInstance()->clear();
         m_h->sink.notices.clear();
         QVERIFY(obj->SetAttribute(2805, none, false, false));
+        COMPARE_TEXT(obj->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
         QCOMPARE(Harness::record(obj), before);
         QCOMPARE(m_h->sink.notices.size(), 0);
         QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
