@@ -6,6 +6,7 @@
 #include "LabrigTestSupport.h"
 
 #include "plugins/labrig/base/Attribute.h"
+#include "plugins/labrig/forces/Forces.h"
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/measures/Measures.h"
@@ -276,6 +277,54 @@ private slots:
             << 1 << 1;
         QTest::newRow("block of three: panel sizes")
             << 206 << QStringList{"set:idPosBotValue:0"} << "control_3.x=46.709; bigcircle3.r=0; idPosBotValue@setting=0" << 0 << 1;
+
+        // ---- forces and hooked weights ----
+        QTest::newRow("force: two forces and their parallelogram")
+            << 200 << QStringList()
+            << "rotate_1.visible=1; rotate_2.visible=1; rotate_3.visible=0; control_3.visible=0; line_dot1.visible=1;"
+               "line_9.x2=208.48095; line_10.x2=208.48095; line_dot1.x1=104; line_dot1.y1=6; line_dot1.x2=208;"
+               "line_dot1.y2=60; line_dot2.y1=54; idForceCount@setting=1"
+            << 0 << 0;
+        QTest::newRow("force: 30 and 40 at right angles give 50")
+            << 200 << QStringList{"drag:1:-74:-6", "drag:2:-104:-14"}
+            << "line_1.x2=22; line_2.x2=32; rotate_2.rotate_angle=90; line_9.x2=42; rotate_9.rotate_angle=53.130102;"
+               "line_10.x2=42; rotate_10.rotate_angle=233.130102; line_dot1.x1=30; line_dot1.y1=0; line_dot1.x2=30;"
+               "line_dot1.y2=40; line_dot2.x1=0; line_dot2.y1=40; line_dot2.x2=30; line_dot2.y2=40"
+            << 0 << 2;
+        QTest::newRow("force: one force, the resultant on it")
+            << 200 << QStringList{"set:idForceCount:0"}
+            << "rotate_2.visible=0; control_2.visible=0; line_dot1.visible=0; line_9.x2=96.172933; rotate_9.rotate_angle=3.301866;"
+               "line_10.x2=96.172933; rotate_10.rotate_angle=183.301866"
+            << 0 << 1;
+        QTest::newRow("force: three forces")
+            << 200 << QStringList{"set:idForceCount:2"}
+            << "rotate_3.visible=1; control_3.visible=1; control_4.visible=0; line_dot1.visible=0; line_dot2.visible=0;"
+               "line_9.x2=344.47695; idForceCount@setting=2"
+            << 0 << 1;
+        QTest::newRow("force: a tip straight left, 180")
+            << 200 << QStringList{"drag:1:-154:-6"} << "rotate_1.rotate_angle=180; line_1.x2=42" << 0 << 1;
+        QTest::newRow("force: a tip straight below, 90")
+            << 200 << QStringList{"drag:1:-104:44"} << "rotate_1.rotate_angle=90; line_1.x2=42" << 0 << 1;
+        QTest::newRow("force: a tip straight above, -90")
+            << 200 << QStringList{"drag:1:-104:-56"} << "rotate_1.rotate_angle=-90; line_1.x2=42" << 0 << 1;
+        QTest::newRow("force: a tip on the start keeps its arrow")
+            << 200 << QStringList{"drag:1:-104:-6"} << "rotate_1.rotate_angle=3.301866; line_1.x2=96.172933" << 0 << 1;
+        QTest::newRow("force: colour of the forces, not of the resultant")
+            << 200 << QStringList{"set:idForceColor:#ff00aa00"}
+            << "line_1.stroke=#ff00aa00; path_8.fill=#ff00aa00; line_9.stroke=#ff0000ff; path_10.fill=#ffff0000" << 0 << 1;
+        QTest::newRow("weight: one hook at creation")
+            << 207 << QStringList()
+            << "path1.visible=1; path2.visible=0; control_2.y=25.4925; control_2.x_from=21.5; control_1.y_from=29.9925;"
+               "idWPosValue@setting=1; idHPosValue@setting=0; idHookCount@setting=0"
+            << 0 << 0;
+        QTest::newRow("weight: 5 down, 10 taller about the middle")
+            << 207 << QStringList{"drag:1:0:5"} << "rect.height=37.805; rect.y=11.09; control_2.y=25.4925; control_1.y_from=29.9925"
+            << 1 << 1;
+        QTest::newRow("weight: the width stops at the middle")
+            << 207 << QStringList{"drag:2:-100:0"} << "control_2.x=21.5; rect.x=13.112; rect.width=12.776; idWPosValue@setting=0"
+            << 1 << 1;
+        QTest::newRow("weight: both hooks") << 207 << QStringList{"set:idHookCount:1"} << "path1.visible=1; path2.visible=1"
+                                            << 0 << 1;
     }
     void cases()
     {
@@ -305,6 +354,7 @@ private slots:
         QTest::newRow("spring") << 202 << "";
         QTest::newRow("balance") << 203 << "0.00";
         QTest::newRow("pulley") << 204 << "19";
+        QTest::newRow("force") << 200 << "";
     }
     void creationNotices()
     {
@@ -378,6 +428,9 @@ private slots:
         QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "";
         QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "";
         QTest::newRow("pulley") << 204 << 1 << QPointF(60, 0) << QPointF(-40, 0) << "";
+        QTest::newRow("force") << 200 << 1 << QPointF(-60, 30) << QPointF(20, -10) << "";
+        QTest::newRow("weight height") << 207 << 1 << QPointF(0, 20) << QPointF(0, -10) << "";
+        QTest::newRow("weight width") << 207 << 2 << QPointF(30, 0) << QPointF(-20, 0) << "";
         QTest::newRow("pulley turned") << 204 << 2 << QPointF(80, 70) << QPointF(-30, 20) << "";
         QTest::newRow("block") << 205 << 2 << QPointF(60, 0) << QPointF(-40, 0) << "";
         QTest::newRow("block of three") << 206 << 3 << QPointF(60, 0) << QPointF(-40, 0) << "";
