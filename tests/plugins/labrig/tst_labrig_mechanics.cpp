@@ -9,6 +9,7 @@
 #include "plugins/labrig/forces/Forces.h"
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
+#include "plugins/labrig/measures/Markers.h"
 #include "plugins/labrig/measures/Measures.h"
 
 #include "SvgTestSupport.h"
@@ -41,6 +42,8 @@ void act(CWBLabrig *obj, const QString &action)
 // ".fill", "<setting id>@setting", "@height" (of the canvas).
 QString observed(CWBLabrig *obj, const QString &what)
 {
+    if (what == QLatin1String("@left"))
+        return QString::number(obj->svgBase()->document()->viewBox().left(), 'g', 12);
     if (what == QLatin1String("@height"))
         return QString::number(obj->svgBase()->document()->viewBox().height(), 'g', 12);
     if (what.endsWith(QLatin1String("#count")))
@@ -60,6 +63,11 @@ QString observed(CWBLabrig *obj, const QString &what)
         return QString::number(n->bounds().bottom(), 'g', 12);
     if (name == QLatin1String("centreY"))
         return QString::number(n->bounds().center().y(), 'g', 12);
+    if (name.startsWith(QLatin1String("point"))) {
+        const QPolygonF points = n->points();
+        const int k = name.mid(5).toInt();
+        return k < points.size() ? QStringLiteral("%1,%2").arg(points.at(k).x()).arg(points.at(k).y()) : QString();
+    }
     if (name == QLatin1String("fill"))
         return n->fill().color().name(QColor::HexArgb);
     if (name == QLatin1String("visible"))
@@ -185,6 +193,44 @@ private slots:
             << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
                "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
             << 0 << 1;
+
+        // ---- scale mark and dimension marker ----
+        QTest::newRow("scale mark: 1.00 at creation")
+            << 111 << QStringList() << "fill_line.y1=60; textstring.value=1.00; idPosValue@setting=1.00; line_1.stroke=#ff21409a"
+            << 0 << 0;
+        QTest::newRow("scale mark: dragged to the bottom, 3.00")
+            << 111 << QStringList{"drag:1:0:500"} << "fill_line.y1=240; fill_line.y2=240; textstring.value=3.00; idPosValue@setting=3.00"
+            << 1 << 1;
+        QTest::newRow("scale mark: panel 2 on the middle long mark")
+            << 111 << QStringList{"set:idPosValue:2"} << "fill_line.y1=150; textstring.value=2.00; control_1.y=146" << 0 << 1;
+        QTest::newRow("scale mark: panel 0.5 taken as 1.00")
+            << 111 << QStringList{"set:idPosValue:2", "set:idPosValue:0.5"} << "fill_line.y1=60; textstring.value=1.00" << 0 << 2;
+        QTest::newRow("scale mark: the pointer tip alone moves")
+            << 111 << QStringList{"drag:2:-50:20"} << "polygon1.point0=117.611,134.5; polygon1.point1=-40,179;"
+                                                      "polygon1.point2=117.611,186; @left=-44; fill_line.y1=60"
+            << 0 << 1;
+        QTest::newRow("scale mark: marks recoloured, the red line not")
+            << 111 << QStringList{"set:idScaleColor:#ff102030"} << "line_11.stroke=#ff102030; fill_line.stroke=#ffed1c24" << 0 << 1;
+        QTest::newRow("marker: at creation")
+            << 201 << QStringList() << "idPosValue@setting=83; line_center1.x1=5.833; control_4.x_to=109.0105;"
+                                       "control_2.x_to=87.809; control_1.y_to=0"
+            << 0 << 0;
+        QTest::newRow("marker: tip 10 right, 20 shorter about the middle")
+            << 201 << QStringList{"drag:2:10:0"}
+            << "line_left.x1=15.352; line_right.x1=211.669; line_1.x1=15.352; line_3.x1=211.669; control_1.x=11.333;"
+               "control_3.x=13.127; text_0.transform=matrix(1 0 0 1 107.5356 28.0879); line_center2.x1=211.669"
+            << 0 << 1;
+        QTest::newRow("marker: the gap handle is reported")
+            << 201 << QStringList{"drag:4:-20:0"} << "line_center1.x2=75.309; line_center2.x2=152.193; idPosValue@setting=64"
+            << 1 << 1;
+        QTest::newRow("marker: the gap handle stops in the middle")
+            << 201 << QStringList{"drag:4:100:0"} << "control_4.x=109.0105; idPosValue@setting=100" << 1 << 1;
+        QTest::newRow("marker: the barb handle stays below the tip handle's top")
+            << 201 << QStringList{"drag:3:0:-100"} << "control_3.y=17.325; line_2.y2=21.825; line_1.y2=21.825" << 0 << 1;
+        QTest::newRow("marker: and above the end lines' foot")
+            << 201 << QStringList{"drag:3:0:100"} << "control_3.y=32.15" << 0 << 1;
+        QTest::newRow("marker: the tip stays 3 left of the gap handle")
+            << 201 << QStringList{"drag:2:200:0"} << "control_2.x=87.809" << 0 << 1;
 
         // ---- spring and spring balance ----
         QTest::newRow("spring: ten coils between the hooks")
@@ -351,6 +397,8 @@ private slots:
         QTest::addColumn<QString>("value"); // empty: no notice
         QTest::newRow("ruler") << 109 << "14";
         QTest::newRow("caliper") << 110 << "8";
+        QTest::newRow("scale mark") << 111 << "1.00";
+        QTest::newRow("marker") << 201 << "83";
         QTest::newRow("spring") << 202 << "";
         QTest::newRow("balance") << 203 << "0.00";
         QTest::newRow("pulley") << 204 << "19";
@@ -425,6 +473,10 @@ private slots:
         QTest::addColumn<QString>("stem"); // generated nodes, or empty
         QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line";
         QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "";
+        QTest::newRow("scale mark") << 111 << 1 << QPointF(0, 120) << QPointF(0, -60) << "";
+        QTest::newRow("scale mark tip") << 111 << 2 << QPointF(-80, 40) << QPointF(30, -10) << "";
+        QTest::newRow("marker") << 201 << 4 << QPointF(15, 0) << QPointF(-40, 0) << "";
+        QTest::newRow("marker length") << 201 << 2 << QPointF(30, 0) << QPointF(-50, 0) << "";
         QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "";
         QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "";
         QTest::newRow("pulley") << 204 << 1 << QPointF(60, 0) << QPointF(-40, 0) << "";
