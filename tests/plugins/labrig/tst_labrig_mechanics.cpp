@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/measures/Markers.h"
+#include "plugins/labrig/mechanics/Blocks.h"
 #include "plugins/labrig/measures/Measures.h"
 
 #include "SvgTestSupport.h"
@@ -193,6 +194,42 @@ private slots:
             << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
                "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
             << 0 << 1;
+
+        // ---- shaped blocks ----
+        QTest::newRow("groove: its bottom through the handle")
+            << 112 << QStringList()
+            << "circle_1.r=60.083; rect.height=79.724; circle_1.visible=0; rect.visible=0; idPosValue@setting=75;"
+               "idPosThickValue@setting=2; control_1.y_to=175.5; control_2.y_from=155.859; idIfFill@setting=true"
+            << 0 << 0;
+        QTest::newRow("groove: handle at the top, no groove")
+            << 112 << QStringList{"drag:1:0:-200"} << "control_1.y=95.776; circle_1.r=0; idPosValue@setting=0" << 2 << 1;
+        QTest::newRow("groove: the bottom stops at the groove handle")
+            << 112 << QStringList{"drag:2:0:-200"} << "control_2.y=155.859; rect.height=60.083" << 2 << 1;
+        QTest::newRow("groove: a panel thickness reports the depth alone")
+            << 112 << QStringList{"set:idPosThickValue:50"} << "idPosThickValue@setting=50" << 1 << 1;
+        QTest::newRow("groove: fill off leaves the outline")
+            << 112 << QStringList{"set:idIfFill:false"} << "path.fill=#00000000; path.visible=1" << 0 << 1;
+        QTest::newRow("notch: at creation")
+            << 113 << QStringList()
+            << "rect2.width=180; rect2.x=20; rect1.width=220; control_3.x_to=210.5; control_4.x_from=200.5; control_3.y=30.5;"
+               "control_1.y_to=105.5; control_2.y_from=65.5"
+            << 0 << 0;
+        QTest::newRow("notch: no width at the depth handle")
+            << 113 << QStringList{"drag:3:-200:0"} << "control_3.x=105.5; rect2.width=0; rect2.x=110; control_4.x_from=110.5"
+            << 2 << 1;
+        QTest::newRow("notch: the length stops 5 beyond the notch handle")
+            << 113 << QStringList{"drag:4:-200:0"} << "control_4.x=200.5; rect1.width=190; rect1.x=15" << 2 << 1;
+        QTest::newRow("notch: deeper, the side handles ride at half depth")
+            << 113 << QStringList{"drag:1:0:20"} << "rect2.height=90; control_3.y=40.5; control_4.y=40.5" << 2 << 1;
+        QTest::newRow("ramp: at creation") << 114 << QStringList() << "idPosValue@setting=64; rect2.width=114.5; circle_1.r=40"
+                                           << 0 << 0;
+        QTest::newRow("ramp: panel 100, no ramp")
+            << 114 << QStringList{"set:idPosValue:100"} << "control_1.y=-4.5; circle_1.r=0; rect2.height=1; idPosValue@setting=100"
+            << 1 << 1;
+        QTest::newRow("ramp: panel 0, at the bottom")
+            << 114 << QStringList{"set:idPosValue:0"} << "control_1.y=104.5; idPosValue@setting=0" << 1 << 1;
+        QTest::newRow("ramp: 10 thicker grows to the left")
+            << 114 << QStringList{"drag:2:0:10"} << "rect1.x=-10; rect1.height=120; rect1.width=230" << 2 << 1;
 
         // ---- scale mark and dimension marker ----
         QTest::newRow("scale mark: 1.00 at creation")
@@ -394,26 +431,32 @@ private slots:
     void creationNotices_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("value"); // empty: no notice
-        QTest::newRow("ruler") << 109 << "14";
-        QTest::newRow("caliper") << 110 << "8";
-        QTest::newRow("scale mark") << 111 << "1.00";
-        QTest::newRow("marker") << 201 << "83";
-        QTest::newRow("spring") << 202 << "";
-        QTest::newRow("balance") << 203 << "0.00";
-        QTest::newRow("pulley") << 204 << "19";
-        QTest::newRow("force") << 200 << "";
+        QTest::addColumn<QString>("value"); // of the first notice; empty: no notice
+        QTest::addColumn<int>("count");
+        QTest::newRow("ruler") << 109 << "14" << 1;
+        QTest::newRow("caliper") << 110 << "8" << 1;
+        QTest::newRow("scale mark") << 111 << "1.00" << 1;
+        QTest::newRow("marker") << 201 << "83" << 1;
+        QTest::newRow("spring") << 202 << "" << 0;
+        QTest::newRow("balance") << 203 << "0.00" << 1;
+        QTest::newRow("pulley") << 204 << "19" << 1;
+        QTest::newRow("force") << 200 << "" << 0;
+        QTest::newRow("pulley block") << 205 << "32" << 2;
+        QTest::newRow("weight") << 207 << "0" << 2;
+        QTest::newRow("groove") << 112 << "2" << 4;
+        QTest::newRow("notch") << 113 << "" << 8;
+        QTest::newRow("ramp") << 114 << "" << 5;
     }
     void creationNotices()
     {
         QFETCH(int, type);
         QFETCH(QString, value);
+        QFETCH(int, count);
         m_h->sink.notices.clear();
         CKVRootObject *obj = createObject_physical(0, type, true);
-        QCOMPARE(m_h->sink.notices.size(), value.isEmpty() ? 0 : 1);
+        QCOMPARE(m_h->sink.notices.size(), count);
         if (!value.isEmpty())
-            QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
-                     (QList<QPair<QString, QString>>{{"idPosValue", value}}));
+            QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text).first().second, value);
         obj->Release();
     }
 
@@ -471,21 +514,26 @@ private slots:
         QTest::addColumn<QPointF>("longer");
         QTest::addColumn<QPointF>("shorter");
         QTest::addColumn<QString>("stem"); // generated nodes, or empty
-        QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line";
-        QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "";
-        QTest::newRow("scale mark") << 111 << 1 << QPointF(0, 120) << QPointF(0, -60) << "";
-        QTest::newRow("scale mark tip") << 111 << 2 << QPointF(-80, 40) << QPointF(30, -10) << "";
-        QTest::newRow("marker") << 201 << 4 << QPointF(15, 0) << QPointF(-40, 0) << "";
-        QTest::newRow("marker length") << 201 << 2 << QPointF(30, 0) << QPointF(-50, 0) << "";
-        QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "";
-        QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "";
-        QTest::newRow("pulley") << 204 << 1 << QPointF(60, 0) << QPointF(-40, 0) << "";
-        QTest::newRow("force") << 200 << 1 << QPointF(-60, 30) << QPointF(20, -10) << "";
-        QTest::newRow("weight height") << 207 << 1 << QPointF(0, 20) << QPointF(0, -10) << "";
-        QTest::newRow("weight width") << 207 << 2 << QPointF(30, 0) << QPointF(-20, 0) << "";
-        QTest::newRow("pulley turned") << 204 << 2 << QPointF(80, 70) << QPointF(-30, 20) << "";
-        QTest::newRow("block") << 205 << 2 << QPointF(60, 0) << QPointF(-40, 0) << "";
-        QTest::newRow("block of three") << 206 << 3 << QPointF(60, 0) << QPointF(-40, 0) << "";
+        // Notices of a restore (2805): the ranges it changes are reported.
+        QTest::addColumn<int>("restoreNotices");
+        QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line" << 0;
+        QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "" << 0;
+        QTest::newRow("scale mark") << 111 << 1 << QPointF(0, 120) << QPointF(0, -60) << "" << 0;
+        QTest::newRow("groove") << 112 << 2 << QPointF(0, 60) << QPointF(0, -30) << "" << 2;
+        QTest::newRow("notch") << 113 << 4 << QPointF(60, 0) << QPointF(-30, 0) << "" << 4;
+        QTest::newRow("ramp") << 114 << 2 << QPointF(0, 40) << QPointF(0, -20) << "" << 2;
+        QTest::newRow("scale mark tip") << 111 << 2 << QPointF(-80, 40) << QPointF(30, -10) << "" << 0;
+        QTest::newRow("marker") << 201 << 4 << QPointF(15, 0) << QPointF(-40, 0) << "" << 0;
+        QTest::newRow("marker length") << 201 << 2 << QPointF(30, 0) << QPointF(-50, 0) << "" << 0;
+        QTest::newRow("spring") << 202 << 1 << QPointF(0, 80) << QPointF(0, -60) << "" << 0;
+        QTest::newRow("balance") << 203 << 1 << QPointF(0, 100) << QPointF(0, -50) << "" << 0;
+        QTest::newRow("pulley") << 204 << 1 << QPointF(60, 0) << QPointF(-40, 0) << "" << 0;
+        QTest::newRow("force") << 200 << 1 << QPointF(-60, 30) << QPointF(20, -10) << "" << 0;
+        QTest::newRow("weight height") << 207 << 1 << QPointF(0, 20) << QPointF(0, -10) << "" << 0;
+        QTest::newRow("weight width") << 207 << 2 << QPointF(30, 0) << QPointF(-20, 0) << "" << 0;
+        QTest::newRow("pulley turned") << 204 << 2 << QPointF(80, 70) << QPointF(-30, 20) << "" << 0;
+        QTest::newRow("block") << 205 << 2 << QPointF(60, 0) << QPointF(-40, 0) << "" << 0;
+        QTest::newRow("block of three") << 206 << 3 << QPointF(60, 0) << QPointF(-40, 0) << "" << 0;
     }
 
     // Stream and JSON round trips after a length change.
@@ -578,7 +626,8 @@ private slots:
         QVERIFY(obj->SetAttribute(2805, none, false, false));
         COMPARE_TEXT(obj->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing);
         QCOMPARE(Harness::record(obj), before);
-        QCOMPARE(m_h->sink.notices.size(), 0);
+        QFETCH(int, restoreNotices);
+        QCOMPARE(m_h->sink.notices.size(), restoreNotices);
         QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
     }
 
