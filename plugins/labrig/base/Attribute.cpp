@@ -451,7 +451,7 @@ void CBasic::widenBy(QPointF &min, QPointF &max, const QPointF &p)
     max.setY(std::max(max.y(), p.y()));
 }
 
-void CBasic::updateItem()
+void CAttribute::updateItem()
 {
     updateAllControlPoints();
     updateOutlineRegion();

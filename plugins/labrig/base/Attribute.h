@@ -89,6 +89,8 @@ protected:
     // A node's centre (of its bounds, document coordinates).
     QPointF nodeCentre(const QString &id) const;
     QZoSvgNode *node(const QString &id) const;
+    // Repaint after a layout.
+    void updateItem();
 
     QMap<int, AttributeItem> m_attributes;
     bool m_bOutlineAllItems = false;
@@ -116,6 +118,4 @@ protected:
     // Widens min/max by a node's bounds, or a point.
     void widenBy(QPointF &min, QPointF &max, const QString &id) const;
     static void widenBy(QPointF &min, QPointF &max, const QPointF &p);
-    // Repaint after a layout.
-    void updateItem();
 };

@@ -11,6 +11,7 @@
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/measures/Markers.h"
 #include "plugins/labrig/mechanics/Blocks.h"
+#include "plugins/labrig/mechanics/Fluids.h"
 #include "plugins/labrig/measures/Measures.h"
 
 #include "SvgTestSupport.h"
@@ -128,6 +129,16 @@ QByteArray firstDifference(const QByteArray &a, const QByteArray &b, double slac
         QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
     } while (false)
 
+// A change of the kind: a drag of its control, or for a kind without controls
+// (control 0) its fill switched to `on`.
+void change(CWBLabrig *obj, int control, const QPointF &by, bool on = false)
+{
+    if (control > 0)
+        Harness::drag(obj, control, by);
+    else
+        obj->SetSettingJson(Harness::settingJson(QStringLiteral("idIfFill"), on ? "true" : "false"), false, false);
+}
+
 // No attribute of any node reads as not a number or infinite.
 bool allFinite(CWBLabrig *obj)
 {
@@ -193,6 +204,44 @@ private slots:
             << 110 << QStringList{"set:idScaleColor:#ff00ff00"}
             << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
                "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
+            << 0 << 1;
+
+        // ---- propeller, manometer and vessel ----
+        QTest::newRow("propeller: fill off, all seven parts clear")
+            << 300 << QStringList{"set:idIfFill:false"} << "path_1.fill=#00000000; path_6.fill=#00000000; path_7.fill=#00000000"
+            << 0 << 1;
+        QTest::newRow("propeller: a colour while off shows on switching on")
+            << 300 << QStringList{"set:idIfFill:false", "set:idEntityFillColor:#ff336699"}
+            << "path_7.fill=#00000000; idEntityFillColor@setting=#ff336699" << 0 << 2;
+        QTest::newRow("propeller: and on")
+            << 300 << QStringList{"set:idIfFill:false", "set:idEntityFillColor:#ff336699", "set:idIfFill:true"}
+            << "path_1.fill=#ff336699; path_7.fill=#ff336699" << 0 << 3;
+        QTest::newRow("manometer: levels 74 and 74 at creation")
+            << 301 << QStringList()
+            << "idPosLeftValue@setting=74; idPosRightValue@setting=74; control_1.y=50; control_3.y=50; fill.top=54;"
+               "idPosValue@setting=60; idShowLiquid@setting=true"
+            << 0 << 0;
+        QTest::newRow("manometer: a level stops 25 above the bottom")
+            << 301 << QStringList{"drag:1:0:500"} << "control_1.y=187; idPosRightValue@setting=0; idPosLeftValue@setting=74" << 2 << 1;
+        QTest::newRow("manometer: the bottom stops 25 below the lower level")
+            << 301 << QStringList{"drag:2:0:-500"} << "control_2.y=79; border.bottom=83" << 1 << 1;
+        QTest::newRow("manometer: the bottom lower, the tube longer")
+            << 301 << QStringList{"drag:2:0:30"} << "control_2.y=242; border.bottom=246; @height=250; border.top=0; fill.top=54"
+            << 1 << 1;
+        QTest::newRow("manometer: the left level up, its liquid follows")
+            << 301 << QStringList{"drag:3:0:-30"} << "control_3.y=20; fill.top=24; idPosLeftValue@setting=90" << 2 << 1;
+        QTest::newRow("manometer: the bottom's own value keeps it")
+            << 301 << QStringList{"set:idPosValue:60"} << "control_2.y=212" << 0 << 0;
+        QTest::newRow("manometer: no liquid") << 301 << QStringList{"set:idShowLiquid:false"} << "fill.fill=#00000000" << 0 << 1;
+        QTest::newRow("vessel: 58 at creation")
+            << 302 << QStringList() << "idPosValue@setting=58; control_1.x_to=156.396; control_2.x_from=96.825" << 0 << 0;
+        QTest::newRow("vessel: deeper filling")
+            << 302 << QStringList{"drag:1:20:0"} << "rect1.width=114.825; line_2.x1=116.325; control_2.x=181.395; line_2.x2=185.895"
+            << 1 << 1;
+        QTest::newRow("vessel: longer and taller about the middle")
+            << 302 << QStringList{"drag:3:20:10"}
+            << "line_1.x2=185.895; line_3.y1=83.467; rect1.height=81.967; line_2.y1=42.483; control_1.y=37.983;"
+               "control_1.x_to=176.396"
             << 0 << 1;
 
         // ---- shaped blocks ----
@@ -446,6 +495,9 @@ private slots:
         QTest::newRow("groove") << 112 << "2" << 4;
         QTest::newRow("notch") << 113 << "" << 8;
         QTest::newRow("ramp") << 114 << "" << 5;
+        QTest::newRow("propeller") << 300 << "" << 0;
+        QTest::newRow("manometer") << 301 << "" << 0;
+        QTest::newRow("vessel") << 302 << "58" << 1;
     }
     void creationNotices()
     {
@@ -519,6 +571,11 @@ private slots:
         QTest::newRow("ruler") << 109 << 1 << QPointF(400, 0) << QPointF(-450, 0) << "line" << 0;
         QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "" << 0;
         QTest::newRow("scale mark") << 111 << 1 << QPointF(0, 120) << QPointF(0, -60) << "" << 0;
+        QTest::newRow("propeller") << 300 << 0 << QPointF() << QPointF() << "" << 0;
+        QTest::newRow("manometer bottom") << 301 << 2 << QPointF(0, 40) << QPointF(0, -20) << "" << 0;
+        QTest::newRow("manometer level") << 301 << 1 << QPointF(0, 60) << QPointF(0, -30) << "" << 0;
+        QTest::newRow("cylinder") << 302 << 3 << QPointF(30, 20) << QPointF(-20, -10) << "" << 0;
+        QTest::newRow("cylinder depth") << 302 << 1 << QPointF(30, 0) << QPointF(-20, 0) << "" << 0;
         QTest::newRow("groove") << 112 << 2 << QPointF(0, 60) << QPointF(0, -30) << "" << 2;
         QTest::newRow("notch") << 113 << 4 << QPointF(60, 0) << QPointF(-30, 0) << "" << 4;
         QTest::newRow("ramp") << 114 << 2 << QPointF(0, 40) << QPointF(0, -20) << "" << 2;
@@ -544,7 +601,7 @@ private slots:
         QFETCH(int, control);
         QFETCH(QPointF, longer);
         CWBLabrig *obj = m_h->make(type);
-        Harness::drag(obj, control, longer);
+        change(obj, control, longer);
         const QByteArray bytes = Harness::record(obj);
         QString settings;
         obj->GetSettingJson(settings);
@@ -580,7 +637,7 @@ private slots:
         QFETCH(QPointF, shorter);
         QFETCH(QString, stem);
         CWBLabrig *obj = m_h->make(type);
-        Harness::drag(obj, control, longer);
+        change(obj, control, longer);
         auto *back = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
         m_h->page->addObject(back, QPointF(200, 200), false, false);
         QDataStream in(Harness::record(obj));
@@ -591,7 +648,7 @@ private slots:
         m_h->page->addObject(fromJson, QPointF(200, 200), false, false);
         QVERIFY(fromJson->loadJson(json));
         for (CWBLabrig *each : {obj, back, fromJson})
-            Harness::drag(each, control, shorter);
+            change(each, control, shorter, true);
         const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
         COMPARE_TEXT(back->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing, 1e-12);
         COMPARE_TEXT(fromJson->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing, 1e-12);
@@ -618,8 +675,8 @@ private slots:
         const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
         QDataStream none(QByteArray{});
         QVERIFY(obj->SetAttribute(2804, none, false, false));
-        Harness::drag(obj, control, longer);
-        Harness::drag(obj, control, shorter * 0.5);
+        change(obj, control, longer);
+        change(obj, control, shorter * 0.5);
         QVERIFY(Harness::record(obj) != before);
         CUndoRedo::GetInstance()->clear();
         m_h->sink.notices.clear();
@@ -641,7 +698,7 @@ private slots:
         if (!svgtest::haveCommand("rsvg-convert"))
             QSKIP("rsvg-convert (librsvg2-bin) is not installed");
         CWBLabrig *obj = m_h->make(type);
-        Harness::drag(obj, control, longer * 0.25);
+        change(obj, control, longer * 0.25);
         const QByteArray svg = obj->svgBase()->exportDrawing();
         QVERIFY(!svg.contains("control_"));
         QProcess rsvg;
