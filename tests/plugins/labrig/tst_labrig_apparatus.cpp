@@ -36,7 +36,7 @@ private slots:
         for (int built : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("%d", built) << built << built;
         // Measuring, spring, pulley and force apparatus.
-        for (int built : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302})
+        for (int built : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502})
             QTest::addRow("%d", built) << built << built;
         for (int beside : {99, 115, 199, 208, 299, 303, 399, 408, 499, 511, 599, 608, 699, 715, 999})
             QTest::addRow("%d", beside) << beside << -1;

@@ -9,6 +9,7 @@
 #include "plugins/labrig/forces/Forces.h"
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
+#include "plugins/labrig/electric/Coils.h"
 #include "plugins/labrig/measures/Markers.h"
 #include "plugins/labrig/mechanics/Blocks.h"
 #include "plugins/labrig/mechanics/Fluids.h"
@@ -46,6 +47,8 @@ QString observed(CWBLabrig *obj, const QString &what)
 {
     if (what == QLatin1String("@left"))
         return QString::number(obj->svgBase()->document()->viewBox().left(), 'g', 12);
+    if (what == QLatin1String("@width"))
+        return QString::number(obj->svgBase()->document()->viewBox().width(), 'g', 12);
     if (what == QLatin1String("@height"))
         return QString::number(obj->svgBase()->document()->viewBox().height(), 'g', 12);
     if (what.endsWith(QLatin1String("#count")))
@@ -205,6 +208,43 @@ private slots:
             << "line_1.stroke=#ff00ff00; line_2.stroke=#ff00ff00; line_19.stroke=#ff00ff00; line_21.stroke=#ff00ff00;"
                "line_253.stroke=#ff00ff00; line_20.stroke=<no node>"
             << 0 << 1;
+
+        // ---- wire and coils ----
+        QTest::newRow("wire: the curve through its four points")
+            << 500 << QStringList() << "path.d=M4,4C4,96,96,4,96,96; @left=0; @height=100" << 0 << 0;
+        QTest::newRow("wire: an end far right widens the canvas")
+            << 500 << QStringList{"drag:4:200:0"} << "path.d=M4,4C4,96,96,4,296,96; @left=0; @width=300" << 0 << 1;
+        QTest::newRow("coil: five turns, both leads")
+            << 501 << QStringList() << "spring_ellipse#count=5; top.visible=1; bottom1.visible=1; idLeadCount@setting=1" << 0 << 0;
+        QTest::newRow("coil: no leads")
+            << 501 << QStringList{"set:idLeadCount:0"} << "top.visible=0; top1.visible=0; bottom.visible=0; bottom1.visible=0"
+            << 0 << 1;
+        QTest::newRow("coil: leads again")
+            << 501 << QStringList{"set:idLeadCount:0", "set:idLeadCount:1"} << "top.visible=1; bottom1.visible=1" << 0 << 2;
+        QTest::newRow("solenoid: six turns, arrows up the first lead")
+            << 502 << QStringList()
+            << "line#count=6; path_1_6.visible=1; path_2_7.visible=<no node>; line_arrow3.visible=1; line_arrow4.visible=1;"
+               "line_arrow7.visible=1; line_arrow8.visible=1; line_arrow1.visible=0; line_arrow6.visible=0;"
+               "idCurrentDirection@setting=1"
+            << 0 << 0;
+        QTest::newRow("solenoid: direction 0")
+            << 502 << QStringList{"set:idCurrentDirection:0"}
+            << "line_arrow1.visible=1; line_arrow2.visible=1; line_arrow5.visible=1; line_arrow6.visible=1; line_arrow3.visible=0;"
+               "line_arrow8.visible=0"
+            << 0 << 1;
+        QTest::newRow("solenoid: 20 longer, one turn more")
+            << 502 << QStringList{"drag:1:20:0"} << "line#count=7; path_1_7.visible=1; path_2_7.visible=1; line_7.x1=137.923"
+            << 1 << 1;
+        QTest::newRow("solenoid: and back")
+            << 502 << QStringList{"drag:1:20:0", "drag:1:-20:0"} << "line#count=6; path_1_7.visible=<no node>" << 2 << 2;
+        QTest::newRow("solenoid: at the least length two turns")
+            << 502 << QStringList{"drag:1:-500:0"} << "control_1.x=70; line#count=2; line_3.x1=<no node>" << 1 << 1;
+        QTest::newRow("solenoid: a lead's end reports the core's range")
+            << 502 << QStringList{"drag:3:0:20"} << "line_first.y2=146.364; line_arrow1.y1=103.8835" << 2 << 1;
+        QTest::newRow("solenoid: a panel lead still reports the core's range")
+            << 502 << QStringList{"set:idPosLeftValue:50"} << "idPosLeftValue@setting=50" << 1 << 1;
+        QTest::newRow("solenoid: the core stops 15 above the shorter lead")
+            << 502 << QStringList{"drag:2:0:500"} << "control_2.y=111.364; control_3.y_from=130.864" << 1 << 1;
 
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
@@ -498,6 +538,9 @@ private slots:
         QTest::newRow("propeller") << 300 << "" << 0;
         QTest::newRow("manometer") << 301 << "" << 0;
         QTest::newRow("vessel") << 302 << "58" << 1;
+        QTest::newRow("wire") << 500 << "" << 0;
+        QTest::newRow("coil") << 501 << "" << 0;
+        QTest::newRow("solenoid") << 502 << "" << 6;
     }
     void creationNotices()
     {
@@ -543,6 +586,37 @@ private slots:
         QCOMPARE(obj->svgBase()->getPropName(5005), QStringLiteral("IDS_SVG_PHYSICAL_PULLEY_COLOR"));
     }
 
+    // A wire stored below y 1000 (or right of x 10000, or left of the origin)
+    // is fitted to its own points.
+    void wireBounds_data()
+    {
+        QTest::addColumn<QPointF>("shift");
+        QTest::newRow("below y 1000") << QPointF(0, 1500);
+        QTest::newRow("right of x 10000") << QPointF(12000, 0);
+        QTest::newRow("left of and above the origin") << QPointF(-400, -300);
+    }
+    void wireBounds()
+    {
+        QFETCH(QPointF, shift);
+        CWBLabrig *wire = m_h->make(500);
+        for (QZoSvgNode *control : wire->svgBase()->controlPoints())
+            control->translate(shift);
+        QVERIFY(wire->svgBase()->updateSVG(Harness::node(wire, "control_1"), QPointF(), false));
+        QCOMPARE(wire->svgBase()->document()->viewBox(), QRectF(shift, QSizeF(100, 100)));
+    }
+
+    void coilDensity()
+    {
+        // Just under a half before the cut: the coil reads 50, the spring 49.
+        for (int type : {501, 202}) {
+            CWBLabrig *obj = m_h->make(type);
+            QZoSvgNode *control = Harness::node(obj, "control_1");
+            const double lo = control->numAttribute("y_from"), hi = control->numAttribute("y_to");
+            control->setNumAttribute("y", lo + (hi - lo) * 0.4999999);
+            QCOMPARE(Harness::setting(obj, "idPosValue"), type == 501 ? QStringLiteral("50") : QStringLiteral("49"));
+        }
+    }
+
     void springHookChoices()
     {
         CWBLabrig *spring = m_h->make(202);
@@ -572,6 +646,10 @@ private slots:
         QTest::newRow("caliper") << 110 << 1 << QPointF(200, 0) << QPointF(-150, 0) << "" << 0;
         QTest::newRow("scale mark") << 111 << 1 << QPointF(0, 120) << QPointF(0, -60) << "" << 0;
         QTest::newRow("propeller") << 300 << 0 << QPointF() << QPointF() << "" << 0;
+        QTest::newRow("wire") << 500 << 4 << QPointF(120, 60) << QPointF(-200, -150) << "" << 0;
+        QTest::newRow("coil") << 501 << 1 << QPointF(0, 40) << QPointF(0, -30) << "" << 0;
+        QTest::newRow("solenoid") << 502 << 1 << QPointF(140, 0) << QPointF(-170, 0) << "line" << 2;
+        QTest::newRow("solenoid core") << 502 << 2 << QPointF(0, 30) << QPointF(0, -20) << "" << 2;
         QTest::newRow("manometer bottom") << 301 << 2 << QPointF(0, 40) << QPointF(0, -20) << "" << 0;
         QTest::newRow("manometer level") << 301 << 1 << QPointF(0, 60) << QPointF(0, -30) << "" << 0;
         QTest::newRow("cylinder") << 302 << 3 << QPointF(30, 20) << QPointF(-20, -10) << "" << 0;
