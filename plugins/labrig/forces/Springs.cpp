@@ -7,6 +7,7 @@
 
 #include <framework/BaseObject.h>
 
+#include <svgobj/SVGObj.h>
 #include <svgobj/SvgNode.h>
 
 #include <QDataStream>
