@@ -369,6 +369,28 @@ void CAttribute::notifyOneSetting(const QString &id, const QString &value)
     notifySettings(QJsonArray{QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("value"), value}}});
 }
 
+QString CAttribute::controlPercent(const QString &controlId, bool horizontal, double scale)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control)
+        return QStringLiteral("0");
+    return horizontal ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control), scale)
+                      : rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control), scale);
+}
+
+void CAttribute::moveControl(const QString &controlId, bool horizontal, double value, bool fit, bool &byCode)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control || !std::isfinite(value))
+        return;
+    const QString axis = horizontal ? QStringLiteral("x") : QStringLiteral("y");
+    const double old = control->numAttribute(axis);
+    control->setNumAttribute(axis, value);
+    byCode = true;
+    updateSVG(control, horizontal ? QPointF(value - old, 0) : QPointF(0, value - old), fit);
+    byCode = false;
+}
+
 QZoSvgNode *CAttribute::node(const QString &id) const
 {
     return m_pSvgDoc->namedNode(id);

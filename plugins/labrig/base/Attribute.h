@@ -86,6 +86,13 @@ protected:
     void setColourFromText(int attributeId, const QString &text, bool bRecord, bool bUndo);
     // The notification of one setting after a user drag.
     static void notifyOneSetting(const QString &id, const QString &value);
+    // A control's place on its drag range as the panel shows it: its x when
+    // horizontal, else its y; "0" without the control.
+    QString controlPercent(const QString &controlId, bool horizontal, double scale = 100);
+    // Moves a control to value on one axis as code does, then lays the drawing
+    // out for that move; byCode (the class's flag) is set meanwhile, so the
+    // move is not reported as the user's. A value that is not finite is ignored.
+    void moveControl(const QString &controlId, bool horizontal, double value, bool fit, bool &byCode);
     // A node's centre (of its bounds, document coordinates).
     QPointF nodeCentre(const QString &id) const;
     QZoSvgNode *node(const QString &id) const;

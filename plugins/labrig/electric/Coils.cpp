@@ -475,13 +475,7 @@ void CCoilA::getContentBounds(QPointF &min, QPointF &max)
 
 QString CCoilA::settingValue(int which)
 {
-    if (which < 0 || which > 3)
-        return QStringLiteral("0");
-    QZoSvgNode *control = node(kSolenoidControls[which]);
-    if (!control)
-        return QStringLiteral("0");
-    return which == 1 ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                      : rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control));
+    return which >= 0 && which <= 3 ? controlPercent(kSolenoidControls[which], which == 1) : QStringLiteral("0");
 }
 
 void CCoilA::notifySetting(int which)
@@ -500,17 +494,8 @@ double CCoilA::getControlValue(int which)
 
 void CCoilA::setControlValue(int which, double v)
 {
-    if (which < 0 || which > 3 || !std::isfinite(v))
-        return;
-    QZoSvgNode *control = node(kSolenoidControls[which]);
-    if (!control)
-        return;
-    const QString axis = which == 1 ? QStringLiteral("x") : QStringLiteral("y");
-    const double old = control->numAttribute(axis);
-    control->setNumAttribute(axis, v);
-    m_bSettingByCode = true;
-    updateSVG(control, which == 1 ? QPointF(v - old, 0) : QPointF(0, v - old), true);
-    m_bSettingByCode = false;
+    if (which >= 0 && which <= 3)
+        moveControl(kSolenoidControls[which], which == 1, v, true, m_bSettingByCode);
 }
 
 bool CCoilA::GetSettingArray(QJsonArray &out)

@@ -393,14 +393,7 @@ void CHookCode::getContentBounds(QPointF &min, QPointF &max)
 
 QString CHookCode::settingValue(int index)
 {
-    if (index == 0) {
-        QZoSvgNode *control = node(QStringLiteral("control_2"));
-        return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                       : QStringLiteral("0");
-    }
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control))
-                   : QStringLiteral("0");
+    return index == 0 ? controlPercent(QStringLiteral("control_2"), true) : controlPercent(QStringLiteral("control_1"), false);
 }
 
 void CHookCode::notifySetting(int index)
@@ -426,17 +419,10 @@ double CHookCode::getControlValue(int index)
 
 void CHookCode::setControlValue(int index, double value)
 {
-    if ((index != 0 && index != 1) || !std::isfinite(value))
-        return;
-    QZoSvgNode *control = node(index == 0 ? QStringLiteral("control_2") : QStringLiteral("control_1"));
-    if (!control)
-        return;
-    const QString axis = index == 0 ? QStringLiteral("x") : QStringLiteral("y");
-    const double old = control->numAttribute(axis);
-    control->setNumAttribute(axis, value);
-    m_bSettingByCode = true;
-    updateSVG(control, index == 0 ? QPointF(value - old, 0) : QPointF(0, value - old), true);
-    m_bSettingByCode = false;
+    if (index == 0)
+        moveControl(QStringLiteral("control_2"), true, value, true, m_bSettingByCode);
+    else if (index == 1)
+        moveControl(QStringLiteral("control_1"), false, value, true, m_bSettingByCode);
 }
 
 bool CHookCode::GetSettingArray(QJsonArray &out)

@@ -291,9 +291,7 @@ void CPulley::getContentBounds(QPointF &min, QPointF &max)
 
 QString CPulley::settingValue()
 {
-    QZoSvgNode *control = node(controlId(1));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(controlId(1), true);
 }
 
 void CPulley::notifySetting()
@@ -303,14 +301,7 @@ void CPulley::notifySetting()
 
 void CPulley::setControlValue(double x)
 {
-    QZoSvgNode *control = node(controlId(1));
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    moveControl(controlId(1), true, x, true, m_bSettingByCode);
 }
 
 bool CPulley::GetSettingArray(QJsonArray &out)
@@ -555,9 +546,7 @@ QString CPulleyGroup::settingId(int index) const
 
 QString CPulleyGroup::settingValue(int index)
 {
-    QZoSvgNode *control = node(controlId(index + 1));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(controlId(index + 1), true);
 }
 
 void CPulleyGroup::notifySetting(int index)
@@ -574,14 +563,8 @@ double CPulleyGroup::getControlValue(int index)
 
 void CPulleyGroup::setControlValue(int index, double x)
 {
-    QZoSvgNode *control = index >= 0 && index < m_nWheels ? node(controlId(index + 1)) : nullptr;
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    if (index >= 0 && index < m_nWheels)
+        moveControl(controlId(index + 1), true, x, true, m_bSettingByCode);
 }
 
 bool CPulleyGroup::GetSettingArray(QJsonArray &out)

@@ -262,9 +262,7 @@ bool CSpring::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
 
 QString CSpring::settingValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(QStringLiteral("control_1"), false);
 }
 
 void CSpring::notifySetting()
@@ -280,14 +278,7 @@ double CSpring::getControlValue()
 
 void CSpring::setControlValue(double y)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(y))
-        return;
-    const double old = control->numAttribute(QStringLiteral("y"));
-    control->setNumAttribute(QStringLiteral("y"), y);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(0, y - old), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), false, y, true, m_bSettingByCode);
 }
 
 bool CSpring::GetSettingArray(QJsonArray &out)
@@ -434,14 +425,7 @@ void CSpringbalance::notifySetting()
 
 void CSpringbalance::setControlValue(double y)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(y))
-        return;
-    const double old = control->numAttribute(QStringLiteral("y"));
-    control->setNumAttribute(QStringLiteral("y"), y);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(0, y - old), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), false, y, true, m_bSettingByCode);
 }
 
 bool CSpringbalance::GetSettingArray(QJsonArray &out)

@@ -195,15 +195,8 @@ void Calibration::notifySetting()
 
 void Calibration::setControlValue(double y)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(y))
-        return;
-    const double old = control->numAttribute(QStringLiteral("y"));
-    control->setNumAttribute(QStringLiteral("y"), y);
     m_dMinorStep = num(node(QStringLiteral("line_2")), "y1") - num(node(QStringLiteral("line_1")), "y1");
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(0, y - old), false);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), false, y, false, m_bSettingByCode);
 }
 
 bool Calibration::GetSettingArray(QJsonArray &out)
@@ -381,9 +374,7 @@ void CDistance::getContentBounds(QPointF &min, QPointF &max)
 
 QString CDistance::settingValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_4"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(QStringLiteral("control_4"), true);
 }
 
 void CDistance::notifySetting()
@@ -398,14 +389,7 @@ double CDistance::getControlValue()
 
 void CDistance::setControlValue(double x)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_4"));
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_4"), true, x, true, m_bSettingByCode);
 }
 
 bool CDistance::GetSettingArray(QJsonArray &out)

@@ -236,9 +236,7 @@ void CRuler::getContentBounds(QPointF &min, QPointF &max)
 
 QString CRuler::settingValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(QStringLiteral("control_1"), true);
 }
 
 void CRuler::notifySetting()
@@ -254,14 +252,7 @@ double CRuler::getControlValue()
 
 void CRuler::setControlValue(double x)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), true, x, true, m_bSettingByCode);
 }
 
 bool CRuler::GetSettingArray(QJsonArray &out)
@@ -404,9 +395,7 @@ void CVernierCalipers::getContentBounds(QPointF &min, QPointF &max)
 
 QString CVernierCalipers::settingValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(QStringLiteral("control_1"), true);
 }
 
 void CVernierCalipers::notifySetting()
@@ -416,14 +405,7 @@ void CVernierCalipers::notifySetting()
 
 void CVernierCalipers::setControlValue(double x)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), true, x, true, m_bSettingByCode);
 }
 
 bool CVernierCalipers::GetSettingArray(QJsonArray &out)

@@ -132,12 +132,7 @@ QString CShapedBlock::settingValue(int index)
     if (index < 0 || index >= list.size())
         return QStringLiteral("0");
     const Setting &s = list.at(index);
-    QZoSvgNode *control = node(QStringLiteral("control_%1").arg(s.control));
-    if (!control)
-        return QStringLiteral("0");
-    const QString value = s.horizontal
-                              ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                              : rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control));
+    const QString value = controlPercent(QStringLiteral("control_%1").arg(s.control), s.horizontal);
     return s.inverted ? QString::number(100 - value.toLongLong()) : value;
 }
 
@@ -168,18 +163,9 @@ double CShapedBlock::getControlValue(int index)
 void CShapedBlock::setControlValue(int index, double value)
 {
     const QVector<Setting> list = settings();
-    if (index < 0 || index >= list.size() || !std::isfinite(value))
-        return;
-    const Setting &s = list.at(index);
-    QZoSvgNode *control = node(QStringLiteral("control_%1").arg(s.control));
-    if (!control)
-        return;
-    const QString axis = s.horizontal ? QStringLiteral("x") : QStringLiteral("y");
-    const double old = control->numAttribute(axis);
-    control->setNumAttribute(axis, value);
-    m_bSettingByCode = true;
-    updateSVG(control, s.horizontal ? QPointF(value - old, 0) : QPointF(0, value - old), s.fit);
-    m_bSettingByCode = false;
+    if (index >= 0 && index < list.size())
+        moveControl(QStringLiteral("control_%1").arg(list.at(index).control), list.at(index).horizontal, value,
+                    list.at(index).fit, m_bSettingByCode);
 }
 
 bool CShapedBlock::GetSettingArray(QJsonArray &out)

@@ -296,10 +296,7 @@ bool CPressure::updateSVG(QZoSvgNode *control, QPointF delta, bool)
 QString CPressure::settingValue(int index)
 {
     const QString id = index == 0 ? QStringLiteral("control_3") : (index == 1 ? QStringLiteral("control_1") : QStringLiteral("control_2"));
-    QZoSvgNode *control = node(id);
-    if (!control)
-        return QStringLiteral("0");
-    const QString value = rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control));
+    const QString value = controlPercent(id, false);
     return index == 2 ? value : QString::number(100 - value.toLongLong());
 }
 
@@ -315,14 +312,7 @@ void CPressure::notifySetting(int index)
 
 void CPressure::moveByCode(const QString &id, double y)
 {
-    QZoSvgNode *control = node(id);
-    if (!control || !std::isfinite(y))
-        return;
-    const double old = control->numAttribute(QStringLiteral("y"));
-    control->setNumAttribute(QStringLiteral("y"), y);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(0, y - old), false);
-    m_bSettingByCode = false;
+    moveControl(id, false, y, false, m_bSettingByCode);
 }
 
 bool CPressure::GetSettingArray(QJsonArray &out)
@@ -482,9 +472,7 @@ void Cylinder::getContentBounds(QPointF &min, QPointF &max)
 
 QString Cylinder::settingValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control))
-                   : QStringLiteral("0");
+    return controlPercent(QStringLiteral("control_1"), true);
 }
 
 void Cylinder::notifySetting()
@@ -500,14 +488,7 @@ double Cylinder::getControlValue()
 
 void Cylinder::setControlValue(double x)
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    if (!control || !std::isfinite(x))
-        return;
-    const double old = control->numAttribute(QStringLiteral("x"));
-    control->setNumAttribute(QStringLiteral("x"), x);
-    m_bSettingByCode = true;
-    updateSVG(control, QPointF(x - old, 0), true);
-    m_bSettingByCode = false;
+    moveControl(QStringLiteral("control_1"), true, x, true, m_bSettingByCode);
 }
 
 bool Cylinder::GetSettingArray(QJsonArray &out)

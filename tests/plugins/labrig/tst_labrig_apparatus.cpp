@@ -641,32 +641,9 @@ private slots:
         CWBLabrig *obj = m_h->make(type);
         if (Harness::node(obj, "control_1"))
             Harness::drag(obj, 1, QPointF(12, 9));
-        const QByteArray svg = obj->svgBase()->exportDrawing();
-        QVERIFY(!svg.contains("control_"));
-        // The other reader picks the height for the width; ours draws into the same size.
-        QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
-                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
-        QVERIFY(rsvg.waitForStarted(30000));
-        rsvg.write(svg);
-        rsvg.closeWriteChannel();
-        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
-        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
-        QVERIFY(!theirs.isNull());
-        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
-        {
-            QZoSvgTinyDocument doc;
-            QVERIFY(doc.load(svg));
-            QPainter painter(&ours);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
-        }
-        // Compared at a quarter of the size: sub-pixel placement of thin lines
-        // (the other reader rounds the height) is not a difference of drawing.
-        const QSize small = theirs.size() / 4;
-        const double off = svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                             theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY(!obj->svgBase()->exportDrawing().contains("control_"));
+        const double off = Harness::exportOffShare(obj);
+        QVERIFY(off >= 0);
         QVERIFY2(off <= 0.01, qPrintable(QString::number(off)));
     }
 

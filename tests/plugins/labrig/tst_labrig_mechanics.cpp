@@ -777,29 +777,9 @@ private slots:
             QSKIP("rsvg-convert (librsvg2-bin) is not installed");
         CWBLabrig *obj = m_h->make(type);
         change(obj, control, longer * 0.25);
-        const QByteArray svg = obj->svgBase()->exportDrawing();
-        QVERIFY(!svg.contains("control_"));
-        QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
-                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
-        QVERIFY(rsvg.waitForStarted(30000));
-        rsvg.write(svg);
-        rsvg.closeWriteChannel();
-        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
-        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
-        QVERIFY(!theirs.isNull());
-        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
-        {
-            QZoSvgTinyDocument doc;
-            QVERIFY(doc.load(svg));
-            QPainter painter(&ours);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
-        }
-        const QSize small = theirs.size() / 4;
-        const double off = svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                             theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY(!obj->svgBase()->exportDrawing().contains("control_"));
+        const double off = Harness::exportOffShare(obj);
+        QVERIFY(off >= 0);
         QVERIFY2(off <= 0.01, qPrintable(QString::number(off)));
     }
 
