@@ -391,6 +391,27 @@ void CAttribute::moveControl(const QString &controlId, bool horizontal, double v
     byCode = false;
 }
 
+double CAttribute::controlValue(const QString &controlId, bool horizontal) const
+{
+    QZoSvgNode *control = node(controlId);
+    return control ? control->numAttribute(horizontal ? QStringLiteral("x") : QStringLiteral("y")) : 0;
+}
+
+double CAttribute::controlFromPercent(const QString &controlId, bool horizontal, const QString &text)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control)
+        return std::numeric_limits<double>::quiet_NaN();
+    return horizontal ? rangeValueFromText(text, getXMin(control), getXMax(control))
+                      : rangeValueFromText(text, getYMin(control), getYMax(control));
+}
+
+QJsonObject CAttribute::positionInput(const QString &id, const QString &labelKey, const QString &value)
+{
+    return CBaseObject::GetSettingJsonInput(id, labelKey, value, QStringLiteral("int"), QStringLiteral("0"),
+                                            QStringLiteral("100"), QString());
+}
+
 QZoSvgNode *CAttribute::node(const QString &id) const
 {
     return m_pSvgDoc->namedNode(id);

@@ -93,6 +93,13 @@ protected:
     // out for that move; byCode (the class's flag) is set meanwhile, so the
     // move is not reported as the user's. A value that is not finite is ignored.
     void moveControl(const QString &controlId, bool horizontal, double value, bool fit, bool &byCode);
+    // A control's x (horizontal) or y; 0 without the control.
+    double controlValue(const QString &controlId, bool horizontal) const;
+    // The panel's percentage text placed on a control's drag range; NaN
+    // without the control.
+    double controlFromPercent(const QString &controlId, bool horizontal, const QString &text);
+    // The panel entry of a position: an "int" input from 0 to 100.
+    static QJsonObject positionInput(const QString &id, const QString &labelKey, const QString &value);
     // A node's centre (of its bounds, document coordinates).
     QPointF nodeCentre(const QString &id) const;
     QZoSvgNode *node(const QString &id) const;

@@ -180,9 +180,7 @@ bool CCoil::GetSettingArray(QJsonArray &out)
         out.append(CBaseObject::GetSettingJsonComboBox(kLeadCountId, QStringLiteral("IDS_PHYSICSOBJ_LEADCOUNT"),
                                                        m_attributes.value(kHook).nValue, {},
                                                        {QStringLiteral("0"), QStringLiteral("2")}));
-    out.append(CBaseObject::GetSettingJsonInput(kDensityId, QStringLiteral("IDS_PHYSICSOBJ_DENSITY"), density(),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kDensityId, QStringLiteral("IDS_PHYSICSOBJ_DENSITY"), density()));
     return true;
 }
 
@@ -191,8 +189,7 @@ bool CCoil::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bool
     if (settings.contains(kLeadCountId))
         setIntAttribute(kHook, settings.value(kLeadCountId).toInt(), bRecord, bUndo);
     if (settings.contains(kDensityId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kDensityId), getYMin(control), getYMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_1"), false, settings.value(kDensityId)));
     }
     return true;
 }
@@ -508,8 +505,7 @@ bool CCoilA::GetSettingArray(QJsonArray &out)
                                       QStringLiteral("IDS_PHYSICSOBJ_LEFT_WIRE_LENGTH"),
                                       QStringLiteral("IDS_PHYSICSOBJ_RIGHT_WIRE_LENGTH")};
     for (int which = 0; which < 4; ++which)
-        out.append(CBaseObject::GetSettingJsonInput(kSolenoidIds[which], labels[which], settingValue(which), QStringLiteral("int"),
-                                                    QStringLiteral("0"), QStringLiteral("100"), QString()));
+        out.append(positionInput(kSolenoidIds[which], labels[which], settingValue(which)));
     return true;
 }
 

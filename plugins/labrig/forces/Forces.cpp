@@ -407,12 +407,10 @@ void CHookCode::notifySetting(int index)
 double CHookCode::getControlValue(int index)
 {
     if (index == 0) {
-        QZoSvgNode *control = node(QStringLiteral("control_2"));
-        return control ? control->numAttribute(QStringLiteral("x")) : 0;
+        return controlValue(QStringLiteral("control_2"), true);
     }
     if (index == 1) {
-        QZoSvgNode *control = node(QStringLiteral("control_1"));
-        return control ? control->numAttribute(QStringLiteral("y")) : 0;
+        return controlValue(QStringLiteral("control_1"), false);
     }
     return 0;
 }
@@ -431,12 +429,8 @@ bool CHookCode::GetSettingArray(QJsonArray &out)
         out.append(CBaseObject::GetSettingJsonComboBox(kWeightHookId, QStringLiteral("IDS_PHYSICSOBJ_HOOKCOUNT"),
                                                        m_attributes.value(kHook).nValue,
                                                        {QStringLiteral("1"), QStringLiteral("2")}, {}));
-    out.append(CBaseObject::GetSettingJsonInput(kWeightWidthId, QStringLiteral("IDS_PHYSICSOBJ_LENGTH"), settingValue(0),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
-    out.append(CBaseObject::GetSettingJsonInput(kWeightHeightId, QStringLiteral("IDS_PHYSICSOBJ_HEIGHT"), settingValue(1),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kWeightWidthId, QStringLiteral("IDS_PHYSICSOBJ_LENGTH"), settingValue(0)));
+    out.append(positionInput(kWeightHeightId, QStringLiteral("IDS_PHYSICSOBJ_HEIGHT"), settingValue(1)));
     return true;
 }
 
@@ -445,12 +439,10 @@ bool CHookCode::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, 
     if (settings.contains(kWeightHookId))
         setIntAttribute(kHook, settings.value(kWeightHookId).toInt(), bRecord, bUndo);
     if (settings.contains(kWeightWidthId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_2")))
-            setControlValue(0, rangeValueFromText(settings.value(kWeightWidthId), getXMin(control), getXMax(control)));
+        setControlValue(0, controlFromPercent(QStringLiteral("control_2"), true, settings.value(kWeightWidthId)));
     }
     if (settings.contains(kWeightHeightId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(1, rangeValueFromText(settings.value(kWeightHeightId), getYMin(control), getYMax(control)));
+        setControlValue(1, controlFromPercent(QStringLiteral("control_1"), false, settings.value(kWeightHeightId)));
     }
     return true;
 }

@@ -310,9 +310,7 @@ bool CPulley::GetSettingArray(QJsonArray &out)
         out.append(CBaseObject::GetSettingJsonComboBox(kPulleyHookId, QStringLiteral("IDS_PHYSICSOBJ_HOOKCOUNT"),
                                                        m_attributes.value(kHook).nValue,
                                                        {QStringLiteral("1"), QStringLiteral("2")}, {}));
-    out.append(CBaseObject::GetSettingJsonInput(kPulleySizeId, QStringLiteral("IDS_PHYSICSOBJ_PULLY_SIZE"), settingValue(),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kPulleySizeId, QStringLiteral("IDS_PHYSICSOBJ_PULLY_SIZE"), settingValue()));
     return true;
 }
 
@@ -321,8 +319,7 @@ bool CPulley::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bo
     if (settings.contains(kPulleyHookId))
         setIntAttribute(kHook, settings.value(kPulleyHookId).toInt(), bRecord, bUndo);
     if (settings.contains(kPulleySizeId)) {
-        if (QZoSvgNode *control = node(controlId(1)))
-            setControlValue(rangeValueFromText(settings.value(kPulleySizeId), getXMin(control), getXMax(control)));
+        setControlValue(controlFromPercent(controlId(1), true, settings.value(kPulleySizeId)));
     }
     return true;
 }
@@ -332,8 +329,7 @@ bool CPulley::SetAttribute(int id, QDataStream &stream, bool bRecord, bool bUndo
     const bool done = CBasic::SetAttribute(id, stream, bRecord, bUndo);
     if (id == 2804) {
         m_nSavedHook = m_attributes.value(kHook).nValue;
-        QZoSvgNode *control = node(controlId(1));
-        m_dSavedPos = control ? control->numAttribute(QStringLiteral("x")) : 0;
+        m_dSavedPos = controlValue(controlId(1), true);
     } else if (id == 2805) {
         setIntAttribute(kHook, m_nSavedHook, false, false);
         setControlValue(m_dSavedPos);
@@ -577,8 +573,7 @@ bool CPulleyGroup::GetSettingArray(QJsonArray &out)
                                      QStringLiteral("IDS_PHYSICSOBJ_PULLYBOT_SIZE")};
     for (int k = 0; k < m_nWheels; ++k) {
         const QString &label = k == 0 ? labels[0] : (k == m_nWheels - 1 ? labels[2] : labels[1]);
-        out.append(CBaseObject::GetSettingJsonInput(settingId(k), label, settingValue(k), QStringLiteral("int"),
-                                                    QStringLiteral("0"), QStringLiteral("100"), QString()));
+        out.append(positionInput(settingId(k), label, settingValue(k)));
     }
     return true;
 }
@@ -591,8 +586,7 @@ bool CPulleyGroup::SetSettingArray(QMap<QString, QString> &settings, bool bRecor
         const QString id = settingId(k);
         if (!settings.contains(id))
             continue;
-        if (QZoSvgNode *control = node(controlId(k + 1)))
-            setControlValue(k, rangeValueFromText(settings.value(id), getXMin(control), getXMax(control)));
+        setControlValue(k, controlFromPercent(controlId(k + 1), true, settings.value(id)));
     }
     return true;
 }

@@ -272,8 +272,7 @@ void CSpring::notifySetting()
 
 double CSpring::getControlValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? control->numAttribute(QStringLiteral("y")) : 0;
+    return controlValue(QStringLiteral("control_1"), false);
 }
 
 void CSpring::setControlValue(double y)
@@ -287,9 +286,7 @@ bool CSpring::GetSettingArray(QJsonArray &out)
         out.append(CBaseObject::GetSettingJsonComboBox(kHookId, QStringLiteral("IDS_PHYSICSOBJ_HOOKCOUNT"),
                                                        m_attributes.value(kHook).nValue,
                                                        {QStringLiteral("0"), QStringLiteral("2")}, {}));
-    out.append(CBaseObject::GetSettingJsonInput(kStretchId, QStringLiteral("IDS_PHYSICSOBJ_DENSITY"), settingValue(),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kStretchId, QStringLiteral("IDS_PHYSICSOBJ_DENSITY"), settingValue()));
     return true;
 }
 
@@ -298,8 +295,7 @@ bool CSpring::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bo
     if (settings.contains(kHookId))
         setIntAttribute(kHook, settings.value(kHookId).toInt(), bRecord, bUndo);
     if (settings.contains(kStretchId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kStretchId), getYMin(control), getYMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_1"), false, settings.value(kStretchId)));
     }
     return true;
 }
@@ -457,8 +453,7 @@ bool CSpringbalance::SetAttribute(int id, QDataStream &stream, bool bRecord, boo
     if (id == 2804) {
         if (m_attributes.contains(kBodyColour))
             m_clrSaved = m_attributes.value(kBodyColour).clrValue;
-        QZoSvgNode *control = node(QStringLiteral("control_1"));
-        m_dSavedPos = control ? control->numAttribute(QStringLiteral("y")) : 0;
+        m_dSavedPos = controlValue(QStringLiteral("control_1"), false);
     } else if (id == 2805) {
         setColourAttribute(kBodyColour, m_clrSaved, false, false);
         setControlValue(m_dSavedPos);

@@ -394,17 +394,14 @@ void CDistance::setControlValue(double x)
 
 bool CDistance::GetSettingArray(QJsonArray &out)
 {
-    out.append(CBaseObject::GetSettingJsonInput(kMarkerPosId, QStringLiteral("IDS_PHYSICSOBJ_MARK_LENGTH"), settingValue(),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kMarkerPosId, QStringLiteral("IDS_PHYSICSOBJ_MARK_LENGTH"), settingValue()));
     return true;
 }
 
 bool CDistance::SetSettingArray(QMap<QString, QString> &settings, bool, bool)
 {
     if (settings.contains(kMarkerPosId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_4")))
-            setControlValue(rangeValueFromText(settings.value(kMarkerPosId), getXMin(control), getXMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_4"), true, settings.value(kMarkerPosId)));
     }
     return true;
 }

@@ -30,12 +30,6 @@ const QColor kDefaultScaleColour(43, 57, 144, 255);
 // A medium mark is this much longer than a short one.
 constexpr double kMediumExtra = 4;
 
-QJsonObject positionEntry(const QString &labelKey, const QString &value)
-{
-    return CBaseObject::GetSettingJsonInput(kMarkPosId, labelKey, value, QStringLiteral("int"), QStringLiteral("0"),
-                                            QStringLiteral("100"), QString());
-}
-
 QString caliperTemplate()
 {
     const QString mark = QStringLiteral("<line id=\"line_%1\" x1=\"%2\" y1=\"%3\" x2=\"%2\" y2=\"%4\" stroke=\"#040000\" "
@@ -246,8 +240,7 @@ void CRuler::notifySetting()
 
 double CRuler::getControlValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? control->numAttribute(QStringLiteral("x")) : 0;
+    return controlValue(QStringLiteral("control_1"), true);
 }
 
 void CRuler::setControlValue(double x)
@@ -259,7 +252,7 @@ bool CRuler::GetSettingArray(QJsonArray &out)
 {
     if (m_attributes.contains(kScaleColour))
         out.append(colourEntry(kScaleColourId, QStringLiteral("IDS_PHYSICSOBJ_SCALE_COLOR"), kScaleColour));
-    out.append(positionEntry(QStringLiteral("IDS_PHYSICSOBJ_LENGTH"), settingValue()));
+    out.append(positionInput(kMarkPosId, QStringLiteral("IDS_PHYSICSOBJ_LENGTH"), settingValue()));
     return true;
 }
 
@@ -268,8 +261,7 @@ bool CRuler::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, boo
     if (settings.contains(kScaleColourId))
         setColourFromText(kScaleColour, settings.value(kScaleColourId), bRecord, bUndo);
     if (settings.contains(kMarkPosId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kMarkPosId), getXMin(control), getXMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_1"), true, settings.value(kMarkPosId)));
     }
     return true;
 }
@@ -412,7 +404,7 @@ bool CVernierCalipers::GetSettingArray(QJsonArray &out)
 {
     if (m_attributes.contains(kScaleColour))
         out.append(colourEntry(kScaleColourId, QStringLiteral("IDS_PHYSICSOBJ_SCALE_COLOR"), kScaleColour));
-    out.append(positionEntry(QStringLiteral("IDS_PHYSICSOBJ_VERNIER_POS"), settingValue()));
+    out.append(positionInput(kMarkPosId, QStringLiteral("IDS_PHYSICSOBJ_VERNIER_POS"), settingValue()));
     return true;
 }
 
@@ -421,8 +413,7 @@ bool CVernierCalipers::SetSettingArray(QMap<QString, QString> &settings, bool bR
     if (settings.contains(kScaleColourId))
         setColourFromText(kScaleColour, settings.value(kScaleColourId), bRecord, bUndo);
     if (settings.contains(kMarkPosId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kMarkPosId), getXMin(control), getXMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_1"), true, settings.value(kMarkPosId)));
     }
     return true;
 }
@@ -432,8 +423,7 @@ bool CVernierCalipers::SetAttribute(int id, QDataStream &stream, bool bRecord, b
     const bool done = CBasic::SetAttribute(id, stream, bRecord, bUndo);
     if (id == 2804) {
         m_snapshotColour = m_attributes.value(kScaleColour).clrValue;
-        QZoSvgNode *control = node(QStringLiteral("control_1"));
-        m_snapshotX = control ? control->numAttribute(QStringLiteral("x")) : 0;
+        m_snapshotX = controlValue(QStringLiteral("control_1"), true);
     } else if (id == 2805) {
         setColourAttribute(kScaleColour, m_snapshotColour, false, false);
         setControlValue(m_snapshotX);

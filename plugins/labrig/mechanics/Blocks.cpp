@@ -176,8 +176,7 @@ bool CShapedBlock::GetSettingArray(QJsonArray &out)
         out.append(colourEntry(kBlockColourId, QStringLiteral("IDS_SVG_FILLCOLOR"), kFillColour));
     const QVector<Setting> list = settings();
     for (int k = 0; k < list.size(); ++k)
-        out.append(CBaseObject::GetSettingJsonInput(list.at(k).id, list.at(k).labelKey, settingValue(k), QStringLiteral("int"),
-                                                    QStringLiteral("0"), QStringLiteral("100"), QString()));
+        out.append(positionInput(list.at(k).id, list.at(k).labelKey, settingValue(k)));
     return true;
 }
 

@@ -322,8 +322,7 @@ bool CPressure::GetSettingArray(QJsonArray &out)
     if (m_attributes.contains(kLiquidColour))
         out.append(colourEntry(kLiquidColourId, QStringLiteral("IDS_CHEMICALOBJ_LIQUID_COLOR"), kLiquidColour));
     const auto input = [](const QString &id, const QString &label, const QString &value) {
-        return CBaseObject::GetSettingJsonInput(id, label, value, QStringLiteral("int"), QStringLiteral("0"),
-                                                QStringLiteral("100"), QString());
+        return positionInput(id, label, value);
     };
     out.append(input(kTubeBottomId, QStringLiteral("IDS_PHYSICSOBJ_UPIPE_HEIGHT"), settingValue(2)));
     out.append(input(kLeftLevelId, QStringLiteral("IDS_PHYSICSOBJ_LEFT_HEIGHT"), settingValue(0)));
@@ -482,8 +481,7 @@ void Cylinder::notifySetting()
 
 double Cylinder::getControlValue()
 {
-    QZoSvgNode *control = node(QStringLiteral("control_1"));
-    return control ? control->numAttribute(QStringLiteral("x")) : 0;
+    return controlValue(QStringLiteral("control_1"), true);
 }
 
 void Cylinder::setControlValue(double x)
@@ -493,17 +491,14 @@ void Cylinder::setControlValue(double x)
 
 bool Cylinder::GetSettingArray(QJsonArray &out)
 {
-    out.append(CBaseObject::GetSettingJsonInput(kCylinderDepthId, QStringLiteral("IDS_PHYSICSOBJ_DEPTH"), settingValue(),
-                                                QStringLiteral("int"), QStringLiteral("0"), QStringLiteral("100"),
-                                                QString()));
+    out.append(positionInput(kCylinderDepthId, QStringLiteral("IDS_PHYSICSOBJ_DEPTH"), settingValue()));
     return true;
 }
 
 bool Cylinder::SetSettingArray(QMap<QString, QString> &settings, bool, bool)
 {
     if (settings.contains(kCylinderDepthId)) {
-        if (QZoSvgNode *control = node(QStringLiteral("control_1")))
-            setControlValue(rangeValueFromText(settings.value(kCylinderDepthId), getXMin(control), getXMax(control)));
+        setControlValue(controlFromPercent(QStringLiteral("control_1"), true, settings.value(kCylinderDepthId)));
     }
     return true;
 }
