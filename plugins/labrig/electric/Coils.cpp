@@ -61,13 +61,9 @@ QString CWire::getSVG()
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100px\" height=\"100px\" viewBox=\"0 0 100 100\">"
                                  "<path id=\"path\" fill=\"none\" stroke=\"#DD7926\" stroke-width=\"4\"/>");
     const QPointF at[4] = {{0, 0}, {0, 92}, {92, 0}, {92, 92}};
-    for (int k = 0; k < 4; ++k) {
-        svg += QStringLiteral("<rect id=\"control_%1\" x=\"%2\" y=\"%3\" width=\"8\" height=\"8\" rx=\"4\" ry=\"4\" fill=\"#1700FE\" "
-                              "x_from=\"-200\" x_to=\"300\" y_from=\"-200\" y_to=\"300\"/>")
-                   .arg(k + 1)
-                   .arg(at[k].x())
-                   .arg(at[k].y());
-    }
+    for (int k = 0; k < 4; ++k)
+        svg += roundControl(QStringLiteral("control_%1").arg(k + 1), at[k].x(), at[k].y(), 8,
+                            QStringLiteral("x_from=\"-200\" x_to=\"300\" y_from=\"-200\" y_to=\"300\""), 4);
     return svg + QStringLiteral("</svg>");
 }
 
@@ -256,16 +252,10 @@ QString CCoilA::getSVG()
     pair(7, 137.923, 95.047, -6); // last lead, down
     svg += QStringLiteral("<rect id=\"control_1\" x=\"154.578\" width=\"9\" height=\"9\" rx=\"4.5\" ry=\"4.5\" fill=\"#1700FE\" "
                           "x_from=\"70\" x_to=\"1000\"/>");
-    const auto control = [&](int k, double x, double y) {
-        svg += QStringLiteral("<rect id=\"control_%1\" x=\"%2\" y=\"%3\" width=\"9\" height=\"9\" rx=\"4.5\" ry=\"4.5\" "
-                              "fill=\"#1700FE\" y_from=\"5\" y_to=\"1000\"/>")
-                   .arg(k)
-                   .arg(x)
-                   .arg(y);
-    };
-    control(2, 69.807, 56.903);
-    control(3, 10.807, 121.864);
-    control(4, 134.346, 121.864);
+    const QString leadLimits = QStringLiteral("y_from=\"5\" y_to=\"1000\"");
+    svg += roundControl(QStringLiteral("control_2"), 69.807, 56.903, 9, leadLimits);
+    svg += roundControl(QStringLiteral("control_3"), 10.807, 121.864, 9, leadLimits);
+    svg += roundControl(QStringLiteral("control_4"), 134.346, 121.864, 9, leadLimits);
     return svg + QStringLiteral("</svg>");
 }
 

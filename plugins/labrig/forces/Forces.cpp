@@ -43,15 +43,6 @@ QString arrow(int k, const QString &colour)
         .arg(colour);
 }
 
-QString tip(int k, double x, double y)
-{
-    return QStringLiteral("<rect id=\"control_%1\" x=\"%2\" y=\"%3\" width=\"8\" height=\"8\" rx=\"4\" ry=\"4\" "
-                          "fill=\"#1700FE\" x_from=\"-1000\" x_to=\"1000\" y_from=\"-1000\" y_to=\"1000\"/>")
-        .arg(k)
-        .arg(x)
-        .arg(y);
-}
-
 } // namespace
 
 // ---- force diagram ----
@@ -76,7 +67,8 @@ QString CForce::getSVG()
                           "stroke=\"#000000\" stroke-width=\"0.5\"/>");
     const QPointF at[kTips] = {{100, 2}, {100, 50}, {100, 100}, {-100, 2}, {-100, 50}, {-100, 100}, {-100, -50}, {100, -50}};
     for (int k = 1; k <= kTips; ++k)
-        svg += tip(k, at[k - 1].x(), at[k - 1].y());
+        svg += roundControl(QStringLiteral("control_%1").arg(k), at[k - 1].x(), at[k - 1].y(), 8,
+                            QStringLiteral("x_from=\"-1000\" x_to=\"1000\" y_from=\"-1000\" y_to=\"1000\""), 4);
     return svg + QStringLiteral("</svg>");
 }
 

@@ -109,7 +109,7 @@ QString blockTemplate(double height, const QVector<Wheel> &wheels, double hookY,
     }
     svg += bottomHook(x, hookY);
     for (int k = 0; k < wheels.size(); ++k)
-        svg += controlRect(controlId(k + 1), wheels[k].handle.x(), wheels[k].handle.y(), 9,
+        svg += roundControl(controlId(k + 1), wheels[k].handle.x(), wheels[k].handle.y(), 9,
                            QStringLiteral("x_from=\"46.709\" x_to=\"200\""));
     return svg + QStringLiteral("</svg>");
 }
@@ -133,8 +133,8 @@ QString CPulley::getSVG()
                .arg(kBarStyle)
            + topHook(51.209, 30.789) + bottomHook(51.209, 165.5) + QStringLiteral("</g>")
            + circle(wheelId(1), 51.612, 98.146, 50.209) + circle(axleId(1), 51.612, 98.146, 6.344)
-           + controlRect(controlId(1), 96.917, 93.674, 9, QStringLiteral("x_from=\"47.112\" x_to=\"300\""))
-           + controlRect(controlId(2), 47.112, 28.718, 9,
+           + roundControl(controlId(1), 96.917, 93.674, 9, QStringLiteral("x_from=\"47.112\" x_to=\"300\""))
+           + roundControl(controlId(2), 47.112, 28.718, 9,
                          QStringLiteral("x_from=\"-1000\" x_to=\"1000\" y_from=\"-1000\" y_to=\"1000\""))
            + QStringLiteral("</svg>");
 }

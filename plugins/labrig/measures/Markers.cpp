@@ -25,17 +25,6 @@ const CApparatusRegistration distanceRegistration(201, &createApparatus<CDistanc
 const QString kCalibrationColourId = QStringLiteral("idScaleColor");
 const QString kMarkerPosId = QStringLiteral("idPosValue");
 
-QString roundControl(const QString &id, double x, double y, double side, const QString &limits)
-{
-    return QStringLiteral("<rect id=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%4\" rx=\"4.5\" ry=\"4.5\" "
-                          "fill=\"#1700FE\" %5/>")
-        .arg(id)
-        .arg(x)
-        .arg(y)
-        .arg(side)
-        .arg(limits);
-}
-
 double cx(QZoSvgNode *n)
 {
     return n ? n->bounds().center().x() : 0;
@@ -98,8 +87,8 @@ QString Calibration::getSVG()
         "font-size=\"12\">1.00</text>"
         "<text x=\"232\" y=\"272\" fill=\"#172A88\" font-family=\"ArialMT\" font-size=\"12\">N</text>");
     svg += roundControl(QStringLiteral("control_1"), 140.833, 56, 8, QStringLiteral("y_from=\"56\" y_to=\"236\""));
-    svg += QStringLiteral("<rect id=\"control_2\" x=\"6.00\" y=\"155.00\" width=\"8\" height=\"8\" fill=\"#1700FE\" "
-                          "x_from=\"-1000\" x_to=\"86.00\" y_from=\"13.741\" y_to=\"267.259\"/>");
+    svg += roundControl(QStringLiteral("control_2"), 6, 155, 8,
+                        QStringLiteral("x_from=\"-1000\" x_to=\"86.00\" y_from=\"13.741\" y_to=\"267.259\""), 0);
     return svg + QStringLiteral("</svg>");
 }
 

@@ -80,7 +80,7 @@ QString caliperTemplate()
                    .arg(n);
     }
     svg += QStringLiteral("<text x=\"150\" y=\"100\" font-family=\"ArialMT\" font-size=\"4.4521\">0.02mm</text></g>");
-    svg += controlRect(QStringLiteral("control_1"), 75.01, 95, 8, QStringLiteral("x_from=\"39.01\" x_to=\"460\""));
+    svg += roundControl(QStringLiteral("control_1"), 75.01, 95, 8, QStringLiteral("x_from=\"39.01\" x_to=\"460\""));
     return svg + QStringLiteral("</svg>");
 }
 
@@ -105,7 +105,7 @@ QString CRuler::getSVG()
                           "stroke-width=\"1\"/>"
                           "<text id=\"text_0\" x=\"4\" y=\"42\" font-family=\"ArialMT\" font-size=\"12\" "
                           "fill=\"#1b1b1b\">0</text>")
-           + controlRect(QStringLiteral("control_1"), 161.875, 21.833, 9, QStringLiteral("x_from=\"50\" x_to=\"800\""))
+           + roundControl(QStringLiteral("control_1"), 161.875, 21.833, 9, QStringLiteral("x_from=\"50\" x_to=\"800\""))
            + QStringLiteral("</svg>");
 }
 

@@ -27,16 +27,6 @@ const QString kBlockFillId = QStringLiteral("idIfFill");
 const QString kBlockColourId = QStringLiteral("idEntityFillColor");
 const QString kShapeStroke = QStringLiteral("stroke=\"#000000\" stroke-width=\"2\"");
 
-QString blockControl(int k, double x, double y, const QString &limits)
-{
-    return QStringLiteral("<rect id=\"control_%1\" x=\"%2\" y=\"%3\" width=\"9\" height=\"9\" rx=\"4.5\" ry=\"4.5\" "
-                          "fill=\"#1700FE\" %4/>")
-        .arg(k)
-        .arg(x)
-        .arg(y)
-        .arg(limits);
-}
-
 QString blockShape(const QString &tag, const QString &id, const QString &geometry, const QString &fill)
 {
     return QStringLiteral("<%1 id=\"%2\" %3 fill=\"%4\" %5/>").arg(tag, id, geometry, fill, kShapeStroke);
@@ -238,8 +228,8 @@ QString CircularGroove::getSVG()
                         QStringLiteral("x=\"45.791\" y=\"100.276\" width=\"209.205\" height=\"79.724\""), QStringLiteral("#BCBEC0"))
            + blockShape(QStringLiteral("circle"), QStringLiteral("circle_1"), QStringLiteral("cx=\"150.14\" cy=\"100.276\" r=\"55.583\""),
                         QStringLiteral("#FFFFFF"))
-           + outlinePath() + blockControl(1, 146.14, 155.859, QStringLiteral("y_from=\"95.776\" y_to=\"1000\""))
-           + blockControl(2, 146.14, 175.5, QStringLiteral("y_from=\"100.276\" y_to=\"1000\"")) + QStringLiteral("</svg>");
+           + outlinePath() + roundControl(QStringLiteral("control_1"), 146.14, 155.859, 9, QStringLiteral("y_from=\"95.776\" y_to=\"1000\""))
+           + roundControl(QStringLiteral("control_2"), 146.14, 175.5, 9, QStringLiteral("y_from=\"100.276\" y_to=\"1000\"")) + QStringLiteral("</svg>");
 }
 
 QVector<CShapedBlock::Setting> CircularGroove::settings() const
@@ -320,10 +310,10 @@ QString CIndentation::getSVG()
                         QStringLiteral("#BCBEC0"))
            + blockShape(QStringLiteral("rect"), QStringLiteral("rect2"), QStringLiteral("x=\"20\" y=\"-1\" width=\"180\" height=\"70\""),
                         QStringLiteral("#FFFFFF"))
-           + outlinePath() + blockControl(1, 105.5, 65.5, QStringLiteral("y_from=\"-4.5\" y_to=\"1000\""))
-           + blockControl(2, 105.5, 105.5, QStringLiteral("y_from=\"0\" y_to=\"1000\""))
-           + blockControl(3, 195.5, 30.5, QStringLiteral("x_from=\"0\" x_to=\"1000\""))
-           + blockControl(4, 215.5, 30.5, QStringLiteral("x_from=\"0\" x_to=\"1000\"")) + QStringLiteral("</svg>");
+           + outlinePath() + roundControl(QStringLiteral("control_1"), 105.5, 65.5, 9, QStringLiteral("y_from=\"-4.5\" y_to=\"1000\""))
+           + roundControl(QStringLiteral("control_2"), 105.5, 105.5, 9, QStringLiteral("y_from=\"0\" y_to=\"1000\""))
+           + roundControl(QStringLiteral("control_3"), 195.5, 30.5, 9, QStringLiteral("x_from=\"0\" x_to=\"1000\""))
+           + roundControl(QStringLiteral("control_4"), 215.5, 30.5, 9, QStringLiteral("x_from=\"0\" x_to=\"1000\"")) + QStringLiteral("</svg>");
 }
 
 QVector<CShapedBlock::Setting> CIndentation::settings() const
@@ -427,9 +417,9 @@ QString CSkateboard::getSVG()
                         QStringLiteral("#FFFFFF"))
            + blockShape(QStringLiteral("rect"), QStringLiteral("rect2"), QStringLiteral("x=\"110\" y=\"-1\" width=\"110\" height=\"41\""),
                         QStringLiteral("#FFFFFF"))
-           + outlinePath() + blockControl(1, 105.5, 35.5, QStringLiteral("y_from=\"-4.5\" y_to=\"1000\""))
-           + blockControl(2, 105.5, 105.5, QStringLiteral("y_from=\"0\" y_to=\"1000\""))
-           + blockControl(3, 215.5, 35.5, QStringLiteral("x_from=\"0\" x_to=\"1000\"")) + QStringLiteral("</svg>");
+           + outlinePath() + roundControl(QStringLiteral("control_1"), 105.5, 35.5, 9, QStringLiteral("y_from=\"-4.5\" y_to=\"1000\""))
+           + roundControl(QStringLiteral("control_2"), 105.5, 105.5, 9, QStringLiteral("y_from=\"0\" y_to=\"1000\""))
+           + roundControl(QStringLiteral("control_3"), 215.5, 35.5, 9, QStringLiteral("x_from=\"0\" x_to=\"1000\"")) + QStringLiteral("</svg>");
 }
 
 QVector<CShapedBlock::Setting> CSkateboard::settings() const

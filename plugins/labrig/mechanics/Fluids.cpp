@@ -45,16 +45,6 @@ QByteArray boolBytes(bool value)
     return bytes;
 }
 
-QString plainControl(const QString &id, double x, double y, double side, const QString &limits)
-{
-    return QStringLiteral("<rect id=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%4\" rx=\"4\" ry=\"4\" fill=\"#1700FE\" %5/>")
-        .arg(id)
-        .arg(x)
-        .arg(y)
-        .arg(side)
-        .arg(limits);
-}
-
 } // namespace
 
 // ---- propeller ----
@@ -168,9 +158,9 @@ QString CPressure::getSVG()
                           "<path id=\"fill\" d=\"%1\" fill=\"#555555\" stroke=\"none\"/>"
                           "<path id=\"border\" d=\"%1\" fill=\"none\" stroke=\"#3c3c3c\" stroke-width=\"2\"/>")
                .arg(kTubePath)
-           + plainControl(QStringLiteral("control_1"), 82, 0, 8, QStringLiteral("y_from=\"0\" y_to=\"200\""))
-           + plainControl(QStringLiteral("control_2"), 46, 212, 8, QStringLiteral("y_from=\"50\" y_to=\"300\""))
-           + plainControl(QStringLiteral("control_3"), 11, 0, 8, QStringLiteral("y_from=\"0\" y_to=\"200\""))
+           + roundControl(QStringLiteral("control_1"), 82, 0, 8, QStringLiteral("y_from=\"0\" y_to=\"200\""))
+           + roundControl(QStringLiteral("control_2"), 46, 212, 8, QStringLiteral("y_from=\"50\" y_to=\"300\""))
+           + roundControl(QStringLiteral("control_3"), 11, 0, 8, QStringLiteral("y_from=\"0\" y_to=\"200\""))
            + QStringLiteral("</svg>");
 }
 
@@ -385,9 +375,9 @@ QString Cylinder::getSVG()
            + line.arg(QStringLiteral("line_1")).arg(1.5).arg(1.5).arg(165.895).arg(3)
            + line.arg(QStringLiteral("line_2")).arg(96.325).arg(37.483).arg(165.895).arg(1.5)
            + line.arg(QStringLiteral("line_3")).arg(1.5).arg(73.467).arg(165.895).arg(3)
-           + plainControl(QStringLiteral("control_1"), 91.825, 32.983, 9, QStringLiteral("x_from=\"1.5\" x_to=\"1000\""))
-           + plainControl(QStringLiteral("control_2"), 161.395, 32.983, 9, QStringLiteral("x_from=\"-1000\" x_to=\"1000\""))
-           + plainControl(QStringLiteral("control_3"), 161.396, 68.967, 9,
+           + roundControl(QStringLiteral("control_1"), 91.825, 32.983, 9, QStringLiteral("x_from=\"1.5\" x_to=\"1000\""))
+           + roundControl(QStringLiteral("control_2"), 161.395, 32.983, 9, QStringLiteral("x_from=\"-1000\" x_to=\"1000\""))
+           + roundControl(QStringLiteral("control_3"), 161.396, 68.967, 9,
                           QStringLiteral("x_from=\"-1000\" x_to=\"1000\" y_from=\"0\" y_to=\"1000\""))
            + QStringLiteral("</svg>");
 }
