@@ -38,7 +38,6 @@ QTextStream out(stdout);
 
 
 
-
 // The ruler-like drawing of the SVG library's benchmark: 253 marks, two handles.
 QString scale()
 {

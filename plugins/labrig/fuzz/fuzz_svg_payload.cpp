@@ -1,6 +1,6 @@
 // libFuzzer harness: the stored part of an apparatus from any bytes. The first
-// byte picks a built apparatus (by its place among the built type numbers); the rest is read as its stream part (attribute
-// records, then the SVG library's part). A part that loads is then asked for
+// byte picks a built apparatus (by its place among the built type numbers); the
+// rest is read as its stream part (attribute records, then the SVG library's part). A part that loads is then asked for
 // its settings, moved through them, saved and read back, which must succeed.
 
 #include "plugins/labrig/LabrigExport.h"
@@ -27,6 +27,8 @@ const char *const kSettings[] = {
      "{\"id\":\"idWheelFillColor\",\"value\":\"#80ff0000\"}]}"),
     // Measuring, spring, pulley and force apparatus.
     "{\"settings\":[{\"id\":\"idScaleColor\",\"value\":\"#ff102030\"},{\"id\":\"idPosValue\",\"value\":\"-40\"}]}",
+    ("{\"settings\":[{\"id\":\"idForceCount\",\"value\":\"9\"},{\"id\":\"idHookCount\",\"value\":\"-3\"},"
+     "{\"id\":\"idCurrentDirection\",\"value\":\"7\"},{\"id\":\"idPosBotValue\",\"value\":\"-100\"}]}"),
 };
 
 } // namespace
