@@ -4,7 +4,7 @@ picture into the common skin folder (resources/skin/common):
 
   education/mathobj_<i>.png        i = 0, 2 … 30 (the math tiles; PNG on Linux)
   education/mathobj_<i>.svg        the same tiles as SVG for the other platforms
-  education/physicsobj_<i>.svg     i = 9 … 67 (0 … 8: labrig-gallery --icons)
+  education/physicsobj_<i>.svg     the physics tiles labrig-gallery --icons does not draw
   education/chemistryobj_<i>.svg   i = 0 … 54
   education/englishobj_<i>.svg     i = 0
   items/chemistry/periodic_table_of_elements.png
@@ -19,10 +19,13 @@ import struct
 import sys
 import zlib
 
+# Physics tiles whose apparatus is built (labrig-gallery --icons).
+APPARATUS_TILES = set(range(0, 26)) | {42, 43, 44}
+
 SUBJECTS = {
     "math": ("#3D7BF7", [0] + list(range(2, 31))),
-    # Physics tiles 0 to 8 show their apparatus: labrig-gallery --icons draws them.
-    "physics": ("#F08A24", list(range(9, 68))),
+    # Tiles of built apparatus show their drawing: labrig-gallery --icons draws them.
+    "physics": ("#F08A24", [i for i in range(68) if i not in APPARATUS_TILES]),
     "chemistry": ("#2BA36B", list(range(55))),
     "english": ("#C2418F", [0]),
 }

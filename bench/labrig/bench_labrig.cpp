@@ -2,7 +2,10 @@
 // SVG renderer loading and drawing the bytes of the same drawing in the same run:
 //  - the 253-mark scale: move a group, fit the canvas (adjustSvgPosition), draw 600 x 200;
 //  - the flat board: 1,000 steps of its length control through the object's mouse
-//    handlers, each drawn (its peer: one load and draw of the board).
+//    handlers, each drawn (its peer: one load and draw of the board);
+//  - the vernier caliper's jaw and the ruler at full length (its marks and numbers
+//    regenerated at each step): one drag step through the mouse handlers and a
+//    draw, beside the toolkit loading and drawing that drawing's bytes.
 // Prints medians in ms and the ratios. usage: bench_labrig [RUNS]   (taskset -c 0,1 for the goal)
 
 #include "bench/common/BenchTiming.h"
@@ -96,6 +99,38 @@ double toolkitCycle(const QByteArray &svg, const QSize &size, int runs)
     }, runs);
 }
 
+// One drag step of a control, to and fro between `from` and `from + by` (scene
+// units), each step drawn; the median step against the toolkit's load and draw.
+void dragCycle(const char *name, int type, const QString &controlId, const QPointF &reach, const QPointF &by, int runs)
+{
+    auto *obj = static_cast<CWBLabrig *>(createObject_physical(0, type, true));
+    CSVGBase *apparatus = obj->svgBase();
+    QZoSvgNode *control = apparatus->document()->namedNode(controlId);
+    // Taken to where the cycle runs (the ruler at full length) first.
+    QPointF at = obj->mapToScene(obj->docToItem(control->bounds().center()));
+    send(obj, QEvent::GraphicsSceneMousePress, at);
+    send(obj, QEvent::GraphicsSceneMouseMove, at + reach);
+    send(obj, QEvent::GraphicsSceneMouseRelease, at + reach);
+    at = obj->mapToScene(obj->docToItem(control->bounds().center()));
+    const QSize size = (obj->getSize() * 2).toSize().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    send(obj, QEvent::GraphicsSceneMousePress, at);
+    bool away = true;
+    const double ours = timeMs([&] {
+        send(obj, QEvent::GraphicsSceneMouseMove, away ? at + by : at);
+        away = !away;
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        apparatus->paintEx(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())), 0);
+    }, runs);
+    send(obj, QEvent::GraphicsSceneMouseRelease, at);
+    const double peer = toolkitCycle(apparatus->document()->toSvg(SvgWriteMode::Export), size, runs);
+    out << name << " drag step: ours " << QString::number(ours, 'f', 3) << " ms, toolkit load+draw "
+        << QString::number(peer, 'f', 3) << " ms, ratio " << QString::number(ours / std::max(peer, 1e-9), 'f', 2)
+        << " (goal: ours <= 3 ms)\n";
+    obj->Release();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,6 +182,10 @@ int main(int argc, char **argv)
             << "\n";
         board->Release();
     }
+    // 253 marks of the caliper follow the jaw; the ruler at 800 units holds 264
+    // marks and 26 numbers, three of each step's marks made or removed anew.
+    dragCycle("vernier caliper jaw", 110, QStringLiteral("control_1"), QPointF(0, 0), QPointF(9, 0), runs * 4);
+    dragCycle("ruler at full length", 109, QStringLiteral("control_1"), QPointF(2000, 0), QPointF(-9, 0), runs * 4);
     ReleaseFramework();
     return 0;
 }

@@ -296,8 +296,8 @@ private slots:
         m_callback.pluginKinds = false;
         IKvPage *page = m_window->getCurrentPage();
         const int count = page->getAllObjects().size();
-        // Tile 15 (the force) is of the apparatus table but has no apparatus yet.
-        m_window->doInsertEduObject(QStringLiteral("physics"), 15, QStringLiteral("Force"));
+        // Tile 26 (type 600) is of the apparatus table but has no apparatus yet.
+        m_window->doInsertEduObject(QStringLiteral("physics"), 26, QStringLiteral("Apparatus"));
         QCOMPARE(page->getAllObjects().size(), count);
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("toast"));
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),

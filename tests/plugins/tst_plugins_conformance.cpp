@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("chemistry object") << int(OT_CHEMICAL) << 204;
         for (int apparatus : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("physics apparatus %d", apparatus) << 10220 << apparatus;
+        // Measuring, spring, pulley and force apparatus.
+        for (int apparatus : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502})
+            QTest::addRow("physics apparatus %d", apparatus) << 10220 << apparatus;
         // Of the apparatus table but not built yet: no object.
         QTest::newRow("physics apparatus 600") << 10220 << 600;
         QTest::newRow("word card") << 11200 << 0;

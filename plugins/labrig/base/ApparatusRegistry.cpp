@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 struct Range
@@ -32,6 +34,13 @@ bool CApparatusRegistry::inTable(int type)
 bool CApparatusRegistry::isBuilt(int type)
 {
     return creators().contains(type);
+}
+
+QList<int> CApparatusRegistry::builtTypes()
+{
+    QList<int> types = creators().keys();
+    std::sort(types.begin(), types.end());
+    return types;
 }
 
 CSVGBase *CApparatusRegistry::create(int type, CSVGObj *owner)

@@ -2,6 +2,8 @@
 
 #include "plugins/labrig/LabrigExport.h"
 
+#include <QList>
+
 class CSVGBase;
 class CSVGObj;
 
@@ -18,6 +20,8 @@ public:
 
     static bool inTable(int type);
     static bool isBuilt(int type);
+    // The built type numbers, ascending.
+    static QList<int> builtTypes();
     // A new apparatus of that type for the owner, or null.
     static CSVGBase *create(int type, CSVGObj *owner);
     static void add(int type, Creator creator);

@@ -320,6 +320,26 @@ void CAttribute::setAttributeValue(int id, const QByteArray &value, bool bRecord
     SetAttribute(id, in, bRecord, bUndo);
 }
 
+void CAttribute::setColourAttribute(int id, const QColor &colour, bool bRecord, bool bUndo)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << colour;
+    }
+    setAttributeValue(id, bytes, bRecord, bUndo);
+}
+
+void CAttribute::setIntAttribute(int id, qint32 value, bool bRecord, bool bUndo)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << value;
+    }
+    setAttributeValue(id, bytes, bRecord, bUndo);
+}
+
 QJsonObject CAttribute::switchEntry(const QString &id, const QString &labelKey, int attributeId) const
 {
     return CBaseObject::GetSettingJsonSwitch(id, labelKey, m_attributes.value(attributeId).bValue);
@@ -341,15 +361,55 @@ void CAttribute::setSwitchFromText(int attributeId, const QString &text, bool bR
 
 void CAttribute::setColourFromText(int attributeId, const QString &text, bool bRecord, bool bUndo)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << QColor(text);
-    setAttributeValue(attributeId, bytes, bRecord, bUndo);
+    setColourAttribute(attributeId, QColor(text), bRecord, bUndo);
 }
 
 void CAttribute::notifyOneSetting(const QString &id, const QString &value)
 {
     notifySettings(QJsonArray{QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("value"), value}}});
+}
+
+QString CAttribute::controlPercent(const QString &controlId, bool horizontal, double scale)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control)
+        return QStringLiteral("0");
+    return horizontal ? rangeValueText(control->numAttribute(QStringLiteral("x")), getXMin(control), getXMax(control), scale)
+                      : rangeValueText(control->numAttribute(QStringLiteral("y")), getYMin(control), getYMax(control), scale);
+}
+
+void CAttribute::moveControl(const QString &controlId, bool horizontal, double value, bool fit, bool &byCode)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control || !std::isfinite(value))
+        return;
+    const QString axis = horizontal ? QStringLiteral("x") : QStringLiteral("y");
+    const double old = control->numAttribute(axis);
+    control->setNumAttribute(axis, value);
+    byCode = true;
+    updateSVG(control, horizontal ? QPointF(value - old, 0) : QPointF(0, value - old), fit);
+    byCode = false;
+}
+
+double CAttribute::controlValue(const QString &controlId, bool horizontal) const
+{
+    QZoSvgNode *control = node(controlId);
+    return control ? control->numAttribute(horizontal ? QStringLiteral("x") : QStringLiteral("y")) : 0;
+}
+
+double CAttribute::controlFromPercent(const QString &controlId, bool horizontal, const QString &text)
+{
+    QZoSvgNode *control = node(controlId);
+    if (!control)
+        return std::numeric_limits<double>::quiet_NaN();
+    return horizontal ? rangeValueFromText(text, getXMin(control), getXMax(control))
+                      : rangeValueFromText(text, getYMin(control), getYMax(control));
+}
+
+QJsonObject CAttribute::positionInput(const QString &id, const QString &labelKey, const QString &value)
+{
+    return CBaseObject::GetSettingJsonInput(id, labelKey, value, QStringLiteral("int"), QStringLiteral("0"),
+                                            QStringLiteral("100"), QString());
 }
 
 QZoSvgNode *CAttribute::node(const QString &id) const
@@ -434,7 +494,7 @@ void CBasic::widenBy(QPointF &min, QPointF &max, const QPointF &p)
     max.setY(std::max(max.y(), p.y()));
 }
 
-void CBasic::updateItem()
+void CAttribute::updateItem()
 {
     updateAllControlPoints();
     updateOutlineRegion();

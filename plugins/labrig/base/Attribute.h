@@ -76,6 +76,8 @@ protected:
     void addAttribute(int id, qint32 type, const QString &labelKey, const QColor &colour, bool flag, qint32 number);
     // Writes the value and sets it through SetAttribute, as the panel does.
     void setAttributeValue(int id, const QByteArray &value, bool bRecord, bool bUndo);
+    void setColourAttribute(int id, const QColor &colour, bool bRecord, bool bUndo);
+    void setIntAttribute(int id, qint32 value, bool bRecord, bool bUndo);
     // Panel entries of one attribute.
     QJsonObject switchEntry(const QString &id, const QString &labelKey, int attributeId) const;
     QJsonObject colourEntry(const QString &id, const QString &labelKey, int attributeId) const;
@@ -84,9 +86,25 @@ protected:
     void setColourFromText(int attributeId, const QString &text, bool bRecord, bool bUndo);
     // The notification of one setting after a user drag.
     static void notifyOneSetting(const QString &id, const QString &value);
+    // A control's place on its drag range as the panel shows it: its x when
+    // horizontal, else its y; "0" without the control.
+    QString controlPercent(const QString &controlId, bool horizontal, double scale = 100);
+    // Moves a control to value on one axis as code does, then lays the drawing
+    // out for that move; byCode (the class's flag) is set meanwhile, so the
+    // move is not reported as the user's. A value that is not finite is ignored.
+    void moveControl(const QString &controlId, bool horizontal, double value, bool fit, bool &byCode);
+    // A control's x (horizontal) or y; 0 without the control.
+    double controlValue(const QString &controlId, bool horizontal) const;
+    // The panel's percentage text placed on a control's drag range; NaN
+    // without the control.
+    double controlFromPercent(const QString &controlId, bool horizontal, const QString &text);
+    // The panel entry of a position: an "int" input from 0 to 100.
+    static QJsonObject positionInput(const QString &id, const QString &labelKey, const QString &value);
     // A node's centre (of its bounds, document coordinates).
     QPointF nodeCentre(const QString &id) const;
     QZoSvgNode *node(const QString &id) const;
+    // Repaint after a layout.
+    void updateItem();
 
     QMap<int, AttributeItem> m_attributes;
     bool m_bOutlineAllItems = false;
@@ -114,6 +132,4 @@ protected:
     // Widens min/max by a node's bounds, or a point.
     void widenBy(QPointF &min, QPointF &max, const QString &id) const;
     static void widenBy(QPointF &min, QPointF &max, const QPointF &p);
-    // Repaint after a layout.
-    void updateItem();
 };

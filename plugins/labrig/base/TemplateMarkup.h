@@ -28,6 +28,19 @@ inline QString controlRect(const QString &id, double x, double y, double side, c
         .arg(limits);
 }
 
+// A round control point in the apparatus' handle colour, with its drag limits.
+inline QString roundControl(const QString &id, double x, double y, double side, const QString &limits, double radius = 4.5)
+{
+    return QStringLiteral("<rect id=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%4\" rx=\"%5\" ry=\"%5\" "
+                          "fill=\"#1700FE\" %6/>")
+        .arg(id)
+        .arg(x)
+        .arg(y)
+        .arg(side)
+        .arg(radius)
+        .arg(limits);
+}
+
 inline QString hatchStroke()
 {
     return QStringLiteral("stroke=\"#4d4d4d\" stroke-width=\"1\"");

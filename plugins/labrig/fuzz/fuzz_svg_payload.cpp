@@ -1,9 +1,10 @@
 // libFuzzer harness: the stored part of an apparatus from any bytes. The first
-// byte picks a built apparatus; the rest is read as its stream part (attribute
-// records, then the SVG library's part). A part that loads is then asked for
+// byte picks a built apparatus (by its place among the built type numbers); the
+// rest is read as its stream part (attribute records, then the SVG library's part). A part that loads is then asked for
 // its settings, moved through them, saved and read back, which must succeed.
 
 #include "plugins/labrig/LabrigExport.h"
+#include "plugins/labrig/base/ApparatusRegistry.h"
 #include "plugins/labrig/base/WBLabrig.h"
 
 #include <framework/IFramework.h>
@@ -19,13 +20,15 @@
 
 namespace {
 
-constexpr int kTypes[] = {100, 101, 102, 103, 104, 105, 106, 107, 108};
-
 const char *const kSettings[] = {
     "{\"settings\":[{\"id\":\"idPosValue\",\"value\":\"7\"},{\"id\":\"idPosLenValue\",\"value\":\"150\"}]}",
     "{\"settings\":[{\"id\":\"idPosWidthValue\",\"value\":\"-20\"},{\"id\":\"idPosHeightValue\",\"value\":\"x\"}]}",
     ("{\"settings\":[{\"id\":\"idsShowHighlight\",\"value\":\"1\"},{\"id\":\"idIfFill\",\"value\":\"true\"},"
      "{\"id\":\"idWheelFillColor\",\"value\":\"#80ff0000\"}]}"),
+    // Measuring, spring, pulley and force apparatus.
+    "{\"settings\":[{\"id\":\"idScaleColor\",\"value\":\"#ff102030\"},{\"id\":\"idPosValue\",\"value\":\"-40\"}]}",
+    ("{\"settings\":[{\"id\":\"idForceCount\",\"value\":\"9\"},{\"id\":\"idHookCount\",\"value\":\"-3\"},"
+     "{\"id\":\"idCurrentDirection\",\"value\":\"7\"},{\"id\":\"idPosBotValue\",\"value\":\"-100\"}]}"),
 };
 
 } // namespace
@@ -42,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     CreateFramework(0);
     // Every apparatus once, so that what they set up on first use is not taken for a leak.
-    for (int type : kTypes) {
+    for (int type : CApparatusRegistry::builtTypes()) {
         if (CKVRootObject *obj = createObject_physical(0, type, true))
             obj->Release();
     }
@@ -53,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int type = kTypes[data[0] % (sizeof(kTypes) / sizeof(kTypes[0]))];
+    static const QList<int> types = CApparatusRegistry::builtTypes();
+    const int type = types.at(data[0] % types.size());
     auto *obj = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
     if (!obj || !obj->svgBase())
         std::abort();

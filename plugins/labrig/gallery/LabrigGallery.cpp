@@ -24,9 +24,24 @@
 
 namespace {
 
-// Catalogue tiles 0 to 14 are the apparatus 100 to 114.
-constexpr int kFirstTileType = 100;
-constexpr int kLastTileType = 114;
+// The physics catalogue's tiles in runs: (first tile, first type, count).
+struct TileRun
+{
+    int tile;
+    int type;
+    int count;
+};
+constexpr TileRun kTileRuns[] = {{0, 100, 15},  {15, 200, 8},  {23, 300, 3}, {26, 600, 8},
+                                 {34, 400, 8},  {42, 500, 11}, {53, 700, 15}};
+
+int tileOf(int type)
+{
+    for (const TileRun &run : kTileRuns) {
+        if (type >= run.type && type < run.type + run.count)
+            return run.tile + type - run.type;
+    }
+    return -1;
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -72,9 +87,8 @@ int main(int argc, char **argv)
     const QString seeds = seedsAt > 0 && seedsAt + 1 < args.size() ? args.at(seedsAt + 1) : QString();
     CreateFramework(0);
     int written = 0;
-    for (int type = kFirstTileType; type <= kLastTileType; ++type) {
-        if (!CApparatusRegistry::isBuilt(type))
-            continue;
+    const QList<int> built = CApparatusRegistry::builtTypes();
+    for (int type : built) {
         CKVRootObject *made = createObject_physical(0, type, true);
         auto *obj = dynamic_cast<CWBLabrig *>(made);
         if (!obj || !obj->svgBase()) {
@@ -94,11 +108,11 @@ int main(int argc, char **argv)
         const QByteArray svg = drawing->exportDrawing(size);
         const QString name = QString::number(type);
         bool ok = image.save(out.filePath(name + QStringLiteral(".png"))) && writeFile(out.filePath(name + QStringLiteral(".svg")), svg);
-        if (ok && !icons.isEmpty())
-            ok = writeFile(QDir(icons).filePath(QStringLiteral("physicsobj_%1.svg").arg(type - kFirstTileType)), iconOf(svg, drawing->document()->viewBox()));
+        if (ok && !icons.isEmpty() && tileOf(type) >= 0)
+            ok = writeFile(QDir(icons).filePath(QStringLiteral("physicsobj_%1.svg").arg(tileOf(type))), iconOf(svg, drawing->document()->viewBox()));
         if (ok && !seeds.isEmpty()) {
-            // The harness picks the kind by the first byte, modulo its list of 100...108.
-            QByteArray seed(1, char(type - kFirstTileType));
+            // The harness picks the kind by the first byte: its place among the built types.
+            QByteArray seed(1, char(built.indexOf(type)));
             QDataStream part(&seed, QIODevice::WriteOnly | QIODevice::Append);
             ok = drawing->save(part) && writeFile(QDir(seeds).filePath(name + QStringLiteral(".bin")), seed);
         }

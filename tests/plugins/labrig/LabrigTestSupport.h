@@ -17,11 +17,15 @@
 #include <svgobj/SVGBase.h>
 #include <svgobj/SvgNode.h>
 
+#include "SvgTestSupport.h"
+
 #include <QGraphicsSceneMouseEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProcess>
 #include <QtTest>
 
 #include <memory>
@@ -164,6 +168,38 @@ public:
         QDataStream out(&bytes, QIODevice::WriteOnly);
         obj->save(out);
         return bytes;
+    }
+
+    // The exported drawing drawn by rsvg-convert 512 wide and by our renderer
+    // into the same size: the share of pixels that differ at a quarter of the
+    // size (sub-pixel placement of thin lines, where the other reader rounds
+    // the height, is not a difference of drawing); -1 when it cannot be drawn.
+    static double exportOffShare(CWBLabrig *obj)
+    {
+        const QByteArray svg = obj->svgBase()->exportDrawing();
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
+                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
+        if (!rsvg.waitForStarted(30000))
+            return -1;
+        rsvg.write(svg);
+        rsvg.closeWriteChannel();
+        if (!rsvg.waitForFinished(60000) || rsvg.exitCode() != 0)
+            return -1;
+        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
+        QZoSvgTinyDocument doc;
+        if (theirs.isNull() || !doc.load(svg))
+            return -1;
+        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
+        ours.fill(Qt::white);
+        {
+            QPainter painter(&ours);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
+        }
+        const QSize small = theirs.size() / 4;
+        return svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                 theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
 
     // Strokes "<stem>_1", "<stem>_2", ... that exist.

@@ -35,11 +35,14 @@ private slots:
         QTest::addColumn<int>("apparatus"); // -1: object without apparatus, -2: no object
         for (int built : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("%d", built) << built << built;
+        // Measuring, spring, pulley and force apparatus.
+        for (int built : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502})
+            QTest::addRow("%d", built) << built << built;
         for (int beside : {99, 115, 199, 208, 299, 303, 399, 408, 499, 511, 599, 608, 699, 715, 999})
             QTest::addRow("%d", beside) << beside << -1;
         // Of the table, not built yet: the tile cannot be inserted.
-        QTest::newRow("force 200") << 200 << -2;
-        QTest::newRow("ruler 109") << 109 << -2;
+        QTest::newRow("circuit symbol 400") << 400 << -2;
+        QTest::newRow("lens 700") << 700 << -2;
     }
     void typeTable()
     {
@@ -638,32 +641,9 @@ private slots:
         CWBLabrig *obj = m_h->make(type);
         if (Harness::node(obj, "control_1"))
             Harness::drag(obj, 1, QPointF(12, 9));
-        const QByteArray svg = obj->svgBase()->exportDrawing();
-        QVERIFY(!svg.contains("control_"));
-        // The other reader picks the height for the width; ours draws into the same size.
-        QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-b"),
-                                                   QStringLiteral("white"), QStringLiteral("-f"), QStringLiteral("png")});
-        QVERIFY(rsvg.waitForStarted(30000));
-        rsvg.write(svg);
-        rsvg.closeWriteChannel();
-        QVERIFY(rsvg.waitForFinished(60000) && rsvg.exitCode() == 0);
-        const QImage theirs = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
-        QVERIFY(!theirs.isNull());
-        QImage ours(theirs.size(), QImage::Format_ARGB32_Premultiplied);
-        ours.fill(Qt::white);
-        {
-            QZoSvgTinyDocument doc;
-            QVERIFY(doc.load(svg));
-            QPainter painter(&ours);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            doc.render(&painter, QRectF(QPointF(0, 0), QSizeF(ours.size())));
-        }
-        // Compared at a quarter of the size: sub-pixel placement of thin lines
-        // (the other reader rounds the height) is not a difference of drawing.
-        const QSize small = theirs.size() / 4;
-        const double off = svgtest::offShare(ours.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                             theirs.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QVERIFY(!obj->svgBase()->exportDrawing().contains("control_"));
+        const double off = Harness::exportOffShare(obj);
+        QVERIFY(off >= 0);
         QVERIFY2(off <= 0.01, qPrintable(QString::number(off)));
     }
 
