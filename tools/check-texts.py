@@ -19,6 +19,14 @@ Texts read without a default, or with an empty one: getString, translate,
 text, translated, Tr.s, warn and ask called with a literal key alone or with
 "" / QString() as the default.
 
+Settings rows: the property panel shows the translation of each row's
+"title" (default "title") and of its options, so every literal key among
+the arguments of a GetSettingJson...(...) call counts as well.
+
+The physics apparatus (plugins/labrig, libs/svgobj/src/apparatus) name their
+rows, options and attributes by key through several helpers; every key
+literal of theirs is such a text.
+
 The check reports each such key that translator_enu.ts does not name.
 
 Usage: check-undo-names.py [--root DIR] [--translations FILE]
@@ -97,6 +105,21 @@ def step_keys(source):
     return found
 
 
+ROW_CALLS = re.compile(r"\bGetSettingJson\w+\s*\(")
+LITERAL = re.compile(r"\"(IDS_[A-Z0-9_]+)\"")
+
+
+def row_keys(source):
+    found = set()
+    for m in ROW_CALLS.finditer(source):
+        for arg in arguments(source, m.end() - 1):
+            found.update(LITERAL.findall(arg))
+    return found
+
+
+APPARATUS_DIRS = (os.path.join("plugins", "labrig"), os.path.join("libs", "svgobj", "src", "apparatus"))
+
+
 def keys_without_default(source):
     return {m.group(1) or m.group(2) or m.group(3) for m in NO_DEFAULT.finditer(source)}
 
@@ -126,6 +149,10 @@ def main():
                 kinds = [("text read without a default", keys_without_default(source))]
                 if not name.endswith(".qml"):
                     kinds.insert(0, ("undo step text", step_keys(source)))
+                    kinds.append(("settings row text", row_keys(source)))
+                rel = os.path.relpath(path, root)
+                if rel.startswith(APPARATUS_DIRS):
+                    kinds.append(("apparatus text", set(LITERAL.findall(source))))
                 for kind, keys in kinds:
                     for key in keys - named:
                         missing.setdefault(key, (kind, os.path.relpath(path, root)))

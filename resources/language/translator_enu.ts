@@ -3,6 +3,211 @@
 <TS version="2.1" language="en_US">
 <context>
     <name>brumelle</name>
+    <!-- Rows, options and attributes of the physics apparatus. -->
+    <message>
+        <source>IDS_CHEMICALOBJ_LIQUID_COLOR</source>
+        <translation>Liquid color</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICALOBJ_SHOW_LIQUID</source>
+        <translation>Show liquid</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA</source>
+        <translation>Formula</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DENSITY</source>
+        <translation>Coil density</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DEPTH</source>
+        <translation>Depth</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTION</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONDOWN</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONTUP</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_FORCECOLOR</source>
+        <translation>Force color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_FORCECOUNT</source>
+        <translation>Number of forces</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_GROOVE_DEEP</source>
+        <translation>Groove depth</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_HOOKCOUNT</source>
+        <translation>Hooks</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_INDENTATION_DEEP</source>
+        <translation>Notch depth</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_INDENTATION_WIDTH</source>
+        <translation>Notch width</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_IRON_THICKNESS</source>
+        <translation>Iron core thickness</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_LEADCOUNT</source>
+        <translation>Leads</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_LEFT_HEIGHT</source>
+        <translation>Left level</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_LEFT_WIRE_LENGTH</source>
+        <translation>Left lead length</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_MARK_LENGTH</source>
+        <translation>Marker length</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_MARK_POS</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_PULLYBOT_SIZE</source>
+        <translation>Lower wheel size</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_PULLYMID_SIZE</source>
+        <translation>Middle wheel size</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_PULLYUP_SIZE</source>
+        <translation>Upper wheel size</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_PULLY_SIZE</source>
+        <translation>Wheel size</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_RIGHT_HEIGHT</source>
+        <translation>Right level</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_RIGHT_WIRE_LENGTH</source>
+        <translation>Right lead length</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SCALE_COLOR</source>
+        <translation>Scale color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SKATEBOARD_HEIGHT</source>
+        <translation>Ramp height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_UPIPE_HEIGHT</source>
+        <translation>Tube height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_VERNIER_POS</source>
+        <translation>Jaw opening</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE_DASH</source>
+        <translation>Dash</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE_DASHDOT</source>
+        <translation>Dash dot</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE_DASHDOTDOT</source>
+        <translation>Dash dot dot</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE_DOT</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PENSTYLE_SOLID</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_ARROW_COLOR</source>
+        <translation>Arrow color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CURRENT_DIRECTION</source>
+        <translation>Current direction</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CYLINDER_FILLED_WITH_COLOR</source>
+        <translation>Liquid color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CYLINDER_WALL_COLOR</source>
+        <translation>Wall color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_DOWN</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_FILLED_WITH_LIQUID</source>
+        <translation>Filled with liquid</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_HOOK</source>
+        <translation>Hook</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_HOOKS_AT_BOTH_ENDS</source>
+        <translation>Hooks at both ends</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_HOOK_WEIGHT_COLOR</source>
+        <translation>Weight color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_HOOK_WITH_ONE_END</source>
+        <translation>Hook at one end</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_HOOK_WITH_TWO_ENDS</source>
+        <translation>Hooks at both ends</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_LIQUID_COLOR</source>
+        <translation>Liquid color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_NO_HOOK</source>
+        <translation>No hook</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>
+        <translation>Pulley color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SCALE_LINE_COLOR</source>
+        <translation>Scale line color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_UP</source>
+        <translation>Up</translation>
+    </message>
     <!-- Undo step names and texts the code reads without a default of its own. -->
     <message>
         <source>IDS_ADD_SLICES</source>

@@ -2,7 +2,8 @@
 """The text check on a small tree it writes: it names an undo step key and a
 key read without a default that the English language file lacks, and nothing
 else: not a key the file names, a key read with a default, nor a key handed
-to a message helper with its own text."""
+to a message helper with its own text. A settings row's title and options
+count too."""
 
 import os
 import subprocess
@@ -28,6 +29,8 @@ void CStep::later()
     box(getString(QStringLiteral("IDS_WITH_DEFAULT"), QStringLiteral("Fine")));
     box(translate(QStringLiteral("IDS_BARE_TEXT"), QString()));
     box(dropText("IDS_HELPER_DEFAULT", "Given"));
+    rows.append(GetSettingJsonComboBox(QStringLiteral("idKind"), QStringLiteral("IDS_ROW_TITLE"), 0,
+                                       QStringList(), {QStringLiteral("IDS_ROW_OPTION")}));
 }
 """
 QML_FILE = """Item { property string t: Tr.s("IDS_QML_EMPTY", "") + Tr.s("IDS_QML_GIVEN", "Given") }
@@ -48,6 +51,8 @@ def main():
         "thing/Step.cpp: text read without a default IDS_BARE_TEXT" + tail,
         "thing/Step.cpp: undo step text IDS_OTHER_STEP" + tail,
         "resources/qml/Page.qml: text read without a default IDS_QML_EMPTY" + tail,
+        "thing/Step.cpp: settings row text IDS_ROW_OPTION" + tail,
+        "thing/Step.cpp: settings row text IDS_ROW_TITLE" + tail,
         "thing/Step.cpp: undo step text IDS_UNNAMED_STEP" + tail,
     ]
     faults = run.stdout.splitlines()
@@ -56,7 +61,7 @@ def main():
               + "\nexpected:\n  " + "\n  ".join(expected))
         print(run.stderr, end="")
         return 1
-    print("the check names the four keys without English text")
+    print("the check names the six keys without English text")
     return 0
 
 
