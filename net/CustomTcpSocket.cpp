@@ -8,6 +8,7 @@ CCustomTcpSocket::CCustomTcpSocket(QObject *parent)
     , m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(kConnectTimeoutMs);
     connect(this, &QTcpSocket::connected, this, &CCustomTcpSocket::onP2PConnected);
     connect(m_timer, &QTimer::timeout, this, &CCustomTcpSocket::onTimeout);

@@ -13,6 +13,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <memory>
+
 namespace vmctest {
 
 namespace {
@@ -220,7 +222,7 @@ void FakePhone::offerDirect(const QString &host, quint16 port, const QString &us
     send.insert(QStringLiteral("file"), fileName);
     send.insert(QStringLiteral("filesize"), offeredSize >= 0 ? offeredSize : qint32(bytes.size()));
     const QString seqid = lastSeqid = send.value(QStringLiteral("seqid")).toString();
-    auto *buffer = new QByteArray;
+    const auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::connected, this, [socket, send] { socket->write(relayFrame(send).toUtf8()); });
     connect(socket, &QTcpSocket::readyRead, this, [=] {
         *buffer += socket->readAll();
@@ -241,10 +243,7 @@ void FakePhone::offerDirect(const QString &host, quint16 port, const QString &us
             socket->write(bytes + extra);
         }
     });
-    connect(socket, &QTcpSocket::disconnected, this, [socket, buffer] {
-        delete buffer;
-        socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::disconnected, this, [socket] { socket->deleteLater(); });
     socket->connectToHost(host, port);
 }
 
