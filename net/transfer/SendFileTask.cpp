@@ -179,7 +179,10 @@ void CSendFileTask::setHistories(const QString &userName, const QList<HistoryRec
         task->sendtype = r.sendtype;
         task->createdate = r.createdate;
         task->modifieddate = r.modifieddate;
-        if (r.userfrom == userName) {
+        // Phones usually share the computer's account: then the platform of
+        // the sender tells (this program's offers carry platform 1).
+        const bool sentHere = r.userfrom == userName && (r.userto != userName || r.fromplatform == 1);
+        if (sentHere) {
             task->peername = r.userto;
             task->asreceiver = false;
         } else {

@@ -77,6 +77,8 @@ public:
     CTaskItem *taskOfSocket(const QTcpSocket *socket) const;
 
     void addTask(CTaskItem *task, bool bAppend, CSendFileItem &item);
+    // The records become tasks; a record between two devices of the same
+    // account counts as sent here when its sender's platform is this program's (1).
     void setHistories(const QString &userName, const QList<HistoryRecord> &records, QList<CSendFileItem> &items);
     bool addRetry(const QString &guid);
     QStringList getWaitingRelaySends() const;

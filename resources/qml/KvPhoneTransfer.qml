@@ -43,7 +43,9 @@ UiDialog {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: false
             Layout.preferredWidth: Theme.w(300)
+            Layout.maximumWidth: Theme.w(300)
             spacing: Theme.gapM
 
             UiLabel {
@@ -98,6 +100,8 @@ UiDialog {
             objectName: "transferList"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: Theme.w(420)
+            Layout.minimumHeight: Theme.w(440)
             clip: true
             spacing: Theme.gapS
             model: page.app ? page.app.sendFileModel : null
