@@ -23,6 +23,13 @@ int sqliteCode(const QSqlError &error)
 
 const int kSqliteNotADatabase = 26;
 
+// Every save and update finds its row by guid: an index keeps that from
+// reading the whole table each time (the table itself stays as it is).
+void indexGuids(const QSqlDatabase &db)
+{
+    QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS histories_guid ON histories (guid)"));
+}
+
 void bindRecord(QSqlQuery &q, const HistoryRecord &r)
 {
     q.bindValue(QStringLiteral(":guid"), r.guid);
@@ -89,6 +96,7 @@ bool CHistoryDBData::openDB(const QString &folder)
                             && probe.exec();
         if (probed) {
             m_bTableReady = true;
+            indexGuids(m_db);
         } else if (sqliteCode(probe.lastError()) == kSqliteNotADatabase) {
             // Not ours to destroy: the file is set aside and a new history begins.
             probe = QSqlQuery();
@@ -130,6 +138,8 @@ bool CHistoryDBData::ensureTable()
         "userfrom VARCHAR(255), fromplatform int, userto VARCHAR(255), toplatform int, file VARCHAR(255), "
         "filesize int, filedesc VARCHAR(1024), url VARCHAR(255), result int, status int, sendtype int, "
         "createdate int, modifieddate int)"));
+    if (m_bTableReady)
+        indexGuids(m_db);
     return m_bTableReady;
 }
 
@@ -191,18 +201,25 @@ int CHistoryDBData::pendingCount() const
     return m_pending.size();
 }
 
-bool CHistoryDBData::updateResult(const QString &guid, qint32 result)
+bool CHistoryDBData::updatePending(const QString &guid, const std::function<void(HistoryRecord &)> &change)
 {
     lock();
     for (HistoryRecord &r : m_pending) {
         if (r.guid == guid) {
-            r.result = result;
+            change(r);
             r.modifieddate = QDateTime::currentSecsSinceEpoch();
             unlock();
             return true;
         }
     }
     unlock();
+    return false;
+}
+
+bool CHistoryDBData::updateResult(const QString &guid, qint32 result)
+{
+    if (updatePending(guid, [result](HistoryRecord &r) { r.result = result; }))
+        return true;
     if (!m_bOpen)
         return false;
     QSqlQuery q(m_db);
@@ -214,18 +231,12 @@ bool CHistoryDBData::updateResult(const QString &guid, qint32 result)
 
 bool CHistoryDBData::updateState(const QString &guid, qint32 status, qint32 result, qint32 toplatform)
 {
-    lock();
-    for (HistoryRecord &r : m_pending) {
-        if (r.guid == guid) {
+    if (updatePending(guid, [=](HistoryRecord &r) {
             r.status = status;
             r.result = result;
             r.toplatform = toplatform;
-            r.modifieddate = QDateTime::currentSecsSinceEpoch();
-            unlock();
-            return true;
-        }
-    }
-    unlock();
+        }))
+        return true;
     if (!m_bOpen)
         return false;
     QSqlQuery q(m_db);

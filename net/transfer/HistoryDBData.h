@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 class QTimer;
 
 // One row of the transfer history.
@@ -67,6 +69,8 @@ private slots:
 
 private:
     bool ensureTable();
+    // Changes the first waiting record of the guid (and its modifieddate); false when none waits.
+    bool updatePending(const QString &guid, const std::function<void(HistoryRecord &)> &change);
     bool updateHistory(const HistoryRecord &record, bool &changed);
     bool insertHistory(const HistoryRecord &record);
     bool openConnection();
