@@ -7,6 +7,7 @@
 #include "util/KVLog.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 
 #include <QDebug>
@@ -107,9 +108,13 @@ CMainController::~CMainController()
     m_pNetworkUtility->disconnect(this);
     m_pWebSocket->disconnect(this);
     m_pTcpServer->disconnect(this);
-    // The direct connections this hub opened have no other owner.
-    for (QTcpSocket *socket : m_peerFrames.keys())
+    // The direct connections this hub opened have no other owner; the
+    // incoming ones go with the server.
+    for (QTcpSocket *socket : m_peerFrames.keys()) {
         socket->disconnect(this);
+        if (!socket->parent())
+            delete socket;
+    }
     delete m_pSendFileTask;
     delete m_pNetworkUtility;
     delete m_pIMClient;

@@ -121,6 +121,12 @@ void FakeRelay::dropClients()
     }
 }
 
+void FakeRelay::broadcast(const QJsonObject &data)
+{
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it)
+        it.key()->sendTextMessage(relayFrame(data));
+}
+
 int FakeRelay::countOf(const QString &method) const
 {
     int n = 0;

@@ -46,6 +46,9 @@ public:
     // "127.0.0.1:<port>", the relay address the client opens as "wss://" + it.
     QString address() const;
     void setRegisterStatus(int status) { m_registerStatus = status; }
+    // Sends a frame to every connection, whoever it names (a relay that
+    // misroutes, or a stranger's frame).
+    void broadcast(const QJsonObject &data);
     // Closes every connection (the clients see the relay go away).
     void dropClients();
     int connectionCount() const { return m_clients.size(); }

@@ -179,6 +179,38 @@ private slots:
         QCOMPARE(phone.exchangeReply.value(QStringLiteral("ipport")).toInt(), int(s.hub.filePort()));
         QCOMPARE(phone.exchangeReply.value(QStringLiteral("ipaddr")).toString(), QStringLiteral("127.0.0.1"));
         QVERIFY(stranger.exchangeReply.isEmpty());
+
+        // An exchange that names another account reaches the hub anyway: unanswered.
+        // (The hub's answers carry its terminal code; the phone answers too.)
+        const auto answers = [&relay] {
+            int n = 0;
+            for (const QJsonObject &d : relay.received)
+                n += d.value(QStringLiteral("origmethod")).toString() == QLatin1String("exchange")
+                             && d.value(QStringLiteral("uidto")).toString() == QLatin1String("pc-1")
+                         ? 1
+                         : 0;
+            return n;
+        };
+        QCOMPARE(answers(), 1);
+        relay.broadcast(QJsonObject{{QStringLiteral("method"), QStringLiteral("exchange")},
+                                    {QStringLiteral("platformfrom"), 2},
+                                    {QStringLiteral("seqid"), QStringLiteral("x1")},
+                                    {QStringLiteral("userfrom"), QStringLiteral("mallory")},
+                                    {QStringLiteral("userto"), QStringLiteral("mallory")},
+                                    {QStringLiteral("ipaddr"), QStringLiteral("127.0.0.1")},
+                                    {QStringLiteral("ipport"), 9}});
+        QVERIFY(!QTest::qWaitFor([&answers] { return answers() > 1; }, 500));
+        // Logged off: no exchange is answered, not even for walker's phone.
+        s.hub.registerUser(false);
+        phone.exchangeReply = QJsonObject();
+        relay.broadcast(QJsonObject{{QStringLiteral("method"), QStringLiteral("exchange")},
+                                    {QStringLiteral("platformfrom"), 2},
+                                    {QStringLiteral("seqid"), QStringLiteral("x2")},
+                                    {QStringLiteral("userfrom"), kUser},
+                                    {QStringLiteral("userto"), kUser},
+                                    {QStringLiteral("ipaddr"), QStringLiteral("127.0.0.1")},
+                                    {QStringLiteral("ipport"), 9}});
+        QVERIFY(!QTest::qWaitFor([&answers] { return answers() > 1; }, 500));
     }
 
     void phoneToComputerDirect_data()
