@@ -203,7 +203,10 @@ Rectangle {
             objectName: "phoneTransferButton"
             Layout.fillHeight: true
             kind: "flat"
-            text: Tr.s("IDS_PHONE_TRANSFER", "Phone transfer")
+            // A mark, not words: the bar leaves the open documents' tabs little room.
+            text: "\u21c5"
+            toolTipText: Tr.s("IDS_PHONE_TRANSFER", "Phone transfer")
+            Accessible.name: toolTipText
             onClicked: if (bar.mainWindow) bar.mainWindow.doShowDialog("KvPhoneTransfer.qml", "", false, 0, 0, 0, 0, true)
         }
 
