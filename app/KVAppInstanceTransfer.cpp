@@ -8,6 +8,7 @@
 #include "net/MainController.h"
 #include "net/MainControllerConfig.h"
 #include "net/http/HttpItem.h"
+#include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 
@@ -195,7 +196,7 @@ void CKVAppInstance::onUploadRequest(QString strGUID, QString strFilename, QStri
     const QFileInfo file(strFilePath);
     auto *item = new CHttpItem(this);
     item->uploadFile(
-        d->config->uploadUrl, {}, strFilePath, strFilename, file.fileName(), strMD5, uint(file.size()),
+        d->setting ? d->setting->getUploadUrl() : QString(), {}, strFilePath, strFilename, file.fileName(), strMD5, uint(file.size()),
         [hub, strGUID, strFilename, strFilePath](QNetworkReply::NetworkError error, QByteArray body) {
             QString url;
             const QJsonDocument doc = QJsonDocument::fromJson(body);
