@@ -104,6 +104,16 @@ void CSendFileTask::finish(CTaskItem *task, CSendFileItem &item)
     task->fill(item);
 }
 
+template <class Change>
+bool CSendFileTask::change(CTaskItem *task, CSendFileItem &item, Change apply)
+{
+    if (!task)
+        return false;
+    apply(*task);
+    finish(task, item);
+    return true;
+}
+
 int CSendFileTask::indexOfGuid(const QString &guid) const
 {
     for (int i = 0; i < m_tasks.size(); ++i) {
@@ -228,127 +238,92 @@ void CSendFileTask::clearTasks()
 
 bool CSendFileTask::setStatus(const QString &guid, qint32 status, qint32 result, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->result = result;
-    task->status = status;
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [=](CTaskItem &t) {
+        t.result = result;
+        t.status = status;
+    });
 }
 
 bool CSendFileTask::setTransfering(const QString &guid, bool transfering, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->transfering = transfering;
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [=](CTaskItem &t) { t.transfering = transfering; });
 }
 
 bool CSendFileTask::setResult(const QString &guid, qint32 result, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->result = result;
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [=](CTaskItem &t) { t.result = result; });
 }
 
 bool CSendFileTask::setConnected(QTcpSocket *socket, bool connected, QString &guid, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfSocket(socket);
-    if (!task)
-        return false;
-    task->socketConnected = connected;
-    guid = task->guid;
-    finish(task, item);
-    return true;
+    return change(taskOfSocket(socket), item, [&](CTaskItem &t) {
+        t.socketConnected = connected;
+        guid = t.guid;
+    });
 }
 
 bool CSendFileTask::attachSocket(const QString &seqid, QTcpSocket *socket, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfExchange(seqid);
-    if (!task)
-        return false;
-    task->socket = socket;
-    finish(task, item);
-    return true;
+    return change(taskOfExchange(seqid), item, [=](CTaskItem &t) { t.socket = socket; });
 }
 
 bool CSendFileTask::setRelayOffer(const QString &guid, const QString &url, qint32 status, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->offerActive = true;
-    task->asreceiver = false;
-    task->status = status;
-    task->fileurl = url;
-    task->sendtype = 0;
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [&](CTaskItem &t) {
+        t.offerActive = true;
+        t.asreceiver = false;
+        t.status = status;
+        t.fileurl = url;
+        t.sendtype = 0;
+    });
 }
 
 bool CSendFileTask::sendPeerOffer(const QString &guid, const QString &peer, const QString &file,
                                   const QString &desc, qint32 size, const QString &url, const QString &localPath,
                                   qint32 status, const QString &frame, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->offerActive = true;
-    task->asreceiver = false;
-    task->peername = peer;
-    task->filename = file;
-    task->filedesc = desc;
-    task->filesize = size;
-    task->fileurl = url;
-    task->filepath = localPath;
-    task->status = status;
-    task->sendtype = 1;
-    if (task->socket)
-        task->socket->write(frame.toUtf8());
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [&](CTaskItem &t) {
+        t.peername = peer;
+        t.filename = file;
+        t.filedesc = desc;
+        t.filesize = size;
+        t.fileurl = url;
+        t.filepath = localPath;
+        offerOut(t, status, frame);
+    });
 }
 
 bool CSendFileTask::sendOfferOnConnect(const QString &guid, qint32 status, const QString &frame, CSendFileItem &item)
 {
-    CTaskItem *task = taskOfGuid(guid);
-    if (!task)
-        return false;
-    task->offerActive = true;
-    task->asreceiver = false;
-    task->status = status;
-    task->sendtype = 1;
-    if (task->socket)
-        task->socket->write(frame.toUtf8());
-    finish(task, item);
-    return true;
+    return change(taskOfGuid(guid), item, [&](CTaskItem &t) { offerOut(t, status, frame); });
+}
+
+void CSendFileTask::offerOut(CTaskItem &t, qint32 status, const QString &frame)
+{
+    t.offerActive = true;
+    t.asreceiver = false;
+    t.status = status;
+    t.sendtype = 1;
+    if (t.socket)
+        t.socket->write(frame.toUtf8());
 }
 
 bool CSendFileTask::setPeerOffer(QTcpSocket *socket, const QString &guid, const QString &peer, const QString &file,
                                  const QString &desc, qint32 size, const QString &url, qint32 status,
                                  CSendFileItem &item)
 {
-    CTaskItem *task = taskOfSocket(socket);
-    if (!task)
-        return false;
-    task->offerActive = true;
-    task->guid = guid;
-    task->asreceiver = true;
-    task->peername = peer;
-    task->filename = file;
-    task->filedesc = desc;
-    task->filesize = size;
-    task->fileurl = url;
-    task->status = status;
-    task->sendtype = 1;
-    finish(task, item);
-    return true;
+    return change(taskOfSocket(socket), item, [&](CTaskItem &t) {
+        t.offerActive = true;
+        t.guid = guid;
+        t.asreceiver = true;
+        t.peername = peer;
+        t.filename = file;
+        t.filedesc = desc;
+        t.filesize = size;
+        t.fileurl = url;
+        t.status = status;
+        t.sendtype = 1;
+    });
 }
 
 bool CSendFileTask::acceptPeerFile(const QString &guid, const QString &localPath, int code, const QString &frame,

@@ -111,6 +111,11 @@ public:
 private:
     static void touch(CTaskItem *task);
     void finish(CTaskItem *task, CSendFileItem &item);
+    // Applies the change to the task and fills the item; false without a task.
+    template <class Change>
+    bool change(CTaskItem *task, CSendFileItem &item, Change apply);
+    // An offer of this computer's goes out on the task's connection, if it has one.
+    static void offerOut(CTaskItem &task, qint32 status, const QString &frame);
 
     QList<CTaskItem *> m_tasks;
 };
