@@ -259,6 +259,33 @@ private slots:
         QCOMPARE(landed.readAll(), bytes);
     }
 
+    void theApplicationsUpload()
+    {
+        TransferFixture f;
+        const QString fileUrl = f.online.server.url(QStringLiteral("/files/up.png"));
+        f.online.server.answer("/api/v1/upload",
+                               FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"), fileUrl}}));
+        CKVAppInstance *instance = f.online.instance.start();
+        const QString picture = f.online.instance.write(QStringLiteral("pics/u.png"), "PICTURE");
+        QSignalSpy done(instance->getMainController(), &CMainController::uploadFinish);
+        instance->onUploadRequest(QStringLiteral("g1"), QStringLiteral("digest.png"), picture, QStringLiteral("d1"));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().value(0).toString(), QStringLiteral("g1"));
+        QCOMPARE(done.first().value(1).toBool(), true);
+        QCOMPARE(done.first().value(2).toString(), fileUrl);
+        const QList<vmctest::FakeRequest> sent = f.online.server.requestsFor("/api/v1/upload");
+        QCOMPARE(sent.size(), 1);
+        // No token: the upload service takes the file as it is.
+        QVERIFY(sent.first().queryValue(QStringLiteral("token")).isEmpty());
+
+        // A body that is no JSON: a failure with no address.
+        f.online.server.answer("/api/v1/upload", FakeAnswer::html());
+        instance->onUploadRequest(QStringLiteral("g2"), QStringLiteral("digest.png"), picture, QStringLiteral("d1"));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.last().value(0).toString(), QStringLiteral("g2"));
+        QCOMPARE(done.last().value(2).toString(), QString());
+    }
+
     void sendToThePhone()
     {
         TransferFixture f;
