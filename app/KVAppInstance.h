@@ -56,7 +56,8 @@ class IAppWindowHost;
 //
 // Sources: KVAppInstance.cpp (life cycle, timers, messages),
 // KVAppInstanceState.cpp (QML properties and the phone-transfer settings),
-// KVAppInstanceRelay.cpp (requests and answers of the network controller).
+// KVAppInstanceRelay.cpp (requests and answers of the network controller),
+// KVAppInstanceTransfer.cpp (phone transfer).
 class CKVAppInstance : public QObject
 {
     Q_OBJECT
@@ -75,6 +76,8 @@ class CKVAppInstance : public QObject
     Q_PROPERTY(bool userLogined READ userLogined NOTIFY userLoginedChanged)
     Q_PROPERTY(bool userIMLogined READ userIMLogined NOTIFY userIMLoginedChanged)
     Q_PROPERTY(QString loginUserName READ loginUserName NOTIFY loginUserNameChanged)
+    // The phone transfers (a CSendFileModel) for the transfer page.
+    Q_PROPERTY(QObject *sendFileModel READ sendFileModelObject CONSTANT)
 
 public:
     // Makes the network controller during init; null restores the standard
@@ -207,6 +210,23 @@ public:
 
     // The network controller's receive folder; empty without the controller.
     QString getDownloadPath() const;
+
+    // ---- phone transfer (KVAppInstanceTransfer.cpp) ----
+    // Sends selectFile to currentTarget: directly (currentSendType 1) or over
+    // the relay (0; a message and nothing sent while not registered there).
+    Q_INVOKABLE void sendSelectedFile();
+    // Answers an offer; an accepted relay offer is then downloaded.
+    Q_INVOKABLE void acceptFile(QString strGUID, QString strFrom, bool bAccepted, bool bP2P, QString strFilename,
+                                QString strURL = QString());
+    Q_INVOKABLE void resetCurrentSend();
+    // Without a change signal.
+    Q_INVOKABLE void setFilePath(QString filePath);
+    Q_INVOKABLE void clearFilePath();
+    Q_INVOKABLE bool newDownload() const;
+    Q_INVOKABLE void setNewDownload(bool isNew);
+    // Remembers a phone account: newest first, at most 10, "anonymous" never.
+    void addRecentTarget(const QString &account);
+    QObject *sendFileModelObject() const;
     // Rebuilds the phone-pairing QR code text for the account (the caller
     // emits qrcodeStringChanged).
     void updateQrcodeString(const QString &account);
@@ -228,8 +248,7 @@ public slots:
     void onBoxLoginErr(int nCode);
     void onUserMessage(int retCode, const QJsonArray &userMessageObj);
     void onReplyViewUserMessage(int retCode);
-    // ---- phone transfer: answers of the relay server; the transfers come
-    // with device transfer, until then each answer is logged and dropped ----
+    // ---- phone transfer: the network controller's answers and transfer list ----
     void onFileSendReponse(QString strGUID, int nReponse);
     void onFileSendRequest(QString strGUID, QString strFrom, QString strFilename, int nFileSize,
                            QString strFileDesc, QString strUrl, bool bP2P);
@@ -275,6 +294,9 @@ signals:
     void replyGetUserShareUrl(int retCode, QVariantMap resultMap);
     void updateUserMessage(QJsonArray userMessageObj);
     void updateUserMessageStatus(bool bMsgNotRead);
+    void downloadFinish(QString strTag, bool bSuccess, QString strFilePath);
+    void iphoneSendEnd(QString apiType, int nReponse);
+    void updateUserInfo(QString m_strUsername, bool bSuccess, QString strFilePath);
 
 private:
     CKVAppInstance();

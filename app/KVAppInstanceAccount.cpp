@@ -1,5 +1,5 @@
-// Account answers, user messages and the phone-transfer answers of the
-// network controller.
+// Account answers and user messages of the network controller (the phone
+// transfer's answers: KVAppInstanceTransfer.cpp).
 
 #include "app/KVAppInstance.h"
 
@@ -17,13 +17,6 @@ namespace {
 QString translated(const char *id, const char *fallback = "")
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(id), QLatin1String(fallback));
-}
-
-// Seam `CKVAppInstance` phone-transfer slots, for Network client III: the relay server's transfer
-// answers are logged and dropped.
-void transferNotAvailable(const QString &what)
-{
-    writeLog(QStringLiteral("phone transfer is not available yet: ") + what);
 }
 
 } // namespace
@@ -139,59 +132,4 @@ void CKVAppInstance::onReplyViewUserMessage(int retCode)
     if (d->setting)
         d->setting->setUserMessageNotRead(false);
     emit updateUserMessageStatus(false);
-}
-
-void CKVAppInstance::onFileSendReponse(QString strGUID, int)
-{
-    transferNotAvailable(QStringLiteral("send response ") + strGUID);
-}
-
-void CKVAppInstance::onFileSendRequest(QString strGUID, QString, QString, int, QString, QString, bool)
-{
-    transferNotAvailable(QStringLiteral("send request ") + strGUID);
-}
-
-void CKVAppInstance::onDownloadFinish(QString strTag, bool, QString)
-{
-    transferNotAvailable(QStringLiteral("download ") + strTag);
-}
-
-void CKVAppInstance::onP2pConnected(QString strGUID, bool)
-{
-    transferNotAvailable(QStringLiteral("direct connection ") + strGUID);
-}
-
-void CKVAppInstance::onAddSendFile(CSendFileItem item, bool)
-{
-    transferNotAvailable(QStringLiteral("add ") + item.guid);
-}
-
-void CKVAppInstance::onAddSendFiles(QList<CSendFileItem> listItems)
-{
-    transferNotAvailable(QStringLiteral("add ") + QString::number(listItems.size()) + QStringLiteral(" files"));
-}
-
-void CKVAppInstance::onUpdateSendFile(CSendFileItem item)
-{
-    transferNotAvailable(QStringLiteral("update ") + item.guid);
-}
-
-void CKVAppInstance::onRemoveSendFile(QString strGUID)
-{
-    transferNotAvailable(QStringLiteral("remove ") + strGUID);
-}
-
-void CKVAppInstance::onClearSendFiles()
-{
-    transferNotAvailable(QStringLiteral("clear"));
-}
-
-void CKVAppInstance::onUploadRequest(QString strGUID, QString, QString, QString)
-{
-    transferNotAvailable(QStringLiteral("upload request ") + strGUID);
-}
-
-void CKVAppInstance::onUpdateUserInfo(QString strTag, bool, QString)
-{
-    transferNotAvailable(QStringLiteral("user picture ") + strTag);
 }

@@ -20,6 +20,7 @@ set(VMC_ASAN_TARGETS
   qexif test_qexif pspihost vmc_formats test_formats
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
+  test_transfer
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
   vmc_materials test_materials
   test_document test_imaging test_vpfront test_app test_mainwindow
@@ -59,6 +60,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take
   fuzz_update_replies
+  fuzz_relay_frames
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)
 

@@ -2,7 +2,13 @@
 
 #include "net/http/NetworkUtility.h"
 #include "net/http/ResultFile.h"
+#include "net/transfer/IMClient.h"
+#include "net/transfer/SendFileTask.h"
 #include "util/KVLog.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
 
 #include <QDebug>
 #include <QDir>
@@ -82,10 +88,13 @@ CMainController::CMainController(const CMainControllerConfig &config, QObject *p
     : QObject(parent)
     , m_config(config)
 {
+    m_pSendFileTask = new CSendFileTask;
     if (!m_config.receiveFolder.isEmpty())
         QDir().mkpath(m_config.receiveFolder);
+    CIMMessage::setOwnTerminalCode(m_config.terminalCode);
     m_pNetworkUtility = new CNetworkUtility(tableFrom(m_config));
     connectNetworkUtility();
+    createTransfer();
     m_strUsername = QStringLiteral("anonymous");
     if (!m_config.receiveFolder.isEmpty()) {
         m_strUserPath = m_config.receiveFolder + m_strUsername + QStringLiteral("/");
@@ -95,8 +104,23 @@ CMainController::CMainController(const CMainControllerConfig &config, QObject *p
 
 CMainController::~CMainController()
 {
+    m_pSendFileTask->clearTasks();
     m_pNetworkUtility->disconnect(this);
+    m_pWebSocket->disconnect(this);
+    m_pTcpServer->disconnect(this);
+    // The direct connections this hub opened have no other owner; the
+    // incoming ones go with the server.
+    for (QTcpSocket *socket : m_peerFrames.keys()) {
+        socket->disconnect(this);
+        if (!socket->parent())
+            delete socket;
+    }
+    delete m_pSendFileTask;
     delete m_pNetworkUtility;
+    delete m_pIMClient;
+    delete m_pWebSocket;
+    delete m_pTcpServer;
+    m_registerTimer.stop();
 }
 
 void CMainController::connectNetworkUtility()
@@ -142,39 +166,6 @@ const CMainControllerConfig &CMainController::config() const
 QString CMainController::receiveFolder() const
 {
     return m_strFilePath.isEmpty() ? m_config.receiveFolder : m_strFilePath;
-}
-
-void CMainController::setLocalIP(const QString &address, int port)
-{
-    if (address != m_config.localIp && port != m_config.filePort) {
-        m_config.localIp = address;
-        m_config.filePort = port;
-    }
-}
-
-void CMainController::registerUser(bool bRegister)
-{
-    if (bRegister) {
-        writeLog(QStringLiteral("relay registration is not available yet"));
-        return;
-    }
-    // Leaving: back to the anonymous user and its folder.
-    m_bLogined = false;
-    m_bDBOpened = false;
-    m_strToken.clear();
-    m_strUsername = QStringLiteral("anonymous");
-    m_strFilePath.clear();
-    if (!m_config.receiveFolder.isEmpty()) {
-        m_strUserPath = m_config.receiveFolder + m_strUsername + QStringLiteral("/");
-        QDir().mkpath(m_strUserPath);
-    }
-    emit clearSendFiles();
-}
-
-void CMainController::reconnectServer(const QString &serverIp, int serverPort)
-{
-    m_config.serverIp = serverIp;
-    m_config.serverPort = serverPort;
 }
 
 // ---- account ----
@@ -252,6 +243,12 @@ void CMainController::switchToUserFolders(const char *from)
     m_strFilePath = m_strUserPath + QStringLiteral("file/");
     QDir().mkpath(m_strFilePath);
     QDir().mkpath(m_strUserPath + QStringLiteral("db/"));
+    QList<HistoryRecord> records;
+    if (m_pIMClient->openHistory(m_strUserPath + QStringLiteral("db"), records)) {
+        QList<CSendFileItem> items;
+        m_pSendFileTask->setHistories(m_strUsername, records, items);
+        emit addSendFiles(items);
+    }
 }
 
 // ---- online image processing and beauty ----
@@ -384,21 +381,11 @@ void CMainController::onUploadProgress(QString strTag, QString, QString, qint64 
     emit uploadProgress(strTag, bytesSent, bytesTotal);
 }
 
-void CMainController::onUploadFinish(QString strTag, bool bSuccess, QString, QString, QString strUrl)
-{
-    emit uploadFinish(strTag, bSuccess, strUrl);
-}
-
 void CMainController::onDownloadProgress(QString strTag, QString, QString, qint64 bytesReceived, qint64 bytesTotal)
 {
     qDebug().noquote() << "onDownloadProgress strTag=" << strTag << " ,bytesSent=" << bytesReceived
                        << " ,bytesTotal=" << bytesTotal;
     emit downloadProgress(strTag, bytesReceived, bytesTotal);
-}
-
-void CMainController::onDownloadFinish(QString strTag, bool bSuccess, QString, QString strDownloadPath)
-{
-    emit downloadFinish(strTag, bSuccess, strDownloadPath);
 }
 
 // ---- AI generation ----

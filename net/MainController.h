@@ -3,15 +3,26 @@
 #include "net/MainControllerConfig.h"
 #include "net/SendFileItem.h"
 
+#include "net/transfer/IMMessage.h"
+
+#include <QAbstractSocket>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
+class CIMClient;
 class CNetworkUtility;
+class CSendFileTask;
+class QTcpServer;
+class QTcpSocket;
+class QWebSocket;
 
 // The network hub: it owns the endpoint client, fills its endpoint table from
 // the configuration, forwards the application's requests to it and relays its
@@ -21,9 +32,14 @@ class CNetworkUtility;
 // The requests are virtual so that a recorder can stand in for the network in
 // the application's tests.
 //
-// Seam `CMainController` relay and transfer members, for Network client III: `registerUser` with true
-// logs that relay registration is not available and answers nothing; no relay socket, direct-transfer
-// server or transfer history is opened; `reconnectServer` only keeps the address.
+// Phone transfer: the hub registers the user with the relay service over a
+// secure web socket ("wss://" + the relay address), listens for direct
+// connections from phones, keeps the transfer list and the user's transfer
+// history (MainControllerRelay.cpp, MainControllerTransfer.cpp). A direct
+// offer is taken only when it names the logged-on user ("anonymous" while
+// none); one from a phone this hub gave no address to over the relay waits
+// for the user's Accept (needsConfirmation). Exchanges are answered only for
+// the logged-on user.
 class CMainController : public QObject
 {
     Q_OBJECT
@@ -46,8 +62,30 @@ public:
 
     // Address and port named in direct-transfer messages; kept only when both differ.
     void setLocalIP(const QString &address, int port);
-    void registerUser(bool bRegister);
+    bool registerUser(bool bRegister);
     void reconnectServer(const QString &serverIp, int serverPort);
+
+    // ---- phone transfer ----
+    // Offers a file: over the relay by an exchange (bP2P false), or over the
+    // existing direct connection of the transfer guid. guid in and out.
+    bool sendSelectedFile(const QString &peer, const QString &fileName, const QString &localPath,
+                          const QString &desc, const QString &url, bool bP2P, QString &guid);
+    bool acceptFile(const QString &guid, const QString &sender, bool bAccepted, bool bP2P, const QString &fileName);
+    bool downloadFile(const QString &guid, const QString &sender, const QString &url, const QString &fileName);
+    bool connectToPeer(const QString &address, quint16 port, const QString &peer, QString &seqid);
+    bool uploadFile(const QString &guid, const QString &localPath);
+    void requestUpload(const QString &guid, const QString &localPath);
+    // The upload name of a file: the MD5 of its content and its extension.
+    static QString uploadNameOf(const QString &localPath, QString *md5 = nullptr);
+    // A direct offer from a phone that was not given this computer's address
+    // over the relay: it is taken only when the user accepts it.
+    bool needsConfirmation(const QString &guid) const { return m_unconfirmedOffers.contains(guid); }
+    bool isRelayConnected() const { return m_bIMConnected; }
+    quint16 filePort() const { return quint16(m_config.filePort); }
+    CSendFileTask *sendFileTask() const { return m_pSendFileTask; }
+    CIMClient *imClient() const { return m_pIMClient; }
+    // Shorter register and reconnect intervals (tests).
+    void setRegisterIntervals(int registeredMs, int reconnectMs);
 
     // Account, messages, parameters and spread addresses.
     virtual void loginUser(const QString &account, const QString &password, const QString &source);
@@ -119,7 +157,23 @@ signals:
     void downloadProgress(QString strTag, qlonglong bytesReceived, qlonglong bytesTotal);
     void downloadFinish(QString strTag, bool bSuccess, QString strFilePath);
 
+public slots:
+    // The application's own upload ended (the answer to uploadRequest).
+    void onUploadFinish(QString strTag, bool bSuccess, QString strFilename, QString strUploadFile, QString strUrl);
+
 private slots:
+    void onIMConnected();
+    void onIMDisconnected();
+    void onIMError(QAbstractSocket::SocketError socketError);
+    void onRegisterTimeout();
+    void onIMTextMessageReceived(QString message);
+    void onNewConnection();
+    void onServerReadyRead();
+    void onServerDisconnected();
+    void onP2PConnected();
+    void onP2PDisconnected();
+    void onP2PError(QAbstractSocket::SocketError socketError);
+    void onP2PReadyRead();
     void onLogined(bool bSuccess, int nCode, QString strNickName, QString strToken, QString strMsg);
     void onGetUserInfo(int nCode, QJsonObject infoObj);
     void onFaceSeparate(int nCode, QString strFilePath, QString strResultFile);
@@ -129,13 +183,21 @@ private slots:
     void onOnSplitTheSky(int nCode, QJsonObject cutoutObj);
     void onUploadProgress(QString strTag, QString strFilename, QString strUploadFile, qint64 bytesSent,
                           qint64 bytesTotal);
-    void onUploadFinish(QString strTag, bool bSuccess, QString strFilename, QString strUploadFile, QString strUrl);
     void onDownloadProgress(QString strTag, QString strFilename, QString strDownloadPath, qint64 bytesReceived,
                             qint64 bytesTotal);
     void onDownloadFinish(QString strTag, bool bSuccess, QString strFilename, QString strDownloadPath);
 
 private:
     void connectNetworkUtility();
+    void createTransfer();
+    void openRelay();
+    void sendRelay(const QString &frame);
+    void onRelayMessage(const QString &payload);
+    void onPeerMessage(const QString &payload, QTcpSocket *socket);
+    void readPeer(QTcpSocket *socket);
+    void startFallbackUpload(const QString &guid, const QString &localPath);
+    QString senderFolder(const QString &sender) const;
+    void forgetSocket(QTcpSocket *socket);
     // The folders of m_strUsername; the receive folder once per history opening.
     void switchToUserFolders(const char *from);
 
@@ -157,4 +219,18 @@ private:
     bool m_bDBOpened = false;
     QString m_strUserPath;
     QString m_strFilePath;
+
+    CSendFileTask *m_pSendFileTask = nullptr;
+    CIMClient *m_pIMClient = nullptr;
+    QWebSocket *m_pWebSocket = nullptr;
+    QTcpServer *m_pTcpServer = nullptr;
+    QTimer m_registerTimer;
+    int m_registeredInterval = 60000;
+    int m_reconnectInterval = 10000;
+    bool m_bIMConnected = false;
+    CIMFrameBuffer m_relayFrames;
+    QHash<QTcpSocket *, CIMFrameBuffer> m_peerFrames;
+    // Phones (account and device) this hub told its address over the relay.
+    QSet<QString> m_exchangePeers;
+    QSet<QString> m_unconfirmedOffers;
 };

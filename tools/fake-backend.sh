@@ -11,6 +11,9 @@
 # it answer code 12 (token expired) to every request with a token, `touch
 # $STATE/refuse-auto-login` only to the automatic login at start, and
 # `echo 1.0.0.9 >$STATE/offer` makes the update query offer that version.
+# The relay and walker's phone run beside it (see tests/common/FakeBackendMain.cpp:
+# `touch $STATE/phone-offer-direct`, `phone-offer-relay`, `phone-offer-stranger`;
+# what the computer sends the phone lands in $STATE/phone/).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 STATE=${VMC_FAKE_BACKEND_STATE:-${XDG_RUNTIME_DIR:-/tmp}/velmoracode-fake-backend}
@@ -46,7 +49,7 @@ start)
     exit 1
   fi
   mkdir -p "$STATE"
-  rm -f "$STATE/port" "$STATE/expire" "$STATE/refuse-auto-login" "$STATE/offer"
+  rm -f "$STATE/port" "$STATE/relay-port" "$STATE/expire" "$STATE/refuse-auto-login" "$STATE/offer"
   "$BIN" "$STATE" >"$STATE/server.log" 2>&1 &
   echo $! >"$STATE/pid"
   for _ in $(seq 100); do
@@ -55,10 +58,11 @@ start)
   done
   [ -s "$STATE/port" ] || { echo "the fake back end did not start (see $STATE/server.log)" >&2; exit 1; }
   PORT=$(tr -d '\n' <"$STATE/port")
+  RELAY_PORT=$(tr -d '\n' <"$STATE/relay-port")
   trust "$BUILD/tests/test-ca/ca.crt"
   mkdir -p "$CONF_DIR"
   umask 077
-  printf 'backend=https://127.0.0.1:%s\nrelay=127.0.0.1:%s\n' "$PORT" "$PORT" >"$CONF_DIR/backend.conf"
+  printf 'backend=https://127.0.0.1:%s\nrelay=127.0.0.1:%s\n' "$PORT" "$RELAY_PORT" >"$CONF_DIR/backend.conf"
   chmod 600 "$CONF_DIR/backend.conf"
   echo "$PORT"
   ;;

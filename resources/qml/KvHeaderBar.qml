@@ -198,6 +198,18 @@ Rectangle {
             }
         }
 
+        // Phone transfer: the pairing code, sending and the received files.
+        UiButton {
+            objectName: "phoneTransferButton"
+            Layout.fillHeight: true
+            kind: "flat"
+            // A mark, not words: the bar leaves the open documents' tabs little room.
+            text: "\u21c5"
+            toolTipText: Tr.s("IDS_PHONE_TRANSFER", "Phone transfer")
+            Accessible.name: toolTipText
+            onClicked: if (bar.mainWindow) bar.mainWindow.doShowDialog("KvPhoneTransfer.qml", "", false, 0, 0, 0, 0, true)
+        }
+
         // The account: log in, or the user's name with a mark while unread
         // messages wait; the messages open from it.
         UiButton {

@@ -113,7 +113,8 @@ void TestAppInstance::configurationRecord()
     QCOMPARE(config.extrasUrl, backEnd + QStringLiteral("/api/v3/tool/aigc/sd/extrasbase"));
     QCOMPARE(config.imageToImagePcUrl, config.imageToImagePcUrl2);
     QCOMPARE(config.userShareUrl, backEnd + QStringLiteral("/api/v1/spread/getusershareurl"));
-    QCOMPARE(config.filePort, 9394);
+    // 9394, or the next free port of 20 when another program holds it.
+    QVERIFY2(config.filePort >= 9394 && config.filePort < 9414, qPrintable(QString::number(config.filePort)));
     QCOMPARE(config.retryCount, 5);
     QCOMPARE(config.terminalCode, store->getTerminalCode());
     QCOMPARE(config.receiveFolder, store->getDownloadPath());

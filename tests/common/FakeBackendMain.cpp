@@ -13,8 +13,18 @@
 // version written in <state>/offer (none while it is missing), with an
 // installer address on this server whose fetch the record would show. The
 // user-message poll is asked to run every 15 s.
+//
+// Beside it runs the relay (secure web socket, port in <state>/relay-port)
+// with a phone of walker's registered on it. The phone keeps what the
+// computer sends it in <state>/phone/, and acts on files dropped in <state>:
+// "phone-offer-direct" (asks the computer's address over the relay, then
+// offers a picture on a direct connection), "phone-offer-relay" (offers a
+// picture that lies on this server through the relay) and
+// "phone-offer-stranger" (a second phone that never asked for the address
+// offers a picture directly). Each file is removed once acted on.
 
 #include "FakeBackend.h"
+#include "FakeRelay.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,6 +35,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
 
 using vmctest::FakeAnswer;
 using vmctest::FakeRequest;
@@ -40,8 +54,32 @@ QString digestOf(const QString &password)
     return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
 }
 
+// A picture the phone offers: a gradient with a mark, as PNG.
+QByteArray phonePicture(const QColor &colour)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 320, 240);
+    g.setColorAt(0, colour);
+    g.setColorAt(1, Qt::white);
+    p.fillRect(image.rect(), g);
+    p.fillRect(120, 80, 80, 80, Qt::black);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 FakeAnswer respond(const QString &state, const FakeRequest &request)
 {
+    if (request.path == "/files/phone-relay.png")
+        return FakeAnswer::bytes(phonePicture(Qt::darkGreen), "image/png");
+    if (request.path == "/api/v1/upload")
+        return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("url"),
+                                                    QStringLiteral("https://%1/files/uploaded.png")
+                                                        .arg(QString::fromLatin1(request.header("host")))}});
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     if (request.path == "/api/v1/pc/pclogin") {
         if (body.value(QStringLiteral("account")).toString() == kAccount
@@ -134,6 +172,47 @@ int main(int argc, char **argv)
     }
     server.setResponder([state](const FakeRequest &request) { return respond(state, request); });
     server.setRecorder([state](const FakeRequest &request) { record(state, request); });
+    vmctest::FakeRelay relay;
+    if (!relay.isListening()) {
+        QTextStream(stderr) << "fake-backend: the relay cannot listen\n";
+        return 1;
+    }
+    QFile relayPort(state + QStringLiteral("/relay-port"));
+    if (relayPort.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        relayPort.write(QByteArray::number(relay.port()) + '\n');
+    relayPort.close();
+    vmctest::FakePhone phone(relay.address(), kAccount, QStringLiteral("walk-phone"));
+    vmctest::FakePhone stranger(QString(), kAccount, QStringLiteral("stranger-phone"));
+    const QString base = server.baseUrl();
+    // The phone's commands, and what the computer sent it, every half second.
+    QTimer poll;
+    bool exchanging = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const auto take = [&state](const char *name) { return QFile::remove(state + QLatin1Char('/') + QLatin1String(name)); };
+        if (take("phone-offer-relay"))
+            phone.offerRelay(kAccount, QStringLiteral("phone-relay.png"), base + QStringLiteral("/files/phone-relay.png"),
+                             qint32(phonePicture(Qt::darkGreen).size()));
+        if (take("phone-offer-direct")) {
+            phone.exchangeReply = QJsonObject();
+            phone.requestExchange(kAccount);
+            exchanging = true;
+        }
+        if (exchanging && !phone.exchangeReply.isEmpty()) {
+            exchanging = false;
+            phone.offerDirect(QStringLiteral("127.0.0.1"), quint16(phone.exchangeReply.value(QStringLiteral("ipport")).toInt()),
+                              kAccount, QStringLiteral("phone-direct.png"), phonePicture(Qt::darkBlue));
+        }
+        if (take("phone-offer-stranger"))
+            stranger.offerDirect(QStringLiteral("127.0.0.1"), 9394, kAccount, QStringLiteral("stranger.png"),
+                                 phonePicture(Qt::darkRed));
+        QDir().mkpath(state + QStringLiteral("/phone"));
+        for (auto it = phone.receivedFiles.cbegin(); it != phone.receivedFiles.cend(); ++it) {
+            QFile out(state + QStringLiteral("/phone/") + QFileInfo(it.key()).fileName());
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                out.write(it.value());
+        }
+    });
+    poll.start(500);
     QFile port(state + QStringLiteral("/port"));
     if (port.open(QIODevice::WriteOnly | QIODevice::Truncate))
         port.write(QByteArray::number(server.serverPort()) + '\n');

@@ -197,6 +197,7 @@ private slots:
         QTest::newRow("file info") << "KvExifInfo.qml" << "" << true << true;
         QTest::newRow("messages") << "KvMessage.qml" << "" << false << true;
         QTest::newRow("log-in") << "KvLoginDlg.qml" << "" << true << true;
+        QTest::newRow("phone transfer") << "KvPhoneTransfer.qml" << "" << false << true;
         QTest::newRow("pdf pages") << "KvPdfFileOpenDialog.qml" << "file=/tmp/a.pdf" << true << true;
         QTest::newRow("raw options") << "KvRawImageOpen.qml" << "" << true << true;
         QTest::newRow("busy page") << "KvProgressBar.qml" << "" << false << false;
