@@ -26,10 +26,9 @@ T.Button {
 
     background: Rectangle {
         radius: Theme.px(4)
-        color: control.active || control.down ? Theme.colors.btnPrimaryNormal
-             : control.hovered ? Theme.colors.dialogHoverBg : "transparent"
-        border.width: 1
-        border.color: Theme.colors.dialogBd
+        color: control.active || control.down || control.hovered ? Theme.colors.dialogHoverBg : "transparent"
+        border.width: control.active ? 2 : 1
+        border.color: control.active ? Theme.colors.btnPrimaryNormal : Theme.colors.dialogBd
     }
     contentItem: Item {
         Image {

@@ -209,6 +209,39 @@ private slots:
         QCOMPARE(fraction.value("content").toString(), QStringLiteral("@fraction"));
         QCOMPARE(fraction.value("icon").toString(), skin + "items/eqscribe/subbtn/formulaitem0.svg");
     }
+
+    // Each palette key has its English text and each icon its file in the shipped skin.
+    void keysHaveTextsAndIconsHaveFiles()
+    {
+        const QString resources = QStringLiteral(VMC_TEST_DATA_DIR "/../../resources/");
+        QFile ts(resources + QStringLiteral("language/translator_enu.ts"));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        const QString texts = QString::fromUtf8(ts.readAll());
+        QStringList keys;
+        QStringList icons;
+        for (const FormulaPalettes::ChemistryButton &row : FormulaPalettes::chemistryFormulaButtons()) {
+            keys.append(QString::fromLatin1(row.labelKey));
+            icons.append(QStringLiteral("items/chemistryformula/") + QString::fromLatin1(row.iconFile));
+        }
+        for (int group = 0; group < 16; ++group) {
+            keys.append(QStringLiteral("IDS_MATH_FORMULA_SYMBOL_GROUP_%1").arg(group));
+            icons.append(QStringLiteral("items/eqscribe/image_math_%1.svg").arg(group + 1));
+            icons.append(QStringLiteral("items/eqscribe/image_math_%1_nor.svg").arg(group + 1));
+            for (const FormulaPalettes::MathSymbol &symbol : FormulaPalettes::mathSymbols(group)) {
+                keys.append(QStringLiteral("IDS_MATH_FORMULA_SYMBOL_") + symbol.itemId);
+                icons.append(QStringLiteral("items/eqscribe/subbtn/") + symbol.itemId + QStringLiteral(".svg"));
+            }
+        }
+        QCOMPARE(keys.size(), 24 + 16 + 254);
+        for (const QString &key : keys) {
+            const int at = texts.indexOf(QStringLiteral("<source>") + key + QStringLiteral("</source>"));
+            QVERIFY2(at >= 0, qPrintable(key));
+            QVERIFY2(!texts.mid(at).section(QStringLiteral("<translation>"), 1, 1).startsWith(QLatin1Char('<')),
+                     qPrintable(key));
+        }
+        for (const QString &icon : icons)
+            QVERIFY2(QFile::exists(resources + QStringLiteral("skin/common/") + icon), qPrintable(icon));
+    }
 };
 
 // The formula panels' controller against a recording editor item and a fake window.
