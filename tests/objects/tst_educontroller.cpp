@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -596,6 +598,54 @@ private slots:
         m_controller->setImportFile(path);
         QCOMPARE(real.text(), formula);
         QVERIFY(!real.isModified());
+    }
+
+    // Import, OK, export: the file a MathML reader checks against the MathML 3 DTD.
+    void exportedFileIsValidMathML_data()
+    {
+        QTest::addColumn<QByteArray>("imported");
+        QTest::newRow("default formula") << QByteArray();
+        QTest::newRow("quadratic formula")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\">\n"
+                          "  <mi>x</mi><mo>=</mo><mfrac><mrow><mo>\xe2\x88\x92</mo><mi>b</mi><mo>\xc2\xb1</mo>"
+                          "<msqrt><msup><mi>b</mi><mn>2</mn></msup><mo>\xe2\x88\x92</mo><mn>4</mn><mi>a</mi>"
+                          "<mi>c</mi></msqrt></mrow><mrow><mn>2</mn><mi>a</mi></mrow></mfrac>\n</math>\n");
+    }
+    void exportedFileIsValidMathML()
+    {
+        QFETCH(QByteArray, imported);
+        const QString dtd =
+            QStringLiteral("/usr/share/xml/w3c-sgml-lib/schema/dtd/REC-MathML3-20101021/mathml3.dtd");
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        if (xmllint.isEmpty() || !QFile::exists(dtd))
+            QSKIP("xmllint (libxml2-utils) or the MathML 3 DTD (w3c-sgml-lib) is not installed");
+        QFormulatorEditItem real;
+        m_controller->controlInit(&real, true);
+        if (!imported.isEmpty()) {
+            QFile in(m_dir.filePath(QStringLiteral("in.mml")));
+            QVERIFY(in.open(QIODevice::WriteOnly));
+            in.write(imported);
+            in.close();
+            m_controller->setImportFile(in.fileName());
+        }
+        m_controller->createContent();
+        QCOMPARE(m_host->inserted.size(), 1);
+        // The new object reports its settings back, as the window's selection does.
+        m_controller->updateFromObject(10300, settingRow("idEqscribeString", settingsValue(m_host->inserted.at(0))),
+                                       nullptr);
+        const QString out = m_dir.filePath(QStringLiteral("out.mml"));
+        m_controller->setExportFile(out);
+        if (!imported.isEmpty()) {
+            QFile written(out);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), imported);
+        }
+        QProcess check;
+        check.start(xmllint, {QStringLiteral("--nonet"), QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd,
+                              out});
+        QVERIFY(check.waitForFinished(30000));
+        QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
 
     void importThatCannotReadIsTold()
