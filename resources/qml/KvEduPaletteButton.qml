@@ -26,7 +26,8 @@ T.Button {
 
     background: Rectangle {
         radius: Theme.px(4)
-        color: control.active || control.down || control.hovered ? Theme.colors.dialogHoverBg : "transparent"
+        // A light tile in both themes: the icons are drawn in dark ink.
+        color: control.active || control.down || control.hovered ? Theme.colors.dialogHoverBg : Theme.colors.whiteBg
         border.width: control.active ? 2 : 1
         border.color: control.active ? Theme.colors.btnPrimaryNormal : Theme.colors.dialogBd
     }
