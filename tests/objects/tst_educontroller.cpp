@@ -648,6 +648,33 @@ private slots:
         QVERIFY2(check.exitCode() == 0, check.readAllStandardError().constData());
     }
 
+    // Files the formula library cannot read reach its parser whole and come back as they were.
+    void unreadableFilesKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("malformed") << QByteArray("<math><mi>x</mo></math>");
+        QTest::newRow("entity bomb")
+            << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE math [<!ENTITY a \"aaaaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]><math><mi>&f;&f;&f;&f;</mi></math>");
+        QTest::newRow("over 4 Mi characters")
+            << QByteArray("<math><mi>") + QByteArray(4 * 1024 * 1024 + 1, 'x') + QByteArray("</mi></math>");
+    }
+    void unreadableFilesKeepTheirText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFile file(m_dir.filePath(QStringLiteral("bad.mml")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QFormulatorEditItem real;
+        m_controller->controlInit(&real, true);
+        m_controller->setImportFile(file.fileName());
+        QCOMPARE(real.text().size(), bytes.size());
+        QVERIFY(real.text() == QString::fromUtf8(bytes));
+    }
+
     void importThatCannotReadIsTold()
     {
         m_controller->controlInit(m_item.get(), true);
@@ -659,6 +686,16 @@ private slots:
         QVERIFY(m_item->calls.isEmpty());
         // The editor is open: it shows the notice, the window does not.
         QVERIFY(m_host->toasts.isEmpty());
+
+        // More than the editor reads is not read at all.
+        QFile huge(m_dir.filePath(QStringLiteral("huge.mml")));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(CKVEduController::kMaxImportBytes + 1));
+        huge.close();
+        m_controller->setImportFile(huge.fileName());
+        QCOMPARE(notice.count(), 2);
+        QCOMPARE(notice.at(1).at(0).toString(), QStringLiteral("The formula file is too large to import."));
+        QVERIFY(m_item->calls.isEmpty());
     }
 
 private:
