@@ -10,7 +10,7 @@
 #include "canvas/ZoToolController.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
-#include "objects/KVEduController.h"
+#include "objects/edu/KVEduController.h"
 #include "ui/DialogPageNames.h"
 #include "ui/KVMsgBox.h"
 #include "util/KVAppSetting.h"

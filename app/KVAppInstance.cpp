@@ -21,7 +21,7 @@
 #include "media/TextToSpeechController.h"
 #include "net/MainController.h"
 #include "net/MainControllerConfig.h"
-#include "objects/KVEduController.h"
+#include "objects/edu/KVEduController.h"
 #include "slicing/SlicingController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"

@@ -1027,6 +1027,10 @@ public:
     Q_INVOKABLE void doInsertEduObject(const QString &type, int index, const QString &label);
     // The formula editor confirmed in create mode: a math formula with these settings.
     void insertFormulaObject(const QString &settingsJson);
+    // The math editor for the selected formula, its MathML exported, a MathML file for the editor.
+    Q_INVOKABLE void editEqscribeObject();
+    Q_INVOKABLE void exportEqscribeFile();
+    Q_INVOKABLE QString importEqscribeFile();
     // A setting row changed: tag "eduobj" (teaching-object rows) or "motionobj" (motion rows).
     Q_INVOKABLE void setEduObjValue(const QString &strEduObjId, const QString &strEduObjValue, const QString &strTag);
     // Sends one row's value to obj; false when list has no row of that id.

@@ -26,7 +26,7 @@
 #include "imaging/WatermarkImageProvider.h"
 #include "media/KVSoundController.h"
 #include "media/TextToSpeechController.h"
-#include "objects/KVEduController.h"
+#include "objects/edu/KVEduController.h"
 #include "objects/TextFontHelper.h"
 #include "ui/DialogPageController.h"
 #include "ui/ImageProvider.h"

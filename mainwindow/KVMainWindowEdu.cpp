@@ -15,6 +15,21 @@ void CKVMainWindow::insertFormulaObject(const QString &settingsJson)
     d->edu->insertFormulaObject(settingsJson);
 }
 
+void CKVMainWindow::editEqscribeObject()
+{
+    d->edu->editEqscribeObject();
+}
+
+void CKVMainWindow::exportEqscribeFile()
+{
+    d->edu->exportEqscribeFile();
+}
+
+QString CKVMainWindow::importEqscribeFile()
+{
+    return d->edu->importEqscribeFile();
+}
+
 void CKVMainWindow::setEduObjValue(const QString &strEduObjId, const QString &strEduObjValue, const QString &strTag)
 {
     d->edu->setEduObjValue(strEduObjId, strEduObjValue, strTag);

@@ -6,23 +6,36 @@
 #include "mainwindow/KVMainWindowSelectionHost.h"
 
 #include "app/FrameworkNotifyController.h"
+#include "app/KVAppInstance.h"
 #include "canvas/SelectionController.h"
 #include "objects/InsertController.h"
 #include "objects/edu/EduObjectController.h"
+#include "objects/edu/KVEduController.h"
 #include "util/KVAppSetting.h"
 #include "util/KVTranslator.h"
 #include "util/WindowRecordsController.h"
 
 #include <framework/IFramework.h>
+#include <framework/IKvPage.h>
+
+#include <QFileDialog>
 
 CKVMainWindowEduHost::CKVMainWindowEduHost(CKVMainWindow *window)
     : QObject(window)
     , m_window(window)
     , m_selection(std::make_unique<CKVMainWindowSelectionHost>(window))
 {
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    m_formulas = instance ? instance->getEduController() : nullptr;
+    if (m_formulas)
+        m_formulas->setHost(this);
 }
 
-CKVMainWindowEduHost::~CKVMainWindowEduHost() = default;
+CKVMainWindowEduHost::~CKVMainWindowEduHost()
+{
+    if (m_formulas && m_formulas->host() == this)
+        m_formulas->setHost(nullptr);
+}
 
 CEduObjectController *CKVMainWindowEduHost::attach(CKVMainWindow *window)
 {
@@ -171,4 +184,42 @@ void CKVMainWindowEduHost::feedFormulaPanel(int type, const QVariantMap &firstRo
 void CKVMainWindowEduHost::tellProgramsSelectionChanged()
 {
     m_selection->tellProgramsSelectionChanged();
+}
+
+CKVEduController *CKVMainWindowEduHost::formulaController()
+{
+    return m_formulas;
+}
+
+QString CKVMainWindowEduHost::chooseFile(bool save, const QString &caption, const QString &folder,
+                                         const QString &filter)
+{
+    return save ? QFileDialog::getSaveFileName(m_window, caption, folder, filter)
+                : QFileDialog::getOpenFileName(m_window, caption, folder, filter);
+}
+
+QString CKVMainWindowEduHost::appSaveDir()
+{
+    return m_window->getAppSaveDir();
+}
+
+void CKVMainWindowEduHost::setAppSaveDir(const QString &filePath)
+{
+    m_window->setAppSaveDir(filePath);
+}
+
+void CKVMainWindowEduHost::insertFormulaObject(const QString &settingsJson)
+{
+    m_window->insertFormulaObject(settingsJson);
+}
+
+void CKVMainWindowEduHost::setEduObjValue(const QString &id, const QString &value, const QString &tag)
+{
+    m_window->setEduObjValue(id, value, tag);
+}
+
+CKVRootObject *CKVMainWindowEduHost::findObjectByKey(const QString &key)
+{
+    IKvPage *page = m_window->getCurrentPage();
+    return page && !key.isEmpty() ? page->findObjectByKey(key) : nullptr;
 }

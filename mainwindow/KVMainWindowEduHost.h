@@ -1,8 +1,10 @@
 #pragma once
 
+#include "objects/edu/EduFormulaHost.h"
 #include "objects/edu/EduObjectHost.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -11,8 +13,9 @@ class CKVMainWindow;
 class CKVMainWindowSelectionHost;
 
 // The window's side of the teaching objects: answers the teaching-object
-// controller. A child of the window, like the controller.
-class CKVMainWindowEduHost : public QObject, public IEduObjectHost
+// controller and, while the window lives, the application's formula panel
+// controller. A child of the window, like the teaching-object controller.
+class CKVMainWindowEduHost : public QObject, public IEduObjectHost, public IEduFormulaHost
 {
     Q_OBJECT
 
@@ -51,9 +54,18 @@ public:
     void setMotionTimerRunning(bool running) override;
     void feedFormulaPanel(int type, const QVariantMap &firstRow, CKVRootObject *obj) override;
     void tellProgramsSelectionChanged() override;
+    CKVEduController *formulaController() override;
+    QString chooseFile(bool save, const QString &caption, const QString &folder, const QString &filter) override;
+    QString appSaveDir() override;
+    void setAppSaveDir(const QString &filePath) override;
+
+    void insertFormulaObject(const QString &settingsJson) override;
+    void setEduObjValue(const QString &id, const QString &value, const QString &tag) override;
+    CKVRootObject *findObjectByKey(const QString &key) override;
 
 private:
     CKVMainWindow *m_window;
+    QPointer<CKVEduController> m_formulas;
     // The selection's side answers the panels both roads feed.
     std::unique_ptr<CKVMainWindowSelectionHost> m_selection;
 };

@@ -27,7 +27,7 @@
 #include "media/KVSoundMaterial.h"
 #include "media/KVVideoController.h"
 #include "media/TextToSpeechController.h"
-#include "objects/KVEduController.h"
+#include "objects/edu/KVEduController.h"
 #include "objects/TextFontHelper.h"
 #include "slicing/SlicingController.h"
 #include "ui/ImageProvider.h"

@@ -10,7 +10,7 @@
 #include "document/LayerListModel.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
-#include "objects/KVEduController.h"
+#include "objects/edu/KVEduController.h"
 #include "vpfront/KVAnimatedController.h"
 #include "vpfront/KVVPController.h"
 #include "app/FrameworkNotifyController.h"

@@ -3,6 +3,7 @@
 #include "objects/edu/EduObjectController.h"
 
 #include "objects/edu/EduObjectHost.h"
+#include "objects/edu/KVEduController.h"
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "util/SettingsJson.h"
@@ -268,6 +269,36 @@ void CEduObjectController::insertFormulaObject(const QString &settingsJson)
         obj->Release();
     }
     afterInsert();
+}
+
+// ---- the math editor's files ----
+
+void CEduObjectController::editEqscribeObject()
+{
+    m_host.showWindowDialog(QStringLiteral("KvEduEqscribeEditor.qml"), QStringLiteral("editType=edit"));
+}
+
+void CEduObjectController::exportEqscribeFile()
+{
+    const QString path = chooseFormulaFile(true);
+    if (CKVEduController *formulas = path.isEmpty() ? nullptr : m_host.formulaController())
+        formulas->setExportFile(path);
+}
+
+QString CEduObjectController::importEqscribeFile()
+{
+    return chooseFormulaFile(false);
+}
+
+QString CEduObjectController::chooseFormulaFile(bool save)
+{
+    const QString caption = save ? m_host.translate(QStringLiteral("IDS_FILE_SAVE_AS"), QStringLiteral("Save as"))
+                                 : m_host.translate(QStringLiteral("IDS_FILE_OPEN"), QStringLiteral("Open"));
+    const QString path =
+        m_host.chooseFile(save, caption, m_host.appSaveDir(), QStringLiteral("Math ML File (*.mml)"));
+    if (!path.isEmpty())
+        m_host.setAppSaveDir(path);
+    return path;
 }
 
 // ---- setting rows ----

@@ -58,6 +58,13 @@ public:
     // The formula editor confirmed in create mode: a math formula with these settings.
     void insertFormulaObject(const QString &settingsJson);
 
+    // The math editor over the window for the selected math formula.
+    void editEqscribeObject();
+    // The selected formula's MathML to a file the user names.
+    void exportEqscribeFile();
+    // A MathML file the user picks for the open editor; empty when cancelled.
+    QString importEqscribeFile();
+
     // A row of the property panel changed (tag "eduobj" or "motionobj").
     void setEduObjValue(const QString &id, const QString &value, const QString &tag);
     // Sends one value of list's row id to obj; false when list has no such row.
@@ -81,6 +88,8 @@ private:
     bool insertPeriodicTable(IFramework *framework, IKvPage *page, const QPointF &placement, const QString &name);
     void afterInsert();
     void warnBeforeMotion();
+    // The user's choice of a MathML file (the folder is remembered); empty when cancelled.
+    QString chooseFormulaFile(bool save);
 
     IEduObjectHost &m_host;
     QVariantList m_eduObjValue;

@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class CKVEduController;
 class CKVRootObject;
 class IFramework;
 class IKvPage;
@@ -63,6 +64,14 @@ public:
     virtual void feedFormulaPanel(int type, const QVariantMap &firstRow, CKVRootObject *obj) = 0;
     // The block programs hear of the selection again while none runs.
     virtual void tellProgramsSelectionChanged() = 0;
+
+    // The formula panels' controller (the application's).
+    virtual CKVEduController *formulaController() = 0;
+    // The standard file dialog over the window (save or open); empty when cancelled.
+    virtual QString chooseFile(bool save, const QString &caption, const QString &folder, const QString &filter) = 0;
+    // The folder save and open dialogs start in, and recording a chosen file's folder.
+    virtual QString appSaveDir() = 0;
+    virtual void setAppSaveDir(const QString &filePath) = 0;
 
 protected:
     virtual ~IEduObjectHost() = default;

@@ -1477,5 +1477,1187 @@
         <source>IDS_RIGHT_PANEL_TEACHING</source>
         <translation>Teaching</translation>
     </message>
+    <!-- formula palettes: begin -->
+    <message>
+        <source>IDS_CHEMISTRYFORMULA_TITLE</source>
+        <translation>Chemical formula</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_EQUAL</source>
+        <translation>Equals</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_UP</source>
+        <translation>Gas given off</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_DOWN</source>
+        <translation>Precipitate</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_DOT</source>
+        <translation>Dot</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_RIGHT</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_LEFT</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_REVERSIBLE</source>
+        <translation>Reversible</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_HEATING</source>
+        <translation>Heating</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_LIGHT</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_CATALYST</source>
+        <translation>Catalyst</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_HIGH_TEMPERATURE</source>
+        <translation>High temperature</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_BEARN</source>
+        <translation>Ignition</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ELECTROLYSIS</source>
+        <translation>Electrolysis</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_CATALYST_HEATING</source>
+        <translation>Catalyst and heating</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_CATALYST_HIGH_TEMP</source>
+        <translation>Catalyst and high temperature</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_CATALYST_BEARN</source>
+        <translation>Catalyst and ignition</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_HEATING</source>
+        <translation>Arrow with heating</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_LIGHT</source>
+        <translation>Arrow with light</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_CATALYST</source>
+        <translation>Arrow with catalyst</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_HIGHT_TEMP</source>
+        <translation>Arrow with high temperature</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_BEARN</source>
+        <translation>Arrow with ignition</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_CATALYST_HEATING</source>
+        <translation>Arrow with catalyst and heating</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_CATALYST_HIGHT_TEMP</source>
+        <translation>Arrow with catalyst and high temperature</translation>
+    </message>
+    <message>
+        <source>IDS_CHEMICAL_FORMULA_ARROW_CATALYST_BEARN</source>
+        <translation>Arrow with catalyst and ignition</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_0</source>
+        <translation>Fractions and roots</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_1</source>
+        <translation>Bars and accents</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_2</source>
+        <translation>Scripts</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_3</source>
+        <translation>Brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_4</source>
+        <translation>Arrows</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_5</source>
+        <translation>Relations</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_6</source>
+        <translation>Sums</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_7</source>
+        <translation>Integrals</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_8</source>
+        <translation>Greek lowercase</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_9</source>
+        <translation>Greek uppercase</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_10</source>
+        <translation>Functions</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_11</source>
+        <translation>Matrices</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_12</source>
+        <translation>Products and sets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_13</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_14</source>
+        <translation>Other symbols</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_GROUP_15</source>
+        <translation>Derivatives</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem0</source>
+        <translation>Fraction</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem1</source>
+        <translation>Slashed fraction</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem2</source>
+        <translation>Column addition</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem3</source>
+        <translation>Column subtraction</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem4</source>
+        <translation>Column multiplication</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem5</source>
+        <translation>Column division</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem6</source>
+        <translation>Scalar product</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem7</source>
+        <translation>Square root</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem8</source>
+        <translation>Root with index</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem9</source>
+        <translation>Long division</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem10</source>
+        <translation>Overbar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem11</source>
+        <translation>Double overbar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem12</source>
+        <translation>Underbar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem13</source>
+        <translation>Double underbar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem14</source>
+        <translation>Right arrow above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem15</source>
+        <translation>Left arrow above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem16</source>
+        <translation>Double arrow above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem17</source>
+        <translation>Right arrow below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem18</source>
+        <translation>Left arrow below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem19</source>
+        <translation>Double arrow below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem20</source>
+        <translation>Tilde</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem21</source>
+        <translation>Double tilde</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem22</source>
+        <translation>Harpoon above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem23</source>
+        <translation>Superscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem24</source>
+        <translation>Subscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem25</source>
+        <translation>Subscript and superscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem26</source>
+        <translation>Left superscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem27</source>
+        <translation>Left subscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem28</source>
+        <translation>Left subscript and superscript</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem29</source>
+        <translation>Over</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem30</source>
+        <translation>Under</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem31</source>
+        <translation>Under and over</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem32</source>
+        <translation>Parentheses</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem33</source>
+        <translation>Square brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem34</source>
+        <translation>Braces</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem35</source>
+        <translation>Angle brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem36</source>
+        <translation>Absolute value</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem37</source>
+        <translation>Norm</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem38</source>
+        <translation>Left square brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem39</source>
+        <translation>Right square brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem40</source>
+        <translation>Reversed square brackets</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem41</source>
+        <translation>Square bracket and parenthesis</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem42</source>
+        <translation>Parenthesis and square bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem43</source>
+        <translation>Left parenthesis</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem44</source>
+        <translation>Right parenthesis</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem45</source>
+        <translation>Left square bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem46</source>
+        <translation>Right square bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem47</source>
+        <translation>Left brace</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem48</source>
+        <translation>Right brace</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem49</source>
+        <translation>Left angle bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem50</source>
+        <translation>Right angle bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem51</source>
+        <translation>Left bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem52</source>
+        <translation>Right bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem53</source>
+        <translation>Left double bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem54</source>
+        <translation>Right double bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem55</source>
+        <translation>Bar and angle bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem56</source>
+        <translation>Angle bracket and bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem57</source>
+        <translation>Angle brackets with bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem58</source>
+        <translation>Ceiling</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem59</source>
+        <translation>Floor</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem60</source>
+        <translation>Rightwards arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem61</source>
+        <translation>Leftwards arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem62</source>
+        <translation>Left right arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem63</source>
+        <translation>Upwards arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem64</source>
+        <translation>Downwards arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem65</source>
+        <translation>Up down arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem66</source>
+        <translation>Rightwards double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem67</source>
+        <translation>Leftwards double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem68</source>
+        <translation>Left right double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem69</source>
+        <translation>Upwards double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem70</source>
+        <translation>Downwards double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem71</source>
+        <translation>Up down double arrow</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem72</source>
+        <translation>Rightwards arrow from bar</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem73</source>
+        <translation>Downwards arrow with tip leftwards</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem74</source>
+        <translation>Right arrow with text above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem75</source>
+        <translation>Left arrow with text above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem76</source>
+        <translation>Double arrow with text above</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem77</source>
+        <translation>Right arrow with text below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem78</source>
+        <translation>Left arrow with text below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem79</source>
+        <translation>Double arrow with text below</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem80</source>
+        <translation>Less-than or equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem81</source>
+        <translation>Greater-than or equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem82</source>
+        <translation>Not equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem83</source>
+        <translation>Almost equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem84</source>
+        <translation>Strictly equivalent to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem85</source>
+        <translation>All equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem86</source>
+        <translation>Reversed tilde</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem87</source>
+        <translation>Small element of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem88</source>
+        <translation>Not an element of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem89</source>
+        <translation>Union</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem90</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem91</source>
+        <translation>Subset of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem92</source>
+        <translation>Superset of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem93</source>
+        <translation>Subset of or equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem94</source>
+        <translation>Superset of or equal to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem95</source>
+        <translation>Not a subset of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem96</source>
+        <translation>Up tack</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem97</source>
+        <translation>Precedes</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem98</source>
+        <translation>Succeeds</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem99</source>
+        <translation>Normal subgroup of</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem100</source>
+        <translation>Contains as normal subgroup</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem101</source>
+        <translation>Parallel to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem102</source>
+        <translation>Sum</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem103</source>
+        <translation>Sum with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem104</source>
+        <translation>Sum with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem105</source>
+        <translation>Integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem106</source>
+        <translation>Integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem107</source>
+        <translation>Integral with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem108</source>
+        <translation>Double integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem109</source>
+        <translation>Double integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem110</source>
+        <translation>Triple integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem111</source>
+        <translation>Triple integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem112</source>
+        <translation>Contour integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem113</source>
+        <translation>Surface integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem114</source>
+        <translation>Volume integral</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem115</source>
+        <translation>Contour integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem116</source>
+        <translation>Surface integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem117</source>
+        <translation>Volume integral with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem118</source>
+        <translation>Greek small letter alpha</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem119</source>
+        <translation>Greek small letter beta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem120</source>
+        <translation>Greek small letter gamma</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem121</source>
+        <translation>Greek small letter delta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem122</source>
+        <translation>Greek small letter epsilon</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem123</source>
+        <translation>Greek small letter zeta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem124</source>
+        <translation>Greek small letter eta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem125</source>
+        <translation>Greek small letter theta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem126</source>
+        <translation>Greek small letter iota</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem127</source>
+        <translation>Greek small letter kappa</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem128</source>
+        <translation>Greek small letter lamda</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem129</source>
+        <translation>Greek small letter mu</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem130</source>
+        <translation>Greek small letter nu</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem131</source>
+        <translation>Greek small letter xi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem132</source>
+        <translation>Greek small letter omicron</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem133</source>
+        <translation>Greek small letter pi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem134</source>
+        <translation>Greek small letter rho</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem135</source>
+        <translation>Greek small letter sigma</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem136</source>
+        <translation>Greek small letter tau</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem137</source>
+        <translation>Greek small letter upsilon</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem138</source>
+        <translation>Greek small letter phi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem139</source>
+        <translation>Greek small letter chi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem140</source>
+        <translation>Greek small letter psi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem141</source>
+        <translation>Greek small letter omega</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem142</source>
+        <translation>Greek phi symbol</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem143</source>
+        <translation>Greek capital letter alpha</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem144</source>
+        <translation>Greek capital letter beta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem145</source>
+        <translation>Greek capital letter gamma</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem146</source>
+        <translation>Greek capital letter delta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem147</source>
+        <translation>Greek capital letter epsilon</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem148</source>
+        <translation>Greek capital letter zeta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem149</source>
+        <translation>Greek capital letter eta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem150</source>
+        <translation>Greek capital letter theta</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem151</source>
+        <translation>Greek capital letter iota</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem152</source>
+        <translation>Greek capital letter kappa</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem153</source>
+        <translation>Greek capital letter lamda</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem154</source>
+        <translation>Greek capital letter mu</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem155</source>
+        <translation>Greek capital letter nu</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem156</source>
+        <translation>Greek capital letter xi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem157</source>
+        <translation>Greek capital letter omicron</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem158</source>
+        <translation>Greek capital letter pi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem159</source>
+        <translation>Greek capital letter rho</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem160</source>
+        <translation>Greek capital letter sigma</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem161</source>
+        <translation>Greek capital letter tau</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem162</source>
+        <translation>Greek capital letter upsilon</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem163</source>
+        <translation>Greek capital letter phi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem164</source>
+        <translation>Greek capital letter chi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem165</source>
+        <translation>Greek capital letter psi</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem166</source>
+        <translation>Greek capital letter omega</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem167</source>
+        <translation>sin</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem168</source>
+        <translation>cos</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem169</source>
+        <translation>tan</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem170</source>
+        <translation>cot</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem171</source>
+        <translation>arcsin</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem172</source>
+        <translation>arccos</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem173</source>
+        <translation>arctan</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem174</source>
+        <translation>arccot</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem175</source>
+        <translation>sinh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem176</source>
+        <translation>cosh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem177</source>
+        <translation>tanh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem178</source>
+        <translation>coth</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem179</source>
+        <translation>arcsinh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem180</source>
+        <translation>arccosh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem181</source>
+        <translation>arctanh</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem182</source>
+        <translation>arccoth</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem183</source>
+        <translation>ln</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem184</source>
+        <translation>exp</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem185</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem186</source>
+        <translation>Column vector</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem187</source>
+        <translation>Matrix 1x2</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem188</source>
+        <translation>Matrix 2x1</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem189</source>
+        <translation>Matrix 2x2</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem190</source>
+        <translation>Matrix 1x3</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem191</source>
+        <translation>Matrix 3x1</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem192</source>
+        <translation>Matrix 3x3</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem193</source>
+        <translation>Matrix 1x4</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem194</source>
+        <translation>Matrix 4x1</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem195</source>
+        <translation>Matrix 4x4</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem196</source>
+        <translation>Matrix 1xn</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem197</source>
+        <translation>Matrix nx1</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem198</source>
+        <translation>Matrix nxn</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem199</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem200</source>
+        <translation>Product with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem201</source>
+        <translation>Product with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem202</source>
+        <translation>Coproduct</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem203</source>
+        <translation>Coproduct with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem204</source>
+        <translation>Coproduct with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem205</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem206</source>
+        <translation>Intersection with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem207</source>
+        <translation>Intersection with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem208</source>
+        <translation>Union</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem209</source>
+        <translation>Union with lower limit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem210</source>
+        <translation>Union with lower and upper limits</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem211</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem212</source>
+        <translation>Minus</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem213</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem214</source>
+        <translation>Divide</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem215</source>
+        <translation>Plus or minus</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem216</source>
+        <translation>Minus-or-plus sign</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem217</source>
+        <translation>Asterisk operator</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem218</source>
+        <translation>Bullet operator</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem219</source>
+        <translation>Ring operator</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem220</source>
+        <translation>Bullet</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem221</source>
+        <translation>Circled times</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem222</source>
+        <translation>Circled plus</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem223</source>
+        <translation>Left angle bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem224</source>
+        <translation>Right angle bracket</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem225</source>
+        <translation>Because</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem226</source>
+        <translation>Therefore</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem227</source>
+        <translation>Scruple</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem228</source>
+        <translation>There exists</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem229</source>
+        <translation>For all</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem230</source>
+        <translation>Right ceiling</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem231</source>
+        <translation>Logical or</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem232</source>
+        <translation>Logical and</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem233</source>
+        <translation>Increment</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem234</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem235</source>
+        <translation>Left floor</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem236</source>
+        <translation>Right triangle</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem237</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem238</source>
+        <translation>Circled dot operator</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem239</source>
+        <translation>Proportional to</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem240</source>
+        <translation>Infinity</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem241</source>
+        <translation>Proportion</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem242</source>
+        <translation>Numero sign</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem243</source>
+        <translation>Degree celsius</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem244</source>
+        <translation>Degree fahrenheit</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem245</source>
+        <translation>Per mille sign</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem246</source>
+        <translation>Yen sign</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem250</source>
+        <translation>Planck constant</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem251</source>
+        <translation>Left semidirect product</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem252</source>
+        <translation>Partial differential</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem253</source>
+        <translation>Derivative</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem254</source>
+        <translation>Derivative operator</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem255</source>
+        <translation>Second derivative</translation>
+    </message>
+    <message>
+        <source>IDS_MATH_FORMULA_SYMBOL_formulaitem256</source>
+        <translation>Partial derivative</translation>
+    </message>
+    <!-- formula palettes: end -->
 </context>
 </TS>

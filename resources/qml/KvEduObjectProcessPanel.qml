@@ -18,6 +18,16 @@ Column {
         width: panel.width
         visible: panel.formulaType === 0
     }
+    KvEduChemistryFormulaPanel {
+        objectName: "chemistryFormulaPanel"
+        width: panel.width
+        visible: panel.formulaType === 1
+    }
+    KvEduEqscribePanel {
+        objectName: "eqscribePanel"
+        width: panel.width
+        visible: panel.formulaType === 2
+    }
     KvMotionAttributePanel {
         objectName: "motionAttributePanel"
         width: panel.width

@@ -1,9 +1,11 @@
 #include "TestMain.h"
 #include "MainWindowFixture.h"
 
+#include "app/KVAppInstance.h"
 #include "app/KVCallback.h"
 #include "mainwindow/KVMainWindow.h"
 #include "objects/edu/EduObjectController.h"
+#include "objects/edu/KVEduController.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -305,15 +307,23 @@ private slots:
         QCOMPARE(m_framework->getOperationCode(), 91);
     }
 
-    void mathTileZeroAsksForTheFormulaEditor()
+    // Math tile 0 opens the editor with the default formula; its OK places the formula.
+    void mathTileZeroOpensTheFormulaEditor()
     {
         IKvPage *page = m_window->getCurrentPage();
-        const int count = page->getAllObjects().size();
+        const QList<CKVRootObject *> before = page->getAllObjects();
         m_window->doInsertEduObject(QStringLiteral("math"), 0, QStringLiteral("Math Formula"));
-        QCOMPARE(page->getAllObjects().size(), count);
-        // The editor page is not shipped in this build: the user is told so.
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("toast"));
-        QVERIFY(!m_window->dialogView(QStringLiteral("KvEduEqscribeEditor.qml")));
+        QCOMPARE(page->getAllObjects().size(), before.size());
+        QVERIFY(m_window->dialogView(QStringLiteral("KvEduEqscribeEditor.qml")));
+        CKVEduController *formulas = CKVAppInstance::GetInstance()->getEduController();
+        QTRY_VERIFY(formulas->editItem());
+        QCOMPARE(formulas->editItem()->text(), QString::fromLatin1(CKVEduController::kDefaultFormula));
+        QCOMPARE(formulas->getButtonList().size(), 16);
+        formulas->createContent();
+        const QList<CKVRootObject *> now = added(page, before);
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now.at(0)->GetType(), 10300);
+        m_window->closeDialog(QStringLiteral("KvEduEqscribeEditor.qml"));
     }
 
     void formulaObjectTakesItsSettings()

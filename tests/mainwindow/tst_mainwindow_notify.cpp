@@ -7,6 +7,7 @@
 #include "document/LayerListController.h"
 #include "document/LayerListModel.h"
 #include "mainwindow/KVMainWindow.h"
+#include "objects/edu/KVEduController.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -458,14 +459,14 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("objectType"); // of the current object; 0 = none
         QTest::addColumn<bool>("selected");  // the object is also selected on the page
-        QTest::addColumn<QString>("logged"); // the controller's log entry
+        QTest::addColumn<QString>("logged"); // the controller's log entry (the formula panels: their type signal)
         QTest::addColumn<bool>("reached");
         QTest::addColumn<int>("toolType");   // the tool afterwards (it starts at 0)
 
         QTest::newRow("101 formula editor") << int(NC_TEACHING_SETTINGS) << int(OT_IMAGE) << true
-                                            << "updateFromObject" << true << 0;
+                                            << "" << true << 0;
         QTest::newRow("101 nothing selected") << int(NC_TEACHING_SETTINGS) << int(OT_IMAGE) << false
-                                              << "updateFromObject" << false << 0;
+                                              << "" << false << 0;
         QTest::newRow("311 animated image") << int(NC_COSTUMES_CHANGED) << int(OT_ANIMATED_IMAGE) << false
                                             << "loadPortraitList" << true << 0;
         QTest::newRow("311 other object") << int(NC_COSTUMES_CHANGED) << int(OT_SOUND) << false
@@ -498,10 +499,14 @@ private slots:
         tools->setToolType(0);
 
         const int before = logged.isEmpty() ? 0 : logCount(logged);
+        QSignalSpy formulas(CKVAppInstance::GetInstance()->getEduController(),
+                            &CKVEduController::selectedEduObjectTypeChanged);
         QString json = settingsJson({{QStringLiteral("idText"), QStringLiteral("x")}});
         QVERIFY(m_sink->notify(code, 0, &json, -1));
         if (!logged.isEmpty())
             QCOMPARE(logCount(logged), before + (reached ? 1 : 0));
+        if (code == NC_TEACHING_SETTINGS)
+            QCOMPARE(formulas.count(), reached ? 1 : 0);
         QCOMPARE(tools->getToolType(), toolType);
 
         m_window->setCurrentObject(nullptr);
