@@ -87,24 +87,6 @@ QString skinFolder(const QString &url)
     return folder;
 }
 
-void fitViewToPage(QGraphicsView *view, IKvPage *page)
-{
-    if (!view || !page)
-        return;
-    const QSizeF size = page->getSize();
-    if (size.width() <= 0 || size.height() <= 0)
-        return;
-    const double W = view->width();
-    const double H = view->height();
-    const QTransform old = view->transform();
-    const double dx = old.dx();
-    const double dy = old.dy();
-    view->resetTransform();
-    view->setTransform(QTransform::fromTranslate(dx, dy));
-    const double s = std::min(H / size.height(), W / size.width());
-    view->scale(s, s);
-}
-
 // ---- run button ----
 
 CVPFullScreenBtn::CVPFullScreenBtn(QWidget *view, CKVVPController *controller)
