@@ -42,7 +42,7 @@ private:
     QColor m_colour;
 };
 
-class RecordingHost : public IPresentationHost
+class ShowHost : public IPresentationHost
 {
 public:
     QStringList calls;
