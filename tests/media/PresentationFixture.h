@@ -51,6 +51,9 @@ public:
     // Called with each percentage the replay reports.
     std::function<void(int)> onProgress;
 
+    QWidget *showParent() override { return nullptr; }
+    void openPage(const QString &qmlName) override { calls << QStringLiteral("open ") + qmlName; }
+    void closePage(const QString &qmlName) override { calls << QStringLiteral("close ") + qmlName; }
     void showProgress(int kind, std::function<void()> cancelled) override
     {
         calls << QStringLiteral("progress %1").arg(kind);
