@@ -6,6 +6,9 @@
 
 #include "media/KVPresentationGraphicsView.h"
 #include "media/KVPresentationWindow.h"
+#include "media/PresentationController.h"
+#include "util/WindowRecordsController.h"
+#include "util/WindowRecordsHost.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -36,6 +39,13 @@ std::unique_ptr<CKVPresentationGraphicsView> shownView()
     view->show();
     return view;
 }
+
+class NoRecordsHost : public IWindowRecordsHost
+{
+public:
+    QObject *recordWriterParent() override { return nullptr; }
+    void markWorkAreaResized() override {}
+};
 
 } // namespace
 
@@ -215,6 +225,42 @@ private slots:
         QVERIFY(!view->scene());
         key(view.get(), Qt::Key_Right);
         QCOMPARE(finished.count(), 1);
+    }
+
+    // The window's range: the settings page fits it to the document without
+    // reporting; a show raises To to From; the export closes both pages first.
+    void controllerRanges()
+    {
+        ShowFixture f;
+        CKVAppSetting::GetInstance()->setPlayRange(1);
+        showtest::ShowHost host;
+        NoRecordsHost recordsHost;
+        CWindowRecordsController records(&recordsHost);
+        CPresentationController controller(host, records);
+        records.storePlayRange(5, -1, 1);
+        QSignalSpy to(&records, &CWindowRecordsController::playRangeToChanged);
+        controller.setupPresentation();
+        QCOMPARE(records.playRangeFrom(), 1);
+        QCOMPARE(records.playRangeTo(), 3);
+        QCOMPARE(records.playRangeMax(), 3);
+        QCOMPARE(to.count(), 0);
+        QCOMPARE(host.calls, QStringList{"open KvPresentationSetup.qml"});
+
+        records.storePlayRange(3, 2, 3);
+        QTimer::singleShot(0, [&] {
+            CKVPresentationWindow *window = controller.window();
+            QVERIFY(window);
+            QCOMPARE(window->view()->firstPage(), 2);
+            QCOMPARE(window->view()->lastPage(), 2);
+            key(window->view(), Qt::Key_Escape);
+        });
+        controller.startPresentation();
+        QCOMPARE(records.playRangeTo(), 3);
+        QCOMPARE(to.count(), 0);
+
+        host.calls.clear();
+        controller.videoExport({{"resolution", "none"}}); // starts nothing
+        QCOMPARE(host.calls, (QStringList{"close KvExportVideo.qml", "close KvPresentationSetup.qml"}));
     }
 
     // The page bar's play: a window of its own for one show of the chosen pages.
