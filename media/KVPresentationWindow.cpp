@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSound>
 #include <QVBoxLayout>
 
@@ -95,7 +97,7 @@ void CKVPresentationWindow::startShow(int first, int last, bool record, QVariant
     m_view->startShow(first, last, record);
     if (m_showEnded)
         return; // nothing to show: it ended at once
-    showFullScreen();
+    enterFullScreen();
     m_view->setFocus(Qt::OtherFocusReason);
     if (record)
         beginRecording();
@@ -109,9 +111,18 @@ void CKVPresentationWindow::playPage(int first, int last)
     m_view->playPages(first, last);
     if (m_showEnded)
         return;
-    showFullScreen();
+    enterFullScreen();
     m_view->setFocus(Qt::OtherFocusReason);
     exec();
+}
+
+void CKVPresentationWindow::enterFullScreen()
+{
+    // The whole screen also where no window manager sizes full-screen windows.
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+    showFullScreen();
 }
 
 void CKVPresentationWindow::cancelVideoExport()
@@ -160,6 +171,14 @@ void CKVPresentationWindow::beginRecording()
     QFile::remove(workFile(QStringLiteral("videoexport.pcm")));
     QFile::remove(workFile(QStringLiteral("videoexport.mp3")));
     m_recorder->start(workFile(QStringLiteral("videoexport.pcm")));
+}
+
+void CKVPresentationWindow::reject()
+{
+    // Escape's press and a close request would end the dialog under a running
+    // show; the show ends on Escape's release, through the view.
+    if (m_showEnded)
+        QDialog::reject();
 }
 
 void CKVPresentationWindow::onPresentationFinish()

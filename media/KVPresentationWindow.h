@@ -45,10 +45,12 @@ public:
 
 public slots:
     void onPresentationFinish();
+    void reject() override;
 
 private:
     // The recorded show's preparation; false when it must not start.
     bool prepareExport(QVariantMap &settings);
+    void enterFullScreen();
     void beginRecording();
     void exportVideo();
     // Renders the timeline into the encoder; false when cancelled.
@@ -66,7 +68,7 @@ private:
     int m_videoWidth = 0;
     int m_videoHeight = 0;
     bool m_exportRunning = false;
-    bool m_showEnded = false;
+    bool m_showEnded = true;
     std::unique_ptr<CLoopbackRecorder> m_recorder;
     QSound *m_silentSound = nullptr;
 };

@@ -10,7 +10,9 @@
 #include "util/WindowRecordsController.h"
 #include "util/WindowRecordsHost.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -272,6 +274,10 @@ private slots:
         QTimer::singleShot(0, &window, [&] {
             QVERIFY(window.isFullScreen());
             QCOMPARE(window.view()->pageIndex(), 1);
+            QCOMPARE(window.geometry(), QGuiApplication::primaryScreen()->geometry());
+            // Escape's press reaches the dialog first: it must not end the show.
+            QTest::keyPress(&window, Qt::Key_Escape);
+            QVERIFY(window.isVisible());
             key(window.view(), Qt::Key_Right);
             key(window.view(), Qt::Key_Right); // the end screen
             click(window.view(), Qt::LeftButton);

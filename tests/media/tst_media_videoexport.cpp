@@ -28,9 +28,10 @@ using showtest::ShowFixture;
 
 namespace {
 
+// Pressed and released, as a keyboard does: the dialog must not take Escape's press.
 void release(QWidget *view, Qt::Key k)
 {
-    QTest::keyRelease(view, k);
+    QTest::keyClick(view, k);
 }
 
 // Plays a recorded show of the three pages, stepping with `keys` as soon as it runs.
