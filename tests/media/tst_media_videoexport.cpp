@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -52,6 +54,42 @@ int expectedFrames(const CKVPresentationGraphicsView::Timeline &timeline)
 QVariantMap exportSettings(const QString &folder, const QString &name, const QString &resolution)
 {
     return {{"filename", name}, {"destDir", folder}, {"resolution", resolution}, {"bitRateIndex", 2}};
+}
+
+// Two seconds of a loud 440 Hz tone, 16-bit stereo at 44100 Hz.
+QString writeTone(const QString &path)
+{
+    QFile wav(path);
+    if (!wav.open(QIODevice::WriteOnly))
+        return QString();
+    QDataStream out(&wav);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const int frames = 44100 * 2;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + frames * 4);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(44100) << quint32(44100 * 4) << quint16(4)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(frames * 4);
+    for (int i = 0; i < frames; ++i) {
+        const qint16 v = qint16(16000 * std::sin(2 * M_PI * 440 * i / 44100.0));
+        out << v << v;
+    }
+    return path;
+}
+
+// The loudest sample of a headerless 16-bit file.
+int loudest(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = in.readAll();
+    int peak = 0;
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+        peak = std::max(peak, std::abs(int(qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8)))));
+    return peak;
 }
 
 } // namespace
@@ -181,13 +219,21 @@ private slots:
         QTemporaryDir dir;
         CKVPresentationWindow window(nullptr, &host);
         const QString pcm = CKVPresentationWindow::workFile("videoexport.pcm");
+        const QString player = QStandardPaths::findExecutable("paplay");
+        const QString tone = writeTone(dir.filePath("tone.wav"));
+        QProcess play;
         QTimer::singleShot(0, &window, [&] {
             release(window.view(), Qt::Key_Right);
-            // Half a second of what the computer plays, then Escape.
+            // What the computer plays, then Escape.
+            if (!player.isEmpty()) {
+                play.start(player, {tone});
+                QTRY_VERIFY_WITH_TIMEOUT(loudest(pcm) > 10000, 10000);
+            }
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pcm).size() >= 44100 * 4 / 2, 10000);
             release(window.view(), Qt::Key_Escape);
         });
         window.startShow(0, 2, true, exportSettings(dir.path(), "talk", "160*90"));
+        play.waitForFinished(10000);
         QCOMPARE(host.messages, QStringList{"Export Video Success"});
         const auto streams = probeStreams(dir.filePath("talk.mp4"));
         QCOMPARE(streams.size(), 2);
@@ -252,6 +298,26 @@ private slots:
         QVERIFY(!recorder.isCapturing());
         QVERIFY(recorder.stop() < 0);
         QVERIFY(!QFile::exists(dir.filePath("x.pcm")));
+    }
+
+    // What the computer plays reaches the file as 16-bit samples.
+    void capturesWhatIsPlayed()
+    {
+        vmctest::NullSoundServer server;
+        const QString player = QStandardPaths::findExecutable("paplay");
+        if (!server.isReady() || player.isEmpty())
+            QSKIP("no pulseaudio to start");
+        QTemporaryDir dir;
+        const QString wav = writeTone(dir.filePath("tone.wav"));
+        CLoopbackRecorder recorder;
+        QCOMPARE(recorder.init(), 0);
+        const QString file = dir.filePath("take.pcm");
+        QCOMPARE(recorder.start(file), 0);
+        QProcess play;
+        play.start(player, {wav});
+        QTRY_VERIFY_WITH_TIMEOUT(loudest(file) > 10000, 10000);
+        QCOMPARE(recorder.stop(), 0);
+        play.waitForFinished(10000);
     }
 
     // The file is closed only after the capture thread has ended: repeated starts
