@@ -1,7 +1,7 @@
 #include "media/KVPresentationGraphicsView.h"
 
 #include "media/PresentationText.h"
-#include "ui/FitViewToPage.h"
+#include "ui/FullScreenView.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IDocument.h>

@@ -4,6 +4,7 @@
 #include "media/LoopbackRecorder.h"
 #include "media/PresentationHost.h"
 #include "media/PresentationText.h"
+#include "ui/FullScreenView.h"
 #include "util/KVAppSetting.h"
 
 #include <framework/IDocument.h>
@@ -17,11 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
-#include <QScreen>
 #include <QSound>
-#include <QVBoxLayout>
 
 #include <cerrno>
 #include <cstdio>
@@ -58,13 +57,7 @@ CKVPresentationWindow::CKVPresentationWindow(QWidget *parent, IPresentationHost 
     m_view = new CKVPresentationGraphicsView(this);
     connect(m_view, &CKVPresentationGraphicsView::presentationFinish, this,
             &CKVPresentationWindow::onPresentationFinish);
-    setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    setStyleSheet(QStringLiteral("QDialog{background-color:#000000;border-width:0px;}"));
-    setModal(true);
+    holdFullScreenView(this, m_view);
     // Keeps the sound output busy while a show is recorded, so that the capture
     // has a stream to follow even when the pages play nothing.
     m_silentSound = new QSound(QStringLiteral(":/data/mute.wav"), this);
@@ -97,7 +90,7 @@ void CKVPresentationWindow::startShow(int first, int last, bool record, QVariant
     m_view->startShow(first, last, record);
     if (m_showEnded)
         return; // nothing to show: it ended at once
-    enterFullScreen();
+    showOnWholeScreen(this);
     m_view->setFocus(Qt::OtherFocusReason);
     if (record)
         beginRecording();
@@ -111,18 +104,9 @@ void CKVPresentationWindow::playPage(int first, int last)
     m_view->playPages(first, last);
     if (m_showEnded)
         return;
-    enterFullScreen();
+    showOnWholeScreen(this);
     m_view->setFocus(Qt::OtherFocusReason);
     exec();
-}
-
-void CKVPresentationWindow::enterFullScreen()
-{
-    // The whole screen also where no window manager sizes full-screen windows.
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
-    showFullScreen();
 }
 
 void CKVPresentationWindow::cancelVideoExport()

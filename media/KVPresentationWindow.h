@@ -50,7 +50,6 @@ public slots:
 private:
     // The recorded show's preparation; false when it must not start.
     bool prepareExport(QVariantMap &settings);
-    void enterFullScreen();
     void beginRecording();
     void exportVideo();
     // Renders the timeline into the encoder; false when cancelled.

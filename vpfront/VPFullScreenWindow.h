@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 class CKVRootObject;
-#include "ui/FitViewToPage.h"
+#include "ui/FullScreenView.h"
 #include "vpfront/KVVPController.h"
 class CVPFullScreenGraphicsView;
 class IDocument;
