@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -96,7 +97,11 @@ Input openInput(const QString &path)
 
 } // namespace
 
-pic2video::pic2video(QString &pluginFolder) : m_pluginFolder(pluginFolder) {}
+pic2video::pic2video(QString &pluginFolder) : m_pluginFolder(pluginFolder)
+{
+    // The codecs' statistics stay out of the program's output; failures are ours to report.
+    av_log_set_level(AV_LOG_ERROR);
+}
 
 pic2video::~pic2video() = default;
 
