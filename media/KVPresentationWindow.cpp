@@ -130,14 +130,16 @@ bool CKVPresentationWindow::prepareExport(QVariantMap &settings)
     const QString title = presentationText("IDS_SETUP_MSG_TITLE", "Message");
     if (width < 2 || height < 2 || width > pic2video::kMaxSide || height > pic2video::kMaxSide) {
         if (m_host)
-            m_host->showWarning(title, presentationText("IDS_EXPORT_VIDEO_SIZE", "The video size must be 2 to 8192 pixels a side."));
+            m_host->showWarning(title, presentationText("IDS_EXPORT_VIDEO_SIZE",
+                                                        "The video size must be 2 to 8192 pixels a side."));
         return false;
     }
     const QFileInfo folder(settings.value(QStringLiteral("destDir")).toString());
     if (!folder.isDir() || !folder.isWritable()) {
         if (m_host)
-            m_host->showWarning(title, QStringLiteral("%1\n%2").arg(presentationText("IDS_EXPORT_VIDEO_ERROR", "Export Video Error"),
-                                                                  folder.filePath()));
+            m_host->showWarning(title, QStringLiteral("%1\n%2").arg(
+                                           presentationText("IDS_EXPORT_VIDEO_ERROR", "Export Video Error"),
+                                           folder.filePath()));
         return false;
     }
     m_videoWidth = width;
