@@ -18,6 +18,7 @@ set(VMC_ASAN_TARGETS
   glossbox test_glossbox
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats
+  pic2video test_pic2video
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   test_transfer

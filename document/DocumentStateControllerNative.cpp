@@ -152,9 +152,4 @@ void CDocumentStateController::connectPageStrip(CMultiPageController *pages)
     });
     connect(pages, &CMultiPageController::deletePageRequested, this,
             [this](int index) { m_documents.deletePage(index); });
-    connect(pages, &CMultiPageController::playPageRequested, this, [](int, int) {
-        // Seam `CMultiPageController::playPage`, for Media III: the request is logged as not
-        // available (there is no presentation window).
-        writeLog(QStringLiteral("playing pages is not available yet"));
-    });
 }

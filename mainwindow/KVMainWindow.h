@@ -488,6 +488,15 @@ public:
     int playRangeTo() const;
     void setPlayRangeTo(int to);
     int playRangeMax() const;
+    // The page show (KVMainWindowPresentation.cpp): the settings page, a show of
+    // the range, the video export page and the recorded show it starts.
+    Q_INVOKABLE void setupPresentation();
+    Q_INVOKABLE void startPresentation();
+    Q_INVOKABLE void setupVideoExport();
+    Q_INVOKABLE void videoExport(const QVariantMap &parameters);
+    Q_INVOKABLE void startPresentationShow(bool recordVideo, const QVariantMap &parameters);
+    // The page bar's play: pages first..last (0-based) in a window of their own.
+    void playPages(int first, int last);
     bool eraseMode() const;
     int selectObjCount() const;
     int selectObjCountForStyle() const;
@@ -2164,6 +2173,7 @@ private:
     friend class CKVMainWindowDialogWindow;
     friend class CKVMainWindowFontHost;
     friend class CKVMainWindowObjectHost;
+    friend class CKVMainWindowPresentationHost;
     // What every page gets in its context.
     void publishDialogContext(QQmlContext *context);
     void publishFileSystemModel(QQmlContext *context);

@@ -6,6 +6,7 @@
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "document/MultiPageController.h"
 
 #include "formats/KvColorspaceUIControl.h"
 #include "imaging/channels/KvChannelUIControl.h"
@@ -88,6 +89,9 @@ void CKVMainWindowDocumentStateHost::connectWindow()
     connect(window, &CKVMainWindow::updateDocInfo, state, &CDocumentStateController::updateViewStatusLine);
     connect(window, &CKVMainWindow::mainPageChanged, state, &CDocumentStateController::mainPageChanged);
     state->connectPageStrip(pageController());
+    // The page bar's play: from the chosen page to the last, full screen.
+    connect(pageController(), &CMultiPageController::playPageRequested, window,
+            [window](int first, int last) { window->playPages(first, last); });
 }
 
 // ---- IDocumentStateHost ------------------------------------------------------------

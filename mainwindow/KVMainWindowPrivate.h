@@ -25,6 +25,8 @@
 
 class CKvAdjustLayerUIControl;
 class CKVMainWindowMediaListHost;
+class CKVMainWindowPresentationHost;
+class CPresentationController;
 class CLocalMediaLists;
 class CKvChooseLayer;
 class CKvColorspaceUIControl;
@@ -285,6 +287,9 @@ public:
     // The local sound and video folder lists, made on first use, and their host.
     std::unique_ptr<CKVMainWindowMediaListHost> mediaListHost;
     std::unique_ptr<CLocalMediaLists> mediaLists;
+    // The page show and its video export, made on first use, and their host.
+    std::unique_ptr<CKVMainWindowPresentationHost> presentationHost;
+    std::unique_ptr<CPresentationController> presentation;
     // The services, workers and timers the window makes and takes apart.
     std::unique_ptr<CWindowServiceController> services;
     MainWindowUiControls uiControls;

@@ -722,10 +722,16 @@ void CDialogHost::cancelProgressDialog()
         setLoadingGoesOn(false);
         break;
     case 1:
+        if (m_progressCancel) {
+            // The export stops at its next frame and closes the page itself.
+            m_progressCancel();
+            break;
+        }
+        Q_FALLTHROUGH();
     case 5:
     case 6:
-        // The video export, costume GIF export and AI save batch stop through
-        // their own controllers, which have no cancel yet.
+        // The costume GIF export and AI save batch stop through their own
+        // controllers, which have no cancel yet.
         closeDialog(QLatin1String(kProgressPage));
         writeLog(QStringLiteral("progress kind ") + QString::number(m_progressKind)
                  + QStringLiteral(" closed; its work has no cancel yet"));
@@ -737,6 +743,11 @@ void CDialogHost::cancelProgressDialog()
     default:
         break;
     }
+}
+
+void CDialogHost::setProgressCancel(std::function<void()> cancel)
+{
+    m_progressCancel = std::move(cancel);
 }
 
 void CDialogHost::setLoadingGoesOn(bool goesOn)

@@ -129,6 +129,9 @@ public:
     // Shown by showProgressDialog and not yet closed.
     bool isProgressShown() const;
     void cancelProgressDialog();
+    // What Cancel of the progress page of the video export (kind 1) does; empty
+    // when nothing can stop it.
+    void setProgressCancel(std::function<void()> cancel);
     // Loaders poll it from their threads.
     void setLoadingGoesOn(bool goesOn);
     bool isLoadingGoesOn() const;
@@ -175,6 +178,7 @@ private:
 
     int m_progressKind = 0;
     bool m_progressShown = false;
+    std::function<void()> m_progressCancel;
     QAtomicInt m_loadingGoesOn{0};
 
     QSet<int> m_pageFlags;

@@ -507,6 +507,10 @@ void CWindowRecordsController::setPlayRangeFrom(int from)
         return;
     m_playRangeFrom = from;
     emit playRangeFromChanged();
+    if (m_playRangeTo < from) {
+        m_playRangeTo = from;
+        emit playRangeToChanged();
+    }
 }
 
 int CWindowRecordsController::playRangeTo() const
@@ -520,6 +524,10 @@ void CWindowRecordsController::setPlayRangeTo(int to)
         return;
     m_playRangeTo = to;
     emit playRangeToChanged();
+    if (to < m_playRangeFrom) {
+        m_playRangeFrom = to;
+        emit playRangeFromChanged();
+    }
 }
 
 int CWindowRecordsController::playRangeMax() const
@@ -531,6 +539,13 @@ void CWindowRecordsController::setPlayRangeMax(int count)
 {
     m_playRangeMax = count;
     emit playRangeMaxChanged();
+}
+
+void CWindowRecordsController::storePlayRange(int from, int to, int pageCount)
+{
+    m_playRangeFrom = from;
+    m_playRangeTo = to;
+    m_playRangeMax = pageCount;
 }
 
 void CWindowRecordsController::resetPlayRange(int pageCount)

@@ -121,16 +121,18 @@ public:
 
     // ---- the play range of the pages ----
     int playRangeFrom() const;
-    // Reports a change.
+    // Reports a change; a To below it follows it up (and reports that too).
     void setPlayRangeFrom(int from);
     int playRangeTo() const;
-    // Reports a change.
+    // Reports a change; a From above it follows it down (and reports that too).
     void setPlayRangeTo(int to);
     int playRangeMax() const;
     // Stores the page count as the range's end and reports it.
     void setPlayRangeMax(int count);
     // A document with pageCount pages: the range ends at its last page. Emits nothing.
     void resetPlayRange(int pageCount);
+    // Stores the range and the page count as they are. Emits nothing.
+    void storePlayRange(int from, int to, int pageCount);
 
     // ---- the program panel ----
     int vpAnimatedType() const;

@@ -10,14 +10,12 @@
 #include <framework/KVRootObject.h>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -85,24 +83,6 @@ QString skinFolder(const QString &url)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
-}
-
-void fitViewToPage(QGraphicsView *view, IKvPage *page)
-{
-    if (!view || !page)
-        return;
-    const QSizeF size = page->getSize();
-    if (size.width() <= 0 || size.height() <= 0)
-        return;
-    const double W = view->width();
-    const double H = view->height();
-    const QTransform old = view->transform();
-    const double dx = old.dx();
-    const double dy = old.dy();
-    view->resetTransform();
-    view->setTransform(QTransform::fromTranslate(dx, dy));
-    const double s = std::min(H / size.height(), W / size.width());
-    view->scale(s, s);
 }
 
 // ---- run button ----
@@ -349,13 +329,7 @@ CVPFullScreenWindow::CVPFullScreenWindow(QWidget *parent, CKVVPController *contr
 {
     connect(m_view, &CVPFullScreenGraphicsView::closeFullScreen, this, &CVPFullScreenWindow::onCloseFullScreen);
     connect(m_view, &CVPFullScreenGraphicsView::eventMouseMove, this, &CVPFullScreenWindow::eventMouseMove);
-    setContentsMargins(0, 0, 0, 0);
-    auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    setStyleSheet(QStringLiteral("QDialog{background-color:#000000;border-width:0px;}"));
-    setModal(true);
+    holdFullScreenView(this, m_view);
 }
 
 void CVPFullScreenWindow::enterFullScreen(int mode, CKVRootObject *object)
@@ -366,11 +340,7 @@ void CVPFullScreenWindow::enterFullScreen(int mode, CKVRootObject *object)
     tell(object, kObjectEnters);
     m_view->showCurrentPage();
     setModal(true);
-    // The whole screen also where no window manager sizes full-screen windows.
-    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
-    showFullScreen();
+    showOnWholeScreen(this);
 }
 
 void CVPFullScreenWindow::setCurrentPage(int index)

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 class CKVRootObject;
+#include "ui/FullScreenView.h"
 #include "vpfront/KVVPController.h"
 class CVPFullScreenGraphicsView;
 class IDocument;
@@ -14,8 +15,6 @@ class IFramework;
 class IKvPage;
 class QLabel;
 
-// Scales a view uniformly so that the page fits it, keeping its translation.
-void fitViewToPage(QGraphicsView *view, IKvPage *page);
 
 // The skin folder of a settings URL ("file:///..." or "qrc:/..."), as a path
 // ending in "/".

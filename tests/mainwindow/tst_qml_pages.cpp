@@ -299,6 +299,8 @@ private slots:
         QTest::newRow("shadow") << "areas/objects/KvShadowPanel.qml" << "" << false << true;
         QTest::newRow("sound recording") << "KvAudioRecorder.qml" << "" << true << true;
         QTest::newRow("sound cutting") << "KvAudioCutting.qml" << "" << true << true;
+        QTest::newRow("show settings") << "KvPresentationSetup.qml" << "" << true << true;
+        QTest::newRow("video export") << "KvExportVideo.qml" << "" << true << true;
         QTest::newRow("sound object settings") << "KvSoundObjectAttributePanel.qml" << "" << false << false;
         QTest::newRow("sound object panel") << "KvSoundObjectProcessPanel.qml" << "" << false << false;
         QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;

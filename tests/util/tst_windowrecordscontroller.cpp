@@ -145,6 +145,28 @@ private slots:
         }
     }
 
+    // From and To of the play range follow each other so that From <= To.
+    void playRangeEndsFollowEachOther()
+    {
+        FakeRecordsHost host;
+        C records(&host);
+        records.storePlayRange(2, 4, 5);
+        QSignalSpy from(&records, &C::playRangeFromChanged);
+        QSignalSpy to(&records, &C::playRangeToChanged);
+        records.setPlayRangeFrom(5);
+        QCOMPARE(records.playRangeTo(), 5);
+        QCOMPARE(from.count(), 1);
+        QCOMPARE(to.count(), 1);
+        records.setPlayRangeTo(3);
+        QCOMPARE(records.playRangeFrom(), 3);
+        QCOMPARE(from.count(), 2);
+        QCOMPARE(to.count(), 2);
+        records.setPlayRangeFrom(1); // To stays above
+        QCOMPARE(records.playRangeTo(), 3);
+        QCOMPARE(to.count(), 2);
+        QCOMPARE(records.playRangeMax(), 5);
+    }
+
     void foldersAndShadow()
     {
         FakeRecordsHost host;

@@ -154,6 +154,10 @@ public:
     void showPrepare() override;
     void pageLeave(int index) override;
     void showEnd() override;
+    // Between showBegin or showPrepare and showEnd.
+    bool isShowing() const { return m_showing; }
+    // The green flag for a page's programs during a show (a page entered, the show begun).
+    void startShownPrograms(CPage *page);
 
     // Values of programs' variables and lists while programs run, by scope and id.
     QString programVariable(const QString &key) const
@@ -176,6 +180,9 @@ private:
     // Sends a variable, list or timer notice on the notifier.
     void tellProgramScope(const QString &kind, const QVariantList &arguments);
     QHash<QString, QString> m_programValues;
+    // The page show: running, and whether the engines' status was saved for it.
+    bool m_showing = false;
+    bool m_showSaved = false;
     QHash<QString, QStringList> m_programLists;
     // Page-list notice (21) for the current document's page bar.
     void notifyPageList();

@@ -585,12 +585,85 @@ void CDocument::timerBlockAdded()
     tellProgramScope(QStringLiteral("timerBlockAdded"), {});
 }
 
-// Seam page show steps of a document (`CDocument::showBegin`, `showPrepare`, `pageLeave`,
-// `showEnd`), for Media III: do nothing, since no presentation window shows the pages.
-void CDocument::showBegin() {}
 
-void CDocument::showPrepare() {}
+// --- page show -------------------------------------------------------------------------
+// The presentation window tells the document when a show starts, which page it leaves
+// and when the show ends. Preparing stops every engine and saves its status, so that
+// the end of the show puts the objects back where the programs found them.
 
-void CDocument::pageLeave(int index) {}
+void CDocument::showBegin()
+{
+    m_showing = true;
+    startShownPrograms(currentCPage());
+}
 
-void CDocument::showEnd() {}
+void CDocument::startShownPrograms(CPage *page)
+{
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (!driver || !page || page->engines().isEmpty())
+        return;
+    setProgramRunning(true);
+    for (QObject *engine : page->engines())
+        driver->startTrigger(engine);
+}
+
+void CDocument::showPrepare()
+{
+    m_showing = true;
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    if (!driver)
+        return;
+    for (IKvPage *page : pages()) {
+        auto *own = dynamic_cast<CPage *>(page);
+        if (!own)
+            continue;
+        for (QObject *engine : own->engines()) {
+            driver->stopScripts(engine);
+            driver->resetRunningBlock(engine, QString());
+            driver->saveStatus(engine);
+        }
+        own->removeClones();
+    }
+    setProgramRunning(false);
+    m_showSaved = true;
+}
+
+void CDocument::pageLeave(int index)
+{
+    auto *page = dynamic_cast<CPage *>(getPage(index));
+    if (!page)
+        return;
+    page->stopSounds();
+    if (IBlockEngineDriver *driver = ProgramHost::driverIfLoaded()) {
+        for (QObject *engine : page->engines()) {
+            driver->stopScripts(engine);
+            driver->resetRunningBlock(engine, QString());
+        }
+    }
+}
+
+void CDocument::showEnd()
+{
+    if (!m_showing)
+        return;
+    IBlockEngineDriver *driver = ProgramHost::driverIfLoaded();
+    for (IKvPage *page : pages()) {
+        auto *own = dynamic_cast<CPage *>(page);
+        if (!own)
+            continue;
+        own->stopSounds();
+        own->holdFrameClock(false);
+        if (!driver)
+            continue;
+        for (QObject *engine : own->engines()) {
+            driver->stopScripts(engine);
+            driver->resetRunningBlock(engine, QString());
+            if (m_showSaved)
+                driver->restoreStatus(engine);
+        }
+        own->removeClones();
+    }
+    setProgramRunning(false);
+    m_showing = false;
+    m_showSaved = false;
+}

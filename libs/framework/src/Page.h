@@ -391,9 +391,16 @@ public:
     void removeClones();
     // Tells the page's engines that the scene's bounds changed (pop-ups follow).
     void sceneBoundsChanged();
+    // Presentation: entering restarts the frame clock and, during a
+    // show, starts the page's programs; a hold stops the clock and pauses the
+    // playing videos, a step moves a held clock and them on by kFrameStepMs.
     void showEnter(bool forward) override;
     void holdFrameClock(bool hold) override;
     void frameStep() override;
+    static constexpr qint64 kFrameStepMs = 40;
+    // The frame clock in milliseconds since the page was last entered.
+    qint64 frameClockMs() const;
+    bool isFrameClockHeld() const;
 
 private:
     friend class NoticeHold;

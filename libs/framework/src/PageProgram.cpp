@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -406,8 +407,89 @@ void CPage::stopSounds()
     }
 }
 
-void CPage::showEnter(bool forward) {}
 
-void CPage::holdFrameClock(bool hold) {}
+// --- page show: entering and the frame clock ---------------------------------------------
 
-void CPage::frameStep() {}
+namespace {
+
+bool sendVideo(CKVRootObject *video, int id, const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::ReadWrite);
+    if (value.userType() == QMetaType::Bool)
+        stream << value.toBool();
+    else
+        stream << value.toDouble();
+    stream.device()->seek(0);
+    return video->SetSpecialProperty(id, stream, false);
+}
+
+bool videoPlays(CKVRootObject *video)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::ReadWrite);
+    if (!video->GetSpecialProperty(SP_VIDEO_PLAY, stream))
+        return false;
+    stream.device()->seek(0);
+    bool playing = false;
+    stream >> playing;
+    return stream.status() == QDataStream::Ok && playing;
+}
+
+} // namespace
+
+void CPage::showEnter(bool forward)
+{
+    Q_UNUSED(forward)
+    d->heldVideos.clear();
+    d->frameHeld = false;
+    d->frameMs = 0;
+    d->frameStartMs = programNow();
+    auto *doc = dynamic_cast<CDocument *>(getDocument());
+    if (doc && doc->isShowing())
+        doc->startShownPrograms(this);
+}
+
+qint64 CPage::frameClockMs() const
+{
+    if (d->frameHeld)
+        return d->frameMs;
+    return d->frameMs + std::max<qint64>(0, programNow() - d->frameStartMs);
+}
+
+bool CPage::isFrameClockHeld() const
+{
+    return d->frameHeld;
+}
+
+void CPage::holdFrameClock(bool hold)
+{
+    if (hold == d->frameHeld)
+        return;
+    if (hold) {
+        d->frameMs = frameClockMs();
+        d->frameHeld = true;
+        for (CKVRootObject *obj : getAllObjects(false, false)) {
+            if (obj->GetType() == OT_VIDEO && videoPlays(obj) && sendVideo(obj, SP_VIDEO_PLAY, false))
+                d->heldVideos.append(obj->getObjectGUID());
+        }
+        return;
+    }
+    d->frameHeld = false;
+    d->frameStartMs = programNow();
+    const QStringList held = std::exchange(d->heldVideos, {});
+    for (const QString &guid : held) {
+        if (CKVRootObject *video = objectByGUID(guid))
+            sendVideo(video, SP_VIDEO_PLAY, true);
+    }
+}
+
+void CPage::frameStep()
+{
+    holdFrameClock(true);
+    d->frameMs += kFrameStepMs;
+    for (const QString &guid : qAsConst(d->heldVideos)) {
+        if (CKVRootObject *video = objectByGUID(guid))
+            sendVideo(video, SP_VIDEO_SEEK, double(kFrameStepMs) / 1000.0);
+    }
+}

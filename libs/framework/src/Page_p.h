@@ -143,6 +143,14 @@ public:
     bool timerRunning = false;
     qint64 timerStartMs = 0;
     qint64 timerHeldMs = 0;
+    // The frame clock time-driven objects follow: it runs on the
+    // program clock from frameStartMs unless held; a held clock stands at frameMs.
+    bool frameHeld = false;
+    qint64 frameStartMs = 0;
+    qint64 frameMs = 0;
+    // The videos a hold paused, by GUID: they move with the steps and play on
+    // when the clock is released.
+    QStringList heldVideos;
 
     // The pen layer (scene-owned, made on first use) and each object's pen.
     QGraphicsItem *penLayer = nullptr;

@@ -104,6 +104,40 @@ public:
     QString getCode(QObject *, const QString &, const QString &) override { return {}; }
 };
 
+// A sound or video kind that records the special properties it is sent
+// ("5003:true", "5006:0.04") and plays while told to.
+class RecordingMediaObject : public fwtest::FakeObject
+{
+public:
+    explicit RecordingMediaObject(int type) : FakeObject(type) { m_objRect = QRectF(0, 0, 40, 30); }
+
+    QStringList received;
+    bool playing = false;
+
+    bool SetSpecialProperty(int id, QDataStream &stream, bool) override
+    {
+        QString value;
+        if (GetType() == OT_VIDEO && id == SP_VIDEO_PLAY) {
+            stream >> playing;
+            value = playing ? "true" : "false";
+        } else if (GetType() == OT_VIDEO && id == SP_VIDEO_SEEK) {
+            double delta = 0;
+            stream >> delta;
+            value = QString::number(delta);
+        }
+        received.append(QString("%1:%2").arg(id).arg(value));
+        return true;
+    }
+    bool GetSpecialProperty(int id, QDataStream &stream) override
+    {
+        if (id != SP_VIDEO_PLAY)
+            return false;
+        stream << playing;
+        return true;
+    }
+    void OnQPainterDraw(QPainter *) override {}
+};
+
 const QString kProgram = QStringLiteral(R"({"blocks":[],"variables":[{"id":"v-1","name":"score"}],"lists":[{"id":"l-1","name":"items"}]})");
 
 } // namespace
@@ -364,6 +398,121 @@ private slots:
         QCOMPARE(doc->getVarOrListId("unknown", "nothing", false), QString());
         page->setNamedProperty("vpjson", "not json");
         QCOMPARE(doc->getVarOrListId(QString(), "score", false), QString());
+    }
+
+    // The live show tells the document begin, then prepare; the export's replay
+    // prepare, then begin. Either way engines are stopped and saved once, entered
+    // pages start, left pages stop, and the end restores every engine.
+    void showOperationsReachTheEngines_data()
+    {
+        QTest::addColumn<bool>("liveOrder");
+        QTest::newRow("live show") << true;
+        QTest::newRow("replay") << false;
+    }
+    void showOperationsReachTheEngines()
+    {
+        QFETCH(bool, liveOrder);
+        page->setNamedProperty("vpjson", kProgram);
+        IKvPage *second = doc->createPage(1);
+        second->setNamedProperty("vpjson", kProgram);
+        QObject *firstEngine = page->getEngine();
+        QObject *secondEngine = second->getEngine();
+        doc->setCurrentPageIndex(0, false);
+        driver->log.clear();
+
+        if (liveOrder) {
+            doc->showBegin();
+            doc->showPrepare();
+            QCOMPARE(driver->callsOf(firstEngine),
+                     (QStringList{"startTrigger", "stopScripts", "resetRunningBlock", "saveStatus"}));
+        } else {
+            doc->showPrepare();
+            doc->showBegin();
+            QCOMPARE(driver->callsOf(firstEngine),
+                     (QStringList{"stopScripts", "resetRunningBlock", "saveStatus", "startTrigger"}));
+        }
+        QCOMPARE(driver->callsOf(secondEngine), (QStringList{"stopScripts", "resetRunningBlock", "saveStatus"}));
+
+        driver->log.clear();
+        doc->pageLeave(-1); // the first step of a show leaves no page
+        QVERIFY(driver->log.calls().isEmpty());
+        doc->pageLeave(0);
+        second->showEnter(true);
+        QCOMPARE(driver->callsOf(firstEngine), (QStringList{"stopScripts", "resetRunningBlock"}));
+        QCOMPARE(driver->callsOf(secondEngine), QStringList{"startTrigger"});
+
+        driver->log.clear();
+        doc->showEnd();
+        QCOMPARE(driver->callsOf(firstEngine), (QStringList{"stopScripts", "resetRunningBlock", "restoreStatus"}));
+        QCOMPARE(driver->callsOf(secondEngine), (QStringList{"stopScripts", "resetRunningBlock", "restoreStatus"}));
+
+        // Outside a show, entering a page starts nothing and a second end restores nothing.
+        driver->log.clear();
+        second->showEnter(true);
+        doc->showEnd();
+        QVERIFY(driver->log.calls().isEmpty());
+    }
+
+    void leavingAPageStopsItsSoundsAndVideos()
+    {
+        auto *sound = new RecordingMediaObject(OT_SOUND);
+        auto *video = new RecordingMediaObject(OT_VIDEO);
+        page->addObject(sound, QPointF(0, 0), false, false);
+        page->addObject(video, QPointF(50, 0), false, false);
+        IKvPage *other = doc->createPage(1);
+        auto *otherVideo = new RecordingMediaObject(OT_VIDEO);
+        other->addObject(otherVideo, QPointF(0, 0), false, false);
+        doc->showPrepare();
+        doc->pageLeave(doc->getPageCount()); // no such page
+        QVERIFY(sound->received.isEmpty());
+        doc->pageLeave(0);
+        QCOMPARE(sound->received, QStringList{QString("%1:").arg(SP_SOUND_STOP)});
+        QCOMPARE(video->received, QStringList{QString("%1:false").arg(SP_VIDEO_PLAY)});
+        QVERIFY(otherVideo->received.isEmpty());
+        doc->showEnd();
+    }
+
+    // The frame clock runs from the page's entry; a hold stops it and pauses the
+    // playing videos, each step moves it and them by 40 ms, a release plays on.
+    void frameClockHoldsAndSteps()
+    {
+        qint64 now = 1000;
+        CPage::setProgramClock([&now] { return now; });
+        auto *own = dynamic_cast<CPage *>(page);
+        auto *playing = new RecordingMediaObject(OT_VIDEO);
+        auto *paused = new RecordingMediaObject(OT_VIDEO);
+        page->addObject(playing, QPointF(0, 0), false, false);
+        page->addObject(paused, QPointF(50, 0), false, false);
+        page->showEnter(true);
+        playing->playing = true;
+        now = 1100;
+        QCOMPARE(own->frameClockMs(), qint64(100));
+
+        page->holdFrameClock(true);
+        now = 5000;
+        QCOMPARE(own->frameClockMs(), qint64(100));
+        QVERIFY(own->isFrameClockHeld());
+        QCOMPARE(playing->received, QStringList{QString("%1:false").arg(SP_VIDEO_PLAY)});
+        page->frameStep();
+        page->frameStep();
+        QCOMPARE(own->frameClockMs(), qint64(180));
+        QCOMPARE(playing->received.mid(1),
+                 (QStringList{QString("%1:0.04").arg(SP_VIDEO_SEEK), QString("%1:0.04").arg(SP_VIDEO_SEEK)}));
+        QVERIFY(paused->received.isEmpty()); // a video that did not play is left alone
+
+        page->holdFrameClock(false);
+        QCOMPARE(playing->received.last(), QString("%1:true").arg(SP_VIDEO_PLAY));
+        now = 5020;
+        QCOMPARE(own->frameClockMs(), qint64(200));
+
+        // A step on a running clock holds it first; entering again starts from 0.
+        page->frameStep();
+        now = 9000;
+        QCOMPARE(own->frameClockMs(), qint64(240));
+        page->showEnter(false);
+        QCOMPARE(own->frameClockMs(), qint64(0));
+        QVERIFY(!own->isFrameClockHeld());
+        CPage::setProgramClock({});
     }
 
     void frameworkReleaseStopsEngines()
