@@ -1,4 +1,4 @@
-// The window's answers to the sound editor.
+// The window's answers to the sound editor and the video panel.
 
 #include "mainwindow/KVMainWindowSoundHost.h"
 
@@ -6,25 +6,33 @@
 
 #include "app/KVAppInstance.h"
 #include "media/KVSoundController.h"
+#include "media/KVVideoController.h"
 
-CKVMainWindowSoundHost::CKVMainWindowSoundHost(CKVMainWindow *window, CKVSoundController *sound)
+CKVMainWindowSoundHost::CKVMainWindowSoundHost(CKVMainWindow *window, CKVSoundController *sound,
+                                               CKVVideoController *video)
     : QObject(window)
     , m_window(window)
     , m_sound(sound)
+    , m_video(video)
 {
     if (m_sound)
         m_sound->setHost(this);
+    if (m_video)
+        m_video->setHost(this);
 }
 
 CKVMainWindowSoundHost::~CKVMainWindowSoundHost()
 {
     if (m_sound)
         m_sound->setHost(nullptr);
+    if (m_video)
+        m_video->setHost(nullptr);
 }
 
 void CKVMainWindowSoundHost::attach(CKVMainWindow *window)
 {
-    new CKVMainWindowSoundHost(window, CKVAppInstance::GetInstance()->getSoundController());
+    CKVAppInstance *instance = CKVAppInstance::GetInstance();
+    new CKVMainWindowSoundHost(window, instance->getSoundController(), instance->getVideoController());
 }
 
 void CKVMainWindowSoundHost::openSoundDialog(bool cutting)
@@ -43,4 +51,14 @@ void CKVMainWindowSoundHost::insertRecordedSound(const QString &path, const QStr
 void CKVMainWindowSoundHost::showSoundError(const QString &title, const QString &text)
 {
     m_window->showQmlMessage(title, text, QStringLiteral("warning"), true);
+}
+
+CKVRootObject *CKVMainWindowSoundHost::selectedVideoTarget()
+{
+    return m_window->getSelectedObject();
+}
+
+void CKVMainWindowSoundHost::enterVPFullScreenMode(int mode)
+{
+    m_window->enterVPFullScreenMode(mode);
 }

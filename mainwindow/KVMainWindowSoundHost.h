@@ -1,23 +1,26 @@
 #pragma once
 
 #include "media/SoundEditorHost.h"
+#include "media/VideoPanelHost.h"
 
 #include <QObject>
 #include <QPointer>
 
 class CKVMainWindow;
 class CKVSoundController;
+class CKVVideoController;
 
-// The window's side of the sound editor: opens the recording and cutting
-// dialogs over the window, inserts a saved recording and tells the user why a
-// sound was not saved. A child of the window; the application's sound
-// controller, which outlives the window, is let go when it goes.
-class CKVMainWindowSoundHost : public QObject, public ISoundEditorHost
+// The window's side of the sound editor and the video panel: opens the
+// recording and cutting dialogs over the window, inserts a saved recording,
+// tells the user why a sound was not saved, hands the video panel the selected
+// object and opens the full-screen player. A child of the window; the
+// application's controllers, which outlive the window, are let go when it goes.
+class CKVMainWindowSoundHost : public QObject, public ISoundEditorHost, public IVideoPanelHost
 {
     Q_OBJECT
 
 public:
-    CKVMainWindowSoundHost(CKVMainWindow *window, CKVSoundController *sound);
+    CKVMainWindowSoundHost(CKVMainWindow *window, CKVSoundController *sound, CKVVideoController *video);
     ~CKVMainWindowSoundHost() override;
 
     // Makes the host and hands it to the application's sound controller.
@@ -26,8 +29,11 @@ public:
     void openSoundDialog(bool cutting) override;
     void insertRecordedSound(const QString &path, const QString &displayName) override;
     void showSoundError(const QString &title, const QString &text) override;
+    CKVRootObject *selectedVideoTarget() override;
+    void enterVPFullScreenMode(int mode) override;
 
 private:
     CKVMainWindow *m_window;
     QPointer<CKVSoundController> m_sound;
+    QPointer<CKVVideoController> m_video;
 };
