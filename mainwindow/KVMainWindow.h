@@ -1046,6 +1046,8 @@ public:
     Q_INVOKABLE void doInsertVideoFile();
     // The sound dialogs over the whole window, opened for the sound controller.
     Q_INVOKABLE void audioRecorder();
+    // Opens the text-to-speech dialog over the window; the sound panel's object stops.
+    Q_INVOKABLE void textToSpeech();
     Q_INVOKABLE void audioCutting();
     // The local sound lists' preview (KVMainWindowMediaLists.cpp): plays a file
     // of the list, or pauses and resumes the preview.

@@ -1,4 +1,4 @@
-// The window's answers to the sound editor and the video panel.
+// The window's answers to the sound editor, the video panel and text to speech.
 
 #include "mainwindow/KVMainWindowSoundHost.h"
 
@@ -7,18 +7,22 @@
 #include "app/KVAppInstance.h"
 #include "media/KVSoundController.h"
 #include "media/KVVideoController.h"
+#include "media/TextToSpeechController.h"
 
 CKVMainWindowSoundHost::CKVMainWindowSoundHost(CKVMainWindow *window, CKVSoundController *sound,
-                                               CKVVideoController *video)
+                                               CKVVideoController *video, CTextToSpeechController *speech)
     : QObject(window)
     , m_window(window)
     , m_sound(sound)
     , m_video(video)
+    , m_speech(speech)
 {
     if (m_sound)
         m_sound->setHost(this);
     if (m_video)
         m_video->setHost(this);
+    if (m_speech)
+        m_speech->setHost(this);
 }
 
 CKVMainWindowSoundHost::~CKVMainWindowSoundHost()
@@ -27,12 +31,15 @@ CKVMainWindowSoundHost::~CKVMainWindowSoundHost()
         m_sound->setHost(nullptr);
     if (m_video)
         m_video->setHost(nullptr);
+    if (m_speech)
+        m_speech->setHost(nullptr);
 }
 
 void CKVMainWindowSoundHost::attach(CKVMainWindow *window)
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    new CKVMainWindowSoundHost(window, instance->getSoundController(), instance->getVideoController());
+    new CKVMainWindowSoundHost(window, instance->getSoundController(), instance->getVideoController(),
+                               instance->getTextToSpeechController());
 }
 
 void CKVMainWindowSoundHost::openSoundDialog(bool cutting)
@@ -61,4 +68,14 @@ CKVRootObject *CKVMainWindowSoundHost::selectedVideoTarget()
 void CKVMainWindowSoundHost::enterVPFullScreenMode(int mode)
 {
     m_window->enterVPFullScreenMode(mode);
+}
+
+void CKVMainWindowSoundHost::insertSpokenSound(const QString &path, const QString &title)
+{
+    m_window->doInsertSoundFile(path, title, false);
+}
+
+void CKVMainWindowSoundHost::closeSpeechDialog()
+{
+    m_window->closeDialog(QStringLiteral("KvTextToSpeech.qml"));
 }

@@ -9,6 +9,8 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
+#include <QTemporaryDir>
+
 namespace {
 
 const QString kStartCondition = QStringLiteral("idStartCondition");

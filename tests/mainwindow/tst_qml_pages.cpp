@@ -304,6 +304,7 @@ private slots:
         QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
         QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
+        QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
         QTest::newRow("video play settings") << "KvVideoObjectPlaySetting.qml" << "" << false << false;
         QTest::newRow("video object panel") << "KvVideoObjectSetting.qml" << "" << false << false;
     }
