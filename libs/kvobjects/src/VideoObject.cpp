@@ -76,6 +76,30 @@ void CKVVideoObject::playerMade(QMediaPlayer *p)
         p->setPlaybackRate(rate);
 }
 
+void CKVVideoObject::setRate(const QString &text)
+{
+    static const QStringList rates{QStringLiteral("0.5X"), QStringLiteral("1X"), QStringLiteral("1.5X"),
+                                   QStringLiteral("2X")};
+    putSetting(QStringLiteral("idRate"), text, false);
+    putSetting(QStringLiteral("idSpeed"), QString::number(rates.indexOf(text)), false);
+    if (QMediaPlayer *p = existingPlayer())
+        p->setPlaybackRate(rateOf(text));
+}
+
+bool CKVVideoObject::applySetting(const QString &id, const QString &value)
+{
+    if (id != QLatin1String("idSpeed"))
+        return CKVMediaObject::applySetting(id, value);
+    static const QStringList rates{QStringLiteral("0.5X"), QStringLiteral("1X"), QStringLiteral("1.5X"),
+                                   QStringLiteral("2X")};
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    if (!ok || index < 0 || index >= rates.size())
+        return false;
+    setRate(rates.at(index));
+    return true;
+}
+
 void CKVVideoObject::fitPicture()
 {
     if (m_video)
@@ -167,14 +191,9 @@ bool CKVVideoObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
     }
     case SP_VIDEO_RATE: {
         QString text;
-        if (!BoundedStream::readString(stream, text))
+        if (!BoundedStream::readString(stream, text) || rateOf(text) <= 0)
             return false;
-        const double rate = rateOf(text);
-        if (rate <= 0)
-            return false;
-        putSetting(QStringLiteral("idRate"), text, false);
-        if (QMediaPlayer *p = existingPlayer())
-            p->setPlaybackRate(rate);
+        setRate(text);
         return true;
     }
     default:

@@ -359,6 +359,19 @@ private slots:
         QCOMPARE(CKVVideoObject::rateOf(text), rate);
         CKVRootObject *video = createObject_videoObject(0, -1, true);
         QCOMPARE(video->SetSpecialProperty(SP_VIDEO_RATE, bytesOf(text), false), rate > 0);
+        // The panel sets the rate by its index, and reads the index back.
+        static const QStringList rates{"0.5X", "1X", "1.5X", "2X"};
+        const int index = rates.indexOf(text);
+        CKVRootObject *panelSide = createObject_videoObject(0, -1, true);
+        const QString setting = QStringLiteral("{\"settings\":[{\"id\":\"idSpeed\",\"value\":\"%1\"}]}").arg(index);
+        QCOMPARE(panelSide->SetSettingJson(setting, false, true), index >= 0);
+        QString report;
+        QVERIFY(panelSide->GetSettingJson(report));
+        QMap<QString, QString> values;
+        QVERIFY(CKVRootObject::ParseSettingJson(report, values));
+        QCOMPARE(values.value(QStringLiteral("idSpeed")), index >= 0 ? QString::number(index) : QString());
+        QCOMPARE(values.value(QStringLiteral("idRate")), index >= 0 ? text : QString());
+        panelSide->Release();
         video->Release();
     }
 
