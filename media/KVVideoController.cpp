@@ -72,15 +72,22 @@ void CKVVideoController::loadObjectSettings(const QString &json)
 void CKVVideoController::objectSettingChanged(const QString &id, const QString &value)
 {
     const bool flag = value == QLatin1String("true");
-    if (id == VideoId::Position || id == VideoId::TotalDuration) {
+    if (id == VideoId::Position || id == VideoId::TotalDuration || id == VideoId::Duration) {
         const int number = ObjectSettings::reportedInt(value);
         if (ObjectSettings::number(m_settings, id) == number)
             return;
         m_settings.insert(id, number);
-        if (id == VideoId::Position)
+        if (id == VideoId::Position) {
             emit currentPositionChanged();
-        else
+            emit currentChanged();
+        } else if (id == VideoId::TotalDuration) {
             emit totalDurationChanged();
+        } else {
+            // The length the object learns once its file is read.
+            emit totalDurationChanged();
+            emit durationChanged();
+            return;
+        }
         emit leftDurationChanged();
     } else if (id == VideoId::PlayState) {
         if (flag == isPlaying())

@@ -287,6 +287,12 @@ private slots:
         QCOMPARE(volume.count(), 1);
         m_panel->objectSettingChanged(QStringLiteral("idVolume"), QStringLiteral("loud"));
         QCOMPARE(m_panel->volume(), 0);
+        // The length the object reports once it has read its file.
+        QSignalSpy duration(m_panel.get(), SIGNAL(durationChanged()));
+        m_panel->objectSettingChanged(QStringLiteral("idDuration"), QStringLiteral("125000"));
+        QCOMPARE(m_panel->duration(), QStringLiteral("02:05"));
+        QCOMPARE(m_panel->totalDuration(), 125000);
+        QCOMPARE(duration.count(), 1);
         // An id the panel does not take from reports changes nothing.
         m_panel->objectSettingChanged(QStringLiteral("idSpeed"), QStringLiteral("2"));
         QCOMPARE(m_panel->speed(), 0);

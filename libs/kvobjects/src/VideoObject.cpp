@@ -38,6 +38,9 @@ qint64 boundedSeconds(qint64 seconds)
 CKVVideoObject::CKVVideoObject(int kind, bool isNew) : CKVMediaObject(OT_VIDEO, kind, isNew)
 {
     m_strObjName = QStringLiteral("Video Object");
+    // Plays at the normal rate until told otherwise; the panel shows it as its index.
+    putSetting(QStringLiteral("idRate"), QStringLiteral("1X"), false);
+    putSetting(QStringLiteral("idSpeed"), QStringLiteral("1"), false);
     setSize(QSizeF(kVideoWidth, kVideoHeight), false, false);
 }
 

@@ -369,8 +369,9 @@ private slots:
         QVERIFY(panelSide->GetSettingJson(report));
         QMap<QString, QString> values;
         QVERIFY(CKVRootObject::ParseSettingJson(report, values));
-        QCOMPARE(values.value(QStringLiteral("idSpeed")), index >= 0 ? QString::number(index) : QString());
-        QCOMPARE(values.value(QStringLiteral("idRate")), index >= 0 ? text : QString());
+        // A rate that is none leaves the normal one.
+        QCOMPARE(values.value(QStringLiteral("idSpeed")), index >= 0 ? QString::number(index) : QStringLiteral("1"));
+        QCOMPARE(values.value(QStringLiteral("idRate")), index >= 0 ? text : QStringLiteral("1X"));
         panelSide->Release();
         video->Release();
     }
