@@ -91,35 +91,59 @@ UiDialog {
             model: dialog.ctl ? dialog.ctl.voiceEngine.map(function(v) { return v.name }) : []
             onActivated: dialog.play()
         }
-        UiSlider {
-            id: speed
-            objectName: "speechSpeed"
+        RowLayout {
             Layout.fillWidth: true
-            enabled: !dialog.saving
-            label: Tr.s("IDS_TEXT_TO_SPEECH_SPEED", "Speed")
-            from: 0; to: 100; value: 50
-            live: false
-            onMoved: dialog.play()
+            spacing: Theme.gapS
+            UiLabel {
+                Layout.minimumWidth: implicitWidth
+                text: Tr.s("IDS_TEXT_TO_SPEECH_SPEED", "Speed")
+            }
+            UiSlider {
+                id: speed
+                objectName: "speechSpeed"
+                Layout.fillWidth: true
+                enabled: !dialog.saving
+                label: Tr.s("IDS_TEXT_TO_SPEECH_SPEED", "Speed")
+                from: 0; to: 100; value: 50
+                live: false
+                onMoved: dialog.play()
+            }
         }
-        UiSlider {
-            id: pitch
-            objectName: "speechPitch"
+        RowLayout {
             Layout.fillWidth: true
-            enabled: !dialog.saving
-            label: Tr.s("IDS_TEXT_TO_SPEECH_PITCH", "Pitch")
-            from: 0; to: 100; value: 50
-            live: false
-            onMoved: dialog.play()
+            spacing: Theme.gapS
+            UiLabel {
+                Layout.minimumWidth: implicitWidth
+                text: Tr.s("IDS_TEXT_TO_SPEECH_PITCH", "Pitch")
+            }
+            UiSlider {
+                id: pitch
+                objectName: "speechPitch"
+                Layout.fillWidth: true
+                enabled: !dialog.saving
+                label: Tr.s("IDS_TEXT_TO_SPEECH_PITCH", "Pitch")
+                from: 0; to: 100; value: 50
+                live: false
+                onMoved: dialog.play()
+            }
         }
-        UiSlider {
-            id: volume
-            objectName: "speechVolume"
+        RowLayout {
             Layout.fillWidth: true
-            enabled: !dialog.saving
-            label: Tr.s("IDS_TEXT_TO_SPEECH_VOLUME", "Volume")
-            from: 0; to: 100; value: 50
-            live: false
-            onMoved: dialog.play()
+            spacing: Theme.gapS
+            UiLabel {
+                Layout.minimumWidth: implicitWidth
+                text: Tr.s("IDS_TEXT_TO_SPEECH_VOLUME", "Volume")
+            }
+            UiSlider {
+                id: volume
+                objectName: "speechVolume"
+                Layout.fillWidth: true
+                enabled: !dialog.saving
+                label: Tr.s("IDS_TEXT_TO_SPEECH_VOLUME", "Volume")
+                from: 0; to: 100; value: 50
+                live: false
+                onMoved: dialog.play()
+            }
         }
 
         RowLayout {

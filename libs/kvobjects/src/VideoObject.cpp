@@ -3,6 +3,7 @@
 #include "kvobjects/MediaObjects.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -103,6 +105,30 @@ bool CKVVideoObject::applySetting(const QString &id, const QString &value)
     return true;
 }
 
+void CKVVideoObject::showOverPage(bool over)
+{
+    // Full screen: the video alone on black over the whole page, above every
+    // other object; back to its own place and size afterwards. Neither step
+    // is an edit of the document.
+    if (over) {
+        IKvPage *page = getBelongPage();
+        const QSizeF size = page ? page->getSize() : QSizeF();
+        if (size.width() <= 0 || size.height() <= 0)
+            return;
+        m_placeBeforeFullScreen = QRectF(pos(), m_objRect.size());
+        m_zBeforeFullScreen = zValue();
+        const QRectF area(QPointF(0, 0), size);
+        setPos(area.topLeft());
+        setSize(area.size(), false, false);
+        setZValue(std::numeric_limits<qreal>::max());
+    } else if (m_placeBeforeFullScreen.isValid()) {
+        setPos(m_placeBeforeFullScreen.topLeft());
+        setSize(m_placeBeforeFullScreen.size(), false, false);
+        setZValue(m_zBeforeFullScreen);
+        m_placeBeforeFullScreen = QRectF();
+    }
+}
+
 void CKVVideoObject::fitPicture()
 {
     if (m_video)
@@ -141,6 +167,8 @@ bool CKVVideoObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
     switch (id) {
     case 5001:
     case 5002:
+        if ((id == 5001) != m_fullScreen)
+            showOverPage(id == 5001);
         m_fullScreen = id == 5001;
         putSetting(QStringLiteral("idFullScreen"), CKVMediaObject::flag(m_fullScreen), true);
         return true;

@@ -413,10 +413,17 @@ private slots:
         QCOMPARE(askMedia<qint64>(obj, SP_VIDEO_POSITION), qint64(2));
         QCOMPARE(playing.count(), 2);
 
+        // Full screen covers the page above everything, and gives the place back.
+        const QRectF place = video->sceneBoundingRect();
+        const qreal z = video->zValue();
         QVERIFY(obj->SetSpecialProperty(5001, QByteArray(), false));
         QVERIFY(video->isFullScreen());
+        QCOMPARE(video->sceneBoundingRect(), QRectF(QPointF(0, 0), m_page->getSize()));
+        QVERIFY(video->zValue() > z);
         QVERIFY(obj->SetSpecialProperty(5002, QByteArray(), false));
         QVERIFY(!video->isFullScreen());
+        QCOMPARE(video->sceneBoundingRect(), place);
+        QCOMPARE(video->zValue(), z);
     }
 
 private:

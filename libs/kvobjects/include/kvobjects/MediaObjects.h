@@ -155,9 +155,12 @@ protected:
 private:
     void fitPicture();
     void setRate(const QString &text);
+    void showOverPage(bool over);
 
     QGraphicsVideoItem *m_video = nullptr;
     qint64 m_startMs = 0;
     qint64 m_stopAtMs = -1;
     bool m_fullScreen = false;
+    QRectF m_placeBeforeFullScreen;
+    qreal m_zBeforeFullScreen = 0;
 };
