@@ -5,6 +5,7 @@
 
 #include "TestMain.h"
 
+#include "LoopbackCertificate.h"
 #include "NullSoundServer.h"
 
 #include "media/SpeechService.h"
@@ -244,23 +245,7 @@ private slots:
                 QSKIP("openssl, espeak-ng and sox make the certificate and the speech here");
         QVERIFY(m_dir.isValid());
         m_sound = std::make_unique<vmctest::NullSoundServer>();
-        QProcess openssl;
-        openssl.setWorkingDirectory(m_dir.path());
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "key.pem", "-out",
-                                  "cert.pem", "-days", "2", "-subj", "/CN=localhost", "-addext",
-                                  "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-        QVERIFY(openssl.waitForFinished(60000));
-        QCOMPARE(openssl.exitCode(), 0);
-        QFile cert(m_dir.filePath("cert.pem"));
-        QFile key(m_dir.filePath("key.pem"));
-        QVERIFY(cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
-        m_certificate = QSslCertificate(cert.readAll());
-        m_key = QSslKey(key.readAll(), QSsl::Rsa);
-        QVERIFY(!m_certificate.isNull() && !m_key.isNull());
-        // Trusted by this test process only.
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setCaCertificates(config.caCertificates() << m_certificate);
-        QSslConfiguration::setDefaultConfiguration(config);
+        QVERIFY(vmctest::makeLoopbackCertificate(m_dir.path(), m_certificate, m_key));
 
         m_second = speak(QStringLiteral("hello"), {QStringLiteral("pad"), QStringLiteral("0"), QStringLiteral("1"),
                                                    QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("1")});
