@@ -59,7 +59,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
-  fuzz_net_replies fuzz_sound_take
+  fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies
   fuzz_relay_frames
   fmlcore_parse_fuzz fuzz_eqscribe_record

@@ -1,4 +1,5 @@
 #include "mainwindow/KVMainWindowEduHost.h"
+#include "mainwindow/KVMainWindowMotionHost.h"
 #include "mainwindow/KVMainWindowSoundHost.h"
 #include "mainwindow/KVMainWindowPageImageHost.h"
 #include "mainwindow/KVMainWindowGeometryPanelHost.h"
@@ -157,6 +158,7 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     createInsertControllers(this, *d);
     d->edu = CKVMainWindowEduHost::attach(this);
     CKVMainWindowSoundHost::attach(this);
+    d->motion = CKVMainWindowMotionHost::attach(this);
     CKVMainWindowPenHost::attach(this, *d);
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
@@ -430,11 +432,6 @@ void CKVMainWindow::releaseBrushController()
 bool CKVMainWindow::isPainterResourceLoaded() const
 {
     return d->painter->painterResourceLoaded();
-}
-
-void CKVMainWindow::motionTimerTimeout()
-{
-    // Motion playback steps come with the media features; the timer only marks that it plays.
 }
 
 bool CKVMainWindow::isMotionTimerActive() const

@@ -639,7 +639,14 @@ public:
     void setCreatingImage(bool creating);
     bool isCreatingImage() const;
     // Starts drawing a motion path for the selected object; the next added object consumes it.
-    void drawLineForPath();
+    Q_INVOKABLE void drawLineForPath();
+    // ---- motion paths of the selected object (KVMainWindowMotion.cpp) ----
+    // Rebuilds "motionListModel" from the value of "idMotionSelectPath".
+    Q_INVOKABLE void initMotionPath(const QJsonArray &var);
+    Q_INVOKABLE void useMotionItem(int nIndex, bool bUsed);
+    Q_INVOKABLE void moveMotionItem(int from, int to, int count);
+    // The used paths go to the selected object.
+    Q_INVOKABLE void setMotionPath();
     // The objects with the same parent (or page), in stacking order, lowest first.
     QList<CKVRootObject *> getSiblingObjects(CKVRootObject *obj);
     // ---- delete, group, merge, lock (KVMainWindowObjects.cpp) ----
@@ -1059,6 +1066,8 @@ public:
     Q_INVOKABLE void doInsertVideoFile();
     // The sound dialogs over the whole window, opened for the sound controller.
     Q_INVOKABLE void audioRecorder();
+    // Opens the text-to-speech dialog over the window; the sound panel's object stops.
+    Q_INVOKABLE void textToSpeech();
     Q_INVOKABLE void audioCutting();
     // The local sound lists' preview (KVMainWindowMediaLists.cpp): plays a file
     // of the list, or pauses and resumes the preview.
@@ -1171,6 +1180,7 @@ signals:
 private:
     // The window's sides of the canvas controllers' hosts.
     friend class CKVMainWindowInputHost;
+    friend class CKVMainWindowMotionHost;
     friend class CKVMainWindowUndoHost;
     friend class CKVMainWindowStartupHost;
     friend class CKVMainWindowEventHost;
@@ -1508,7 +1518,7 @@ public:
     void initPenToolModels();
     // The rulers item of the editing page; null without one.
     CDrawPanel *getDrawPanel();
-    // The motion rows of this object were changed (motion playback comes with media).
+    // Writes the used rows of the path list into the object's motion setting.
     void setMotionList(CKVRootObject *owner);
     // After a tool switch made by the window (action code of the selection commands).
     void doAfterToolChanged(int action);
@@ -1986,6 +1996,8 @@ signals:
     // Framework notices passed on to QML.
     void toolTypeChanged(const QString &toolName);
     void objectValueUpdate(const QString &id, const QString &value);
+    // A setting whose value is an array changed ("idMotionSelectPath").
+    void objectArrayValueUpdate(const QString &id, const QJsonArray &value);
     void objectValueVPUpdate(const QString &id, const QString &value);
     // A warning of the motion rows (no motion type, no motion path).
     void motionPanelToast(const QString &strContent);
@@ -2070,7 +2082,7 @@ signals:
     void notifyInsertEpsObject(const QString &strPath, bool bSuccess, const QString &strName, QImageEx *image);
 
 public slots:
-    // Slot of the 300 ms motion timer (object motion playback).
+    // Slot of the 300 ms motion timer: the rulers follow the moving selected object.
     void motionTimerTimeout();
     // Message boxes with the title "Message"; the second offers to open filePath.
     void showInformationBox(const QString &info) override;

@@ -355,14 +355,6 @@ CDrawPanel *CKVMainWindow::getDrawPanel()
     return d->qml->findDrawPanel(this);
 }
 
-// Seam `CKVMainWindow::setMotionList`, for Media II: the motion-path list is not refreshed and no
-// path is sent to the object; the call is logged.
-void CKVMainWindow::setMotionList(CKVRootObject *owner)
-{
-    if (owner)
-        notAvailable(QStringLiteral("setMotionList: object motion playback"));
-}
-
 void CKVMainWindow::setPortraitEditTipsVisible(bool bVisible)
 {
     CKVAppSetting *setting = CKVAppSetting::GetInstance();

@@ -3,6 +3,8 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "app/KVAppInstance.h"
+#include "media/KVSoundController.h"
 #include "media/MediaInsertController.h"
 
 #include <framework/ObjectTypes.h>
@@ -65,4 +67,11 @@ void CKVMainWindow::audioRecorder()
 void CKVMainWindow::audioCutting()
 {
     showDialog(QStringLiteral("KvAudioCutting.qml"), QString(), true, 0, 0, width(), height(), true);
+}
+
+void CKVMainWindow::textToSpeech()
+{
+    if (CKVSoundController *sound = CKVAppInstance::GetInstance()->getSoundController())
+        sound->setIsPlaying(false);
+    showDialog(QStringLiteral("KvTextToSpeech.qml"), QString(), true, 0, 0, width(), height(), true);
 }

@@ -65,6 +65,7 @@ class CDocumentController;
 class CDocumentSaveController;
 class CKVMainWindowInsertHost;
 class CMediaInsertController;
+class CMotionPathController;
 class CEduObjectController;
 class CDocumentOpenController;
 class CDocumentLoadController;
@@ -304,6 +305,8 @@ public:
     CKVMainWindowInsertHost *insertHost = nullptr;
     CInsertController *insert = nullptr;
     CMediaInsertController *media = nullptr;
+    // The motion paths of objects (a child of its host, made by CKVMainWindowMotionHost::attach).
+    CMotionPathController *motion = nullptr;
     // Teaching objects (a child of the window, made by CKVMainWindowEduHost::attach).
     CEduObjectController *edu = nullptr;
     CDocumentOpenController *openController = nullptr;

@@ -1,5 +1,6 @@
 #include "media/KVSoundController.h"
 
+#include "media/ObjectSettings.h"
 #include "util/ClockText.h"
 #include "util/KVAppSetting.h"
 
@@ -8,9 +9,7 @@
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,13 +28,7 @@ const QString kBackgroundSound = QStringLiteral("idBackgroundSound");
 const QString kMetaData = QStringLiteral("idMetaData");
 const QString kCutStop = QStringLiteral("idCutStop");
 
-// A reported number; text that is none counts as 0.
-int reportedInt(const QString &value)
-{
-    bool ok = false;
-    const int v = value.toInt(&ok);
-    return ok ? v : 0;
-}
+using ObjectSettings::reportedInt;
 
 } // namespace
 
@@ -65,11 +58,7 @@ int CKVSoundController::maxPage() const
 
 bool CKVSoundController::boolOf(const QString &id) const
 {
-    const QVariant value = m_settings.value(id);
-    // Values loaded from JSON keep their type: a text is a flag only when it says "true".
-    if (value.userType() == QMetaType::QString)
-        return value.toString() == QLatin1String("true");
-    return value.toBool();
+    return ObjectSettings::flag(m_settings, id);
 }
 
 void CKVSoundController::setRootObject(CKVRootObject *obj)
@@ -96,15 +85,7 @@ QString CKVSoundController::rootObjectKey() const
 
 void CKVSoundController::loadObjectSettings(const QString &json)
 {
-    m_settings.clear();
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-    if (doc.isObject() && doc.object().contains(QStringLiteral("settings"))) {
-        for (const QJsonValue &row : doc.object().value(QStringLiteral("settings")).toArray()) {
-            const QJsonObject entry = row.toObject();
-            m_settings.insert(entry.value(QStringLiteral("id")).toString(),
-                              entry.value(QStringLiteral("value")).toVariant());
-        }
-    }
+    m_settings = ObjectSettings::load(json);
     emit startConditionChanged();
     emit isPlayingChanged();
     emit currentPositionChanged();
@@ -177,10 +158,7 @@ void CKVSoundController::sendSetting(const QString &id, const QString &value)
     CKVRootObject *obj = rootObject();
     if (!obj)
         return;
-    // Built as JSON, not pasted into a text: a quote in a value stays a quote.
-    const QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("value"), value}};
-    const QJsonObject doc{{QStringLiteral("settings"), QJsonArray{row}}};
-    obj->SetSettingJson(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact)), false, true);
+    obj->SetSettingJson(ObjectSettings::entry(id, value), false, true);
 }
 
 void CKVSoundController::sendBoolSetting(const QString &id, bool value)

@@ -155,11 +155,11 @@ Column {
     }
     Component {
         id: pathRow
-        UiLabel {
-            // The motion paths come with the motion-path panel.
-            role: "caption"
-            wrapMode: Text.WordWrap
-            text: Tr.s("IDS_MOTION_PATH_NOT_AVAILABLE", "Motion paths cannot be chosen yet.")
+        KvEduMotionPathSelect {
+            objectName: "eduRowPath_" + row.settingId
+            settingId: row.settingId
+            // The setting's array as the object holds it.
+            value: row.item && Array.isArray(row.item.value) ? row.item.value : []
         }
     }
 }

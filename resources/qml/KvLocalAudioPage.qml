@@ -22,6 +22,6 @@ KvLocalMediaGrid {
         else if (row === 1 && sound)
             sound.doAudioRecord()
         else if (row === 2 && mainWindow.offerDialogPage("KvTextToSpeech.qml"))
-            mainWindow.showDialog("KvTextToSpeech.qml", "", true, 0, 0, mainWindow.width, mainWindow.height, true)
+            mainWindow.textToSpeech()
     }
 }

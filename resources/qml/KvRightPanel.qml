@@ -28,8 +28,8 @@ UiPanel {
         function onNotifyClickAdjustLayer(type) { panel.adjustKind = type }
         function onObjectSelectionChanged(kind) {
             panel.selectionKind = kind
-            // A sound just inserted from the list shows its settings.
-            if (kind === "sound" && (panel.tabId === "audio" || panel.tabId === "video"))
+            // A sound or video just inserted from the list shows its settings.
+            if ((kind === "sound" || kind === "video") && (panel.tabId === "audio" || panel.tabId === "video"))
                 panel.tabId = "settings"
         }
         // The material bar's teaching button opens the catalogues.
@@ -212,6 +212,12 @@ UiPanel {
             objectName: "soundObjectProcessPanel"
             width: parent.width
             visible: panel.selected > 0 && panel.selectionKind === "sound"
+        }
+        // The play settings of a selected video object.
+        KvVideoObjectSetting {
+            objectName: "videoObjectSetting"
+            width: parent.width
+            visible: panel.selected > 0 && panel.selectionKind === "video"
         }
 
         // The adjust pens while the adjust-pen tool is current.

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "LoopbackCertificate.h"
 
 #include "blockrunner/blocks/translate/TextTranslationController.h"
 
@@ -126,24 +127,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         // No account file of the user's may take part.
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
-        QProcess openssl;
-        openssl.setWorkingDirectory(m_dir.path());
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                  "key.pem", "-out", "cert.pem", "-days", "2", "-subj",
-                                  "/CN=localhost", "-addext",
-                                  "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-        QVERIFY(openssl.waitForFinished(60000));
-        QCOMPARE(openssl.exitCode(), 0);
-        QFile cert(m_dir.filePath("cert.pem"));
-        QFile key(m_dir.filePath("key.pem"));
-        QVERIFY(cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
-        m_certificate = QSslCertificate(cert.readAll());
-        m_key = QSslKey(key.readAll(), QSsl::Rsa);
-        QVERIFY(!m_certificate.isNull() && !m_key.isNull());
         // Trusted by this test process only.
-        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setCaCertificates(config.caCertificates() << m_certificate);
-        QSslConfiguration::setDefaultConfiguration(config);
+        QVERIFY(vmctest::makeLoopbackCertificate(m_dir.path(), m_certificate, m_key));
     }
     void init()
     {

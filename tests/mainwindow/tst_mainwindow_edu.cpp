@@ -6,6 +6,9 @@
 #include "mainwindow/KVMainWindow.h"
 #include "objects/edu/EduObjectController.h"
 #include "objects/edu/KVEduController.h"
+#include "ui/ObjectListModel.h"
+#include "document/LayerListController.h"
+#include "document/LayerListModel.h"
 
 #include <framework/BaseObject.h>
 #include <framework/IDocument.h>
@@ -16,6 +19,10 @@
 
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QUndoCommand>
 #include <QtTest>
@@ -79,6 +86,14 @@ bool PluginTestObject::SetSettingJson(const QString &json, bool, bool undo)
         CUndoRedo::GetInstance()->push(new ReportStep(this, settingsReport, reportAfterSet));
     return true;
 }
+
+// A drawn line of the page: it can be a motion path.
+class PathLineObject : public CBaseObject
+{
+public:
+    PathLineObject() : CBaseObject(-1, true) { m_objRect = QRectF(0, 0, 50, 5); }
+    bool motionCanBePath() override { return true; }
+};
 
 // The program's factory, with test kinds for the plug-ins while they are on.
 class PluginKindsCallback : public CKvCallback
@@ -464,6 +479,49 @@ private slots:
         QCOMPARE(obj->motionSent, sent);
         m_window->setEduObjValue(QStringLiteral("idMotionPlay"), QStringLiteral("false"), QStringLiteral("motionobj"));
         QVERIFY(!m_window->isMotionTimerActive());
+    }
+
+    // The window's path list: the page's lines listed for the selected object,
+    // the dialog's edits, and a confirm writing the used ones into its motion.
+    void motionPathsOfTheSelectedObject()
+    {
+        PluginTestObject *obj = selectedPluginObject(QStringLiteral("{\"settings\":[]}"));
+        QVERIFY(obj);
+        IKvPage *page = m_window->getCurrentPage();
+        auto *first = new PathLineObject;
+        auto *second = new PathLineObject;
+        QVERIFY(page->addObject(first, QPointF(10, 10), false, false));
+        QVERIFY(page->addObject(second, QPointF(10, 40), false, false));
+        page->clearSelection();
+        page->selectObject(obj, true);
+        // The layer list takes in the new lines on its refresh.
+        QTRY_VERIFY(m_window->layerListController()->getLayerListModel()->rowOfObject(second) >= 0);
+        m_window->initMotionPath(QJsonArray{QJsonObject{{"guid", second->getObjectGUID()}, {"duration", 700}}});
+        // The dialog shows the window's list.
+        m_window->showDialog(QStringLiteral("KvMotionPathSelection.qml"), QString(), true, 0, 0, 800, 600);
+        QQuickWidget *view = m_window->dialogView(QStringLiteral("KvMotionPathSelection.qml"));
+        QVERIFY(view);
+        auto *paths = qobject_cast<CObjectListModel *>(
+            view->rootContext()->contextProperty(QStringLiteral("motionListModel")).value<QObject *>());
+        QVERIFY(paths);
+        QCOMPARE(paths->length(), 2);
+        QCOMPARE(paths->get(0).value("guid").toString(), second->getObjectGUID());
+        QVERIFY(paths->get(0).value("used").toBool());
+        QCOMPARE(paths->get(1).value("guid").toString(), first->getObjectGUID());
+        QVERIFY(!paths->get(1).value("used").toBool());
+        QVERIFY(!paths->get(1).value("image_url").toString().isEmpty());
+        m_window->useMotionItem(1, true);
+        m_window->moveMotionItem(1, 0, 1);
+        obj->motionSent.clear();
+        QSignalSpy arrays(m_window, &CKVMainWindow::objectArrayValueUpdate);
+        m_window->setMotionPath();
+        const QJsonArray expected{QJsonObject{{"guid", first->getObjectGUID()}, {"duration", 5000}},
+                                  QJsonObject{{"guid", second->getObjectGUID()}, {"duration", 5000}}};
+        QCOMPARE(arrays.size(), 1);
+        QCOMPARE(arrays.at(0).at(1).value<QJsonArray>(), expected);
+        QCOMPARE(obj->motionSent.size(), 1);
+        QVERIFY(obj->motionSent.at(0).contains(first->getObjectGUID()));
+        m_window->closeDialog(QStringLiteral("KvMotionPathSelection.qml"));
     }
 
     // Motion text that does not parse never leaves the rows of the object before.

@@ -307,6 +307,11 @@ private slots:
         QTest::newRow("add video") << "KvAddVideoProcessPanel.qml" << "" << false << false;
         QTest::newRow("local sounds") << "KvLocalAudioPage.qml" << "" << false << false;
         QTest::newRow("local videos") << "KvLocalVideoPage.qml" << "" << false << false;
+        QTest::newRow("text to speech") << "KvTextToSpeech.qml" << "" << true << true;
+        QTest::newRow("motion paths") << "KvMotionPathSelection.qml" << "" << true << true;
+        QTest::newRow("motion path button") << "KvEduMotionPathSelect.qml" << "" << false << false;
+        QTest::newRow("video play settings") << "KvVideoObjectPlaySetting.qml" << "" << false << false;
+        QTest::newRow("video object panel") << "KvVideoObjectSetting.qml" << "" << false << false;
     }
 
     void page() { checkPage(QRect(100, 100, 560, 600)); }

@@ -774,6 +774,11 @@ void CKvScribbleObj::regenRegionShape(QGraphicsItem *item)
     CBaseObject::regenRegionShape(item);
 }
 
+bool CKvScribbleObj::motionCanBePath()
+{
+    return true;
+}
+
 QPainterPath CKvScribbleObj::getMotionPath()
 {
     if (m_objectData.motionPath.isEmpty())

@@ -3,6 +3,7 @@
 #include "kvobjects/MediaObjects.h"
 
 #include <framework/BoundedStream.h>
+#include <framework/IKvPage.h>
 #include <framework/ObjectTypes.h>
 
 #include <QDataStream>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -38,6 +40,9 @@ qint64 boundedSeconds(qint64 seconds)
 CKVVideoObject::CKVVideoObject(int kind, bool isNew) : CKVMediaObject(OT_VIDEO, kind, isNew)
 {
     m_strObjName = QStringLiteral("Video Object");
+    // Plays at the normal rate until told otherwise; the panel shows it as its index.
+    putSetting(QStringLiteral("idRate"), QStringLiteral("1X"), false);
+    putSetting(QStringLiteral("idSpeed"), QStringLiteral("1"), false);
     setSize(QSizeF(kVideoWidth, kVideoHeight), false, false);
 }
 
@@ -74,6 +79,54 @@ void CKVVideoObject::playerMade(QMediaPlayer *p)
     const double rate = rateOf(setting(QStringLiteral("idRate")));
     if (rate > 0)
         p->setPlaybackRate(rate);
+}
+
+void CKVVideoObject::setRate(const QString &text)
+{
+    static const QStringList rates{QStringLiteral("0.5X"), QStringLiteral("1X"), QStringLiteral("1.5X"),
+                                   QStringLiteral("2X")};
+    putSetting(QStringLiteral("idRate"), text, false);
+    putSetting(QStringLiteral("idSpeed"), QString::number(rates.indexOf(text)), false);
+    if (QMediaPlayer *p = existingPlayer())
+        p->setPlaybackRate(rateOf(text));
+}
+
+bool CKVVideoObject::applySetting(const QString &id, const QString &value)
+{
+    if (id != QLatin1String("idSpeed"))
+        return CKVMediaObject::applySetting(id, value);
+    static const QStringList rates{QStringLiteral("0.5X"), QStringLiteral("1X"), QStringLiteral("1.5X"),
+                                   QStringLiteral("2X")};
+    bool ok = false;
+    const int index = value.toInt(&ok);
+    if (!ok || index < 0 || index >= rates.size())
+        return false;
+    setRate(rates.at(index));
+    return true;
+}
+
+void CKVVideoObject::showOverPage(bool over)
+{
+    // Full screen: the video alone on black over the whole page, above every
+    // other object; back to its own place and size afterwards. Neither step
+    // is an edit of the document.
+    if (over) {
+        IKvPage *page = getBelongPage();
+        const QSizeF size = page ? page->getSize() : QSizeF();
+        if (size.width() <= 0 || size.height() <= 0)
+            return;
+        m_placeBeforeFullScreen = QRectF(pos(), m_objRect.size());
+        m_zBeforeFullScreen = zValue();
+        const QRectF area(QPointF(0, 0), size);
+        setPos(area.topLeft());
+        setSize(area.size(), false, false);
+        setZValue(std::numeric_limits<qreal>::max());
+    } else if (m_placeBeforeFullScreen.isValid()) {
+        setPos(m_placeBeforeFullScreen.topLeft());
+        setSize(m_placeBeforeFullScreen.size(), false, false);
+        setZValue(m_zBeforeFullScreen);
+        m_placeBeforeFullScreen = QRectF();
+    }
 }
 
 void CKVVideoObject::fitPicture()
@@ -114,6 +167,8 @@ bool CKVVideoObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
     switch (id) {
     case 5001:
     case 5002:
+        if ((id == 5001) != m_fullScreen)
+            showOverPage(id == 5001);
         m_fullScreen = id == 5001;
         putSetting(QStringLiteral("idFullScreen"), CKVMediaObject::flag(m_fullScreen), true);
         return true;
@@ -167,14 +222,9 @@ bool CKVVideoObject::SetSpecialProperty(int id, QDataStream &stream, bool flag)
     }
     case SP_VIDEO_RATE: {
         QString text;
-        if (!BoundedStream::readString(stream, text))
+        if (!BoundedStream::readString(stream, text) || rateOf(text) <= 0)
             return false;
-        const double rate = rateOf(text);
-        if (rate <= 0)
-            return false;
-        putSetting(QStringLiteral("idRate"), text, false);
-        if (QMediaPlayer *p = existingPlayer())
-            p->setPlaybackRate(rate);
+        setRate(text);
         return true;
     }
     default:

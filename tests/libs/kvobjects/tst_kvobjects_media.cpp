@@ -359,6 +359,20 @@ private slots:
         QCOMPARE(CKVVideoObject::rateOf(text), rate);
         CKVRootObject *video = createObject_videoObject(0, -1, true);
         QCOMPARE(video->SetSpecialProperty(SP_VIDEO_RATE, bytesOf(text), false), rate > 0);
+        // The panel sets the rate by its index, and reads the index back.
+        static const QStringList rates{"0.5X", "1X", "1.5X", "2X"};
+        const int index = rates.indexOf(text);
+        CKVRootObject *panelSide = createObject_videoObject(0, -1, true);
+        const QString setting = QStringLiteral("{\"settings\":[{\"id\":\"idSpeed\",\"value\":\"%1\"}]}").arg(index);
+        QCOMPARE(panelSide->SetSettingJson(setting, false, true), index >= 0);
+        QString report;
+        QVERIFY(panelSide->GetSettingJson(report));
+        QMap<QString, QString> values;
+        QVERIFY(CKVRootObject::ParseSettingJson(report, values));
+        // A rate that is none leaves the normal one.
+        QCOMPARE(values.value(QStringLiteral("idSpeed")), index >= 0 ? QString::number(index) : QStringLiteral("1"));
+        QCOMPARE(values.value(QStringLiteral("idRate")), index >= 0 ? text : QStringLiteral("1X"));
+        panelSide->Release();
         video->Release();
     }
 
@@ -399,10 +413,17 @@ private slots:
         QCOMPARE(askMedia<qint64>(obj, SP_VIDEO_POSITION), qint64(2));
         QCOMPARE(playing.count(), 2);
 
+        // Full screen covers the page above everything, and gives the place back.
+        const QRectF place = video->sceneBoundingRect();
+        const qreal z = video->zValue();
         QVERIFY(obj->SetSpecialProperty(5001, QByteArray(), false));
         QVERIFY(video->isFullScreen());
+        QCOMPARE(video->sceneBoundingRect(), QRectF(QPointF(0, 0), m_page->getSize()));
+        QVERIFY(video->zValue() > z);
         QVERIFY(obj->SetSpecialProperty(5002, QByteArray(), false));
         QVERIFY(!video->isFullScreen());
+        QCOMPARE(video->sceneBoundingRect(), place);
+        QCOMPARE(video->zValue(), z);
     }
 
 private:

@@ -227,6 +227,9 @@ void TestScribble::freehandDrawSaveReload()
     // The finished stroke's layer row and the thumbnails are told once.
     QCOMPARE(layerRowNotices(fx), 1);
     QVERIFY(!obj->smoothedPath().isEmpty());
+    // A drawn line can be another object's motion path, and has one.
+    QVERIFY(obj->motionCanBePath());
+    QVERIFY(!obj->getMotionPath().isEmpty());
     // The points' bounds start at the item origin; the position carries the shift.
     const QRectF bounds = obj->trackedPolygon().boundingRect();
     QCOMPARE(int(bounds.left()), 0);

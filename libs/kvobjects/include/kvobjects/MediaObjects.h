@@ -149,12 +149,18 @@ protected:
     bool loadOwn(QDataStream &stream) override;
     void playerMade(QMediaPlayer *player) override;
     void positionReached(qint64 ms) override;
+    // "idSpeed", the panel's rate index (0 "0.5X", 1 "1X", 2 "1.5X", 3 "2X"), sets the rate.
+    bool applySetting(const QString &id, const QString &value) override;
 
 private:
     void fitPicture();
+    void setRate(const QString &text);
+    void showOverPage(bool over);
 
     QGraphicsVideoItem *m_video = nullptr;
     qint64 m_startMs = 0;
     qint64 m_stopAtMs = -1;
     bool m_fullScreen = false;
+    QRectF m_placeBeforeFullScreen;
+    qreal m_zBeforeFullScreen = 0;
 };

@@ -209,6 +209,8 @@ public:
     bool load(QDataStream &stream) override;
     bool saveJson(QJsonObject &json) override;
     bool loadJson(const QJsonObject &json) override;
+    // A drawn line can be the motion path of other objects.
+    bool motionCanBePath() override;
     QPainterPath getMotionPath() override;
     void regenMotionPath() override;
     void regenRegionShape(QGraphicsItem *item) override;
