@@ -1,0 +1,69 @@
+#include "framework/PsdLayerUtil.h"
+
+#include "framework/KVRootObject.h"
+#include "framework/ObjectTypes.h"
+
+#include <memory>
+
+namespace {
+
+// 0-255 as the layer records hold it (0 is read as fully opaque) to percent.
+int opacityPercent(qint64 opacity)
+{
+    if (opacity <= 0 || opacity > 255)
+        opacity = 255;
+    return int((opacity * 100 + 127) / 255);
+}
+
+void applyBlendAndStyle(CKVRootObject *object, const QString &blendMode, const PsdAttached *attached)
+{
+    const QString blend = attached && !attached->blendMode.isEmpty() ? attached->blendMode : blendMode;
+    if (!blend.isEmpty())
+        object->setOtherParams(QLatin1String(OtherParam::OrgBlendMode), blend);
+    if (attached && !attached->layerStyleData.isEmpty())
+        object->setOtherParams(QLatin1String(OtherParam::LayerStyleData), attached->layerStyleData);
+}
+
+} // namespace
+
+bool CPsdLayerUtil::setPsdLayerInfo(CKVRootObject *object, PsdLayerData *record, void *)
+{
+    if (!object || !record)
+        return false;
+    if (!record->name.isEmpty())
+        object->setOtherParams(QLatin1String(OtherParam::ObjectName), record->name);
+    object->setVisible(record->visible, false);
+    object->setOpacity(opacityPercent(record->opacity));
+    if (record->locked)
+        object->setLocked(true, false, false);
+    const std::unique_ptr<PsdAttached> attached(record->attachedData.release());
+    applyBlendAndStyle(object, record->blendMode, attached.get());
+    return true;
+}
+
+bool CPsdLayerUtil::setPsdGroupInfo(CKVRootObject *group, PsdGroupData *record, void *)
+{
+    if (!group || !record)
+        return false;
+    if (!record->name.isEmpty())
+        group->setOtherParams(QLatin1String(OtherParam::ObjectName), record->name);
+    const std::unique_ptr<PsdAttached> settings(record->settings.release());
+    if (settings) {
+        group->setVisible(settings->visible, false);
+        group->setOpacity(opacityPercent(settings->opacity));
+        group->setOtherParams(QLatin1String(OtherParam::Expanded), settings->expanded);
+        applyBlendAndStyle(group, QString(), settings.get());
+    }
+    return true;
+}
+
+bool CPsdLayerUtil::setPsdAdjustLayerInfo(CKVRootObject *effectLayer, PsdLayerData *record, void *)
+{
+    if (!effectLayer || !record || !record->attachedData)
+        return false;
+    const QString params = record->attachedData->effectLayerParams;
+    if (params.isEmpty())
+        return false;
+    effectLayer->setOtherParams(QLatin1String(OtherParam::EffectLayerParams), params);
+    return true;
+}
