@@ -7,10 +7,7 @@
 
 #include "framework/BlockEngine.h"
 #include "framework/IAppSetting.h"
-#include "framework/BaseObject.h"
 #include "framework/IFramework.h"
-#include "framework/IFrameworkNotify.h"
-#include "framework/ObjectTypes.h"
 #include "framework/KVRootObject.h"
 #include "framework/UndoRedo.h"
 
@@ -203,17 +200,11 @@ void CPage::updateLayerOrder()
     restack(nullptr, d->topLevel);
 }
 
-// Every layer row of the page draws its thumbnail again (after an import).
+// Seam layer thumbnails after an import (`IKvPage::updateThumbnails`), for Photoshop import: does
+// nothing; the layer rows ask for their pictures through the image provider when shown, and
+// nothing asks them again after an import.
 void CPage::updateThumbnails()
 {
-    IFramework *framework = GetFramework();
-    IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr;
-    if (!sink)
-        return;
-    for (CKVRootObject *obj : getAllObjects()) {
-        if (auto *base = dynamic_cast<CBaseObject *>(obj))
-            sink->objectPropertyNotice(base, PN_ROW_THUMBNAIL, QString());
-    }
 }
 
 void CPage::setCompositeImage(const QImage &image)
