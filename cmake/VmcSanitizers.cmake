@@ -46,7 +46,8 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
-  vmc_net test_net)
+  vmc_net test_net
+  vmc_formats test_formats)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

@@ -98,18 +98,22 @@ void CPsdImportController::insertPsdFile(IKvPage *page, QImageEx *image, int tot
         m_host.mergeDocInfo({{QStringLiteral("docColorSpace"), 1}});
     }
 
+    // A chain that links back (to the freed head too) ends there.
+    QSet<QImageEx *> seen;
     QImageEx *current = image;
     int index = 0;
     if (totalLayers >= 2) {
         current = image->next();
+        seen.insert(image);
         delete image;
         index = 1;
     }
     QList<Entry> layers;
     QList<CKVRootObject *> clipped;
     bool stopped = false;
-    for (; current; ++index) {
+    for (; current && !seen.contains(current); ++index) {
         QImageEx *layer = current;
+        seen.insert(layer);
         current = layer->next();
         if (stopped) {
             delete layer;
@@ -208,8 +212,10 @@ void CPsdImportController::insertPsdFile(IKvPage *page, QImageEx *image, int tot
 
     if (m_host.mainPageIndex() == 3)
         return;
+    // The chain's guides already speak the canvas' directions (0 a horizontal
+    // line): the reader turned the file's round when it built the chain.
     for (const PsdGuide &guide : qAsConst(guides))
-        m_host.addRulerGuide(guide.direction == 0 ? 1 : 0, guide.position, 1);
+        m_host.addRulerGuide(guide.direction, guide.position, 1);
     if (document) {
         document->setModified(false);
         m_host.afterLoadImage(fileName);

@@ -24,20 +24,26 @@ void applyBlendAndStyle(CKVRootObject *object, const QString &blendMode, const P
         object->setOtherParams(QLatin1String(OtherParam::LayerStyleData), attached->layerStyleData);
 }
 
+// Name, visibility, opacity, lock, blend mode and style of a layer record.
+void applyLayer(CKVRootObject *object, const PsdLayerData &record, const PsdAttached *attached)
+{
+    if (!record.name.isEmpty())
+        object->setOtherParams(QLatin1String(OtherParam::ObjectName), record.name);
+    object->setVisible(record.visible, false);
+    object->setOpacity(opacityPercent(record.opacity));
+    if (record.locked)
+        object->setLocked(true, false, false);
+    applyBlendAndStyle(object, record.blendMode, attached);
+}
+
 } // namespace
 
 bool CPsdLayerUtil::setPsdLayerInfo(CKVRootObject *object, PsdLayerData *record, void *)
 {
     if (!object || !record)
         return false;
-    if (!record->name.isEmpty())
-        object->setOtherParams(QLatin1String(OtherParam::ObjectName), record->name);
-    object->setVisible(record->visible, false);
-    object->setOpacity(opacityPercent(record->opacity));
-    if (record->locked)
-        object->setLocked(true, false, false);
     const std::unique_ptr<PsdAttached> attached(record->attachedData.release());
-    applyBlendAndStyle(object, record->blendMode, attached.get());
+    applyLayer(object, *record, attached.get());
     return true;
 }
 
@@ -59,9 +65,10 @@ bool CPsdLayerUtil::setPsdGroupInfo(CKVRootObject *group, PsdGroupData *record, 
 
 bool CPsdLayerUtil::setPsdAdjustLayerInfo(CKVRootObject *effectLayer, PsdLayerData *record, void *)
 {
-    if (!effectLayer || !record || !record->attachedData)
+    if (!effectLayer || !record)
         return false;
-    const QString params = record->attachedData->effectLayerParams;
+    applyLayer(effectLayer, *record, record->attachedData.get());
+    const QString params = record->attachedData ? record->attachedData->effectLayerParams : QString();
     if (params.isEmpty())
         return false;
     effectLayer->setOtherParams(QLatin1String(OtherParam::EffectLayerParams), params);

@@ -19,8 +19,9 @@ public:
     // Name, visibility, opacity, blend mode, layer style and "obj_expand"
     // (false for a closed folder) of a group; takes the settings over.
     static bool setPsdGroupInfo(CKVRootObject *group, PsdGroupData *record, void *reader = nullptr);
-    // The adjustment settings ("effectlayer_params") of an effect layer; the
-    // attached data stays with the record for setPsdLayerInfo.
+    // What setPsdLayerInfo applies, and the adjustment settings
+    // ("effectlayer_params") of an effect layer; the attached data stays with
+    // the record. False when the record carries no settings.
     static bool setPsdAdjustLayerInfo(CKVRootObject *effectLayer, PsdLayerData *record, void *reader = nullptr);
 };
 
