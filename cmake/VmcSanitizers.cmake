@@ -36,8 +36,9 @@ set(VMC_ASAN_TARGETS
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
 # local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
-# server's threads, and test_net the download pool, the start-up thread and
-# the update query. test_util (the
+# server's threads, test_net the download pool, the start-up thread and
+# the update query, and test_formats the Photoshop import, which cancels the
+# reader while its threads decode. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
