@@ -58,6 +58,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
+  fuzz_text_psd_payload
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take
   fuzz_update_replies

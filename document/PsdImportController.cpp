@@ -31,18 +31,6 @@ struct Entry
     CKVRootObject *object = nullptr;
 };
 
-// Whether ancestor holds key, walking the parents up; a cycle ends the walk.
-bool holds(const QMap<int, int> &parents, int ancestor, int key)
-{
-    QSet<int> seen{key};
-    for (int k = parents.value(key, 0); k > 0 && !seen.contains(k); k = parents.value(k, 0)) {
-        if (k == ancestor)
-            return true;
-        seen.insert(k);
-    }
-    return false;
-}
-
 } // namespace
 
 CPsdImportController::CPsdImportController(IPsdImportHost &host) : m_host(host)
@@ -86,7 +74,7 @@ void CPsdImportController::insertPsdFile(IKvPage *page, QImageEx *image, int tot
         CKVRootObject *group = groups.value(record.id);
         CKVRootObject *parent = groups.value(record.parentId);
         // A group that names itself or one of its members as its parent stays at the top level.
-        if (!group || !parent || record.parentId == record.id || holds(parents, record.id, record.parentId))
+        if (!group || !parent || CPsdLayerTool::nestsInItself(parents, record.id))
             continue;
         page->moveObjectsInStack(parent, nullptr, {group}, false, QString(), true);
     }

@@ -96,18 +96,6 @@ void firstShape(const ZO_TextRecord &text, int &shapeType, QVector<double> &box)
         box.append(v.toDouble());
 }
 
-bool isAncestorKey(const QMap<int, int> &parents, int ancestor, int key)
-{
-    // Walks up from key; a chain longer than the map is a cycle.
-    QSet<int> seen;
-    for (int k = parents.value(key, 0); k > 0 && !seen.contains(k); k = parents.value(k, 0)) {
-        if (k == ancestor)
-            return true;
-        seen.insert(k);
-    }
-    return false;
-}
-
 } // namespace
 
 CPsdLoaderHelper::CPsdLoaderHelper(IPsdLoaderHost *host, QObject *parent)
@@ -152,6 +140,20 @@ bool CPsdLoaderHelper::readWithProgress(CZoPsdParser &reader, bool withLayers)
     return result != QLatin1String("cancel");
 }
 
+bool CPsdLoaderHelper::openReader(CZoPsdParser &reader, const QString &path, const QByteArray &profile)
+{
+    if (m_decodeThreads >= 0)
+        reader.setDecodeThreads(m_decodeThreads);
+    m_reader = &reader;
+    if (!profile.isEmpty())
+        reader.assumedIccProfile = profile;
+    if (reader.openPsd(path))
+        return true;
+    m_host->showInformationBox(psdText("IDS_OPEN_FILE_FAILED", "Can't open this file:") + path);
+    finishReader();
+    return false;
+}
+
 void CPsdLoaderHelper::finishReader()
 {
     m_reader = nullptr;
@@ -163,19 +165,9 @@ bool CPsdLoaderHelper::loadPsdFile(const QString &path)
     if (!m_host)
         return false;
     CZoPsdParser reader;
-    if (m_decodeThreads >= 0)
-        reader.setDecodeThreads(m_decodeThreads);
-    m_reader = &reader;
     qDebug().noquote() << now() << "CPsdLoaderHelper::loadPsdFile start!";
-    const QByteArray profile = m_host->lastIccData();
-    if (!profile.isEmpty())
-        reader.assumedIccProfile = profile;
-
-    if (!reader.openPsd(path)) {
-        m_host->showInformationBox(psdText("IDS_OPEN_FILE_FAILED", "Can't open this file:") + path);
-        finishReader();
+    if (!openReader(reader, path, m_host->lastIccData()))
         return false;
-    }
     if (reader.hasTextLayer()) {
         const int answer = m_host->showMessage(
             psdText("IDS_SETUP_MSG_TITLE", "Message"),
@@ -251,14 +243,8 @@ bool CPsdLoaderHelper::loadPsdMergedImage(const QString &path)
     if (!m_host)
         return false;
     CZoPsdParser reader;
-    if (m_decodeThreads >= 0)
-        reader.setDecodeThreads(m_decodeThreads);
-    m_reader = &reader;
-    if (!reader.openPsd(path)) {
-        m_host->showInformationBox(psdText("IDS_OPEN_FILE_FAILED", "Can't open this file:") + path);
-        finishReader();
+    if (!openReader(reader, path, QByteArray()))
         return false;
-    }
     bool placed = false;
     if (m_host->getCurrentPage()) {
         const bool completed = readWithProgress(reader, false);
@@ -379,7 +365,7 @@ void CPsdLoaderHelper::importGroups(CZoPsdParser &reader, IKvPage *page, Build &
         CKVRootObject *group = build.groups.value(info.key);
         CKVRootObject *parent = build.groups.value(info.parentKey);
         // A group named its own parent, or one of its members: it stays at the top level.
-        if (!group || !parent || info.parentKey == info.key || isAncestorKey(parents, info.key, info.parentKey))
+        if (!group || !parent || CPsdLayerTool::nestsInItself(parents, info.key))
             continue;
         page->moveObjectsInStack(parent, nullptr, {group}, false, QString(), true);
     }

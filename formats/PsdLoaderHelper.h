@@ -64,6 +64,9 @@ private:
         QList<CKVRootObject *> clipped;
     };
 
+    // The reader becomes the current one and opens the file (with the profile
+    // to assume, when not empty); false after telling the user.
+    bool openReader(CZoPsdParser &reader, const QString &path, const QByteArray &profile);
     // True when the progress page ended with the reader at 100 %.
     bool readWithProgress(CZoPsdParser &reader, bool withLayers);
     void buildPage(CZoPsdParser &reader, IKvPage *page);

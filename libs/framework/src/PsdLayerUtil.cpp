@@ -3,6 +3,8 @@
 #include "framework/KVRootObject.h"
 #include "framework/ObjectTypes.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace {
@@ -73,4 +75,16 @@ bool CPsdLayerUtil::setPsdAdjustLayerInfo(CKVRootObject *effectLayer, PsdLayerDa
         return false;
     effectLayer->setOtherParams(QLatin1String(OtherParam::EffectLayerParams), params);
     return true;
+}
+
+bool CPsdLayerUtil::nestsInItself(const QMap<int, int> &parents, int group)
+{
+    // A loop higher up that does not pass through the group leaves it free.
+    QSet<int> seen;
+    for (int k = parents.value(group, 0); k > 0 && !seen.contains(k); k = parents.value(k, 0)) {
+        if (k == group)
+            return true;
+        seen.insert(k);
+    }
+    return false;
 }

@@ -3,6 +3,8 @@
 #include "framework/FrameworkGlobal.h"
 #include "framework/PsdLayerData.h"
 
+#include <QMap>
+
 class CKVRootObject;
 
 // Applies the records of an imported layered picture to page objects: what a
@@ -23,6 +25,11 @@ public:
     // ("effectlayer_params") of an effect layer; the attached data stays with
     // the record. False when the record carries no settings.
     static bool setPsdAdjustLayerInfo(CKVRootObject *effectLayer, PsdLayerData *record, void *reader = nullptr);
+
+    // Whether a group (by id; parents maps each group id to its parent's, 0
+    // the top level) would land in itself: it names itself or one of its own
+    // members as its parent.
+    static bool nestsInItself(const QMap<int, int> &parents, int group);
 };
 
 using CPsdLayerTool = CPsdLayerUtil;
