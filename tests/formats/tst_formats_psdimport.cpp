@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "FakePsdLoaderHost.h"
 #include "ObjectTestKind.h"
+#include "PsdFixture.h"
 #include "TestFixtures.h"
 #include "formats/PsdLoaderHelper.h"
 #include "objects/TextFontHelper.h"
@@ -126,6 +127,8 @@ private slots:
     void noLayerRecords();
     void pageClamp_data();
     void pageClamp();
+    void colourMode_data();
+    void colourMode();
     void cancel_data();
     void cancel();
     void mergedImage_data();
@@ -199,6 +202,20 @@ void TestPsdImport::layerDetails()
     QVERIFY(mask && mask->mask);
     QVERIFY(mask->enabled);
     QVERIFY(!mask->inverted);
+
+    // Disabled, with density and feather from the mask parameters.
+    CKVRootObject *soft = findByName(page(), QStringLiteral("soft mask"));
+    QVERIFY(soft);
+    MaskItem *softMask = soft->getMaskItem(0);
+    QVERIFY(softMask && softMask->mask);
+    QVERIFY(!softMask->enabled);
+    QCOMPARE(qRound(softMask->density), 128);
+    QCOMPARE(softMask->feather, 4.0);
+
+    // Layer type 13 has no program equivalent: a picture, not an effect layer.
+    CKVRootObject *photoFilter = findByName(page(), QStringLiteral("photo filter"));
+    QVERIFY(photoFilter);
+    QCOMPARE(photoFilter->GetType(), int(OT_IMAGE));
 
     CKVRootObject *clipped = findByName(page(), QStringLiteral("clipped"));
     QVERIFY(clipped);
@@ -282,6 +299,39 @@ void TestPsdImport::pageClamp()
     QVERIFY(load(file));
     QCOMPARE(GetFramework()->getCurrentDocument()->getSize().toSize(), page);
     QCOMPARE(m_host->adjustedMessages, messages);
+}
+
+void TestPsdImport::colourMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("documentMode");
+    QTest::newRow("RGB (3)") << 3 << 3 << 0;
+    QTest::newRow("CMYK (4)") << 4 << 4 << 1;
+    // Multichannel of four channels: the reader's mode 13, read as CMYK.
+    QTest::newRow("multichannel of four (13)") << 7 << 4 << 1;
+}
+
+void TestPsdImport::colourMode()
+{
+    QFETCH(int, mode);
+    QFETCH(int, channels);
+    QFETCH(int, documentMode);
+    psdfixture::Doc doc;
+    doc.width = 400;
+    doc.height = 360;
+    doc.mode = mode;
+    doc.channels = channels;
+    for (int i = 0; i < channels; ++i)
+        doc.planes.append(psdfixture::plane8(doc, uchar(40 * i)));
+    vmctest::TempFolder folder;
+    const QString path = folder.write(QStringLiteral("mode.psd"), psdfixture::build(doc));
+    CPsdLoaderHelper loader(m_host.get());
+    loader.setDecodeThreads(0);
+    QVERIFY(loader.loadPsdFile(path));
+    IDocument *document = GetFramework()->getCurrentDocument();
+    QCOMPARE(document->getColorMode(), documentMode);
+    QCOMPARE(document->getInitialColorMode(), documentMode);
 }
 
 void TestPsdImport::cancel_data()

@@ -286,8 +286,10 @@ void TestPsdInsert::chainFromTheReader()
     QImageEx *chain = reader.takeLayerChain(total);
     QVERIFY(chain);
     m_controller->insertPsdFile(page(), chain, total, 400, 360, QStringLiteral("layers.psd"));
+    // The photo filter (type 13) has no pixels in the chain and no program kind: it gives nothing.
     QCOMPARE(namesTopFirst(page()->getAllObjects(true, true)),
-             (QStringList{"d", "G1{a,G2{b,c}}", "two lines", "locked", "hidden", "clipped", "masked", "levels"}));
+             (QStringList{"d", "G1{a,G2{b,c}}", "two lines", "locked", "hidden", "soft mask", "clipped", "masked",
+                          "levels"}));
     QCOMPARE(m_host->guides, (QList<QVariantList>{{0, 50, 1}, {1, 120, 1}}));
 }
 

@@ -52,6 +52,11 @@ function layersDocument() {
       layer('masked', 20, 20, 100, 80, [200, 30, 30], {
         mask: { left: 20, top: 20, right: 120, bottom: 100, imageData: maskData(100, 80), defaultColor: 0 } }),
       layer('clipped', 30, 30, 40, 30, [30, 30, 200], { clipping: true }),
+      layer('soft mask', 250, 100, 60, 40, [200, 200, 30], {
+        mask: { left: 250, top: 100, right: 310, bottom: 140, imageData: maskData(60, 40), defaultColor: 0,
+          disabled: true, userMaskDensity: 0.5, userMaskFeather: 4 } }),
+      { name: 'photo filter', adjustment: { type: 'photo filter', color: { r: 200, g: 100, b: 0 }, density: 30,
+        preserveLuminosity: true } },
       layer('hidden', 150, 20, 40, 40, [10, 200, 10], { hidden: true }),
       layer('locked', 200, 20, 40, 40, [10, 10, 10],
         { protected: { transparency: true, composite: true, position: true } }),
