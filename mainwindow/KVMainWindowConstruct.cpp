@@ -492,10 +492,11 @@ void CKVMainWindow::insertPsdLayerCanceled()
     d->psdImport->insertPsdLayerCanceled();
 }
 
-void CKVMainWindow::insertPsdFile(IKvPage *page, QImageEx *image, const int nIndex, const int nCount,
-                                  const int nType, const QString &strName)
+// The reader's queued hand-over: the number of layers, then the canvas size.
+void CKVMainWindow::insertPsdFile(IKvPage *page, QImageEx *image, const int totalLayers, const int canvasWidth,
+                                  const int canvasHeight, const QString &strName)
 {
-    d->psdImport->insertPsdFile(page, image, nIndex, nCount, nType, strName);
+    d->psdImport->insertPsdFile(page, image, totalLayers, canvasWidth, canvasHeight, strName);
 }
 
 void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
