@@ -38,8 +38,9 @@ set(VMC_ASAN_TARGETS
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
 # local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
-# server's threads, and test_net the download pool, the start-up thread and
-# the update query. test_util (the
+# server's threads, test_net the download pool, the start-up thread and
+# the update query, and test_formats the Photoshop import, which cancels the
+# reader while its threads decode. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -48,7 +49,8 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
-  vmc_net test_net)
+  vmc_net test_net
+  vmc_formats test_formats)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -58,6 +60,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
+  fuzz_text_psd_payload
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies

@@ -518,12 +518,24 @@ int CDocumentOpenController::doLoadImageEx(const QString &fileName, bool insert,
         return result;
     }
 
-    // Seam PSD, GIF and compressed SVG on the open road, for Photoshop import: such a file opens
+    if (format == QLatin1String("psd") || format == QLatin1String("psb")) {
+        // The import finishes the document itself and tells the user what
+        // went wrong (or the user cancelled it).
+        s.loadReady = true;
+        if (!m_open.loadPsdFile(fileName, insert)) {
+            s.openCancelled = true;
+            return 0;
+        }
+        m_window.saveUsageRecord(fileName);
+        if (!insert && s.afterLoad)
+            s.afterLoad(true);
+        return 2;
+    }
+
+    // Seam GIF and compressed SVG on the open road, for Pictures from outside: such a file opens
     // nothing and the user gets "%1 files cannot be opened yet: %2".
     QString unavailable;
-    if (format == QLatin1String("psd") || format == QLatin1String("psb"))
-        unavailable = QStringLiteral("PSD");
-    else if (suffix == QLatin1String("gif"))
+    if (suffix == QLatin1String("gif"))
         unavailable = QStringLiteral("GIF");
     else if (format == QLatin1String("svgz"))
         unavailable = QStringLiteral("SVGZ");

@@ -47,6 +47,10 @@ public:
     virtual int loadRawDocument(const QString &path) = 0;
     virtual int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
                               const QString &baseName) = 0;
+    // A Photoshop document as a new document rebuilt from its layers, or
+    // (insert) its composite as one picture on the current page; false when
+    // nothing came of it (the user was told, or cancelled).
+    virtual bool loadPsdFile(const QString &path, bool insert) = 0;
 
     // The colour checks of a file that opens as a document, by the colour
     // settings (asking the user where they say so): a picture's embedded

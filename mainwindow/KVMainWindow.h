@@ -2221,6 +2221,7 @@ private:
     friend class CKVMainWindowWorkAreaHost;
     friend class CKVMainWindowProgramPanelHost;
     friend class CKVMainWindowAdjustLayerHost;
+    friend class CKVMainWindowPsdHost;
     // ---- pixel selections, image-selection parameters and the bucket
     // (KVMainWindowImageSelect.cpp) ----
 public:

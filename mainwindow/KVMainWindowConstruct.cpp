@@ -468,31 +468,27 @@ void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, 
     setSelectionShape(shapeKey);
 }
 
-// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: log what arrived; a
-// handed-over layer chain is freed and nothing is placed.
+// The Photoshop import asks its text-layer question itself, on the GUI thread;
+// no reader sends this any more.
 void CKVMainWindow::textLayerOption()
 {
-    notAvailable(QStringLiteral("text layer options"));
 }
 
-// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
-void CKVMainWindow::insertPsdLayerFinish(const QString &strName, bool)
+void CKVMainWindow::insertPsdLayerFinish(const QString &strName, bool bSuccess)
 {
-    notAvailable(QStringLiteral("PSD layer import ") + strName);
+    d->psdImport->insertPsdLayerFinish(strName, bSuccess);
 }
 
-// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
 void CKVMainWindow::insertPsdLayerCanceled()
 {
-    notAvailable(QStringLiteral("PSD layer import cancel"));
+    d->psdImport->insertPsdLayerCanceled();
 }
 
-// Seam Photoshop import slots (`textLayerOption`, `insertPsdLayerFinish`, `insertPsdLayerCanceled`, `insertPsdFile`), for Photoshop import: also here.
-void CKVMainWindow::insertPsdFile(IKvPage *, QImageEx *image, const int, const int, const int, const QString &strName)
+// The reader's queued hand-over: the number of layers, then the canvas size.
+void CKVMainWindow::insertPsdFile(IKvPage *page, QImageEx *image, const int totalLayers, const int canvasWidth,
+                                  const int canvasHeight, const QString &strName)
 {
-    // The importer hands the layer chain over; nobody else will free it.
-    QImageEx::deleteChain(image);
-    notAvailable(QStringLiteral("PSD import ") + strName);
+    d->psdImport->insertPsdFile(page, image, totalLayers, canvasWidth, canvasHeight, strName);
 }
 
 void CKVMainWindow::slotScreenSizeChanged(QSize szNew, QSize)
@@ -551,6 +547,8 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
                                                    host, window);
     d.loadController = new CDocumentLoadController(*d.documentController, *d.openController, host, host, host, host,
                                                    host, window);
+    d.psdHost = std::make_unique<CKVMainWindowPsdHost>(window);
+    d.psdImport = std::make_unique<CPsdImportController>(*d.psdHost);
     {
         // Direct: the loading threads emit these, and the window's signals then
         // travel on to their slots as they always did.

@@ -5,6 +5,8 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "formats/PsdLoaderHelper.h"
+
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
@@ -617,6 +619,12 @@ bool CKVMainWindowDocumentHost::checkRawProfile(const QString &path, const QByte
 int CKVMainWindowDocumentHost::loadRawDocument(const QString &path)
 {
     return m_window->d->loadController->loadRawDocument(path);
+}
+
+bool CKVMainWindowDocumentHost::loadPsdFile(const QString &path, bool insert)
+{
+    CPsdLoaderHelper loader(m_window->d->psdHost.get());
+    return insert ? loader.loadPsdMergedImage(path) : loader.loadPsdFile(path);
 }
 
 int CKVMainWindowDocumentHost::loadSvgObject(const QString &path, bool insert, const QString &objectType,

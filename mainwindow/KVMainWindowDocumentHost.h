@@ -151,6 +151,7 @@ public:
     bool openEpsOptions(const QString &path, bool modeEnable) override;
     bool openRawOptions(const QString &path) override;
     int loadRawDocument(const QString &path) override;
+    bool loadPsdFile(const QString &path, bool insert) override;
     bool checkFileProfile(const QString &path, QByteArray &profile) override;
     bool checkRawProfile(const QString &path, const QByteArray &rawProfile, QByteArray &profile) override;
     int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,

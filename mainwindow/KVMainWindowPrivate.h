@@ -5,7 +5,9 @@
 
 #include "app/FrameworkNotifyState.h"
 #include "app/WindowServiceController.h"
+#include "document/PsdImportController.h"
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowPsdHost.h"
 // Several window files still read the insert state other concerns keep there.
 #include "objects/InsertController.h"
 #include "ui/MainViewController.h"
@@ -344,6 +346,9 @@ public:
     std::unique_ptr<CMaskController> masks;
     std::unique_ptr<CObjectOpsController> objectOps;
     std::unique_ptr<CPageObjectServices> pageObjects;
+    // The Photoshop import's page builder and the window's side of it and of the loader.
+    std::unique_ptr<CKVMainWindowPsdHost> psdHost;
+    std::unique_ptr<CPsdImportController> psdImport;
 };
 
 // Makes the document controllers and their host (a construction step).

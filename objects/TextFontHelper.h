@@ -8,6 +8,7 @@
 
 class CKVRootObject;
 class CObjectListModel;
+struct PsdTextLayerData;
 class QQmlContext;
 
 // Text and font services of the text objects. Font side: the two font groups
@@ -72,6 +73,11 @@ public:
     // The text's outline as a new SVG shape in the text's place, one undo step;
     // null (and nothing changed) when the text cannot be converted.
     CKVRootObject *textToShape(CKVRootObject *obj);
+    // A text object at (0, 0) of the current page rebuilt from a layered
+    // picture's text layer (special property 108, the layer's picture as its
+    // temporary value "temp_img_data" meanwhile); null without attributes,
+    // current page or a text object.
+    CKVRootObject *createTextObjectFromPsdLayer(const PsdTextLayerData &data);
     // Who opens the missing-font dialog (the main window); none: nobody is told.
     void setMissingFontHandler(std::function<void(const QStringList &, const QVariantMap &)> handler);
 

@@ -13,6 +13,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <framework/PsdTextLayerData.h>
 #include <framework/UndoRedo.h>
 
 #include <QBuffer>
@@ -77,6 +78,39 @@ CKVRootObject *CTextFontHelper::currentObject()
         return nullptr;
     const QList<CKVRootObject *> selected = page->selectedObjects();
     return selected.size() == 1 ? selected.first() : nullptr;
+}
+
+CKVRootObject *CTextFontHelper::createTextObjectFromPsdLayer(const PsdTextLayerData &data)
+{
+    if (data.attributes.isEmpty())
+        return nullptr;
+    IFramework *framework = GetFramework();
+    IDocument *document = framework ? framework->currentDocument() : nullptr;
+    IKvPage *page = document ? document->getPage(document->getCurrentPageIndex()) : nullptr;
+    if (!page)
+        return nullptr;
+    CKVRootObject *obj = framework->createObject(OT_TEXT, 0, true);
+    if (!obj)
+        return nullptr;
+    if (!page->addObject(obj, QPointF(0, 0), false, true)) {
+        obj->Release();
+        return nullptr;
+    }
+    const QTransform &t = data.transform;
+    obj->setTempValue(QStringLiteral("temp_img_data"), QVariant::fromValue(static_cast<void *>(data.image)));
+    sendCommand(obj, SP_TEXT_PSD, [&](QDataStream &stream) {
+        stream << data.attributes << data.boxText << data.orientation << data.textRect.width()
+               << data.textRect.height() << data.left << data.top << t.m11() << t.m12() << t.m21() << t.m22()
+               << t.dx() << t.dy() << data.warpStyle << data.warpOrientation << data.warpHorizontal
+               << data.warpVertical << data.warpValue;
+        if (data.boxText) {
+            stream << data.boundsRect.left() << data.boundsRect.top() << data.boundsRect.right()
+                   << data.boundsRect.bottom() << data.boxRect.left() << data.boxRect.top() << data.boxRect.right()
+                   << data.boxRect.bottom();
+        }
+    });
+    obj->setTempValue(QStringLiteral("temp_img_data"), QVariant());
+    return obj;
 }
 
 void CTextFontHelper::setMissingFontHandler(std::function<void(const QStringList &, const QVariantMap &)> handler)

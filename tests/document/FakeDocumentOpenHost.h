@@ -81,6 +81,11 @@ public:
         calls << QStringLiteral("rawLoad");
         return 2;
     }
+    bool loadPsdFile(const QString &, bool insert) override
+    {
+        calls << (insert ? QStringLiteral("psdInsert") : QStringLiteral("psdLoad"));
+        return optionsConfirmed;
+    }
     int loadSvgObject(const QString &, bool, const QString &, const QString &, const QString &) override
     {
         calls << QStringLiteral("svg");

@@ -75,8 +75,10 @@ private slots:
                                              << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" "
                                                            "width=\"4\" height=\"4\"/>")
                                              << true << 1 << "svg,home" << "";
-        QTest::newRow("psd: refused with its own text") << "a.psd" << QByteArray("8BPS garbage") << true << 0
-                                                        << "home" << "warning:PSD files cannot be opened yet";
+        QTest::newRow("psd: the Photoshop import") << "a.psd" << QByteArray("8BPS garbage") << true << 2
+                                                   << "psdLoad,home" << "";
+        QTest::newRow("psd: nothing imported") << "a.psd" << QByteArray("8BPS garbage") << false << 0
+                                               << "psdLoad,home" << "";
         QTest::newRow("anything else: the native loader") << "a.txt" << QByteArray("hello") << true << 1
                                                            << "native,programs" << "";
     }

@@ -211,3 +211,41 @@ QString CFontDatabase::abbrFamily(const QString &displayName) const
     QMutexLocker lock(&m_mutex);
     return m_scan.postScriptNames.value(displayName);
 }
+
+bool CFontDatabase::faceOfPostScriptName(const QString &postScriptName, QString &family, QString &style)
+{
+    static QMutex mutex;
+    static QHash<QString, QPair<QString, QString>> known;
+    if (postScriptName.isEmpty())
+        return false;
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = known.constFind(postScriptName);
+        if (it != known.cend()) {
+            family = it->first;
+            style = it->second;
+            return !family.isEmpty();
+        }
+    }
+    QPair<QString, QString> face;
+    const QByteArray name = postScriptName.toUtf8();
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr);
+    if (pattern && objects
+        && FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8 *>(name.constData()))) {
+        if (FcFontSet *fonts = FcFontList(nullptr, pattern, objects)) {
+            if (fonts->nfont > 0)
+                face = {fcString(fonts->fonts[0], FC_FAMILY, 0), fcString(fonts->fonts[0], FC_STYLE, 0)};
+            FcFontSetDestroy(fonts);
+        }
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    QMutexLocker lock(&mutex);
+    known.insert(postScriptName, face);
+    family = face.first;
+    style = face.second;
+    return !family.isEmpty();
+}

@@ -269,6 +269,8 @@ bool CTextObject::textCommand(int id, QDataStream &stream, bool &handled)
         update();
         return true;
     }
+    case SP_TEXT_PSD:
+        return applyPsdLayer(stream);
     case SP_TEXT_112:
         return replaceFontCommand(stream);
     case SP_TEXT_113: {

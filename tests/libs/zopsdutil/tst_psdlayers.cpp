@@ -136,6 +136,43 @@ class PsdLayersTest : public QObject
 private slots:
     // Records, keys, parents, flags and pixels of a hand-made file, in both
     // versions (PSB: 8-byte channel lengths and 4-byte row counts).
+    void maskParameters_data()
+    {
+        QTest::addColumn<QByteArray>("parameters");
+        QTest::addColumn<int>("density");
+        QTest::addColumn<double>("feather");
+        QByteArray feather(8, '\0');
+        const double four = 4.0;
+        quint64 bits = 0;
+        std::memcpy(&bits, &four, 8);
+        feather = be64(bits);
+        // The parameters follow the flags; no real mask comes after them.
+        QTest::newRow("density and feather") << QByteArray("\x03\x80", 2) + feather << 128 << 4.0;
+        QTest::newRow("density only") << QByteArray("\x01\x40", 2) << 64 << 0.0;
+        QTest::newRow("feather cut short") << QByteArray("\x03\x80\x40\x10", 4) << 255 << 0.0;
+    }
+    void maskParameters()
+    {
+        QFETCH(QByteArray, parameters);
+        QFETCH(int, density);
+        QFETCH(double, feather);
+        Layer layer = pixelLayer(QStringLiteral("masked"), QRect(0, 0, 4, 4), 10);
+        QByteArray mask = userMask(QRect(0, 0, 4, 4), 0, 0x10);
+        mask.chop(2); // no padding: the parameters take its place
+        layer.maskData = mask + parameters;
+        layer.channels.append(rawChannel(-2, 4, 4, 200));
+        CZoPsdParser parser;
+        parser.setDecodeThreads(0);
+        QVERIFY(parser.openPsdData(build(layeredDoc({layer}))));
+        parser.startReadData(true);
+        QRect rect;
+        quint8 readDensity = 0;
+        double readFeather = -1;
+        QVERIFY(parser.getLayerMaskImage(1, rect, readDensity, readFeather));
+        QCOMPARE(int(readDensity), density);
+        QCOMPARE(readFeather, feather);
+    }
+
     void structureAndPixels_data()
     {
         QTest::addColumn<bool>("wide");

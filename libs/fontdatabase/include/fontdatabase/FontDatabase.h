@@ -42,6 +42,11 @@ public:
     // empty when the family is unknown or carries none.
     QString abbrFamily(const QString &displayName) const;
 
+    // The family and style of the installed face with this PostScript name
+    // (fontconfig's current configuration, answers kept); false when no
+    // installed face has it. Any thread.
+    static bool faceOfPostScriptName(const QString &postScriptName, QString &family, QString &style);
+
     // One scan's result; public for the scan and for tests.
     struct Scan
     {

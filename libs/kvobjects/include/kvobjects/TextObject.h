@@ -21,7 +21,9 @@
 // (preview, "confirm" as one undo step, "cancel"), 113 shows or hides a number
 // label, 114 keeps the state an edit returns to and 115 returns to it, 117
 // answers the fill colour, 118 keeps the warp, 119 answers direction and
-// scale, 120 prepares the text for conversion (ends editing).
+// scale, 120 prepares the text for conversion (ends editing). 108 rebuilds the
+// text from a layered picture's text layer (PsdLayerPayload): its paragraphs
+// and runs from the "block"/"fragment" JSON, kept as "document_data".
 //
 // Record (after base data): quint16 version 1, QVariantMap parameters (plain
 // values only: bool, numbers, text, bytes), QString content as HTML.
@@ -64,6 +66,25 @@ public:
     QStringList missingFamilies() const;
     QString numberMark() const { return m_numberMark; }
 
+    // The payload of special property 108, in stream order. Box text alone
+    // carries the two rectangles (bounds first, then the box).
+    struct PsdLayerPayload
+    {
+        QByteArray attributes;
+        bool boxText = false;
+        qint32 orientation = 1;
+        double width = 0, height = 0, left = 0, top = 0;
+        double transform[6] = {1, 0, 0, 1, 0, 0};
+        qint32 warpStyle = 0, warpOrientation = 1;
+        double warpHorizontal = 0, warpVertical = 0, warpValue = 0;
+        double bounds[4] = {0, 0, 0, 0};
+        double box[4] = {0, 0, 0, 0};
+    };
+    // Reads a payload with every length checked against the bytes left; false
+    // for one cut short, a JSON over kMaxPsdAttributes, or a value not finite.
+    static constexpr int kMaxPsdAttributes = 16 << 20;
+    static bool readPsdLayerPayload(QDataStream &stream, PsdLayerPayload &out);
+
     // What an edit returns to: the parameters and the rich content.
     struct State
     {
@@ -94,6 +115,8 @@ private:
     // The numbered commands and questions; `handled` false leaves the number to the base.
     bool textCommand(int id, QDataStream &stream, bool &handled);
     bool textQuestion(int id, QDataStream &stream, bool &handled);
+    // Special property 108: false, and the text unchanged, for a refused payload.
+    bool applyPsdLayer(QDataStream &stream);
     void drawNumberMark(QPainter *painter);
     // The glyphs unwarped, and bent as the warp values say.
     QPainterPath glyphOutline() const;

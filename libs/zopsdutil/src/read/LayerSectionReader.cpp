@@ -223,9 +223,8 @@ void LayerSectionReader::readMask(BoundedReader mask, PSDLayerRecord &record, La
     layout.userMaskRect = edges(top, left, bottom, right);
     layout.hasUserMask = !layout.userMaskRect.isEmpty();
     record.maskRect = layout.userMaskRect;
-    if (mask.remaining() < 18) // 20 bytes: two bytes of padding follow
-        return;
-    if (record.maskHasParameters) {
+    // The parameters follow the flags directly, with or without a real mask after them.
+    if (record.maskHasParameters && mask.remaining() > 0) {
         const quint8 which = mask.u8();
         if (which & 0x01)
             layout.density = mask.u8();
@@ -239,8 +238,14 @@ void LayerSectionReader::readMask(BoundedReader mask, PSDLayerRecord &record, La
             mask.u8();
         if (which & 0x08)
             mask.u64();
+        if (!mask.ok()) {
+            // Parameters cut short count as none.
+            layout.density = 255;
+            layout.feather = 0.0;
+            return;
+        }
     }
-    if (mask.remaining() < 18)
+    if (mask.remaining() < 18) // 20 bytes: two bytes of padding follow
         return;
     mask.u8(); // real flags
     layout.realMaskDefaultColor = mask.u8() ? 255 : 0;
