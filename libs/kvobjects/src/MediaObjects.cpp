@@ -199,6 +199,7 @@ bool CKVMediaObject::load(QDataStream &stream)
     }
     if (!m_settings.contains(kIdVolume))
         m_settings.insert(kIdVolume, QStringLiteral("100"));
+    settingsLoaded();
     if (m_player)
         attachMedia();
     updateAfterObjRectChanged(this, true);

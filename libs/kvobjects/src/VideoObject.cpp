@@ -105,6 +105,14 @@ bool CKVVideoObject::applySetting(const QString &id, const QString &value)
     return true;
 }
 
+void CKVVideoObject::settingsLoaded()
+{
+    // Records from before the panel's speed row keep only the rate text (or
+    // none: the normal rate); the row shows the rate's index.
+    const QString rate = setting(QStringLiteral("idRate"));
+    setRate(rateOf(rate) > 0 ? rate : QStringLiteral("1X"));
+}
+
 void CKVVideoObject::showOverPage(bool over)
 {
     // Full screen: the video alone on black over the whole page, above every

@@ -340,6 +340,41 @@ private slots:
         back->Release();
     }
 
+    void videoRecordWithoutSpeedRowShowsItsRate()
+    {
+        const QString file = videoFile();
+        if (file.isEmpty())
+            QSKIP("ffmpeg is not installed");
+        CKVRootObject *obj = GetFramework()->createObject(OT_VIDEO, -1, false, nullptr);
+        QVERIFY(obj && obj->loadFromFile(file));
+        QVERIFY(obj->SetSpecialProperty(SP_VIDEO_RATE, bytesOf(QStringLiteral("2X")), false));
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVERIFY(obj->save(out));
+        }
+        // A record of before the speed row: the same record with that setting renamed away.
+        const QString key = QStringLiteral("idSpeed");
+        const QByteArray stored(reinterpret_cast<const char *>(key.utf16()), key.size() * 2);
+        QByteArray bigEndian;
+        for (int i = 0; i < stored.size(); i += 2)
+            bigEndian.append(stored.at(i + 1)).append(stored.at(i));
+        QVERIFY(bytes.contains(bigEndian));
+        QByteArray older = bytes;
+        older.replace(bigEndian, QByteArray(bigEndian).replace(bigEndian.size() - 1, 1, "X"));
+        CKVRootObject *back = GetFramework()->createObject(OT_VIDEO, -1, false, nullptr);
+        QDataStream in(older);
+        QVERIFY(back->load(in));
+        QString report;
+        QVERIFY(back->GetSettingJson(report));
+        QMap<QString, QString> values;
+        QVERIFY(CKVRootObject::ParseSettingJson(report, values));
+        QCOMPARE(values.value(QStringLiteral("idRate")), QStringLiteral("2X"));
+        QCOMPARE(values.value(QStringLiteral("idSpeed")), QStringLiteral("3"));
+        obj->Release();
+        back->Release();
+    }
+
     void videoRates_data()
     {
         QTest::addColumn<QString>("text");

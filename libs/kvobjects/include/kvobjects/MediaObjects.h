@@ -61,6 +61,8 @@ protected:
     // The player was just made (its output, its notify interval).
     virtual void playerMade(QMediaPlayer *) {}
     virtual void positionReached(qint64 /*ms*/) {}
+    // The settings of a loaded record are in place (settings older records lack can be filled in).
+    virtual void settingsLoaded() {}
 
     QMediaPlayer *ensurePlayer();
     QMediaPlayer *existingPlayer() const { return m_player; }
@@ -151,6 +153,7 @@ protected:
     void positionReached(qint64 ms) override;
     // "idSpeed", the panel's rate index (0 "0.5X", 1 "1X", 2 "1.5X", 3 "2X"), sets the rate.
     bool applySetting(const QString &id, const QString &value) override;
+    void settingsLoaded() override;
 
 private:
     void fitPicture();
