@@ -196,34 +196,6 @@ Rectangle {
                 Accessible.name: text
                 onClicked: if (bar.mainWindow) bar.mainWindow.exportDocument()
             }
-            // The page show: play, its settings, and the video export.
-            UiButton {
-                objectName: "showButton"
-                height: parent.height
-                kind: "flat"
-                text: Tr.s("IDS_PRESENTATION_PLAY", "Show")
-                toolTipText: text
-                Accessible.name: text
-                onClicked: if (bar.mainWindow) bar.mainWindow.startPresentation()
-            }
-            UiButton {
-                objectName: "showSettingsButton"
-                height: parent.height
-                kind: "flat"
-                text: Tr.s("IDS_PRESENTATION_SETTING", "Show settings")
-                toolTipText: text
-                Accessible.name: text
-                onClicked: if (bar.mainWindow) bar.mainWindow.setupPresentation()
-            }
-            UiButton {
-                objectName: "exportVideoButton"
-                height: parent.height
-                kind: "flat"
-                text: Tr.s("IDS_EXPORT_VIDEO", "Export video")
-                toolTipText: text
-                Accessible.name: text
-                onClicked: if (bar.mainWindow) bar.mainWindow.setupVideoExport()
-            }
         }
 
         // Phone transfer: the pairing code, sending and the received files.

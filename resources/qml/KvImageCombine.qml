@@ -274,6 +274,38 @@ Item {
                     }
                 }
             }
+
+            // The page show: play, its settings and the video export. Here, not in
+            // the header bar, which keeps its room for the open documents' tabs.
+            Row {
+                objectName: "showControls"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.gapM
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.gapS
+                Repeater {
+                    model: [
+                        { key: "showButton", text: Tr.s("IDS_PRESENTATION_PLAY", "Show"), call: "startPresentation" },
+                        { key: "showSettingsButton", text: Tr.s("IDS_PRESENTATION_SETTING", "Show settings"),
+                          call: "setupPresentation" },
+                        { key: "exportVideoButton", text: Tr.s("IDS_EXPORT_VIDEO", "Export video"),
+                          call: "setupVideoExport" }
+                    ]
+                    delegate: UiButton {
+                        required property var modelData
+                        objectName: modelData.key
+                        kind: "flat"
+                        height: topBar.height
+                        implicitHeight: topBar.height
+                        topPadding: 0
+                        bottomPadding: 0
+                        text: modelData.text
+                        toolTipText: text
+                        Accessible.name: text
+                        onClicked: if (page.mainWindow) page.mainWindow[modelData.call]()
+                    }
+                }
+            }
         }
 
         RowLayout {
