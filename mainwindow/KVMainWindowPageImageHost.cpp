@@ -4,6 +4,7 @@
 
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
+#include "formats/OpenPdfController.h"
 #include "app/FrameworkNotifyController.h"
 #include "imaging/ImageLevelsController.h"
 
@@ -54,6 +55,12 @@ QImage CKVMainWindowPageImageHost::effectThumbnail(const QString &id)
     QImage thumbnail;
     m_window->processThumbImage(&thumbnail, id);
     return thumbnail;
+}
+
+QImage CKVMainWindowPageImageHost::pdfThumbnail(int index)
+{
+    COpenPdfController *pdf = m_window->openPdfController();
+    return pdf ? QImage(pdf->getOpenPdfThumb(index)) : QImage();
 }
 
 QImage CKVMainWindowPageImageHost::rawReaderPreview()

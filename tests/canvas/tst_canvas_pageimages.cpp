@@ -44,6 +44,11 @@ public:
         asked << "effect " + id;
         return QImage(12, 1, QImage::Format_ARGB32);
     }
+    QImage pdfThumbnail(int index) override
+    {
+        asked << "pdf " + QString::number(index);
+        return QImage(16, 1, QImage::Format_ARGB32);
+    }
     QImage rawReaderPreview() override
     {
         asked << "raw";
@@ -79,6 +84,7 @@ private slots:
         QTest::newRow("channel plate") << "channelColor?index=2" << 11 << "channel 2";
         QTest::newRow("effect thumbnail") << "effect?effectid=7" << 12 << "effect effect?effectid=7";
         QTest::newRow("raw preview") << "rawreadpreview?x=1" << 13 << "raw";
+        QTest::newRow("pdf thumbnail") << "pdfView?portraitId=12" << 16 << "pdf 12";
         QTest::newRow("layer histogram") << "objHistogram?objId=k5" << 14 << "histogram k5";
         QTest::newRow("file") << "fileImage?path=" + m_file << 5 << "";
         QTest::newRow("file URL") << "fileImage?path=" + QUrl::fromLocalFile(m_file).toString() << 5 << "";
