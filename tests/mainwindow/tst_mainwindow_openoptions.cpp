@@ -467,26 +467,37 @@ private slots:
         QVERIFY(!m_window->isProgressDialogVisible());
     }
 
-    // Without readers (the program today) such files say they cannot be opened yet.
-    void filesWithoutTheirReaderSaySo_data()
+    // Files their reader refuses (or cannot read yet) say so and open nothing.
+    void filesTheirReaderRefusesSaySo_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("eps") << "a.eps" << "EPS";
-        QTest::newRow("raw") << "a.nef" << "RAW";
+        QTest::addColumn<QString>("text"); // %1: the path
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("eps without a box") << "a.eps" << "Can't open this file:%1" << true;
+        QTest::newRow("raw") << "a.nef" << "RAW files cannot be opened yet: %1" << false;
     }
 
-    void filesWithoutTheirReaderSaySo()
+    void filesTheirReaderRefusesSaySo()
     {
         QFETCH(QString, name);
-        QFETCH(QString, kind);
-        m_window->setOpenPdfController(nullptr);
+        QFETCH(QString, text);
+        QFETCH(bool, modal);
         m_window->setMessageboxParam(QStringLiteral("text"), QString());
+        QString shown;
+        QPointer<QTimer> watch = mwtest::whenModalShown([&](QWidget *box) {
+            shown = optionsBoxText(box);
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
         const QString path = m_folder.write(name, QByteArray("%PDF-1.4\n%%EOF\n"));
         QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 0);
         QCOMPARE(m_window->documentCount(), 0);
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("%1 files cannot be opened yet: %2").arg(kind, path));
+        if (modal) {
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+            QVERIFY2(shown.contains(text.arg(path)), qPrintable(shown));
+        } else {
+            QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text.arg(path));
+        }
+        delete watch;
     }
 
     void rawPhotoOpensAfterItsDialog()
