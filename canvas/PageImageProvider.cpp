@@ -161,8 +161,10 @@ QImage CPageImageProvider::answerImage(const QString &id)
         return m_host->layerHistogramImage(params);
     if (id.startsWith(QLatin1String("pdfView")))
         return m_host->pdfThumbnail(text("portraitId").toInt());
-    if (id.startsWith(QLatin1String("rawreadhistogram")) || id.startsWith(QLatin1String("animatedportrait")))
-        return QImage(); // Histograms and costumes come with their pages.
+    if (id.startsWith(QLatin1String("rawreadhistogram")))
+        return m_host->rawReaderHistogram(params);
+    if (id.startsWith(QLatin1String("animatedportrait")))
+        return QImage(); // Costumes come with their page.
     if (id.startsWith(QLatin1String("SmartBeauty"))) {
         QString path = toLocalPath(text("url"));
         if (path.isEmpty()) {

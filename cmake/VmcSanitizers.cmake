@@ -17,7 +17,7 @@ set(VMC_ASAN_TARGETS
   labrig test_labrig
   glossbox test_glossbox
   vmc_slicing test_slicing
-  qexif test_qexif pspihost vmc_formats test_formats
+  qexif test_qexif pspihost vmc_formats test_formats test_formats_threads
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
@@ -46,7 +46,8 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
-  vmc_net test_net)
+  vmc_net test_net
+  vmc_formats test_formats_threads)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

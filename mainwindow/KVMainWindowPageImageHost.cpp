@@ -66,10 +66,19 @@ QImage CKVMainWindowPageImageHost::pdfThumbnail(int index)
 QImage CKVMainWindowPageImageHost::rawReaderPreview()
 {
     CAdvanceRawReader *reader = m_window->rawReader();
-    QImageEx image;
-    if (!reader || !reader->getResultImage(image))
-        return QImage();
-    return QImage(image);
+    QImage image;
+    if (reader)
+        reader->getPreviewImage(image);
+    return image;
+}
+
+QImage CKVMainWindowPageImageHost::rawReaderHistogram(const QVariantMap &params)
+{
+    CAdvanceRawReader *reader = m_window->rawReader();
+    QImage image;
+    if (reader)
+        reader->getHistogramImage(image, params);
+    return image;
 }
 
 QImage CKVMainWindowPageImageHost::layerHistogramImage(const QVariantMap &params)

@@ -20,6 +20,7 @@ public:
     QImage effectThumbnail(const QString &id) override;
     QImage pdfThumbnail(int index) override;
     QImage rawReaderPreview() override;
+    QImage rawReaderHistogram(const QVariantMap &params) override;
     QImage layerHistogramImage(const QVariantMap &params) override;
     QImage requestCodeImage(const QString &id) override;
 

@@ -54,6 +54,11 @@ public:
         asked << "raw";
         return QImage(13, 1, QImage::Format_ARGB32);
     }
+    QImage rawReaderHistogram(const QVariantMap &params) override
+    {
+        asked << "raw histogram " + params.value("width").toString();
+        return QImage(17, 1, QImage::Format_ARGB32);
+    }
     QImage layerHistogramImage(const QVariantMap &params) override
     {
         asked << "histogram " + params.value("objId").toString();
@@ -90,7 +95,7 @@ private slots:
         QTest::newRow("file URL") << "fileImage?path=" + QUrl::fromLocalFile(m_file).toString() << 5 << "";
         QTest::newRow("missing file") << "fileImage?path=" + m_file + ".gone" << 0 << "";
         QTest::newRow("smart beauty picture") << "SmartBeauty?url=" + m_file << 5 << "";
-        QTest::newRow("raw histogram comes with its page") << "rawreadhistogram" << 0 << "";
+        QTest::newRow("raw histogram") << "rawreadhistogram?width=200&height=90" << 17 << "raw histogram 200";
         QTest::newRow("costume frame") << "portraitexport?index=1" << 0 << "";
         // Rows about the page or the selection answer nothing without them.
         QTest::newRow("no object to list") << "objectList?objId=5" << 0 << "";

@@ -474,7 +474,6 @@ private slots:
         QTest::addColumn<QString>("text"); // %1: the path
         QTest::addColumn<bool>("modal");
         QTest::newRow("eps without a box") << "a.eps" << "Can't open this file:%1" << true;
-        QTest::newRow("raw") << "a.nef" << "RAW files cannot be opened yet: %1" << false;
     }
 
     void filesTheirReaderRefusesSaySo()
