@@ -57,7 +57,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_settings_file
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
-  fuzz_exif_records fuzz_colour_profiles
+  fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header
   fuzz_net_replies fuzz_sound_take
   fuzz_update_replies
   fmlcore_parse_fuzz fuzz_eqscribe_record

@@ -6,7 +6,9 @@
 #include "TestFixtures.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QtTest>
 
 namespace {
@@ -45,6 +47,9 @@ class TestFormatsEps : public QObject
 private slots:
     void initTestCase()
     {
+        // As the program does at its start, before any picture is read: ours
+        // comes first among the plug-ins of a format.
+        QCoreApplication::addLibraryPath(vmctest::binDir() + QStringLiteral("/plugins"));
         QVERIFY(m_folder.isValid());
         CEpsReader::setProgram(QString());
         // ps2eps writes d.eps beside d.ps with the tight box it measured.
@@ -220,6 +225,20 @@ private slots:
         QVERIFY(!reader.read(&image));
         QVERIFY(image.isNull());
         QVERIFY(QFile::exists(victim));
+    }
+
+    // Every picture reader of the program reads EPS through our plug-in,
+    // which renders at the scaled size asked for.
+    void imagePlugin()
+    {
+        QImageReader reader(m_drawing);
+        QCOMPARE(reader.format(), QByteArray("eps"));
+        QCOMPARE(reader.size(), QSize(80, 40));
+        reader.setScaledSize(QSize(200, 100));
+        const QImage image = reader.read();
+        QCOMPARE(image.size(), QSize(200, 100));
+        QCOMPARE(image.text(QStringLiteral("forced")), QStringLiteral("no"));
+        QCOMPARE(image.pixelColor(100, 50), QColor(0, 0, 255));
     }
 
 private:
