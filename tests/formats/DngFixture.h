@@ -17,7 +17,7 @@ inline bool writeLinearDng(const QString &path, int width, int height)
     const uint8_t version[4] = {1, 4, 0, 0};
     const float colorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float neutral[3] = {1, 1, 1};
-    const uint16_t black = 0;
+    const float black = 0; // libtiff keeps BlackLevel as rationals
     const uint32_t white = 65535;
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
