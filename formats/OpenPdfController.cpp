@@ -233,12 +233,16 @@ COpenPdfController::RenderJob COpenPdfController::renderJob(int iKey) const
     return job;
 }
 
+QRectF COpenPdfController::RenderJob::chosenBox() const
+{
+    const QRectF box = boxes.value(getBoxName(params.value(QStringLiteral("pdf_box")).toInt())).toRectF();
+    return box.isNull() ? boxes.value(QStringLiteral("CropBox")).toRectF() : box;
+}
+
 QImageEx COpenPdfController::getOpenPdfImage(int iKey)
 {
     const RenderJob job = renderJob(iKey);
-    QRectF box = job.boxes.value(getBoxName(job.params.value(QStringLiteral("pdf_box")).toInt())).toRectF();
-    if (box.isNull())
-        box = job.boxes.value(QStringLiteral("CropBox")).toRectF();
+    const QRectF box = job.chosenBox();
     if (box.isNull())
         return QImageEx();
     const bool sixteen = job.params.value(QStringLiteral("pdf_bit")).toInt() == 1;
@@ -261,9 +265,7 @@ QImageEx COpenPdfController::getOpenPdfImage(int iKey)
 QImageEx COpenPdfController::getOpenPdfSingleImage(int iKey)
 {
     const RenderJob job = renderJob(iKey);
-    QRectF box = job.boxes.value(getBoxName(job.params.value(QStringLiteral("pdf_box")).toInt())).toRectF();
-    if (box.isNull())
-        box = job.boxes.value(QStringLiteral("CropBox")).toRectF();
+    const QRectF box = job.chosenBox();
     if (box.isNull())
         return QImageEx();
     const QImage image = renderBox(job.path, iKey, job.boxes, box, box.size().toSize(), 4);

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QVariantList>
@@ -84,6 +85,8 @@ private:
         QString path;
         QVariantMap boxes;
         QVariantMap params;
+        // The box of "pdf_box", the crop box when the page has none of that name.
+        QRectF chosenBox() const;
     };
     RenderJob renderJob(int iKey) const;
     QVariant param(const QString &key) const;

@@ -8,7 +8,6 @@
 #include "TestFixtures.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -44,28 +43,21 @@ QVariantMap developed(double exposure = 0, bool sixteen = false, int outputSpace
             {QStringLiteral("expoCorrectionShift"), exposure}};
 }
 
-QList<int> percents(const QSignalSpy &spy)
+// What the reader reported, received on the test's thread as the dialog
+// receives it (queued; a QSignalSpy would record on the reader's thread).
+struct ReaderLog : QObject
 {
-    QList<int> out;
-    for (const QList<QVariant> &call : spy)
-        out.append(call.at(0).toInt());
-    return out;
-}
-
-double meanDifference(const QImage &a, const QImage &b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
+    explicit ReaderLog(CAdvanceRawReader *reader)
+    {
+        connect(reader, &CAdvanceRawReader::readedPercent, this, [this](int percent) { percents.append(percent); });
+        connect(reader, &CAdvanceRawReader::openRawFileFailed, this, [this]() { ++failed; });
+        connect(reader, &CAdvanceRawReader::notifyFailedMessage, this,
+                [this](const QString &text) { messages.append(text); });
     }
-    return sum / (3.0 * x.width() * x.height());
-}
+    QList<int> percents;
+    int failed = 0;
+    QStringList messages;
+};
 
 } // namespace
 
@@ -97,7 +89,6 @@ private slots:
         QFETCH(double, shift);
         QCOMPARE(CAdvanceRawReader::exposureShift(x), shift);
         CAdvanceRawReader reader;
-        QSignalSpy done(&reader, &CAdvanceRawReader::readedPercent);
         reader.readWithThread(m_dng, developed(x));
         QCOMPARE(reader.requestedSettings().value(QStringLiteral("expoCorrectionShift")).toDouble(), shift);
         QImageEx image;
@@ -113,7 +104,7 @@ private slots:
         const QVariantMap info = reader.cameraInfo();
         QCOMPARE(info.value(QStringLiteral("make")).toString(), QStringLiteral("Velmora"));
         QCOMPARE(info.value(QStringLiteral("fileName")).toString(), QStringLiteral("tiny.dng"));
-        QSignalSpy done(&reader, &CAdvanceRawReader::readedPercent);
+        ReaderLog done(&reader);
         reader.readWithThread(m_dng, developed());
         QImageEx ours;
         QVERIFY(reader.getResultImage(ours));
@@ -130,7 +121,7 @@ private slots:
         // Red rises to the right, green downwards.
         QVERIFY(qRed(ours.pixel(ours.width() - 1, 0)) > qRed(ours.pixel(0, 0)) + 100);
         QVERIFY(qGreen(ours.pixel(0, ours.height() - 1)) > qGreen(ours.pixel(0, 0)) + 100);
-        QTRY_COMPARE_WITH_TIMEOUT(percents(done), QList<int>({0, 100}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.percents, QList<int>({0, 100}), 20000);
     }
 
     // Six bytes a pixel become 16-bit channels: the same picture as 8 bits.
@@ -157,21 +148,21 @@ private slots:
     void decodesOnlyWhatChanged()
     {
         CAdvanceRawReader reader;
-        QSignalSpy done(&reader, &CAdvanceRawReader::readedPercent);
+        ReaderLog done(&reader);
         reader.readWithThread(QString(), developed());
         QVERIFY(!reader.isRunning());
         reader.readWithThread(m_dng, developed());
-        QTRY_COMPARE_WITH_TIMEOUT(percents(done), QList<int>({0, 100}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.percents, QList<int>({0, 100}), 20000);
         reader.readWithThread(m_dng, developed());
         QImageEx image;
         QVERIFY(reader.getResultImage(image));
-        QCOMPARE(percents(done), QList<int>({0, 100}));
+        QCOMPARE(done.percents, QList<int>({0, 100}));
         reader.initForNewRawFile();
         QImage preview;
         reader.getPreviewImage(preview);
         QVERIFY(preview.isNull());
         reader.readWithThread(m_dng, developed());
-        QTRY_COMPARE_WITH_TIMEOUT(percents(done), QList<int>({0, 100, 0, 100}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.percents, QList<int>({0, 100, 0, 100}), 20000);
         reader.getPreviewImage(preview);
         QVERIFY(!preview.isNull());
     }
@@ -186,13 +177,12 @@ private slots:
             if (pass == 0)
                 reader.readWithThread(path, developed(2.0));
         };
-        QSignalSpy done(&reader, &CAdvanceRawReader::readedPercent);
-        QSignalSpy failed(&reader, &CAdvanceRawReader::openRawFileFailed);
+        ReaderLog done(&reader);
         reader.readWithThread(m_dng, developed(-2.0));
         QImageEx image;
         QVERIFY(reader.getResultImage(image));
-        QTRY_COMPARE_WITH_TIMEOUT(percents(done), QList<int>({0, 0, 100}), 20000);
-        QCOMPARE(failed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(done.percents, QList<int>({0, 0, 100}), 20000);
+        QCOMPARE(done.failed, 0);
         QCOMPARE(reader.requestedSettings().value(QStringLiteral("expoCorrectionShift")).toDouble(),
                  CAdvanceRawReader::exposureShift(2.0));
     }
@@ -202,7 +192,7 @@ private slots:
     void changeWhileTheLoopEndsIsKept()
     {
         CAdvanceRawReader reader;
-        QSignalSpy done(&reader, &CAdvanceRawReader::readedPercent);
+        ReaderLog done(&reader);
         // Each change arrives whenever the previous decode reports its end.
         int changes = 0;
         connect(&reader, &CAdvanceRawReader::readedPercent, &reader, [&](int percent) {
@@ -212,7 +202,7 @@ private slots:
             }
         });
         reader.readWithThread(m_dng, developed(0));
-        QTRY_COMPARE_WITH_TIMEOUT(percents(done).count(100), 4, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(done.percents.count(100), 4, 20000);
         QImageEx image;
         QVERIFY(reader.getResultImage(image));
         QCOMPARE(reader.requestedSettings().value(QStringLiteral("expoCorrectionShift")).toDouble(),
@@ -239,8 +229,7 @@ private slots:
             QVERIFY(jpeg.save(path, "JPEG"));
         }
         CAdvanceRawReader reader;
-        QSignalSpy failed(&reader, &CAdvanceRawReader::openRawFileFailed);
-        QSignalSpy message(&reader, &CAdvanceRawReader::notifyFailedMessage);
+        ReaderLog log(&reader);
         reader.readWithThread(m_dng, developed());
         QImageEx before;
         QVERIFY(reader.getResultImage(before));
@@ -248,9 +237,8 @@ private slots:
         reader.readWithThread(path, developed());
         QImageEx after;
         QVERIFY(!reader.getResultImage(after));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
-        QCOMPARE(message.count(), 1);
-        QCOMPARE(message.at(0).at(0).toString(), QStringLiteral("Can't open this file:") + path);
+        QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, 20000);
+        QCOMPARE(log.messages, QStringList({QStringLiteral("Can't open this file:") + path}));
         QVERIFY(!reader.getCameraInfoForQml(path) || name.endsWith(QLatin1String(".dng")));
     }
 
