@@ -167,11 +167,11 @@ UiDialog {
             Layout.fillHeight: true
             spacing: Theme.gapS
 
-            RowLayout {
+            Flow {
                 Layout.fillWidth: true
                 visible: !dialog.singleMode
+                spacing: Theme.gapS
                 UiLabel {
-                    Layout.fillWidth: true
                     role: "caption"
                     text: Tr.s("IDS_PDF_CHOSEN", "%1 pages chosen").arg(dialog.chosenCount)
                 }
@@ -244,13 +244,19 @@ UiDialog {
                 }
             }
         }
-        KvPdfFileOpenRightTool {
-            id: tool
-            Layout.preferredWidth: Theme.w(240)
+        QQC.ScrollView {
+            id: toolScroll
+            Layout.preferredWidth: Math.min(Theme.w(240), dialog.width * 0.4)
             Layout.fillHeight: true
-            singleMode: dialog.singleMode
-            onBoxChosen: if (dialog.pdf) dialog.pdf.setBox(index)
-            onDpiChosen: if (dialog.pdf) dialog.pdf.setDpi(dpi)
+            clip: true
+            contentWidth: availableWidth
+            KvPdfFileOpenRightTool {
+                id: tool
+                width: toolScroll.availableWidth
+                singleMode: dialog.singleMode
+                onBoxChosen: if (dialog.pdf) dialog.pdf.setBox(index)
+                onDpiChosen: if (dialog.pdf) dialog.pdf.setDpi(dpi)
+            }
         }
     }
 }

@@ -1,12 +1,11 @@
 import QtQuick 2.15
-import QtQuick.Layouts 1.15
 import QtQuick.Controls 2.15 as QQC
 import Velmora.Ui 1.0
 
 // The PDF dialog's side panel: the name, the box the pages are cut to and, for
 // pages that open as documents, their pixel size (kept to the chosen pages'
 // aspect ratio when locked), resolution, colour mode and bit depth.
-ColumnLayout {
+Column {
     id: tool
 
     property bool singleMode: false
@@ -50,83 +49,88 @@ ColumnLayout {
         keeping = false
     }
 
-    UiLabel { text: Tr.s("IDS_LABEL_NAME", "Name") }
+    UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_LABEL_NAME", "Name") }
     QQC.TextField {
         id: nameField
         objectName: "pdfName"
-        Layout.fillWidth: true
+        width: parent.width
         readOnly: tool.singleMode
         Accessible.name: Tr.s("IDS_LABEL_NAME", "Name")
     }
-    UiLabel { text: Tr.s("IDS_LABEL_CUT_TO", "Cut to") }
+    UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_LABEL_CUT_TO", "Cut to") }
     QQC.ComboBox {
         id: boxList
         objectName: "pdfBox"
-        Layout.fillWidth: true
+        width: parent.width
         model: [Tr.s("IDS_FRAME_ADD", "Bounding box"), Tr.s("IDS_LABEL_MEDIA_BOX", "Media box"),
                 Tr.s("IDS_LABEL_CUT_OUT_BOX", "Clipping box"), Tr.s("IDS_LABEL_FRAME_BLEEDING", "Frame of bleeding"),
                 Tr.s("IDS_LABEL_CLIPPING_BOX", "Clipping box"), Tr.s("IDS_LABEL_FRAME_WORK", "Frame of work")]
         onActivated: tool.boxChosen(index)
         Accessible.name: Tr.s("IDS_LABEL_CUT_TO", "Cut to")
     }
-    GridLayout {
+    Column {
         visible: !tool.singleMode
-        columns: 2
-        columnSpacing: Theme.gapM
-        rowSpacing: Theme.gapS
-        Layout.fillWidth: true
+        width: parent.width
+        spacing: Theme.gapS
 
-        UiLabel { text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
+        UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)") }
         QQC.TextField {
             id: widthField
             objectName: "pdfWidth"
-            Layout.fillWidth: true
+            width: parent.width
             validator: IntValidator { bottom: 1; top: 32000 }
             onTextEdited: tool.follow(true)
             Accessible.name: Tr.s("IDS_DOCMENT_WIDTH", "Width (px)")
         }
-        UiLabel { text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
+        UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)") }
         QQC.TextField {
             id: heightField
             objectName: "pdfHeight"
-            Layout.fillWidth: true
+            width: parent.width
             validator: IntValidator { bottom: 1; top: 32000 }
             onTextEdited: tool.follow(false)
             Accessible.name: Tr.s("IDS_DOCMENT_HEIGHT", "Height (px)")
         }
-        QQC.CheckBox {
-            id: lock
-            objectName: "pdfLocked"
-            Layout.columnSpan: 2
-            checked: true
-            text: Tr.s("IDS_LOCK_RATIO", "Keep the aspect ratio")
+        Row {
+            width: parent.width
+            spacing: Theme.gapS
+            QQC.CheckBox {
+                id: lock
+                objectName: "pdfLocked"
+                checked: true
+                Accessible.name: Tr.s("IDS_LOCK_RATIO", "Keep the aspect ratio")
+            }
+            UiLabel {
+                width: parent.width - lock.width - parent.spacing
+                wrapMode: Text.WordWrap
+                text: Tr.s("IDS_LOCK_RATIO", "Keep the aspect ratio")
+            }
         }
-        UiLabel { text: Tr.s("IDS_DOCMENT_RATIO", "Resolution (ppi)") }
+        UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_DOCMENT_RATIO", "Resolution (ppi)") }
         QQC.TextField {
             id: dpiField
             objectName: "pdfDpi"
-            Layout.fillWidth: true
+            width: parent.width
             text: "300"
             validator: IntValidator { bottom: 1; top: 3200 }
             onEditingFinished: if (tool.dpi > 0) tool.dpiChosen(tool.dpi)
             Accessible.name: Tr.s("IDS_DOCMENT_RATIO", "Resolution (ppi)")
         }
-        UiLabel { text: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model") }
+        UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model") }
         QQC.ComboBox {
             id: colourList
             objectName: "pdfColourMode"
-            Layout.fillWidth: true
+            width: parent.width
             model: [Tr.s("IDS_EPS_MODEL_RGB", "RGB"), Tr.s("IDS_EPS_MODEL_CMYK", "CMYK")]
             Accessible.name: Tr.s("IDS_EPS_COLOR_MODEL", "Colour model")
         }
-        UiLabel { text: Tr.s("IDS_BIT_DEPTH", "Bit depth") }
+        UiLabel { width: parent.width; wrapMode: Text.WordWrap; text: Tr.s("IDS_BIT_DEPTH", "Bit depth") }
         QQC.ComboBox {
             id: bitList
             objectName: "pdfBit"
-            Layout.fillWidth: true
+            width: parent.width
             model: ["8", "16"]
             Accessible.name: Tr.s("IDS_BIT_DEPTH", "Bit depth")
         }
     }
-    Item { Layout.fillHeight: true }
 }

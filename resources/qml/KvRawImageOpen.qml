@@ -150,6 +150,7 @@ UiDialog {
             QQC.Slider {
                 id: exposure
                 objectName: "rawExposure"
+                Accessible.name: Tr.s("IDS_RAW_EXPOSURE", "Exposure")
                 Layout.fillWidth: true
                 from: -5; to: 5; stepSize: 0.5; value: 0
                 onMoved: changed.restart()
@@ -159,6 +160,7 @@ UiDialog {
             QQC.Slider {
                 id: brightness
                 objectName: "rawBrightness"
+                Accessible.name: Tr.s("IDS_RAW_BRIGHTNESS", "Brightness")
                 Layout.fillWidth: true
                 from: 0.1; to: 4; stepSize: 0.1; value: 1
                 onMoved: changed.restart()
@@ -174,6 +176,7 @@ UiDialog {
             QQC.ComboBox {
                 id: whiteBalance
                 objectName: "rawWhiteBalance"
+                Accessible.name: Tr.s("IDS_RAW_WHITE_BALANCE", "White balance")
                 Layout.fillWidth: true
                 model: [Tr.s("IDS_RAW_WB_NONE", "None"), Tr.s("IDS_RAW_WB_CAMERA", "Camera"),
                         Tr.s("IDS_RAW_WB_AUTO", "Automatic")]
@@ -184,6 +187,7 @@ UiDialog {
             QQC.ComboBox {
                 id: quality
                 objectName: "rawQuality"
+                Accessible.name: Tr.s("IDS_RAW_QUALITY", "Demosaicing")
                 Layout.fillWidth: true
                 model: ["Bilinear", "VNG", "PPG", "AHD", "DCB", "DHT", "AAHD"]
                 currentIndex: 0
@@ -193,6 +197,7 @@ UiDialog {
             QQC.ComboBox {
                 id: outputSpace
                 objectName: "rawOutputSpace"
+                Accessible.name: Tr.s("IDS_RAW_OUTPUT_SPACE", "Colour space")
                 Layout.fillWidth: true
                 model: ["sRGB", "Adobe RGB (1998)", "Wide Gamut RGB", "ProPhoto RGB"]
                 onActivated: changed.restart()
