@@ -27,8 +27,12 @@ public:
     virtual QImage channelColourImage(const QVariantMap &params) = 0;
     // The thumbnail of an "effect?effectid=..." address for the selected picture.
     virtual QImage effectThumbnail(const QString &id) = 0;
-    // The RAW page's developed picture; null when there is none.
+    // The thumbnail of page index (0-based) of the PDF dialog; null when none.
+    virtual QImage pdfThumbnail(int index) = 0;
+    // The RAW page's developed picture (never waits); null when there is none.
     virtual QImage rawReaderPreview() = 0;
+    // The RAW page's histograms drawn at ("width", "height") of params.
+    virtual QImage rawReaderHistogram(const QVariantMap &params) = 0;
     // A layer's histogram ("objHistogram").
     virtual QImage layerHistogramImage(const QVariantMap &params) = 0;
     // A "CodeImg" id as QML would ask it (also the usage-record pictures).

@@ -159,9 +159,12 @@ QImage CPageImageProvider::answerImage(const QString &id)
         return m_host->rawReaderPreview();
     if (id.startsWith(QLatin1String("objHistogram")))
         return m_host->layerHistogramImage(params);
-    if (id.startsWith(QLatin1String("rawreadhistogram")) || id.startsWith(QLatin1String("animatedportrait"))
-        || id.startsWith(QLatin1String("pdfView")))
-        return QImage(); // Histograms, costumes and PDF thumbnails come with their pages.
+    if (id.startsWith(QLatin1String("pdfView")))
+        return m_host->pdfThumbnail(text("portraitId").toInt());
+    if (id.startsWith(QLatin1String("rawreadhistogram")))
+        return m_host->rawReaderHistogram(params);
+    if (id.startsWith(QLatin1String("animatedportrait")))
+        return QImage(); // Costumes come with their page.
     if (id.startsWith(QLatin1String("SmartBeauty"))) {
         QString path = toLocalPath(text("url"));
         if (path.isEmpty()) {

@@ -17,7 +17,7 @@ set(VMC_ASAN_TARGETS
   labrig test_labrig
   glossbox test_glossbox
   vmc_slicing test_slicing
-  qexif test_qexif pspihost vmc_formats test_formats
+  qexif test_qexif pspihost vmc_formats test_formats test_formats_threads
   pic2video test_pic2video
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
@@ -50,7 +50,7 @@ set(VMC_TSAN_TARGETS
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
   vmc_net test_net
-  vmc_formats test_formats)
+  vmc_formats test_formats test_formats_threads)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -61,7 +61,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_svg_pathdata fuzz_svg_load fuzz_svg_payload
   fuzz_slice_records
   fuzz_text_psd_payload
-  fuzz_exif_records fuzz_colour_profiles
+  fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies
   fuzz_relay_frames

@@ -37,6 +37,7 @@
 #include "document/LayerListController.h"
 #include "document/ObjectManager.h"
 #include "formats/AdvanceRawReader.h"
+#include "formats/OpenPdfController.h"
 #include "formats/Kv3rdPlugins.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "imaging/ImageEffectWorker.h"
@@ -248,6 +249,8 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     d->effects.controller->setImageWorker(new CImageWorker);
     d->services->setRawReader(new CAdvanceRawReader);
     connect(d->services->rawReader(), &CAdvanceRawReader::notifyFailedMessage, this, &CKVMainWindow::showInformationBox);
+    if (COpenPdfController *pdf = openPdfController())
+        connect(pdf, &COpenPdfController::notifyShowMessage, this, &CKVMainWindow::showMessage);
     connect(d->effects.controller->imageWorker(), &CImageWorker::notifyImageProcessing, this, &CKVMainWindow::stopProgressBar);
     connectReplies();
     d->services->setBackFrame(new CBackFrame);

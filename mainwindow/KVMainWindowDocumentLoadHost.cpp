@@ -123,7 +123,13 @@ bool CKVMainWindowDocumentHost::isRawReaderAvailable()
 bool CKVMainWindowDocumentHost::takeRawImage(QImageEx &image)
 {
     CAdvanceRawReader *raw = rawReader();
-    return raw && raw->getResultImage(image);
+    if (!raw || !raw->getResultImage(image))
+        return false;
+    // Pages hold 8 bits a channel, as pictures of 16 bits open.
+    if (image.format() == QImage::Format_RGBA64)
+        image = QImageEx(image.convertToFormat(QImage::Format_ARGB32));
+    image.setIccProfile(raw->getRgbProfileData(m_window->d->uiControls.colorspaceControl));
+    return true;
 }
 
 void CKVMainWindowDocumentHost::setLoadingGoesOn(bool goesOn)

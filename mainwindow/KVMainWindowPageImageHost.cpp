@@ -4,6 +4,7 @@
 
 #include "document/LayerListController.h"
 #include "formats/AdvanceRawReader.h"
+#include "formats/OpenPdfController.h"
 #include "app/FrameworkNotifyController.h"
 #include "imaging/ImageLevelsController.h"
 
@@ -56,13 +57,28 @@ QImage CKVMainWindowPageImageHost::effectThumbnail(const QString &id)
     return thumbnail;
 }
 
+QImage CKVMainWindowPageImageHost::pdfThumbnail(int index)
+{
+    COpenPdfController *pdf = m_window->openPdfController();
+    return pdf ? QImage(pdf->getOpenPdfThumb(index)) : QImage();
+}
+
 QImage CKVMainWindowPageImageHost::rawReaderPreview()
 {
     CAdvanceRawReader *reader = m_window->rawReader();
-    QImageEx image;
-    if (!reader || !reader->getResultImage(image))
-        return QImage();
-    return QImage(image);
+    QImage image;
+    if (reader)
+        reader->getPreviewImage(image);
+    return image;
+}
+
+QImage CKVMainWindowPageImageHost::rawReaderHistogram(const QVariantMap &params)
+{
+    CAdvanceRawReader *reader = m_window->rawReader();
+    QImage image;
+    if (reader)
+        reader->getHistogramImage(image, params);
+    return image;
 }
 
 QImage CKVMainWindowPageImageHost::layerHistogramImage(const QVariantMap &params)

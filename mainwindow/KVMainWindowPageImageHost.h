@@ -18,7 +18,9 @@ public:
     quint32 *colorLevelTable() override;
     QImage channelColourImage(const QVariantMap &params) override;
     QImage effectThumbnail(const QString &id) override;
+    QImage pdfThumbnail(int index) override;
     QImage rawReaderPreview() override;
+    QImage rawReaderHistogram(const QVariantMap &params) override;
     QImage layerHistogramImage(const QVariantMap &params) override;
     QImage requestCodeImage(const QString &id) override;
 

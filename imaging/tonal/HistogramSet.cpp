@@ -4,6 +4,7 @@
 
 #include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
+#include <zozada/Histogram.h>
 
 #include <QThread>
 #include <QtMath>
@@ -24,56 +25,14 @@ CHistogramSet::CHistogramSet()
 
 void CHistogramSet::count(const QImage &argb, QVector<int> (&out)[kChannels])
 {
-    for (QVector<int> &bins : out)
-        bins = QVector<int>(kBins, 0);
+    int *bins[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        out[c] = QVector<int>(kBins, 0);
+        bins[c] = out[c].data();
+    }
     if (argb.format() != QImage::Format_ARGB32 || argb.isNull())
         return;
-    // Bands of rows are counted on threads of their own (joined before the
-    // sum, so the tables are read only after their writers ended), each into a
-    // table of its own, and the tables added up at the end.
-    using Table = std::array<quint32, kChannels * kBins>;
-    const int height = argb.height();
-    const int width = argb.width();
-    const int bands = qBound(1, std::min(QThread::idealThreadCount(), height / 64), 16);
-    std::vector<Table> tables(size_t(bands), Table{});
-    const auto countBand = [&](int band) {
-        quint32 *t = tables[size_t(band)].data();
-        quint32 *range = t;
-        quint32 *red = t + kBins;
-        quint32 *green = t + 2 * kBins;
-        quint32 *blue = t + 3 * kBins;
-        quint32 *luma = t + 4 * kBins;
-        const int first = int(qint64(height) * band / bands);
-        const int last = int(qint64(height) * (band + 1) / bands);
-        for (int y = first; y < last; ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const int r = qRed(row[x]);
-                const int g = qGreen(row[x]);
-                const int b = qBlue(row[x]);
-                ++range[qMin(r, qMin(g, b))];
-                ++range[qMax(r, qMax(g, b))];
-                ++red[r];
-                ++green[g];
-                ++blue[b];
-                ++luma[(16 * g + 11 * r + 5 * b) / 32];
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(size_t(bands - 1));
-    for (int band = 1; band < bands; ++band)
-        workers.emplace_back(countBand, band);
-    countBand(0);
-    for (std::thread &worker : workers)
-        worker.join();
-    for (int c = 0; c < kChannels; ++c) {
-        int *bins = out[c].data();
-        for (const Table &table : tables) {
-            for (int i = 0; i < kBins; ++i)
-                bins[i] += int(table[size_t(c * kBins + i)]);
-        }
-    }
+    getHistoGramValueQImage(argb, kChannels, bins);
 }
 
 void CHistogramSet::scaleForDisplay(QVector<int> &bins)

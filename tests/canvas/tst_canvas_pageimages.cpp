@@ -44,10 +44,20 @@ public:
         asked << "effect " + id;
         return QImage(12, 1, QImage::Format_ARGB32);
     }
+    QImage pdfThumbnail(int index) override
+    {
+        asked << "pdf " + QString::number(index);
+        return QImage(16, 1, QImage::Format_ARGB32);
+    }
     QImage rawReaderPreview() override
     {
         asked << "raw";
         return QImage(13, 1, QImage::Format_ARGB32);
+    }
+    QImage rawReaderHistogram(const QVariantMap &params) override
+    {
+        asked << "raw histogram " + params.value("width").toString();
+        return QImage(17, 1, QImage::Format_ARGB32);
     }
     QImage layerHistogramImage(const QVariantMap &params) override
     {
@@ -79,12 +89,13 @@ private slots:
         QTest::newRow("channel plate") << "channelColor?index=2" << 11 << "channel 2";
         QTest::newRow("effect thumbnail") << "effect?effectid=7" << 12 << "effect effect?effectid=7";
         QTest::newRow("raw preview") << "rawreadpreview?x=1" << 13 << "raw";
+        QTest::newRow("pdf thumbnail") << "pdfView?portraitId=12" << 16 << "pdf 12";
         QTest::newRow("layer histogram") << "objHistogram?objId=k5" << 14 << "histogram k5";
         QTest::newRow("file") << "fileImage?path=" + m_file << 5 << "";
         QTest::newRow("file URL") << "fileImage?path=" + QUrl::fromLocalFile(m_file).toString() << 5 << "";
         QTest::newRow("missing file") << "fileImage?path=" + m_file + ".gone" << 0 << "";
         QTest::newRow("smart beauty picture") << "SmartBeauty?url=" + m_file << 5 << "";
-        QTest::newRow("raw histogram comes with its page") << "rawreadhistogram" << 0 << "";
+        QTest::newRow("raw histogram") << "rawreadhistogram?width=200&height=90" << 17 << "raw histogram 200";
         QTest::newRow("costume frame") << "portraitexport?index=1" << 0 << "";
         // Rows about the page or the selection answer nothing without them.
         QTest::newRow("no object to list") << "objectList?objId=5" << 0 << "";

@@ -133,7 +133,6 @@ private slots:
         QTest::newRow("zip without format.json") << "bare-zip" << 0 << 0 << "Cannot read";
         QTest::newRow("header claims 40 GB") << "huge" << 0 << 0 << "too large";
         QTest::newRow("gif object not built") << "gif" << 0 << 0 << "cannot be opened yet";
-        QTest::newRow("pdf reader not built") << "pdf" << 0 << 0 << "cannot be opened yet";
     }
 
     void openRoutes()
@@ -567,8 +566,6 @@ private:
             return m_folder.write(QStringLiteral("huge.png"), hugePngHeader());
         if (kind == QLatin1String("gif"))
             return m_folder.write(QStringLiteral("moving.gif"), QByteArray("GIF89a", 6) + QByteArray(20, '\0'));
-        if (kind == QLatin1String("pdf"))
-            return m_folder.write(QStringLiteral("paper.pdf"), QByteArray("%PDF-1.4\n%%EOF\n"));
         if (kind == QLatin1String("qwd") || kind == QLatin1String("native-as-jpg")) {
             const QString path = m_folder.file(kind == QLatin1String("qwd") ? QStringLiteral("written.qwd")
                                                                            : QStringLiteral("native.jpg"));

@@ -40,13 +40,13 @@ class OptionsFakePdf : public COpenPdfController
 public:
     bool isAvailable() const override { return true; }
 
-    bool openPdfFile(const QString &path) override
+    void buildOpenPdfViewModel(const QString &path) override
     {
         openedPath = path;
         getOpenPdfViewModel()->clear();
         for (int i = 0; i < pageCount; ++i)
             getOpenPdfViewModel()->append(QVariantMap{{QStringLiteral("selected_flag"), false}});
-        return true;
+        emit notifPdfBeenObtained(400, 500);
     }
 
     QImageEx getOpenPdfImage(int index) override
@@ -149,6 +149,9 @@ QTimer *whenPageReady(CKVMainWindow *window, const QString &page, std::function<
         QQuickItem *root = view ? view->rootObject() : nullptr;
         if (!root || !root->property("pageData").toString().contains(page))
             return;
+        // The PDF page lists its file a moment after it shows.
+        if (page == QLatin1String("KvPdfFileOpenDialog.qml") && !root->property("listed").toBool())
+            return;
         timer->stop();
         timer->deleteLater();
         act(root);
@@ -231,7 +234,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             IDocument *document = m_window->documentAt(i);
             QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), names.at(i));
-            QCOMPARE(document->getDpi(), 150);
+            QCOMPARE(document->getDpi(), 300);
             IKvPage *page = document->getCurrentPage();
             QCOMPARE(page->getAllObjects().size(), 1);
             QCOMPARE(page->getSize(), QSizeF(400 + 10 * (i == 2 ? 4 : i + 1), 500));
@@ -313,9 +316,23 @@ private slots:
             m_framework->setCurrentDocument(document);
             m_window->createGraphicsView(document);
         }
-        whenPageReady(m_window, QStringLiteral("KvPdfFileOpenDialog.qml"), [](QQuickItem *root) {
-            for (int row : {0, 1})
-                QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, row), Q_ARG(QVariant, true));
+        // The dialog counts the open documents: the second page is refused there.
+        QString refused;
+        bool secondTaken = true;
+        OptionsFakePdf *pdf = m_pdf;
+        whenPageReady(m_window, QStringLiteral("KvPdfFileOpenDialog.qml"), [&refused, &secondTaken, pdf](QQuickItem *root) {
+            QPointer<QTimer> watch = mwtest::whenModalShown([&refused](QWidget *box) {
+                refused = optionsBoxText(box);
+                static_cast<CKVMsgBox *>(box)->OnButtonOK();
+            });
+            QVariant taken;
+            QMetaObject::invokeMethod(root, "choose", Q_ARG(QVariant, 0), Q_ARG(QVariant, true));
+            QMetaObject::invokeMethod(root, "choose", Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, 1),
+                                      Q_ARG(QVariant, true));
+            secondTaken = taken.toBool();
+            delete watch;
+            // A document closed meanwhile is not seen by the dialog: the loader counts again.
+            pdf->openPdfClickImage(1, true);
             QMetaObject::invokeMethod(root, "requestConfirm");
         });
         m_window->setMessageboxParam(QStringLiteral("text"), QString());
@@ -325,6 +342,8 @@ private slots:
                  QStringLiteral("many-1.pdf"));
         QTRY_COMPARE_WITH_TIMEOUT(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
                                   QStringLiteral("Currently only 20 documents are supported!"), 20000);
+        QVERIFY(!secondTaken);
+        QVERIFY2(refused.contains(QLatin1String("Up to 20 documents")), qPrintable(refused));
         QVERIFY(!m_window->isPdfLoadSucceeded());
     }
 
@@ -448,28 +467,36 @@ private slots:
         QVERIFY(!m_window->isProgressDialogVisible());
     }
 
-    // Without readers (the program today) such files say they cannot be opened yet.
-    void filesWithoutTheirReaderSaySo_data()
+    // Files their reader refuses (or cannot read yet) say so and open nothing.
+    void filesTheirReaderRefusesSaySo_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pdf") << "a.pdf" << "PDF";
-        QTest::newRow("ai") << "a.ai" << "AI";
-        QTest::newRow("eps") << "a.eps" << "EPS";
-        QTest::newRow("raw") << "a.nef" << "RAW";
+        QTest::addColumn<QString>("text"); // %1: the path
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("eps without a box") << "a.eps" << "Can't open this file:%1" << true;
     }
 
-    void filesWithoutTheirReaderSaySo()
+    void filesTheirReaderRefusesSaySo()
     {
         QFETCH(QString, name);
-        QFETCH(QString, kind);
-        m_window->setOpenPdfController(nullptr);
+        QFETCH(QString, text);
+        QFETCH(bool, modal);
         m_window->setMessageboxParam(QStringLiteral("text"), QString());
+        QString shown;
+        QPointer<QTimer> watch = mwtest::whenModalShown([&](QWidget *box) {
+            shown = optionsBoxText(box);
+            static_cast<CKVMsgBox *>(box)->OnButtonOK();
+        });
         const QString path = m_folder.write(name, QByteArray("%PDF-1.4\n%%EOF\n"));
         QCOMPARE(m_window->openDocumentImpl(path, false, false, 0, QString()), 0);
         QCOMPARE(m_window->documentCount(), 0);
-        QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(),
-                 QStringLiteral("%1 files cannot be opened yet: %2").arg(kind, path));
+        if (modal) {
+            QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 20000);
+            QVERIFY2(shown.contains(text.arg(path)), qPrintable(shown));
+        } else {
+            QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("text")).toString(), text.arg(path));
+        }
+        delete watch;
     }
 
     void rawPhotoOpensAfterItsDialog()

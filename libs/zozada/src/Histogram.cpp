@@ -4,7 +4,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QThread>
+
 #include <algorithm>
+#include <array>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,65 @@ bool drawHistoGramToImage(QImage &image, const QColor &background, const QSize &
             painter.setPen(QPen(lineColors[i], 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(area);
+        }
+    }
+    return true;
+}
+
+bool getHistoGramValueQImage(const QImage &image, int count, int *const *histograms)
+{
+    constexpr int kChannels = 5;
+    if (!histograms || count < 1 || count > kChannels)
+        return false;
+    for (int c = 0; c < count; ++c)
+        std::fill(histograms[c], histograms[c] + kBins, 0);
+    if (image.isNull())
+        return false;
+    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    // Bands of rows are counted on threads of their own (joined before the
+    // sum, so the tables are read only after their writers ended), each into a
+    // table of its own, and the tables added up at the end.
+    using Table = std::array<quint32, kChannels * kBins>;
+    const int height = argb.height();
+    const int width = argb.width();
+    const int bands = std::clamp(std::min(QThread::idealThreadCount(), height / 64), 1, 16);
+    std::vector<Table> tables(size_t(bands), Table{});
+    const auto countBand = [&](int band) {
+        quint32 *t = tables[size_t(band)].data();
+        quint32 *range = t;
+        quint32 *red = t + kBins;
+        quint32 *green = t + 2 * kBins;
+        quint32 *blue = t + 3 * kBins;
+        quint32 *luma = t + 4 * kBins;
+        const int first = int(qint64(height) * band / bands);
+        const int last = int(qint64(height) * (band + 1) / bands);
+        for (int y = first; y < last; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int r = qRed(row[x]);
+                const int g = qGreen(row[x]);
+                const int b = qBlue(row[x]);
+                ++range[std::min(r, std::min(g, b))];
+                ++range[std::max(r, std::max(g, b))];
+                ++red[r];
+                ++green[g];
+                ++blue[b];
+                ++luma[(16 * g + 11 * r + 5 * b) / 32];
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(bands - 1));
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back(countBand, band);
+    countBand(0);
+    for (std::thread &worker : workers)
+        worker.join();
+    for (int c = 0; c < count; ++c) {
+        int *bins = histograms[c];
+        for (const Table &table : tables) {
+            for (int i = 0; i < kBins; ++i)
+                bins[i] += int(table[size_t(c * kBins + i)]);
         }
     }
     return true;

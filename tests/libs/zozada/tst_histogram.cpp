@@ -59,6 +59,43 @@ private slots:
         QCOMPARE(image.pixelColor(x, 100).blue(), 255);
         QCOMPARE(image.pixelColor(x, 20).alpha(), 128);
     }
+
+    // The five channels of two pixels: the composite counts each pixel's
+    // smallest and largest channel; other formats are converted first.
+    void countsTheChannels_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32);
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888);
+    }
+
+    void countsTheChannels()
+    {
+        QFETCH(int, format);
+        QImage image(2, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgb(10, 20, 30));
+        image.setPixel(1, 0, qRgb(200, 100, 50));
+        image = image.convertToFormat(QImage::Format(format));
+        int bins[5][256];
+        int *histograms[5] = {bins[0], bins[1], bins[2], bins[3], bins[4]};
+        QVERIFY(getHistoGramValueQImage(image, 5, histograms));
+        auto used = [](const int *h) {
+            QList<int> out;
+            for (int i = 0; i < 256; ++i) {
+                for (int n = 0; n < h[i]; ++n)
+                    out.append(i);
+            }
+            return out;
+        };
+        QCOMPARE(used(bins[0]), QList<int>({10, 30, 50, 200}));
+        QCOMPARE(used(bins[1]), QList<int>({10, 200}));
+        QCOMPARE(used(bins[2]), QList<int>({20, 100}));
+        QCOMPARE(used(bins[3]), QList<int>({30, 50}));
+        QCOMPARE(used(bins[4]), QList<int>({18, 126}));
+        QVERIFY(!getHistoGramValueQImage(image, 6, histograms));
+        QVERIFY(!getHistoGramValueQImage(QImage(), 4, histograms));
+        QCOMPARE(used(bins[0]), QList<int>());
+    }
 };
 
 VMC_TEST_CLASS(TestHistogram)
