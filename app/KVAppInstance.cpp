@@ -1,6 +1,7 @@
 #include "app/KVAppInstance.h"
 
 #include "ai/AIGCController.h"
+#include "ai/AITaskScheduler.h"
 #include "ai/ZoRTAIController.h"
 #include "ai/ZoScreenManage.h"
 #include "app/AppWindowHost.h"
@@ -218,6 +219,7 @@ void CKVAppInstance::createControllers()
     d->openPdfController = new COpenPdfController;
     d->materialController = new CMaterialController;
     d->rtaiController = new CZoRTAIController;
+    d->rtaiController->getAITaskScheduler()->setAIGCController(d->aigcController);
     d->screenManage = new CZoScreenManage;
     d->urSaveTaskScheduler = new CURSaveTaskScheduler;
     d->newFeaturesGuideController = new CNewFeaturesGuideController;

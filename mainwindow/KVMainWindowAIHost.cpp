@@ -27,7 +27,22 @@ CKVMainWindowAIHost::~CKVMainWindowAIHost()
         return;
     if (CAIGCController *ai = instance->getAIGCController())
         ai->setHost(nullptr);
+    if (CZoRTAIController *rtai = instance->getRTAIController()) {
+        rtai->setHost(nullptr);
+        rtai->getAITaskScheduler()->setHost(nullptr);
+    }
 }
+
+namespace {
+
+CAITaskScheduler *scheduler()
+{
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr;
+    return rtai ? rtai->getAITaskScheduler() : nullptr;
+}
+
+} // namespace
 
 void CKVMainWindowAIHost::attach(CKVMainWindow *window)
 {
@@ -35,6 +50,32 @@ void CKVMainWindowAIHost::attach(CKVMainWindow *window)
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     if (CAIGCController *ai = instance->getAIGCController())
         ai->setHost(host);
+    if (CZoRTAIController *rtai = instance->getRTAIController()) {
+        rtai->setHost(host);
+        rtai->getAITaskScheduler()->setHost(host);
+    }
+}
+
+void CKVMainWindowAIHost::clearDocumentCache(const QString &docGUID)
+{
+    if (CAITaskScheduler *tasks = scheduler())
+        tasks->clearLocalCacheDataForDocument(docGUID);
+}
+
+bool CKVMainWindowAIHost::cancelProgress(CKVMainWindow *window, int kind)
+{
+    CAITaskScheduler *tasks = scheduler();
+    if (kind != 6 || !tasks)
+        return false;
+    tasks->setCancelFlag(true);
+    window->closeDialog(QStringLiteral("KvProgressDialog.qml"));
+    return true;
+}
+
+void CKVMainWindowAIHost::canvasChanged()
+{
+    if (CAITaskScheduler *tasks = scheduler())
+        tasks->onUndoRedoStatusChanged();
 }
 
 void CKVMainWindowAIHost::placeGeneratedImage(CKVMainWindow *window, int code, const QJsonObject &reply)

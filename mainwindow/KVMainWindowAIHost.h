@@ -25,6 +25,13 @@ public:
     // The cut-out result of a selection matting (true), or a result for the
     // window itself (false).
     static bool takeMattingResult(int kind, int code, const QJsonObject &result);
+    // Deletes a closed document's AI cache (and empties the history list).
+    static void clearDocumentCache(const QString &docGUID);
+    // The cancel of the AI save batch's progress page (kind 6): the batch
+    // stops before its next picture. False for other kinds.
+    static bool cancelProgress(CKVMainWindow *window, int kind);
+    // The canvas changed: the scheduler's next tick asks for a new task.
+    static void canvasChanged();
 
     int showMessage(const QString &title, const QString &text, const QString &buttons,
                     const QString &icon) override;

@@ -724,8 +724,9 @@ void CDialogHost::cancelProgressDialog()
     case 1:
     case 5:
     case 6:
-        // The video export, costume GIF export and AI save batch stop through
-        // their own controllers, which have no cancel yet.
+        // The video export and costume GIF export stop through their own
+        // controllers, which have no cancel yet (the window cancels the AI
+        // save batch itself).
         closeDialog(QLatin1String(kProgressPage));
         writeLog(QStringLiteral("progress kind ") + QString::number(m_progressKind)
                  + QStringLiteral(" closed; its work has no cancel yet"));

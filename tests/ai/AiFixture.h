@@ -29,7 +29,10 @@ public:
     bool loadImage(const QString &path, const QString &objectType) override
     {
         loaded.append(objectType + QLatin1Char('|') + path);
-        return true;
+        if (!insertInto)
+            return true;
+        CKVRootObject *image = GetFramework()->createImageObject(OT_IMAGE, path, -1, true, insertInto);
+        return image && insertInto->addObject(image, QPointF(), true, false);
     }
     void showProgressDialog(int kind) override { progressKinds.append(kind); }
     void waitDialogClosed(const QString &qmlName) override
@@ -54,12 +57,15 @@ public:
     QList<bool> dialogOpen;
     QList<QPair<int, int>> cloud;
     QString folder;
+    // Where loadImage places the pictures (with undo); null places none.
+    IKvPage *insertInto = nullptr;
 };
 
 class AiFixture : public settingtest::StoreFixture
 {
 public:
-    AiFixture()
+    explicit AiFixture(const QByteArray &ini = settingtest::standardIni())
+        : settingtest::StoreFixture(ini)
     {
         store();
         CreateFramework(0);
