@@ -21,7 +21,7 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
-  vmc_materials test_materials
+  vmc_materials test_materials vmc_ai test_ai
   test_document test_imaging test_vpfront test_app test_mainwindow
   fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here; the suites that stay in the plain folder are
@@ -36,8 +36,9 @@ set(VMC_ASAN_TARGETS
 # test_mainwindow_guithread the hand-over to the GUI thread, test_materials the
 # local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
-# server's threads, and test_net the download pool, the start-up thread and
-# the update query. test_util (the
+# server's threads, test_net the download pool, the start-up thread and
+# the update query, and test_ai the AI task scheduler's worker and the AI
+# batch save. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -46,7 +47,7 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
-  vmc_net test_net)
+  vmc_net test_net vmc_ai test_ai)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel

@@ -5,6 +5,7 @@
 #include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
 #include "mainwindow/KVMainWindow.h"
+#include "util/KVTranslator.h"
 #include "web/FrontendController.h"
 
 #include <QDebug>
@@ -48,8 +49,10 @@ void CKVMainWindowAIHost::attach(CKVMainWindow *window)
 {
     auto *host = new CKVMainWindowAIHost(window);
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
-    if (CAIGCController *ai = instance->getAIGCController())
+    if (CAIGCController *ai = instance->getAIGCController()) {
         ai->setHost(host);
+        connect(ai, &CAIGCController::notifyPerformAIActions, host, &CKVMainWindowAIHost::onPerformAIAction);
+    }
     if (CZoRTAIController *rtai = instance->getRTAIController()) {
         rtai->setHost(host);
         rtai->getAITaskScheduler()->setHost(host);
@@ -113,6 +116,27 @@ bool CKVMainWindowAIHost::takeMattingResult(int kind, int code, const QJsonObjec
     else
         ai->onSelectionMattingResult(0, result);
     return true;
+}
+
+// Seam AI fill of the canvas menu (`AIIntelligentErasure`, `AISmartReplacement`), for AI painting II:
+// the user is told that the AI fill panel is not there yet; nothing is sent.
+void CKVMainWindowAIHost::onPerformAIAction(const QString &action)
+{
+    CAIGCController *ai = CKVAppInstance::GetInstance()->getAIGCController();
+    if (!ai)
+        return;
+    if (action == QLatin1String("AIIntelligentMatting")) {
+        ai->doSelectionImageIntelligentMatting();
+        // Refused (no page, a selection too small): nothing to wait for.
+        if (ai->mattingLabel() == QLatin1String("Constituency"))
+            m_window->showDialog(QStringLiteral("KvOnlineCutoutAnimation.qml"), QString(), true, 0, 0,
+                                 m_window->width(), m_window->height(), true);
+        return;
+    }
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    const QString text = QStringLiteral("The AI fill panel is not available yet: nothing was sent.");
+    m_window->showInformationBox(translator ? translator->getString(QStringLiteral("IDS_AI_FILL_NOT_AVAILABLE"), text)
+                                            : text);
 }
 
 int CKVMainWindowAIHost::showMessage(const QString &title, const QString &text, const QString &buttons,

@@ -46,5 +46,9 @@ public:
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
 
 private:
+    // The canvas menu's AI entries: the selection's subject is cut out; erase
+    // and replace need the AI fill panel, which the user is told is missing.
+    void onPerformAIAction(const QString &action);
+
     CKVMainWindow *m_window;
 };
