@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>

@@ -59,7 +59,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_slice_records
   fuzz_exif_records fuzz_colour_profiles
   fuzz_net_replies fuzz_sound_take
-  fuzz_update_replies
+  fuzz_update_replies fuzz_ai_history
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)
 
