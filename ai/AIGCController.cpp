@@ -13,7 +13,6 @@
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -21,13 +20,6 @@
 #include <QJsonDocument>
 
 namespace {
-
-QString aigcText(const char *key, const char *fallback)
-{
-    CKVTranslator *translator = CKVTranslator::GetInstance();
-    return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
-                      : QString::fromUtf8(fallback);
-}
 
 // "generate_number" as the panels send it (text); a missing, unreadable or
 // non-positive count still asks for one picture.
@@ -81,13 +73,13 @@ bool CAIGCController::relayConnected(const char *request, const QMetaMethod &sig
 void CAIGCController::doPictureFromPicture()
 {
     writeLog(QStringLiteral("CAIGCController::doPictureFromPicture: AI picture from picture is not available yet"));
-    emit notAvailable(aigcText("IDS_AI_PIC_NOT_AVAILABLE", "AI picture from picture is not available yet."));
+    emit notAvailable(aipaint::text("IDS_AI_PIC_NOT_AVAILABLE", "AI picture from picture is not available yet."));
 }
 
 void CAIGCController::doLineArtColouring()
 {
     writeLog(QStringLiteral("CAIGCController::doLineArtColouring: AI line art colouring is not available yet"));
-    emit notAvailable(aigcText("IDS_AI_LINE_ART_NOT_AVAILABLE", "AI line art colouring is not available yet."));
+    emit notAvailable(aipaint::text("IDS_AI_LINE_ART_NOT_AVAILABLE", "AI line art colouring is not available yet."));
 }
 
 CAIGCBaseInfo *CAIGCController::getAIGCBaseInfo() const
@@ -337,7 +329,7 @@ QString CAIGCController::saveSelectionAsImage(QString &strMaskFile, QSize &image
         return QString();
     const QRect rect = page->getSelectionRect();
     if (rect.width() <= 32 || rect.height() <= 32) {
-        m_host->showMessage(aigcText("LANG_MSGBOX_INFO", "Message"), aigcText("IDS_MSGBOX_SPLITSKY_ERR", ""),
+        m_host->showMessage(aipaint::text("LANG_MSGBOX_INFO", "Message"), aipaint::text("IDS_MSGBOX_SPLITSKY_ERR", ""),
                             QStringLiteral("OK"), QStringLiteral("ERROR"));
         return QString();
     }

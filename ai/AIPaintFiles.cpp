@@ -5,6 +5,7 @@
 #include "framework/JsonUtil.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
+#include "util/KVTranslator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,13 @@ QString saveByContent(const QImage &image, const QString &folder, const QString 
         return QString();
     }
     return path;
+}
+
+QString text(const char *key, const char *fallback)
+{
+    CKVTranslator *translator = CKVTranslator::GetInstance();
+    return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
+                      : QString::fromUtf8(fallback);
 }
 
 } // namespace aipaint

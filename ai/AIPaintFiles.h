@@ -6,8 +6,9 @@ class IDocument;
 class IKvPage;
 class QImage;
 
-// The framework's current document and page, and the content-named picture
-// files of AI painting. GUI thread, except saveByContent (any thread).
+// The framework's current document and page, the content-named picture files
+// of AI painting and its translated texts. GUI thread, except saveByContent
+// (any thread).
 namespace aipaint {
 
 // Null when there is no framework, document or page.
@@ -20,5 +21,7 @@ QString tmpFolder();
 // pixels, same name). Answers the path, or empty when nothing could be
 // written (logged).
 QString saveByContent(const QImage &image, const QString &folder, const QString &prefix, const QString &suffix);
+// The translation of key, or fallback without a translator.
+QString text(const char *key, const char *fallback);
 
 } // namespace aipaint

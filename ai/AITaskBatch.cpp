@@ -7,33 +7,13 @@
 #include "ai/AIPaintHost.h"
 #include "framework/IFramework.h"
 #include "ui/ObjectListModel.h"
-#include "util/KVTranslator.h"
 #include "util/UtilFunction.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QMutexLocker>
 
-namespace {
-
-QString batchText(const char *key, const char *fallback)
-{
-    CKVTranslator *translator = CKVTranslator::GetInstance();
-    return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
-                      : QString::fromUtf8(fallback);
-}
-
-QString bestPath(const QVariantMap &row)
-{
-    for (const char *key : {"resultImageFilePathPro", "resultImageFilePath", "resultThumbnailFilePath"}) {
-        const QString path = row.value(QLatin1String(key)).toString();
-        if (!path.isEmpty())
-            return path;
-    }
-    return QString();
-}
-
-} // namespace
+using aipaint::text;
 
 // Saves a copy of the history rows into a folder on a thread of its own.
 class ImgBatchSaveThread : public QThread
@@ -41,7 +21,7 @@ class ImgBatchSaveThread : public QThread
 public:
     ImgBatchSaveThread(const QString &folder, CAITaskScheduler *scheduler, const QVariantList &rows)
         : m_folder(folder)
-        , m_baseName(batchText("IDS_AIGC_DEFALUT_NAME", "Aigc"))
+        , m_baseName(text("IDS_AIGC_DEFALUT_NAME", "Aigc"))
         , m_scheduler(scheduler)
         , m_rows(rows)
     {
@@ -138,7 +118,7 @@ void CAITaskScheduler::saveMarkedImages()
 {
     connect(this, &CAITaskScheduler::batchSaveCompleted, this, &CAITaskScheduler::onBatchSaveCompleted,
             Qt::UniqueConnection);
-    const QString folder = m_host->chooseFolder(batchText("IDS_SHORTCUTS_SAVE", "Save"), UtilFunction::getDownloadDir());
+    const QString folder = m_host->chooseFolder(text("IDS_SHORTCUTS_SAVE", "Save"), UtilFunction::getDownloadDir());
     if (folder.isEmpty())
         return;
     QVariantList rows;
@@ -154,19 +134,19 @@ void CAITaskScheduler::saveMarkedImages()
     const bool cancelled = cancelRequested();
     thread.quit();
     thread.wait();
-    const QString title = batchText("IDS_SETUP_MSG_TITLE", "Message");
+    const QString title = text("IDS_SETUP_MSG_TITLE", "Message");
     const int marked = m_batchMarked;
     const int saved = m_batchSaved;
-    QString text;
+    QString message;
     if (cancelled)
-        text = batchText("IDS_AIGC_CANCEL_SUCCESS", "cancel Successful !");
+        message = text("IDS_AIGC_CANCEL_SUCCESS", "cancel Successful !");
     else if (saved == marked)
-        text = batchText("IDS_ANIMATEDIMAGE_SAVE_TIPS", "Save Successful !");
+        message = text("IDS_ANIMATEDIMAGE_SAVE_TIPS", "Save Successful !");
     else if (saved == 0)
-        text = batchText("IDS_AIGC_SAVE_FAILED", "The images could not be saved.");
+        message = text("IDS_AIGC_SAVE_FAILED", "The images could not be saved.");
     else
-        text = batchText("IDS_AIGC_SAVE_PARTLY", "Saved %1 of %2 images.").arg(saved).arg(marked);
-    m_host->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("WARNING"));
+        message = text("IDS_AIGC_SAVE_PARTLY", "Saved %1 of %2 images.").arg(saved).arg(marked);
+    m_host->showMessage(title, message, QStringLiteral("OK"), QStringLiteral("WARNING"));
 }
 
 void CAITaskScheduler::batchSaveImages(const QString &folder, const QString &baseName, const QVariantList &rows)
@@ -186,7 +166,7 @@ void CAITaskScheduler::batchSaveImages(const QString &folder, const QString &bas
         const QVariantMap row = rows.at(i).toMap();
         if (row.value(QStringLiteral("bSelected")).toBool() && !baseName.isEmpty()) {
             ++m_batchMarked;
-            const QImage image(bestPath(row));
+            const QImage image(bestImagePath(row));
             QString target = prefix + QString::number(counter) + QStringLiteral(".jpg");
             for (int k = 1; QFileInfo::exists(target); ++k)
                 target = prefix + QString::number(counter) + QLatin1Char('(') + QString::number(k)

@@ -176,14 +176,19 @@ void CAITaskScheduler::finishTask(int resultCode, const QVariantMap &result)
                  + QString::number(sessionId) + QStringLiteral(" has been finished!"));
 }
 
-QString CAITaskScheduler::getResultImageFilePath(int index) const
+QString CAITaskScheduler::bestImagePath(const QVariantMap &row)
 {
     for (const char *key : {"resultImageFilePathPro", "resultImageFilePath", "resultThumbnailFilePath"}) {
-        const QString path = m_history->get(index, QLatin1String(key)).toString();
+        const QString path = row.value(QLatin1String(key)).toString();
         if (!path.isEmpty())
             return path;
     }
     return QString();
+}
+
+QString CAITaskScheduler::getResultImageFilePath(int index) const
+{
+    return bestImagePath(m_history->get(index));
 }
 
 void CAITaskScheduler::fetchExtrasAIGCImage(const QString &taskUUID, const QString &postProcessAction, bool isTimely)

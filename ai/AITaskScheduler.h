@@ -99,7 +99,9 @@ public:
                                           bool isTimely = false);
     void postProcessResultImage(const QString &action, const QString &resultImageFilePath,
                                 const QString &requestImageFilePath);
+    // The refined, else the large, else the thumbnail picture of a row.
     QString getResultImageFilePath(int index) const;
+    static QString bestImagePath(const QVariantMap &row);
 
     // ---- batch operations (AITaskBatch.cpp) ----
     Q_INVOKABLE void batchManage(const QString &action);

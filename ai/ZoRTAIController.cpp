@@ -6,7 +6,6 @@
 #include "framework/IDocument.h"
 #include "framework/IKvPage.h"
 #include "util/KVLog.h"
-#include "util/KVTranslator.h"
 
 #include <QImage>
 
@@ -77,16 +76,10 @@ void CZoRTAIController::localModificationSwitch(bool bSwitch)
         page->getSelectionHighlight(on, mode, colour);
         if (bSwitch) {
             page->setSelectionHighlight(true, 1, m_highlight);
-            if (!checksCurrentDocumentSelection() && m_host) {
-                CKVTranslator *translator = CKVTranslator::GetInstance();
-                const QString title = translator ? translator->getString(QStringLiteral("IDS_SETUP_MSG_TITLE"),
-                                                                         QStringLiteral("Message"))
-                                                 : QStringLiteral("Message");
-                const QString text = translator ? translator->getString(QStringLiteral("IDS_PAINT_FLASH_SELECT"),
-                                                                        QString())
-                                                : QString();
-                m_host->showMessage(title, text, QStringLiteral("OK"), QStringLiteral("WARNING"));
-            }
+            if (!checksCurrentDocumentSelection() && m_host)
+                m_host->showMessage(aipaint::text("IDS_SETUP_MSG_TITLE", "Message"),
+                                    aipaint::text("IDS_PAINT_FLASH_SELECT", ""), QStringLiteral("OK"),
+                                    QStringLiteral("WARNING"));
         } else if (on) {
             page->setSelectionHighlight(false, 1, m_highlight);
         }
