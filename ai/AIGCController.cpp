@@ -329,7 +329,8 @@ QString CAIGCController::saveSelectionAsImage(QString &strMaskFile, QSize &image
         return QString();
     const QRect rect = page->getSelectionRect();
     if (rect.width() <= 32 || rect.height() <= 32) {
-        m_host->showMessage(aipaint::text("LANG_MSGBOX_INFO", "Message"), aipaint::text("IDS_MSGBOX_SPLITSKY_ERR", ""),
+        m_host->showMessage(aipaint::text("LANG_MSGBOX_INFO", "Message"), aipaint::text("IDS_MSGBOX_SPLITSKY_ERR",
+                                          "Select a larger region first: more than 32 pixels wide and high."),
                             QStringLiteral("OK"), QStringLiteral("ERROR"));
         return QString();
     }

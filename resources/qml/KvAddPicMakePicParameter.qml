@@ -67,7 +67,7 @@ ColumnLayout {
         label: Tr.s("IDS_AIGC_PROMPT", "Describe the picture")
         Accessible.name: label
     }
-    RowLayout {
+    Flow {
         Layout.fillWidth: true
         spacing: Theme.gapS
         UiSpinBox {
