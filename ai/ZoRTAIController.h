@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 class CAITaskScheduler;
@@ -37,7 +38,30 @@ public:
     // none yet.
     void shoHideDocAigcDialog(IDocument *oldDocument, IDocument *newDocument, bool isNewDocument);
 
+    // ---- local modification: regenerate only the selection ----
+    // "LocalModification" of the current document; false without one.
+    Q_INVOKABLE bool getLocalModification() const;
+    Q_INVOKABLE void setLocalModification(bool bModification);
+    // The panel's switch: the page's selection highlight follows it (with a
+    // warning when there is no selection), then the property is written.
+    Q_INVOKABLE void localModificationSwitch(bool bSwitch);
+    Q_INVOKABLE void setLocalModificationSelectionShowMode(bool bShow);
+    // The current page has a selection rectangle of some width and height.
+    Q_INVOKABLE bool checksCurrentDocumentSelection() const;
+    Q_INVOKABLE void switchToolsCheckOpenLocalModification();
+    // The current page's selection mask (longer side at most 1280) as a
+    // content-named JPEG in the data folder's "tmp/"; empty without a mask or
+    // when it could not be written (logged).
+    QString outputSelectedMaskFile();
+    // The window's message boxes for the switch's warning; null shows none.
+    void setHost(class IAIPaintHost *host);
+
+public slots:
+    void onLocalModificationChanged(bool bModification);
+
 signals:
+    // The panel's switch follows the document's value.
+    void notifyLocalModificationSwitch(bool bModification);
     void isRTAIStartedChanged();
     void notifyUpLargeWindow(bool bUp);
     // The AI windows place their picture again / follow the page's corner.
@@ -46,5 +70,7 @@ signals:
 
 private:
     CAITaskScheduler *m_scheduler;
+    class IAIPaintHost *m_host = nullptr;
+    const QColor m_highlight{2, 122, 255, 76};
     bool m_started = false;
 };

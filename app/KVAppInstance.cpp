@@ -1,9 +1,11 @@
 #include "app/KVAppInstance.h"
 
 #include "ai/AIGCController.h"
+#include "ai/AITaskScheduler.h"
 #include "ai/ZoRTAIController.h"
 #include "ai/ZoScreenManage.h"
 #include "app/AppWindowHost.h"
+#include "app/KVAppInstanceAI.h"
 #include "app/KVAppInstancePrivate.h"
 #include "app/NewFeaturesGuideController.h"
 #include "app/SendFileModel.h"
@@ -210,22 +212,14 @@ void CKVAppInstance::createControllers()
     d->animatedController = new CKVAnimatedController;
     d->packageDownloadController = new CKVPackageDownloadController;
     d->aigcController = new CAIGCController;
-    connect(d->aigcController, &CAIGCController::requestGetAIGCStyleList, this, &CKVAppInstance::doGetAIGCStyleList);
-    connect(d->aigcController, &CAIGCController::requestGetHomePopUrl, this, &CKVAppInstance::doGetHomePopUrl);
-    connect(d->aigcController, &CAIGCController::requestAIGCTxtGenerateImg, this, &CKVAppInstance::doAIGCTxtGenerateImg);
-    connect(d->aigcController, &CAIGCController::requestAIGCImgGenerateImg, this, &CKVAppInstance::doAIGCImgGenerateImg);
-    connect(d->aigcController, &CAIGCController::requestAiRecognitionFilling, this,
-            &CKVAppInstance::doAiRecognitionFilling);
-    connect(this, &CKVAppInstance::replyAIGCTxtGenerateImg, d->aigcController, &CAIGCController::replyAIGCTxtGenerateImg);
-    connect(this, &CKVAppInstance::replyAIGCImgGenerateImg, d->aigcController, &CAIGCController::replyAIGCImgGenerateImg);
-    connect(this, &CKVAppInstance::replyAiRecognitionFilling, d->aigcController,
-            &CAIGCController::replyAiRecognitionFilling);
+    connectAIGCRelay(this, d->aigcController);
     d->multiPageController = new CMultiPageController;
     d->frontendController = new CFrontendController;
     d->toolController = new CZoToolController;
     d->openPdfController = new COpenPdfController;
     d->materialController = new CMaterialController;
     d->rtaiController = new CZoRTAIController;
+    d->rtaiController->getAITaskScheduler()->setAIGCController(d->aigcController);
     d->screenManage = new CZoScreenManage;
     d->urSaveTaskScheduler = new CURSaveTaskScheduler;
     d->newFeaturesGuideController = new CNewFeaturesGuideController;

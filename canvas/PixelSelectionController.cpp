@@ -520,8 +520,8 @@ void CPixelSelectionController::createSelectionByShapeOrBezierpen(bool bCreateMa
     }
 }
 
-// Seam `CPixelSelectionController::performCanvasAIAction`, for AI painting I: tells the user in a
-// message box that nothing was sent, until `CAIGCController::doPerformAIActions` exists.
+// The AI controller the host hands out relays the action to its panels; a
+// host without one tells the user in a message box that nothing was sent.
 bool CPixelSelectionController::performCanvasAIAction(const QString &action)
 {
     QObject *ai = m_host->aiController();

@@ -30,7 +30,8 @@ public:
     virtual void restartMotionTimer() = 0;
     // The window's panels follow these selected objects.
     virtual void announceSelection(const QList<CKVRootObject *> &objects) = 0;
-    // The real-time AI windows that belong to the current document show.
+    // The real-time AI windows that belong to the current document show, and
+    // the AI task scheduler takes its canvas as changed.
     virtual void showDocumentAiDialogs() = 0;
     // A new document gets the profile chosen for it by name (empty: the
     // working space of its colour mode; cmyk true for a CMYK document).

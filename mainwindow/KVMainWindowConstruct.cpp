@@ -12,6 +12,7 @@
 #include "mainwindow/KVMainWindowEffectHost.h"
 #include "mainwindow/KVMainWindowKeyHost.h"
 #include "mainwindow/KVMainWindowLayerStyleHost.h"
+#include "mainwindow/KVMainWindowAIHost.h"
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 
@@ -191,6 +192,7 @@ void CKVMainWindow::connectServices()
     p.services->setFuncParams(CFuncParamManage::GetInstance());
     connect(p.services->funcParams(), &CFuncParamManage::loadSysFuncParamFinished, this,
             &CKVMainWindow::onLoadSysFuncParamFinished);
+    p.services->funcParams()->loadSysFuncParam();
     if (CMaterialController *materials = instance->getMaterialController()) {
         connect(materials, &CMaterialController::notifyUpdateMaterialModel, this,
                 &CKVMainWindow::onNotifyUpdateMaterialModel);
@@ -258,6 +260,7 @@ void CKVMainWindow::connectReplies()
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
     connect(instance, &CKVAppInstance::updateUserMessage, this, &CKVMainWindow::onUpdateUserMessageModel);
     connect(instance, &CKVAppInstance::replyRetouchSkin, this, &CKVMainWindow::onReplyRetouchSkin);
+    CKVMainWindowAIHost::attach(this);
     if (CAIGCController *ai = instance->getAIGCController()) {
         connect(ai, &CAIGCController::replyAIGCTxtGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
         connect(ai, &CAIGCController::replyAIGCImgGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
@@ -389,8 +392,8 @@ void CKVMainWindow::onShowToolBarChanged(const bool &)
     d->canvas.selection->showSelectionToolPanel();
 }
 
-// Seam `CKVMainWindow::onLoadSysFuncParamFinished`, for AI painting I: the arrival of the server
-// parameters is logged; nothing reads them.
+// Seam `CKVMainWindow::onLoadSysFuncParamFinished`, for Web services II: the arrival of the server
+// parameters is logged; the AI text-material categories are not rebuilt from them.
 void CKVMainWindow::onLoadSysFuncParamFinished()
 {
     notAvailable(QStringLiteral("onLoadSysFuncParamFinished: server parameters"));
@@ -510,11 +513,9 @@ void CKVMainWindow::onReplyRetouchSkin(int nCode, QJsonObject)
     notAvailable(QStringLiteral("retouch reply ") + QString::number(nCode));
 }
 
-// Seam `CKVMainWindow::onReplyGenerateImg`, for AI painting I: the reply code is logged; no
-// generated picture reaches the canvas.
-void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject)
+void CKVMainWindow::onReplyGenerateImg(int nCode, QJsonObject obj)
 {
-    notAvailable(QStringLiteral("AI generation reply ") + QString::number(nCode));
+    CKVMainWindowAIHost::placeGeneratedImage(this, nCode, obj);
 }
 
 // Seam replies of the online image commands (`onReplyRetouchSkin`, `onReplyAiRecognitionFilling`), for Web services II: also here.

@@ -4,6 +4,7 @@
 #include "mainwindow/KVMainWindowDocumentHost.h"
 
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowAIHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
@@ -73,6 +74,7 @@ void CKVMainWindowDocumentHost::showDocumentAiDialogs()
     CKVAppInstance *instance = CKVAppInstance::existingInstance();
     if (CZoRTAIController *rtai = instance ? instance->getRTAIController() : nullptr)
         rtai->shoHideDocAigcDialog(nullptr, nullptr, true);
+    CKVMainWindowAIHost::canvasChanged();
 }
 
 void CKVMainWindowDocumentHost::settleNewDocumentProfile(IDocument *document, bool cmyk, const QString &profileName)

@@ -3,6 +3,8 @@
 
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 
+#include "mainwindow/KVMainWindowAIHost.h"
+
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
@@ -11,7 +13,6 @@
 #include "formats/KvColorspaceUIControl.h"
 #include "imaging/channels/KvChannelUIControl.h"
 
-#include "ai/AITaskScheduler.h"
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/KVGraphicsView.h"
@@ -373,7 +374,7 @@ void CKVMainWindowDocumentStateHost::releaseMainView()
 
 void CKVMainWindowDocumentStateHost::clearDocumentCache(IDocument *document)
 {
-    CAITaskScheduler::clearLocalCacheDataForDocument(document->getGuid());
+    CKVMainWindowAIHost::clearDocumentCache(document->getGuid());
 }
 
 void CKVMainWindowDocumentStateHost::detachNotifySink()

@@ -5,6 +5,7 @@
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "ai/AIGCController.h"
 #include "app/KVAppInstance.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/commands/OtherParamCommand.h"
@@ -287,6 +288,12 @@ void CKVMainWindowInsertHost::resumeImageEditing()
 void CKVMainWindowInsertHost::cacheObjectListIndexes()
 {
     emit m_window->notifyCacheObjectListIndexs();
+}
+
+bool CKVMainWindowInsertHost::takeAiFillingReplied()
+{
+    CAIGCController *ai = CKVAppInstance::GetInstance()->getAIGCController();
+    return ai && ai->checkAiFillingReplied();
 }
 
 void CKVMainWindowInsertHost::objectSelectionChanged(const QString &kind)

@@ -68,6 +68,7 @@ public:
     void resumeImageEditing() override;
     void cacheObjectListIndexes() override;
     void objectSelectionChanged(const QString &kind) override;
+    bool takeAiFillingReplied() override;
     void tabBarSwitch(const QString &tab) override;
     void shadowAttributeChanged() override;
     void dragThumbFinished() override;

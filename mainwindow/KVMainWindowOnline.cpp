@@ -1,6 +1,7 @@
 // Results of the online image service.
 
 #include "mainwindow/KVMainWindow.h"
+#include "mainwindow/KVMainWindowAIHost.h"
 
 #include "util/KVLog.h"
 
@@ -28,7 +29,8 @@ void CKVMainWindow::onImageProcessResult(int nType, int nCode, const QString &st
     logUnapplied("onImageProcessResult", nType, nCode, strFilePath);
 }
 
-void CKVMainWindow::onImageUserProcessResult(int nType, int nCode, const QJsonObject &)
+void CKVMainWindow::onImageUserProcessResult(int nType, int nCode, const QJsonObject &result)
 {
-    logUnapplied("onImageUserProcessResult", nType, nCode);
+    if (!CKVMainWindowAIHost::takeMattingResult(nType, nCode, result))
+        logUnapplied("onImageUserProcessResult", nType, nCode);
 }

@@ -2,6 +2,8 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "mainwindow/KVMainWindowAIHost.h"
+
 #include "ui/DialogHost.h"
 
 void CKVMainWindow::showProgressDialog(int kind)
@@ -21,7 +23,8 @@ bool CKVMainWindow::isProgressDialogVisible() const
 
 void CKVMainWindow::cancelProgressDialog(const QString &)
 {
-    d->dialogHost->cancelProgressDialog();
+    if (!CKVMainWindowAIHost::cancelProgress(this, getProgressDialogType()))
+        d->dialogHost->cancelProgressDialog();
 }
 
 void CKVMainWindow::cancel_load_image()

@@ -3,6 +3,8 @@
 
 #include "mainwindow/KVMainWindowPrivate.h"
 
+#include "mainwindow/KVMainWindowAIHost.h"
+
 #include "document/UndoController.h"
 
 void CKVMainWindow::undo()
@@ -37,6 +39,7 @@ void CKVMainWindow::updateHistoryListModel()
 
 void CKVMainWindow::undoStackChanged(int type, int index, int count)
 {
+    CKVMainWindowAIHost::canvasChanged();
     d->shellControllers.undo->undoStackChanged(type, index, count);
 }
 

@@ -269,8 +269,10 @@ bool CInsertController::placeImageObject(CKVRootObject *obj, bool insert, const 
         m_host.setCurrentPage(QStringLiteral("KvImageCombine"));
     }
 
+    const bool filling = m_host.takeAiFillingReplied();
     const bool selecting = CKVAppSetting::GetInstance()->getAddObjSelected();
-    if (selecting && suffix != QLatin1String("gif") && suffix != QLatin1String("svg") && m_host.currentTool() == 0)
+    if (selecting && suffix != QLatin1String("gif") && suffix != QLatin1String("svg") && !filling
+        && m_host.currentTool() == 0)
         m_host.objectSelectionChanged(QStringLiteral("image"));
     else if (m_host.currentTool() != 0 && selecting)
         m_host.tabBarSwitch(QStringLiteral("propertySetup"));

@@ -96,6 +96,10 @@ public:
                                 bool silentAnswer) = 0;
     virtual void cacheObjectListIndexes() = 0;
     virtual void objectSelectionChanged(const QString &kind) = 0;
+    // Whether an AI recognition-filling reply arrived since the last call
+    // (the call clears it): a placed filling result is not announced as a
+    // newly selected picture.
+    virtual bool takeAiFillingReplied() = 0;
     virtual void tabBarSwitch(const QString &tab) = 0;
     virtual void shadowAttributeChanged() = 0;
     virtual void dragThumbFinished() = 0;

@@ -730,8 +730,8 @@ void CDialogHost::cancelProgressDialog()
         Q_FALLTHROUGH();
     case 5:
     case 6:
-        // The costume GIF export and AI save batch stop through their own
-        // controllers, which have no cancel yet.
+        // The costume GIF export stops through its own controller, which has
+        // no cancel yet (the window cancels the AI save batch itself).
         closeDialog(QLatin1String(kProgressPage));
         writeLog(QStringLiteral("progress kind ") + QString::number(m_progressKind)
                  + QStringLiteral(" closed; its work has no cancel yet"));

@@ -14,6 +14,7 @@
 //   bench_framework_archive [folder]   (default: a temporary folder, removed after;
 //                                       a folder given keeps bench.qwd and the pictures)
 
+#include "bench/common/BenchPictureFactory.h"
 #include "framework/framework.h"
 #include "kvobjects/kvobjects.h"
 
@@ -51,42 +52,6 @@ constexpr QSize kPictureSize(1920, 1080);
 constexpr QSize kExportSize(4000, 3000);
 
 // The program's factory reduced to the picture kind.
-class PictureFactory : public IKvCallback
-{
-public:
-    CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
-    {
-        return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
-    }
-    bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **item, IKvPage *) override
-    {
-        if (item)
-            *item = nullptr;
-        return false;
-    }
-    bool setDefaultSpecialProperty(int, int, QDataStream &) override { return false; }
-    int toolToObjectType(int) override { return OT_NO_OBJECT; }
-    bool createFromJson(int, unsigned, QJsonObject &, QGraphicsItem **item, IKvPage *) override
-    {
-        if (item)
-            *item = nullptr;
-        return false;
-    }
-    bool createFromStream(int type, unsigned kind, QDataStream &stream, CKVRootObject **obj,
-                          IKvPage *page) override
-    {
-        if (!obj)
-            return false;
-        *obj = type == OT_IMAGE ? createObject_image(0, int(kind), false, page) : nullptr;
-        if (*obj && !(*obj)->load(stream)) {
-            (*obj)->Release();
-            *obj = nullptr;
-            return false;
-        }
-        return true;
-    }
-};
-
 // A picture unlike every other: a gradient and shapes placed by the seed,
 // with a band of noise so it does not shrink to nothing in PNG.
 QImage picture(quint32 seed, const QSize &size)
@@ -262,7 +227,7 @@ int main(int argc, char **argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
 
     IFramework *fw = CreateFramework(0);
-    PictureFactory factory;
+    benchtiming::PictureFactory factory;
     fw->setObjectCallback(&factory);
     fw->start(false, false);
     report("start", 0);

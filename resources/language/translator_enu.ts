@@ -274,6 +274,10 @@
         <translation>Text</translation>
     </message>
     <message>
+        <source>IDS_FLASH_PAINT_GROUP_INSERT_UNDO_REDO</source>
+        <translation>Insert AI pictures</translation>
+    </message>
+    <message>
         <source>IDS_HOME_SELECT_MANY_FILES</source>
         <translation>At most 20 files can be opened at once.</translation>
     </message>
@@ -450,8 +454,16 @@
         <translation>New guide</translation>
     </message>
     <message>
+        <source>IDS_OUT_MAIN_BODY</source>
+        <translation>Cut out the subject</translation>
+    </message>
+    <message>
         <source>IDS_PAGE_BACKGROUND</source>
         <translation>Page background</translation>
+    </message>
+    <message>
+        <source>IDS_PAINT_FLASH_SELECT</source>
+        <translation>Select the region to modify first.</translation>
     </message>
     <message>
         <source>IDS_QUESTION_APPLY_MASK</source>

@@ -194,6 +194,19 @@ Item {
                         onClicked: if (page.mainWindow) page.mainWindow.updateMaterialList(modelData.key)
                     }
                 }
+                // The material bar beside the canvas (pictures, sprites, text,
+                // teaching objects and AI painting).
+                UiButton {
+                    objectName: "materialBarButton"
+                    kind: "flat"
+                    height: topBar.height
+                    implicitHeight: topBar.height
+                    topPadding: 0
+                    bottomPadding: 0
+                    text: Tr.s("IDS_MATERIAL_BAR", "Materials")
+                    toolTipText: Tr.s("IDS_MATERIAL_BAR_TIP", "Show the material bar")
+                    onClicked: if (page.mainWindow) page.mainWindow.showMaterialListToolbar()
+                }
                 // The transform tool's perspective warp: start it on the selected
                 // picture, then apply or cancel (Return and Escape do the same).
                 UiButton {

@@ -33,9 +33,10 @@ UiPanel {
                 panel.tabId = "settings"
         }
         // The material bar's teaching button opens the catalogues.
-        // Sound and video list their local folder's files.
+        // Sound and video list their local folder's files; the AI painting
+        // button opens the AI painting panel.
         function onUpdateMaterialList(kind) {
-            if (kind === "eduObject" || kind === "audio" || kind === "video")
+            if (kind === "eduObject" || kind === "audio" || kind === "video" || kind === "aiPaint")
                 panel.tabId = kind
         }
     }
@@ -182,6 +183,13 @@ UiPanel {
         width: parent.width
         height: parent.height - tabs.height
         visible: panel.tabId === "video"
+    }
+    KvAddPicMakePicParameter {
+        objectName: "aiPaintPanel"
+        y: tabs.height
+        width: parent.width
+        height: parent.height - tabs.height
+        visible: panel.tabId === "aiPaint"
     }
 
     Column {

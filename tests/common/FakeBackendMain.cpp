@@ -12,7 +12,8 @@
 // automatic login's user-information request is. The update query offers the
 // version written in <state>/offer (none while it is missing), with an
 // installer address on this server whose fetch the record would show. The
-// user-message poll is asked to run every 15 s.
+// user-message poll is asked to run every 15 s. The AI painting requests are
+// answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall).
 //
 // Beside it runs the relay (secure web socket, port in <state>/relay-port)
 // with a phone of walker's registered on it. The phone keeps what the
@@ -24,6 +25,7 @@
 // offers a picture directly). Each file is removed once acted on.
 
 #include "FakeBackend.h"
+#include "FakeBackendAi.h"
 #include "FakeRelay.h"
 
 #include <QCoreApplication>
@@ -122,6 +124,9 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
                                       {QStringLiteral("describtion"), QStringLiteral("Hello, walker.")},
                                       {QStringLiteral("createtime"), QStringLiteral("2026-01-01 10:00:00")}}});
     }
+    FakeAnswer ai;
+    if (vmctest::answerAiRequest(state, request, &ai))
+        return ai;
     // Walks need not wait ten minutes for the message poll.
     if (request.path == "/api/v1/common/queryparambyname") {
         if (request.queryValue(QStringLiteral("name")) == QLatin1String("messagetimer"))

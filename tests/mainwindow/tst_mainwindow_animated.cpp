@@ -19,7 +19,8 @@
 #include <QtTest>
 
 // The costume panel a canvas view lays along its bottom, and the AI entries
-// of the canvas selection menu, which cannot run in this version.
+// of the canvas selection menu: the fill entries cannot run in this version,
+// the cut-out needs a region.
 class TestMainWindowAnimated : public QObject
 {
     Q_OBJECT
@@ -100,18 +101,20 @@ private slots:
         QVERIFY2(qmlMessages.messages().isEmpty(), qPrintable(qmlMessages.messages().join(QLatin1Char('\n'))));
     }
 
-    // A chosen AI entry tells the user that nothing was sent.
+    // A chosen AI entry tells the user why nothing was sent.
     void aiEntryTellsWhyNothingHappens_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("erasure") << "AIIntelligentErasure";
-        QTest::newRow("replacement") << "AISmartReplacement";
-        QTest::newRow("matting") << "AIIntelligentMatting";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("erasure") << "AIIntelligentErasure" << "nothing was sent";
+        QTest::newRow("replacement") << "AISmartReplacement" << "nothing was sent";
+        QTest::newRow("matting without a region") << "AIIntelligentMatting" << "Select a larger region";
     }
 
     void aiEntryTellsWhyNothingHappens()
     {
         QFETCH(QString, action);
+        QFETCH(QString, reason);
         QString shown;
         mwtest::whenModalShown([&](QWidget *box) {
             QStringList texts;
@@ -121,7 +124,7 @@ private slots:
             static_cast<CKVMsgBox *>(box)->OnButtonOK();
         });
         emit m_view->aiActionRequested(action);
-        QVERIFY2(shown.contains(QLatin1String("nothing was sent")), qPrintable(shown));
+        QVERIFY2(shown.contains(reason), qPrintable(shown));
     }
 
     // Grouping AI results needs a page; a shortcut without layers does nothing,

@@ -113,7 +113,8 @@ public:
         messages.append(type + QLatin1Char(' ') + text);
     }
     void cacheObjectListIndexes() override {}
-    void objectSelectionChanged(const QString &) override {}
+    void objectSelectionChanged(const QString &kind) override { selectionKinds.append(kind); }
+    bool takeAiFillingReplied() override { return std::exchange(fillingReplied, false); }
     void tabBarSwitch(const QString &) override {}
     void shadowAttributeChanged() override {}
     void dragThumbFinished() override { ++dragFinished; }
@@ -126,6 +127,8 @@ public:
     QVariantMap undoBefore;
     QStringList calls;
     QStringList messages;
+    QStringList selectionKinds;
+    bool fillingReplied = false;
     std::function<void(bool, const QString &)> pending;
     int dragFinished = 0;
     // The layer list's command bracket, in order.
@@ -206,6 +209,24 @@ private slots:
         QVERIFY(m_insert->insertPos().isNull());
         QCOMPARE(first->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("a"));
         QVERIFY(page->getAllObjects().contains(first));
+    }
+
+    // A placed picture is announced as the selected picture, unless it is
+    // the result of an AI filling whose reply just came (the flag is read once).
+    void fillingResultIsNotAnnounced()
+    {
+        const bool selected = CKVAppSetting::GetInstance()->getAddObjSelected();
+        CKVAppSetting::GetInstance()->setAddObjSelected(true, false);
+        m_host.selectionKinds.clear();
+        m_host.fillingReplied = true;
+        QVERIFY(m_insert->addImageObject(new SizedObject(40, 30), true, QStringLiteral("image"), 300,
+                                         QStringLiteral("a.png"), QString()));
+        QVERIFY(m_host.selectionKinds.isEmpty());
+        QVERIFY(!m_host.fillingReplied);
+        QVERIFY(m_insert->addImageObject(new SizedObject(40, 30), true, QStringLiteral("image"), 300,
+                                         QStringLiteral("b.png"), QString()));
+        QCOMPARE(m_host.selectionKinds, QStringList{QStringLiteral("image")});
+        CKVAppSetting::GetInstance()->setAddObjSelected(selected, false);
     }
 
     // A picture without a size is refused and the user is told which file.

@@ -36,6 +36,8 @@ void CPage::setSelectionHighlight(bool on, int mode, const QColor &colour)
     d->highlightOn = on;
     d->highlightMode = mode;
     d->highlightColour = colour;
+    if (d->selectionObject)
+        d->selectionObject->update();
 }
 
 void CPage::getSelectionHighlight(bool &on, int &mode, QColor &colour)

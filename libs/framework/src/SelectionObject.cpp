@@ -360,6 +360,7 @@ void CSelectionObject::regionChanged()
 {
     prepareGeometryChange();
     m_bounds = m_mask.isNull() ? QRect() : maskBounds(m_mask);
+    m_tint = QImage();
     if (m_bounds.isEmpty())
         m_mask = QImage();
     m_outline = QPainterPath();
@@ -391,6 +392,26 @@ void CSelectionObject::OnQPainterDraw(QPainter *painter)
     black.setCosmetic(true);
     black.setDashPattern({qreal(kAntsDash), qreal(kAntsDash)});
     black.setDashOffset(m_antsPhase);
+    // The page's highlight (local modification) tints the region itself.
+    bool highlight = false;
+    int highlightMode = 0;
+    QColor colour;
+    m_page->getSelectionHighlight(highlight, highlightMode, colour);
+    if (highlight && colour.isValid() && !m_mask.isNull() && !m_bounds.isEmpty()) {
+        if (m_tint.isNull() || m_tintColour != colour.rgba()) {
+            m_tintColour = colour.rgba();
+            m_tint = QImage(m_bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < m_bounds.height(); ++y) {
+                const uchar *coverage = m_mask.constScanLine(m_bounds.y() + y) + m_bounds.x();
+                auto *out = reinterpret_cast<QRgb *>(m_tint.scanLine(y));
+                for (int x = 0; x < m_bounds.width(); ++x) {
+                    const int alpha = colour.alpha() * coverage[x] / 255;
+                    out[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+                }
+            }
+        }
+        painter->drawImage(m_bounds.topLeft(), m_tint);
+    }
     painter->setBrush(Qt::NoBrush);
     if (!m_outline.isEmpty()) {
         painter->setPen(white);

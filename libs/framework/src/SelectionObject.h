@@ -132,6 +132,10 @@ private:
 
     CPage *m_page;
     QImage m_mask;
+    // The highlight's tint over the region's bounds, made when first drawn
+    // for a region and colour.
+    QImage m_tint;
+    QRgb m_tintColour = 0;
     QRect m_bounds;
     QPainterPath m_outline;        // page coordinates, for the ants
     QString m_shape = QStringLiteral("rect");

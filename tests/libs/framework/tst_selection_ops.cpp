@@ -610,6 +610,23 @@ private slots:
         mouse(QEvent::GraphicsSceneMouseRelease, origin() + path.last());
         QCOMPARE(mask(), first);
     }
+
+    // The page's highlight tints the region in its colour (blended by the
+    // region's coverage) and nothing outside it; switched off, no tint.
+    void highlightTintsTheRegion()
+    {
+        QVERIFY(selection->selectRect(QRectF(origin() + QPointF(10, 10), QSizeF(20, 10)), false));
+        const QColor blue(2, 122, 255, 76);
+        const auto tintAt = [this](const QPoint &p) { return ants().pixelColor(p + QPoint(1, 1)); };
+        QCOMPARE(tintAt(QPoint(20, 15)).alpha(), 0);
+        page->setSelectionHighlight(true, 1, blue);
+        const QColor inside = tintAt(QPoint(20, 15));
+        QCOMPARE(inside.alpha(), 76);
+        QVERIFY(inside.blue() > inside.red() + 100);
+        QCOMPARE(tintAt(QPoint(40, 40)).alpha(), 0);
+        page->setSelectionHighlight(false, 1, blue);
+        QCOMPARE(tintAt(QPoint(20, 15)).alpha(), 0);
+    }
 };
 
 VMC_TEST_CLASS(SelectionOpsTest)

@@ -1,0 +1,17 @@
+#pragma once
+
+// The AI endpoints of the walk's fake back end (FakeBackendMain.cpp).
+
+#include "FakeBackend.h"
+
+#include <QString>
+
+namespace vmctest {
+
+// Answers an AI request into *answer and returns true; false for any other
+// path. state is the server's state folder: while <state>/ai-fail exists the
+// generation requests answer code 5, while <state>/ai-stall exists they
+// never answer.
+bool answerAiRequest(const QString &state, const FakeRequest &request, FakeAnswer *answer);
+
+} // namespace vmctest
