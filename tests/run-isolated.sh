@@ -9,6 +9,9 @@
 # first frame of Qt, which keeps no frame pointers, so a report may lack the
 # frames its suppression in tools/sanitizers/lsan.supp names. (The report may
 # come from a program the test started, whose exit status failed a check.)
+# The same goes for a run whose leak check itself crashed at exit ("LeakSanitizer
+# has encountered a fatal error": its thread-stopping tracer faulted while the
+# test's threads wound down); the second run checks for leaks as well.
 tmp_base=${TMPDIR:-/tmp}
 
 # isolated <command...>: the command in new private folders, removed after it
@@ -43,10 +46,10 @@ out=$(mktemp "$tmp_base/vmctest-output.XXXXXX") || exit 1
 isolated "$@" >"$out" 2>&1
 rc=$?
 cat "$out"
-if [ "$rc" -ne 0 ] && grep -q 'LeakSanitizer: detected memory leaks' "$out" &&
+if [ "$rc" -ne 0 ] && grep -qE 'LeakSanitizer: detected memory leaks|LeakSanitizer has encountered a fatal error' "$out" &&
   ! grep -qE 'ERROR: AddressSanitizer|runtime error:' "$out"; then
   rm -f "$out"
-  echo "== a leak report with frame-pointer stacks: running again with full stacks" >&2
+  echo "== a leak report with frame-pointer stacks, or the leak check's own crash: running again with full stacks" >&2
   ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}fast_unwind_on_malloc=0" isolated "$@"
   exit $?
 fi
