@@ -13,8 +13,16 @@
         <translation>Show liquid</translation>
     </message>
     <message>
+        <source>IDS_LABEL_TEXT_COLOR</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
         <source>IDS_MATH_FORMULA</source>
         <translation>Formula</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BELLRING</source>
+        <translation>Ringing</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_DENSITY</source>
@@ -117,6 +125,34 @@
         <translation>Ramp height</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_SLIDER_POS</source>
+        <translation>Slider position</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHCONNECTDOWN</source>
+        <translation>Closed down</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHCONNECTUP</source>
+        <translation>Closed up</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHDISCONNECT</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHONOFF</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHSTATE</source>
+        <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_TEXT_CONTENT</source>
+        <translation>Label</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_UPIPE_HEIGHT</source>
         <translation>Tube height</translation>
     </message>
@@ -149,6 +185,18 @@
         <translation>Arrow color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_CLOSE</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CLOSEDOWN</source>
+        <translation>Closed down</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CLOSEUP</source>
+        <translation>Closed up</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_CURRENT_DIRECTION</source>
         <translation>Current direction</translation>
     </message>
@@ -161,8 +209,16 @@
         <translation>Wall color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_DISCONNECT</source>
+        <translation>Open</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_DOWN</source>
         <translation>Down</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_ELECTRIC_BELL</source>
+        <translation>Ringing</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_FILLED_WITH_LIQUID</source>
@@ -189,12 +245,20 @@
         <translation>Hooks at both ends</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_LIGHTCOLOR</source>
+        <translation>Light color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_LIQUID_COLOR</source>
         <translation>Liquid color</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_NO_HOOK</source>
         <translation>No hook</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_OPEN</source>
+        <translation>Open</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>
@@ -205,8 +269,24 @@
         <translation>Scale line color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_STACE</source>
+        <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_TEXT_COLOR</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_UP</source>
         <translation>Up</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_WIRE_COLOR</source>
+        <translation>Wire color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_WRITING</source>
+        <translation>Text</translation>
     </message>
     <!-- Undo step names and texts the code reads without a default of its own. -->
     <message>

@@ -10,12 +10,15 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Symbols.h"
 #include "plugins/labrig/measures/Markers.h"
 #include "plugins/labrig/mechanics/Blocks.h"
 #include "plugins/labrig/mechanics/Fluids.h"
 #include "plugins/labrig/measures/Measures.h"
 
 #include "SvgTestSupport.h"
+
+#include <framework/JsonUtil.h>
 
 #include <QtTest>
 
@@ -47,6 +50,8 @@ QString observed(CWBLabrig *obj, const QString &what)
 {
     if (what == QLatin1String("@left"))
         return QString::number(obj->svgBase()->document()->viewBox().left(), 'g', 12);
+    if (what == QLatin1String("@top"))
+        return QString::number(obj->svgBase()->document()->viewBox().top(), 'g', 12);
     if (what == QLatin1String("@width"))
         return QString::number(obj->svgBase()->document()->viewBox().width(), 'g', 12);
     if (what == QLatin1String("@height"))
@@ -136,10 +141,37 @@ QByteArray firstDifference(const QByteArray &a, const QByteArray &b, double slac
 // (control 0) its fill switched to `on`.
 void change(CWBLabrig *obj, int control, const QPointF &by, bool on = false)
 {
-    if (control > 0)
+    if (control > 0) {
         Harness::drag(obj, control, by);
-    else
-        obj->SetSettingJson(Harness::settingJson(QStringLiteral("idIfFill"), on ? "true" : "false"), false, false);
+        return;
+    }
+    // Kinds without controls change a setting of theirs.
+    const int type = obj->svgBase()->svgTypeId();
+    QString id = QStringLiteral("idIfFill"), value = on ? "true" : "false";
+    if (type == 700 || type == 701 || type == 710 || type == 713) {
+        id = QStringLiteral("idTextContent");
+        value = on ? "2V" : "a label wider than its symbol";
+    } else if (type == 702) {
+        id = QStringLiteral("idSwitchState");
+        value = on ? "0" : "2";
+    } else if (type == 703) {
+        id = QStringLiteral("idSwitchIsConnected");
+        value = on ? "false" : "true";
+    } else if (type == 705) {
+        id = QStringLiteral("idBellIsRinging");
+        value = on ? "0" : "1";
+    } else if (type >= 700) {
+        id = QStringLiteral("idPenColor");
+        value = on ? "#ff0000ff" : "#ffff0000";
+    }
+    obj->SetSettingJson(Harness::settingJson(id, value), false, false);
+}
+
+// Rows of the kinds that keep nothing of their own for a restore, after those of kinds_data.
+void staticKinds()
+{
+    for (int symbol : {704, 706, 707, 708, 709, 712, 714})
+        QTest::addRow("symbol %d", symbol) << symbol << 0 << QPointF() << QPointF() << "" << 0;
 }
 
 // No attribute of any node reads as not a number or infinite.
@@ -245,6 +277,58 @@ private slots:
             << 502 << QStringList{"set:idPosLeftValue:50"} << "idPosLeftValue@setting=50" << 1 << 1;
         QTest::newRow("solenoid: the core stops 15 above the shorter lead")
             << 502 << QStringList{"drag:2:0:500"} << "control_2.y=111.364; control_3.y_from=130.864" << 1 << 1;
+
+        // ---- circuit symbols ----
+        QTest::newRow("battery: 1.5V above the symbol")
+            << 700 << QStringList()
+            << "textInput.value=1.5V; textInput.fill=#ff2e3192; @top=-25; @height=53; @width=28; idTextContent@setting=1.5V;"
+               "idTextColor@setting=#ff2e3192"
+            << 0 << 0;
+        QTest::newRow("battery: a short label keeps the symbol's width")
+            << 700 << QStringList{"set:idTextContent:a label wider than its symbol", "set:idTextContent:1V"}
+            << "textInput.value=1V; @width=28; @left=0" << 0 << 2;
+        QTest::newRow("battery: a long label undone")
+            << 700 << QStringList{"set:idTextContent:a label wider than its symbol", "undo"}
+            << "textInput.value=1.5V; @width=28; idTextContent@setting=1.5V" << 1 << 0;
+        QTest::newRow("battery: label colour")
+            << 700 << QStringList{"set:idTextColor:#ffff0000"} << "textInput.fill=#ffff0000; idTextColor@setting=#ffff0000"
+            << 0 << 1;
+        QTest::newRow("battery pack: 3.0V") << 701 << QStringList() << "textInput.value=3.0V; textInput.x=5; @width=48" << 0 << 0;
+        QTest::newRow("capacitor: 10uF") << 713 << QStringList() << "textInput.value=10uF; @top=-25" << 0 << 0;
+        QTest::newRow("resistor: 10\u03A9") << 710 << QStringList() << "textInput.value=10\u03A9; idTextContent@setting=10\u03A9"
+                                          << 0 << 0;
+        QTest::newRow("slide rheostat: 10\u03A9, slider at 48")
+            << 711 << QStringList() << "textInput.value=10\u03A9; idPosValue@setting=48; line_1.x2=77.537" << 0 << 0;
+        QTest::newRow("slide rheostat: 0 from the panel, unreported")
+            << 711 << QStringList{"set:idPosValue:0"}
+            << "control_1.x=15.136; line_arrow1.x1=18.836; line_1.x1=18.836; idPosValue@setting=0" << 0 << 1;
+        QTest::newRow("slide rheostat: 100 from the panel")
+            << 711 << QStringList{"set:idPosValue:100"} << "control_1.x=55.094; line_arrow2.x2=58.794; idPosValue@setting=100"
+            << 0 << 1;
+        QTest::newRow("slide rheostat: 150 is not clamped")
+            << 711 << QStringList{"set:idPosValue:150"} << "control_1.x=75.073; idPosValue@setting=150" << 0 << 1;
+        QTest::newRow("slide rheostat: a drag reports the slider")
+            << 711 << QStringList{"drag:1:-10:0"} << "control_1.x=24.627; idPosValue@setting=23" << 1 << 1;
+        QTest::newRow("two-way switch: closed on the upper contact")
+            << 702 << QStringList() << "line_1.visible=1; line_2.visible=0; line_3.visible=0" << 0 << 0;
+        QTest::newRow("two-way switch: 2, the lower contact")
+            << 702 << QStringList{"set:idSwitchState:2"} << "line_1.visible=0; line_2.visible=0; line_3.visible=1" << 0 << 1;
+        QTest::newRow("two-way switch: 0, open")
+            << 702 << QStringList{"set:idSwitchState:0"} << "line_1.visible=0; line_2.visible=1; line_3.visible=0" << 0 << 1;
+        QTest::newRow("two-way switch: 5 is kept, the blade stays")
+            << 702 << QStringList{"set:idSwitchState:2", "set:idSwitchState:5"} << "line_3.visible=1; line_1.visible=0"
+            << 0 << 2;
+        QTest::newRow("switch: open when new") << 703 << QStringList() << "line_1.visible=1; line_2.visible=0" << 0 << 0;
+        QTest::newRow("switch: true closes") << 703 << QStringList{"set:idSwitchIsConnected:true"}
+                                             << "line_1.visible=0; line_2.visible=1" << 0 << 1;
+        QTest::newRow("switch: 1 closes") << 703 << QStringList{"set:idSwitchIsConnected:1"}
+                                          << "line_1.visible=0; line_2.visible=1" << 0 << 1;
+        QTest::newRow("switch: yes opens") << 703 << QStringList{"set:idSwitchIsConnected:1", "set:idSwitchIsConnected:yes"}
+                                           << "line_1.visible=1; line_2.visible=0" << 0 << 2;
+        QTest::newRow("bell: silent when new") << 705 << QStringList() << "ring.visible=0" << 0 << 0;
+        QTest::newRow("bell: 1 rings") << 705 << QStringList{"set:idBellIsRinging:1"} << "ring.visible=1" << 0 << 1;
+        QTest::newRow("bell: yes is silent") << 705 << QStringList{"set:idBellIsRinging:1", "set:idBellIsRinging:yes"}
+                                             << "ring.visible=0" << 0 << 2;
 
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
@@ -541,6 +625,8 @@ private slots:
         QTest::newRow("wire") << 500 << "" << 0;
         QTest::newRow("coil") << 501 << "" << 0;
         QTest::newRow("solenoid") << 502 << "" << 6;
+        QTest::newRow("slide rheostat symbol") << 711 << "48" << 1;
+        QTest::newRow("battery symbol") << 700 << "" << 0;
     }
     void creationNotices()
     {
@@ -617,6 +703,58 @@ private slots:
         }
     }
 
+    // The battery's label widens its canvas to the label's right edge; the
+    // colour travels in the framework's JSON form.
+    void symbolLabel()
+    {
+        CWBLabrig *battery = m_h->make(700);
+        auto *label = dynamic_cast<CImageTextBasic *>(battery->svgBase());
+        QVERIFY(label);
+        QVERIFY(battery->SetSettingJson(Harness::settingJson("idTextContent", "a label wider than its symbol"), false, true));
+        QVERIFY(label->textWidth() > 28);
+        QCOMPARE(battery->svgBase()->document()->viewBox().width(), label->textWidth());
+        QVERIFY(battery->SetSettingJson(Harness::settingJson("idTextColor", "#ff00ff00"), false, true));
+        QJsonObject json;
+        QVERIFY(battery->saveJson(json));
+        QCOMPARE(json.value("ImageTextBasic_textClr").toObject(), GetJsonUtil()->variantToJson(QColor(0, 255, 0)));
+        QCOMPARE(json.value("ImageTextBasic_text").toString(), QStringLiteral("a label wider than its symbol"));
+        auto *back = static_cast<CWBLabrig *>(createObject_physical(0, 700, false));
+        QVERIFY(back->loadJson(json));
+        auto *backLabel = static_cast<CImageTextBasic *>(back->svgBase());
+        QCOMPARE(backLabel->textColour(), QColor(0, 255, 0));
+        QCOMPARE(backLabel->text(), label->text());
+        QCOMPARE(back->svgBase()->document()->viewBox(), battery->svgBase()->document()->viewBox());
+        // A colour the utility cannot read is an invalid colour, not an error.
+        json.insert("ImageTextBasic_textClr", QJsonObject{{"t", "color"}, {"v", 5}});
+        QVERIFY(back->loadJson(json));
+        QVERIFY(!backLabel->textColour().isValid());
+        back->Release();
+
+        QCOMPARE(label->propItemById(5100)->dataType(), int(DT_STRING));
+        QCOMPARE(label->propItemById(5100)->recordId(), 1101);
+        QCOMPARE(label->propItemById(5101)->dataType(), int(DT_COLOR));
+        QCOMPARE(label->propItemById(5101)->recordId(), 1102);
+        QCOMPARE(label->getPropName(5002), QStringLiteral("IDS_SVG_PHYSICAL_WIRE_COLOR"));
+    }
+
+    // The state symbols' items and the lamp's fill.
+    void symbolItems()
+    {
+        CWBLabrig *twoWay = m_h->make(702);
+        QCOMPARE(twoWay->svgBase()->propItemById(5102)->recordId(), 1103);
+        QCOMPARE(twoWay->svgBase()->propItemById(5102)->choices(),
+                 (QStringList{"IDS_SVG_PHYSICAL_DISCONNECT", "IDS_SVG_PHYSICAL_CLOSEUP", "IDS_SVG_PHYSICAL_CLOSEDOWN"}));
+        CWBLabrig *onOff = m_h->make(703);
+        QCOMPARE(onOff->svgBase()->propItemById(5102)->choices(),
+                 (QStringList{"IDS_SVG_PHYSICAL_CLOSE", "IDS_SVG_PHYSICAL_OPEN"}));
+        CWBLabrig *bell = m_h->make(705);
+        QCOMPARE(bell->svgBase()->propItemById(5101)->dataType(), int(DT_BOOL));
+        QCOMPARE(bell->svgBase()->getPropName(5002), QStringLiteral("IDS_SVG_PHYSICAL_COLOR"));
+        CWBLabrig *lamp = m_h->make(704);
+        QVERIFY(lamp->svgBase()->optionA());
+        QCOMPARE(lamp->svgBase()->getPropName(5005), QStringLiteral("IDS_SVG_PHYSICAL_LIGHTCOLOR"));
+    }
+
     void springHookChoices()
     {
         CWBLabrig *spring = m_h->make(202);
@@ -669,10 +807,17 @@ private slots:
         QTest::newRow("pulley turned") << 204 << 2 << QPointF(80, 70) << QPointF(-30, 20) << "" << 0;
         QTest::newRow("block") << 205 << 2 << QPointF(60, 0) << QPointF(-40, 0) << "" << 0;
         QTest::newRow("block of three") << 206 << 3 << QPointF(60, 0) << QPointF(-40, 0) << "" << 0;
+        for (int symbol : {700, 701, 702, 703, 705, 710, 713})
+            QTest::addRow("symbol %d", symbol) << symbol << 0 << QPointF() << QPointF() << "" << 0;
+        QTest::newRow("symbol 711") << 711 << 1 << QPointF(15, 0) << QPointF(-20, 0) << "" << 0;
     }
 
     // Stream and JSON round trips after a length change.
-    void roundTrips_data() { kinds_data(); }
+    void roundTrips_data()
+    {
+        kinds_data();
+        staticKinds();
+    }
     void roundTrips()
     {
         QFETCH(int, type);
@@ -706,7 +851,11 @@ private slots:
 
     // A reloaded long apparatus that is shortened matches one never saved, with
     // no generated node left over.
-    void reloadThenShorten_data() { kinds_data(); }
+    void reloadThenShorten_data()
+    {
+        kinds_data();
+        staticKinds();
+    }
     void reloadThenShorten()
     {
         QFETCH(int, type);
@@ -767,7 +916,11 @@ private slots:
     }
 
     // What other readers make of the exported drawing is what we draw.
-    void exportReadsElsewhere_data() { kinds_data(); }
+    void exportReadsElsewhere_data()
+    {
+        kinds_data();
+        staticKinds();
+    }
     void exportReadsElsewhere()
     {
         QFETCH(int, type);
