@@ -73,6 +73,14 @@
         <translation>Iron core thickness</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_KNOB_EXT_COLOR</source>
+        <translation>Outer disc color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_KNOB_INT_COLOR</source>
+        <translation>Inner disc color</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_LEADCOUNT</source>
         <translation>Leads</translation>
     </message>
@@ -91,6 +99,10 @@
     <message>
         <source>IDS_PHYSICSOBJ_MARK_POS</source>
         <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_POS</source>
+        <translation>Position</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_PULLYBOT_SIZE</source>
@@ -245,6 +257,10 @@
         <translation>Hooks at both ends</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_KNOB_COLOR</source>
+        <translation>Pointer color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_LIGHTCOLOR</source>
         <translation>Light color</translation>
     </message>
@@ -269,8 +285,20 @@
         <translation>Scale line color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_1</source>
+        <translation>Outer disc color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_2</source>
+        <translation>Inner disc color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_SWITCH_STACE</source>
         <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_Switch_is_closed</source>
+        <translation>Closed</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_TEXT_COLOR</source>

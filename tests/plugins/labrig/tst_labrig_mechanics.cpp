@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Switches.h"
 #include "plugins/labrig/electric/Symbols.h"
 #include "plugins/labrig/measures/Markers.h"
 #include "plugins/labrig/mechanics/Blocks.h"
@@ -157,6 +158,12 @@ void change(CWBLabrig *obj, int control, const QPointF &by, bool on = false)
     } else if (type == 703) {
         id = QStringLiteral("idSwitchIsConnected");
         value = on ? "false" : "true";
+    } else if (type == 400) {
+        id = QStringLiteral("idSwitchIsConnected");
+        value = on ? "false" : "true";
+    } else if (type == 401) {
+        id = QStringLiteral("idExtCircleColor");
+        value = on ? "#ff00ff00" : "#ffff0000";
     } else if (type == 705) {
         id = QStringLiteral("idBellIsRinging");
         value = on ? "0" : "1";
@@ -172,6 +179,9 @@ void staticKinds()
 {
     for (int symbol : {704, 706, 707, 708, 709, 712, 714})
         QTest::addRow("symbol %d", symbol) << symbol << 0 << QPointF() << QPointF() << "" << 0;
+    QTest::newRow("lamp") << 402 << 0 << QPointF() << QPointF() << "" << 0;
+    // The knob keeps its turn only in the drawing: a restore does not bring it back.
+    QTest::newRow("knob turned") << 401 << 1 << QPointF(30, 30) << QPointF(-20, 10) << "" << 0;
 }
 
 // No attribute of any node reads as not a number or infinite.
@@ -329,6 +339,45 @@ private slots:
         QTest::newRow("bell: 1 rings") << 705 << QStringList{"set:idBellIsRinging:1"} << "ring.visible=1" << 0 << 1;
         QTest::newRow("bell: yes is silent") << 705 << QStringList{"set:idBellIsRinging:1", "set:idBellIsRinging:yes"}
                                              << "ring.visible=0" << 0 << 2;
+
+        // ---- knife switch, knob, lamp and sliding rheostat ----
+        QTest::newRow("knife switch: open when new")
+            << 400 << QStringList() << "off.visible=1; on.visible=0; idSwitchIsConnected@setting=false" << 0 << 0;
+        QTest::newRow("knife switch: true closes")
+            << 400 << QStringList{"set:idSwitchIsConnected:true"} << "off.visible=0; on.visible=1; idSwitchIsConnected@setting=true"
+            << 0 << 1;
+        QTest::newRow("knife switch: 0 opens again")
+            << 400 << QStringList{"set:idSwitchIsConnected:true", "set:idSwitchIsConnected:0"}
+            << "off.visible=1; on.visible=0; idSwitchIsConnected@setting=false" << 0 << 2;
+        QTest::newRow("knob: 3 o'clock, 90")
+            << 401 << QStringList{"drag:1:30.001:30"} << "knob.rotate_angle=90; control_1.x=65.001; control_1.y=35" << 0 << 1;
+        QTest::newRow("knob: 9 o'clock, -90")
+            << 401 << QStringList{"drag:1:-29.999:30"} << "knob.rotate_angle=-90; control_1.x=5.001; control_1.y=35" << 0 << 1;
+        QTest::newRow("knob: 6 o'clock, -180")
+            << 401 << QStringList{"drag:1:0.001:60"} << "knob.rotate_angle=-180; control_1.x=35.001; control_1.y=65" << 0 << 1;
+        QTest::newRow("knob: 12 o'clock, 0, 30 above the centre")
+            << 401 << QStringList{"drag:1:30.001:30", "drag:1:-30:-30"} << "knob.rotate_angle=0; control_1.x=35.001; control_1.y=5"
+            << 0 << 2;
+        QTest::newRow("knob: half past four, 135")
+            << 401 << QStringList{"drag:1:20.001:50"} << "knob.rotate_angle=135; control_1.x=56.214; control_1.y=56.213" << 0 << 1;
+        QTest::newRow("knob: a drag inside snaps back onto the circle")
+            << 401 << QStringList{"drag:1:0.001:20"} << "knob.rotate_angle=0; control_1.x=35.001; control_1.y=5" << 0 << 1;
+        QTest::newRow("knob: a drag onto the centre keeps it up")
+            << 401 << QStringList{"drag:1:0.001:30"} << "knob.rotate_angle=0; control_1.y=5" << 0 << 1;
+        QTest::newRow("knob: colours")
+            << 401 << QStringList{"set:idExtCircleColor:#ffff0000", "set:idIntCircleColor:#ff00ff00", "set:idScaleColor:#ff0000ff"}
+            << "circle_1.fill=#ffff0000; circle_2.fill=#ff00ff00; line.stroke=#ff0000ff; idScaleColor@setting=#ff0000ff" << 0 << 3;
+        QTest::newRow("rheostat: 28 when new")
+            << 407 << QStringList() << "idPosValue@setting=28; sliding1.x=0.7142857; sliding2.x=0.7142857" << 0 << 0;
+        QTest::newRow("rheostat: the left end reports 0")
+            << 407 << QStringList{"drag:1:-34:0"} << "control_1.x=38; sliding1.x=-33; sliding2.x=-33; idPosValue@setting=0" << 1 << 1;
+        QTest::newRow("rheostat: the right end reports 100")
+            << 407 << QStringList{"drag:1:200:0"} << "control_1.x=157; sliding1.x=85; sliding2.x=85; idPosValue@setting=100"
+            << 1 << 1;
+        QTest::newRow("rheostat: 50 from the panel, unreported")
+            << 407 << QStringList{"set:idPosValue:50"} << "control_1.x=97.5; sliding1.x=26; idPosValue@setting=50" << 0 << 1;
+        QTest::newRow("rheostat: no number goes to the left end")
+            << 407 << QStringList{"set:idPosValue:x"} << "control_1.x=38; sliding2.x=-33" << 0 << 1;
 
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
@@ -627,6 +676,8 @@ private slots:
         QTest::newRow("solenoid") << 502 << "" << 6;
         QTest::newRow("slide rheostat symbol") << 711 << "48" << 1;
         QTest::newRow("battery symbol") << 700 << "" << 0;
+        QTest::newRow("sliding rheostat") << 407 << "" << 0;
+        QTest::newRow("knob") << 401 << "" << 0;
     }
     void creationNotices()
     {
@@ -810,6 +861,9 @@ private slots:
         for (int symbol : {700, 701, 702, 703, 705, 710, 713})
             QTest::addRow("symbol %d", symbol) << symbol << 0 << QPointF() << QPointF() << "" << 0;
         QTest::newRow("symbol 711") << 711 << 1 << QPointF(15, 0) << QPointF(-20, 0) << "" << 0;
+        QTest::newRow("knife switch") << 400 << 0 << QPointF() << QPointF() << "" << 0;
+        QTest::newRow("knob colour") << 401 << 0 << QPointF() << QPointF() << "" << 0;
+        QTest::newRow("sliding rheostat") << 407 << 1 << QPointF(40, 0) << QPointF(-60, 0) << "" << 0;
     }
 
     // Stream and JSON round trips after a length change.
