@@ -21,6 +21,30 @@
         <translation>Formula</translation>
     </message>
     <message>
+        <source>IDS_PHYSICAL_CURRENT_METER_GRADE1</source>
+        <translation>0 to 0.6 A</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_CURRENT_METER_GRADE2</source>
+        <translation>0 to 3 A</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_METER_GRADE</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_METER_VALUE</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_VOLT_METER_GRADE1</source>
+        <translation>0 to 3 V</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_VOLT_METER_GRADE2</source>
+        <translation>0 to 15 V</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_BELLRING</source>
         <translation>Ringing</translation>
     </message>

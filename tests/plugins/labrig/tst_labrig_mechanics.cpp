@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Meters.h"
 #include "plugins/labrig/electric/Switches.h"
 #include "plugins/labrig/electric/Symbols.h"
 #include "plugins/labrig/measures/Markers.h"
@@ -379,6 +380,49 @@ private slots:
         QTest::newRow("rheostat: no number goes to the left end")
             << 407 << QStringList{"set:idPosValue:x"} << "control_1.x=38; sliding2.x=-33" << 0 << 1;
 
+        // ---- meters ----
+        QTest::newRow("ammeter: 0.00 on 0 to 0.6 when new")
+            << 403 << QStringList()
+            << "pointer.rotate_angle=-51; control_1.x=14.405; control_1.y=67.257; idMeterValue@setting=0.00; idMeterGrade@setting=0"
+            << 0 << 0;
+        QTest::newRow("ammeter: straight above the pivot, 0.30")
+            << 403 << QStringList{"drag:1:88.595:-42.257"} << "pointer.rotate_angle=0; control_1.x=103; control_1.y=25;"
+                                                               "idMeterValue@setting=0.30"
+            << 1 << 1;
+        QTest::newRow("ammeter: left and below, the start")
+            << 403 << QStringList{"drag:1:88.595:-42.257", "drag:1:-60:170"} << "pointer.rotate_angle=-51; control_1.x=14.405"
+            << 2 << 2;
+        QTest::newRow("ammeter: right and below, the end")
+            << 403 << QStringList{"drag:1:150:150"} << "pointer.rotate_angle=51; control_1.x=191.595; idMeterValue@setting=0.60"
+            << 1 << 1;
+        QTest::newRow("ammeter: 0.30 on 3 A keeps its reading")
+            << 403 << QStringList{"set:idMeterValue:0.3", "set:idMeterGrade:1"}
+            << "pointer.rotate_angle=-40.8; idMeterValue@setting=0.30; idMeterGrade@setting=1" << 0 << 2;
+        QTest::newRow("ammeter: and back to 0.6 A")
+            << 403 << QStringList{"set:idMeterValue:0.3", "set:idMeterGrade:1", "set:idMeterGrade:0"}
+            << "pointer.rotate_angle=0; idMeterValue@setting=0.30; idMeterGrade@setting=0" << 0 << 3;
+        QTest::newRow("ammeter: 1.0 typed, then 3 A shows 1.00")
+            << 403 << QStringList{"set:idMeterValue:1.0", "set:idMeterGrade:1"}
+            << "pointer.rotate_angle=-17; idMeterValue@setting=1.00" << 0 << 2;
+        QTest::newRow("ammeter: 1.0 typed is drawn at the end")
+            << 403 << QStringList{"set:idMeterValue:1.0"} << "pointer.rotate_angle=51; idMeterValue@setting=0.60" << 0 << 1;
+        QTest::newRow("ammeter: 0.009 is 0.00")
+            << 403 << QStringList{"set:idMeterValue:0.009"} << "idMeterValue@setting=0.00" << 0 << 1;
+        QTest::newRow("ammeter: no number is 0")
+            << 403 << QStringList{"set:idMeterValue:0.3", "set:idMeterValue:abc"} << "pointer.rotate_angle=-51" << 0 << 2;
+        QTest::newRow("voltmeter: 15 V full scale")
+            << 404 << QStringList{"set:idMeterGrade:1", "drag:1:150:150"} << "idMeterValue@setting=15.00" << 1 << 2;
+        QTest::newRow("voltmeter: 3 V full scale")
+            << 404 << QStringList{"drag:1:150:150"} << "idMeterValue@setting=3.00" << 1 << 1;
+        QTest::newRow("centre-zero meter: upright, 0.0")
+            << 405 << QStringList() << "pointer.rotate_angle=0; idMeterValue@setting=0.0" << 0 << 0;
+        QTest::newRow("centre-zero meter: -12.34 shows -12.3")
+            << 405 << QStringList{"set:idMeterValue:-12.34"} << "pointer.rotate_angle=-20.978; idMeterValue@setting=-12.3" << 0 << 1;
+        QTest::newRow("centre-zero meter: -0.04 shows 0.0")
+            << 405 << QStringList{"set:idMeterValue:-0.04"} << "idMeterValue@setting=0.0" << 0 << 1;
+        QTest::newRow("plain meter: straight up reads 3.0")
+            << 406 << QStringList{"drag:1:88.595:-42.257"} << "pointer.rotate_angle=0; idMeterValue@setting=3.0" << 1 << 1;
+
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
             << 300 << QStringList{"set:idIfFill:false"} << "path_1.fill=#00000000; path_6.fill=#00000000; path_7.fill=#00000000"
@@ -678,6 +722,8 @@ private slots:
         QTest::newRow("battery symbol") << 700 << "" << 0;
         QTest::newRow("sliding rheostat") << 407 << "" << 0;
         QTest::newRow("knob") << 401 << "" << 0;
+        QTest::newRow("ammeter") << 403 << "" << 0;
+        QTest::newRow("centre-zero meter") << 405 << "" << 0;
     }
     void creationNotices()
     {
@@ -806,6 +852,148 @@ private slots:
         QCOMPARE(lamp->svgBase()->getPropName(5005), QStringLiteral("IDS_SVG_PHYSICAL_LIGHTCOLOR"));
     }
 
+    // What a drag reports: two decimals, the ranged meters cut below 0.01.
+    void meterReports_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("centre-zero -12.34") << 405 << -20.978 << "-12.34";
+        QTest::newRow("centre-zero -0.04") << 405 << -0.068 << "-0.04";
+        QTest::newRow("plain upright") << 406 << 0.0 << "3.00";
+        QTest::newRow("ammeter 0.009") << 403 << -51 + 102 * 0.009 / 0.6 << "0.00";
+        QTest::newRow("ammeter 0.30") << 403 << 0.0 << "0.30";
+    }
+    void meterReports()
+    {
+        QFETCH(int, type);
+        QFETCH(double, angle);
+        QFETCH(QString, report);
+        CWBLabrig *obj = m_h->make(type);
+        static_cast<CMeter *>(obj->svgBase())->notifySetting(angle);
+        QCOMPARE(m_h->sink.notices.size(), 1);
+        QCOMPARE(labrigtest::SettingsSink::rows(m_h->sink.notices.first().text),
+                 (QList<QPair<QString, QString>>{{"idMeterValue", report}}));
+    }
+
+    // A meter saved on either range reloads on it with the same reading,
+    // from the stream and from JSON; the value past the scale survives too.
+    void meterRecords_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("checks");
+        QTest::newRow("ammeter on 0.6 A") << 403 << QStringList{"set:idMeterValue:0.45"}
+                                          << "idMeterGrade@setting=0; idMeterValue@setting=0.45";
+        QTest::newRow("ammeter on 3 A") << 403 << QStringList{"set:idMeterGrade:1", "set:idMeterValue:2.4"}
+                                        << "idMeterGrade@setting=1; idMeterValue@setting=2.40";
+        QTest::newRow("ammeter past the scale") << 403 << QStringList{"set:idMeterValue:1.2"}
+                                                << "idMeterGrade@setting=0; idMeterValue@setting=0.60";
+        QTest::newRow("voltmeter on 15 V") << 404 << QStringList{"set:idMeterGrade:1", "set:idMeterValue:12"}
+                                           << "idMeterGrade@setting=1; idMeterValue@setting=12.00";
+        QTest::newRow("centre-zero meter") << 405 << QStringList{"set:idMeterValue:-12.34"} << "idMeterValue@setting=-12.3";
+    }
+    void meterRecords()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, checks);
+        CWBLabrig *obj = m_h->make(type);
+        for (const QString &step : steps)
+            act(obj, step);
+        auto *meter = static_cast<CMeter *>(obj->svgBase());
+        QJsonObject json;
+        QVERIFY(obj->saveJson(json));
+        const QByteArray bytes = Harness::record(obj);
+        for (bool fromJson : {false, true}) {
+            auto *back = static_cast<CWBLabrig *>(createObject_physical(0, type, false));
+            m_h->page->addObject(back, QPointF(200, 200), false, false);
+            if (fromJson) {
+                QVERIFY(back->loadJson(json));
+            } else {
+                QDataStream in(bytes);
+                QVERIFY(back->load(in));
+            }
+            expect(back, checks);
+            auto *reloaded = static_cast<CMeter *>(back->svgBase());
+            QCOMPARE(reloaded->grade(), meter->grade());
+            QCOMPARE(reloaded->angle(), meter->angle());
+            // A range switch after the reload still scales the true value.
+            if (type == 403) {
+                act(obj, QStringLiteral("set:idMeterGrade:%1").arg(1 - meter->grade()));
+                act(back, QStringLiteral("set:idMeterGrade:%1").arg(1 - reloaded->grade()));
+                QCOMPARE(Harness::setting(back, "idMeterValue"), Harness::setting(obj, "idMeterValue"));
+                act(obj, QStringLiteral("set:idMeterGrade:%1").arg(1 - meter->grade()));
+            }
+        }
+    }
+
+    // A stored range that is none of the two, or an angle that is no finite
+    // number, falls back to the smaller range and the drawn needle.
+    void meterBadRecord_data()
+    {
+        QTest::addColumn<QVariant>("grade");
+        QTest::addColumn<QVariant>("angle");
+        QTest::newRow("range 7") << QVariant(7) << QVariant(10.0);
+        QTest::newRow("angle NaN") << QVariant(1) << QVariant(qQNaN());
+        QTest::newRow("angle infinite") << QVariant(1) << QVariant(qInf());
+        QTest::newRow("angle a text") << QVariant(0) << QVariant(QStringLiteral("north"));
+        QTest::newRow("neither") << QVariant() << QVariant();
+    }
+    void meterBadRecord()
+    {
+        QFETCH(QVariant, grade);
+        QFETCH(QVariant, angle);
+        CWBLabrig *obj = m_h->make(403);
+        act(obj, "set:idMeterValue:0.3");
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            QVariantMap extra{{"other", 5}};
+            if (grade.isValid())
+                extra.insert("meterGrade", grade);
+            if (angle.isValid())
+                extra.insert("meterAngle", angle);
+            out << CSVGBase::kMagic << CSVGBase::kMajor << CSVGBase::kMinor
+                << obj->svgBase()->document()->toSvg(SvgWriteMode::Record) << extra;
+        }
+        CWBLabrig *back = m_h->make(403);
+        QDataStream in(bytes);
+        QVERIFY(back->svgBase()->load(in));
+        auto *meter = static_cast<CMeter *>(back->svgBase());
+        const bool gradeOk = grade == QVariant(0) || grade == QVariant(1);
+        QCOMPARE(meter->grade(), gradeOk ? grade.toInt() : 0);
+        const bool angleOk = angle.type() == QVariant::Double && std::isfinite(angle.toDouble());
+        QCOMPARE(meter->angle(), angleOk ? angle.toDouble() : 0.0);
+        QVERIFY(std::isfinite(meter->getNeedleAngle()));
+        // Keys of other writers are written back.
+        QCOMPARE(back->svgBase()->extra().value("other"), QVariant(5));
+    }
+
+    // One map with the whole list: an unchanged range lets the value through;
+    // a changed one changes only the range.
+    void meterWholeList()
+    {
+        CWBLabrig *obj = m_h->make(403);
+        const auto both = [](const QString &grade, const QString &value) {
+            return QString::fromUtf8(
+                QJsonDocument(QJsonObject{{"settings", QJsonArray{QJsonObject{{"id", "idMeterGrade"}, {"value", grade}},
+                                                                  QJsonObject{{"id", "idMeterValue"}, {"value", value}}}}})
+                    .toJson(QJsonDocument::Compact));
+        };
+        QVERIFY(obj->SetSettingJson(both("0", "0.45"), false, true));
+        QCOMPARE(Harness::setting(obj, "idMeterValue"), QStringLiteral("0.45"));
+        QVERIFY(obj->SetSettingJson(both("1", "2.5"), false, true));
+        QCOMPARE(Harness::setting(obj, "idMeterGrade"), QStringLiteral("1"));
+        QCOMPARE(Harness::setting(obj, "idMeterValue"), QStringLiteral("0.45"));
+        // The range row asks the panel to fetch the list again.
+        QString json;
+        obj->GetSettingJson(json);
+        const QJsonArray rows = QJsonDocument::fromJson(json.toUtf8()).object().value("settings").toArray();
+        QCOMPARE(rows.at(0).toObject().value("refreshAfterSet"), QJsonValue(true));
+        QCOMPARE(rows.at(1).toObject().value("maxvalue").toString(), QStringLiteral("3"));
+    }
+
     void springHookChoices()
     {
         CWBLabrig *spring = m_h->make(202);
@@ -864,6 +1052,10 @@ private slots:
         QTest::newRow("knife switch") << 400 << 0 << QPointF() << QPointF() << "" << 0;
         QTest::newRow("knob colour") << 401 << 0 << QPointF() << QPointF() << "" << 0;
         QTest::newRow("sliding rheostat") << 407 << 1 << QPointF(40, 0) << QPointF(-60, 0) << "" << 0;
+        QTest::newRow("ammeter") << 403 << 1 << QPointF(120, -20) << QPointF(-60, 0) << "" << 0;
+        QTest::newRow("voltmeter") << 404 << 1 << QPointF(150, 150) << QPointF(-100, -50) << "" << 0;
+        QTest::newRow("centre-zero meter") << 405 << 1 << QPointF(-40, 30) << QPointF(60, 10) << "" << 0;
+        QTest::newRow("plain meter") << 406 << 1 << QPointF(100, -30) << QPointF(-50, 10) << "" << 0;
     }
 
     // Stream and JSON round trips after a length change.
