@@ -117,12 +117,20 @@
         <translation>Left lead length</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_MAGNET_THICKNESS</source>
+        <translation>Arm thickness</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_MARK_LENGTH</source>
         <translation>Marker length</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_MARK_POS</source>
         <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_NORTHPOLE_COLOR</source>
+        <translation>North pole color</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_POS</source>
@@ -165,6 +173,10 @@
         <translation>Slider position</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_SOUTHPOLE_COLOR</source>
+        <translation>South pole color</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_SWITCHCONNECTDOWN</source>
         <translation>Closed down</translation>
     </message>
@@ -195,6 +207,10 @@
     <message>
         <source>IDS_PHYSICSOBJ_VERNIER_POS</source>
         <translation>Jaw opening</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_WIDTH</source>
+        <translation>Width</translation>
     </message>
     <message>
         <source>IDS_SVG_PENSTYLE_DASH</source>
@@ -297,6 +313,10 @@
         <translation>No hook</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_N_COLOR</source>
+        <translation>North pole color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_OPEN</source>
         <translation>Open</translation>
     </message>
@@ -319,6 +339,10 @@
     <message>
         <source>IDS_SVG_PHYSICAL_SWITCH_STACE</source>
         <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_S_COLOR</source>
+        <translation>South pole color</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_Switch_is_closed</source>

@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
 #include "plugins/labrig/electric/Switches.h"
 #include "plugins/labrig/electric/Symbols.h"
@@ -423,6 +424,42 @@ private slots:
         QTest::newRow("plain meter: straight up reads 3.0")
             << 406 << QStringList{"drag:1:88.595:-42.257"} << "pointer.rotate_angle=0; idMeterValue@setting=3.0" << 1 << 1;
 
+        // ---- magnets ----
+        QTest::newRow("bar magnet: red north, blue south, darker faces")
+            << 504 << QStringList()
+            << "left.fill=#ffff0000; right_down.fill=#ff0000ff; left_up.fill=#ffaa0000; right_up.fill=#ff0000aa;"
+               "right.fill=#ff0000d4; idNorthColor@setting=#ffff0000; idSouthColor@setting=#ff0000ff; @width=150.689"
+            << 0 << 0;
+        QTest::newRow("bar magnet: 20 longer, each half 10")
+            << 504 << QStringList{"drag:2:20:0"}
+            << "left.width=75.689; right_down.x=75; right_down.width=75.689; s.x=20; right1.x=150.69; right_up3.x=170.69;"
+               "left_up2.x=75.69; control_1.x=71.191; @width=170.689; idWPosValue@setting=24"
+            << 1 << 1;
+        QTest::newRow("bar magnet: 10 thicker, tops 5 deeper")
+            << 504 << QStringList{"drag:1:0:10"}
+            << "left.height=36.777; right_down.height=36.777; left_up3.y=-4.786; left_up3.x=97.0717; right3.y=31.991;"
+               "control_2.y=22.8885; n.y=5; @height=55.277; @top=-5; @width=162.0717; idHPosValue@setting=8"
+            << 1 << 1;
+        QTest::newRow("bar magnet: length from the panel, unreported")
+            << 504 << QStringList{"set:idWPosValue:50"} << "control_2.x=260; idWPosValue@setting=50" << 0 << 1;
+        QTest::newRow("bar magnet: a colour that is none")
+            << 504 << QStringList{"set:idNorthColor:nocolour"} << "idSouthColor@setting=#ff0000ff" << 0 << 1;
+        QTest::newRow("U magnet: two mirror halves")
+            << 505 << QStringList()
+            << "path.d=M-90,0h40v90q0,50,50,50v40q-90,0,-90,-90z; path2.d=M90,0h-40v90q0,50,-50,50v40q90,0,90,-90z;"
+               "@left=-90; @top=-4; @width=184; @height=188; control_2.x_to=81; control_3.x_from=59"
+            << 0 << 0;
+        QTest::newRow("U magnet: a thicker arm reports both")
+            << 505 << QStringList{"drag:2:-10:0"} << "path2.d=M90,0h-50v90q0,40,-40,40v50q90,0,90,-90z; control_3.x_from=49"
+            << 2 << 1;
+        QTest::newRow("U magnet: thickness from the panel reports the width")
+            << 505 << QStringList{"set:idPosValue:50"} << "control_2.x=39; idPosValue@setting=50" << 1 << 1;
+        QTest::newRow("U magnet: length 100, the longest arms")
+            << 505 << QStringList{"set:idHPosValue:100"} << "control_1.y=-1000; idHPosValue@setting=100" << 0 << 1;
+        QTest::newRow("U magnet: length 0, the shortest")
+            << 505 << QStringList{"set:idHPosValue:0"} << "control_1.y=80; idHPosValue@setting=0; path.d=M-90,84h40v6q0,50,50,50v40q-90,0,-90,-90z"
+            << 0 << 1;
+
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
             << 300 << QStringList{"set:idIfFill:false"} << "path_1.fill=#00000000; path_6.fill=#00000000; path_7.fill=#00000000"
@@ -724,6 +761,8 @@ private slots:
         QTest::newRow("knob") << 401 << "" << 0;
         QTest::newRow("ammeter") << 403 << "" << 0;
         QTest::newRow("centre-zero meter") << 405 << "" << 0;
+        QTest::newRow("bar magnet") << 504 << "4" << 1;
+        QTest::newRow("U magnet") << 505 << "8" << 1;
     }
     void creationNotices()
     {
@@ -994,6 +1033,30 @@ private slots:
         QCOMPARE(rows.at(1).toObject().value("maxvalue").toString(), QStringLiteral("3"));
     }
 
+    // A restore brings the kept pole colours back through the attributes, so
+    // the drawing, the panel and the record agree.
+    void magnetRestoresColours_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("north");
+        QTest::newRow("bar magnet") << 504 << "left";
+        QTest::newRow("U magnet") << 505 << "path";
+    }
+    void magnetRestoresColours()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, north);
+        CWBLabrig *obj = m_h->make(type);
+        const QByteArray before = Harness::record(obj);
+        QDataStream none(QByteArray{});
+        QVERIFY(obj->SetAttribute(2804, none, false, false));
+        act(obj, "set:idNorthColor:#ff00ff00");
+        act(obj, "set:idSouthColor:#ff123456");
+        QVERIFY(obj->SetAttribute(2805, none, false, false));
+        expect(obj, north + ".fill=#ffff0000; idNorthColor@setting=#ffff0000; idSouthColor@setting=#ff0000ff");
+        QCOMPARE(Harness::record(obj), before);
+    }
+
     void springHookChoices()
     {
         CWBLabrig *spring = m_h->make(202);
@@ -1053,6 +1116,10 @@ private slots:
         QTest::newRow("knob colour") << 401 << 0 << QPointF() << QPointF() << "" << 0;
         QTest::newRow("sliding rheostat") << 407 << 1 << QPointF(40, 0) << QPointF(-60, 0) << "" << 0;
         QTest::newRow("ammeter") << 403 << 1 << QPointF(120, -20) << QPointF(-60, 0) << "" << 0;
+        QTest::newRow("bar magnet length") << 504 << 2 << QPointF(60, 0) << QPointF(-30, 0) << "" << 0;
+        QTest::newRow("bar magnet thickness") << 504 << 1 << QPointF(0, 30) << QPointF(0, -10) << "" << 0;
+        QTest::newRow("U magnet width") << 505 << 3 << QPointF(30, 0) << QPointF(-20, 0) << "" << 2;
+        QTest::newRow("U magnet length") << 505 << 1 << QPointF(0, -40) << QPointF(0, 20) << "" << 2;
         QTest::newRow("voltmeter") << 404 << 1 << QPointF(150, 150) << QPointF(-100, -50) << "" << 0;
         QTest::newRow("centre-zero meter") << 405 << 1 << QPointF(-40, 30) << QPointF(60, 10) << "" << 0;
         QTest::newRow("plain meter") << 406 << 1 << QPointF(100, -30) << QPointF(-50, 10) << "" << 0;
