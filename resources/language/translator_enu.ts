@@ -65,6 +65,14 @@
         <translation>Down</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONINWARD</source>
+        <translation>Into the page</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONOUTWARD</source>
+        <translation>Out of the page</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_DIRECTIONTUP</source>
         <translation>Up</translation>
     </message>
@@ -261,6 +269,10 @@
         <translation>Wall color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_DIRECTION</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_DISCONNECT</source>
         <translation>Open</translation>
     </message>
@@ -297,6 +309,10 @@
         <translation>Hooks at both ends</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_INWARD</source>
+        <translation>Into the page</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_KNOB_COLOR</source>
         <translation>Pointer color</translation>
     </message>
@@ -309,6 +325,10 @@
         <translation>Liquid color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_MAGNETICFIELDDIRECTION</source>
+        <translation>Field direction</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_NO_HOOK</source>
         <translation>No hook</translation>
     </message>
@@ -319,6 +339,10 @@
     <message>
         <source>IDS_SVG_PHYSICAL_OPEN</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_OUTWARD</source>
+        <translation>Out of the page</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>

@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Fields.h"
 #include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
 #include "plugins/labrig/electric/Switches.h"
@@ -460,6 +461,45 @@ private slots:
             << 505 << QStringList{"set:idHPosValue:0"} << "control_1.y=80; idHPosValue@setting=0; path.d=M-90,84h40v6q0,50,50,50v40q-90,0,-90,-90z"
             << 0 << 1;
 
+        // ---- fields ----
+        QTest::newRow("magnetic field: 8 x 5 dots")
+            << 506 << QStringList()
+            << "line_5_8.visible=1; line_1_1.visible=1; line_6_1.visible=<no node>; line_1_9.visible=<no node>;"
+               "path_1_1.visible=0; path_5_8.visible=0; idMagneticFieldDirect@setting=1; @width=175.554"
+            << 0 << 0;
+        QTest::newRow("magnetic field: 60 x 45 hides from column 4 and row 3")
+            << 506 << QStringList{"drag:1:-111.054:-64.979"}
+            << "rect.width=60; rect.height=45; line_2_3.visible=1; line_1_4.visible=0; line_3_1.visible=0; line_5_8.visible=0"
+            << 2 << 1;
+        QTest::newRow("magnetic field: and back, no new nodes")
+            << 506 << QStringList{"drag:1:-111.054:-64.979", "drag:1:111.054:64.979"}
+            << "line_5_8.visible=1; line_1_4.visible=1; line_6_1.visible=<no node>; line_1_9.visible=<no node>" << 4 << 2;
+        QTest::newRow("magnetic field: a drag down reports the height only")
+            << 506 << QStringList{"drag:1:0:20"} << "line_6_8.visible=1; idHPosValue@setting=10" << 1 << 1;
+        QTest::newRow("magnetic field: crosses after a resize")
+            << 506 << QStringList{"drag:1:-111.054:-64.979", "set:idMagneticFieldDirect:0"}
+            << "path_2_3.visible=1; path_1_4.visible=0; path_3_1.visible=0; line_1_1.visible=0; line_2_3.visible=0" << 2 << 2;
+        QTest::newRow("electric field: eight down arrows, + on top")
+            << 507 << QStringList()
+            << "line_1_8.visible=1; line_3_8.visible=1; line_1_9.visible=<no node>; upline_1_1.visible=0; upline_2_8.visible=0;"
+               "path1.value=+; path2.value=-; idElectricFieldDirect@setting=1"
+            << 0 << 0;
+        QTest::newRow("electric field: two columns remove the clones")
+            << 507 << QStringList{"drag:1:-200:0"}
+            << "rect1.width=47.184; line_1_2.visible=1; line_1_3.visible=<no node>; upline_3_3.visible=<no node>;"
+               "idWPosValue@setting=0"
+            << 1 << 1;
+        QTest::newRow("electric field: growing again clones anew")
+            << 507 << QStringList{"drag:1:-200:0", "drag:1:60:0"} << "line_1_5.visible=1; line_1_6.visible=<no node>" << 2 << 2;
+        QTest::newRow("electric field: up")
+            << 507 << QStringList{"set:idElectricFieldDirect:0"}
+            << "upline_1_1.visible=1; upline_3_8.visible=1; line_1_1.visible=0; path1.value=-; path2.value=+" << 0 << 1;
+        QTest::newRow("electric field: 20 taller, the heads follow the bottom plate")
+            << 507 << QStringList{"drag:1:0:20"}
+            << "line_1_1.y2=120.5; line_2_1.y2=120.5; line_2_8.y1=114.5; upline_1_3.y2=120.5; upline_2_1.y2=3.848;"
+               "rect2.y=120.5; idHPosValue@setting=9"
+            << 1 << 1;
+
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
             << 300 << QStringList{"set:idIfFill:false"} << "path_1.fill=#00000000; path_6.fill=#00000000; path_7.fill=#00000000"
@@ -763,6 +803,8 @@ private slots:
         QTest::newRow("centre-zero meter") << 405 << "" << 0;
         QTest::newRow("bar magnet") << 504 << "4" << 1;
         QTest::newRow("U magnet") << 505 << "8" << 1;
+        QTest::newRow("magnetic field") << 506 << "" << 0;
+        QTest::newRow("electric field") << 507 << "" << 0;
     }
     void creationNotices()
     {
@@ -1117,6 +1159,10 @@ private slots:
         QTest::newRow("sliding rheostat") << 407 << 1 << QPointF(40, 0) << QPointF(-60, 0) << "" << 0;
         QTest::newRow("ammeter") << 403 << 1 << QPointF(120, -20) << QPointF(-60, 0) << "" << 0;
         QTest::newRow("bar magnet length") << 504 << 2 << QPointF(60, 0) << QPointF(-30, 0) << "" << 0;
+        // Stored grids larger than twice the template's, so a count taken
+        // from the template would leave symbols behind.
+        QTest::newRow("magnetic field") << 506 << 1 << QPointF(300, 250) << QPointF(-420, -300) << "" << 0;
+        QTest::newRow("electric field") << 507 << 1 << QPointF(300, 30) << QPointF(-420, -20) << "" << 0;
         QTest::newRow("bar magnet thickness") << 504 << 1 << QPointF(0, 30) << QPointF(0, -10) << "" << 0;
         QTest::newRow("U magnet width") << 505 << 3 << QPointF(30, 0) << QPointF(-20, 0) << "" << 2;
         QTest::newRow("U magnet length") << 505 << 1 << QPointF(0, -40) << QPointF(0, 20) << "" << 2;
