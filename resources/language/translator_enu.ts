@@ -49,6 +49,10 @@
         <translation>Ringing</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_CHARGE_SIZE</source>
+        <translation>Charge size</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_DENSITY</source>
         <translation>Coil density</translation>
     </message>
@@ -75,6 +79,18 @@
     <message>
         <source>IDS_PHYSICSOBJ_DIRECTIONTUP</source>
         <translation>Up</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_NEGATIVE</source>
+        <translation>Electron</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_POSITIVE</source>
+        <translation>Positron</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_SHOWDIRECTION</source>
+        <translation>Show direction</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_FORCECOLOR</source>
@@ -329,6 +345,10 @@
         <translation>Field direction</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_NEGATRON</source>
+        <translation>Electron</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_NO_HOOK</source>
         <translation>No hook</translation>
     </message>
@@ -345,12 +365,24 @@
         <translation>Out of the page</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_POSITRON_ELECTRON</source>
+        <translation>Positron or electron</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_POSITRON_POSITRON</source>
+        <translation>Positron</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>
         <translation>Pulley color</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_SCALE_LINE_COLOR</source>
         <translation>Scale line color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SHOW_DIRECTION</source>
+        <translation>Show direction</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_1</source>

@@ -10,6 +10,7 @@
 #include "plugins/labrig/forces/Pulleys.h"
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
+#include "plugins/labrig/electric/Charges.h"
 #include "plugins/labrig/electric/Fields.h"
 #include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
@@ -185,6 +186,11 @@ void staticKinds()
     QTest::newRow("lamp") << 402 << 0 << QPointF() << QPointF() << "" << 0;
     // The knob keeps its turn only in the drawing: a restore does not bring it back.
     QTest::newRow("knob turned") << 401 << 1 << QPointF(30, 30) << QPointF(-20, 10) << "" << 0;
+    // The charges keep their size and colour for a restore (chargeRestore), not the tip.
+    QTest::newRow("charge tip") << 508 << 1 << QPointF(30, 30) << QPointF(-20, -10) << "" << 0;
+    QTest::newRow("charge size") << 508 << 2 << QPointF(0, 10) << QPointF(0, -5) << "" << 0;
+    QTest::newRow("electron tip") << 509 << 1 << QPointF(-30, 40) << QPointF(10, -10) << "" << 0;
+    QTest::newRow("electron size") << 509 << 2 << QPointF(0, 10) << QPointF(0, -5) << "" << 0;
 }
 
 // No attribute of any node reads as not a number or infinite.
@@ -500,6 +506,35 @@ private slots:
                "rect2.y=120.5; idHPosValue@setting=9"
             << 1 << 1;
 
+        // ---- charges ----
+        QTest::newRow("charge: black, the arrow to the right")
+            << 508 << QStringList() << "circle.fill=#ff000000; line_1.stroke=#ff000000; rotate1.rotate_angle=0; line_1.x2=70.429"
+            << 0 << 0;
+        QTest::newRow("charge: a tip straight below, 90")
+            << 508 << QStringList{"drag:1:-53.784:50"} << "rotate1.rotate_angle=90; line_1.x2=66.645" << 1 << 1;
+        QTest::newRow("charge: a tip straight above, -90")
+            << 508 << QStringList{"drag:1:-53.784:-50"} << "rotate1.rotate_angle=-90" << 1 << 1;
+        QTest::newRow("charge: a tip straight left, 180")
+            << 508 << QStringList{"drag:1:-103.826:0"} << "rotate1.rotate_angle=180" << 1 << 1;
+        QTest::newRow("charge: a tip onto the charge is pushed out to r + 6")
+            << 508 << QStringList{"drag:1:-50.784:0"} << "control_1.x=21.584; control_1.y=5.542; rotate1.rotate_angle=0" << 1 << 1;
+        QTest::newRow("charge: a tip on the centre keeps its angle")
+            << 508 << QStringList{"drag:1:-53.784:50", "drag:1:0:-50"}
+            << "rotate1.rotate_angle=90; control_1.x=5.542; control_1.y=21.584" << 2 << 2;
+        QTest::newRow("charge: the tip closer lowers the size limit")
+            << 508 << QStringList{"drag:1:-20:0"} << "control_2.y_to=33.826" << 1 << 1;
+        QTest::newRow("charge: colour")
+            << 508 << QStringList{"set:idElectriFilleColor:#ffff0000"} << "circle.fill=#ffff0000; line_3.stroke=#ffff0000" << 0 << 1;
+        QTest::newRow("electron: minus, the arrow shown")
+            << 509 << QStringList() << "line_5.visible=0; line_4.visible=1; rotate1.visible=1; control_1.visible=1" << 0 << 0;
+        QTest::newRow("electron: positron")
+            << 509 << QStringList{"set:idElectricNegaPosi:0"} << "line_5.visible=1" << 0 << 1;
+        QTest::newRow("electron: the arrow hidden, the canvas shrinks to the charge")
+            << 509 << QStringList{"set:idShowDirection:false"} << "rotate1.visible=0; control_1.visible=0; @width=22.084" << 1 << 1;
+        QTest::newRow("electron: and shown again")
+            << 509 << QStringList{"set:idShowDirection:false", "set:idShowDirection:true"} << "rotate1.visible=1; @width=83.326"
+            << 2 << 2;
+
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
             << 300 << QStringList{"set:idIfFill:false"} << "path_1.fill=#00000000; path_6.fill=#00000000; path_7.fill=#00000000"
@@ -805,6 +840,7 @@ private slots:
         QTest::newRow("U magnet") << 505 << "8" << 1;
         QTest::newRow("magnetic field") << 506 << "" << 0;
         QTest::newRow("electric field") << 507 << "" << 0;
+        QTest::newRow("charge") << 508 << "" << 2;
     }
     void creationNotices()
     {
@@ -1097,6 +1133,37 @@ private slots:
         QVERIFY(obj->SetAttribute(2805, none, false, false));
         expect(obj, north + ".fill=#ffff0000; idNorthColor@setting=#ffff0000; idSouthColor@setting=#ff0000ff");
         QCOMPARE(Harness::record(obj), before);
+    }
+
+    // 2804, the size and the colours or sign changed, 2805: the charge as it
+    // was (its canvas refitted, so to rounding), the attributes exactly.
+    void chargeRestore_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("charge") << 508 << "set:idElectriFilleColor:#ff00ff00";
+        QTest::newRow("electron") << 509 << "set:idElectricNegaPosi:0";
+        QTest::newRow("electron, arrow hidden") << 509 << "set:idShowDirection:false";
+    }
+    void chargeRestore()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, change);
+        CWBLabrig *obj = m_h->make(type);
+        const QByteArray drawing = obj->svgBase()->document()->toSvg(SvgWriteMode::Record);
+        QString settings;
+        obj->GetSettingJson(settings);
+        QDataStream none(QByteArray{});
+        QVERIFY(obj->SetAttribute(2804, none, false, false));
+        Harness::drag(obj, 2, QPointF(0, 10));
+        act(obj, change);
+        CUndoRedo::GetInstance()->clear();
+        QVERIFY(obj->SetAttribute(2805, none, false, false));
+        COMPARE_TEXT(obj->svgBase()->document()->toSvg(SvgWriteMode::Record), drawing, 1e-12);
+        QString back;
+        obj->GetSettingJson(back);
+        QCOMPARE(back, settings);
+        QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
     }
 
     void springHookChoices()
