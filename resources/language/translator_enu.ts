@@ -49,6 +49,26 @@
         <translation>Ringing</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_HEIGHT</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_NEGA45</source>
+        <translation>Turned 45° counterclockwise</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_POSI45</source>
+        <translation>Turned 45° clockwise</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_POSITIVE</source>
+        <translation>Upright</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_SIDE</source>
+        <translation>Side view</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_CHARGE_SIZE</source>
         <translation>Charge size</translation>
     </message>
@@ -259,6 +279,26 @@
     <message>
         <source>IDS_SVG_PHYSICAL_ARROW_COLOR</source>
         <translation>Arrow color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_LOCATION</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_POSITIVE</source>
+        <translation>Upright</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_SIDE</source>
+        <translation>Side view</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_TURN_45_DEGREES_CLOCKWISE</source>
+        <translation>Turned 45° clockwise</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_TURN_45_DEGREES_COUNTERCLOCKWISE</source>
+        <translation>Turned 45° counterclockwise</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_CLOSE</source>

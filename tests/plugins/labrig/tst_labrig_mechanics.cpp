@@ -14,6 +14,7 @@
 #include "plugins/labrig/electric/Fields.h"
 #include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
+#include "plugins/labrig/electric/Optics.h"
 #include "plugins/labrig/electric/Switches.h"
 #include "plugins/labrig/electric/Symbols.h"
 #include "plugins/labrig/measures/Markers.h"
@@ -534,6 +535,32 @@ private slots:
         QTest::newRow("electron: and shown again")
             << 509 << QStringList{"set:idShowDirection:false", "set:idShowDirection:true"} << "rotate1.visible=1; @width=83.326"
             << 2 << 2;
+
+        // ---- optical bracket and candle ----
+        QTest::newRow("bracket: upright, 58")
+            << 606 << QStringList()
+            << "rotate_1.visible=1; rotate_2.visible=0; rotate_3.visible=0; rotate_4.visible=0; idPosValue@setting=58;"
+               "idBracketDirection@setting=0"
+            << 0 << 0;
+        QTest::newRow("bracket: the foot up to 30, the post 8.988")
+            << 606 << QStringList{"drag:1:0:-100"} << "control_1.y=30; body.height=8.988; down_part.y=-41; idPosValue@setting=0"
+            << 1 << 1;
+        QTest::newRow("bracket: the foot down to 100, the canvas 29 taller")
+            << 606 << QStringList{"drag:1:0:100"} << "control_1.y=100; body.height=78.988; @height=111.126; idPosValue@setting=100"
+            << 1 << 1;
+        QTest::newRow("bracket: seen from the side")
+            << 606 << QStringList{"set:idBracketDirection:2"} << "rotate_3.visible=1; rotate_1.visible=0; rotate_4.visible=0" << 0 << 1;
+        QTest::newRow("bracket: 7 keeps the holder shown")
+            << 606 << QStringList{"set:idBracketDirection:3", "set:idBracketDirection:7"} << "rotate_4.visible=1; rotate_1.visible=0"
+            << 0 << 2;
+        QTest::newRow("candle: 45") << 607 << QStringList() << "idPosValue@setting=45; body.height=120" << 0 << 0;
+        QTest::newRow("candle: 0 from the panel, 101.613 shorter, unreported")
+            << 607 << QStringList{"set:idPosValue:0"}
+            << "control_1.y=75; body.height=18.387; down_part.d=M38.373,70.332 c0,5,-7.723,9,-17.25,9 c-9.527,0,-17.25,-4,-17.25,-9 z;"
+               "@height=87.387"
+            << 0 << 1;
+        QTest::newRow("candle: a drag reports its height")
+            << 607 << QStringList{"drag:1:0:50"} << "body.height=170; idPosValue@setting=67" << 1 << 1;
 
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
@@ -1229,6 +1256,8 @@ private slots:
         // Stored grids larger than twice the template's, so a count taken
         // from the template would leave symbols behind.
         QTest::newRow("magnetic field") << 506 << 1 << QPointF(300, 250) << QPointF(-420, -300) << "" << 0;
+        QTest::newRow("bracket") << 606 << 1 << QPointF(0, 25) << QPointF(0, -40) << "" << 0;
+        QTest::newRow("candle") << 607 << 1 << QPointF(0, 60) << QPointF(0, -80) << "" << 0;
         QTest::newRow("electric field") << 507 << 1 << QPointF(300, 30) << QPointF(-420, -20) << "" << 0;
         QTest::newRow("bar magnet thickness") << 504 << 1 << QPointF(0, 30) << QPointF(0, -10) << "" << 0;
         QTest::newRow("U magnet width") << 505 << 3 << QPointF(30, 0) << QPointF(-20, 0) << "" << 2;
