@@ -137,8 +137,16 @@
         <translation>Notch width</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_IRON_LENGTH</source>
+        <translation>Window length</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_IRON_THICKNESS</source>
         <translation>Iron core thickness</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_IRON_WIDTH</source>
+        <translation>Window width</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_KNOB_EXT_COLOR</source>
@@ -207,6 +215,10 @@
     <message>
         <source>IDS_PHYSICSOBJ_SCALE_COLOR</source>
         <translation>Scale color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SHOWBRACKET</source>
+        <translation>Show stand</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_SKATEBOARD_HEIGHT</source>
@@ -423,6 +435,10 @@
     <message>
         <source>IDS_SVG_PHYSICAL_SHOW_DIRECTION</source>
         <translation>Show direction</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SMALLNEEDLE_WITH_BRACKET</source>
+        <translation>With stand</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_1</source>

@@ -11,6 +11,7 @@
 #include "plugins/labrig/forces/Springs.h"
 #include "plugins/labrig/electric/Coils.h"
 #include "plugins/labrig/electric/Charges.h"
+#include "plugins/labrig/electric/Cores.h"
 #include "plugins/labrig/electric/Fields.h"
 #include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
@@ -189,6 +190,8 @@ void staticKinds()
     QTest::newRow("knob turned") << 401 << 1 << QPointF(30, 30) << QPointF(-20, 10) << "" << 0;
     // The charges keep their size and colour for a restore (chargeRestore), not the tip.
     QTest::newRow("charge tip") << 508 << 1 << QPointF(30, 30) << QPointF(-20, -10) << "" << 0;
+    // A restore leaves the needle in its new direction.
+    QTest::newRow("needle turned") << 510 << 1 << QPointF(-60, 80) << QPointF(20, -20) << "" << 0;
     QTest::newRow("charge size") << 508 << 2 << QPointF(0, 10) << QPointF(0, -5) << "" << 0;
     QTest::newRow("electron tip") << 509 << 1 << QPointF(-30, 40) << QPointF(10, -10) << "" << 0;
     QTest::newRow("electron size") << 509 << 2 << QPointF(0, 10) << QPointF(0, -5) << "" << 0;
@@ -561,6 +564,42 @@ private slots:
             << 0 << 1;
         QTest::newRow("candle: a drag reports its height")
             << 607 << QStringList{"drag:1:0:50"} << "body.height=170; idPosValue@setting=67" << 1 << 1;
+
+        // ---- iron core and compass needle ----
+        QTest::newRow("iron core: limits linked")
+            << 503 << QStringList()
+            << "control_4.x_to=167.986; control_2.x_from=140.748; control_3.y_to=107.237; control_1.y_from=87.611;"
+               "control_3.y_from=59.37; control_4.x_from=88.9935"
+            << 0 << 0;
+        QTest::newRow("iron core: 10 further right, 20 wider about the centre")
+            << 503 << QStringList{"drag:2:10:0"} << "bigrect.x=-10; bigrect.width=196.987; smallrect.width=101.511; @left=-10" << 1 << 1;
+        QTest::newRow("iron core: the window's right reports both widths")
+            << 503 << QStringList{"drag:4:-10:0"} << "smallrect.x=47.738; smallrect.width=81.511; control_2.x_from=130.748" << 2 << 1;
+        QTest::newRow("iron core: inner width from the panel reports the outer only")
+            << 503 << QStringList{"set:idPosInnerWidthValue:50"} << "idPosInnerWidthValue@setting=50" << 1 << 1;
+        QTest::newRow("iron core: the window never wider than the core")
+            << 503 << QStringList{"drag:4:200:0"} << "control_4.x=167.986" << 2 << 1;
+        QTest::newRow("needle: to the right, red towards the handle")
+            << 510 << QStringList() << "rotate1.rotate_angle=0; polygon1.point1=229.25,18.59; polygon2.point1=10.75,18.59; idPosValue@setting=16"
+            << 0 << 0;
+        QTest::newRow("needle: straight below, 90")
+            << 510 << QStringList{"drag:1:-109.25:50"} << "rotate1.rotate_angle=90; polygon1.point1=170,18.59" << 0 << 1;
+        QTest::newRow("needle: straight above, -90")
+            << 510 << QStringList{"drag:1:-109.25:-50"} << "rotate1.rotate_angle=-90" << 0 << 1;
+        QTest::newRow("needle: to the left, 180")
+            << 510 << QStringList{"drag:1:-158:0"} << "rotate1.rotate_angle=180" << 0 << 1;
+        QTest::newRow("needle: twice as long, the labels out with the tips")
+            << 510 << QStringList{"drag:1:109.25:0"} << "polygon1.point1=338.5,18.59; polygon2.point1=-98.5,18.59; textS.x=343.5; textN.x=-114.25"
+            << 0 << 1;
+        QTest::newRow("needle: a handle on the pivot keeps the needle")
+            << 510 << QStringList{"drag:1:-109.25:0"} << "rotate1.rotate_angle=0; polygon1.point1=229.25,18.59" << 0 << 1;
+        QTest::newRow("needle: no stand")
+            << 510 << QStringList{"set:idShowBracket:false"}
+            << "rect_bottom.visible=0; rect_center.visible=0; path_bottom.visible=0; rect_center1.visible=0; control_2.visible=0;"
+               "idShowBracket@setting=false"
+            << 0 << 1;
+        QTest::newRow("needle: a taller stand")
+            << 510 << QStringList{"drag:2:0:20"} << "rect_center.height=149.5; rect_bottom.y=196.21" << 1 << 1;
 
         // ---- propeller, manometer and vessel ----
         QTest::newRow("propeller: fill off, all seven parts clear")
@@ -1257,6 +1296,9 @@ private slots:
         // from the template would leave symbols behind.
         QTest::newRow("magnetic field") << 506 << 1 << QPointF(300, 250) << QPointF(-420, -300) << "" << 0;
         QTest::newRow("bracket") << 606 << 1 << QPointF(0, 25) << QPointF(0, -40) << "" << 0;
+        QTest::newRow("iron core") << 503 << 2 << QPointF(30, 0) << QPointF(-20, 0) << "" << 2;
+        QTest::newRow("iron core window") << 503 << 3 << QPointF(0, 8) << QPointF(0, -10) << "" << 2;
+        QTest::newRow("needle stand") << 510 << 2 << QPointF(0, 30) << QPointF(0, -20) << "" << 0;
         QTest::newRow("candle") << 607 << 1 << QPointF(0, 60) << QPointF(0, -80) << "" << 0;
         QTest::newRow("electric field") << 507 << 1 << QPointF(300, 30) << QPointF(-420, -20) << "" << 0;
         QTest::newRow("bar magnet thickness") << 504 << 1 << QPointF(0, 30) << QPointF(0, -10) << "" << 0;
