@@ -24,8 +24,6 @@ const CApparatusRegistration magneticFieldRegistration(506, &createApparatus<CMa
 const CApparatusRegistration electricFieldRegistration(507, &createApparatus<CElectricfield>);
 
 const QString kFieldAxisIds[2] = {QStringLiteral("idWPosValue"), QStringLiteral("idHPosValue")};
-const QString kMagneticDirectionId = QStringLiteral("idMagneticFieldDirect");
-const QString kElectricDirectionId = QStringLiteral("idElectricFieldDirect");
 const QString kCorner = QStringLiteral("control_1");
 
 QString symbolId(const QString &kind, int a, int b)
@@ -60,11 +58,83 @@ int fitting(double length, double spacing)
 
 } // namespace
 
-// ---- magnetic field ----
+// ---- the fields' corner ----
 
-CMagneticfield::CMagneticfield(CSVGObj *owner) : CBasic(owner)
+CCornerField::CCornerField(CSVGObj *owner, const QString &directionId, const QStringList &directionKeys)
+    : CBasic(owner), m_strDirectionId(directionId), m_directionKeys(directionKeys)
 {
     m_bOptionA = false;
+}
+
+void CCornerField::reportDrag(double dx, double dy)
+{
+    if (m_bSettingByCode)
+        return;
+    if (dx != 0)
+        notifySetting(0);
+    if (dy != 0)
+        notifySetting(1);
+}
+
+double CCornerField::getControlValue(int axis)
+{
+    return axis == 0 || axis == 1 ? controlValue(kCorner, axis == 0) : 0;
+}
+
+void CCornerField::setControlValue(int axis, double v)
+{
+    if (axis == 0 || axis == 1)
+        moveControl(kCorner, axis == 0, v, true, m_bSettingByCode);
+}
+
+void CCornerField::notifySetting(int axis)
+{
+    if (axis == 0 || axis == 1)
+        notifyOneSetting(kFieldAxisIds[axis], controlPercent(kCorner, axis == 0));
+}
+
+bool CCornerField::GetSettingArray(QJsonArray &out)
+{
+    if (m_attributes.contains(kDirection))
+        out.append(CBaseObject::GetSettingJsonComboBox(m_strDirectionId, QStringLiteral("IDS_PHYSICSOBJ_DIRECTION"),
+                                                       m_attributes.value(kDirection).nValue, {}, m_directionKeys));
+    out.append(positionInput(kFieldAxisIds[0], QStringLiteral("IDS_PHYSICSOBJ_WIDTH"), controlPercent(kCorner, true)));
+    out.append(positionInput(kFieldAxisIds[1], QStringLiteral("IDS_PHYSICSOBJ_HEIGHT"), controlPercent(kCorner, false)));
+    return true;
+}
+
+bool CCornerField::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bool bUndo)
+{
+    if (settings.contains(m_strDirectionId))
+        setIntAttribute(kDirection, settings.value(m_strDirectionId).toInt(), bRecord, bUndo);
+    for (int axis = 0; axis < 2; ++axis) {
+        if (settings.contains(kFieldAxisIds[axis]))
+            setControlValue(axis, controlFromPercent(kCorner, axis == 0, settings.value(kFieldAxisIds[axis])));
+    }
+    return true;
+}
+
+bool CCornerField::SetAttribute(int id, QDataStream &stream, bool bRecord, bool bUndo)
+{
+    const bool done = CBasic::SetAttribute(id, stream, bRecord, bUndo);
+    if (id == 2804) {
+        m_nSavedDirection = m_attributes.value(kDirection).nValue;
+        m_dSavedX = getControlValue(0);
+        m_dSavedY = getControlValue(1);
+    } else if (id == 2805) {
+        setIntAttribute(kDirection, m_nSavedDirection, false, false);
+        setControlValue(0, m_dSavedX);
+        setControlValue(1, m_dSavedY);
+    }
+    return done;
+}
+
+// ---- magnetic field ----
+
+CMagneticfield::CMagneticfield(CSVGObj *owner)
+    : CCornerField(owner, QStringLiteral("idMagneticFieldDirect"),
+                   {QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONINWARD"), QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONOUTWARD")})
+{
 }
 
 QString CMagneticfield::getSVG()
@@ -86,7 +156,7 @@ QString CMagneticfield::getSVG()
 
 QString CMagneticfield::getPropName(int id)
 {
-    return id == 5002 ? QStringLiteral("IDS_SVG_PHYSICAL_WIRE_COLOR") : CBasic::getPropName(id);
+    return id == 5002 ? QStringLiteral("IDS_SVG_PHYSICAL_WIRE_COLOR") : CCornerField::getPropName(id);
 }
 
 void CMagneticfield::initAttributes()
@@ -237,74 +307,16 @@ bool CMagneticfield::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
     }
     fitToContent(fit);
     updateItem();
-    if (!m_bSettingByCode) {
-        if (dx != 0)
-            notifySetting(0);
-        if (dy != 0)
-            notifySetting(1);
-    }
+    reportDrag(dx, dy);
     return true;
-}
-
-double CMagneticfield::getControlValue(int axis)
-{
-    return axis == 0 || axis == 1 ? controlValue(kCorner, axis == 0) : 0;
-}
-
-void CMagneticfield::setControlValue(int axis, double v)
-{
-    if (axis == 0 || axis == 1)
-        moveControl(kCorner, axis == 0, v, true, m_bSettingByCode);
-}
-
-void CMagneticfield::notifySetting(int axis)
-{
-    if (axis == 0 || axis == 1)
-        notifyOneSetting(kFieldAxisIds[axis], controlPercent(kCorner, axis == 0));
-}
-
-bool CMagneticfield::GetSettingArray(QJsonArray &out)
-{
-    if (m_attributes.contains(kDirection))
-        out.append(CBaseObject::GetSettingJsonComboBox(
-            kMagneticDirectionId, QStringLiteral("IDS_PHYSICSOBJ_DIRECTION"), m_attributes.value(kDirection).nValue, {},
-            {QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONINWARD"), QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONOUTWARD")}));
-    out.append(positionInput(kFieldAxisIds[0], QStringLiteral("IDS_PHYSICSOBJ_WIDTH"), controlPercent(kCorner, true)));
-    out.append(positionInput(kFieldAxisIds[1], QStringLiteral("IDS_PHYSICSOBJ_HEIGHT"), controlPercent(kCorner, false)));
-    return true;
-}
-
-bool CMagneticfield::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bool bUndo)
-{
-    if (settings.contains(kMagneticDirectionId))
-        setIntAttribute(kDirection, settings.value(kMagneticDirectionId).toInt(), bRecord, bUndo);
-    for (int axis = 0; axis < 2; ++axis) {
-        if (settings.contains(kFieldAxisIds[axis]))
-            setControlValue(axis, controlFromPercent(kCorner, axis == 0, settings.value(kFieldAxisIds[axis])));
-    }
-    return true;
-}
-
-bool CMagneticfield::SetAttribute(int id, QDataStream &stream, bool bRecord, bool bUndo)
-{
-    const bool done = CBasic::SetAttribute(id, stream, bRecord, bUndo);
-    if (id == 2804) {
-        m_nSavedDirection = m_attributes.value(kDirection).nValue;
-        m_dSavedX = getControlValue(0);
-        m_dSavedY = getControlValue(1);
-    } else if (id == 2805) {
-        setIntAttribute(kDirection, m_nSavedDirection, false, false);
-        setControlValue(0, m_dSavedX);
-        setControlValue(1, m_dSavedY);
-    }
-    return done;
 }
 
 // ---- electric field ----
 
-CElectricfield::CElectricfield(CSVGObj *owner) : CBasic(owner)
+CElectricfield::CElectricfield(CSVGObj *owner)
+    : CCornerField(owner, QStringLiteral("idElectricFieldDirect"),
+                   {QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONTUP"), QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONDOWN")})
 {
-    m_bOptionA = false;
 }
 
 QString CElectricfield::getSVG()
@@ -340,7 +352,7 @@ QString CElectricfield::getSVG()
 
 QString CElectricfield::getPropName(int id)
 {
-    return id == 5002 ? QStringLiteral("IDS_SVG_PHYSICAL_COLOR") : CBasic::getPropName(id);
+    return id == 5002 ? QStringLiteral("IDS_SVG_PHYSICAL_COLOR") : CCornerField::getPropName(id);
 }
 
 void CElectricfield::initAttributes()
@@ -486,65 +498,6 @@ bool CElectricfield::updateSVG(QZoSvgNode *control, QPointF delta, bool fit)
     }
     fitToContent(fit);
     updateItem();
-    if (!m_bSettingByCode) {
-        if (dx != 0)
-            notifySetting(0);
-        if (dy != 0)
-            notifySetting(1);
-    }
+    reportDrag(dx, dy);
     return true;
-}
-
-double CElectricfield::getControlValue(int axis)
-{
-    return axis == 0 || axis == 1 ? controlValue(kCorner, axis == 0) : 0;
-}
-
-void CElectricfield::setControlValue(int axis, double v)
-{
-    if (axis == 0 || axis == 1)
-        moveControl(kCorner, axis == 0, v, true, m_bSettingByCode);
-}
-
-void CElectricfield::notifySetting(int axis)
-{
-    if (axis == 0 || axis == 1)
-        notifyOneSetting(kFieldAxisIds[axis], controlPercent(kCorner, axis == 0));
-}
-
-bool CElectricfield::GetSettingArray(QJsonArray &out)
-{
-    if (m_attributes.contains(kDirection))
-        out.append(CBaseObject::GetSettingJsonComboBox(
-            kElectricDirectionId, QStringLiteral("IDS_PHYSICSOBJ_DIRECTION"), m_attributes.value(kDirection).nValue, {},
-            {QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONTUP"), QStringLiteral("IDS_PHYSICSOBJ_DIRECTIONDOWN")}));
-    out.append(positionInput(kFieldAxisIds[0], QStringLiteral("IDS_PHYSICSOBJ_WIDTH"), controlPercent(kCorner, true)));
-    out.append(positionInput(kFieldAxisIds[1], QStringLiteral("IDS_PHYSICSOBJ_HEIGHT"), controlPercent(kCorner, false)));
-    return true;
-}
-
-bool CElectricfield::SetSettingArray(QMap<QString, QString> &settings, bool bRecord, bool bUndo)
-{
-    if (settings.contains(kElectricDirectionId))
-        setIntAttribute(kDirection, settings.value(kElectricDirectionId).toInt(), bRecord, bUndo);
-    for (int axis = 0; axis < 2; ++axis) {
-        if (settings.contains(kFieldAxisIds[axis]))
-            setControlValue(axis, controlFromPercent(kCorner, axis == 0, settings.value(kFieldAxisIds[axis])));
-    }
-    return true;
-}
-
-bool CElectricfield::SetAttribute(int id, QDataStream &stream, bool bRecord, bool bUndo)
-{
-    const bool done = CBasic::SetAttribute(id, stream, bRecord, bUndo);
-    if (id == 2804) {
-        m_nSavedDirection = m_attributes.value(kDirection).nValue;
-        m_dSavedX = getControlValue(0);
-        m_dSavedY = getControlValue(1);
-    } else if (id == 2805) {
-        setIntAttribute(kDirection, m_nSavedDirection, false, false);
-        setControlValue(0, m_dSavedX);
-        setControlValue(1, m_dSavedY);
-    }
-    return done;
 }
