@@ -97,6 +97,14 @@
         <translation>Out of the page</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONTLEFT</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONTRIGHT</source>
+        <translation>Right</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_DIRECTIONTUP</source>
         <translation>Up</translation>
     </message>
@@ -167,6 +175,10 @@
     <message>
         <source>IDS_PHYSICSOBJ_LEFT_WIRE_LENGTH</source>
         <translation>Left lead length</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_LEN_THICKNESS</source>
+        <translation>Thickness</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_MAGNET_THICKNESS</source>
@@ -385,6 +397,10 @@
         <translation>Pointer color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_LEFT</source>
+        <translation>Left</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_LIGHTCOLOR</source>
         <translation>Light color</translation>
     </message>
@@ -427,6 +443,10 @@
     <message>
         <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>
         <translation>Pulley color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_RIGHT</source>
+        <translation>Right</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_SCALE_LINE_COLOR</source>

@@ -13,6 +13,7 @@
 #include "plugins/labrig/electric/Charges.h"
 #include "plugins/labrig/electric/Cores.h"
 #include "plugins/labrig/electric/Fields.h"
+#include "plugins/labrig/electric/Lenses.h"
 #include "plugins/labrig/electric/Magnets.h"
 #include "plugins/labrig/electric/Meters.h"
 #include "plugins/labrig/electric/Optics.h"
@@ -183,7 +184,7 @@ void change(CWBLabrig *obj, int control, const QPointF &by, bool on = false)
 // Rows of the kinds that keep nothing of their own for a restore, after those of kinds_data.
 void staticKinds()
 {
-    for (int symbol : {704, 706, 707, 708, 709, 712, 714})
+    for (int symbol : {602, 605, 704, 706, 707, 708, 709, 712, 714})
         QTest::addRow("symbol %d", symbol) << symbol << 0 << QPointF() << QPointF() << "" << 0;
     QTest::newRow("lamp") << 402 << 0 << QPointF() << QPointF() << "" << 0;
     // The knob keeps its turn only in the drawing: a restore does not bring it back.
@@ -538,6 +539,27 @@ private slots:
         QTest::newRow("electron: and shown again")
             << 509 << QStringList{"set:idShowDirection:false", "set:idShowDirection:true"} << "rotate1.visible=1; @width=83.326"
             << 2 << 2;
+
+        // ---- lenses ----
+        QTest::newRow("biconvex lens: the face through (0, -46), (15, 0) and (0, 46)")
+            << 600 << QStringList()
+            << "circle_1.cx=-63.0333; circle_1.cy=0; circle_1.r=78.0333; circle_2.cx=63.0333; circle_1.visible=0;"
+               "idPosValue@setting=66; @left=-19; @width=38"
+            << 0 << 0;
+        QTest::newRow("biconvex lens: a fuller bulge widens the canvas on both sides")
+            << 600 << QStringList{"drag:1:3:0"} << "control_1.x=14; @left=-22; @width=44" << 1 << 1;
+        QTest::newRow("plano-convex lens: 50 turned left reads 50")
+            << 601 << QStringList{"set:idPosValue:50", "set:idLensDirection:1"} << "control_1.x=-31; idPosValue@setting=50;"
+                                                                                  "idLensDirection@setting=1; lens_rect.visible=0"
+            << 1 << 2;
+        QTest::newRow("biconcave lens: a vertex on the corner's edge flattens the face")
+            << 603 << QStringList{"drag:2:20:0"} << "control_2.x=16; circle_1.r=0; idPosValue@setting=100" << 1 << 1;
+        QTest::newRow("biconcave lens: the vertex stays at half height")
+            << 603 << QStringList{"drag:3:0:20"} << "control_3.y=112; control_2.y=56" << 0 << 1;
+        QTest::newRow("plano-concave lens: a lower bottom raises the top")
+            << 604 << QStringList{"drag:3:0:20"} << "control_3.y=62; control_1.y=-70" << 0 << 1;
+        QTest::newRow("plano-concave lens: turned left")
+            << 604 << QStringList{"set:idLensDirection:1"} << "control_1.x=-40; control_2.x=-20; idLensDirection@setting=1" << 1 << 1;
 
         // ---- optical bracket and candle ----
         QTest::newRow("bracket: upright, 58")
@@ -907,6 +929,7 @@ private slots:
         QTest::newRow("magnetic field") << 506 << "" << 0;
         QTest::newRow("electric field") << 507 << "" << 0;
         QTest::newRow("charge") << 508 << "" << 2;
+        QTest::newRow("biconvex lens") << 600 << "66" << 1;
     }
     void creationNotices()
     {
@@ -1232,6 +1255,28 @@ private slots:
         QCOMPARE(CUndoRedo::GetInstance()->count(), 0);
     }
 
+    // The circle through three points: a horizontal first chord puts the
+    // centre on its vertical bisector; a vertical chord gives none.
+    void lensCircles()
+    {
+        QPointF c;
+        double r = 0;
+        QVERIFY(CGenCircle::circleThroughPoints(QPointF(-10, 0), QPointF(10, 0), QPointF(0, 10), c, r));
+        QCOMPARE(c.x(), 0.0);
+        QVERIFY(std::abs(c.y()) < 1e-12);
+        QCOMPARE(r, 10.0);
+        QVERIFY(!CGenCircle::circleThroughPoints(QPointF(5, -10), QPointF(5, 0), QPointF(5, 10), c, r));
+        // Direction and thickness in one map: the thickness is taken facing left.
+        CWBLabrig *lens = m_h->make(601);
+        const QString both = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"settings", QJsonArray{QJsonObject{{"id", "idLensDirection"}, {"value", "1"}},
+                                                              QJsonObject{{"id", "idPosValue"}, {"value", "20"}}}}})
+                .toJson(QJsonDocument::Compact));
+        QVERIFY(lens->SetSettingJson(both, false, true));
+        QCOMPARE(Harness::setting(lens, "idPosValue"), QStringLiteral("20"));
+        QCOMPARE(Harness::setting(lens, "idLensDirection"), QStringLiteral("1"));
+    }
+
     void springHookChoices()
     {
         CWBLabrig *spring = m_h->make(202);
@@ -1296,6 +1341,14 @@ private slots:
         // from the template would leave symbols behind.
         QTest::newRow("magnetic field") << 506 << 1 << QPointF(300, 250) << QPointF(-420, -300) << "" << 0;
         QTest::newRow("bracket") << 606 << 1 << QPointF(0, 25) << QPointF(0, -40) << "" << 0;
+        QTest::newRow("biconvex lens bulge") << 600 << 1 << QPointF(4, 0) << QPointF(-3, 0) << "" << 0;
+        QTest::newRow("biconvex lens height") << 600 << 2 << QPointF(0, 20) << QPointF(0, -10) << "" << 0;
+        QTest::newRow("plano-convex lens") << 601 << 1 << QPointF(10, 0) << QPointF(-8, 0) << "" << 2;
+        QTest::newRow("plano-convex lens height") << 601 << 2 << QPointF(0, 20) << QPointF(0, -10) << "" << 2;
+        QTest::newRow("biconcave lens") << 603 << 2 << QPointF(4, 0) << QPointF(-6, 0) << "" << 0;
+        QTest::newRow("biconcave lens height") << 603 << 3 << QPointF(0, 20) << QPointF(0, -10) << "" << 0;
+        QTest::newRow("plano-concave lens") << 604 << 2 << QPointF(5, 0) << QPointF(-5, 0) << "" << 2;
+        QTest::newRow("plano-concave lens height") << 604 << 3 << QPointF(0, 20) << QPointF(0, -10) << "" << 2;
         QTest::newRow("iron core") << 503 << 2 << QPointF(30, 0) << QPointF(-20, 0) << "" << 2;
         QTest::newRow("iron core window") << 503 << 3 << QPointF(0, 8) << QPointF(0, -10) << "" << 2;
         QTest::newRow("needle stand") << 510 << 2 << QPointF(0, 30) << QPointF(0, -20) << "" << 0;
