@@ -20,7 +20,7 @@ import sys
 import zlib
 
 # Physics tiles whose apparatus is built (labrig-gallery --icons).
-APPARATUS_TILES = set(range(0, 26)) | {42, 43, 44}
+APPARATUS_TILES = set(range(0, 68))
 
 SUBJECTS = {
     "math": ("#3D7BF7", [0] + list(range(2, 31))),

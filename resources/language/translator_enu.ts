@@ -13,8 +13,64 @@
         <translation>Show liquid</translation>
     </message>
     <message>
+        <source>IDS_LABEL_TEXT_COLOR</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
         <source>IDS_MATH_FORMULA</source>
         <translation>Formula</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_CURRENT_METER_GRADE1</source>
+        <translation>0 to 0.6 A</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_CURRENT_METER_GRADE2</source>
+        <translation>0 to 3 A</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_METER_GRADE</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_METER_VALUE</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_VOLT_METER_GRADE1</source>
+        <translation>0 to 3 V</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICAL_VOLT_METER_GRADE2</source>
+        <translation>0 to 15 V</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BELLRING</source>
+        <translation>Ringing</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_HEIGHT</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_NEGA45</source>
+        <translation>Turned 45° counterclockwise</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_POSI45</source>
+        <translation>Turned 45° clockwise</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_POSITIVE</source>
+        <translation>Upright</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_BRACKET_SIDE</source>
+        <translation>Side view</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_CHARGE_SIZE</source>
+        <translation>Charge size</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_DENSITY</source>
@@ -33,8 +89,36 @@
         <translation>Down</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONINWARD</source>
+        <translation>Into the page</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONOUTWARD</source>
+        <translation>Out of the page</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONTLEFT</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_DIRECTIONTRIGHT</source>
+        <translation>Right</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_DIRECTIONTUP</source>
         <translation>Up</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_NEGATIVE</source>
+        <translation>Electron</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_POSITIVE</source>
+        <translation>Positron</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_ELECTRON_SHOWDIRECTION</source>
+        <translation>Show direction</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_FORCECOLOR</source>
@@ -61,8 +145,24 @@
         <translation>Notch width</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_IRON_LENGTH</source>
+        <translation>Window length</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_IRON_THICKNESS</source>
         <translation>Iron core thickness</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_IRON_WIDTH</source>
+        <translation>Window width</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_KNOB_EXT_COLOR</source>
+        <translation>Outer disc color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_KNOB_INT_COLOR</source>
+        <translation>Inner disc color</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_LEADCOUNT</source>
@@ -77,12 +177,28 @@
         <translation>Left lead length</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_LEN_THICKNESS</source>
+        <translation>Thickness</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_MAGNET_THICKNESS</source>
+        <translation>Arm thickness</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_MARK_LENGTH</source>
         <translation>Marker length</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_MARK_POS</source>
         <translation>Reading</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_NORTHPOLE_COLOR</source>
+        <translation>North pole color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_POS</source>
+        <translation>Position</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_PULLYBOT_SIZE</source>
@@ -113,8 +229,44 @@
         <translation>Scale color</translation>
     </message>
     <message>
+        <source>IDS_PHYSICSOBJ_SHOWBRACKET</source>
+        <translation>Show stand</translation>
+    </message>
+    <message>
         <source>IDS_PHYSICSOBJ_SKATEBOARD_HEIGHT</source>
         <translation>Ramp height</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SLIDER_POS</source>
+        <translation>Slider position</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SOUTHPOLE_COLOR</source>
+        <translation>South pole color</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHCONNECTDOWN</source>
+        <translation>Closed down</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHCONNECTUP</source>
+        <translation>Closed up</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHDISCONNECT</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHONOFF</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_SWITCHSTATE</source>
+        <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_TEXT_CONTENT</source>
+        <translation>Label</translation>
     </message>
     <message>
         <source>IDS_PHYSICSOBJ_UPIPE_HEIGHT</source>
@@ -123,6 +275,10 @@
     <message>
         <source>IDS_PHYSICSOBJ_VERNIER_POS</source>
         <translation>Jaw opening</translation>
+    </message>
+    <message>
+        <source>IDS_PHYSICSOBJ_WIDTH</source>
+        <translation>Width</translation>
     </message>
     <message>
         <source>IDS_SVG_PENSTYLE_DASH</source>
@@ -149,6 +305,38 @@
         <translation>Arrow color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_LOCATION</source>
+        <translation>Holder</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_POSITIVE</source>
+        <translation>Upright</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_SIDE</source>
+        <translation>Side view</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_TURN_45_DEGREES_CLOCKWISE</source>
+        <translation>Turned 45° clockwise</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_BRACKET_TURN_45_DEGREES_COUNTERCLOCKWISE</source>
+        <translation>Turned 45° counterclockwise</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CLOSE</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CLOSEDOWN</source>
+        <translation>Closed down</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_CLOSEUP</source>
+        <translation>Closed up</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_CURRENT_DIRECTION</source>
         <translation>Current direction</translation>
     </message>
@@ -161,8 +349,20 @@
         <translation>Wall color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_DIRECTION</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_DISCONNECT</source>
+        <translation>Open</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_DOWN</source>
         <translation>Down</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_ELECTRIC_BELL</source>
+        <translation>Ringing</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_FILLED_WITH_LIQUID</source>
@@ -189,24 +389,112 @@
         <translation>Hooks at both ends</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_INWARD</source>
+        <translation>Into the page</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_KNOB_COLOR</source>
+        <translation>Pointer color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_LEFT</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_LIGHTCOLOR</source>
+        <translation>Light color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_LIQUID_COLOR</source>
         <translation>Liquid color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_MAGNETICFIELDDIRECTION</source>
+        <translation>Field direction</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_NEGATRON</source>
+        <translation>Electron</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_NO_HOOK</source>
         <translation>No hook</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_N_COLOR</source>
+        <translation>North pole color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_OPEN</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_OUTWARD</source>
+        <translation>Out of the page</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_POSITRON_ELECTRON</source>
+        <translation>Positron or electron</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_POSITRON_POSITRON</source>
+        <translation>Positron</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_PULLEY_COLOR</source>
         <translation>Pulley color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_RIGHT</source>
+        <translation>Right</translation>
     </message>
     <message>
         <source>IDS_SVG_PHYSICAL_SCALE_LINE_COLOR</source>
         <translation>Scale line color</translation>
     </message>
     <message>
+        <source>IDS_SVG_PHYSICAL_SHOW_DIRECTION</source>
+        <translation>Show direction</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SMALLNEEDLE_WITH_BRACKET</source>
+        <translation>With stand</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_1</source>
+        <translation>Outer disc color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_COLOR_2</source>
+        <translation>Inner disc color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_SWITCH_STACE</source>
+        <translation>Switch state</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_S_COLOR</source>
+        <translation>South pole color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_Switch_is_closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_TEXT_COLOR</source>
+        <translation>Text color</translation>
+    </message>
+    <message>
         <source>IDS_SVG_PHYSICAL_UP</source>
         <translation>Up</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_WIRE_COLOR</source>
+        <translation>Wire color</translation>
+    </message>
+    <message>
+        <source>IDS_SVG_PHYSICAL_WRITING</source>
+        <translation>Text</translation>
     </message>
     <!-- Undo step names and texts the code reads without a default of its own. -->
     <message>

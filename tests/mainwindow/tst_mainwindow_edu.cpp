@@ -313,7 +313,7 @@ private slots:
         m_callback.pluginKinds = false;
         IKvPage *page = m_window->getCurrentPage();
         const int count = page->getAllObjects().size();
-        // Tile 26 (type 600) is of the apparatus table but has no apparatus yet.
+        // Without a creator for the plug-in kinds, a physics tile cannot be inserted.
         m_window->doInsertEduObject(QStringLiteral("physics"), 26, QStringLiteral("Apparatus"));
         QCOMPARE(page->getAllObjects().size(), count);
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("toast"));

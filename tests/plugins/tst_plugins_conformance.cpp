@@ -90,10 +90,9 @@ private slots:
         for (int apparatus : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("physics apparatus %d", apparatus) << 10220 << apparatus;
         // Measuring, spring, pulley and force apparatus.
-        for (int apparatus : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502})
+        for (int apparatus : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502,
+                              400, 401, 402, 403, 404, 405, 406, 407, 503, 504, 505, 506, 507, 508, 509, 510, 600, 601, 602, 603, 604, 605, 606, 607, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714})
             QTest::addRow("physics apparatus %d", apparatus) << 10220 << apparatus;
-        // Of the apparatus table but not built yet: no object.
-        QTest::newRow("physics apparatus 600") << 10220 << 600;
         QTest::newRow("word card") << 11200 << 0;
         QTest::newRow("math formula") << 10300 << -1;
     }

@@ -29,6 +29,10 @@ const char *const kSettings[] = {
     "{\"settings\":[{\"id\":\"idScaleColor\",\"value\":\"#ff102030\"},{\"id\":\"idPosValue\",\"value\":\"-40\"}]}",
     ("{\"settings\":[{\"id\":\"idForceCount\",\"value\":\"9\"},{\"id\":\"idHookCount\",\"value\":\"-3\"},"
      "{\"id\":\"idCurrentDirection\",\"value\":\"7\"},{\"id\":\"idPosBotValue\",\"value\":\"-100\"}]}"),
+    // Circuit apparatus: an empty label, colour texts that are no colour, states out of range.
+    ("{\"settings\":[{\"id\":\"idTextContent\",\"value\":\"\"},{\"id\":\"idTextColor\",\"value\":\"none\"},"
+     "{\"id\":\"idSwitchState\",\"value\":\"-7\"},{\"id\":\"idSwitchIsConnected\",\"value\":\"yes\"},"
+     "{\"id\":\"idBellIsRinging\",\"value\":\"1\"},{\"id\":\"idExtCircleColor\",\"value\":\"zz\"}]}"),
 };
 
 } // namespace

@@ -36,13 +36,11 @@ private slots:
         for (int built : {100, 101, 102, 103, 104, 105, 106, 107, 108})
             QTest::addRow("%d", built) << built << built;
         // Measuring, spring, pulley and force apparatus.
-        for (int built : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502})
+        for (int built : {109, 110, 111, 112, 113, 114, 200, 201, 202, 203, 204, 205, 206, 207, 300, 301, 302, 500, 501, 502,
+                          400, 401, 402, 403, 404, 405, 406, 407, 503, 504, 505, 506, 507, 508, 509, 510, 600, 601, 602, 603, 604, 605, 606, 607, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713, 714})
             QTest::addRow("%d", built) << built << built;
         for (int beside : {99, 115, 199, 208, 299, 303, 399, 408, 499, 511, 599, 608, 699, 715, 999})
             QTest::addRow("%d", beside) << beside << -1;
-        // Of the table, not built yet: the tile cannot be inserted.
-        QTest::newRow("circuit symbol 400") << 400 << -2;
-        QTest::newRow("lens 700") << 700 << -2;
     }
     void typeTable()
     {
