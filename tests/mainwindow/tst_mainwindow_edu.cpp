@@ -100,11 +100,15 @@ class PluginKindsCallback : public CKvCallback
 {
 public:
     bool pluginKinds = true;
+    // A kind whose plug-in is missing: nothing creates it.
+    int missingType = 0;
     // The settings report of the next plug-in object.
     QString nextReport = QStringLiteral("{\"settings\":[]}");
 
     CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
     {
+        if (type == missingType)
+            return nullptr;
         if (pluginKinds && (type == kPhysics || type == kWordCard || type == 10300)) {
             auto *obj = new PluginTestObject(type, int(kind));
             obj->settingsReport = nextReport;
@@ -181,6 +185,7 @@ private slots:
     void init()
     {
         m_callback.pluginKinds = true;
+        m_callback.missingType = 0;
         newSheet();
         QVERIFY(m_window->getCurrentPage());
     }
@@ -311,9 +316,10 @@ private slots:
     void pluginKindWithoutCreatorIsToldAndNothingIsPlaced()
     {
         m_callback.pluginKinds = false;
+        m_callback.missingType = kPhysics;
         IKvPage *page = m_window->getCurrentPage();
         const int count = page->getAllObjects().size();
-        // Without a creator for the plug-in kinds, a physics tile cannot be inserted.
+        // Without a creator for the plug-in kind (its plug-in missing), a physics tile cannot be inserted.
         m_window->doInsertEduObject(QStringLiteral("physics"), 26, QStringLiteral("Apparatus"));
         QCOMPARE(page->getAllObjects().size(), count);
         QCOMPARE(m_window->getMessageboxParam().value(QStringLiteral("type")).toString(), QStringLiteral("toast"));
