@@ -93,8 +93,8 @@ void COpticalBracket::applyIntAttributes(bool)
     if (value < 0 || value > 3)
         return;
     for (int k = 0; k < 4; ++k) {
-        if (QZoSvgNode *holder = node(QStringLiteral("rotate_%1").arg(k + 1)))
-            holder->setVisible(k == value);
+        if (QZoSvgNode *rotation = node(QStringLiteral("rotate_%1").arg(k + 1)))
+            rotation->setVisible(k == value);
     }
 }
 
