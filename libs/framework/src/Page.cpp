@@ -7,7 +7,9 @@
 
 #include "framework/BlockEngine.h"
 #include "framework/IAppSetting.h"
+#include "framework/BaseObject.h"
 #include "framework/IFramework.h"
+#include "framework/IFrameworkNotify.h"
 #include "framework/KVRootObject.h"
 #include "framework/UndoRedo.h"
 
@@ -200,11 +202,19 @@ void CPage::updateLayerOrder()
     restack(nullptr, d->topLevel);
 }
 
-// Seam layer thumbnails after an import (`IKvPage::updateThumbnails`), for Photoshop import: does
-// nothing; the layer rows ask for their pictures through the image provider when shown, and
-// nothing asks them again after an import.
+// After an import has placed every layer at once: each layer row draws its
+// object's thumbnail again (the rows asked for their pictures while the
+// objects were still being filled in).
 void CPage::updateThumbnails()
 {
+    IFramework *framework = GetFramework();
+    IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr;
+    if (!sink)
+        return;
+    for (CKVRootObject *obj : getAllObjects(false, false)) {
+        if (auto *base = dynamic_cast<CBaseObject *>(obj))
+            sink->objectPropertyNotice(base, PN_ROW_THUMBNAIL, QString());
+    }
 }
 
 void CPage::setCompositeImage(const QImage &image)

@@ -31,8 +31,6 @@ IKvControllerApi *painterEngine()
 
 void ImagePixels::announceChanged(CImageObject *obj)
 {
-    if (IKvPage *page = obj->getBelongPage())
-        page->updateThumbnails();
     IFramework *framework = GetFramework();
     if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
         sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);

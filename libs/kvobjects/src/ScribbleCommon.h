@@ -42,11 +42,9 @@ inline void announceThumbnail(CBaseObject *obj)
         sink->objectPropertyNotice(obj, PN_ROW_THUMBNAIL, QString());
 }
 
-// A stroke just finished: its layer row and the page's thumbnails show it.
+// A stroke just finished: its layer row shows it.
 inline void announceDrawn(CBaseObject *obj)
 {
-    if (IKvPage *page = obj->getBelongPage())
-        page->updateThumbnails();
     IFramework *framework = GetFramework();
     if (IFrameworkNotify *sink = framework ? framework->getNotifySink() : nullptr)
         sink->notify(NC_LAYER_ROW, 0, static_cast<CKVRootObject *>(obj), 0);

@@ -85,6 +85,24 @@ private slots:
         ReleaseFramework();
     }
 
+    // After an import: every layer row is told to draw its thumbnail again.
+    void updateThumbnailsRedrawsEveryRow()
+    {
+        page->updateThumbnails();
+        QCOMPARE(sink.log.count(QStringLiteral("objectPropertyNotice")), 0);
+        const QList<CKVRootObject *> objs = addSome(2);
+        page->updateThumbnails();
+        QStringList told;
+        for (const fwtest::RecordedCall &call : sink.log.calls()) {
+            if (call.name == QLatin1String("objectPropertyNotice") && call.args.value(1).toInt() == PN_ROW_THUMBNAIL)
+                told.append(call.args.value(0).toString());
+        }
+        told.sort();
+        QStringList keys = keysOf(objs);
+        keys.sort();
+        QCOMPARE(told, keys);
+    }
+
     void callbackRoadMakesTheObject()
     {
         CKVRootObject *obj = fw->createObject(kTestType, 7, true, page);
