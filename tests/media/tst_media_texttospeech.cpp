@@ -471,7 +471,8 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QVERIFY(m_tts->setupHint().contains(servicekeys::accountFilePath(QStringLiteral("translation"))));
         QVERIFY(m_tts->setupHint().contains(QStringLiteral("VMC_TRANSLATION_API_SECRET")));
-        QTest::qWait(0);
+        // A connection would have been asked for by now: no time passes, the queue is run once.
+        QCoreApplication::processEvents();
         QCOMPARE(m_server->connections, 0);
         setAccount(m_server->host(), true);
         QVERIFY(m_tts->checkService());
