@@ -169,9 +169,8 @@ def copy_from_cache(folder, out):
 
 def store_in_cache(out, cache, key):
     """Kept whole or not at all: written beside, then renamed into place."""
+    staging = os.path.join(cache, ".%s.%d" % (key, os.getpid()))
     try:
-        os.makedirs(cache, exist_ok=True)
-        staging = os.path.join(cache, ".%s.%d" % (key, os.getpid()))
         os.makedirs(staging, exist_ok=True)
         for name in output_names():
             shutil.copyfile(os.path.join(out, name), os.path.join(staging, name))
