@@ -6,12 +6,14 @@
 #include "util/LocalPath.h"
 #include "util/UtilFunction.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -265,8 +267,23 @@ void CPopupTool::paintEvent(QPaintEvent *)
 
 void CPopupTool::mousePressEvent(QMouseEvent *event)
 {
+    // Qt replays a closing press on some platforms only; the palette replays
+    // it itself, so a press outside closes the palette and still reaches what
+    // lies under it: the first drag on the canvas after choosing a selection
+    // tool already selects.
     setAttribute(Qt::WA_NoMouseReplay);
+    const bool outside = !rect().contains(event->pos());
     QWidget::mousePressEvent(event);
+    if (!outside || isVisible())
+        return;
+    QWidget *under = QApplication::widgetAt(event->globalPos());
+    QWindow *window = under ? under->window()->windowHandle() : nullptr;
+    if (!window || under->window() == this)
+        return;
+    const QPointF local = window->mapFromGlobal(event->globalPos());
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, event->screenPos(),
+                                                        event->button(), event->buttons(), event->modifiers(),
+                                                        event->source()));
 }
 
 void CPopupTool::mouseDoubleClickEvent(QMouseEvent *event)

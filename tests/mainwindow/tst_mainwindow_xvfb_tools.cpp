@@ -149,6 +149,35 @@ private slots:
         mwtest::stopProgram();
     }
 
+    // Choosing the rectangle selection opens its shape pop-up; the very next
+    // drag on the canvas closes the pop-up and still draws the selection.
+    void firstDragAfterChoosingTheSelection()
+    {
+        IKvPage *page = m_window->getCurrentPage();
+        page->clearSelection();
+        m_window->setAction(CZoToolController::MOVE);
+        QVERIFY(clickItem("tool_1"));
+        QTRY_COMPARE(m_tools->getToolType(), int(CZoToolController::SELECTION));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        const QPoint from = onScreen(QPointF(40, 40));
+        const QPoint to = onScreen(QPointF(200, 150));
+        QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                                 QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+        }
+        QVERIFY(mwtest::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        // Within a pixel or two of the dragged rectangle, as the pointer lands.
+        const auto dragged = [page] {
+            const QRect r = page->getSelectionRect();
+            return qAbs(r.left() - 40) <= 2 && qAbs(r.top() - 40) <= 2 && qAbs(r.width() - 160) <= 2
+                   && qAbs(r.height() - 110) <= 2;
+        };
+        QTRY_VERIFY(dragged());
+    }
+
     // The wand takes the square, the bucket pours into it, the eyedropper
     // reads the disc.
     void wandBucketAndEyedropper()
