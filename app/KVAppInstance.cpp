@@ -167,10 +167,6 @@ void CKVAppInstance::init()
 
     d->config = new CMainControllerConfig;
     fillConfig();
-    if (!d->localIPList.isEmpty()) {
-        updateQrcodeString(QStringLiteral("anonymous"));
-        emit qrcodeStringChanged();
-    }
     d->receiveFolder = d->setting->getDownloadPath();
     d->config->receiveFolder = d->receiveFolder;
 
@@ -179,6 +175,11 @@ void CKVAppInstance::init()
     d->mainController = factory ? factory(*d->config) : nullptr;
     if (!d->mainController)
         d->mainController = new CMainController(*d->config);
+    // Once the hub listens: the pairing code names the port it got.
+    if (!d->localIPList.isEmpty()) {
+        updateQrcodeString(QStringLiteral("anonymous"));
+        emit qrcodeStringChanged();
+    }
     connectRelay();
     connectAccount();
     d->tokenExpiryNotice = std::make_unique<CTokenExpiryNotice>([this] { expireLogin(); },

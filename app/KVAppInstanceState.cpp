@@ -27,6 +27,13 @@ bool assignIfChanged(T &field, const T &value)
     return true;
 }
 
+// The port phones reach the direct transfer on: the hub's own, which moves on
+// from the configured one when another program holds that.
+int transferPort(const CMainController *hub, const CMainControllerConfig &config)
+{
+    return hub ? int(hub->filePort()) : config.filePort;
+}
+
 } // namespace
 
 void CKVAppInstance::readTransferSettings()
@@ -60,7 +67,8 @@ void CKVAppInstance::updateQrcodeString(const QString &account)
         return;
     d->qrcodeString = d->config->downloadPageUrl + QStringLiteral("?url=")
         + QStringLiteral("%1:%2&account=%3")
-              .arg(d->localIPList.at(d->localIPIndex), QString::number(d->config->filePort), account);
+              .arg(d->localIPList.at(d->localIPIndex),
+                   QString::number(transferPort(d->mainController, *d->config)), account);
 }
 
 QString CKVAppInstance::getDownloadPath() const
@@ -128,7 +136,7 @@ void CKVAppInstance::setLocalIPIndex(int index)
     d->localIPIndex = index;
     emit localIPIndexChanged();
     if (d->mainController && d->config)
-        d->mainController->setLocalIP(d->localIPList.at(index), d->config->filePort);
+        d->mainController->setLocalIP(d->localIPList.at(index), transferPort(d->mainController, *d->config));
     updateQrcodeString(d->userLogined ? d->username : QStringLiteral("anonymous"));
     emit qrcodeStringChanged();
 }

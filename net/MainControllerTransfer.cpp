@@ -39,10 +39,12 @@ QString CMainController::uploadNameOf(const QString &localPath, QString *md5)
 
 void CMainController::setLocalIP(const QString &address, int port)
 {
-    if (address != m_config.localIp && port != m_config.filePort) {
+    // Each one on its own: another address on the same port is still news to
+    // the phones that are told where to send.
+    if (!address.isEmpty())
         m_config.localIp = address;
+    if (port > 0)
         m_config.filePort = port;
-    }
 }
 
 bool CMainController::sendSelectedFile(const QString &peer, const QString &fileName, const QString &localPath,

@@ -25,6 +25,7 @@
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
@@ -97,6 +98,10 @@ void TestAppInstance::initCreatesTheOwnedObjects()
 
 void TestAppInstance::configurationRecord()
 {
+    // Another program on the usual transfer port moves the hub to the next one;
+    // the pairing code names the port the hub listens on.
+    QTcpServer holder;
+    const bool held = holder.listen(QHostAddress::AnyIPv4, 9394);
     InstanceFixture fixture;
     CKVAppInstance *instance = fixture.start();
     CKVAppSetting *store = fixture.store();
@@ -114,7 +119,8 @@ void TestAppInstance::configurationRecord()
     QCOMPARE(config.imageToImagePcUrl, config.imageToImagePcUrl2);
     QCOMPARE(config.userShareUrl, backEnd + QStringLiteral("/api/v1/spread/getusershareurl"));
     // 9394, or the next free port of 20 when another program holds it.
-    QVERIFY2(config.filePort >= 9394 && config.filePort < 9414, qPrintable(QString::number(config.filePort)));
+    QVERIFY2(config.filePort > (held ? 9394 : 9393) && config.filePort < 9414,
+             qPrintable(QString::number(config.filePort)));
     QCOMPARE(config.retryCount, 5);
     QCOMPARE(config.terminalCode, store->getTerminalCode());
     QCOMPARE(config.receiveFolder, store->getDownloadPath());
@@ -130,7 +136,8 @@ void TestAppInstance::configurationRecord()
     } else {
         QCOMPARE(config.localIp, addresses.last());
         QCOMPARE(instance->qrcodeString(), config.downloadPageUrl + QStringLiteral("?url=") + addresses.last()
-                                               + QStringLiteral(":9394&account=anonymous"));
+                                               + QLatin1Char(':') + QString::number(config.filePort)
+                                               + QStringLiteral("&account=anonymous"));
     }
 }
 

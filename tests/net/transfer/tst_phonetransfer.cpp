@@ -211,6 +211,12 @@ private slots:
                                     {QStringLiteral("ipaddr"), QStringLiteral("127.0.0.1")},
                                     {QStringLiteral("ipport"), 9}});
         QVERIFY(!QTest::qWaitFor([&answers] { return answers() > 1; }, 500));
+
+        // Another address of the computer on the same port is what phones are told from then on.
+        const quint16 port = s.hub.filePort();
+        s.hub.setLocalIP(QStringLiteral("10.1.2.3"), port);
+        QCOMPARE(s.hub.config().localIp, QStringLiteral("10.1.2.3"));
+        QCOMPARE(s.hub.filePort(), port);
     }
 
     void phoneToComputerDirect_data()
