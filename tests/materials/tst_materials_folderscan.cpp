@@ -218,6 +218,23 @@ private slots:
         QVERIFY(scan.reports->indexes.size() - 1 < 12);
     }
 
+    // Sizes of 2 GiB and more are kept whole (a sparse file, nothing to decode).
+    void filesOfThreeGibibytes()
+    {
+        const QString folder = m_temp->file(QStringLiteral("large"));
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/zero.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const qint64 size = qint64(3) << 30;
+        if (!file.resize(size))
+            QSKIP("the file system keeps no sparse file this large");
+        file.close();
+        Scan scan(folder);
+        QVERIFY(scan.run());
+        QCOMPARE(qint64(scan.reports->first.at(0).toObject().value("filesize").toDouble()), size);
+        QVERIFY(!scan.reports->last.at(0).toObject().value("checked").toBool());
+    }
+
     void missingFolderOnlyEnds()
     {
         Scan scan(m_temp->file(QStringLiteral("gone")));
