@@ -62,7 +62,7 @@ private slots:
         QImage preview(400, 300, QImage::Format_RGB32);
         preview.fill(Qt::blue);
         QVERIFY(preview.save(file("preview_01.jpg"), "JPEG"));
-        m_folder->write(QStringLiteral("damaged.jpg"), QByteArray("\xff\xd8\xff\xe0 not really a JPEG", 24));
+        m_folder->write(QStringLiteral("damaged.jpg"), QByteArray::fromHex("ffd8ffe0") + " not really a JPEG");
         m_folder->write(QStringLiteral("liar.png"), "GIF89a....");
         m_log = file("KVLog.txt");
         initLogFile(m_log);
