@@ -44,12 +44,6 @@ const QStringList &ordinarySuffixes()
     return ordinary;
 }
 
-bool isNativeDocumentSuffix(const QString &suffix)
-{
-    static const QStringList native{"qvd", "qvt", "qwd", "qwt", "zqd", "zqt"};
-    return native.contains(suffix);
-}
-
 // Milliseconds since 1970 of a file's creation; where the file system keeps
 // none, its last modification.
 qint64 creationTime(const QFileInfo &info)
@@ -97,6 +91,8 @@ qint64 nowSeconds()
 CLocalFolderManage::CLocalFolderManage(const QString &folder, const QString &fileType)
     : m_folder(folder)
     , m_fileType(fileType)
+    // Asked here, on the creating (GUI) thread: the settings store is no worker's.
+    , m_dataPath(CKVAppSetting::GetInstance()->getAppDataPath(false))
 {
 }
 
@@ -148,7 +144,7 @@ void CLocalFolderManage::advancePosition()
 
 QString CLocalFolderManage::indexPath(const QString &kind, const QString &suffix) const
 {
-    const QString folder = CKVAppSetting::GetInstance()->getAppDataPath(false) + kind;
+    const QString folder = m_dataPath + kind;
     QDir().mkpath(folder);
     return folder + QLatin1Char('/') + ListIndexFile::folderKey(m_folder) + suffix;
 }
@@ -229,7 +225,7 @@ void CLocalFolderManage::makeThumbnail(const QString &path, QJsonObject &row)
         const QString suffix = QFileInfo(path).suffix().toLower();
         const bool raw = getFileTypeBySuffix(suffix);
         QImage image;
-        if (isNativeDocumentSuffix(suffix)) {
+        if (PictureThumbnail::isNativeSuffix(suffix)) {
             // The stored first-page preview, read in memory.
             image = PictureThumbnail::nativePreview(path);
             if (!image.isNull())

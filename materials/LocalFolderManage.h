@@ -92,6 +92,7 @@ protected:
 private:
     QString m_folder;
     QString m_fileType;
+    QString m_dataPath;
     ScanState m_state;
     double m_listPosition = 0;
     int m_positionOffset = 0;

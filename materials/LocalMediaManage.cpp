@@ -57,6 +57,11 @@ CLocalMediaManage::CLocalMediaManage(const QString &folder, const QString &kind)
 {
 }
 
+CLocalMediaManage::~CLocalMediaManage()
+{
+    stopManage();
+}
+
 QStringList CLocalMediaManage::filtersOf(const QString &kind)
 {
     if (kind == QLatin1String("audio"))

@@ -28,6 +28,8 @@ class CLocalMediaManage : public CLocalFolderManage
 
 public:
     CLocalMediaManage(const QString &folder, const QString &kind);
+    // Waits for a running scan: it uses this class's members.
+    ~CLocalMediaManage() override;
 
     QString kind() const { return fileType(); }
     static QStringList filtersOf(const QString &kind);

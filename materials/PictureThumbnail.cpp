@@ -17,12 +17,6 @@ namespace PictureThumbnail {
 
 namespace {
 
-bool isNativeSuffix(const QString &suffix)
-{
-    static const QStringList native{"qvd", "qvt", "qwd", "qwt", "zqd", "zqt"};
-    return native.contains(suffix);
-}
-
 // Drawn by our own SVG library, never by Qt's reader, which follows image
 // links to local paths (and would block on a FIFO).
 QImage svgThumbnail(const QString &path, int side)
@@ -48,6 +42,12 @@ QImage svgThumbnail(const QString &path, int side)
 }
 
 } // namespace
+
+bool isNativeSuffix(const QString &suffix)
+{
+    static const QStringList native{"qvd", "qvt", "qwd", "qwt", "zqd", "zqt"};
+    return native.contains(suffix);
+}
 
 QImage nativePreview(const QString &path)
 {

@@ -9,6 +9,8 @@
 // them at once; a damaged file gives a null image.
 namespace PictureThumbnail {
 
+// Native documents and templates, current and older (lower-case suffixes).
+bool isNativeSuffix(const QString &suffix);
 // The first-page preview of a native document or template ("preview_01.jpg").
 QImage nativePreview(const QString &path);
 // A PSD's embedded thumbnail, fitted into side × side (fast transformation);
