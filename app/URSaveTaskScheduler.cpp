@@ -1,27 +1,20 @@
 #include "app/URSaveTaskScheduler.h"
 
+#include "materials/PictureThumbnail.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
-
-#include <framework/IFramework.h>
-#include <qimageex/QImageEx.h>
-#include <svgobj/SvgDocument.h>
-#include <zopsdutil/ZoPsdParser.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QRunnable>
 #include <QSaveFile>
 #include <QSemaphore>
@@ -33,8 +26,6 @@ namespace {
 constexpr int kShortLimit = 30;
 constexpr int kFullLimit = 40;
 constexpr int kFileLimit = 41;
-constexpr int kThumbSide = 256;
-constexpr qint64 kThumbPixels = 65536;
 // A records file of 41 short records is a few kilobytes.
 constexpr qint64 kMaxRecordsFile = 4 << 20;
 const QString kThumbIdentifier = QStringLiteral("com.kestrova.user.recent.thumbnail");
@@ -43,19 +34,6 @@ const QString kUrlPrefix = QStringLiteral("image://CodeImg/UsageRecord?strKey=")
 const QString kFile = QStringLiteral("file");
 const QString kPath = QStringLiteral("path");
 
-bool isRawSuffix(const QString &suffix)
-{
-    static const QStringList raw{"raw", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "orf", "rw2",
-                                 "raf", "dng", "pef", "srw", "x3f", "3fr", "kdc", "mrw", "erf", "mos", "iiq"};
-    return raw.contains(suffix);
-}
-
-bool isNativeSuffix(const QString &suffix)
-{
-    static const QStringList native{"qvd", "qvt", "qwd", "qwt", "zqd", "zqt"};
-    return native.contains(suffix);
-}
-
 // A record names a file we may read: an absolute local path of a regular file.
 bool usablePath(const QString &path)
 {
@@ -63,90 +41,6 @@ bool usablePath(const QString &path)
         return false;
     const QFileInfo info(path);
     return info.exists() && info.isFile();
-}
-
-QImage fitToSize(const QImage &image, const QSize &box)
-{
-    const bool wide = image.width() > image.height();
-    const int target = wide ? box.width() : box.height();
-    const Qt::TransformationMode mode =
-        (image.width() <= target && image.height() <= target) ? Qt::SmoothTransformation : Qt::FastTransformation;
-    return wide ? image.scaledToWidth(target, mode) : image.scaledToHeight(target, mode);
-}
-
-QImage psdThumbnail(const QString &path)
-{
-    CZoPsdParser parser;
-    parser.setReadLimits(ZO_PreviewReadLimits());
-    if (!parser.openPsd(path))
-        return QImage();
-    QImageEx image;
-    if (!parser.readThumbnail(image) || image.isNull()) {
-        // Many files carry no thumbnail resource: the composite stands in.
-        image = QImageEx();
-        if (!parser.readCompositImage(image) || image.isNull())
-            return QImage();
-    }
-    return QImage(image).scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::FastTransformation);
-}
-
-// An SVG drawn by our own SVG library, which never opens the files an SVG names
-// (Qt's reader follows image links to local paths, and would block on a FIFO).
-QImage svgThumbnail(const QString &path)
-{
-    QFile file(path);
-    if (file.size() > QZoSvgTinyDocument::kMaxBytes || !file.open(QIODevice::ReadOnly))
-        return QImage();
-    QZoSvgTinyDocument document;
-    if (!document.load(file.read(QZoSvgTinyDocument::kMaxBytes)))
-        return QImage();
-    QSizeF size = document.intrinsicSize(QSizeF(kThumbSide, kThumbSide));
-    if (size.isEmpty() || !qIsFinite(size.width()) || !qIsFinite(size.height()))
-        size = document.viewBox().size();
-    if (size.isEmpty() || !qIsFinite(size.width()) || !qIsFinite(size.height()))
-        size = QSizeF(kThumbSide, kThumbSide);
-    size.scale(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
-    const QSize pixels = size.toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    document.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    return image;
-}
-
-// A picture read with the reader of the format its suffix or content gives;
-// an SVG goes to svgThumbnail, never to Qt's SVG reader.
-QImage readPicture(const QString &path, bool scaled)
-{
-    const QByteArray format = QImageReader(path).format().toLower();
-    if (format.isEmpty())
-        return QImage();
-    if (format.startsWith("svg"))
-        return svgThumbnail(path);
-    QImageReader reader(path, format);
-    reader.setAutoTransform(true);
-    if (scaled) {
-        const QSize size = reader.size();
-        if (qint64(size.width()) * size.height() > kThumbPixels)
-            reader.setScaledSize(size.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio));
-    }
-    return reader.read();
-}
-
-QImage pdfThumbnail(const QString &path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::NoError || document.pageCount() < 1)
-        return QImage();
-    const QSizeF page = document.pageSize(0);
-    // One pixel per point, then scaled down; a page larger than a poster is
-    // rendered at the thumbnail size directly.
-    QSize size = page.toSize();
-    if (size.isEmpty())
-        return QImage();
-    if (qint64(size.width()) * size.height() > 16 * 1024 * 1024)
-        size.scale(kThumbSide, kThumbSide, Qt::KeepAspectRatio);
-    return document.render(0, size);
 }
 
 } // namespace
@@ -529,30 +423,5 @@ void CURSaveTaskScheduler::stopTask()
 
 QImage CURSaveTaskScheduler::makeThumbnail(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (isNativeSuffix(suffix)) {
-        QImage preview;
-        if (getBrumellePreviewImage(preview, path))
-            return preview.isNull() ? QImage() : fitToSize(preview, QSize(kThumbSide, kThumbSide));
-    }
-    QImage image;
-    if (suffix == QLatin1String("pdf")) {
-        image = pdfThumbnail(path);
-    } else if (suffix == QLatin1String("psd")) {
-        QImageReader probe(QFileInfo(path).absoluteFilePath());
-        const QString format = QString::fromLatin1(probe.format());
-        if (!format.isEmpty() && format.compare(suffix, Qt::CaseInsensitive) != 0) {
-            image = readPicture(path, false);
-        } else {
-            image = psdThumbnail(path);
-        }
-    } else {
-        // Camera RAW and EPS go through their image-format plug-ins like any picture.
-        image = readPicture(path, true);
-    }
-    if (qint64(image.width()) * image.height() > kThumbPixels)
-        image = image.scaled(kThumbSide, kThumbSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!image.isNull() && isRawSuffix(suffix))
-        image = fitToSize(image, QSize(kThumbSide, kThumbSide));
-    return image;
+    return PictureThumbnail::recentRecordThumbnail(path);
 }

@@ -12,6 +12,7 @@
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
 #include "util/LocalPath.h"
+#include "util/RawSuffixes.h"
 #include "util/UtilFunction.h"
 
 #include <framework/IDocument.h>
@@ -54,22 +55,6 @@ QString mimeOfFile(const QString &path)
     return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
 }
 
-const QStringList &rawSuffixes()
-{
-    static const QStringList suffixes = {
-        QStringLiteral("srw"), QStringLiteral("rwl"), QStringLiteral("sti"), QStringLiteral("rw2"),
-        QStringLiteral("qtk"), QStringLiteral("nrw"), QStringLiteral("mef"), QStringLiteral("kc2"),
-        QStringLiteral("ia"),  QStringLiteral("cine"), QStringLiteral("3fr"), QStringLiteral("arw"),
-        QStringLiteral("x3f"), QStringLiteral("srf"), QStringLiteral("sr2"), QStringLiteral("rdc"),
-        QStringLiteral("raw"), QStringLiteral("raf"), QStringLiteral("pxn"), QStringLiteral("pef"),
-        QStringLiteral("orf"), QStringLiteral("nef"), QStringLiteral("mrw"), QStringLiteral("mos"),
-        QStringLiteral("mdc"), QStringLiteral("kdc"), QStringLiteral("k25"), QStringLiteral("hdr"),
-        QStringLiteral("fff"), QStringLiteral("erf"), QStringLiteral("dng"), QStringLiteral("dcr"),
-        QStringLiteral("dc2"), QStringLiteral("cs1"), QStringLiteral("crw"), QStringLiteral("cr3"),
-        QStringLiteral("cr2"), QStringLiteral("bmq"), QStringLiteral("bay")};
-    return suffixes;
-}
-
 QString timeStamp()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
@@ -91,7 +76,7 @@ CDocumentOpenController::CDocumentOpenController(CDocumentController &documents,
 
 bool CDocumentOpenController::isRawImageFile(const QString &filePath)
 {
-    return rawSuffixes().contains(QFileInfo(filePath).suffix().toLower());
+    return getFileTypeBySuffix(QFileInfo(filePath).suffix().toLower());
 }
 
 void CDocumentOpenController::showFormatNotAvailable(const QString &kind, const QString &path)

@@ -1,5 +1,7 @@
 #include "formats/SaveFileTypes.h"
 
+#include "util/RawSuffixes.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -12,22 +14,6 @@ bool endsWithAny(const QString &name, const QStringList &suffixes)
             return true;
     }
     return false;
-}
-
-const QStringList &cameraRawSuffixes()
-{
-    static const QStringList raw{
-        QStringLiteral("3fr"), QStringLiteral("arw"), QStringLiteral("bay"), QStringLiteral("bmq"),
-        QStringLiteral("cine"), QStringLiteral("cr2"), QStringLiteral("cr3"), QStringLiteral("crw"),
-        QStringLiteral("cs1"), QStringLiteral("dc2"), QStringLiteral("dcr"), QStringLiteral("dng"),
-        QStringLiteral("erf"), QStringLiteral("fff"), QStringLiteral("hdr"), QStringLiteral("ia"),
-        QStringLiteral("k25"), QStringLiteral("kc2"), QStringLiteral("kdc"), QStringLiteral("mdc"),
-        QStringLiteral("mef"), QStringLiteral("mos"), QStringLiteral("mrw"), QStringLiteral("nef"),
-        QStringLiteral("nrw"), QStringLiteral("orf"), QStringLiteral("pef"), QStringLiteral("pxn"),
-        QStringLiteral("qtk"), QStringLiteral("raf"), QStringLiteral("raw"), QStringLiteral("rdc"),
-        QStringLiteral("rw2"), QStringLiteral("rwl"), QStringLiteral("sr2"), QStringLiteral("srf"),
-        QStringLiteral("sti"), QStringLiteral("srw"), QStringLiteral("x3f")};
-    return raw;
 }
 
 } // namespace
@@ -75,7 +61,7 @@ bool isCmykCapableFormat(const QString &name)
 bool isImportOnlyFile(const QString &name)
 {
     const QString suffix = QFileInfo(name).suffix().toLower();
-    return cameraRawSuffixes().contains(suffix) || isLegacyNativeFile(name) || suffix == QLatin1String("gif");
+    return getFileTypeBySuffix(suffix) || isLegacyNativeFile(name) || suffix == QLatin1String("gif");
 }
 
 } // namespace SaveFileTypes

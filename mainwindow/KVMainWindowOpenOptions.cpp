@@ -126,15 +126,16 @@ void CKVMainWindow::getPageMoreType(const QString &type)
     d->openController->setBatchType(type);
 }
 
-// Seam `CKVMainWindow::notifyFolderChanged`, for Local folders: sound and video folders go
-// to their lists; for pictures it logs and emits `folderListingRequested(folder, filter)`,
-// nothing lists the folder.
+// Seam `CKVMainWindow::notifyFolderChanged`, for Picture browser, photo list and batch view:
+// sound and video folders go to their lists; for pictures it logs and emits
+// `folderListingRequested(folder, filter)`: the picture scanner (`CLocalFolderManage`) is
+// there, but no panel shows its rows yet, so the window starts none.
 void CKVMainWindow::notifyFolderChanged(const QString &folder, bool force, const QString &fileFormat)
 {
     if (listMediaFolder(folder, force, fileFormat))
         return;
     writeLog(QStringLiteral("listing ") + folder + QStringLiteral(" (") + fileFormat
-             + QStringLiteral("): the folder scanner is not available yet"));
+             + QStringLiteral("): the picture browser is not available yet"));
     emit folderListingRequested(folder, fileFormat);
 }
 

@@ -7,37 +7,56 @@
 #include <QPointer>
 #include <QStringList>
 
+// A duration in milliseconds as the local sound list shows it: "mm:ss", from
+// an hour on "h:mm:ss" ("1:02:05"); negative durations read "00:00".
+QString formatDurationText(qint64 ms);
+
 // Scanners of one local sound or video folder, one thread each: a run lists
 // the folder's files by name ("*.wav", "*.mp3", "*.m4a" for "audio"; "*.mp4",
-// "*.avi" for "video") and reports the whole list (index -1); details that
-// become known later are reported one entry at a time, with its position.
-// Entries: "sname" (display name), "file", "url" (full path), "content"
-// (duration text), "playstate", "idx" (position) and "checked" (analysed).
+// "*.avi" for "video"; every file otherwise) and reports the whole list
+// (index -1); rows known from the folder's index file ("audio_list" or
+// "video_list" in the data folder) take their title and duration from there
+// and are reported one by one. A scanner may be started again for a new
+// scan; once stopped it is not.
+// Rows: "id", "file", "url" (full path), "likeCount", "downloadCount",
+// "sname" (title), "content" (duration text), "label", "jsonPath",
+// "catagoryid", "flag", "subList", "ofile", "checked" (title and duration
+// known), "playstate", "idx" (position).
 class CLocalMediaManage : public CLocalFolderManage
 {
     Q_OBJECT
 
 public:
     CLocalMediaManage(const QString &folder, const QString &kind);
+    // Waits for a running scan: it uses this class's members.
+    ~CLocalMediaManage() override;
 
-    QString kind() const { return m_kind; }
+    QString kind() const { return fileType(); }
     static QStringList filtersOf(const QString &kind);
     QJsonArray entries() const;
 
 protected:
     void run() override;
     virtual void report(const QJsonArray &entries, int index, int count) = 0;
-    // After a run listed the folder (on the scanner's thread).
-    virtual void listed(const QJsonArray &) {}
-    // Changes one entry found by its position and path; false when none is there.
-    bool changeEntry(int index, const QString &path, const QJsonObject &values);
+    virtual void reportMissingFolder() = 0;
+    // A row neither checked nor known from the index (on the scanner's thread).
+    virtual void unknownRow(const QString &url, int index) { Q_UNUSED(url) Q_UNUSED(index) }
+    virtual QString indexFolder() const = 0;
+    virtual QString countKey() const = 0;
+    // Changes one row found by its position and path, writes the index and
+    // reports it; false when that row is not there or, with `unchecked`, is
+    // already checked.
+    bool changeEntry(int index, const QString &path, const QJsonObject &values, bool unchecked);
+    // The scanner's folder holds the file at path ("\" read as "/").
+    bool holds(const QString &path) const;
 
 private:
-    int checkedCount() const;
+    // Writes the index; the row mutex is held.
+    void saveIndexLocked();
 
-    QString m_kind;
     mutable QMutex m_mutex;
     QJsonArray m_entries;
+    QString m_indexPath;
 };
 
 class CLocalAudioManage : public CLocalMediaManage
@@ -56,10 +75,14 @@ public:
 
 signals:
     void notifyUpgradeAudioListModel(QString strFolder, QJsonArray listArr, int index, int checkedCnt);
+    void notifyAudioFolderThreadEnd(QString strFolder);
 
 protected:
     void report(const QJsonArray &entries, int index, int count) override;
-    void listed(const QJsonArray &entries) override;
+    void unknownRow(const QString &url, int index) override;
+    void reportMissingFolder() override { emit notifyAudioFolderThreadEnd(folder()); }
+    QString indexFolder() const override { return QStringLiteral("audio_list"); }
+    QString countKey() const override { return QStringLiteral("audiocount"); }
 
 private:
     QPointer<QObject> m_analyser;
@@ -74,7 +97,11 @@ public:
 
 signals:
     void notifyUpgradeVideoListModel(QString strFolder, QJsonArray listArr, int index, int checkedCnt);
+    void notifyVideoFolderThreadEnd(QString strFolder);
 
 protected:
     void report(const QJsonArray &entries, int index, int count) override;
+    void reportMissingFolder() override { emit notifyVideoFolderThreadEnd(folder()); }
+    QString indexFolder() const override { return QStringLiteral("video_list"); }
+    QString countKey() const override { return QStringLiteral("videocount"); }
 };

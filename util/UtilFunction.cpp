@@ -2,6 +2,7 @@
 
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "util/RawSuffixes.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,21 +142,14 @@ bool UtilFunction::supportFileFormat(const QString &fileName)
         QStringLiteral("psb"), QStringLiteral("pdf"), QStringLiteral("gif"), QStringLiteral("eps"),
         QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("heif"), QStringLiteral("heic"),
         QStringLiteral("iff"), QStringLiteral("ilbm"), QStringLiteral("pcx"), QStringLiteral("tga"),
-        QStringLiteral("dds"), QStringLiteral("svg"), QStringLiteral("ai"),
-        // camera RAW
-        QStringLiteral("crw"), QStringLiteral("nef"), QStringLiteral("raf"), QStringLiteral("orf"),
-        QStringLiteral("mrw"), QStringLiteral("dcr"), QStringLiteral("mos"), QStringLiteral("raw"),
-        QStringLiteral("pef"), QStringLiteral("srf"), QStringLiteral("dng"), QStringLiteral("x3f"),
-        QStringLiteral("cr2"), QStringLiteral("erf"), QStringLiteral("sr2"), QStringLiteral("kdc"),
-        QStringLiteral("mfw"), QStringLiteral("mef"), QStringLiteral("arw"), QStringLiteral("nrw"),
-        QStringLiteral("rw2"), QStringLiteral("rwl"), QStringLiteral("iiq"), QStringLiteral("3fr"),
-        QStringLiteral("fff"), QStringLiteral("srw"), QStringLiteral("dxo"), QStringLiteral("arq"),
-        QStringLiteral("cr3")};
+        QStringLiteral("dds"), QStringLiteral("svg"), QStringLiteral("ai")};
     const QString name = QFileInfo(fileName).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return false;
-    return extensions.contains(name.mid(dot + 1).toLower());
+    const QString suffix = name.mid(dot + 1).toLower();
+    // Camera RAW: the suffixes the picture folders list.
+    return extensions.contains(suffix) || rawListingSuffixes().contains(suffix);
 }
 
 void UtilFunction::saveJsonFile(QString path, QJsonObject json, bool compress)

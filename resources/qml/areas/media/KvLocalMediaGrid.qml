@@ -149,7 +149,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     role: "caption"
                     elidesOnPurpose: true
-                    text: tile.content ? String(tile.content) : "00:00"
+                    text: tile.content ? String(tile.content) : ""
                 }
                 RowLayout {
                     spacing: Theme.gapS
