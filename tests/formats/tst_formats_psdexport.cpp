@@ -12,6 +12,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 #include <framework/LayerStyleParams.h>
+#include <framework/LayerStyleRender.h>
 #include <kvobjects/TextObject.h>
 #include <kvobjects/kvobjects.h>
 #include <qimageex/QImageEx.h>
@@ -164,6 +165,7 @@ private slots:
     void gradientGeometry_data();
     void gradientGeometry();
     void adjustments();
+    void patterns();
     void guidesAndSlices();
     void tooLarge();
     void failedWriteKeepsOldFile_data();
@@ -708,6 +710,45 @@ void TestPsdExport::adjustments()
     QCOMPARE(levels->adjustment()->levels.first().gamma, 1.2);
     QCOMPARE(read.record(QStringLiteral("invert"))->layerType, int(psd_layer_type_invert));
     QCOMPARE(read.record(QStringLiteral("posterize"))->adjustment()->posterizeLevels, 6);
+}
+
+// The texture of a pattern fill and of a pattern overlay goes into the
+// document's patterns, the layers naming it; one from outside the trusted
+// folders is not read.
+void TestPsdExport::patterns()
+{
+    const QString texture = file(QStringLiteral("texture.png"));
+    QVERIFY(filledImage(8, 8, qRgb(10, 200, 30)).save(texture));
+    LayerStyleRender::setTextureFolders({m_folder.path()}, QString());
+    newDocument(100, 100);
+    CKVRootObject *fill = effectLayer(QStringLiteral("pattern fill"),
+                                      QString(QStringLiteral(R"({"effecttype":1008,"scale":50,"angle":30,"texturefile":")")
+                                          + texture + QStringLiteral("\"}")));
+    QVERIFY(fill);
+    QCOMPARE(fill->getImageByName(QStringLiteral("effect_layer_patt_image")).size(), QSize(8, 8));
+    CKVRootObject *styled = picture(QStringLiteral("styled"), QRect(0, 0, 40, 40), qRgb(1, 1, 1));
+    styled->setOtherParams(QStringLiteral("layerStyleData"),
+                           QString(QStringLiteral(R"({"pattern":{"patternoverlay_enable":true,"blend_mode":"SourceOver",)"
+                                          R"("opacity":100,"scale":100,"angle":0,"textureFile":")")
+                               + texture + QStringLiteral("\"}}")));
+    QCOMPARE(styled->getImageByName(QStringLiteral("patternoverlay_textureinfo")).size(), QSize(8, 8));
+    QVERIFY(styled->getImageByName(QStringLiteral("border_textureinfo")).isNull());
+    QVERIFY(save(QStringLiteral("patterns.psd")));
+    LayerStyleRender::setTextureFolders({}, QString());
+
+    ReadBack read(file(QStringLiteral("patterns.psd")));
+    QVERIFY(read.ok);
+    const QList<ZO_Pattern> patterns = read.reader.getPatterns();
+    QCOMPARE(patterns.size(), 2);
+    PSDLayerRecord *record = read.record(QStringLiteral("pattern fill"));
+    QVERIFY(record && record->adjustment());
+    QCOMPARE(record->layerType, int(psd_layer_type_pattern_fill));
+    QCOMPARE(record->adjustment()->patternScale, 50.0);
+    QVERIFY(record->adjustment()->pattern.identifier == patterns.at(0).identifier
+            || record->adjustment()->pattern.identifier == patterns.at(1).identifier);
+    QCOMPARE(patterns.at(0).image.size(), QSize(8, 8));
+    for (const QString &f : read.reader.getTmpPatternFiles())
+        QFile::remove(f);
 }
 
 // A guide at 10 across (direction 1 as written) and two user and three
