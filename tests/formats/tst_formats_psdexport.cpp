@@ -6,6 +6,7 @@
 #include "formats/PsdLoaderHelper.h"
 #include "formats/PsdSaveHelper.h"
 
+#include <framework/EffectLayerParams.h>
 #include <framework/GuideManager.h>
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -171,6 +172,8 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void roundTrip();
+    void roundTripJson_data();
+    void roundTripJson();
     void otherReaders();
 
 private:
@@ -920,6 +923,98 @@ void TestPsdExport::roundTrip()
     for (CKVRootObject *object : back->getAllObjects())
         if (object->GetType() == OT_GROUP)
             QCOMPARE(object->getOtherParams(QStringLiteral("object_name")).toString(), QStringLiteral("shapes"));
+}
+
+void TestPsdExport::roundTripJson_data()
+{
+    QTest::addColumn<QString>("effectLayer");
+    QTest::addColumn<QString>("styleKey");
+    QTest::addColumn<QString>("style");
+    // Keys of the style that the file does not carry for this effect (a
+    // colour fill's gradient, a colour stroke's texture angle).
+    QTest::addColumn<QStringList>("notWritten");
+    const QStringList gradientKeys{"gradient_stops", "gradient_type", "gradient_beginPos", "gradient_endPos"};
+    auto adjust = [](const char *name, const char *json) {
+        QTest::newRow(name) << QString::fromUtf8(json) << QString() << QString() << QStringList();
+    };
+    adjust("levels", R"({"effecttype":1000,"low_input":[10,5,0,0,0],"high_input":[240,255,250,255,255],"gamma":[1.5,1,0.8,1,1],"low_output":[0,3,0,0,0],"high_output":[255,255,250,255,255]})");
+    adjust("brightness", R"({"effecttype":1001,"bright":40,"contrast":-20})");
+    adjust("colour balance", R"({"effecttype":1002,"cyan_shadows":10,"magenta_midtones":-20,"yellow_highlights":30,"preserve_luminosity":false})");
+    adjust("curves", R"({"effecttype":1003,"curves":[[[0,0],[128,150],[255,255]],[[0,0],[255,255]],[[0,20],[255,255]],[[0,0],[255,255]],[[0,0],[255,255]]]})");
+    adjust("solid colour", R"({"effecttype":1004,"color":"ff336699"})");
+    adjust("hue and saturation", R"({"effecttype":1006,"colorize":false,"param_data_0":[0,0,360,360,20,-10,5]})");
+    adjust("posterize", R"({"effecttype":1010,"level":7})");
+    adjust("threshold", R"({"effecttype":1011,"level":90})");
+    adjust("vibrance", R"({"effecttype":1012,"vibrance":30,"saturation":-15})");
+    adjust("selective colour", R"({"effecttype":1014,"color_c":[10,0,0,0,0,0,0,0,-5],"color_m":[0,0,0,0,0,0,0,0,0],"color_y":[0,0,0,0,0,20,0,0,0],"color_k":[0,0,0,0,0,0,0,0,0],"absolute":1})");
+    adjust("black and white", R"({"effecttype":1016,"red":50,"yellow":70,"green":30,"cyan":65,"black":25,"magenta":75})");
+    auto style = [](const char *name, const char *key, const char *json, const QStringList &notWritten = {}) {
+        QTest::newRow(name) << QString() << QString::fromUtf8(key) << QString::fromUtf8(json) << notWritten;
+    };
+    style("drop shadow", "dropShadow", R"({"dropShadow":[{"dropshadow_enable":true,"blend_mode":"Multiply","opacity":60,"dropshadow_fillcolor":"#102030","dropshadow_angle":200,"dropshadow_distance":7,"dropshadow_spread":10,"dropshadow_size":9,"dropshadow_noise":3}],"global_light_enable":false,"global_light_angle":200})");
+    style("inner shadow", "innerShadow", R"({"innerShadow":[{"innershadow_enable":true,"blend_mode":"Screen","opacity":40,"innershadow_fillcolor":"#ff0000","innershadow_angle":90,"innershadow_distance":3,"innershadow_spread":20,"innershadow_size":6,"innershadow_noise":0}],"global_light_enable":false,"global_light_angle":90})");
+    style("colour overlay", "colorOverlay", R"({"colorOverlay":[{"coloroverlay_enable":true,"blend_mode":"Overlay","opacity":80,"coloroverlay_fillcolor":"#00ff00"}]})");
+    style("stroke", "stroke", R"({"stroke":[{"border_enable":true,"blend_mode":"SourceOver","opacity":90,"border_size":4,"border_style":2,"border_filltype":0,"border_fillcolor":"#0000ff"}]})",
+          gradientKeys + QStringList{"angle", "scale"});
+    style("outer glow", "outerGrow", R"({"outerGrow":{"outer_enable":true,"blend_mode":"Screen","opacity":70,"outer_noise":5,"outer_filltype":0,"outer_fillcolor":"#ffff00","outer_technique":1,"outer_spread":10,"outer_size":12}})", gradientKeys);
+    style("satin", "satin", R"({"satin":{"satin_enable":true,"blend_mode":"Multiply","opacity":50,"satin_fillcolor":"#333333","satin_angle":19,"satin_distance":11,"satin_size":14,"satin_invert":false}})");
+    style("bevel", "bevel", R"({"bevel":{"bevel_enable":true,"bevel_style":2,"bevel_method":1,"bevel_depth":150,"bevel_direction":1,"bevel_size":8,"bevel_angle":100,"bevel_altitude":40,"bevel_hiliblendmode":"Screen","bevel_hilifillcolor":"#ffffff","bevel_hiliopacity":60,"bevel_shadowblendmode":"Multiply","bevel_shadowfillcolor":"#000000","bevel_shadowopacity":70},"global_light_enable":false,"global_light_angle":100})");
+}
+
+// Effect-layer and layer-style JSON → page → PSD → the import → page: every
+// field the export writes comes back as it was.
+void TestPsdExport::roundTripJson()
+{
+    QFETCH(QString, effectLayer);
+    QFETCH(QString, styleKey);
+    QFETCH(QString, style);
+    QFETCH(QStringList, notWritten);
+    newDocument(120, 90);
+    CKVRootObject *photo = picture(QStringLiteral("photo"), QRect(10, 10, 60, 50), qRgb(90, 140, 190));
+    if (!style.isEmpty())
+        photo->setOtherParams(QStringLiteral("layerStyleData"), style);
+    if (!effectLayer.isEmpty())
+        QVERIFY(this->effectLayer(QStringLiteral("adjust"), effectLayer));
+    QVERIFY(save(QStringLiteral("json.psd")));
+
+    FakePsdHost loadHost;
+    CPsdLoaderHelper loader(&loadHost);
+    loader.setDecodeThreads(0);
+    QVERIFY(loader.loadPsdFile(file(QStringLiteral("json.psd"))));
+    IKvPage *back = loadHost.getCurrentPage();
+    QVERIFY(back);
+    auto find = [back](const QString &name) -> CKVRootObject * {
+        for (CKVRootObject *object : back->getAllObjects())
+            if (object->getOtherParams(QStringLiteral("object_name")).toString() == name)
+                return object;
+        return nullptr;
+    };
+    if (!effectLayer.isEmpty()) {
+        CKVRootObject *adjusted = find(QStringLiteral("adjust"));
+        QVERIFY(adjusted);
+        const int kind = CEffectLayerParams::kindOf(effectLayer);
+        std::unique_ptr<CEffectLayerParams> before(CEffectLayerParams::create(kind));
+        std::unique_ptr<CEffectLayerParams> after(CEffectLayerParams::create(kind));
+        QVERIFY(before->fromJson(effectLayer));
+        QVERIFY(after->fromJson(adjusted->getOtherParams(QStringLiteral("effectlayer_params")).toString()));
+        QCOMPARE(after->toJson(), before->toJson());
+    }
+    if (!style.isEmpty()) {
+        CKVRootObject *styled = find(QStringLiteral("photo"));
+        QVERIFY(styled);
+        CLSLayerStyleAllParams before;
+        CLSLayerStyleAllParams after;
+        QVERIFY(before.jsonToParams(style));
+        QVERIFY(after.jsonToParams(styled->getOtherParams(QStringLiteral("layerStyleData")).toString()));
+        auto part = [&styleKey, &notWritten](const CLSLayerStyleAllParams &p) {
+            QJsonValue v = QJsonDocument::fromJson(p.paramsToJson().toUtf8()).object().value(styleKey);
+            QJsonObject o = v.isArray() ? v.toArray().first().toObject() : v.toObject();
+            for (const QString &key : notWritten)
+                o.remove(key);
+            return QJsonDocument(o).toJson(QJsonDocument::Compact);
+        };
+        QCOMPARE(part(after), part(before));
+    }
 }
 
 // ag-psd and psd.js read what we write: tree, text, shadow and levels; and
