@@ -156,6 +156,9 @@ private slots:
     void resolution_data();
     void resolution();
     void masks();
+    void names_data();
+    void names();
+    void cmykProfile();
     void textRecord_data();
     void textRecord();
     void textFonts();
@@ -437,6 +440,52 @@ void TestPsdExport::masks()
     QCOMPARE(qGray(image->pixel(10, 10)), 255);
     QCOMPARE(qGray(image->pixel(90, 10)), 0);
     QCOMPARE(int(record->maskDefaultColor), 0);
+}
+
+void TestPsdExport::names_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("300 characters") << QString(300, QLatin1Char('n'));
+    QTest::newRow("outside Latin-1") << QString::fromUtf8("画像 ✓ Ωmega");
+}
+
+// Layer names reach the reader as they were.
+void TestPsdExport::names()
+{
+    QFETCH(QString, name);
+    newDocument(60, 60);
+    picture(name, QRect(0, 0, 20, 20), qRgb(1, 2, 3));
+    picture(QStringLiteral("after"), QRect(5, 5, 20, 20), qRgb(3, 2, 1));
+    QVERIFY(save(QStringLiteral("names.psd")));
+    ReadBack read(file(QStringLiteral("names.psd")));
+    QVERIFY(read.ok);
+    QCOMPARE(read.names().mid(0, 2), (QStringList{QStringLiteral("after"), name}));
+}
+
+// A CMYK document is written as CMYK with the document's own profile.
+void TestPsdExport::cmykProfile()
+{
+    QFile icc(QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc"));
+    if (!icc.open(QIODevice::ReadOnly))
+        QSKIP("no CMYK profile installed (ghostscript)");
+    const QByteArray profile = icc.readAll();
+    IDocument *doc = newDocument(80, 60, 1);
+    doc->setIccProfile(profile);
+    QCOMPARE(doc->getColorMode(), 1);
+    picture(QStringLiteral("p"), QRect(0, 0, 40, 40), qRgb(255, 0, 0));
+    QVERIFY(save(QStringLiteral("cmyk.psd")));
+    ReadBack read(file(QStringLiteral("cmyk.psd")));
+    QVERIFY(read.ok);
+    QCOMPARE(read.reader.getPsdColorMode(), 4);
+    QCOMPARE(read.reader.getIccProfile(), profile);
+    if (QStandardPaths::findExecutable(QStringLiteral("exiftool")).isEmpty())
+        return;
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-s3"),
+                                                QStringLiteral("-ProfileDescription"), file(QStringLiteral("cmyk.psd"))});
+    QVERIFY(exiftool.waitForFinished(60000));
+    QCOMPARE(exiftool.readAllStandardOutput().trimmed(), QByteArray("Artifex CMYK SWOP Profile"));
 }
 
 void TestPsdExport::textRecord_data()
