@@ -69,11 +69,14 @@ void appendMembers(CKVRootObject *object, QList<CKVRootObject *> &out)
     out.append(object);
 }
 
-// The placement and image of an object, rotated when it is.
-void placeImage(CKVRootObject *object, QImage &image, QRect &rect, const QColor &fill)
+// The placement and image of an object, rotated when it is. A page object is
+// placed where the page shows it (a group member's own position is relative
+// to its group); a mask by its own position, relative to its layer.
+void placeImage(CKVRootObject *object, QImage &image, QRect &rect, const QColor &fill, bool onPage)
 {
     rect = object->getClientRect().toRect();
-    rect.moveTopLeft(object->getPos().toPoint());
+    rect.moveTopLeft(onPage ? object->getRotateObjPos().boundingRect().topLeft().toPoint()
+                            : object->getPos().toPoint());
     const double angle = object->getRotate();
     if (isRotated(angle) && !image.isNull()) {
         rect = object->getRotateObjPos().boundingRect().toRect();
@@ -284,7 +287,7 @@ void CPsdSaveHelper::renderObjectImage(QImageEx &image, QRect &rect, CKVRootObje
     if (!object)
         return;
     QImage pixels = object->getImage();
-    placeImage(object, pixels, rect, Qt::transparent);
+    placeImage(object, pixels, rect, Qt::transparent, true);
     image = QImageEx(pixels);
 }
 
@@ -302,7 +305,7 @@ void CPsdSaveHelper::writeLayerMask(CKVRootObject *object, PSDLayerRecord *recor
     if (mask.format() != QImage::Format_Grayscale8)
         mask = mask.convertToFormat(QImage::Format_Grayscale8);
     QRect rect;
-    placeImage(maskObject, mask, rect, item->inverted ? QColor(Qt::white) : QColor(Qt::black));
+    placeImage(maskObject, mask, rect, item->inverted ? QColor(Qt::white) : QColor(Qt::black), false);
     if (mask.format() != QImage::Format_Grayscale8)
         mask = mask.convertToFormat(QImage::Format_Grayscale8);
     if (item->inverted) {
@@ -311,12 +314,9 @@ void CPsdSaveHelper::writeLayerMask(CKVRootObject *object, PSDLayerRecord *recor
     } else {
         record->maskDefaultColor = 0;
     }
-    // The mask's rectangle is relative to the layer's own corner (the
-    // canvas for groups).
-    QRectF place(rect);
-    if (!record->isGroup())
-        place.translate(-record->left, -record->top);
-    m_saver->addImageLayerMask(record, QImageEx(mask), place);
+    // The mask's rectangle is relative to the layer's own corner (the canvas
+    // for groups), as the mask object keeps it.
+    m_saver->addImageLayerMask(record, QImageEx(mask), QRectF(rect));
 }
 
 void CPsdSaveHelper::applyBlending(CKVRootObject *object, PSDLayerRecord *record)

@@ -280,7 +280,9 @@ void TestPsdExport::layerOrder()
     QCOMPARE(read.record(QStringLiteral("G1"))->sectionDivider, 1);
     QCOMPARE(read.record(QStringLiteral("G2"))->sectionDivider, 2);
     QCOMPARE(read.reader.getPsdSize(), QSize(200, 150));
-    QCOMPARE(read.record(QStringLiteral("a"))->bounds(), QRect(30, 30, 20, 20));
+    // Group members stand where the page shows them.
+    QCOMPARE(read.record(QStringLiteral("a"))->bounds(), a->getRotateObjPos().boundingRect().toRect());
+    QCOMPARE(read.record(QStringLiteral("c"))->bounds(), c->getRotateObjPos().boundingRect().toRect());
 }
 
 void TestPsdExport::blending_data()
@@ -436,7 +438,8 @@ void TestPsdExport::masks()
     double feather = 0;
     QImageEx *image = read.reader.getLayerMaskImage(record->layerKey, rect, density, feather);
     QVERIFY(image);
-    QCOMPARE(rect.size(), QSize(100, 80));
+    QCOMPARE(rect, QRect(0, 0, 100, 80));
+    QCOMPARE(record->maskRect, QRect(20, 30, 100, 80));
     QCOMPARE(qGray(image->pixel(10, 10)), 255);
     QCOMPARE(qGray(image->pixel(90, 10)), 0);
     QCOMPARE(int(record->maskDefaultColor), 0);
