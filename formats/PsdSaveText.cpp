@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QDataStream>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -257,6 +258,20 @@ QVariantMap textResources(const QStringList &fonts, IPsdSaveHost *host)
             {QStringLiteral("TheNormalParagraphSheet"), 0}};
 }
 
+// The characters of a layout's runs, line ends left out.
+QString layoutText(const QString &json)
+{
+    QString out;
+    const QJsonArray paragraphs = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("fragment")).toArray();
+    for (const QJsonValue &paragraph : paragraphs)
+        for (const QJsonValue &run : paragraph.toArray())
+            out += run.toObject().value(QStringLiteral("content")).toString();
+    out.remove(QLatin1Char('\r'));
+    out.remove(QLatin1Char('\n'));
+    out.remove(QChar::LineSeparator);
+    return out;
+}
+
 int antiAliasNumber(const QString &key)
 {
     static const QHash<QString, int> numbers{{QStringLiteral("Anno"), 0},
@@ -408,9 +423,12 @@ void CPsdSaveHelper::writeTextLayer(CKVRootObject *object, int resolution)
     }
     object->setOtherParams(QStringLiteral("layerStyleData"), style);
 
+    // The layout a layered file gave the text is kept while the text reads
+    // the same; once edited here, the text's own layout holds.
     QString data = object->getOtherParams(QStringLiteral("document_data")).toString();
-    if (data.isEmpty())
-        data = m_host->textLayout(object);
+    const QString live = m_host->textLayout(object);
+    if (data.isEmpty() || (!live.isEmpty() && layoutText(data) != layoutText(live)))
+        data = live;
     const int orientation = m_host->queryTextState(2, object) ? 1 : 2;
     const bool boxText = m_host->queryTextState(1, object);
     const QJsonDocument json = QJsonDocument::fromJson(data.toUtf8());

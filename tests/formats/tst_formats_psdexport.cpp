@@ -623,6 +623,19 @@ void TestPsdExport::textLayerOnPage()
     QCOMPARE(first.value("font_family").toString(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(qRound(first.value("font_pointsize").toDouble()), 24);
     QCOMPARE(QColor(first.value("pen_color").toString()).rgb(), qRgb(255, 0, 0));
+
+    // A layout from a layered file is kept while the text reads the same, and
+    // gives way once the text was edited.
+    const QString kept = QStringLiteral(
+        R"({"block":[{"textalignment":4}],"fragment":[[{"content":"Hello","font_family":"DejaVu Sans","font_pointsize":30}]]})");
+    object->setOtherParams(QStringLiteral("document_data"), kept);
+    CKVRootObject *edited = text(QStringLiteral("Goodbye"), QPointF(20, 120));
+    edited->setOtherParams(QStringLiteral("document_data"), kept);
+    QVERIFY(save(QStringLiteral("text2.psd")));
+    ReadBack again(file(QStringLiteral("text2.psd")));
+    QVERIFY(again.ok);
+    QCOMPARE(qRound(again.record(QStringLiteral("Hello"))->textRuns.first().value("font_pointsize").toDouble()), 30);
+    QCOMPARE(again.record(QStringLiteral("Goodbye"))->textInfo.text, QStringLiteral("Goodbye"));
 }
 
 // A drop shadow and a stroke: the effects the reader gives back, their JSON
