@@ -14,6 +14,8 @@
 
 #include "../../libs/framework/src/archive/NativeArchiveWriter.h"
 
+#include <zopsdutil/ZoPsdParser.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
@@ -363,6 +365,49 @@ private slots:
         QCOMPARE(doc->getPath(), saved);
         QCOMPARE(doc->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("f.qwd"));
         QVERIFY(doc->isModified());
+    }
+
+    void psdSaveAs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("layers written") << 60 << true;
+        QTest::newRow("a side over 30000 pixels") << 30001 << false;
+    }
+
+    // Save as ▸ PSD File writes the page's layers through the Photoshop
+    // export; a page the format cannot hold is refused with its reason.
+    void psdSaveAs()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, written);
+        IDocument *doc = openPicture(QStringLiteral("p.png"), QSize(60, 40));
+        addPicture(doc->getCurrentPage(), QPointF(5, 5), QColor(Qt::magenta), QStringLiteral("extra"));
+        if (width != 60)
+            doc->setSize(QSizeF(width, 40));
+        doc->setModified(true);
+        const QString target = m_folder.file(QStringLiteral("p.psd"));
+        QFile::remove(target);
+        m_answer = target;
+        m_answerFilter = QStringLiteral("PSD File(*.psd)");
+        QCOMPARE(m_window->doSaveAsDocument(), written);
+        QCOMPARE(QFile::exists(target), written);
+        QCOMPARE(doc->isModified(), !written);
+        if (!written) {
+            const QString shown = m_window->getMessageboxParam().value(QStringLiteral("text")).toString();
+            QVERIFY2(shown.contains(QLatin1String("30000")), qPrintable(shown));
+            return;
+        }
+        CZoPsdParser reader;
+        reader.setDecodeThreads(0);
+        QVERIFY(reader.openPsd(target));
+        QStringList names;
+        for (PSDLayerRecord *record : reader.getLayerInfo())
+            names.prepend(record->name);
+        // The added picture above the opened one.
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.last(), QStringLiteral("p"));
+        QCOMPARE(reader.getPsdSize(), QSize(60, 40));
     }
 
     // The framework answers 2 (nothing written, too big): not a save.
