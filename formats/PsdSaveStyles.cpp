@@ -68,14 +68,14 @@ int fillTypeOf(int programType)
     return programType == 1 ? 1 : (programType == 2 || programType == 3) ? 2 : 0;
 }
 
-QColor colour(const QString &text)
+QColor effectColour(const QString &text)
 {
     const QColor c(text);
     return c.isValid() ? c : QColor(Qt::black);
 }
 
 template <typename Effect>
-void common(Effect &effect, const CLSLayerStyleParams &params)
+void setEffectBase(Effect &effect, const CLSLayerStyleParams &params)
 {
     effect.present = true;
     effect.enabled = params.enable;
@@ -84,7 +84,7 @@ void common(Effect &effect, const CLSLayerStyleParams &params)
 }
 
 template <typename Effect>
-void shadow(Effect &effect, const CLSLayerStyleAllParams &style)
+void setShadowBase(Effect &effect, const CLSLayerStyleAllParams &style)
 {
     effect.useGlobalLight = style.globalLightEnable;
     effect.antiAliased = false;
@@ -377,9 +377,9 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     }
     for (const CLSDropShadowLayerStyle &p : qAsConst(style.dropShadows)) {
         psd_layer_effects_drop_shadow e;
-        common(e, p);
-        shadow(e, style);
-        e.color = colour(p.fillColor);
+        setEffectBase(e, p);
+        setShadowBase(e, style);
+        e.color = effectColour(p.fillColor);
         e.angle = wrapAngle(p.angle);
         e.distance = p.distance;
         e.spread = p.spread;
@@ -390,9 +390,9 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     }
     for (const CLSInnerShadowLayerStyle &p : qAsConst(style.innerShadows)) {
         psd_layer_effects_inner_shadow e;
-        common(e, p);
-        shadow(e, style);
-        e.color = colour(p.fillColor);
+        setEffectBase(e, p);
+        setShadowBase(e, style);
+        e.color = effectColour(p.fillColor);
         e.angle = wrapAngle(p.angle);
         e.distance = p.distance;
         e.choke = p.spread;
@@ -403,10 +403,10 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     {
         const CLSOuterGrowLayerStyle &p = style.outerGrow;
         psd_layer_effects_outer_glow e;
-        common(e, p);
-        shadow(e, style);
+        setEffectBase(e, p);
+        setShadowBase(e, style);
         e.present = style.hasOuterGrow;
-        e.color = colour(p.fillColor);
+        e.color = effectColour(p.fillColor);
         e.fillType = fillTypeOf(p.fillType);
         gradientsParse = makeGradient(e.gradient, p.gradient.stops) && gradientsParse;
         e.technique = p.technique;
@@ -424,8 +424,8 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     }
     for (const CLSColorOverlayLayerStyle &p : qAsConst(style.colorOverlays)) {
         psd_layer_effects_color_overlay e;
-        common(e, p);
-        e.color = colour(p.fillColor);
+        setEffectBase(e, p);
+        e.color = effectColour(p.fillColor);
         fx->colorOverlays.append(e);
     }
     auto gradientGeometry = [](auto &e, const CLSGradientParams &g) {
@@ -448,7 +448,7 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     }
     for (const CLSGradientOverlayLayerStyle &p : qAsConst(style.gradientOverlays)) {
         psd_layer_effects_gradient_overlay e;
-        common(e, p);
+        setEffectBase(e, p);
         gradientsParse = makeGradient(e.gradient, p.gradient.stops) && gradientsParse;
         e.style = p.gradient.type;
         gradientGeometry(e, p.gradient);
@@ -458,7 +458,7 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     {
         const CLSPatternOverlayLayerStyle &p = style.pattern;
         psd_layer_effects_pattern_overlay e;
-        common(e, p);
+        setEffectBase(e, p);
         e.present = style.hasPattern;
         e.setPattern(texturePattern(m_saver, object, p.textureFile, "patternoverlay_textureinfo"));
         e.angle = wrapAngle(p.angle);
@@ -473,10 +473,10 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     }
     for (const CLSBorderLayerStyle &p : qAsConst(style.strokes)) {
         psd_layer_effects_stroke e;
-        common(e, p);
+        setEffectBase(e, p);
         e.position = p.style;
         e.fillType = fillTypeOf(p.fillType);
-        e.color = colour(p.fillColor);
+        e.color = effectColour(p.fillColor);
         e.size = p.size;
         if (e.fillType == 1) {
             gradientsParse = makeGradient(e.gradient, p.gradient.stops) && gradientsParse;
@@ -494,10 +494,10 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     psd_layer_effects_inner_glow inner;
     {
         const CLSInnerGrowLayerStyle &p = style.innerGrow;
-        common(inner, p);
-        shadow(inner, style);
+        setEffectBase(inner, p);
+        setShadowBase(inner, style);
         inner.present = style.hasInnerGrow;
-        inner.color = colour(p.fillColor);
+        inner.color = effectColour(p.fillColor);
         inner.fillType = fillTypeOf(p.fillType);
         inner.source = p.source == 0 ? 0 : 1;
         inner.choke = p.spread;
@@ -522,10 +522,10 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
         e.present = style.hasBevel;
         e.enabled = p.enable;
         e.setHighlightBlendMode(blendModeToEffectKey(p.highlightBlendMode));
-        e.highlightColor = colour(p.highlightColor);
+        e.highlightColor = effectColour(p.highlightColor);
         e.highlightOpacity = p.highlightOpacity;
         e.setShadowBlendMode(blendModeToEffectKey(p.shadowBlendMode));
-        e.shadowColor = colour(p.shadowColor);
+        e.shadowColor = effectColour(p.shadowColor);
         e.shadowOpacity = p.shadowOpacity;
         e.style = p.style;
         e.technique = p.method;
@@ -534,7 +534,7 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
         e.altitude = p.altitude;
         e.size = p.size;
         e.angle = wrapAngle(p.angle);
-        shadow(e, style);
+        setShadowBase(e, style);
         e.soften = 0;
         e.useShape = false;
         e.useTexture = false;
@@ -544,10 +544,10 @@ void CPsdSaveHelper::writeLayerStyle(CKVRootObject *object, PSDLayerRecord *reco
     {
         const CLSSatinLayerStyle &p = style.satin;
         psd_layer_effects_satin e;
-        common(e, p);
-        shadow(e, style);
+        setEffectBase(e, p);
+        setShadowBase(e, style);
         e.present = style.hasSatin;
-        e.color = colour(p.fillColor);
+        e.color = effectColour(p.fillColor);
         e.angle = wrapAngle(p.angle);
         e.distance = p.distance;
         e.size = p.size;
