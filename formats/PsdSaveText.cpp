@@ -452,7 +452,7 @@ void CPsdSaveHelper::writeTextLayer(CKVRootObject *object, int resolution)
     bounds.setBottom(value("boundingBox_bottom"));
     QRectF box;
     if (boxText) {
-        // The box's top edge is the text's own top.
+        // The text object keeps the box's top edge beside the other three.
         box.setTop(value("boxBounds_top"));
         box.setLeft(value("boxBounds_left"));
         box.setRight(value("boxBounds_right"));
