@@ -174,6 +174,7 @@ private slots:
     void tooLarge();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void folderTargetIsLeftAlone();
     void roundTrip();
     void roundTripJson_data();
     void roundTripJson();
@@ -871,6 +872,20 @@ void TestPsdExport::failedWriteKeepsOldFile_data()
     QTest::addColumn<bool>("interrupt");
     QTest::newRow("interrupted after 1000 bytes") << true;
     QTest::newRow("target not writable") << false;
+}
+
+// A target that is a folder is not replaced by a file, for any user.
+void TestPsdExport::folderTargetIsLeftAlone()
+{
+    newDocument(40, 40);
+    picture(QStringLiteral("p"), QRect(0, 0, 20, 20), qRgb(1, 2, 3));
+    const QString path = file(QStringLiteral("folder.psd"));
+    QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    CPsdSaveHelper helper(m_host.get());
+    QVERIFY(!helper.savePsd(path));
+    QCOMPARE(helper.failure(), CPsdSaveHelper::WriteFailed);
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
 }
 
 void TestPsdExport::failedWriteKeepsOldFile()
