@@ -410,6 +410,38 @@ private slots:
         QCOMPARE(reader.getPsdSize(), QSize(60, 40));
     }
 
+    // The page's user slices, and the automatic ones around them, reach the
+    // file through the window's slice object; the import takes the user
+    // slices back.
+    void psdSlicesThroughTheWindow()
+    {
+        IDocument *doc = openPicture(QStringLiteral("ps.png"), QSize(320, 200));
+        IKvPage *page = doc->getPage(0);
+        QCOMPARE(m_window->doCutSlice(true), page);
+        auto *slice = dynamic_cast<CZoSliceObj *>(page->getSliceObject());
+        QVERIFY(slice);
+        slice->pushAddSliceCommand(QRect(10, 10, 60, 40), true);
+        int users = 0;
+        for (const CSliceItem &item : slice->allSlices())
+            users += item.type == CSliceItem::USER_SLICE ? 1 : 0;
+        QCOMPARE(users, 1);
+        const int all = slice->allSlices().size();
+        doc->setModified(true);
+        const QString target = m_folder.file(QStringLiteral("ps.psd"));
+        m_answer = target;
+        m_answerFilter = QStringLiteral("PSD File(*.psd)");
+        QVERIFY(m_window->doSaveAsDocument());
+        CZoPsdParser reader;
+        QVERIFY(reader.openPsd(target));
+        const ZO_SliceData data = reader.getSliceData();
+        QCOMPARE(data.slices.size(), all + 1);
+        QCOMPARE(data.slices.first().origin, 2);
+        QCOMPARE(data.slices.first().left, 10);
+        QCOMPARE(data.slices.first().right, 70);
+        QCOMPARE(data.slices.last().id, 0);
+        QCOMPARE(data.slices.last().right, 320);
+    }
+
     // The framework answers 2 (nothing written, too big): not a save.
     void tooBigIsNotSaved()
     {
