@@ -1109,6 +1109,9 @@ void TestPsdExport::otherReaders()
     CKVRootObject *s2 = picture(QStringLiteral("shape 2"), QRect(80, 30, 30, 30), qRgb(10, 200, 10));
     CKVRootObject *g = group(QStringLiteral("shapes"), {s1, s2});
     g->setOtherParams(QStringLiteral("obj_expand"), false);
+    QImage mask(50, 40, QImage::Format_Grayscale8);
+    mask.fill(255);
+    QVERIFY(s1->addMaskImage(mask, true, false, QRectF(0, 0, 50, 40), 255, false, false));
     s2->setOtherParams(QStringLiteral("org_blendmode"), QStringLiteral("Screen"));
     s2->setOtherParams(QStringLiteral("org_opacity"), 50);
     CKVRootObject *hello = text(QStringLiteral("Hello"), QPointF(150, 100));
@@ -1138,6 +1141,10 @@ void TestPsdExport::otherReaders()
     const QJsonObject text = tree.at(1).toObject();
     QCOMPARE(text.value("text").toString(), QStringLiteral("Hello"));
     QCOMPARE(text.value("font").toString(), QStringLiteral("DejaVu Sans"));
+    // 24 pt at the 300 dpi the file carries.
+    QCOMPARE(qRound(text.value("fontSize").toDouble()), 100);
+    QCOMPARE(text.value("justification").toString(), QStringLiteral("left"));
+    QCOMPARE(children.at(1).toObject().value("mask").toArray(), (QJsonArray{20, 20, 70, 60}));
     QCOMPARE(text.value("shadowDistance").toDouble(), 5.0);
     QCOMPARE(text.value("shadowBlend").toString(), QStringLiteral("multiply"));
     QCOMPARE(tree.at(0).toObject().value("adjustment").toString(), QStringLiteral("levels"));
