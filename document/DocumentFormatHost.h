@@ -36,7 +36,9 @@ public:
     // fileName with the filter's first extension unless it has one the filter lists.
     virtual QString applyFilterExtension(const QString &fileName, const QString &filter) = 0;
 
-    virtual bool savePsd(const QString &path) = 0;
+    // The current page as a Photoshop document; on false, why it was not
+    // written, in the user's words.
+    virtual bool savePsd(const QString &path, QString &failure) = 0;
     // The EXIF block a JPEG of the page carries for source; false: none.
     virtual bool buildSaveExif(QByteArray &exif, CKVRootObject *source) = 0;
     // Before a save: a document whose colour mode was switched since it opened

@@ -143,13 +143,11 @@ bool CDocumentSaveController::writeDocumentFile(const QString &path, IDocument *
         return false;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("psd")) {
-        if (m_formats.savePsd(path))
+        QString failure;
+        if (m_formats.savePsd(path, failure))
             return true;
-        // Seam `CPsdSaveHelper::savePsd`, for Photoshop export: also here.
         m_messages.showQmlMessage(exportText("IDS_MSGBOX_WARN_TITLE", "Warning"),
-                       exportText("IDS_PSD_SAVE_NOT_AVAILABLE", "Saving as a PSD file is not available yet.")
-                           + QLatin1Char(' ') + path,
-                       QStringLiteral("warning"), true);
+                                  failure + QLatin1Char(' ') + path, QStringLiteral("warning"), true);
         m_failureTold = true;
         return false;
     }

@@ -447,9 +447,13 @@ QString CKVMainWindowDocumentHost::applyFilterExtension(const QString &fileName,
     return CZoSaveController::applyFilterExtension(fileName, filter);
 }
 
-bool CKVMainWindowDocumentHost::savePsd(const QString &path)
+bool CKVMainWindowDocumentHost::savePsd(const QString &path, QString &failure)
 {
-    return CPsdSaveHelper().savePsd(path);
+    CPsdSaveHelper saver(m_window->d->psdHost.get());
+    if (saver.savePsd(path))
+        return true;
+    failure = CPsdSaveHelper::failureText(saver.failure());
+    return false;
 }
 
 bool CKVMainWindowDocumentHost::buildSaveExif(QByteArray &exif, CKVRootObject *source)

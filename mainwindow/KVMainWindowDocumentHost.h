@@ -124,7 +124,7 @@ public:
     QString saveFilterForSuffix(bool withAllTypes, bool cmyk, const QString &suffix) override;
     QStringList filterExtensions(const QString &filter) override;
     QString applyFilterExtension(const QString &fileName, const QString &filter) override;
-    bool savePsd(const QString &path) override;
+    bool savePsd(const QString &path, QString &failure) override;
     bool buildSaveExif(QByteArray &exif, CKVRootObject *source) override;
     void updateDocumentProfile(IDocument *document) override;
     QSize imageSize(const QString &path) override;

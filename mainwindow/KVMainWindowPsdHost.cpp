@@ -4,6 +4,7 @@
 
 #include "document/DocumentController.h"
 #include "document/DocumentOpenController.h"
+#include "document/LayerListController.h"
 #include "document/PsdImportController.h"
 #include "formats/KvColorspaceUIControl.h"
 #include "objects/InsertController.h"
@@ -14,6 +15,7 @@
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
 #include <framework/framework.h>
+#include <kvobjects/TextObject.h>
 
 CKVMainWindowPsdHost::CKVMainWindowPsdHost(CKVMainWindow *window) : m_window(window)
 {
@@ -202,4 +204,46 @@ bool CKVMainWindowPsdHost::closeDocumentQuietly(IDocument *document)
         }
     }
     return false;
+}
+
+IDocument *CKVMainWindowPsdHost::getCurrentDocument()
+{
+    return m_window->getCurrentDocument();
+}
+
+QVariantMap CKVMainWindowPsdHost::docInfo()
+{
+    return m_window->docInfo();
+}
+
+QString CKVMainWindowPsdHost::layerName(CKVRootObject *object)
+{
+    CLayerListController *layers = m_window->layerListController();
+    return layers ? layers->getLayerName(object) : QString();
+}
+
+bool CKVMainWindowPsdHost::queryTextState(int state, CKVRootObject *object)
+{
+    return CTextFontHelper::instance()->queryTextState(state, object);
+}
+
+QString CKVMainWindowPsdHost::abbrFamily(const QString &fontName)
+{
+    return CTextFontHelper::instance()->getAbbrFamily(fontName);
+}
+
+bool CKVMainWindowPsdHost::pageSlices(IKvPage *page, QList<QPair<int, QRect>> &slices)
+{
+    auto *slice = page ? dynamic_cast<CZoSliceObj *>(page->getSliceObject()) : nullptr;
+    if (!slice)
+        return false;
+    for (const CSliceItem &item : slice->allSlices())
+        slices.append({item.type, item.rcSlice});
+    return true;
+}
+
+QString CKVMainWindowPsdHost::textLayout(CKVRootObject *object)
+{
+    auto *text = dynamic_cast<CTextObject *>(object);
+    return text ? text->layoutJson() : QString();
 }

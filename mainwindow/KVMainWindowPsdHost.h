@@ -2,12 +2,14 @@
 
 #include "document/PsdImportHost.h"
 #include "formats/PsdLoaderHost.h"
+#include "formats/PsdSaveHost.h"
 
 class CKVMainWindow;
 
-// The window's side of the Photoshop import: answers the loader
-// (CPsdLoaderHelper) and the page builder (CPsdImportController).
-class CKVMainWindowPsdHost : public IPsdLoaderHost, public IPsdImportHost
+// The window's side of the Photoshop import and export: answers the loader
+// (CPsdLoaderHelper), the page builder (CPsdImportController) and the
+// exporter (CPsdSaveHelper).
+class CKVMainWindowPsdHost : public IPsdLoaderHost, public IPsdImportHost, public IPsdSaveHost
 {
 public:
     explicit CKVMainWindowPsdHost(CKVMainWindow *window);
@@ -46,6 +48,15 @@ public:
     void runAfterLoadCallback() override;
     void setFillProperty(CKVRootObject *object, int fillType, const QVariantMap &params) override;
     bool closeDocumentQuietly(IDocument *document) override;
+
+    // IPsdSaveHost (getCurrentPage as above)
+    IDocument *getCurrentDocument() override;
+    QVariantMap docInfo() override;
+    QString layerName(CKVRootObject *object) override;
+    bool queryTextState(int state, CKVRootObject *object) override;
+    QString abbrFamily(const QString &fontName) override;
+    bool pageSlices(IKvPage *page, QList<QPair<int, QRect>> &slices) override;
+    QString textLayout(CKVRootObject *object) override;
 
 private:
     CKVMainWindow *m_window;

@@ -279,7 +279,7 @@ public:
             return fileName;
         return fileName + extensions.first();
     }
-    bool savePsd(const QString &) override { return false; }
+    bool savePsd(const QString &, QString &) override { return false; }
     bool buildSaveExif(QByteArray &, CKVRootObject *) override { return false; }
     void updateDocumentProfile(IDocument *) override { ++profileUpdates; }
     int profileUpdates = 0;

@@ -131,13 +131,14 @@ private slots:
         QCOMPARE(SaveFileTypes::isImportOnlyFile(name), importOnly);
     }
 
-    // The PSD writer is not there yet: it must not claim a file it did not write.
-    void psdWriterWritesNothing()
+    // Without a window to ask for the page nothing is claimed or written.
+    void psdWriterWithoutPage()
     {
         vmctest::TempFolder folder;
         const QString path = folder.file(QStringLiteral("a.psd"));
-        CPsdSaveHelper helper;
+        CPsdSaveHelper helper(nullptr);
         QVERIFY(!helper.savePsd(path));
+        QCOMPARE(helper.failure(), CPsdSaveHelper::NothingToSave);
         QVERIFY(!QFile::exists(path));
     }
 

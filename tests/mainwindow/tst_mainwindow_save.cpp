@@ -14,6 +14,8 @@
 
 #include "../../libs/framework/src/archive/NativeArchiveWriter.h"
 
+#include <zopsdutil/ZoPsdParser.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
@@ -363,6 +365,81 @@ private slots:
         QCOMPARE(doc->getPath(), saved);
         QCOMPARE(doc->getProperty(QStringLiteral("docName")).toString(), QStringLiteral("f.qwd"));
         QVERIFY(doc->isModified());
+    }
+
+    void psdSaveAs_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("layers written") << 60 << true;
+        QTest::newRow("a side over 30000 pixels") << 30001 << false;
+    }
+
+    // Save as ▸ PSD File writes the page's layers through the Photoshop
+    // export; a page the format cannot hold is refused with its reason.
+    void psdSaveAs()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, written);
+        IDocument *doc = openPicture(QStringLiteral("p.png"), QSize(60, 40));
+        addPicture(doc->getCurrentPage(), QPointF(5, 5), QColor(Qt::magenta), QStringLiteral("extra"));
+        if (width != 60)
+            doc->setSize(QSizeF(width, 40));
+        doc->setModified(true);
+        const QString target = m_folder.file(QStringLiteral("p.psd"));
+        QFile::remove(target);
+        m_answer = target;
+        m_answerFilter = QStringLiteral("PSD File(*.psd)");
+        QCOMPARE(m_window->doSaveAsDocument(), written);
+        QCOMPARE(QFile::exists(target), written);
+        QCOMPARE(doc->isModified(), !written);
+        if (!written) {
+            const QString shown = m_window->getMessageboxParam().value(QStringLiteral("text")).toString();
+            QVERIFY2(shown.contains(QLatin1String("30000")), qPrintable(shown));
+            return;
+        }
+        CZoPsdParser reader;
+        reader.setDecodeThreads(0);
+        QVERIFY(reader.openPsd(target));
+        QStringList names;
+        for (PSDLayerRecord *record : reader.getLayerInfo())
+            names.prepend(record->name);
+        // The added picture above the opened one.
+        QCOMPARE(names.size(), 2);
+        QCOMPARE(names.last(), QStringLiteral("p"));
+        QCOMPARE(reader.getPsdSize(), QSize(60, 40));
+    }
+
+    // The page's user slices, and the automatic ones around them, reach the
+    // file through the window's slice object; the import takes the user
+    // slices back.
+    void psdSlicesThroughTheWindow()
+    {
+        IDocument *doc = openPicture(QStringLiteral("ps.png"), QSize(320, 200));
+        IKvPage *page = doc->getPage(0);
+        QCOMPARE(m_window->doCutSlice(true), page);
+        auto *slice = dynamic_cast<CZoSliceObj *>(page->getSliceObject());
+        QVERIFY(slice);
+        slice->pushAddSliceCommand(QRect(10, 10, 60, 40), true);
+        int users = 0;
+        for (const CSliceItem &item : slice->allSlices())
+            users += item.type == CSliceItem::USER_SLICE ? 1 : 0;
+        QCOMPARE(users, 1);
+        const int all = slice->allSlices().size();
+        doc->setModified(true);
+        const QString target = m_folder.file(QStringLiteral("ps.psd"));
+        m_answer = target;
+        m_answerFilter = QStringLiteral("PSD File(*.psd)");
+        QVERIFY(m_window->doSaveAsDocument());
+        CZoPsdParser reader;
+        QVERIFY(reader.openPsd(target));
+        const ZO_SliceData data = reader.getSliceData();
+        QCOMPARE(data.slices.size(), all + 1);
+        QCOMPARE(data.slices.first().origin, 2);
+        QCOMPARE(data.slices.first().left, 10);
+        QCOMPARE(data.slices.first().right, 70);
+        QCOMPARE(data.slices.last().id, 0);
+        QCOMPARE(data.slices.last().right, 320);
     }
 
     // The framework answers 2 (nothing written, too big): not a save.

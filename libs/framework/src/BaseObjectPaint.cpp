@@ -5,6 +5,9 @@
 #include "BaseObject_p.h"
 #include "ObjectShadow.h"
 #include "framework/BlockEngine.h"
+#include "framework/EffectLayerParams.h"
+#include "framework/LayerStyleParams.h"
+#include "framework/LayerStyleRender.h"
 #include "framework/IKvPage.h"
 #include "framework/ObjectTypes.h"
 
@@ -204,7 +207,27 @@ QImage CBaseObject::getImage()
 
 QImage CBaseObject::getImageByName(const QString &name, void *out, int outSize)
 {
-    // Only image kinds and the selection object will answer named pictures.
+    // The textures of the object's pattern fill and layer style, read as the
+    // renderer reads them: only from the folders it trusts.
+    if (name == QLatin1String("effect_layer_patt_image")) {
+        CELPatternParams pattern;
+        if (GetType() == OT_EFFECTLAYER && pattern.fromJson(m_otherParams.value(QStringLiteral("effectlayer_params")).toString()))
+            return LayerStyleRender::textureImage(pattern.textureFile);
+        return QImage();
+    }
+    const bool overlay = name == QLatin1String("patternoverlay_textureinfo");
+    if (overlay || name == QLatin1String("border_textureinfo")) {
+        CLSLayerStyleAllParams style;
+        if (!style.jsonToParams(m_otherParams.value(QStringLiteral("layerStyleData")).toString()))
+            return QImage();
+        if (overlay)
+            return style.hasPattern ? LayerStyleRender::textureImage(style.pattern.textureFile) : QImage();
+        for (const CLSBorderLayerStyle &stroke : qAsConst(style.strokes))
+            if (stroke.fillType >= 2 && !stroke.textureFile.isEmpty())
+                return LayerStyleRender::textureImage(stroke.textureFile);
+        return QImage();
+    }
+    // Other named pictures are the image kinds' and the selection object's.
     return QImage();
 }
 

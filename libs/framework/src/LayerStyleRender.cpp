@@ -589,6 +589,11 @@ QString LayerStyleRender::trustedTexturePath(const QString &path)
     return folders.defaultTexture;
 }
 
+QImage LayerStyleRender::textureImage(const QString &path)
+{
+    return path.isEmpty() ? QImage() : loadTexture(path);
+}
+
 int LayerStyleRender::outsideMargin(const CLSLayerStyleAllParams &style)
 {
     int margin = 0;

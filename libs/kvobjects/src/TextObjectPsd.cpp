@@ -188,3 +188,45 @@ bool CTextObject::applyPsdLayer(QDataStream &stream)
     update();
     return true;
 }
+
+QString CTextObject::layoutJson() const
+{
+    QJsonArray blocks;
+    QJsonArray fragments;
+    const QFont base = document()->defaultFont();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const Qt::Alignment alignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        blocks.append(QJsonObject{{QStringLiteral("textalignment"), int(alignment ? alignment : Qt::AlignLeft)}});
+        QJsonArray runs;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            QString content = fragment.text();
+            content.replace(QChar::LineSeparator, QLatin1Char('\r'));
+            const QString family = format.fontFamily().isEmpty() ? base.family() : format.fontFamily();
+            const double size = format.fontPointSize() > 0 ? format.fontPointSize() : base.pointSizeF();
+            const QColor colour = format.foreground().style() != Qt::NoBrush ? format.foreground().color()
+                                                                              : QColor(Qt::black);
+            runs.append(QJsonObject{{QStringLiteral("content"), content},
+                                    {QStringLiteral("font_family"), family},
+                                    {QStringLiteral("font_pointsize"), size > 0 ? size : 12.0},
+                                    {QStringLiteral("font_bold"), format.fontWeight() >= QFont::Bold},
+                                    {QStringLiteral("font_italic"), format.fontItalic()},
+                                    {QStringLiteral("font_underline"), format.fontUnderline()},
+                                    {QStringLiteral("font_strikeout"), format.fontStrikeOut()},
+                                    {QStringLiteral("text_upper"),
+                                     format.fontCapitalization() == QFont::AllUppercase},
+                                    {QStringLiteral("pen_color"), colour.name(QColor::HexArgb)}});
+        }
+        if (runs.isEmpty())
+            runs.append(QJsonObject{{QStringLiteral("content"), QString()},
+                                    {QStringLiteral("font_family"), base.family()},
+                                    {QStringLiteral("font_pointsize"), base.pointSizeF() > 0 ? base.pointSizeF() : 12.0}});
+        fragments.append(runs);
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("block"), blocks},
+                                                       {QStringLiteral("fragment"), fragments}})
+                                 .toJson(QJsonDocument::Compact));
+}

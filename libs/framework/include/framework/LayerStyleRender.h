@@ -34,5 +34,8 @@ FRAMEWORK_EXPORT void setTextureFolders(const QStringList &allowed, const QStrin
 // inside the allowed folders (no "..", no way out through links), else the
 // default texture.
 FRAMEWORK_EXPORT QString trustedTexturePath(const QString &path);
+// The texture that file gives (trustedTexturePath), null when it cannot be
+// read or is larger than a texture may be.
+FRAMEWORK_EXPORT QImage textureImage(const QString &path);
 
 } // namespace LayerStyleRender

@@ -43,6 +43,9 @@ public:
 
     bool isEditing() const { return m_editing; }
     QString plainText() const;
+    // The text's paragraphs and runs as the "block"/"fragment" JSON a text
+    // layer carries (what special property 108 reads).
+    QString layoutJson() const;
 
     void OnQPainterDraw(QPainter *painter) override;
     bool getAllAttributes(QVariantMap &attributes) override;
