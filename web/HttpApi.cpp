@@ -177,7 +177,9 @@ bool CHttpApi::reportTerminalCode(QString terminalCode, QString source)
     return true;
 }
 
-void CHttpApi::createShareLink(QString filePath, int period)
+void CHttpApi::postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
+                           const QList<QPair<QByteArray, QByteArray>> &texts,
+                           std::function<void(QNetworkReply *)> handler)
 {
     const QString token = CKVAppSetting::GetInstance()->getUserToken();
     if (token.isEmpty() || !sendingAllowed())
@@ -186,42 +188,35 @@ void CHttpApi::createShareLink(QString filePath, int period)
     if (!file)
         return;
     auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    form->append(filePart("form-data; name=\"imageFile\";filename=\"shareImage.png\";", file, "image/png"));
-    form->append(textPart("form-data; name=\"period\"", QString::number(period).toLatin1()));
-    postForm(QNetworkRequest(address(QStringLiteral("/api/v1/photo/shareLink"), token)), form, file,
-             [this](QNetworkReply *reply) { onEndCreateShareLink(reply); });
+    form->append(filePart(fileDisposition, file, "image/png"));
+    for (const auto &text : texts)
+        form->append(textPart(text.first, text.second));
+    postForm(QNetworkRequest(address(path, token)), form, file, std::move(handler));
+}
+
+void CHttpApi::createShareLink(QString filePath, int period)
+{
+    postPicture(QStringLiteral("/api/v1/photo/shareLink"), filePath,
+                "form-data; name=\"imageFile\";filename=\"shareImage.png\";",
+                {{"form-data; name=\"period\"", QString::number(period).toLatin1()}},
+                [this](QNetworkReply *reply) { onEndCreateShareLink(reply); });
 }
 
 void CHttpApi::uploadToAlbum(QString filePath, QString title, int albumId)
 {
-    const QString token = CKVAppSetting::GetInstance()->getUserToken();
-    if (token.isEmpty() || !sendingAllowed())
-        return;
-    QFile *file = openedFile(filePath, this);
-    if (!file)
-        return;
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    form->append(filePart("form-data; name=\"file\";filename=\"albumPhoto.png\";", file, "image/png"));
-    form->append(textPart("form-data; name=\"albumId\"", QString::number(albumId).toLatin1()));
-    form->append(textPart("form-data; name=\"title\"", title.toUtf8()));
-    postForm(QNetworkRequest(address(QStringLiteral("/api/v1/album/uploadImage"), token)), form, file,
-             [this](QNetworkReply *reply) { onEndUploadToAlbum(reply); });
+    postPicture(QStringLiteral("/api/v1/album/uploadImage"), filePath,
+                "form-data; name=\"file\";filename=\"albumPhoto.png\";",
+                {{"form-data; name=\"albumId\"", QString::number(albumId).toLatin1()},
+                 {"form-data; name=\"title\"", title.toUtf8()}},
+                [this](QNetworkReply *reply) { onEndUploadToAlbum(reply); });
 }
 
 void CHttpApi::upLocalPicture(QString filePath, QString activetyno, QString name)
 {
-    const QString token = CKVAppSetting::GetInstance()->getUserToken();
-    if (token.isEmpty() || !sendingAllowed())
-        return;
-    QFile *file = openedFile(filePath, this);
-    if (!file)
-        return;
-    auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    form->append(filePart("form-data; name=\"image\";filename=\"albumPhoto.png\";", file, "image/png"));
-    form->append(textPart("form-data; name=\"activetyno\"", activetyno.toUtf8()));
-    form->append(textPart("form-data; name=\"name\"", name.toUtf8()));
-    postForm(QNetworkRequest(address(QStringLiteral("/api/v1/pc/activety/photo/save"), token)), form, file,
-             [this](QNetworkReply *reply) { onEndReportUpLocalPicture(reply); });
+    postPicture(QStringLiteral("/api/v1/pc/activety/photo/save"), filePath,
+                "form-data; name=\"image\";filename=\"albumPhoto.png\";",
+                {{"form-data; name=\"activetyno\"", activetyno.toUtf8()}, {"form-data; name=\"name\"", name.toUtf8()}},
+                [this](QNetworkReply *reply) { onEndReportUpLocalPicture(reply); });
 }
 
 CHttpApi::Feedback CHttpApi::readFeedback(const QString &feedbackJson)

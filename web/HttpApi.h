@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,10 @@ private:
     void post(const QNetworkRequest &request, const QByteArray &body, bool (CHttpApi::*handler)(QNetworkReply *));
     void postForm(const QNetworkRequest &request, QHttpMultiPart *form, QFile *file,
                   std::function<void(QNetworkReply *)> handler);
+    // A picture upload that needs the token: the file part (image/png) under
+    // its fixed name, then the text parts in order.
+    void postPicture(const QString &path, const QString &filePath, const QByteArray &fileDisposition,
+                     const QList<QPair<QByteArray, QByteArray>> &texts, std::function<void(QNetworkReply *)> handler);
     bool onEndReportDownload(QNetworkReply *pReply);
     void relayReply(const QString &apiType, QNetworkReply *pReply);
 
