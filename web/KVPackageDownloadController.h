@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-class FileDownloadController;
+#include "net/update/FileDownloadController.h"
 
 // Whether the features that need add-on parts are available ("packageDownload"
 // in QML): the local AI functions (cut-out and style models of the image
@@ -28,7 +29,7 @@ public:
 
     // Hears the download manager's results (none is ever asked for here).
     void setDownloadController(FileDownloadController *downloads);
-    FileDownloadController *downloadController() const { return m_downloads; }
+    FileDownloadController *downloadController() const { return m_downloads.data(); }
     // The start-up video check: with the run-time library there, nothing
     // happens; without it the user is told (notAvailable) which package to
     // install. No description or package is requested.
@@ -77,7 +78,8 @@ private:
     // once.
     bool hasBuiltInAi();
 
-    FileDownloadController *m_downloads = nullptr;
+    // The manager may go before this controller (a new window makes a new one).
+    QPointer<FileDownloadController> m_downloads;
     bool m_builtInAiTested = false;
     bool m_builtInAi = false;
 };

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 using webtest::WebFixture;
 
 class TestPackages : public QObject
@@ -82,6 +84,21 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.store->store()->getVideoPluginPath()));
         QVERIFY(!QFileInfo::exists(plugins + QStringLiteral("/pkg.zip.ok")));
         QVERIFY(QFileInfo::exists(plugins + QStringLiteral("/pkg.zip")));
+    }
+
+    // The manager of an earlier window may be gone when the next one hands
+    // its own over.
+    void aManagerThatWentIsLetGo()
+    {
+        WebFixture f;
+        CKVPackageDownloadController packages;
+        auto first = std::make_unique<FileDownloadController>();
+        packages.setDownloadController(first.get());
+        first.reset();
+        QVERIFY(!packages.downloadController());
+        FileDownloadController second;
+        packages.setDownloadController(&second);
+        QCOMPARE(packages.downloadController(), &second);
     }
 
     void localAiIsOffWithoutItsModels()
