@@ -22,6 +22,7 @@ set(VMC_ASAN_TARGETS
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   test_transfer
+  vmc_web test_web
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
   vmc_materials test_materials vmc_ai test_ai
   test_document test_imaging test_vpfront test_app test_mainwindow
@@ -39,8 +40,9 @@ set(VMC_ASAN_TARGETS
 # local sound and video folder scanners (one thread per folder), test_media
 # the recorder and players, which hand their buffers over from the sound
 # server's threads, test_net the download pool, the start-up thread and
-# the update query, test_formats the Photoshop import, which cancels the
-# reader while its threads decode, and test_ai the AI task scheduler's worker
+# the update query, test_web the usage writer and upload threads,
+# test_formats the Photoshop import, which cancels the reader while its
+# threads decode, and test_ai the AI task scheduler's worker
 # and the AI batch save. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
@@ -50,7 +52,7 @@ set(VMC_TSAN_TARGETS
   test_kvpainter test_zopsdutil test_kvobjects test_framework test_usagerecord
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
-  vmc_net test_net vmc_ai test_ai
+  vmc_net test_net vmc_web test_web vmc_ai test_ai
   vmc_formats test_formats test_formats_threads)
 
 set(VMC_FUZZ_TARGETS
@@ -65,7 +67,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies fuzz_ai_history
-  fuzz_relay_frames
+  fuzz_relay_frames fuzz_rest_replies
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)
 

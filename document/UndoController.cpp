@@ -2,6 +2,7 @@
 
 #include "document/UndoHost.h"
 #include "ui/ObjectListModel.h"
+#include "util/UsageEvent.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -175,6 +176,7 @@ void CUndoController::onUndoStackChanged(int type, int index, int count)
             // A push drops the commands that were undone: their rows go too.
             if (commands - 1 < rows)
                 history->remove(commands - 1, rows - (commands - 1));
+            usageevent::record(usageevent::make(QStringLiteral("action"), name));
             history->append(undoHistoryRow(index, name, true));
         }
         break;

@@ -11,6 +11,7 @@
 #include "imaging/effects/ImageEffectCommand.h"
 #include "imaging/effects/SimpleImageProcessThread.h"
 #include "imaging/effects/SpecialEffects.h"
+#include "kvimage/KvImage.h"
 
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"

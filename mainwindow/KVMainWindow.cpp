@@ -71,6 +71,7 @@
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
 #include "util/ShortCutKeyManage.h"
+#include "util/UsageEvent.h"
 #include "util/UtilFunction.h"
 #include "viewer/MainWindow.h"
 #include "web/HttpApi.h"
@@ -265,7 +266,8 @@ CKVMainWindow::CKVMainWindow(QWidget *parent)
     initShapeTypeAttributes();
     setUpImageEffectWorker();
     createPortraitEditTipsView();
-    CZoBuryingPointController::GetInstance();
+    CZoBuryingPointController *events = CZoBuryingPointController::getInstance();
+    usageevent::setReceiver([events](const QVariantMap &event) { events->appendEvent(event); });
 
     d->layerList->setMainWindow(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &CKVMainWindow::onFocusWindowChanged);

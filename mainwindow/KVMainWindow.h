@@ -42,6 +42,7 @@ class CCanvasGeometryController;
 class CImageWarpController;
 class CChannelListController;
 class CColorSpaceController;
+class COnlineBrowseList;
 class CDrawPanel;
 class CShortCutKeyManage;
 class QImageEx;
@@ -892,6 +893,16 @@ public:
     Q_INVOKABLE QString readLocalJsonFile(const QString &fileType, const QString &fileName = QString());
     Q_INVOKABLE bool saveLocalJsonFile(const QString &fileType, const QString &fileContent,
                                        const QString &fileName = QString());
+    Q_INVOKABLE bool deleteLocalJsonFile(const QString &fileType);
+    // The received files of the phone transfer (CReceivedFileList): the
+    // senders' folders, and one sender's files newest first with thumbnails.
+    Q_INVOKABLE QStringList getDownloadEntryList();
+    Q_INVOKABLE QVariantList getDownloadFileList(const QString &path, const QString &strFilePath = QString());
+    // The online photos for the picture browser (a JSON array of objects with
+    // "photoUrl"); taken while a user is logged on and the browser shows the
+    // online source, which then steps to the first.
+    Q_INVOKABLE void setOnlineBrowseList(const QString &jsonList);
+    COnlineBrowseList &onlineBrowseList();
     // The back end's answer to the crop-preset request: a reply with "code" 0
     // and a preset list whose sizes are all at least 1 replaces the local list
     // (true); anything else keeps it.

@@ -60,6 +60,7 @@
 #include "util/KVLog.h"
 #include "util/LocalPath.h"
 #include "util/ShortCutKeyManage.h"
+#include "util/UsageEvent.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
 #include "web/ZoBuryingPointController.h"
@@ -205,7 +206,8 @@ void CKVMainWindow::connectServices()
     }
     connect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, &CKVMainWindow::OnDownloadResult);
     if (CKVPackageDownloadController *packages = instance->getPackageDownloadController()) {
-        packages->setMainWindow(p.services->downloads().get());
+        packages->setDownloadController(p.services->downloads().get());
+        connect(packages, &CKVPackageDownloadController::notAvailable, this, &CKVMainWindow::showNotAvailableMessage);
         QPointer<CKVPackageDownloadController> guard(packages);
         QTimer::singleShot(1000, this, [guard] {
             if (guard)
@@ -290,7 +292,11 @@ void CKVMainWindow::releaseAuxiliaryWindows()
         disconnect(p.services->funcParams(), &CFuncParamManage::loadSysFuncParamFinished, this, nullptr);
         p.services->setFuncParams(nullptr);
     }
-    // The logger ends with the window that started it: its thread stops and is waited for.
+    // The usage events end with the window that started them: what is queued
+    // is written, then both threads stop and are waited for.
+    usageevent::setReceiver(nullptr);
+    if (CZoBuryingPointController *events = CZoBuryingPointController::existingInstance())
+        events->stopThread();
     CZoBuryingPointController::ReleaseInstance();
     if (p.services->downloads())
         disconnect(p.services->downloads().get(), &FileDownloadController::downloadTest, this, nullptr);
@@ -399,8 +405,8 @@ void CKVMainWindow::onLoadSysFuncParamFinished()
     notAvailable(QStringLiteral("onLoadSysFuncParamFinished: server parameters"));
 }
 
-// Seam `CKVMainWindow::onEndReportSysInfo`, for Web services I: the end of the start-up report is
-// logged.
+// Seam `CKVMainWindow::onEndReportSysInfo`, for Material library II: the end of the start-up
+// report (a temporary token came) is logged; the material class lists are not asked for.
 void CKVMainWindow::onEndReportSysInfo()
 {
     notAvailable(QStringLiteral("onEndReportSysInfo: the start-up report"));

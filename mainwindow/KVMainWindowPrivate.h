@@ -12,6 +12,7 @@
 #include "objects/InsertController.h"
 #include "ui/MainViewController.h"
 #include "util/WindowRecordsController.h"
+#include "web/OnlineBrowseList.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -334,6 +335,8 @@ public:
     MainWindowChannelState channels;
     MainWindowColorSpaceState colorSpace;
     MainWindowLayerConcernState layerConcerns;
+    // The online photos the picture browser steps through.
+    COnlineBrowseList onlineBrowse;
     // The font list and the replacement of missing fonts, and the window's side of it.
     std::unique_ptr<CKVMainWindowFontHost> fontHost;
     std::unique_ptr<CFontReplaceController> fonts;

@@ -12,7 +12,7 @@
 # $STATE/refuse-auto-login` only to the automatic login at start, and
 # `echo 1.0.0.9 >$STATE/offer` makes the update query offer that version.
 # The relay and walker's phone run beside it (see tests/common/FakeBackendMain.cpp:
-# `touch $STATE/phone-offer-direct`, `phone-offer-relay`, `phone-offer-stranger`;
+# `touch $STATE/phone-offer-direct`, `phone-offer-text`, `phone-offer-relay`, `phone-offer-stranger`;
 # what the computer sends the phone lands in $STATE/phone/).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -8,6 +8,7 @@
 #include "util/KVAppSetting.h"
 #include "util/KVLog.h"
 #include "util/KVTranslator.h"
+#include "util/UsageEvent.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -49,25 +50,6 @@ bool isPageOneOf(const QString &name, std::initializer_list<const char *> names)
 QString translated(const char *key, const char *defaultText)
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(defaultText));
-}
-
-// Usage events stay in the local log; nothing is sent anywhere.
-void logUsageEvent(const QString &qmlName)
-{
-    QString userId = CKVAppSetting::GetInstance()->getAccountNo();
-    if (userId.isEmpty())
-        userId = QStringLiteral("0");
-    const QJsonObject event{
-        {QStringLiteral("userid"), userId},
-        {QStringLiteral("bhv_type"), QStringLiteral("window")},
-        {QStringLiteral("bhv_name"), qmlName},
-        // Milliseconds since the epoch, kept as a 64-bit integer in the event.
-        {QStringLiteral("bhv_timestamp"), QJsonValue(double(QDateTime::currentMSecsSinceEpoch()))},
-        {QStringLiteral("bhv_event"), QStringLiteral("start")},
-        {QStringLiteral("bhv_duration"), QString()},
-        {QStringLiteral("bhv_param"), QString()},
-    };
-    writeLog(QStringLiteral("usage event ") + QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
 }
 
 // Keeps an edge pair within [low, high] as the window's drag rule does.
@@ -152,7 +134,7 @@ void CDialogHost::showDialog(const QString &qmlName, const QString &strPageData,
         if (QQuickWidget *view = m_views.value(qmlName))
             view->setFocus(Qt::OtherFocusReason);
     } else {
-        logUsageEvent(qmlName);
+        usageevent::record(usageevent::make(QStringLiteral("window"), qmlName, QStringLiteral("start")));
         createDialog(qmlName, modalDialog, x, y, width, height, bTop, pageData);
         container = m_containers.value(qmlName);
     }

@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -30,6 +32,29 @@ QString localJsonPath(const QString &fileType, const QString &fileName)
         return QString();
     return data.filePath(fileType + QLatin1Char('/') + (fileName.isEmpty() ? fileType : fileName)
                          + QStringLiteral(".json"));
+}
+
+// The online pictures' lists that the new index no longer names go.
+void pruneOnlineImages(const QString &indexPath, const QString &fileContent)
+{
+    const QJsonDocument index = QJsonDocument::fromJson(fileContent.toUtf8());
+    if (!index.isArray())
+        return;
+    QSet<QString> kept;
+    for (const QJsonValue &entry : index.array()) {
+        const QJsonValue id = entry.toObject().value(QStringLiteral("jsonId"));
+        if (id.isString())
+            kept.insert(id.toString());
+    }
+    const QFileInfo indexFile(indexPath);
+    QDir folder = indexFile.dir();
+    const QStringList lists = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
+    for (const QString &name : lists) {
+        if (name == indexFile.fileName())
+            continue;
+        if (!kept.contains(name.left(name.size() - 5)))
+            folder.remove(name);
+    }
 }
 
 } // namespace
@@ -60,11 +85,19 @@ bool CLocalJsonStore::save(const QString &fileType, const QString &fileContent, 
     const QString path = localJsonPath(fileType, fileName);
     if (path.isEmpty())
         return false;
+    if (fileName.isEmpty() && fileType == QLatin1String("online_image"))
+        pruneOnlineImages(path, fileContent);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write((fileContent + QLatin1Char('\n')).toUtf8());
     return file.commit();
+}
+
+bool CLocalJsonStore::remove(const QString &fileType)
+{
+    const QString path = localJsonPath(fileType, QString());
+    return !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
 }
 
 bool CLocalJsonStore::acceptCanvasPresetReply(const QString &replyText)

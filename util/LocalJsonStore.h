@@ -13,8 +13,11 @@ public:
     // reads as empty.
     static QString read(const QString &fileType, const QString &fileName = QString());
     // Writes the list (with a final newline) in one step; false when refused
-    // or not written.
+    // or not written. Saving the "online_image" kind's own file first removes
+    // the folder's other lists whose name no "jsonId" of the new array names.
     static bool save(const QString &fileType, const QString &fileContent, const QString &fileName = QString());
+    // Removes the kind's own file; false when refused or there was none.
+    static bool remove(const QString &fileType);
     // Keeps a canvas preset reply ("code" 0, a "data" object whose "model"
     // lists presets with "w" and "h" of at least 1) as the "canvas_size" list;
     // false, keeping the old list, for any other reply.

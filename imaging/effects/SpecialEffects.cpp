@@ -226,10 +226,3 @@ bool isReadablePicture(const QString &path)
 }
 
 } // namespace SpecialEffects
-
-bool image_enable_stylize(QString &folder)
-{
-    // No offline style-transfer data ships with this build.
-    folder.clear();
-    return false;
-}

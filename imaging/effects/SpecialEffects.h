@@ -86,6 +86,3 @@ QStringList stylizeTemplateLabelKeys();
 bool isReadablePicture(const QString &path);
 
 } // namespace SpecialEffects
-
-// Whether the offline style transfer is installed; writes its data folder.
-bool image_enable_stylize(QString &folder);

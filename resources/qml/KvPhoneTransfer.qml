@@ -5,7 +5,8 @@ import com.kestrova.KvQrcode 1.0
 import Velmora.Ui 1.0
 
 // Phone transfer: the pairing code a phone scans, sending a picture to a
-// phone, and the transfers with Accept and Decline for offers that wait.
+// phone, the transfers with Accept and Decline for offers that wait, and the
+// files received so far with their thumbnails.
 UiDialog {
     id: page
 
@@ -18,6 +19,32 @@ UiDialog {
     showConfirm: false
     cancelText: Tr.s("IDS_BTN_CLOSE", "Close")
     onCancelRequested: reject()
+
+    readonly property var window: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    // The files received so far: each sender's folder, newest first.
+    property var received: []
+
+    function refreshReceived() {
+        if (!page.window)
+            return
+        var rows = []
+        var entries = page.window.getDownloadEntryList()
+        for (var i = 0; i < entries.length; ++i) {
+            var files = page.window.getDownloadFileList(entries[i], "")
+            for (var j = 0; j < files.length; ++j)
+                rows.push(files[j])
+        }
+        page.received = rows
+    }
+
+    Component.onCompleted: refreshReceived()
+
+    Connections {
+        target: page.app ? page.app.sendFileModel : null
+        ignoreUnknownSignals: true
+        function onDataChanged() { page.refreshReceived() }
+        function onRowsInserted() { page.refreshReceived() }
+    }
 
     // What a row's codes mean to the user.
     function stateText(asreceiver, status, result, transfering) {
@@ -170,6 +197,56 @@ UiDialog {
                     visible: list.count === 0
                     role: "caption"
                     text: Tr.s("IDS_TRANSFER_NONE", "No transfers yet")
+                }
+            }
+
+            ColumnLayout {
+                Layout.columnSpan: grid.columns
+                Layout.fillWidth: true
+                spacing: Theme.gapS
+                UiLabel {
+                    role: "heading"
+                    text: Tr.s("IDS_TRANSFER_RECEIVED", "Received files")
+                }
+                ListView {
+                    id: receivedList
+                    objectName: "receivedList"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Theme.w(96)
+                    orientation: ListView.Horizontal
+                    clip: true
+                    spacing: Theme.gapM
+                    model: page.received
+                    delegate: ColumnLayout {
+                        width: Theme.w(96)
+                        spacing: 0
+                        Image {
+                            objectName: "receivedThumb"
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: Theme.w(64)
+                            Layout.preferredHeight: Theme.w(64)
+                            sourceSize.width: Theme.w(64)
+                            sourceSize.height: Theme.w(64)
+                            fillMode: Image.PreserveAspectFit
+                            asynchronous: true
+                            cache: false
+                            source: modelData.thumb_url
+                        }
+                        UiLabel {
+                            Layout.fillWidth: true
+                            role: "caption"
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideMiddle
+                            elidesOnPurpose: true
+                            text: modelData.name
+                        }
+                    }
+                    UiLabel {
+                        anchors.centerIn: parent
+                        visible: receivedList.count === 0
+                        role: "caption"
+                        text: Tr.s("IDS_TRANSFER_RECEIVED_NONE", "Nothing received yet")
+                    }
                 }
             }
         }

@@ -13,19 +13,22 @@
 // version written in <state>/offer (none while it is missing), with an
 // installer address on this server whose fetch the record would show. The
 // user-message poll is asked to run every 15 s. The AI painting requests are
-// answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall).
+// answered with pictures made here (FakeBackendAi.h: ai-fail, ai-stall), the
+// window's own REST calls as FakeBackendWeb.h says.
 //
 // Beside it runs the relay (secure web socket, port in <state>/relay-port)
 // with a phone of walker's registered on it. The phone keeps what the
 // computer sends it in <state>/phone/, and acts on files dropped in <state>:
 // "phone-offer-direct" (asks the computer's address over the relay, then
-// offers a picture on a direct connection), "phone-offer-relay" (offers a
+// offers a picture on a direct connection), "phone-offer-text" (the same with
+// a text file), "phone-offer-relay" (offers a
 // picture that lies on this server through the relay) and
 // "phone-offer-stranger" (a second phone that never asked for the address
 // offers a picture directly). Each file is removed once acted on.
 
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
+#include "FakeBackendWeb.h"
 #include "FakeRelay.h"
 
 #include <QCoreApplication>
@@ -127,6 +130,9 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     FakeAnswer ai;
     if (vmctest::answerAiRequest(state, request, &ai))
         return ai;
+    FakeAnswer web;
+    if (vmctest::answerWebRequest(request, &web))
+        return web;
     // Walks need not wait ten minutes for the message poll.
     if (request.path == "/api/v1/common/queryparambyname") {
         if (request.queryValue(QStringLiteral("name")) == QLatin1String("messagetimer"))
@@ -192,12 +198,18 @@ int main(int argc, char **argv)
     // The phone's commands, and what the computer sent it, every half second.
     QTimer poll;
     bool exchanging = false;
+    QString offerName;
+    QByteArray offerBytes;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const auto take = [&state](const char *name) { return QFile::remove(state + QLatin1Char('/') + QLatin1String(name)); };
         if (take("phone-offer-relay"))
             phone.offerRelay(kAccount, QStringLiteral("phone-relay.png"), base + QStringLiteral("/files/phone-relay.png"),
                              qint32(phonePicture(Qt::darkGreen).size()));
-        if (take("phone-offer-direct")) {
+        const bool picture = take("phone-offer-direct");
+        const bool text = !picture && take("phone-offer-text");
+        if (picture || text) {
+            offerName = picture ? QStringLiteral("phone-direct.png") : QStringLiteral("phone-notes.txt");
+            offerBytes = picture ? phonePicture(Qt::darkBlue) : QByteArray("A note from the phone.\n");
             phone.exchangeReply = QJsonObject();
             phone.requestExchange(kAccount);
             exchanging = true;
@@ -205,7 +217,7 @@ int main(int argc, char **argv)
         if (exchanging && !phone.exchangeReply.isEmpty()) {
             exchanging = false;
             phone.offerDirect(QStringLiteral("127.0.0.1"), quint16(phone.exchangeReply.value(QStringLiteral("ipport")).toInt()),
-                              kAccount, QStringLiteral("phone-direct.png"), phonePicture(Qt::darkBlue));
+                              kAccount, offerName, offerBytes);
         }
         if (take("phone-offer-stranger"))
             stranger.offerDirect(QStringLiteral("127.0.0.1"), 9394, kAccount, QStringLiteral("stranger.png"),

@@ -3,6 +3,7 @@
 #include "document/UndoController.h"
 #include "document/UndoHost.h"
 #include "ui/ObjectListModel.h"
+#include "util/UsageEvent.h"
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
@@ -162,6 +163,26 @@ private slots:
         m_undo->undo();
         m_undo->redo();
         QCOMPARE(m_host.calls.count(QStringLiteral("settings")), 4);
+    }
+
+    // Each new command is a usage event of its own; undo and redo are none.
+    void aPushIsAUsageEvent()
+    {
+        QList<QVariantMap> events;
+        usageevent::setReceiver([&events](const QVariantMap &event) { events.append(event); });
+        push(2);
+        m_undo->undo();
+        m_undo->redo();
+        usageevent::setReceiver(nullptr);
+        QCOMPARE(events.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(events.at(i).value(QStringLiteral("bhv_type")).toString(), QStringLiteral("action"));
+            QCOMPARE(events.at(i).value(QStringLiteral("bhv_name")).toString(),
+                     m_host.history.get(i, QStringLiteral("action_name")).toString());
+            QCOMPARE(events.at(i).value(QStringLiteral("userid")).toString(), QStringLiteral("0"));
+            QCOMPARE(events.at(i).value(QStringLiteral("bhv_timestamp")).type(), QVariant::LongLong);
+            QCOMPARE(events.at(i).value(QStringLiteral("bhv_event")).toString(), QString());
+        }
     }
 
     // The warp tools keep their own stack: the framework's stays as it is.

@@ -22,6 +22,7 @@
 #include "web/KVPackageDownloadController.h"
 #include "util/ShortCutKeyManage.h"
 #include "web/ZoBuryingPointController.h"
+#include "util/UsageEvent.h"
 
 #include <QDir>
 #include <QtConcurrent>
@@ -198,7 +199,7 @@ private slots:
     {
         CKVPackageDownloadController *packages = CKVAppInstance::GetInstance()->getPackageDownloadController();
         QVERIFY(packages);
-        QCOMPARE(packages->downloadController(), static_cast<QObject *>(FileDownloadController::GetInstance().get()));
+        QCOMPARE(packages->downloadController(), FileDownloadController::GetInstance().get());
     }
 
     // Off line, or a probe's answer, reaches the front end as it is; on line in
@@ -464,8 +465,18 @@ private slots:
             QVERIFY2(entry.second, qPrintable(entry.first));
         std::shared_ptr<FileDownloadController> downloads = FileDownloadController::GetInstance();
         QVERIFY(!downloads->isStopped());
+        // The window's usage events reach the writer; its close writes them.
+        const QString usageFolder = CZoBuryingPointController::existingInstance()->folder();
+        usageevent::record(usageevent::make(QStringLiteral("window"), QStringLiteral("teardown-marker")));
 
         delete window;
+        const QStringList finished = QDir(usageFolder).entryList({QStringLiteral("*.end")}, QDir::Files);
+        QCOMPARE(finished.size(), 1);
+        QFile usage(usageFolder + QFileInfo(finished.first()).completeBaseName() + QStringLiteral(".zo"));
+        QVERIFY(usage.open(QIODevice::ReadOnly));
+        QVERIFY(usage.readAll().contains("teardown-marker"));
+        // No receiver once the window is gone.
+        usageevent::record(usageevent::make(QStringLiteral("window"), QStringLiteral("after")));
         for (const auto &entry : watched)
             QVERIFY2(entry.second.isNull(), qPrintable(entry.first + QStringLiteral(" is still alive")));
         // The download controller refuses work from now on.

@@ -13,6 +13,7 @@
 #include "mainwindow/KVMainWindow.h"
 #include "ui/DisplayFileSystemModel.h"
 #include "util/KVLog.h"
+#include "util/UsageEvent.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,26 +235,21 @@ private slots:
 
     void usageEventTimeIsA64BitInteger()
     {
-        vmctest::TempFolder folder;
-        initLogFile(folder.file(QStringLiteral("KVLog.txt")));
+        QList<QVariantMap> events;
+        usageevent::setReceiver([&events](const QVariantMap &event) { events.append(event); });
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         m_window->showDialog(QStringLiteral("KvMessage.qml"), QString(), false, 0, 0, 100, 100);
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        closeLogFile();
-        QFile log(folder.file(QStringLiteral("KVLog.txt")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(log.readAll());
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("usage event (\\{.*\\})")).match(text);
-        QVERIFY2(match.hasMatch(), qPrintable(text));
-        QVERIFY(match.captured(1).contains(QRegularExpression(QStringLiteral("\"bhv_timestamp\":\\d{13}[,}]"))));
-        const QJsonValue time = QJsonDocument::fromJson(match.captured(1).toUtf8()).object().value(
-            QStringLiteral("bhv_timestamp"));
-        QVERIFY(time.isDouble());
-        const qint64 stamp = qint64(time.toDouble());
-        QCOMPARE(double(stamp), time.toDouble());
+        usageevent::setReceiver(nullptr);
+        QCOMPARE(events.size(), 1);
+        const QVariant time = events.first().value(QStringLiteral("bhv_timestamp"));
+        QCOMPARE(time.type(), QVariant::LongLong);
+        const qint64 stamp = time.toLongLong();
         QVERIFY(stamp > std::numeric_limits<qint32>::max());
         QVERIFY(stamp >= before && stamp <= after);
+        // As the usage file writes it: a whole number of 13 digits.
+        const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(events.first())).toJson(QJsonDocument::Compact);
+        QVERIFY(QString::fromUtf8(json).contains(QRegularExpression(QStringLiteral("\"bhv_timestamp\":\\d{13}[,}]"))));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "util/KVLog.h"
+#include "util/UsageEvent.h"
 #include "mainwindow/KVMainWindow.h"
 #include "ui/KvPageData.h"
 
@@ -249,20 +250,18 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
-    void newPagesLeaveAUsageEventInTheLocalLog()
+    void newPagesAreUsageEvents()
     {
-        vmctest::TempFolder folder;
-        initLogFile(folder.file(QStringLiteral("KVLog.txt")));
+        QList<QVariantMap> events;
+        usageevent::setReceiver([&events](const QVariantMap &event) { events.append(event); });
         m_window->showDialog(kUserMessages, QString(), false, 0, 0, 100, 100);
         m_window->showDialog(kUserMessages, QStringLiteral("again=1"), false, 0, 0, 100, 100);
-        closeLogFile();
-        QFile log(folder.file(QStringLiteral("KVLog.txt")));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QByteArray text = log.readAll();
-        QCOMPARE(text.count("usage event"), 1);
-        QVERIFY(text.contains("\"bhv_name\":\"KvMessage.qml\""));
-        QVERIFY(text.contains("\"bhv_event\":\"start\""));
-        QVERIFY(text.contains("\"userid\":\"0\""));
+        usageevent::setReceiver(nullptr);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().value(QStringLiteral("bhv_type")).toString(), QStringLiteral("window"));
+        QCOMPARE(events.first().value(QStringLiteral("bhv_name")).toString(), QStringLiteral("KvMessage.qml"));
+        QCOMPARE(events.first().value(QStringLiteral("bhv_event")).toString(), QStringLiteral("start"));
+        QCOMPARE(events.first().value(QStringLiteral("userid")).toString(), QStringLiteral("0"));
     }
 
 private:

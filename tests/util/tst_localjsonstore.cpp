@@ -7,6 +7,7 @@
 
 #include "util/LocalJsonStore.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -42,6 +43,54 @@ private slots:
 
     // A kind's own list without an "id" reads with "id" "1"; a named list and
     // text that is not JSON are handled as they stand (the latter reads empty).
+    // Reading a missing list leaves its empty folder; an array and a named
+    // list that is not JSON come back as they were saved.
+    void listsReadAsStored()
+    {
+        settingtest::StoreFixture store;
+        QCOMPARE(CLocalJsonStore::read(QStringLiteral("canvas_size")), QString());
+        QDir folder(store.dataDir() + QStringLiteral("canvas_size"));
+        QVERIFY(folder.exists());
+        QVERIFY(folder.isEmpty());
+        QVERIFY(CLocalJsonStore::save(QStringLiteral("canvas_size"), QStringLiteral("[1,{\"a\":2}]")));
+        QCOMPARE(CLocalJsonStore::read(QStringLiteral("canvas_size")), QStringLiteral("[1,{\"a\":2}]\n"));
+        QVERIFY(CLocalJsonStore::save(QStringLiteral("canvas_size"), QStringLiteral("{broken"), QStringLiteral("raw")));
+        QCOMPARE(CLocalJsonStore::read(QStringLiteral("canvas_size"), QStringLiteral("raw")), QStringLiteral("{broken\n"));
+        // Removing takes the kind's own file only.
+        QVERIFY(CLocalJsonStore::remove(QStringLiteral("canvas_size")));
+        QVERIFY(!CLocalJsonStore::remove(QStringLiteral("canvas_size")));
+        QVERIFY(!CLocalJsonStore::remove(QStringLiteral("../canvas_size")));
+        QCOMPARE(folder.entryList(QDir::Files), QStringList{QStringLiteral("raw.json")});
+    }
+
+    // Saving the online pictures' index drops the lists it no longer names.
+    void onlineImageIndexPrunesItsFolder_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("left");
+        const QStringList all{"5.json", "7.json", "notes.txt", "online_image.json"};
+        QTest::newRow("named by jsonId") << "[{\"jsonId\":\"7\"}]" << ""
+                                         << QStringList{"7.json", "notes.txt", "online_image.json"};
+        QTest::newRow("entries that are no objects") << "[5,\"7\",null,{\"jsonId\":7}]" << ""
+                                                     << QStringList{"notes.txt", "online_image.json"};
+        QTest::newRow("not an array") << "{\"jsonId\":\"x\"}" << "" << all;
+        QTest::newRow("not JSON") << "[{" << "" << all;
+        QTest::newRow("a named list") << "[]" << "9" << (QStringList(all) << "9.json");
+    }
+    void onlineImageIndexPrunesItsFolder()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, left);
+        settingtest::StoreFixture store;
+        for (const char *name : {"5.json", "7.json", "notes.txt", "online_image.json"})
+            store.write(QStringLiteral("XDG_DATA_HOME/velmoracode/online_image/") + QLatin1String(name), "[]");
+        QVERIFY(CLocalJsonStore::save(QStringLiteral("online_image"), index, fileName));
+        left.sort();
+        QCOMPARE(QDir(store.dataDir() + QStringLiteral("online_image")).entryList(QDir::Files, QDir::Name), left);
+    }
+
     void kindListGetsAnId_data()
     {
         QTest::addColumn<QString>("fileName");
