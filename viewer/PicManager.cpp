@@ -13,18 +13,23 @@ namespace {
 
 const QString kNullImage = QStringLiteral("show null image");
 
+// The record cache is shared: the last manager to go empties it.
+int g_managers = 0;
+
 } // namespace
 
 PicManager::PicManager(QWidget *parent)
     : ImageViewer(parent), m_current(Cache::getImage(QString())), m_watcher(new QFileSystemWatcher(this))
 {
+    ++g_managers;
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &PicManager::directoryChanged);
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &PicManager::fileChanged);
 }
 
 PicManager::~PicManager()
 {
-    Cache::freeCache();
+    if (--g_managers == 0)
+        Cache::freeCache();
 }
 
 QStringList PicManager::watchedPaths() const
