@@ -11,6 +11,7 @@
 #include "viewer/ImageWrapper.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -397,6 +398,40 @@ private slots:
         // The text is kept: the file is not read again.
         QFile::remove(jpg);
         QCOMPARE(record.attribute(), text);
+    }
+
+    // The fuzz harness's seeds and every input that once failed it, read the three ways it reads them.
+    void fuzzSeedsAndRegressions_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString root = QStringLiteral(VMC_TEST_DATA_DIR "/../../fuzz");
+        for (const QString &folder : {QStringLiteral("/viewer/corpus/exif"), QStringLiteral("/regressions/fuzz_viewer_exif")}) {
+            const QDir dir(root + folder);
+            for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
+                QTest::newRow(qPrintable(folder.section(QLatin1Char('/'), -1) + QLatin1Char('/') + name))
+                    << dir.filePath(name);
+        }
+    }
+
+    void fuzzSeedsAndRegressions()
+    {
+        QFETCH(QString, path);
+        const QByteArray input = vmctest::readBytes(path);
+        const std::vector<uchar> bytes = exact(input);
+        ExifRecord record;
+        const int result = record.parse(bytes.empty() ? nullptr : bytes.data(), unsigned(bytes.size()));
+        QVERIFY(result == 0 || (result >= 1983 && result <= 1985));
+        const int quality = estimateJpegQuality(bytes.empty() ? nullptr : bytes.data(), int(bytes.size()));
+        QVERIFY(quality >= -1 && quality <= 5000);
+        ExifReader reader;
+        walkBytes(reader, input);
+        if (path.endsWith(QLatin1String("/exif-mm")) || path.endsWith(QLatin1String("/exif-ii"))) {
+            QCOMPARE(result, 0);
+            QCOMPARE(record.flash, 95);
+            QCOMPARE(record.altitudeRef, 1);
+        }
+        if (path.endsWith(QLatin1String("/jpeg-xmp-first")))
+            QCOMPARE(ExifReader::latin1Text(reader.record().cameraMake), QStringLiteral("Camera"));
     }
 
     void aspectRatios_data()
