@@ -258,7 +258,7 @@ void CKVMainWindowDialogWindow::showBrowsePage(bool shown)
     const QStringList names = pictures.entryList(Config::instance()->nameFilter().split(QLatin1Char(' ')),
                                                  QDir::Files, QDir::Name | QDir::LocaleAware);
     const int header = int(56 * double(CKVAppSetting::GetInstance()->getObjectHeightRatio()));
-    viewer->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    viewer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     viewer->setGeometry(QRect(m_window->mapToGlobal(QPoint(0, header)),
                               QSize(m_window->width(), std::max(1, m_window->height() - header))));
     viewer->show();

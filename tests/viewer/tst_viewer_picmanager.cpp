@@ -232,9 +232,9 @@ private slots:
         const QByteArray jpeg = jpegWith({});
         QTest::newRow("jpeg") << "cut.jpg" << jpeg.left(jpeg.size() / 3);
         QTest::newRow("jpeg with a broken EXIF segment")
-            << "exif.jpg" << jpegWith({QByteArray("\x00\x20" "Exif\0\0MM\0\x2a\xff\xff\xff\xf8", 18)}).left(100);
+            << "exif.jpg" << jpegWith({QByteArray("\x00\x20" "Exif\0\0MM\0\x2a\xff\xff\xff\xf8", 16)}).left(100);
         QTest::newRow("png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10", 20);
-        QTest::newRow("psd") << "cut.psd" << QByteArray("8BPS\0\x01\0\0\0\0\0\0\0\x03\x7f\xff\xff\xff", 20);
+        QTest::newRow("psd") << "cut.psd" << QByteArray("8BPS\0\x01\0\0\0\0\0\0\0\x03\x7f\xff\xff\xff", 18);
         QTest::newRow("archive") << "cut.qwd" << QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10);
     }
 
