@@ -173,8 +173,8 @@ ImageWrapper::~ImageWrapper()
 
 void ImageWrapper::waitReady() const
 {
-    if (isReady())
-        return;
+    // Always through the lock: a record may be deleted as soon as this returns,
+    // so the worker must be out of markReady by then.
     QMutexLocker lock(&m_readyLock);
     while (!isReady())
         m_readyCondition.wait(&m_readyLock);

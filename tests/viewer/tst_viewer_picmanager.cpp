@@ -254,6 +254,18 @@ private slots:
         QCOMPARE(manager.currentRecord()->frameCount(), 0);
     }
 
+    void filesAbove2GiBKeepTheirSize()
+    {
+        // A sparse file: a PNG signature and then nothing, 3 GiB long.
+        const QString path = m_folder.write(QStringLiteral("huge.png"), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        QFile file(path);
+        QVERIFY(file.resize(3LL << 30));
+        PicManager manager;
+        manager.openFile(path);
+        QVERIFY(manager.picture().isNull());
+        QVERIFY2(manager.infoText().endsWith(QLatin1String("[size: 3072.00M]")), qPrintable(manager.infoText()));
+    }
+
     void theEmptyCanvasShowsNoTip()
     {
         PicManager manager;
