@@ -26,6 +26,7 @@ set(VMC_ASAN_TARGETS
   vmc_document vmc_imaging vmc_vpfront vmc_app vmc_mainwindow
   vmc_materials test_materials vmc_ai test_ai
   test_document test_imaging test_vpfront test_app test_mainwindow
+  vmc_viewer test_viewer
   fmlcore eqscribe test_fmlcore test_eqscribe)
 # Every program folder is here; the suites that stay in the plain folder are
 # those that need full speed or a tool of their own (servicekeys, usagerecord,
@@ -42,8 +43,9 @@ set(VMC_ASAN_TARGETS
 # server's threads, test_net the download pool, the start-up thread and
 # the update query, test_web the usage writer and upload threads,
 # test_formats the Photoshop import, which cancels the reader while its
-# threads decode, and test_ai the AI task scheduler's worker
-# and the AI batch save. test_util (the
+# threads decode, test_ai the AI task scheduler's worker and the AI batch
+# save, and test_viewer the picture records decoded ahead on the global
+# thread pool. test_util (the
 # user-record manager's writer and merger threads) stays out while its log and
 # file-append tests drive their writers through QtConcurrent::blockingMap, whose
 # engine the tool cannot follow.
@@ -53,7 +55,8 @@ set(VMC_TSAN_TARGETS
   test_mainwindow_guithread test_imaging test_blockrunner
   vmc_materials vmc_media test_materials test_media
   vmc_net test_net vmc_web test_web vmc_ai test_ai
-  vmc_formats test_formats test_formats_threads)
+  vmc_formats test_formats test_formats_threads
+  vmc_viewer test_viewer)
 
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
@@ -67,6 +70,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
   fuzz_update_replies fuzz_ai_history
+  fuzz_viewer_exif
   fuzz_relay_frames fuzz_rest_replies
   fmlcore_parse_fuzz fuzz_eqscribe_record
   fuzz_glossbox_card fuzz_stardict)

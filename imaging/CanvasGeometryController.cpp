@@ -688,13 +688,3 @@ void CCanvasGeometryController::rotateCanvasImpl(bool mirror, bool flip, int ang
         }
     }
 }
-
-// Seam `CKVMainWindow::rotateImage`, for Image viewer: logs: the viewer cannot turn its
-// picture.
-void CCanvasGeometryController::rotateImage(int rotate)
-{
-    if (!m_window->hasImageViewer())
-        return;
-    writeLog(QStringLiteral("rotateImage %1: turning the browser's picture is not available yet")
-                 .arg(rotate == -90 ? -90 : 90));
-}

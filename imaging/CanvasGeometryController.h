@@ -63,7 +63,6 @@ public:
 
     // ---- rotation ----
     void rotateCanvas(bool mirror, bool flip, int angle);
-    void rotateImage(int rotate);
 
     // The page size taken when the cutter was last shown (the crop zoom scales it).
     QSize cropPageSize() const { return m_cropPageSize; }

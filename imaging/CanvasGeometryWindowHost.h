@@ -33,7 +33,6 @@ public:
     virtual void showAigcDialogs(bool show, bool second, bool third) = 0;
     virtual void doSelectObject() = 0;
     virtual void switchToSelectTool() = 0;
-    virtual bool hasImageViewer() = 0;
 
     // The window's notices.
     virtual void updateCurPageSize(int width, int height) = 0;

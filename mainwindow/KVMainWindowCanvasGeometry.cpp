@@ -5,6 +5,8 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "imaging/CanvasGeometryController.h"
+#include "viewer/MainWindow.h"
+#include "viewer/PicManager.h"
 
 namespace {
 
@@ -162,5 +164,6 @@ void CKVMainWindow::rotateCanvasImpl(bool mirror, bool flip, int angle)
 
 void CKVMainWindow::rotateImage(int nRotate)
 {
-    canvasGeometry()->rotateImage(nRotate);
+    if (MainWindow *viewer = d->services->imageViewer())
+        viewer->picManager()->rotate(nRotate == -90 ? -90 : 90);
 }

@@ -259,11 +259,6 @@ void CKVMainWindowCanvasHost::switchToSelectTool()
         tools->setToolType(CZoToolController::SELECT, QVariantMap(), true);
 }
 
-bool CKVMainWindowCanvasHost::hasImageViewer()
-{
-    return m_window->d->services->imageViewer() != nullptr;
-}
-
 void CKVMainWindowCanvasHost::updateCurPageSize(int width, int height)
 {
     emit m_window->updateCurPageSize(width, height);

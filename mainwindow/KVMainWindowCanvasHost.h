@@ -61,7 +61,6 @@ public:
     void showAigcDialogs(bool show, bool second, bool third) override;
     void doSelectObject() override;
     void switchToSelectTool() override;
-    bool hasImageViewer() override;
     void updateCurPageSize(int width, int height) override;
     void objectSelectionChanged(const QString &kind) override;
     void selectObjCountChanged() override;

@@ -412,14 +412,13 @@ void CKVMainWindow::onEndReportSysInfo()
     notAvailable(QStringLiteral("onEndReportSysInfo: the start-up report"));
 }
 
-// Seam picture-browser slots (`browserBtnPressed`, `onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: log
-// what arrived and change nothing.
 void CKVMainWindow::browserBtnPressed(int button)
 {
-    notAvailable(QStringLiteral("browserBtnPressed ") + QString::number(button) + QStringLiteral(": picture browser"));
+    d->dialogWindow->stepBrowsePage(button);
 }
 
-// Seam picture-browser slots (`browserBtnPressed`, `onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: also here.
+// Seam picture-browser slots (`onSetCurBrowserImageFileName`), for Picture browser, photo list and batch view: log
+// what arrived and change nothing.
 void CKVMainWindow::onSetCurBrowserImageFileName(const QString &fileName)
 {
     notAvailable(QStringLiteral("picture browser file ") + fileName);

@@ -32,7 +32,10 @@
 #include "ui/ImageProvider.h"
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
+#include "util/UtilFunction.h"
+#include "viewer/Config.h"
 #include "viewer/MainWindow.h"
+#include "viewer/PicManager.h"
 #include "app/FrameworkNotifyController.h"
 #include "app/StartupController.h"
 #include "canvas/KeyCommandController.h"
@@ -40,6 +43,7 @@
 
 #include <framework/IFramework.h>
 
+#include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
@@ -239,6 +243,37 @@ void CKVMainWindowDialogWindow::hidePictureViewer()
         viewer->showPicture(QStringLiteral("show null image"));
         viewer->hide();
     }
+}
+
+void CKVMainWindowDialogWindow::showBrowsePage(bool shown)
+{
+    MainWindow *viewer = m_window->d->services->imageViewer();
+    if (!viewer)
+        return;
+    if (!shown) {
+        viewer->hide();
+        return;
+    }
+    const QDir pictures(UtilFunction::getDefaultPictureDir());
+    const QStringList names = pictures.entryList(Config::instance()->nameFilter().split(QLatin1Char(' ')),
+                                                 QDir::Files, QDir::Name | QDir::LocaleAware);
+    const int header = int(56 * double(CKVAppSetting::GetInstance()->getObjectHeightRatio()));
+    viewer->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    viewer->setGeometry(QRect(m_window->mapToGlobal(QPoint(0, header)),
+                              QSize(m_window->width(), std::max(1, m_window->height() - header))));
+    viewer->show();
+    viewer->raise();
+    viewer->showPicture(names.isEmpty() ? QStringLiteral("null") : pictures.filePath(names.first()));
+}
+
+void CKVMainWindowDialogWindow::stepBrowsePage(int button)
+{
+    MainWindow *viewer = m_window->d->services->imageViewer();
+    if (!viewer || !viewer->isVisible())
+        return;
+    const QString path = viewer->picManager()->pathAfter(button == 0 ? -1 : 1);
+    if (!path.isEmpty())
+        viewer->showPicture(path);
 }
 
 void CKVMainWindowDialogWindow::endColorSpacePage(bool saveChanges)

@@ -28,12 +28,19 @@ void CWebFileDrop::setHost(Host host)
 QStringList CWebFileDrop::filterFileList(const QList<QUrl> &urls)
 {
     QStringList paths;
-    for (const QUrl &url : urls) {
-        const QString path = url.toLocalFile();
+    for (const QUrl &url : urls)
+        paths << url.toLocalFile();
+    return filterFileList(paths);
+}
+
+QStringList CWebFileDrop::filterFileList(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
         if (!path.isEmpty() && QFileInfo(path).isFile())
-            paths << path;
+            files << path;
     }
-    return paths;
+    return files;
 }
 
 bool CWebFileDrop::hasLocalFile(const QList<QUrl> &urls)

@@ -25,6 +25,8 @@ public:
 
     // The local paths of the URLs, in order, that name existing files.
     static QStringList filterFileList(const QList<QUrl> &urls);
+    // The paths, in order, that name existing regular files.
+    static QStringList filterFileList(const QStringList &paths);
     // True when at least one URL names an existing local file.
     static bool hasLocalFile(const QList<QUrl> &urls);
     // Opens the dropped files, or tells the user why not: none of a supported

@@ -4,6 +4,11 @@
 // size it is asked for (the resolution is chosen so that the box fits it);
 // without one the box is rendered at 72 dpi, one pixel per point. Colours are
 // RGB with alpha, edges anti-aliased.
+//
+// The image viewer sends its settings as scaled sizes of width 3 to 5: (3, dpi)
+// the resolution, (4, model) the colour model (only RGB is rendered here), each
+// with a read that renders nothing, then (5, anti-aliasing) with the read that
+// renders the page at that resolution.
 
 #include "formats/EpsReader.h"
 
@@ -14,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,9 +58,20 @@ public:
             if (!copy.open(QIODevice::WriteOnly) || copy.write(device()->readAll()) < 0)
                 return false;
         }
+        const int setting = m_scaledSize.width();
+        if (setting == 3 || setting == 4)
+            return false;
         const QSizeF box = boxOf(path);
         if (box.width() <= 0 || box.height() <= 0)
             return false;
+        if (setting == 5) {
+            CEpsReader reader;
+            QImageEx picture;
+            if (!reader.open(path, m_resolution, 1, m_scaledSize.height() == 0 ? 0 : 1) || !reader.read(&picture))
+                return false;
+            *image = picture;
+            return !image->isNull();
+        }
         int dpi = 72;
         if (m_scaledSize.isValid() && !m_scaledSize.isEmpty()) {
             const double scale = std::max(m_scaledSize.width() / box.width(), m_scaledSize.height() / box.height());
@@ -88,8 +105,11 @@ public:
 
     void setOption(ImageOption option, const QVariant &value) override
     {
-        if (option == ScaledSize)
-            m_scaledSize = value.toSize();
+        if (option != ScaledSize)
+            return;
+        m_scaledSize = value.toSize();
+        if (m_scaledSize.width() == 3 && m_scaledSize.height() > 0)
+            m_resolution = std::min(m_scaledSize.height(), 1200);
     }
 
 private:
@@ -100,6 +120,7 @@ private:
     }
 
     QSize m_scaledSize;
+    int m_resolution = 72;
 };
 
 } // namespace

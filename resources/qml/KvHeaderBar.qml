@@ -86,7 +86,8 @@ Rectangle {
         Repeater {
             model: [
                 { "index": 0, "text": Tr.s("IDS_MAIN_PAGE_HOME", "Home") },
-                { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") }
+                { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") },
+                { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE", "Browse pictures") }
             ]
             delegate: UiTabButton {
                 required property var modelData

@@ -88,7 +88,6 @@ public:
     void showAigcDialogs(bool, bool, bool) override {}
     void doSelectObject() override {}
     void switchToSelectTool() override {}
-    bool hasImageViewer() override { return false; }
     void updateCurPageSize(int width, int height) override { shownSizes.append(QSize(width, height)); }
     void objectSelectionChanged(const QString &kind) override { notices.append(kind); }
     void selectObjCountChanged() override { notices.append(QStringLiteral("count")); }

@@ -13,7 +13,10 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <QTransform>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -282,6 +285,42 @@ void QImageEx::setLoadMode(int mode)
 int QImageEx::loadMode() const
 {
     return m_ex->loadMode;
+}
+
+QImageEx QImageEx::rotated(int angle, int mode) const
+{
+    QImageEx turned = QImageEx(transformed(QTransform().rotate(angle), Qt::SmoothTransformation));
+    if (mode == 0) {
+        turned.setIccProfile(getIccProfile());
+        turned.setCmyk(isCmyk());
+        turned.setExifData(getExifData());
+    }
+    return turned;
+}
+
+bool QImageEx::isBigImage() const
+{
+    return qint64(width()) * qint64(height()) > kBigImagePixels;
+}
+
+QImage QImageEx::scaleCrop(const QSize &size, const QRect &rect, Qt::TransformationMode mode) const
+{
+    if (isNull() || size.isEmpty() || rect.isEmpty())
+        return QImage();
+    const double sx = double(width()) / size.width();
+    const double sy = double(height()) / size.height();
+    // The source pixels under the wanted part, one more on each side for smoothing.
+    const QRect source = QRectF(rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1)
+                         & QImage::rect();
+    if (source.isEmpty())
+        return QImage();
+    const QSize scaledSource(std::max(1, int(std::lround(source.width() / sx))),
+                             std::max(1, int(std::lround(source.height() / sy))));
+    const QImage part = copy(source).scaled(scaledSource, Qt::IgnoreAspectRatio, mode);
+    const QPoint offset(int(std::lround(rect.x() - source.x() / sx)), int(std::lround(rect.y() - source.y() / sy)));
+    return part.copy(QRect(offset, rect.size()));
 }
 
 bool QImageEx::load(const QString &fileName, const char *format)

@@ -63,6 +63,16 @@ public:
     using QImage::load;
     bool load(const QString &fileName, const char *format = nullptr);
 
+    // The picture turned clockwise by angle degrees (quarter turns are exact);
+    // mode 0 keeps the extras (profile, CMYK flag, EXIF), any other drops them.
+    QImageEx rotated(int angle, int mode) const;
+    // Pictures of more than kBigImagePixels pixels are never scaled whole for the screen.
+    bool isBigImage() const;
+    // The part rect of the picture scaled to size, made from the source pixels
+    // under it only. Null when the picture is null or size or rect are empty.
+    QImage scaleCrop(const QSize &size, const QRect &rect, Qt::TransformationMode mode) const;
+    static constexpr qint64 kBigImagePixels = 4096LL * 4096LL;
+
     bool isCmyk() const;
     void setCmyk(bool cmyk);
 
