@@ -55,3 +55,41 @@ QString text(const char *key, const char *fallback)
 }
 
 } // namespace aipaint
+
+namespace aipaint {
+
+double widthRatio()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return setting ? setting->getObjectWidthRatio() : 1.0;
+}
+
+double heightRatio()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return setting ? setting->getObjectHeightRatio() : 1.0;
+}
+
+int fontSize(const char *key, int fallback)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    const QVariant value = setting ? setting->getFontSizes().value(QLatin1String(key)) : QVariant();
+    return value.isValid() ? value.toInt() : fallback;
+}
+
+QString quotedFontFamily()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return QLatin1Char('"') + (setting ? setting->getFontFamily() : QString()) + QLatin1Char('"');
+}
+
+QString skinFile(const QString &name)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    QString folder = setting ? setting->getCommonSkinFilePath() : QString();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + name;
+}
+
+} // namespace aipaint
