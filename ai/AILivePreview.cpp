@@ -141,6 +141,7 @@ void CAILivePreviewImage::onButtonClose()
         m_controller->showHideQmlDialg(true, QString(), QPoint());
         m_controller->showHideAigcDialg(true);
     }
+    release();
 }
 
 bool CAILivePreviewImage::barShown() const
@@ -234,12 +235,9 @@ void CAILivePreview::onButtonCloseBack()
         m_overlay->close();
         m_overlay->deleteLater();
     }
-    if (m_imageWindow) {
+    // The window releases itself once its close or click has been handled.
+    if (m_imageWindow)
         disconnect(m_imageWindow, nullptr, this, nullptr);
-        // Released after its own close or click has been handled.
-        if (CAILivePreviewImage::existing() == m_imageWindow)
-            QMetaObject::invokeMethod(m_imageWindow, "close", Qt::QueuedConnection);
-    }
     m_imageWindow = nullptr;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ai/ZoRTAIController.h"
+
 #include <QBasicTimer>
 #include <QDialog>
 #include <QPointer>
 
-class CZoRTAIController;
 class QLabel;
 class QPushButton;
 
@@ -50,7 +51,7 @@ private:
 
     static CAILivePreviewImage *s_instance;
     QWidget *m_anchor;
-    CZoRTAIController *m_controller;
+    QPointer<CZoRTAIController> m_controller;
     QString m_imagePath;
     float m_wR = 1;
     float m_hR = 1;
@@ -86,7 +87,7 @@ signals:
 
 private:
     QWidget *m_anchor;
-    CZoRTAIController *m_controller;
+    QPointer<CZoRTAIController> m_controller;
     QPointer<QWidget> m_overlay;
     QPointer<CAILivePreviewImage> m_imageWindow;
 };

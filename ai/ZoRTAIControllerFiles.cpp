@@ -43,8 +43,10 @@ QString CZoRTAIController::fitExtension(const QString &name, const QString &filt
                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (suffixes.isEmpty())
         return name;
+    // The extension is the file name's own: a dot in a folder's name is none.
+    const int slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    if (dot <= slash)
         return name + suffixes.first();
     const QString ext = name.mid(dot);
     for (const QString &suffix : suffixes) {

@@ -12,6 +12,7 @@
 #include "ai/ZoWidgets.h"
 #include "ui/ObjectListModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
