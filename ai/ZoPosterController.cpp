@@ -289,17 +289,25 @@ void CZoPosterController::onReplyGetUserShareUrl(int retCode, const QVariantMap 
 {
     if (++m_shareAnswered != m_shareSent || m_failed)
         return;
-    const QVariant url = resultMap.value(QStringLiteral("url"));
-    // A share picture that is not named by a text cannot be drawn.
-    if (retCode != 0 || url.type() != QVariant::String || url.toString().isEmpty()) {
+    const QString url = shareImagePath(retCode, resultMap);
+    if (url.isEmpty()) {
         m_shareReady = false;
         m_failed = true;
         emit sigPosterFailed();
         return;
     }
-    m_parameters.insert(QStringLiteral("url"), url.toString());
+    m_parameters.insert(QStringLiteral("url"), url);
     m_shareReady = true;
     drawWhenReady();
+}
+
+QString CZoPosterController::shareImagePath(int retCode, const QVariantMap &resultMap)
+{
+    const QVariant url = resultMap.value(QStringLiteral("url"));
+    // A share picture that is not named by a text cannot be drawn.
+    if (retCode != 0 || url.type() != QVariant::String)
+        return QString();
+    return url.toString();
 }
 
 void CZoPosterController::drawWhenReady()

@@ -69,6 +69,9 @@ public:
     void setAIGCController(CAIGCController *controller);
     void paintPoster(const QVariantMap &param);
     QVariantMap parameters() const { return m_parameters; }
+    // The share picture's file a share reply names; empty for a failure or
+    // a reply whose "url" is no text.
+    static QString shareImagePath(int retCode, const QVariantMap &resultMap);
 
 public slots:
     void onPosterFinished(const QVariantMap &parameter);

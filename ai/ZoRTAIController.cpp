@@ -376,6 +376,26 @@ void CZoRTAIController::onPosterFailed()
 
 // ---- the start-up pop-up ----
 
+QString CZoRTAIController::popUpAddress(const QVariantMap &resultMap)
+{
+    const QVariant needPop = resultMap.value(QStringLiteral("needpop"));
+    bool isNumber = false;
+    if (needPop.toInt(&isNumber) != 1 || !isNumber) {
+        writeLog(QStringLiteral("onReplyGetHomePopUrl needpop=") + needPop.toString());
+        return QString();
+    }
+    // Only web pages are opened; a reply naming anything else is logged and dropped.
+    const QVariant address = resultMap.value(QStringLiteral("url"));
+    const QUrl url(address.type() == QVariant::String ? address.toString() : QString(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        writeLog(QStringLiteral("onReplyGetHomePopUrl refused url=") + address.toString());
+        return QString();
+    }
+    return url.toString();
+}
+
 void CZoRTAIController::onReplyGetHomePopUrl(int retCode, const QVariantMap &resultMap)
 {
     if (!m_rtHost || !m_rtHost->window())
@@ -385,24 +405,14 @@ void CZoRTAIController::onReplyGetHomePopUrl(int retCode, const QVariantMap &res
                             resultMap.value(QStringLiteral("message")).toString());
         return;
     }
-    const QVariant needPop = resultMap.value(QStringLiteral("needpop"));
-    bool isNumber = false;
-    if (needPop.toInt(&isNumber) != 1 || !isNumber) {
-        writeLog(QStringLiteral("onReplyGetHomePopUrl needpop=") + needPop.toString());
+    const QString url = popUpAddress(resultMap);
+    if (url.isEmpty())
         return;
-    }
-    // Only web pages are opened; a reply naming anything else is logged and dropped.
-    const QUrl url(resultMap.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        writeLog(QStringLiteral("onReplyGetHomePopUrl refused url=") + resultMap.value(QStringLiteral("url")).toString());
-        return;
-    }
     QWidget *window = m_rtHost->window();
     if (m_rtHost->isEnglishSystem())
-        m_rtHost->openUrl(url.toString());
+        m_rtHost->openUrl(url);
     else
-        emit requestScalablePopWindow(url.toString(), int(window->width() * 0.65), int(window->height() * 0.8));
+        emit requestScalablePopWindow(url, int(window->width() * 0.65), int(window->height() * 0.8));
 }
 
 // ---- the document's values ----

@@ -118,6 +118,10 @@ public:
     Q_INVOKABLE void setAigcDialogChange(bool bChange) { m_dialogChange = bChange; }
     Q_INVOKABLE bool getAigcDialogChange() const { return m_dialogChange; }
 
+    // The web page a start-up pop-up reply asks to open: an http or https
+    // address with a host, else empty (logged).
+    static QString popUpAddress(const QVariantMap &resultMap);
+
     // ---- result files (ZoRTAIControllerFiles.cpp) ----
     // The save folder + defalutName through the save dialog, its extension
     // fitted to the chosen filter; empty when cancelled.
