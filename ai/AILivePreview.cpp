@@ -54,11 +54,14 @@ CAILivePreviewImage::CAILivePreviewImage(const QString &path, QWidget *anchor, C
     auto *movie = new QMovie(aipaint::skinFile(QStringLiteral("image_busy_goon.gif")), QByteArray(), m_busy);
     m_busy->setMovie(movie);
     movie->start();
+    QString themeFolder = aipaint::themeSkinFile(QString());
+    if (themeFolder.endsWith(QLatin1Char('/')))
+        themeFolder.chop(1);
     m_close = new QPushButton(this);
     m_close->setGeometry(int(w - 38 * m_wR), int(14 * m_hR), int(24 * m_wR), int(24 * m_hR));
     m_close->setStyleSheet(QStringLiteral("QPushButton{background-color:#242424;border-image: url(%1/icon/close.svg);"
                                           "border-radius: 6px;}QPushButton:hover{background-color:#797979;}")
-                               .arg(aipaint::skinFile(QString())));
+                               .arg(themeFolder));
     connect(m_close, &QPushButton::clicked, this, &CAILivePreviewImage::onButtonClose);
     m_bar = new QLabel(this);
     const int barY = int(h - 60 * m_hR);

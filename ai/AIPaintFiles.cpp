@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 
 namespace aipaint {
 
@@ -87,6 +88,17 @@ QString skinFile(const QString &name)
 {
     CKVAppSetting *setting = CKVAppSetting::existingInstance();
     QString folder = setting ? setting->getCommonSkinFilePath() : QString();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + name;
+}
+
+QString themeSkinFile(const QString &name)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    QString folder = setting ? setting->getFullSkinPath() : QString();
+    if (folder.startsWith(QLatin1String("file:")))
+        folder = QUrl(folder).toLocalFile();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder + name;

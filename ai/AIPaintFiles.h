@@ -40,7 +40,8 @@ inline int hu(double n) { return int(n * heightRatio()); }
 int fontSize(const char *key, int fallback);
 // The interface font family, in double quotes for a style sheet.
 QString quotedFontFamily();
-// name in the common skin folder.
+// name in the common skin folder, and in the current theme's skin folder.
 QString skinFile(const QString &name);
+QString themeSkinFile(const QString &name);
 
 } // namespace aipaint

@@ -61,9 +61,7 @@ CZoPosterWorker::CZoPosterWorker()
         m_userName = setting->getUserName();
         m_fontFamily = setting->getFontFamily();
         m_commonSkin = folderOf(setting->getCommonSkinFilePath());
-        m_themeSkin = setting->getFullSkinPath();
-        if (m_themeSkin.startsWith(QLatin1String("file://")))
-            m_themeSkin = m_themeSkin.mid(7);
+        m_themeSkin = aipaint::themeSkinFile(QString());
         m_titleColour = QColor(setting->getThemeColor().value(QStringLiteral("mainBg")).toString());
     }
     if (!m_titleColour.isValid())
@@ -149,7 +147,7 @@ QImage CZoPosterWorker::drawPoster(const QVariantMap &parameter)
     // 9: the avatar in its gradient ring.
     QImage avatar = loadPicture(m_avatarPath, 4096);
     if (avatar.isNull())
-        avatar = loadPicture(folderOf(m_themeSkin) + QStringLiteral("menu_icon/image_logout.svg"));
+        avatar = loadPicture(m_themeSkin + QStringLiteral("menu_icon/image_logout.svg"));
     if (!avatar.isNull()) {
         avatar = avatar.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QImage round(avatar.size(), QImage::Format_ARGB32_Premultiplied);

@@ -93,7 +93,7 @@ CZoRTAISettingDlg::CZoRTAISettingDlg(QWidget *owner, CZoRTAIController *controll
     title->setStyleSheet(labelStyle.arg(aipaint::fontSize("font16", 16)).arg(family));
     auto *close = new QPushButton(content);
     close->setGeometry(wu(380) - wu(15), hu(16), hu(18), hu(18));
-    close->setIcon(QIcon(aipaint::skinFile(QStringLiteral("icon/close.svg"))));
+    close->setIcon(QIcon(aipaint::themeSkinFile(QStringLiteral("icon/close.svg"))));
     close->setIconSize(QSize(hu(18), hu(18)));
     close->setStyleSheet(QStringLiteral("QPushButton{background-color:transparent;border-radius:6px;}"
                                         "QPushButton:hover{background-color: #797979;}"));

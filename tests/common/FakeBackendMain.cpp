@@ -26,6 +26,7 @@
 
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
+#include "FakeBackendShare.h"
 #include "FakeRelay.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,9 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
         if (body.value(QStringLiteral("account")).toString() == kAccount
             && body.value(QStringLiteral("password")).toString() == digestOf(kPassword))
             return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("token"), kToken},
+                                                       {QStringLiteral("headimgurl"),
+                                                        QStringLiteral("https://%1/files/avatar.png")
+                                                            .arg(QString::fromLatin1(request.header("host")))},
                                                        {QStringLiteral("nickName"), kAccount},
                                                        {QStringLiteral("account"), kAccount},
                                                        {QStringLiteral("userId"), 7}});
@@ -126,6 +130,8 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     }
     FakeAnswer ai;
     if (vmctest::answerAiRequest(state, request, &ai))
+        return ai;
+    if (vmctest::answerShareRequest(request, &ai))
         return ai;
     // Walks need not wait ten minutes for the message poll.
     if (request.path == "/api/v1/common/queryparambyname") {
