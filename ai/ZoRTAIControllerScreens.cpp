@@ -9,7 +9,10 @@
 #include "ui/ObjectListModel.h"
 #include "util/KVAppSetting.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void CZoRTAIController::shareAIPainting(const QString &shareImagePath)
 {
@@ -58,6 +61,13 @@ void CZoRTAIController::showSharePaintingDialog(int idxScreen, bool bShowUserNam
     }
     m_screenIndex = idxScreen;
     m_projection = new CShareAIPaintDlg(this);
+    // Screens of their own X display share coordinates: the window is put on its screen first.
+    const QList<QScreen *> system = QGuiApplication::screens();
+    if (system.size() == screens.size() && system.at(idxScreen)->geometry() == screens.at(idxScreen).geometry) {
+        m_projection->winId();
+        if (QWindow *window = m_projection->windowHandle())
+            window->setScreen(system.at(idxScreen));
+    }
     m_projection->setGeometry(screens.at(idxScreen).geometry);
     m_projection->setShowUserName(bShowUserName);
     m_projection->show();

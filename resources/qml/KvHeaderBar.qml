@@ -78,6 +78,21 @@ Rectangle {
             }
         }
 
+        // Real-time AI painting of the current document starts and stops here.
+        UiButton {
+            objectName: "realTimeAIButton"
+            readonly property var realTimeAI: typeof ZoRTAIController !== "undefined" ? ZoRTAIController : null
+            readonly property bool painting: realTimeAI !== null && realTimeAI.isRTAIStarted
+            Layout.alignment: Qt.AlignVCenter
+            kind: painting ? "primary" : "flat"
+            text: painting ? Tr.s("IDS_AI_STOP_REAL_TIME_PAINTING", "Stop AI painting")
+                           : Tr.s("IDS_AI_REAL_TIME_PAINTING", "AI painting")
+            toolTipText: text
+            enabled: bar.documentCount > 0 && realTimeAI !== null
+            Accessible.name: text
+            onClicked: painting ? realTimeAI.stop() : realTimeAI.start()
+        }
+
         QQC.ButtonGroup {
             id: pages
             exclusive: true

@@ -269,6 +269,11 @@ private slots:
         }
         QCOMPARE(setting->timerInterval(), 30);
         QCOMPARE(setting->autoSchedulerPolicy(), int(CAITaskSchedulerSetting::PresetTimeIntervalUpdate));
+        // The store's own save keeps the choice.
+        CKVAppSetting::GetInstance()->saveSetting();
+        QCOMPARE(CKVAppSetting::GetInstance()->value("AIScheduler/AITimerInterval").toInt(), 30);
+        QCOMPARE(CKVAppSetting::GetInstance()->value("AIScheduler/AIAutoSchedulerPolicy").toInt(),
+                 int(CAITaskSchedulerSetting::PresetTimeIntervalUpdate));
         QCOMPARE(modeChanged.count(), 1);
         QVERIFY(m_rt->getAITaskScheduler()->isActive());
         // The real-time radio, checked, is the policy that closing applies.
