@@ -40,6 +40,9 @@ public:
     // Where the page's top-left corner lies in the current canvas view;
     // false without a view.
     virtual bool sceneTopLeftInView(QPoint *point) = 0;
+    // Where the large window's result view goes: right of the canvas view,
+    // in the window's coordinates; empty without a view.
+    virtual QRect largeWindowRect(const QSize &size) = 0;
     virtual bool isEnglishSystem() = 0;
     virtual bool isEmptyCanvas() = 0;
     virtual void openUrl(const QString &url) = 0;

@@ -84,6 +84,8 @@ QImage CZoPosterWorker::drawPoster(const QVariantMap &parameter)
 {
     m_avatarPath = parameter.value(QStringLiteral("userAvatarPath")).toString();
     m_shareImagePath = parameter.value(QStringLiteral("url")).toString();
+    if (parameter.contains(QStringLiteral("userName")))
+        m_userName = parameter.value(QStringLiteral("userName")).toString();
     m_result = loadPicture(parameter.value(QStringLiteral("resultImageFilePath")).toString());
     if (!m_result.isNull())
         m_result = m_result.scaledToWidth(1106, Qt::FastTransformation);
@@ -314,7 +316,11 @@ void CZoPosterController::drawWhenReady()
         return;
     m_shareReady = false;
     m_avatarReady = false;
-    emit sigPaintPoster(m_parameters);
+    // The name of the user logged on now, read here on the GUI thread.
+    QVariantMap parameters = m_parameters;
+    if (CKVAppSetting *setting = CKVAppSetting::existingInstance())
+        parameters.insert(QStringLiteral("userName"), setting->getUserName());
+    emit sigPaintPoster(parameters);
 }
 
 void CZoPosterController::onPosterFinished(const QVariantMap &parameter)

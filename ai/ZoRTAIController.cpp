@@ -1,6 +1,7 @@
 #include "ai/ZoRTAIController.h"
 
 #include "ai/AIGCController.h"
+#include "ai/AILargeWindow.h"
 #include "ai/AILivePreview.h"
 #include "ai/AIPaintFiles.h"
 #include "ai/AIPaintHost.h"
@@ -48,6 +49,13 @@ CZoRTAIController::CZoRTAIController(QObject *parent)
     connect(m_scheduler, &S::notifyPaintPoster, this, &CZoRTAIController::onNotifyPaintPoster);
     connect(&m_poster, &CZoPosterController::sigPosterFailed, this, &CZoRTAIController::onPosterFailed);
     connect(&m_poster, &CZoPosterController::sigPosterFinished, this, &CZoRTAIController::onPosterFinished);
+    connect(this, &CZoRTAIController::notifyLargeWindowShow, this, &CZoRTAIController::layOutLargeWindow);
+    connect(this, &CZoRTAIController::notifyExitLargeWindow, this, [this] {
+        setLargeWindowShow(false);
+        layOutLargeWindow(false);
+        showHideAigcDialg(true);
+    });
+    connect(this, &CZoRTAIController::notifyResultImageFinished, this, &CZoRTAIController::refreshLargeWindow);
 }
 
 CZoRTAIController::~CZoRTAIController()
@@ -56,6 +64,8 @@ CZoRTAIController::~CZoRTAIController()
     m_projection = nullptr;
     delete m_livePreview;
     m_livePreview = nullptr;
+    delete m_largeView;
+    m_largeView = nullptr;
     if (m_panel) {
         disconnect(this, &CZoRTAIController::notifyLargeWindow, m_panel, nullptr);
         delete m_panel;

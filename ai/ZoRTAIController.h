@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 class CAIGCController;
+class CAILargeWindowView;
 class CAILivePreview;
 class CAILoadingAnimationsDialog;
 class CAITaskScheduler;
@@ -61,6 +62,7 @@ public:
     CRealTimeAIGenerate *panel() const { return m_panel; }
     CAILivePreview *livePreview() const { return m_livePreview; }
     CShareAIPaintDlg *projectionWindow() const { return m_projection; }
+    CAILargeWindowView *largeWindowView() const { return m_largeView; }
     CZoPosterController *posterController() { return &m_poster; }
 
     Q_INVOKABLE void start();
@@ -234,6 +236,10 @@ private:
     void onGenerationReply(int nCode, const QVariantMap &resultMap);
     void setLargeWindowFlag(bool flag);
     void saveResultAs(const QString &path);
+    // The work area's side of the large window: the canvas gives up the
+    // right half to the result view, or takes it back.
+    void layOutLargeWindow(bool show);
+    void refreshLargeWindow();
 
     bool m_started = false;
     CAILivePreview *m_livePreview = nullptr;
@@ -260,6 +266,7 @@ private:
     bool m_dialogChange = true;
     QMap<QString, QVariant> m_largeWindowLabels;
     CShareAIPaintDlg *m_projection = nullptr;
+    CAILargeWindowView *m_largeView = nullptr;
     bool m_screenMode = false;
     int m_screenIndex = -1;
     const QColor m_highlight{2, 122, 255, 76};

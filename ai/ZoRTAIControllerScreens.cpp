@@ -1,5 +1,7 @@
 // The projection screens and the large window of real-time AI painting.
+#include "ai/AILargeWindow.h"
 #include "ai/AIPaintFiles.h"
+#include "ai/AITaskScheduler.h"
 #include "ai/RealTimeAIGenerate.h"
 #include "ai/RealTimeAIHost.h"
 #include "ai/ShareAIPaintDlg.h"
@@ -188,4 +190,41 @@ bool CZoRTAIController::getDocumentLargeWindowLabel() const
 {
     IDocument *document = aipaint::currentDocument();
     return document && m_largeWindowLabels.value(document->getGuid()).toBool();
+}
+
+void CZoRTAIController::layOutLargeWindow(bool show)
+{
+    QWidget *window = m_rtHost ? m_rtHost->window() : nullptr;
+    if (!window)
+        return;
+    if (show && m_started && m_largeWindow) {
+        if (!m_largeView)
+            m_largeView = new CAILargeWindowView(window);
+        m_rtHost->updateWorkArea();
+        const QRect place = m_rtHost->largeWindowRect(getLargeWindowViewSize());
+        if (place.isEmpty())
+            return;
+        m_largeView->setGeometry(place);
+        refreshLargeWindow();
+        m_largeView->show();
+        m_largeView->raise();
+        if (m_panel)
+            m_panel->raise();
+        showHideQmlDialg(false);
+        return;
+    }
+    if (m_largeView && !m_largeView->isHidden()) {
+        m_largeView->hide();
+        m_rtHost->updateWorkArea();
+    }
+    if (m_started)
+        showHideQmlDialg(true);
+}
+
+void CZoRTAIController::refreshLargeWindow()
+{
+    CObjectListModel *results = getTaskHistoryList();
+    if (!m_largeView || !results || results->length() == 0)
+        return;
+    m_largeView->showImage(CAITaskScheduler::bestImagePath(results->get(results->length() - 1)));
 }

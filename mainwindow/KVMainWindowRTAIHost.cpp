@@ -102,6 +102,15 @@ bool CKVMainWindowRTAIHost::sceneTopLeftInView(QPoint *point)
     return true;
 }
 
+QRect CKVMainWindowRTAIHost::largeWindowRect(const QSize &size)
+{
+    auto *view = qobject_cast<CKVGraphicsView *>(m_window->currentView());
+    if (!view)
+        return QRect();
+    const QRect canvas(view->mapTo(m_window, QPoint(0, 0)), view->size());
+    return QRect(QPoint(canvas.right() + 1, canvas.top()), size);
+}
+
 bool CKVMainWindowRTAIHost::isEnglishSystem()
 {
     return m_window->isEnglishSystem();

@@ -34,6 +34,7 @@ public:
                            QString *chosenFilter) override;
     void updateWorkArea() override;
     bool sceneTopLeftInView(QPoint *point) override;
+    QRect largeWindowRect(const QSize &size) override;
     bool isEnglishSystem() override;
     bool isEmptyCanvas() override;
     void openUrl(const QString &url) override;

@@ -64,6 +64,7 @@ public:
         *point = corner;
         return true;
     }
+    QRect largeWindowRect(const QSize &size) override { return QRect(QPoint(960, 80), size); }
     bool isEnglishSystem() override { return english; }
     bool isEmptyCanvas() override { return emptyCanvas; }
     void openUrl(const QString &url) override { opened.append(url); }

@@ -73,12 +73,13 @@ private slots:
         m_server = std::make_unique<vmctest::FakeBackend>();
         m_server->answer("/avatar.png", FakeAnswer::bytes(pngBytes(64, 64, Qt::magenta), "image/png"));
         CKVAppSetting::GetInstance()->setUserAvatar(m_server->url(QStringLiteral("/avatar.png")));
-        CKVAppSetting::GetInstance()->setUserName(QStringLiteral("Ada"));
         m_ai = std::make_unique<CAIGCController>();
         connect(m_ai.get(), &CAIGCController::requestGetUserShareUrl, this,
                 [this](const QVariantMap &params) { m_shareRequests.append(params); });
         m_poster = std::make_unique<CZoPosterController>();
         m_poster->setAIGCController(m_ai.get());
+        // The user logs on after the poster thread has started.
+        CKVAppSetting::GetInstance()->setUserName(QStringLiteral("Ada"));
         m_dir = std::make_unique<QTemporaryDir>();
         m_result = savePicture(m_dir->filePath("result.png"), 1106, 800, Qt::green);
         m_sketch = savePicture(m_dir->filePath("sketch.jpg"), 550, 400, Qt::blue, "JPG");
@@ -124,6 +125,7 @@ private slots:
         m_ai->onReplyGetUserShareUrl(0, QVariantMap{{"url", m_qr}});
         QVERIFY(done.wait(20000) || done.count() == 1);
         QCOMPARE(draw.count(), 1);
+        QCOMPARE(draw.first().first().toMap().value("userName").toString(), QStringLiteral("Ada"));
         QCOMPARE(failed.count(), 0);
         const QString path = done.first().first().toMap().value("resultPosterPath").toString();
         QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(m_sketch).absolutePath());

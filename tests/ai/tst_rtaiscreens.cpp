@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include "ai/AIGCController.h"
+#include "ai/AILargeWindow.h"
 #include "ai/AITaskScheduler.h"
 #include "ai/AITaskSchedulerSetting.h"
 #include "ai/ShareAIPaintDlg.h"
@@ -238,11 +239,17 @@ private slots:
         m_rt->setLargeWindowShow(true);
         m_rt->notifyLargeWindowUpTopLeftPoint();
         QCOMPARE(pos.takeFirst(), (QVariantList{30, 40}));
+        // The settings dialog's choice: the result view takes the canvas's right half.
+        emit m_rt->notifyLargeWindowShow(true);
+        CAILargeWindowView *view = m_rt->largeWindowView();
+        QVERIFY(view && view->isVisibleTo(&m_host->mainWindow));
+        QCOMPARE(view->geometry(), QRect(QPoint(960, 80), m_rt->getLargeWindowViewSize()));
+        QVERIFY(m_host->workAreaUpdates >= 1);
         QSignalSpy exit(m_rt.get(), &CZoRTAIController::notifyExitLargeWindow);
-        m_rt->upLargeWindowShow();
-        QCOMPARE(m_host->workAreaUpdates, 1);
         m_rt->stop();
         QCOMPARE(exit.count(), 1);
+        QVERIFY(!view->isVisibleTo(&m_host->mainWindow));
+        QVERIFY(!m_rt->getLargeWindowShow());
     }
 
     // Closing without a change answers 2; a changed frequency answers 0 and
