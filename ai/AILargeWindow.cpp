@@ -1,6 +1,6 @@
 #include "ai/AILargeWindow.h"
 
-#include <QImageReader>
+#include "ai/AIPaintFiles.h"
 
 CAILargeWindowView::CAILargeWindowView(QWidget *parent)
     : QLabel(parent)
@@ -11,11 +11,7 @@ CAILargeWindowView::CAILargeWindowView(QWidget *parent)
 
 void CAILargeWindowView::showImage(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > 16384 || size.height() > 16384)
-        return;
-    const QImage image = reader.read();
+    const QImage image = aipaint::readPicture(path, 16384);
     if (image.isNull())
         return;
     m_path = path;

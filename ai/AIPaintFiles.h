@@ -40,6 +40,10 @@ inline int hu(double n) { return int(n * heightRatio()); }
 int fontSize(const char *key, int fallback);
 // The interface font family, in double quotes for a style sheet.
 QString quotedFontFamily();
+// The picture in path when it is one of at most maxSide pixels a side; a
+// file that is no picture, or a larger one, is refused unread (null).
+// Any thread.
+QImage readPicture(const QString &path, int maxSide);
 // name in the common skin folder, and in the current theme's skin folder.
 QString skinFile(const QString &name);
 QString themeSkinFile(const QString &name);

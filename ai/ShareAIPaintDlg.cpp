@@ -17,11 +17,7 @@ const int kLargestSide = 16384;
 
 QImage readPicture(const QString &path)
 {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kLargestSide || size.height() > kLargestSide)
-        return QImage();
-    return reader.read();
+    return aipaint::readPicture(path, kLargestSide);
 }
 
 } // namespace

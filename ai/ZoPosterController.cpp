@@ -70,14 +70,7 @@ CZoPosterWorker::CZoPosterWorker()
 
 QImage CZoPosterWorker::loadPicture(const QString &path, int maxSide)
 {
-    if (path.isEmpty())
-        return QImage();
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    // A picture that does not say its size, or one too large, is refused unread.
-    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
-        return QImage();
-    return reader.read();
+    return aipaint::readPicture(path, maxSide);
 }
 
 QImage CZoPosterWorker::drawPoster(const QVariantMap &parameter)
