@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QUrl>
 
 namespace aipaint {
 
@@ -52,6 +54,66 @@ QString text(const char *key, const char *fallback)
     CKVTranslator *translator = CKVTranslator::GetInstance();
     return translator ? translator->getString(QLatin1String(key), QString::fromUtf8(fallback))
                       : QString::fromUtf8(fallback);
+}
+
+} // namespace aipaint
+
+namespace aipaint {
+
+double widthRatio()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return setting ? setting->getObjectWidthRatio() : 1.0;
+}
+
+double heightRatio()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return setting ? setting->getObjectHeightRatio() : 1.0;
+}
+
+int fontSize(const char *key, int fallback)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    const QVariant value = setting ? setting->getFontSizes().value(QLatin1String(key)) : QVariant();
+    return value.isValid() ? value.toInt() : fallback;
+}
+
+QString quotedFontFamily()
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    return QLatin1Char('"') + (setting ? setting->getFontFamily() : QString()) + QLatin1Char('"');
+}
+
+QString skinFile(const QString &name)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    QString folder = setting ? setting->getCommonSkinFilePath() : QString();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + name;
+}
+
+QImage readPicture(const QString &path, int maxSide)
+{
+    if (path.isEmpty())
+        return QImage();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide)
+        return QImage();
+    return reader.read();
+}
+
+QString themeSkinFile(const QString &name)
+{
+    CKVAppSetting *setting = CKVAppSetting::existingInstance();
+    QString folder = setting ? setting->getFullSkinPath() : QString();
+    if (folder.startsWith(QLatin1String("file:")))
+        folder = QUrl(folder).toLocalFile();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + name;
 }
 
 } // namespace aipaint

@@ -25,3 +25,27 @@ QString saveByContent(const QImage &image, const QString &folder, const QString 
 QString text(const char *key, const char *fallback);
 
 } // namespace aipaint
+
+// The look of the widget windows of real-time AI painting: scaled units,
+// the interface font and the common skin pictures.
+namespace aipaint {
+
+// The settings store's object width and height ratios (1 without a store).
+double widthRatio();
+double heightRatio();
+// N width or height units in whole pixels.
+inline int wu(double n) { return int(n * widthRatio()); }
+inline int hu(double n) { return int(n * heightRatio()); }
+// The value of key ("font16") in the store's font sizes; fallback without one.
+int fontSize(const char *key, int fallback);
+// The interface font family, in double quotes for a style sheet.
+QString quotedFontFamily();
+// The picture in path when it is one of at most maxSide pixels a side; a
+// file that is no picture, or a larger one, is refused unread (null).
+// Any thread.
+QImage readPicture(const QString &path, int maxSide);
+// name in the common skin folder, and in the current theme's skin folder.
+QString skinFile(const QString &name);
+QString themeSkinFile(const QString &name);
+
+} // namespace aipaint

@@ -293,9 +293,10 @@ void CAITaskScheduler::pauseScheduler(bool needMutexLocker)
     if (m_timerId > 0)
         stopAutoSchedulerTimer();
     m_paused = true;
-    emit notifyAutoModePaused();
     if (needMutexLocker)
         m_mutex.unlock();
+    // Emitted unlocked: the panel asks the scheduler's state when it hears it.
+    emit notifyAutoModePaused();
 }
 
 void CAITaskScheduler::resumeScheduler()
@@ -304,11 +305,13 @@ void CAITaskScheduler::resumeScheduler()
                                                                                        : QStringLiteral("false")));
     if (!isInAutoMode())
         return;
-    QMutexLocker lock(&m_mutex);
-    startAutoSchedulerTimer();
-    m_paused = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        startAutoSchedulerTimer();
+        m_paused = false;
+        keepNewestTask();
+        if (!m_queue.isEmpty())
+            m_wake.wakeOne();
+    }
     emit notifyAutoModeResume();
-    keepNewestTask();
-    if (!m_queue.isEmpty())
-        m_wake.wakeOne();
 }

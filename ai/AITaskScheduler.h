@@ -72,6 +72,8 @@ public:
     Q_INVOKABLE bool isAutoModePaused() const;
     Q_INVOKABLE bool isAutoModeObservingCanvas() const;
     Q_INVOKABLE bool isAutoModeGeneratingContent() const;
+    // The canvas changed since the last tick: the next one asks for a task.
+    bool isCanvasChanged() const { return m_canvasChanged.load(); }
     Q_INVOKABLE CAITaskSchedulerSetting *getTaskSchedulerSetting() const;
 
     // ---- history (AITaskHistory.cpp) ----

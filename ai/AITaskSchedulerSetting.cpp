@@ -29,13 +29,17 @@ CAITaskSchedulerSetting::CAITaskSchedulerSetting(QObject *parent)
 void CAITaskSchedulerSetting::setSchedulerMode(int mode)
 {
     m_mode = mode;
-    CKVAppSetting::GetInstance()->setValue(kModeKey, mode);
+    CKVAppSetting *store = CKVAppSetting::GetInstance();
+    store->setValue(kModeKey, mode);
+    // The store writes its own copy at its next save: it must hold the new value too.
+    store->setAISchedulerMode(mode);
 }
 
 void CAITaskSchedulerSetting::setAutoSchedulerPolicy(int policy)
 {
     m_policy = policy;
     CKVAppSetting::GetInstance()->setValue(kPolicyKey, policy);
+    CKVAppSetting::GetInstance()->setAIAutoSchedulerPolicy(policy);
     if (policy != RealTimeUpdate)
         return;
     const QString server = CFuncParamManage::GetInstance()->getFuncValue(QStringLiteral("airttimer"));
@@ -58,6 +62,7 @@ bool CAITaskSchedulerSetting::takeInterval(int interval)
         return false;
     m_interval = interval;
     CKVAppSetting::GetInstance()->setValue(kIntervalKey, interval);
+    CKVAppSetting::GetInstance()->setAITimerInterval(interval);
     return true;
 }
 
@@ -80,4 +85,5 @@ void CAITaskSchedulerSetting::reset()
     setAutoSchedulerPolicy(RealTimeUpdate);
     m_interval = kDefaultInterval;
     CKVAppSetting::GetInstance()->setValue(kIntervalKey, kDefaultInterval);
+    CKVAppSetting::GetInstance()->setAITimerInterval(kDefaultInterval);
 }

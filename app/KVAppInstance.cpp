@@ -220,8 +220,10 @@ void CKVAppInstance::createControllers()
     d->openPdfController = new COpenPdfController;
     d->materialController = new CMaterialController;
     d->rtaiController = new CZoRTAIController;
-    d->rtaiController->getAITaskScheduler()->setAIGCController(d->aigcController);
+    d->rtaiController->setAIGCController(d->aigcController);
     d->screenManage = new CZoScreenManage;
+    d->rtaiController->setScreenManage(d->screenManage);
+    connectRealTimeAIRelay(d->rtaiController, d->frontendController);
     d->urSaveTaskScheduler = new CURSaveTaskScheduler;
     d->newFeaturesGuideController = new CNewFeaturesGuideController;
     d->slicingController = new CSlicingController;

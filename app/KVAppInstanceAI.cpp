@@ -1,7 +1,9 @@
 #include "app/KVAppInstanceAI.h"
 
 #include "ai/AIGCController.h"
+#include "ai/ZoRTAIController.h"
 #include "app/KVAppInstance.h"
+#include "web/FrontendController.h"
 
 void connectAIGCRelay(CKVAppInstance *instance, CAIGCController *ai)
 {
@@ -32,4 +34,11 @@ void connectAIGCRelay(CKVAppInstance *instance, CAIGCController *ai)
     QObject::connect(instance, &I::replyGetHomePopUrl, ai, &A::onReplyGetHomePopUrl);
     QObject::connect(instance, &I::replyGetUserShareUrl, ai, &A::onReplyGetUserShareUrl);
     ai->doAiFillParams(QStringLiteral("ai_model"));
+}
+
+void connectRealTimeAIRelay(CZoRTAIController *realTime, CFrontendController *frontend)
+{
+    if (realTime && frontend)
+        QObject::connect(realTime, &CZoRTAIController::requestScalablePopWindow, frontend,
+                         &CFrontendController::showScalablePopWindow);
 }

@@ -195,11 +195,11 @@ QLabel *CKVGraphicsView::documentLabel() const
     return m_documentLabel;
 }
 
-// Seam `CKVGraphicsView::onScrollBarValue`, for AI painting II: does nothing: the large real-time
-// AI preview it reports to cannot be shown.
+// The large real-time AI window's result follows the page's corner.
 void CKVGraphicsView::onScrollBarValue(int)
 {
-    // The large real-time AI preview, which follows the page's corner, cannot be shown yet.
+    const QPoint corner = sceneTopLeftInView();
+    emit notifyUpImagePos(corner.x(), corner.y());
 }
 
 int CKVGraphicsView::getSelectedLayerIndex(ICanvasViewHost *mainWindow) const

@@ -154,6 +154,8 @@ public:
 
 signals:
     void scrollValueChanged();
+    // The scroll bars moved: where the page's top-left corner now lies in the view.
+    void notifyUpImagePos(int x, int y);
     // The view wants the zoom rate about this viewport point.
     void zoomRequested(float rate, const QPointF &viewPoint);
     void eventMouseMove(const QPoint &globalPos);

@@ -55,7 +55,13 @@ bool CWorkAreaController::calcViewGeometry(const QRect &windowRect, QRect &viewR
     const int width = windowRect.width() - rp - l;
     const int height = windowRect.height() - fb - t;
     viewSize = QSize(width, height);
-    // The real-time AI large preview, which would take half the width, cannot be shown yet.
+    if (m_pages && m_pages->realTimeAILargeWindowShown()) {
+        // The canvas keeps the left half; the large window's result view the right one.
+        const int dx = m_showRuler ? scaledWidth("x_offset", 16) : 0;
+        const int half = m_showRuler ? width / 2 - dx : (width - scaledWidth("x_offset", 16)) / 2;
+        viewRect = getEditViewRect(l, t, half + dx, height);
+        return true;
+    }
     viewRect = getEditViewRect(l, t, width, height);
     return true;
 }

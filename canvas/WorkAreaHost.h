@@ -74,6 +74,8 @@ public:
     // image position when its large preview is shown.
     virtual void showRealTimeAIWindows(bool show) = 0;
     virtual void notifyRealTimeAIImagePos() = 0;
+    // The real-time AI large window takes the right half of the canvas area.
+    virtual bool realTimeAILargeWindowShown() const { return false; }
     // Reloads the partner home page when online.
     virtual void reloadPartnerHomePage() = 0;
     // A non-empty object is selected; the brush or the eraser is the operation.

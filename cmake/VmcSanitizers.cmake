@@ -69,7 +69,7 @@ set(VMC_FUZZ_TARGETS
   fuzz_text_psd_payload
   fuzz_exif_records fuzz_colour_profiles fuzz_pdf_boxes fuzz_eps_header
   fuzz_net_replies fuzz_sound_take fuzz_speech_reply
-  fuzz_update_replies fuzz_ai_history
+  fuzz_update_replies fuzz_ai_history fuzz_poster_replies
   fuzz_viewer_exif
   fuzz_relay_frames fuzz_rest_replies
   fmlcore_parse_fuzz fuzz_eqscribe_record

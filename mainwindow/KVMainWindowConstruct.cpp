@@ -13,6 +13,7 @@
 #include "mainwindow/KVMainWindowKeyHost.h"
 #include "mainwindow/KVMainWindowLayerStyleHost.h"
 #include "mainwindow/KVMainWindowAIHost.h"
+#include "mainwindow/KVMainWindowRTAIHost.h"
 #include "mainwindow/KVMainWindowDocumentHost.h"
 #include "mainwindow/KVMainWindowDocumentStateHost.h"
 
@@ -263,6 +264,7 @@ void CKVMainWindow::connectReplies()
     connect(instance, &CKVAppInstance::updateUserMessage, this, &CKVMainWindow::onUpdateUserMessageModel);
     connect(instance, &CKVAppInstance::replyRetouchSkin, this, &CKVMainWindow::onReplyRetouchSkin);
     CKVMainWindowAIHost::attach(this);
+    CKVMainWindowRTAIHost::attach(this);
     if (CAIGCController *ai = instance->getAIGCController()) {
         connect(ai, &CAIGCController::replyAIGCTxtGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);
         connect(ai, &CAIGCController::replyAIGCImgGenerateImg, this, &CKVMainWindow::onReplyGenerateImg);

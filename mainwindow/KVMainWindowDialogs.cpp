@@ -8,6 +8,7 @@
 #include "ai/AIGCController.h"
 #include "ai/FuncParamManage.h"
 #include "ai/ZoRTAIController.h"
+#include "ai/ZoScreenManage.h"
 #include "app/KVAppInstance.h"
 #include "app/URSaveTaskScheduler.h"
 #include "canvas/ZoToolController.h"
@@ -34,12 +35,6 @@
 #include <QQmlContext>
 #include <QQuickWidget>
 
-namespace {
-
-QObject *const kNone = nullptr;
-
-} // namespace
-
 void CKVMainWindow::publishDialogContext(QQmlContext *context)
 {
     CKVAppInstance *instance = CKVAppInstance::GetInstance();
@@ -62,9 +57,9 @@ void CKVMainWindow::publishDialogContext(QQmlContext *context)
     context->setContextProperty(QStringLiteral("videoController"), instance->getVideoController());
     context->setContextProperty(QStringLiteral("animatedController"), instance->getAnimatedController());
     publishAIModels(context);
-    // Published empty until the screen capture brings them.
-    for (const char *name : {"screenController", "screenListModel"})
-        context->setContextProperty(QLatin1String(name), kNone);
+    CZoScreenManage *screens = instance->getScreenManage();
+    context->setContextProperty(QStringLiteral("screenController"), screens);
+    context->setContextProperty(QStringLiteral("screenListModel"), screens ? screens->getScreenListModel() : nullptr);
     publishFileSystemModel(context);
     // The plug-in pages: the front and its filter lists, as on the main view.
     context->setContextProperty(QStringLiteral("psdPlugins"), d->services->plugins());

@@ -8,6 +8,7 @@
 #include "formats/PsdLoaderHelper.h"
 
 #include "app/KVAppInstance.h"
+#include "ai/ZoRTAIController.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
@@ -673,7 +674,9 @@ void CKVMainWindowDocumentHost::makeViewCurrent(int index)
     CKVGraphicsView *target = documentViewAt(m_window->d->workArea->views(), index);
     if (!target)
         return;
+    IDocument *previous = nullptr;
     if (CKVGraphicsView *old = p.workArea->currentView()) {
+        previous = old->document();
         if (old->document())
             old->document()->setDocumentMode(0);
         old->hide();
@@ -693,6 +696,10 @@ void CKVMainWindowDocumentHost::makeViewCurrent(int index)
         framework->setView(target);
     }
     target->setVisible(m_window->d->workArea->mainPageIndex() == 1);
+    // Real-time AI painting follows the documents: it stops, starts or keeps running.
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    if (CZoRTAIController *realTimeAI = instance ? instance->getRTAIController() : nullptr)
+        realTimeAI->shoHideDocAigcDialog(previous, target->document(), false);
 }
 
 void CKVMainWindowDocumentHost::restoreViewState()

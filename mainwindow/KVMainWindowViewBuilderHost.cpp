@@ -4,6 +4,7 @@
 #include "mainwindow/KVMainWindowPrivate.h"
 
 #include "app/KVAppInstance.h"
+#include "ai/ZoRTAIController.h"
 #include "canvas/CanvasViewBuilder.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
@@ -76,6 +77,9 @@ void CKVMainWindowViewBuilderHost::wireView(CKVGraphicsView *view)
     connect(view, &CKVGraphicsView::viewZoomRestored, window, [window](float) { window->refreshViewZoom(); });
     connect(view, &CKVGraphicsView::eventMouseRelease, window, &CKVMainWindow::onViewMouseReleased);
     connect(view, &CKVGraphicsView::scrollValueChanged, window, &CKVMainWindow::onViewScrolled);
+    // The large real-time AI window's result follows the page's corner.
+    if (CZoRTAIController *realTimeAI = CKVAppInstance::GetInstance()->getRTAIController())
+        connect(view, &CKVGraphicsView::notifyUpImagePos, realTimeAI, &CZoRTAIController::notifyUpImagePos);
     connect(view, &CKVGraphicsView::menuCommand, window, &CKVMainWindow::runCanvasMenuCommand);
     connect(view, &CKVGraphicsView::selectionActionRequested, window, &CKVMainWindow::applyCanvasSelectionAction);
     connect(view, &CKVGraphicsView::aiActionRequested, window, &CKVMainWindow::performCanvasAIAction);

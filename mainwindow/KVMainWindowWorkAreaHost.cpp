@@ -206,6 +206,13 @@ void CKVMainWindowWorkAreaHost::notifyRealTimeAIImagePos()
         emit realTimeAI->notifyInitImagePos();
 }
 
+bool CKVMainWindowWorkAreaHost::realTimeAILargeWindowShown() const
+{
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    CZoRTAIController *realTimeAI = instance ? instance->getRTAIController() : nullptr;
+    return realTimeAI && realTimeAI->isRTAIStarted() && realTimeAI->getLargeWindowShow();
+}
+
 void CKVMainWindowWorkAreaHost::reloadPartnerHomePage()
 {
     // Without the partner home page there is no window to hide when offline.

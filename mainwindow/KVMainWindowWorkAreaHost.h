@@ -49,6 +49,7 @@ public:
     void leaveMaskEditing() override;
     void showRealTimeAIWindows(bool show) override;
     void notifyRealTimeAIImagePos() override;
+    bool realTimeAILargeWindowShown() const override;
     void reloadPartnerHomePage() override;
     bool hasSelectedObject() const override;
     bool isPaintingOperation() const override;

@@ -20,6 +20,9 @@ public:
     // Probes the partner platform's test page. Not available yet: logged, and no
     // answer is sent (the pages stay as they are).
     Q_INVOKABLE void connectToHostCorvathWebUrl();
+    // Opens url in a scalable pop-up page of width x height; not available
+    // yet (logged, and the user is told with `notAvailable`).
+    Q_INVOKABLE void showScalablePopWindow(const QString &url, int width, int height);
 
 signals:
     void sigCheckHttpStatusFinished(bool bOnline);

@@ -510,6 +510,30 @@
         <translation>Adjust slices</translation>
     </message>
     <message>
+        <source>IDS_AIGC_AESTHETIC_STAR</source>
+        <translation>Aesthetic star</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_ART_PLAYER</source>
+        <translation>Art player</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CANVAS_CHANGE_UPDATE</source>
+        <translation>On change</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CREATIVE_CHAMPION</source>
+        <translation>Creative champion</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_CREATIVE_MASTER</source>
+        <translation>Creative master</translation>
+    </message>
+    <message>
+        <source>IDS_AIGC_DOODLER</source>
+        <translation>Doodler</translation>
+    </message>
+    <message>
         <source>IDS_BUTTON_IMAGEEDIT_WARNING</source>
         <translation>Please select a picture first.</translation>
     </message>

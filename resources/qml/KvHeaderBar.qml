@@ -199,6 +199,23 @@ Rectangle {
             }
         }
 
+        // Real-time AI painting of the current document starts and stops here
+        // (a short mark, as the bar leaves the tabs little room).
+        UiButton {
+            objectName: "realTimeAIButton"
+            readonly property var realTimeAI: typeof ZoRTAIController !== "undefined" ? ZoRTAIController : null
+            readonly property bool painting: realTimeAI !== null && realTimeAI.isRTAIStarted
+            Layout.fillHeight: true
+            visible: bar.pageIndex === 1
+            kind: painting ? "primary" : "flat"
+            text: "AI"
+            toolTipText: painting ? Tr.s("IDS_AI_STOP_REAL_TIME_PAINTING", "Stop AI painting")
+                                  : Tr.s("IDS_AI_REAL_TIME_PAINTING", "AI painting")
+            enabled: bar.documentCount > 0 && realTimeAI !== null
+            Accessible.name: toolTipText
+            onClicked: painting ? realTimeAI.stop() : realTimeAI.start()
+        }
+
         // Phone transfer: the pairing code, sending and the received files.
         UiButton {
             objectName: "phoneTransferButton"

@@ -36,6 +36,7 @@ public:
     CKVGraphicsView *initial = nullptr;
     int pageIndex = 0;
     QString cursor = QStringLiteral("init");
+    bool largeWindow = false;
     bool selected = false;
     bool painting = false;
 
@@ -82,6 +83,7 @@ public:
     void leaveMaskEditing() override { calls << QStringLiteral("leaveMask"); }
     void showRealTimeAIWindows(bool show) override { calls << QStringLiteral("realTimeAI(%1)").arg(show); }
     void notifyRealTimeAIImagePos() override { calls << QStringLiteral("realTimeAIPos"); }
+    bool realTimeAILargeWindowShown() const override { return largeWindow; }
     void reloadPartnerHomePage() override { calls << QStringLiteral("partner"); }
     bool hasSelectedObject() const override { return selected; }
     bool isPaintingOperation() const override { return painting; }
@@ -180,6 +182,35 @@ private slots:
         QVERIFY(m_area->calcViewGeometryForWidget(&widget, viewRect, viewSize));
         QCOMPARE(viewRect, rect);
         QCOMPARE(viewSize, size);
+    }
+
+    // With the real-time AI large window the canvas keeps the left half of its
+    // area: 1920 x 1080, ratios 1, the default work area: 748 wide without the
+    // ruler, 740 (plus the ruler's 16) with it, as the result view beside it.
+    void largeWindowHalvesTheCanvas_data()
+    {
+        QTest::addColumn<bool>("rulers");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("without the ruler") << false << QRect(48, 80, 748, 1000);
+        QTest::newRow("with the ruler") << true << QRect(48 + 16, 80 + 16, 740, 1000 - 16);
+    }
+    void largeWindowHalvesTheCanvas()
+    {
+        QFETCH(bool, rulers);
+        QFETCH(QRect, rect);
+        m_host->wr = 1;
+        m_host->hr = 1;
+        m_host->area = QVariantMap();
+        m_host->window = QRect(QPoint(0, 0), QSize(1920, 1080));
+        m_area->setRulerShown(rulers);
+        m_host->largeWindow = true;
+        QRect viewRect;
+        QSize viewSize;
+        QVERIFY(m_area->calcViewGeometry(m_host->window, viewRect, viewSize));
+        QCOMPARE(viewRect, rect);
+        m_host->largeWindow = false;
+        QVERIFY(m_area->calcViewGeometry(m_host->window, viewRect, viewSize));
+        QCOMPARE(viewRect.width(), 1920 - 48 - 360 - (rulers ? 16 : 0));
     }
 
     // The edit page gives the current view the canvas rectangle and shows it;

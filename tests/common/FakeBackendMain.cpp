@@ -28,6 +28,7 @@
 
 #include "FakeBackend.h"
 #include "FakeBackendAi.h"
+#include "FakeBackendShare.h"
 #include "FakeBackendWeb.h"
 #include "FakeRelay.h"
 
@@ -90,6 +91,9 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
         if (body.value(QStringLiteral("account")).toString() == kAccount
             && body.value(QStringLiteral("password")).toString() == digestOf(kPassword))
             return FakeAnswer::envelope(0, QJsonObject{{QStringLiteral("token"), kToken},
+                                                       {QStringLiteral("headimgurl"),
+                                                        QStringLiteral("https://%1/files/avatar.png")
+                                                            .arg(QString::fromLatin1(request.header("host")))},
                                                        {QStringLiteral("nickName"), kAccount},
                                                        {QStringLiteral("account"), kAccount},
                                                        {QStringLiteral("userId"), 7}});
@@ -129,6 +133,8 @@ FakeAnswer respond(const QString &state, const FakeRequest &request)
     }
     FakeAnswer ai;
     if (vmctest::answerAiRequest(state, request, &ai))
+        return ai;
+    if (vmctest::answerShareRequest(request, &ai))
         return ai;
     FakeAnswer web;
     if (vmctest::answerWebRequest(request, &web))
