@@ -63,14 +63,14 @@ bool FormulaView::drawSize(const QString &text, QSizeF &size)
     return !layout->error && m_document.root && !m_document.root->children.empty();
 }
 
-void FormulaView::paint(const QString &text, QPainter *painter, const QRectF &rect)
+void FormulaView::paint(const QString &text, QPainter *painter, const QRectF &rect, bool placeholders)
 {
     const Layout *layout = layoutFor(text);
     if (!layout || !painter)
         return;
     const QSizeF size = layout->drawRect.size();
     const QPointF topLeft(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2);
-    drawLayout(*layout, painter, topLeft);
+    drawLayout(*layout, painter, topLeft, placeholders);
 }
 
 } // namespace fml

@@ -28,7 +28,8 @@ public:
     // The formula's size; true when it has content that laid out without error.
     bool drawSize(const QString &text, QSizeF &size);
     // Draws at natural size centred in rect, in the painter's coordinates.
-    void paint(const QString &text, QPainter *painter, const QRectF &rect);
+    // `placeholders` outlines empty slots.
+    void paint(const QString &text, QPainter *painter, const QRectF &rect, bool placeholders = false);
 
 private:
     void parseIfChanged(const QString &text);

@@ -157,8 +157,9 @@ void normalise(Node &node, int depth)
     std::vector<std::unique_ptr<Node>> flat;
     for (auto &child : node.children) {
         // A nested attribute-less row without stretchy operators of its own is
-        // no more than its atoms; rows that bound a stretch stay.
-        if (child->tag == QLatin1String("mrow") && child->attributes.isEmpty()) {
+        // no more than its atoms; rows that bound a stretch stay, and so does
+        // an empty one: an inline placeholder.
+        if (child->tag == QLatin1String("mrow") && child->attributes.isEmpty() && !child->children.empty()) {
             bool bounds = false;
             for (const auto &grand : child->children)
                 bounds = bounds || isStretchyOperator(*grand);
@@ -241,8 +242,11 @@ void writeNode(QString &out, const Node &node, int depth)
     escapeInto(out, node.text, false);
     if (isOneChildSlot(node.tag)) {
         // A one-child position holds a bare atom, a row of several, or an empty row.
-        for (const auto &child : node.children)
-            writeNode(out, *child, depth + 1);
+        for (const auto &child : node.children) {
+            const bool wrapsOne = child->tag == QLatin1String("mrow") && child->attributes.isEmpty()
+                && child->children.size() == 1 && !child->opaque;
+            writeNode(out, wrapsOne ? *child->children.front() : *child, depth + 1);
+        }
     } else {
         writeChildren(out, node, depth);
     }
@@ -460,6 +464,14 @@ QString writeMathML(const Document &document)
     out += QLatin1Char('>');
     writeChildren(out, *document.root, 0);
     out += QLatin1String("</math>");
+    return out;
+}
+
+QString writeFragment(const Node &parent, int from, int to)
+{
+    QString out;
+    for (int i = std::max(0, from); i < to && size_t(i) < parent.children.size(); ++i)
+        writeNode(out, *parent.children[size_t(i)], 1);
     return out;
 }
 
