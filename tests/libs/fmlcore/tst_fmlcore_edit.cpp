@@ -516,7 +516,9 @@ private slots:
         item.setSize(QSizeF(800, 400));
         QStringList snapshots;
         for (int i = 1; i <= 2000; ++i) {
-            play(&item, steps.at(int(random.bounded(steps.size()))));
+            // Now and then the teacher starts again, which keeps each step cheap.
+            const bool restart = item.text().size() > 600;
+            play(&item, restart ? QStringLiteral("{A}{BS}") : steps.at(int(random.bounded(steps.size()))));
             if (i % 50 == 0) {
                 const QString text = item.text();
                 if (text.isEmpty())

@@ -391,37 +391,35 @@ void QFormulatorEditItem::updatePolish()
 QSGNode *QFormulatorEditItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data)
 {
     // The formula image first, then the selection and the caret on top, so a
-    // blink redraws no image.
-    QSGNode *root = oldNode ? oldNode : new QSGNode;
-    QSGNode *image = m_rootHasImage ? root->firstChild() : nullptr;
-    if (image)
-        root->removeChildNode(image);
-    while (QSGNode *extra = root->firstChild()) {
-        root->removeChildNode(extra);
-        delete extra;
-    }
-    QSGNode *newImage = QFormulatorItem::updatePaintNode(image, data);
-    m_rootHasImage = newImage != nullptr;
-    if (newImage)
-        root->appendChildNode(newImage);
+    // blink redraws no image. The tree keeps its shape; hidden boxes are empty.
     if (!window())
-        return root;
-    if (m_selectionRect.isValid()) {
-        QColor colour = hasActiveFocus() ? QGuiApplication::palette().color(QPalette::Highlight) : QColor(Qt::gray);
-        colour.setAlphaF(0.35);
-        QSGRectangleNode *node = window()->createRectangleNode();
-        node->setRect(m_selectionRect);
-        node->setColor(colour);
-        root->appendChildNode(node);
+        return oldNode;
+    QSGNode *root = oldNode;
+    if (!root) {
+        root = new QSGNode;
+        root->appendChildNode(window()->createRectangleNode());
+        root->appendChildNode(window()->createRectangleNode());
+        m_rootHasImage = false;
     }
+    QSGNode *image = m_rootHasImage ? root->firstChild() : nullptr;
+    // The base updates the image node, makes one, or deletes it (which takes
+    // it out of the tree).
+    QSGNode *updated = QFormulatorItem::updatePaintNode(image, data);
+    if (updated && updated != image)
+        root->prependChildNode(updated);
+    m_rootHasImage = updated != nullptr;
+    auto *selection = static_cast<QSGRectangleNode *>(root->childAtIndex(m_rootHasImage ? 1 : 0));
+    auto *caret = static_cast<QSGRectangleNode *>(root->childAtIndex(m_rootHasImage ? 2 : 1));
+    QColor colour = hasActiveFocus() ? QGuiApplication::palette().color(QPalette::Highlight) : QColor(Qt::gray);
+    colour.setAlphaF(0.35);
+    selection->setColor(colour);
+    selection->setRect(m_selectionRect.isValid() ? m_selectionRect : QRectF());
+    QRectF bar;
     if (hasActiveFocus() && m_caretVisible && m_caretRect.height() > 0) {
-        QSGRectangleNode *node = window()->createRectangleNode();
-        const qreal ratio = window()->effectiveDevicePixelRatio();
-        QRectF bar = m_caretRect;
-        bar.setWidth(1.0 / std::max<qreal>(1.0, ratio));
-        node->setRect(bar);
-        node->setColor(Qt::black);
-        root->appendChildNode(node);
+        bar = m_caretRect;
+        bar.setWidth(1.0 / std::max<qreal>(1.0, window()->effectiveDevicePixelRatio()));
     }
+    caret->setColor(Qt::black);
+    caret->setRect(bar);
     return root;
 }
