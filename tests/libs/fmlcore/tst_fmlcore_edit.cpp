@@ -215,7 +215,6 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        const QString e = QStringLiteral("<mrow/>");
         QTest::newRow("fraction") << "@fraction" << "<mfrac><mi>z</mi><mrow/></mfrac>";
         QTest::newRow("bevelled") << "@diagonal_fraction" << "<mfrac bevelled=\"true\"><mi>z</mi><mrow/></mfrac>";
         QTest::newRow("column plus")
@@ -276,7 +275,6 @@ private slots:
         QTest::newRow("asterisk") << "*" << "<mo>\u2217</mo><mi>z</mi>";
         QTest::newRow("precedes") << "@precedes" << "<mo>\u227A</mo><mi>z</mi>";
         QTest::newRow("fragment") << "<mfrac><mi>a</mi><mi>b</mi></mfrac>" << "<mfrac><mi>a</mi><mi>b</mi></mfrac><mi>z</mi>";
-        Q_UNUSED(e);
     }
 
     void commands()
@@ -451,7 +449,6 @@ private slots:
         QClipboard *clipboard = QGuiApplication::clipboard();
         QFormulatorEditItem item;
         QSignalSpy copied(&item, &QFormulatorEditItem::copyEvent);
-        QSignalSpy pasted(&item, &QFormulatorEditItem::pasteEvent);
 
         clipboard->setText(QStringLiteral("before"));
         item.editCopy(); // an empty formula copies nothing
@@ -498,7 +495,6 @@ private slots:
         empty.editPaste();
         QCOMPARE(emptyPasted.count(), 3);
         QVERIFY(empty.text().endsWith(QStringLiteral("<mi>q</mi></math>")));
-        Q_UNUSED(pasted);
     }
 
     // A seeded walk of keys and commands: the text validates and reads back

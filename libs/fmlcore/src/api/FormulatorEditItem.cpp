@@ -293,10 +293,8 @@ bool QFormulatorEditItem::selectionAtCaretRow(QPointF itemPoint, bool extend)
     if (!fml::Geometry(core().document(), *layout).caretAt(fromItem(itemPoint), at))
         return false;
     const fml::Caret &current = core().caret();
-    if (extend && at.row == current.row && at.offset < 0) {
-        const int anchor = current.anchor >= 0 ? current.anchor : (current.offset >= 0 ? current.pos : current.pos);
-        at.anchor = anchor;
-    }
+    if (extend && at.row == current.row && at.offset < 0)
+        at.anchor = current.anchor >= 0 ? current.anchor : current.pos;
     core().setCaret(at);
     caretMoved();
     return true;

@@ -22,19 +22,9 @@ std::unique_ptr<Node> makeNode(const QString &tag, const QString &text = QString
     return node;
 }
 
-bool isDigitText(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (!c.isDigit() && c != QLatin1Char('.'))
-            return false;
-    return true;
-}
-
 bool isNumber(const Node &node)
 {
-    return node.tag == QLatin1String("mn") && isDigitText(node.text);
+    return node.tag == QLatin1String("mn") && isDigits(node.text);
 }
 
 enum class CharKind { Ignored, Space, Digit, Operator, Letter, ForeignLetter, Other };
@@ -145,17 +135,6 @@ QString asSlot(const std::vector<std::unique_ptr<Node>> &nodes)
     return nodes.size() == 1 ? text : QStringLiteral("<mrow>") + text + QStringLiteral("</mrow>");
 }
 
-// The operators the reader keeps a nested row for (it bounds their stretch).
-bool stretchesInRow(const Node &node)
-{
-    if (node.tag != QLatin1String("mo"))
-        return false;
-    if (node.hasAttribute(QStringLiteral("stretchy")))
-        return node.attribute(QStringLiteral("stretchy")) == QLatin1String("true");
-    static const QString stretchy = QStringLiteral("()[]{}|\u2016\u27E8\u27E9\u2308\u2309\u230A\u230B");
-    return node.text.size() == 1 && stretchy.contains(node.text.at(0));
-}
-
 bool startsWith(const QVector<int> &path, const QVector<int> &prefix)
 {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
@@ -205,7 +184,7 @@ void tidy(Node &node, const Node *parent, QVector<int> &path, Caret &caret, int 
             const bool flat = child.tag == QLatin1String("mrow") && child.attributes.isEmpty() && !child.opaque
                 && !child.children.empty()
                 && std::none_of(child.children.begin(), child.children.end(),
-                                [](const std::unique_ptr<Node> &c) { return stretchesInRow(*c); });
+                                [](const std::unique_ptr<Node> &c) { return isStretchyOperator(*c); });
             if (!flat) {
                 ++i;
                 continue;

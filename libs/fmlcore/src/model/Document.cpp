@@ -9,6 +9,26 @@
 
 namespace fml {
 
+bool isStretchyOperator(const Node &node)
+{
+    if (node.tag != QLatin1String("mo"))
+        return false;
+    if (node.hasAttribute(QStringLiteral("stretchy")))
+        return node.attribute(QStringLiteral("stretchy")) == QLatin1String("true");
+    static const QString stretchy = QStringLiteral("()[]{}|\u2016\u27E8\u27E9\u2308\u2309\u230A\u230B");
+    return node.text.size() == 1 && stretchy.contains(node.text.at(0));
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('.'))
+            return false;
+    return true;
+}
+
 namespace {
 
 const QString kMathNs = QStringLiteral("http://www.w3.org/1998/Math/MathML");
@@ -72,8 +92,6 @@ QString where(const QXmlStreamReader &reader)
 
 // --- normalisation -----------------------------------------------------------
 
-bool isStretchyOperator(const Node &node);
-
 std::unique_ptr<Node> makeNode(const QString &tag)
 {
     auto node = std::make_unique<Node>();
@@ -113,15 +131,6 @@ std::unique_ptr<Node> fenceFromMfenced(Node &fenced)
     return row;
 }
 
-bool isStretchyOperator(const Node &node)
-{
-    if (node.tag != QLatin1String("mo"))
-        return false;
-    if (node.hasAttribute(QStringLiteral("stretchy")))
-        return node.attribute(QStringLiteral("stretchy")) == QLatin1String("true");
-    static const QString stretchy = QStringLiteral("()[]{}|\u2016\u27E8\u27E9\u2308\u2309\u230A\u230B");
-    return node.text.size() == 1 && stretchy.contains(node.text.at(0));
-}
 
 bool sameAttributes(const Node &a, const Node &b)
 {
@@ -133,15 +142,6 @@ bool sameAttributes(const Node &a, const Node &b)
     return true;
 }
 
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (!c.isDigit() && c != QLatin1Char('.'))
-            return false;
-    return true;
-}
 
 void normalise(Node &node, int depth)
 {

@@ -53,6 +53,11 @@ struct Document
     QString message;            // why the text could not be read, with line and column
 };
 
+// An operator that stretches to its row (so a row around it is kept).
+bool isStretchyOperator(const Node &node);
+// Digits and decimal points only: the text of a number.
+bool isDigits(const QString &text);
+
 // Visits a node and everything below it in document order, with the child
 // indices that lead from `node` to each.
 template <typename Visit>
