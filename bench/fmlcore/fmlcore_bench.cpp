@@ -167,7 +167,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 50; ++i)
         big += QStringLiteral("<msup><mi>x</mi><mn>2</mn></msup><mo>+</mo><mfrac><mn>1</mn><mn>2</mn></mfrac><mo>−</mo>");
     big += QStringLiteral("</math>");
-    std::vector<double> edits, editPeer;
+    std::vector<double> edits, editKeys, editPeer;
     {
         QQuickWindow window;
         window.resize(1200, 400);
@@ -185,6 +185,7 @@ int main(int argc, char **argv)
                 key(item, Qt::Key_A, QStringLiteral("a"));
             else
                 key(item, Qt::Key_Backspace, QString());
+            editKeys.push_back(micros(t));
             item->polishNow();
             edits.push_back(micros(t));
 #ifdef FMLCORE_BENCH_QWT
@@ -218,6 +219,8 @@ int main(int argc, char **argv)
     std::printf("load of 200: median %.1f ms (goal <= 100 ms)\n", l.median);
     const Stats e = stats(edits);
     print("edit", e);
+    // Of which the key's edit and relayout; the rest is the image and the caret.
+    print("e-key", stats(editKeys));
     std::printf("edit goals: median <= 2000 µs, p95 <= 5000 µs\n");
 #ifdef FMLCORE_BENCH_QWT
     const Stats ep = stats(editPeer);

@@ -22,6 +22,19 @@ void FormulaView::parseIfChanged(const QString &text)
     m_layoutStale = true;
 }
 
+void FormulaView::adopt(const QString &text, const Document &document)
+{
+    if (m_parsed && text == m_parsedText)
+        return;
+    m_document = Document();
+    m_document.root = document.root ? document.root->clone() : nullptr;
+    m_document.error = document.error;
+    m_document.message = document.message;
+    m_parsedText = text;
+    m_parsed = true;
+    m_layoutStale = true;
+}
+
 const Layout *FormulaView::ensureLayout(const QString &text)
 {
     parseIfChanged(text);

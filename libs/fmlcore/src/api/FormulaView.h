@@ -18,6 +18,8 @@ namespace fml {
 class FormulaView
 {
 public:
+    // Takes a copy of a document already read from `text`, so it is not read again.
+    void adopt(const QString &text, const Document &document);
     // Lays out if the text changed or the snapshot in effect differs from the layout's.
     const Layout *ensureLayout(const QString &text);
     // Lays out again now with the snapshot in effect.

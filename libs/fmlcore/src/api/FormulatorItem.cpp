@@ -183,6 +183,8 @@ void QFormulatorItem::itemChange(ItemChange change, const ItemChangeData &value)
 void QFormulatorItem::afterChange(const QString &textBefore, bool modifiedBefore, bool undoBefore, bool redoBefore)
 {
     if (text() != textBefore) {
+        // The editor has just read the new text: the view takes its tree.
+        m_view->adopt(text(), m_core->document());
         emit textChanged();
         updateImplicitSize();
     }
