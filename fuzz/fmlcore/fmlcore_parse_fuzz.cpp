@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -33,8 +34,10 @@ void checkText(const QString &text)
     if (text.isEmpty())
         return;
     const fml::Document doc = fml::parseMathML(text);
-    if (doc.error || fml::writeMathML(doc) != text)
+    if (doc.error || fml::writeMathML(doc) != text) {
+        std::fprintf(stderr, "edited: %s\nreread: %s\n", qPrintable(text), qPrintable(fml::writeMathML(doc)));
         std::abort();
+    }
 }
 
 // One byte, one step: the low five bits pick the step, the rest vary it.

@@ -343,6 +343,7 @@ private slots:
         QTest::newRow("delete forward") << "ab{Home}{Del}" << "<mi>b</mi>";
         QTest::newRow("shift selects") << "abc{S-Left}{S-Left}[@sqrt]" << "<mi>a</mi><msqrt><mi>b</mi><mi>c</mi></msqrt>";
         QTest::newRow("space is nothing in math") << "a b" << "<mi>a</mi><mi>b</mi>";
+        QTest::newRow("a space in text stays") << "\u4E2D \u6587 " << "<mtext>\u4E2D&#xA0;\u6587&#xA0;</mtext>";
         QTest::newRow("undo typing merged") << "x+1{Z}" << "";
         QTest::newRow("undo and redo") << "x^2{Z}{Y}" << "<msup><mi>x</mi><mn>2</mn></msup>";
         QTest::newRow("escape keeps the text") << "ab{S-Left}{Esc}c" << "<mi>a</mi><mi>c</mi><mi>b</mi>";

@@ -319,16 +319,6 @@ void EditorCore::setCaret(const Caret &caret)
     m_caret = isValid(root, caret) ? caret : endCaret(root);
 }
 
-void EditorCore::applyEdit(const QString &text)
-{
-    if (text == this->text())
-        return;
-    push(text, endCaret(nullptr), Kind::Edit);
-    syncDocument();
-    m_caret = endCaret(m_document.root.get());
-    m_states[m_index].caret = m_caret;
-}
-
 void EditorCore::push(const QString &text, const Caret &after, Kind kind)
 {
     m_states.resize(m_index + 1);
@@ -486,7 +476,8 @@ bool typeCharacter(Node *root, Caret &caret, uint code, bool forceOperator)
     Span span;
     if (!resolve(root, caret.row, span))
         return false;
-    const QString ch = QString::fromUcs4(&code, 1);
+    // A typed space is a no-break one, so the reader keeps it where it stands.
+    const QString ch = kind == CharKind::Space ? QString(QChar(0xA0)) : QString::fromUcs4(&code, 1);
     auto &children = span.node->children;
     if (caret.offset >= 0) {
         Node &token = *children[size_t(caret.pos)];

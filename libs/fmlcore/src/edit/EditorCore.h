@@ -24,8 +24,6 @@ public:
     void load(const QString &text);
     const QString &text() const { return m_states.at(m_index).text; }
 
-    // One undoable step to `text`; a step that changes nothing is not kept.
-    void applyEdit(const QString &text);
     bool canUndo() const { return m_index > 0; }
     bool canRedo() const { return m_index + 1 < m_states.size(); }
     bool undo();

@@ -52,9 +52,25 @@ bool isRowContext(const QString &tag)
     return tags.contains(tag);
 }
 
+// Token text loses leading and trailing XML white space, and each inner run
+// of it becomes one space; other spaces (no-break, em, ...) are content.
 QString collapse(const QString &text)
 {
-    return text.simplified();
+    QString out;
+    out.reserve(text.size());
+    bool pending = false;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+            pending = !out.isEmpty();
+            continue;
+        }
+        if (pending)
+            out += QLatin1Char(' ');
+        pending = false;
+        out += c;
+    }
+    return out;
 }
 
 class StaticEntities : public QXmlStreamEntityResolver
