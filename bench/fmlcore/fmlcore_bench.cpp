@@ -4,10 +4,16 @@
 //   warm  draw of an existing layout
 //   peer  QwtMathMLTextEngine::textSize + draw (QFont "Times New Roman" 25)
 //   load  200 widgets: clear + setText + getDrawSize
+//   edit  one key into a 300-atom formula through QFormulatorEditItem in an
+//         offscreen QQuickWindow: event -> relayout -> image; beside it the
+//         peer parsing and drawing the same formula after each key (what an
+//         editor without incremental layout pays)
 // Goals: cold <= peer, warm >= 10x faster than peer, load of 200 <= 100 ms,
-// measured on two cores (taskset -c 0,1). Figures are per formula, in µs.
+// edit median <= 2 ms and p95 <= 5 ms, measured on two cores (taskset -c 0,1).
+// Figures are per formula or per key, in µs.
 
 #include <fmlcore/FS_TextStyles.h>
+#include <fmlcore/QFormulatorEditItem.h>
 #include <fmlcore/QFormulatorWidget.h>
 
 #include <QApplication>
@@ -15,7 +21,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QQuickWindow>
 
 #ifdef FMLCORE_BENCH_QWT
 #include <qwt_mathml_text_engine.h>
@@ -55,6 +63,20 @@ double micros(QElapsedTimer &t)
 void print(const char *name, const Stats &s)
 {
     std::printf("%-6s mean %9.1f  median %9.1f  p95 %9.1f µs\n", name, s.mean, s.median, s.p95);
+}
+
+// The editor with its polish step callable, so a key's whole cost is timed.
+class BenchEditItem : public QFormulatorEditItem
+{
+public:
+    using QFormulatorEditItem::QFormulatorEditItem;
+    void polishNow() { updatePolish(); }
+};
+
+void key(QObject *target, int code, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
 }
 
 } // namespace
@@ -140,6 +162,48 @@ int main(int argc, char **argv)
         loads.push_back(t.nsecsElapsed() / 1e6);
     }
 
+    // 300 atoms: fifty "x^2+1/2−" groups (x, 2, +, 1, 2, − and their templates).
+    QString big = QStringLiteral("<math display=\"block\">");
+    for (int i = 0; i < 50; ++i)
+        big += QStringLiteral("<msup><mi>x</mi><mn>2</mn></msup><mo>+</mo><mfrac><mn>1</mn><mn>2</mn></mfrac><mo>−</mo>");
+    big += QStringLiteral("</math>");
+    std::vector<double> edits, editKeys, editPeer;
+    {
+        QQuickWindow window;
+        window.resize(1200, 400);
+        auto *item = new BenchEditItem(window.contentItem());
+        item->setSize(QSizeF(1200, 400));
+        window.show();
+        item->setText(big);
+        item->forceActiveFocus();
+        item->polishNow();
+        for (int i = 0; i < 20 * kRounds; ++i) {
+            QElapsedTimer t;
+            t.start();
+            // A letter, then Backspace: the formula keeps its size.
+            if (i % 2 == 0)
+                key(item, Qt::Key_A, QStringLiteral("a"));
+            else
+                key(item, Qt::Key_Backspace, QString());
+            editKeys.push_back(micros(t));
+            item->polishNow();
+            edits.push_back(micros(t));
+#ifdef FMLCORE_BENCH_QWT
+            static QwtMathMLTextEngine engine;
+            const QFont font(QStringLiteral("Times New Roman"), 25);
+            const QString text = item->text();
+            t.restart();
+            const QSizeF qsize = engine.textSize(font, 0, text);
+            {
+                QPainter p(&canvas);
+                p.setFont(font);
+                engine.draw(&p, QRectF(QPointF(), qsize), 0, text);
+            }
+            editPeer.push_back(micros(t));
+#endif
+        }
+    }
+
     std::printf("formula library on %d formulas, %d rounds\n", int(corpus.size()), kRounds);
     const Stats c = stats(cold), w = stats(warm), l = stats(loads);
     print("cold", c);
@@ -153,5 +217,15 @@ int main(int argc, char **argv)
     std::printf("peer   skipped: built without qwtmathml-qt5\n");
 #endif
     std::printf("load of 200: median %.1f ms (goal <= 100 ms)\n", l.median);
+    const Stats e = stats(edits);
+    print("edit", e);
+    // Of which the key's edit and relayout; the rest is the image and the caret.
+    print("e-key", stats(editKeys));
+    std::printf("edit goals: median <= 2000 µs, p95 <= 5000 µs\n");
+#ifdef FMLCORE_BENCH_QWT
+    const Stats ep = stats(editPeer);
+    print("e-peer", ep);
+    std::printf("ratio (median): e-peer/edit %.1f\n", ep.median / e.median);
+#endif
     return 0;
 }

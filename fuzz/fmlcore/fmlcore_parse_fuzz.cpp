@@ -1,16 +1,22 @@
 // libFuzzer harness of the formula library: the bytes as MathML text go to
 // setText, are laid out and measured, drawn, written and read again. Writing
 // must give text that reads back to itself, and nothing may crash or hang.
+// Input that starts with byte 1 is instead a script of keys and commands for
+// the editor core, each byte one step; after every step the formula must be
+// readable and read back to itself.
 
 #include <fmlcore/QFormulatorWidget.h>
 
+#include "edit/EditorCore.h"
 #include "model/Document.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -21,8 +27,77 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+void checkText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const fml::Document doc = fml::parseMathML(text);
+    if (doc.error || fml::writeMathML(doc) != text) {
+        std::fprintf(stderr, "edited: %s\nreread: %s\n", qPrintable(text), qPrintable(fml::writeMathML(doc)));
+        std::abort();
+    }
+}
+
+// One byte, one step: the low five bits pick the step, the rest vary it.
+void runScript(const uint8_t *data, size_t size)
+{
+    static const char *const commands[] = {"@fraction", "@sqrt", "@root", "@subsup", "@sup", "@presubsup",
+                                           "@cm_matrix 2x2", "@cm_vector 2x1", "()", "<|>", "(", "| right",
+                                           "@sum_uol", "@integral_ul", "@cm_limit1", "@cm_diff2", "@overbar",
+                                           "@dtilde", "@rauslot", "@cm_plus2", "@cm_divide2", "@sin_apply",
+                                           "@plus", "*", "@cm_matrix 99x99", "@bogus", "<mfrac><mi>a</mi></mfrac>",
+                                           "<mi>x</mo>", "@scalarproduct_apply", "@longdiv", "[)", "@norm"};
+    static const char16_t typed[] = u"x2+-=.()a7\u03B1\u221E\u00A0 \u4E2D1/^\uFFFF";
+    fml::EditorCore core;
+    QString clipboard;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = data[i];
+        const int arg = b >> 5;
+        switch (b & 31) {
+        case 0: case 1: case 2: case 3: case 4: case 5:
+            // NUL is what a caller makes of a hex code it cannot read.
+            core.insertText(b == 5 ? QString(QChar(0))
+                                   : QString(QChar(ushort(typed[(b + i) % (sizeof(typed) / sizeof(typed[0]) - 1)]))));
+            break;
+        case 6: case 7:
+            core.insertCommand(QString::fromLatin1(commands[(b >> 3) % (sizeof(commands) / sizeof(commands[0]))]));
+            break;
+        case 8: core.moveHorizontal(arg & 1 ? 1 : -1, arg & 2); break;
+        case 9: core.moveToRowEnd(arg & 1 ? 1 : -1, arg & 2, arg & 4); break;
+        case 10: core.nextSlot(arg & 1); break;
+        case 11: core.backspace(); break;
+        case 12: core.deleteForward(); break;
+        case 13: core.undo(); break;
+        case 14: core.redo(); break;
+        case 15: core.selectAll(); break;
+        case 16: core.insertTableRow(); break;
+        case 17: core.insertTableColumn(); break;
+        case 18: clipboard = core.copyText(); break;
+        case 19: core.insertMathML(clipboard); break;
+        case 20: core.stepOutOfFence(arg & 1 ? QStringLiteral(")") : QStringLiteral("|")); break;
+        case 21: core.insertFraction(); break;
+        case 22: core.clear(); break;
+        case 23: core.setModified(arg & 1); break;
+        case 24: core.clearUndoRedo(); break;
+        case 25: core.deleteSelection(); break;
+        case 26: core.clearSelection(); break;
+        case 27: core.selectAtom(core.caret()); break;
+        default: core.moveHorizontal(1, false); break;
+        }
+        checkText(core.text());
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    if (size > 0 && data[0] == 1) {
+        runScript(data + 1, std::min<size_t>(size - 1, 4096));
+        return 0;
+    }
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
     static QFormulatorWidget *widget = new QFormulatorWidget;
     widget->setText(text);

@@ -154,17 +154,16 @@ void CKVEduController::doButtonClicked(int nIndex)
     emit insertContent(m_chemistryButtons.at(nIndex).toMap().value(QStringLiteral("content")).toString());
 }
 
-// Seam `fmlcore` editing, for Teaching objects III: When the library refuses a
-// palette button, the math editor says "Formula editing is not available yet."
+// A content the formula library refuses (a limit, an unknown command) changes
+// nothing.
 void CKVEduController::doSubButtonClicked(const QString &strContent)
 {
     if (m_selectedType != MathFormula || !m_item)
         return;
-    const bool done = FormulaPalettes::isCharacter(strContent)
-                          ? insertIntoItem("insertSimpleText", FormulaPalettes::characterOf(strContent))
-                          : insertIntoItem("insertNewNode", strContent);
-    if (!done)
-        tellUser("IDS_MATH_FORMULA_EDIT_NOT_AVAILABLE", "Formula editing is not available yet.", strContent);
+    if (FormulaPalettes::isCharacter(strContent))
+        insertIntoItem("insertSimpleText", FormulaPalettes::characterOf(strContent));
+    else
+        insertIntoItem("insertNewNode", strContent);
 }
 
 // ---- the editor item ----

@@ -378,24 +378,34 @@ private slots:
         QVERIFY(m_item->calls.isEmpty());
     }
 
-    // The formula library that cannot edit yet refuses: the user is told.
-    void refusedSymbolIsToldInTheEditor()
+    // A refused content changes nothing and says nothing; the library's own
+    // item takes palette clicks into its formula, one undo step each.
+    void paletteClicksEditTheFormula()
     {
         m_item->accepts = false;
         m_controller->controlInit(m_item.get(), true);
         QSignalSpy notice(m_controller.get(), &CKVEduController::notice);
         m_controller->doSubButtonClicked("@sqrt");
-        QCOMPARE(notice.count(), 1);
-        QCOMPARE(notice.at(0).at(0).toString(), QStringLiteral("Formula editing is not available yet."));
+        QCOMPARE(notice.count(), 0);
         QVERIFY(m_host->toasts.isEmpty());
 
-        // The library's own item.
         QFormulatorEditItem real;
         m_controller->controlInit(&real, true);
+        const QString loaded = real.text();
         m_controller->doSubButtonClicked("0xZZ");
-        m_controller->doSubButtonClicked("@fraction");
-        QCOMPARE(notice.count(), 3);
-        QCOMPARE(real.text(), QString::fromLatin1(CKVEduController::kDefaultFormula));
+        m_controller->doSubButtonClicked("@bogus");
+        QCOMPARE(real.text(), loaded);
+        QVERIFY(!real.isModified());
+        // The whole formula is selected on opening: the root takes it in.
+        m_controller->doSubButtonClicked("@sqrt");
+        QVERIFY(real.text().contains(QStringLiteral("<msqrt>")));
+        m_controller->doSubButtonClicked("0x03b1");
+        QVERIFY(real.text().contains(QStringLiteral("<mi>\u03B1</mi>")));
+        QVERIFY(real.isModified());
+        QVERIFY(real.undo());
+        QVERIFY(real.undo());
+        QCOMPARE(real.text(), loaded);
+        QCOMPARE(notice.count(), 0);
     }
 
     void chemistryButtons()

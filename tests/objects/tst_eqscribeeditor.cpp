@@ -189,7 +189,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("copy") << 0 << "Copied";
         QTest::newRow("paste") << 1 << "Pasted";
-        QTest::newRow("refused symbol") << 2 << "Formula editing is not available yet.";
+        QTest::newRow("notice") << 2 << "The formula file could not be read.";
     }
     void toastsOfCopyPasteAndNotices()
     {
@@ -204,7 +204,7 @@ private slots:
         else if (event == 1)
             emit m_controller->editItem()->pasteEvent();
         else
-            m_controller->doSubButtonClicked(QStringLiteral("@sqrt"));
+            m_controller->setImportFile(QStringLiteral("/nonexistent/formula.mml"));
         QCOMPARE(toast->property("text").toString(), text);
         QVERIFY(toast->property("visible").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!toast->property("visible").toBool(), 5000);

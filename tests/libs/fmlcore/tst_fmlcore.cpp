@@ -277,24 +277,30 @@ private slots:
         widget.updateViewDocument();
     }
 
-    void editsAreRefusedUnchanged()
+    void widgetEditsAndRefusals()
     {
         QFormulatorWidget widget;
         widget.setText(kLoaded);
         QSignalSpy changed(&widget, &QFormulatorWidget::textChanged);
-        QVERIFY(!widget.insertNewNode(QStringLiteral("@sqrt")));
-        QVERIFY(!widget.insertSimpleText(QStringLiteral("y")));
+        QVERIFY(!widget.insertNewNode(QStringLiteral("@bogus")));
+        QVERIFY(!widget.insertSimpleText(QString(QChar(0))));
         QVERIFY(!widget.undo());
-        QVERIFY(!widget.redo());
         QCOMPARE(widget.text(), kLoaded);
         QVERIFY(!widget.isModified());
         QCOMPARE(changed.count(), 0);
-        widget.setModified(true);
+        QVERIFY(widget.insertSimpleText(QStringLiteral("y")));
+        QCOMPARE(widget.text(), kEmptyFormula.chopped(2) + QStringLiteral("><mi>x</mi><mo>+</mo><mn>1</mn><mi>y</mi></math>"));
         QVERIFY(widget.isModified());
-        widget.clearUndoRedo();
-        QVERIFY(widget.isModified());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(widget.undo());
+        QCOMPARE(widget.text(), kLoaded);
+        QVERIFY(!widget.isModified());
+        QVERIFY(widget.redo());
         widget.setModified(false);
         QVERIFY(!widget.isModified());
+        widget.setModified(true);
+        widget.clearUndoRedo();
+        QVERIFY(widget.isModified());
     }
 };
 
@@ -409,60 +415,31 @@ private slots:
     void refusedEditsChangeNothing_data()
     {
         QTest::addColumn<QString>("input");
-        QTest::newRow("command") << QStringLiteral("@fraction");
-        QTest::newRow("bogus") << QStringLiteral("@bogus");
-        QTest::newRow("NUL") << QString(QChar(0));
-        QTest::newRow("U+FFFF") << QString(QChar(0xFFFF));
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("bogus") << QStringLiteral("@bogus") << false;
+        QTest::newRow("no size") << QStringLiteral("@cm_matrix 0x2") << false;
+        QTest::newRow("unreadable fragment") << QStringLiteral("<mi>x</mo>") << false;
+        QTest::newRow("NUL") << QString(QChar(0)) << true;
+        QTest::newRow("U+FFFF") << QString(QChar(0xFFFF)) << true;
+        QTest::newRow("controls") << QStringLiteral("\u0001\u001F\uFEFF") << true;
     }
 
     void refusedEditsChangeNothing()
     {
         QFETCH(QString, input);
+        QFETCH(bool, typed);
         QFormulatorEditItem item;
         item.setText(kLoaded);
         QSignalSpy text(&item, &QFormulatorItem::textChanged);
         QVERIFY(!item.insertNewNode(input));
-        QVERIFY(!item.insertSimpleText(input));
+        if (typed)
+            QVERIFY(!item.insertSimpleText(input));
         QVERIFY(!item.tableInsertRow());
         QVERIFY(!item.tableInsertColumn());
         QCOMPARE(item.text(), kLoaded);
         QVERIFY(!item.isModified());
         QVERIFY(!item.canUndo());
         QCOMPARE(text.count(), 0);
-    }
-
-    void copyOfAFormulaAndOfAnEmptyOne()
-    {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        QFormulatorEditItem item;
-        QSignalSpy copied(&item, &QFormulatorEditItem::copyEvent);
-        QSignalSpy pasted(&item, &QFormulatorEditItem::pasteEvent);
-
-        clipboard->setText(QStringLiteral("before"));
-        item.setText(kEmptyFormula);
-        item.editCopy();
-        QCOMPARE(copied.count(), 0);
-        QCOMPARE(clipboard->text(), QStringLiteral("before"));
-
-        item.setText(kLoaded);
-        item.editCopy();
-        QCOMPARE(copied.count(), 1);
-        const QMimeData *mime = clipboard->mimeData();
-        QVERIFY(mime);
-        QCOMPARE(QString::fromUtf8(mime->data(QStringLiteral("application/mathml+xml"))), kLoaded);
-        QCOMPARE(mime->text(), kLoaded);
-
-        // Nothing selected: a cut copies and removes nothing.
-        item.editSelectAll();
-        QVERIFY(!item.hasSelection());
-        item.editCut();
-        QCOMPARE(copied.count(), 2);
-        QCOMPARE(item.text(), kLoaded);
-
-        item.editPaste();
-        QCOMPARE(pasted.count(), 0);
-        QCOMPARE(item.text(), kLoaded);
-        QVERIFY(item.caretRect().isNull());
     }
 
     void sizeFollowsZoomAndPadding()

@@ -72,6 +72,12 @@ protected:
     const QImage &formulaImage() const { return m_image; }
 
     fml::EditorCore &core() const { return *m_core; }
+    fml::FormulaView &view() const { return *m_view; }
+    // Item coordinates of a point of the formula's layout.
+    QPointF toItem(QPointF layoutPoint) const;
+    QPointF fromItem(QPointF itemPoint) const;
+    // Editors outline empty slots.
+    bool m_showPlaceholders = false;
     // Runs an edit of the core and sends the signals of what it changed.
     template <typename Edit>
     bool edit(Edit &&step);

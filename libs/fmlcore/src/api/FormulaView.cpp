@@ -22,6 +22,19 @@ void FormulaView::parseIfChanged(const QString &text)
     m_layoutStale = true;
 }
 
+void FormulaView::adopt(const QString &text, const Document &document)
+{
+    if (m_parsed && text == m_parsedText)
+        return;
+    m_document = Document();
+    m_document.root = document.root ? document.root->clone() : nullptr;
+    m_document.error = document.error;
+    m_document.message = document.message;
+    m_parsedText = text;
+    m_parsed = true;
+    m_layoutStale = true;
+}
+
 const Layout *FormulaView::ensureLayout(const QString &text)
 {
     parseIfChanged(text);
@@ -63,14 +76,14 @@ bool FormulaView::drawSize(const QString &text, QSizeF &size)
     return !layout->error && m_document.root && !m_document.root->children.empty();
 }
 
-void FormulaView::paint(const QString &text, QPainter *painter, const QRectF &rect)
+void FormulaView::paint(const QString &text, QPainter *painter, const QRectF &rect, bool placeholders)
 {
     const Layout *layout = layoutFor(text);
     if (!layout || !painter)
         return;
     const QSizeF size = layout->drawRect.size();
     const QPointF topLeft(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2);
-    drawLayout(*layout, painter, topLeft);
+    drawLayout(*layout, painter, topLeft, placeholders);
 }
 
 } // namespace fml

@@ -18,6 +18,8 @@ namespace fml {
 class FormulaView
 {
 public:
+    // Takes a copy of a document already read from `text`, so it is not read again.
+    void adopt(const QString &text, const Document &document);
     // Lays out if the text changed or the snapshot in effect differs from the layout's.
     const Layout *ensureLayout(const QString &text);
     // Lays out again now with the snapshot in effect.
@@ -28,7 +30,8 @@ public:
     // The formula's size; true when it has content that laid out without error.
     bool drawSize(const QString &text, QSizeF &size);
     // Draws at natural size centred in rect, in the painter's coordinates.
-    void paint(const QString &text, QPainter *painter, const QRectF &rect);
+    // `placeholders` outlines empty slots.
+    void paint(const QString &text, QPainter *painter, const QRectF &rect, bool placeholders = false);
 
 private:
     void parseIfChanged(const QString &text);

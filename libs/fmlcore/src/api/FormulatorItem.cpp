@@ -65,14 +65,12 @@ void QFormulatorItem::clearUndoRedo()
 
 bool QFormulatorItem::insertNewNode(const QString &command)
 {
-    qCDebug(lcFml) << "formula commands are not available yet:" << command.left(40);
-    return false;
+    return edit([&] { return m_core->insertCommand(command); });
 }
 
-bool QFormulatorItem::insertSimpleText(const QString &)
+bool QFormulatorItem::insertSimpleText(const QString &text)
 {
-    qCDebug(lcFml) << "formula typing is not available yet";
-    return false;
+    return edit([&] { return m_core->insertText(text); });
 }
 
 bool QFormulatorItem::undo()
@@ -142,7 +140,7 @@ void QFormulatorItem::updatePolish()
         const qreal top = std::max(m_padding, (logical.height() - drawn.height() * m_zoom) / 2);
         painter.translate(m_padding, top);
         painter.scale(m_zoom, m_zoom);
-        m_view->paint(text(), &painter, QRectF(QPointF(), drawn));
+        m_view->paint(text(), &painter, QRectF(QPointF(), drawn), m_showPlaceholders);
     }
     m_image = image;
     m_imageChanged = true;
@@ -185,6 +183,8 @@ void QFormulatorItem::itemChange(ItemChange change, const ItemChangeData &value)
 void QFormulatorItem::afterChange(const QString &textBefore, bool modifiedBefore, bool undoBefore, bool redoBefore)
 {
     if (text() != textBefore) {
+        // The editor has just read the new text: the view takes its tree.
+        m_view->adopt(text(), m_core->document());
         emit textChanged();
         updateImplicitSize();
     }
@@ -194,6 +194,26 @@ void QFormulatorItem::afterChange(const QString &textBefore, bool modifiedBefore
         emit canUndoChanged();
     if (canRedo() != redoBefore)
         emit canRedoChanged();
+}
+
+QPointF QFormulatorItem::toItem(QPointF layoutPoint) const
+{
+    const fml::Layout *layout = m_view->layoutFor(text());
+    if (!layout)
+        return QPointF();
+    const QSizeF drawn = layout->drawRect.size();
+    const qreal top = std::max(m_padding, (height() - drawn.height() * m_zoom) / 2);
+    return QPointF(m_padding, top) + (layoutPoint - layout->drawRect.topLeft()) * m_zoom;
+}
+
+QPointF QFormulatorItem::fromItem(QPointF itemPoint) const
+{
+    const fml::Layout *layout = m_view->layoutFor(text());
+    if (!layout)
+        return QPointF();
+    const QSizeF drawn = layout->drawRect.size();
+    const qreal top = std::max(m_padding, (height() - drawn.height() * m_zoom) / 2);
+    return (itemPoint - QPointF(m_padding, top)) / m_zoom + layout->drawRect.topLeft();
 }
 
 void QFormulatorItem::updateImplicitSize()

@@ -102,19 +102,20 @@ void QFormulatorWidget::clearUndoRedo()
     m_core->clearUndoRedo();
 }
 
-// Seam `fmlcore` editing, for Teaching objects III: formulas are read, laid out
-// and drawn; formula commands and typing (`insertNewNode`, `insertSimpleText`),
-// paste, selection and the caret are logged and do nothing (docs/STANDINS.md).
 bool QFormulatorWidget::insertNewNode(const QString &command)
 {
-    qCDebug(lcFml) << "formula commands are not available yet:" << command.left(40);
-    return false;
+    if (!m_core->insertCommand(command))
+        return false;
+    emit textChanged();
+    return true;
 }
 
-bool QFormulatorWidget::insertSimpleText(const QString &)
+bool QFormulatorWidget::insertSimpleText(const QString &text)
 {
-    qCDebug(lcFml) << "formula typing is not available yet";
-    return false;
+    if (!m_core->insertText(text))
+        return false;
+    emit textChanged();
+    return true;
 }
 
 bool QFormulatorWidget::undo()

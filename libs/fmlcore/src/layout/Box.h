@@ -43,6 +43,7 @@ struct FMLCORE_EXPORT Box
     double italic = 0;  // italic correction of the last glyph
     bool largeOp = false;
     bool stretchyV = false;
+    int node = -1; // the node shown, by its number in document order
     std::vector<DrawOp> ops;
     std::vector<BoxChild> children;
 
@@ -71,11 +72,16 @@ struct Layout
     std::shared_ptr<const ResolvedStyles> styles;
     // The union of logical and ink boxes plus 2 px each side, in box coordinates.
     QRectF drawRect;
+    // The logical box of each node by its number in document order (see
+    // forEachNode), in box coordinates; null for nodes not drawn.
+    std::vector<QRectF> nodeRects;
 };
 
 FMLCORE_EXPORT std::shared_ptr<const Layout> layoutDocument(const Document &document,
                                                           std::shared_ptr<const ResolvedStyles> styles);
 // Draws a layout with the top-left of its drawRect at `topLeft`.
-FMLCORE_EXPORT void drawLayout(const Layout &layout, class QPainter *painter, QPointF topLeft);
+// `placeholders` outlines empty slots, as the editor shows them.
+FMLCORE_EXPORT void drawLayout(const Layout &layout, class QPainter *painter, QPointF topLeft,
+                               bool placeholders = false);
 
 } // namespace fml

@@ -55,6 +55,15 @@ class Layouter
 public:
     explicit Layouter(const ResolvedStyles &styles) : s(styles), k(styles.math ? styles.math->constants() : MathConstants()) {}
 
+    // Numbers every node in document order, so boxes can name the node they
+    // show without holding a pointer to it.
+    void numberNodes(const Node &root)
+    {
+        int next = 0;
+        forEachNode(root, [&](const Node &node, const QVector<int> &) { m_ids.insert(&node, next++); });
+    }
+    int idOf(const Node &node) const { return m_ids.value(&node, -1); }
+
     Box layout(const Node &node, const Ctx &ctx);
     Box errorBox();
     Box emptySlot(const Ctx &ctx) const;
@@ -91,6 +100,7 @@ private:
     Box underOver(const Node &node, const Ctx &ctx);
     Box multiscripts(const Node &node, const Ctx &ctx);
     Box table(const Node &node, const Ctx &ctx);
+    QHash<const Node *, int> m_ids;
     Box enclose(const Node &node, const Ctx &ctx);
     Box padded(const Node &node, const Ctx &ctx);
     Box space(const Node &node, const Ctx &ctx);
@@ -553,6 +563,7 @@ Box Layouter::row(const std::vector<const Node *> &children, const Ctx &ctx, boo
                                         : i == 0 ? OperatorForm::Prefix
                                                  : i + 1 == children.size() ? OperatorForm::Postfix : OperatorForm::Infix);
             boxes[i] = operatorBox(node, applyCommon(node, ctx), form);
+            boxes[i].node = idOf(node);
         } else {
             boxes[i] = layout(node, ctx);
         }
@@ -573,6 +584,7 @@ Box Layouter::row(const std::vector<const Node *> &children, const Ctx &ctx, boo
             // Natural size at least.
             Box natural = glyphText(children[i]->text, FS_TextStyles::Fence, c, true);
             boxes[i] = (natural.ascent + natural.descent >= stretched.ascent + stretched.descent) ? natural : stretched;
+            boxes[i].node = idOf(*children[i]);
             boxes[i].tag = QStringLiteral("mo");
             boxes[i].stretchyV = true;
         }
@@ -1389,6 +1401,7 @@ Box Layouter::layout(const Node &node, const Ctx &parent)
     }
     if (box.tag.isEmpty())
         box.tag = tag;
+    box.node = idOf(node);
     return box;
 }
 
@@ -1426,6 +1439,16 @@ void extentInto(const Box &box, QPointF at, QRectF &r, int depth)
         extentInto(c.box, at + c.offset, r, depth + 1);
 }
 
+void rectsInto(const Box &box, QPointF at, std::vector<QRectF> &rects, int depth)
+{
+    if (depth > Limits::kMaxDepth + 8)
+        return;
+    if (box.node >= 0 && size_t(box.node) < rects.size())
+        rects[size_t(box.node)] = box.logicalRect().translated(at);
+    for (const auto &c : box.children)
+        rectsInto(c.box, at + c.offset, rects, depth + 1);
+}
+
 } // namespace
 
 QRectF Box::extent() const
@@ -1456,7 +1479,12 @@ std::shared_ptr<const Layout> layoutDocument(const Document &document, std::shar
         ctx.display = display == QLatin1String("block") || mode == QLatin1String("display");
         if (document.root->hasAttribute(QStringLiteral("displaystyle")))
             ctx.display = document.root->attribute(QStringLiteral("displaystyle")) == QLatin1String("true");
+        layouter.numberNodes(*document.root);
         out->root = layouter.layout(*document.root, ctx);
+        int count = 0;
+        forEachNode(*document.root, [&](const Node &, const QVector<int> &) { ++count; });
+        out->nodeRects.assign(size_t(count), QRectF());
+        rectsInto(out->root, QPointF(), out->nodeRects, 0);
     }
     QRectF r = out->root.extent();
     if (!r.isValid() || !std::isfinite(r.width()) || !std::isfinite(r.height()))

@@ -9,6 +9,26 @@
 
 namespace fml {
 
+bool isStretchyOperator(const Node &node)
+{
+    if (node.tag != QLatin1String("mo"))
+        return false;
+    if (node.hasAttribute(QStringLiteral("stretchy")))
+        return node.attribute(QStringLiteral("stretchy")) == QLatin1String("true");
+    static const QString stretchy = QStringLiteral("()[]{}|\u2016\u27E8\u27E9\u2308\u2309\u230A\u230B");
+    return node.text.size() == 1 && stretchy.contains(node.text.at(0));
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char('.'))
+            return false;
+    return true;
+}
+
 namespace {
 
 const QString kMathNs = QStringLiteral("http://www.w3.org/1998/Math/MathML");
@@ -32,9 +52,25 @@ bool isRowContext(const QString &tag)
     return tags.contains(tag);
 }
 
+// Token text loses leading and trailing XML white space, and each inner run
+// of it becomes one space; other spaces (no-break, em, ...) are content.
 QString collapse(const QString &text)
 {
-    return text.simplified();
+    QString out;
+    out.reserve(text.size());
+    bool pending = false;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == ' ' || u == '\t' || u == '\n' || u == '\r') {
+            pending = !out.isEmpty();
+            continue;
+        }
+        if (pending)
+            out += QLatin1Char(' ');
+        pending = false;
+        out += c;
+    }
+    return out;
 }
 
 class StaticEntities : public QXmlStreamEntityResolver
@@ -71,8 +107,6 @@ QString where(const QXmlStreamReader &reader)
 }
 
 // --- normalisation -----------------------------------------------------------
-
-bool isStretchyOperator(const Node &node);
 
 std::unique_ptr<Node> makeNode(const QString &tag)
 {
@@ -113,15 +147,6 @@ std::unique_ptr<Node> fenceFromMfenced(Node &fenced)
     return row;
 }
 
-bool isStretchyOperator(const Node &node)
-{
-    if (node.tag != QLatin1String("mo"))
-        return false;
-    if (node.hasAttribute(QStringLiteral("stretchy")))
-        return node.attribute(QStringLiteral("stretchy")) == QLatin1String("true");
-    static const QString stretchy = QStringLiteral("()[]{}|\u2016\u27E8\u27E9\u2308\u2309\u230A\u230B");
-    return node.text.size() == 1 && stretchy.contains(node.text.at(0));
-}
 
 bool sameAttributes(const Node &a, const Node &b)
 {
@@ -133,15 +158,6 @@ bool sameAttributes(const Node &a, const Node &b)
     return true;
 }
 
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (!c.isDigit() && c != QLatin1Char('.'))
-            return false;
-    return true;
-}
 
 void normalise(Node &node, int depth)
 {
@@ -157,8 +173,9 @@ void normalise(Node &node, int depth)
     std::vector<std::unique_ptr<Node>> flat;
     for (auto &child : node.children) {
         // A nested attribute-less row without stretchy operators of its own is
-        // no more than its atoms; rows that bound a stretch stay.
-        if (child->tag == QLatin1String("mrow") && child->attributes.isEmpty()) {
+        // no more than its atoms; rows that bound a stretch stay, and so does
+        // an empty one: an inline placeholder.
+        if (child->tag == QLatin1String("mrow") && child->attributes.isEmpty() && !child->children.empty()) {
             bool bounds = false;
             for (const auto &grand : child->children)
                 bounds = bounds || isStretchyOperator(*grand);
@@ -241,8 +258,11 @@ void writeNode(QString &out, const Node &node, int depth)
     escapeInto(out, node.text, false);
     if (isOneChildSlot(node.tag)) {
         // A one-child position holds a bare atom, a row of several, or an empty row.
-        for (const auto &child : node.children)
-            writeNode(out, *child, depth + 1);
+        for (const auto &child : node.children) {
+            const bool wrapsOne = child->tag == QLatin1String("mrow") && child->attributes.isEmpty()
+                && child->children.size() == 1 && !child->opaque;
+            writeNode(out, wrapsOne ? *child->children.front() : *child, depth + 1);
+        }
     } else {
         writeChildren(out, node, depth);
     }
@@ -460,6 +480,14 @@ QString writeMathML(const Document &document)
     out += QLatin1Char('>');
     writeChildren(out, *document.root, 0);
     out += QLatin1String("</math>");
+    return out;
+}
+
+QString writeFragment(const Node &parent, int from, int to)
+{
+    QString out;
+    for (int i = std::max(0, from); i < to && size_t(i) < parent.children.size(); ++i)
+        writeNode(out, *parent.children[size_t(i)], 1);
     return out;
 }
 

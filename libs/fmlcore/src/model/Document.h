@@ -53,12 +53,40 @@ struct Document
     QString message;            // why the text could not be read, with line and column
 };
 
+// An operator that stretches to its row (so a row around it is kept).
+bool isStretchyOperator(const Node &node);
+// Digits and decimal points only: the text of a number.
+bool isDigits(const QString &text);
+
+// Visits a node and everything below it in document order, with the child
+// indices that lead from `node` to each.
+template <typename Visit>
+void forEachNode(const Node &node, Visit &&visit)
+{
+    QVector<int> path;
+    struct Walk
+    {
+        static void run(const Node &n, QVector<int> &path, Visit &visit)
+        {
+            visit(n, path);
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                path.append(int(i));
+                run(*n.children[i], path, visit);
+                path.removeLast();
+            }
+        }
+    };
+    Walk::run(node, path, visit);
+}
+
 // Reads MathML text. Never fails: unreadable text, text over a limit, a DOCTYPE
 // that declares entities and a root outside MathML give an error document.
 // Reentrant; usable on any thread.
 FMLCORE_EXPORT Document parseMathML(const QString &text);
 // The canonical form of a document (one line, MathML namespace on the root).
 FMLCORE_EXPORT QString writeMathML(const Document &document);
+// The children from..to-1 of a node, written as the canonical form writes them.
+FMLCORE_EXPORT QString writeFragment(const Node &parent, int from, int to);
 // parse + write: the text a formula takes once it has been edited.
 FMLCORE_EXPORT QString rewriteMathML(const QString &text);
 

@@ -10,10 +10,16 @@ namespace fml {
 
 namespace {
 
-void drawBox(const Box &box, QPainter *p, QPointF at, int depth)
+void drawBox(const Box &box, QPainter *p, QPointF at, int depth, bool placeholders)
 {
     if (depth > Limits::kMaxDepth + 8)
         return;
+    if (placeholders && box.tag == QLatin1String("slot")) {
+        QPen pen(QColor(0x9A, 0xA0, 0xA6), 0, Qt::DashLine);
+        pen.setCosmetic(true);
+        p->setPen(pen);
+        p->drawRect(box.logicalRect().translated(at).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
     for (const DrawOp &op : box.ops) {
         switch (op.kind) {
         case DrawOp::Glyphs:
@@ -36,12 +42,12 @@ void drawBox(const Box &box, QPainter *p, QPointF at, int depth)
         }
     }
     for (const auto &c : box.children)
-        drawBox(c.box, p, at + c.offset, depth + 1);
+        drawBox(c.box, p, at + c.offset, depth + 1, placeholders);
 }
 
 } // namespace
 
-void drawLayout(const Layout &layout, QPainter *painter, QPointF topLeft)
+void drawLayout(const Layout &layout, QPainter *painter, QPointF topLeft, bool placeholders)
 {
     if (!painter)
         return;
@@ -49,7 +55,7 @@ void drawLayout(const Layout &layout, QPainter *painter, QPointF topLeft)
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setBrush(Qt::NoBrush);
-    drawBox(layout.root, painter, topLeft - layout.drawRect.topLeft(), 0);
+    drawBox(layout.root, painter, topLeft - layout.drawRect.topLeft(), 0, placeholders);
     painter->restore();
 }
 
