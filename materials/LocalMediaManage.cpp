@@ -240,9 +240,10 @@ void CLocalAudioManage::onSoundAnalizedResult(bool success, const QString &path,
                        << duration;
     if (!holds(path))
         return;
-    // A failed analysis marks the row too, with what it delivered.
-    QJsonObject values{{QStringLiteral("content"), formatDurationText(duration)},
-                       {QStringLiteral("checked"), true}};
+    // A failed analysis marks the row too, with what it delivered; a length it
+    // never learnt shows as none, not as "00:00".
+    const QString content = success || duration > 0 ? formatDurationText(duration) : QString();
+    QJsonObject values{{QStringLiteral("content"), content}, {QStringLiteral("checked"), true}};
     if (!title.isEmpty())
         values.insert(QStringLiteral("sname"), title);
     changeEntry(index, QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')), values, true);

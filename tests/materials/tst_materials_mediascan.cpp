@@ -111,7 +111,8 @@ private slots:
         scanner->onSoundAnalizedResult(true, m_folder + QStringLiteral("/a.wav"), 7, QStringLiteral("X"), 1000);
         QCOMPARE(reports.indexes.size(), 1);
 
-        const QList<qint64> durations{65000, 3725000, 2000};
+        // The third fails without learning its length.
+        const QList<qint64> durations{65000, 3725000, 0};
         for (int i = 0; i < 3; ++i) {
             const auto &request = analyser.requests.at(i);
             scanner->onSoundAnalizedResult(i != 2, request.first, request.second, QStringLiteral("T%1").arg(i),
@@ -122,6 +123,8 @@ private slots:
         }
         QCOMPARE(reports.indexes, (QList<int>{-1, 0, 1, 2}));
         QCOMPARE(reports.last.at(1).toObject().value("content").toString(), QStringLiteral("1:02:05"));
+        QCOMPARE(reports.last.at(2).toObject().value("content").toString(), QString());
+        QCOMPARE(reports.last.at(2).toObject().value("sname").toString(), QStringLiteral("T2"));
         // A result for a row already known is ignored.
         scanner->onSoundAnalizedResult(true, analyser.requests.at(0).first, 0, QStringLiteral("Again"), 1);
         QCOMPARE(reports.indexes.size(), 4);
