@@ -37,6 +37,11 @@ QJsonObject mediaRow(int i, const QString &name, const QString &url)
     row.insert(QStringLiteral("checked"), false);
     row.insert(QStringLiteral("playstate"), false);
     row.insert(QStringLiteral("idx"), i);
+    // Size and time of the file the row's analysis is of: a file changed since
+    // (a take recorded again under its name) is analysed again.
+    const QFileInfo info(url);
+    row.insert(QStringLiteral("stamp"),
+               QStringLiteral("%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch()));
     return row;
 }
 
@@ -148,7 +153,8 @@ void CLocalMediaManage::run()
                 const auto found = known.constFind(url);
                 if (found != known.constEnd()) {
                     const QJsonObject old = previous.at(found.value()).toObject();
-                    if (old.value(QStringLiteral("checked")).toBool()) {
+                    if (old.value(QStringLiteral("checked")).toBool()
+                        && old.value(QStringLiteral("stamp")) == row.value(QStringLiteral("stamp"))) {
                         row.insert(QStringLiteral("sname"), old.value(QStringLiteral("sname")).toString());
                         row.insert(QStringLiteral("content"), old.value(QStringLiteral("content")).toString());
                         row.insert(QStringLiteral("checked"), true);

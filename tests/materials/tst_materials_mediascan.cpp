@@ -144,6 +144,17 @@ private slots:
         QCOMPARE(again.last.at(0).toObject().value("sname").toString(), QStringLiteral("T0"));
         QCOMPARE(again.last.at(1).toObject().value("content").toString(), QStringLiteral("1:02:05"));
         rescan->stopManage();
+
+        // A sound recorded again under its name is analysed again; the others are not.
+        m_temp->write(QStringLiteral("media/b.mp3"), "a longer take");
+        FakeAnalyser third;
+        auto changed = std::make_unique<CLocalAudioManage>(m_folder);
+        changed->setAnalyser(&third);
+        changed->start();
+        QVERIFY(changed->wait(20000));
+        QTRY_COMPARE(third.requests.size(), 1);
+        QCOMPARE(third.requests.at(0), qMakePair(QString(m_folder + QStringLiteral("/b.mp3")), 1));
+        changed->stopManage();
         scanner->stopManage();
     }
 
