@@ -87,7 +87,7 @@ Rectangle {
             model: [
                 { "index": 0, "text": Tr.s("IDS_MAIN_PAGE_HOME", "Home") },
                 { "index": 1, "text": Tr.s("IDS_MAIN_PAGE_EDIT", "Edit") },
-                { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE", "Browse pictures") }
+                { "index": 3, "text": Tr.s("IDS_MAIN_PAGE_BROWSE_SHORT", "Browse") }
             ]
             delegate: UiTabButton {
                 required property var modelData
@@ -101,6 +101,7 @@ Rectangle {
 
         ListView {
             id: documentTabs
+            objectName: "documentTabs"
             Layout.fillWidth: true
             Layout.fillHeight: true
             orientation: ListView.Horizontal
@@ -144,12 +145,18 @@ Rectangle {
                     UiLabel {
                         id: tabName
                         anchors.verticalCenter: parent.verticalCenter
+                        // A long name gives way so that a tab always fits the strip
+                        // (the tool tip shows it whole).
+                        width: Math.min(implicitWidth, Math.max(Theme.w(60), documentTabs.width - closeTab.width
+                                                                            - 2 * Theme.gapS - Theme.gapM))
+                        elide: Text.ElideMiddle
                         text: (model.restore !== undefined ? String(model.restore) : "")
                               + (model.name !== undefined ? String(model.name) : "")
                               + (model.colorspace === 1 ? "(CMYK)" : "(RGB)")
                               + (model.modify !== undefined ? String(model.modify) : "")
                     }
                     UiButton {
+                        id: closeTab
                         objectName: "closeTabButton"
                         anchors.verticalCenter: parent.verticalCenter
                         kind: "flat"
@@ -197,23 +204,6 @@ Rectangle {
                 Accessible.name: text
                 onClicked: if (bar.mainWindow) bar.mainWindow.exportDocument()
             }
-        }
-
-        // Real-time AI painting of the current document starts and stops here
-        // (a short mark, as the bar leaves the tabs little room).
-        UiButton {
-            objectName: "realTimeAIButton"
-            readonly property var realTimeAI: typeof ZoRTAIController !== "undefined" ? ZoRTAIController : null
-            readonly property bool painting: realTimeAI !== null && realTimeAI.isRTAIStarted
-            Layout.fillHeight: true
-            visible: bar.pageIndex === 1
-            kind: painting ? "primary" : "flat"
-            text: "AI"
-            toolTipText: painting ? Tr.s("IDS_AI_STOP_REAL_TIME_PAINTING", "Stop AI painting")
-                                  : Tr.s("IDS_AI_REAL_TIME_PAINTING", "AI painting")
-            enabled: bar.documentCount > 0 && realTimeAI !== null
-            Accessible.name: toolTipText
-            onClicked: painting ? realTimeAI.stop() : realTimeAI.start()
         }
 
         // Phone transfer: the pairing code, sending and the received files.

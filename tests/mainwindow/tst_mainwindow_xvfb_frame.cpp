@@ -9,6 +9,8 @@
 #include <framework/IKvPage.h>
 
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -84,8 +86,16 @@ private slots:
     void draggingTheHeaderBandMovesTheWindow()
     {
         const QPoint start = m_window->pos();
-        // In the top band, clear of the home hotspot and the edge margin.
-        const QPoint grab = m_window->mapToGlobal(QPoint(m_window->width() / 2, 8));
+        // In the top band, clear of the home hotspot and the edge margin: the
+        // free part of the document tab strip, beyond its tabs.
+        QQuickWidget *view = m_window->mainView();
+        QQuickItem *tabs = view ? mwtest::findItem(view->rootObject(), QStringLiteral("documentTabs")) : nullptr;
+        QVERIFY(tabs);
+        // The header lays itself out after the page change.
+        QTRY_VERIFY(tabs->width() - tabs->property("contentWidth").toReal() > 40);
+        const qreal contentEnd = tabs->property("contentWidth").toReal();
+        const QPointF free = tabs->mapToScene(QPointF((contentEnd + tabs->width()) / 2, 0));
+        const QPoint grab = view->mapToGlobal(QPoint(int(free.x()), 8));
         QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), number(grab.x()), number(grab.y())}));
         QVERIFY(mwtest::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         QVERIFY(mwtest::xdotool({QStringLiteral("mousemove"), number(grab.x() + 30), number(grab.y() + 20)}));

@@ -82,6 +82,21 @@ private slots:
 
     void cleanupTestCase() { mwtest::stopWindow(m_window); }
 
+    // At the window's least width the header bar still leaves the open
+    // document's tab its room.
+    void documentTabFitsTheHeaderBar()
+    {
+        m_window->resize(m_window->minimumWidth(), m_window->height());
+        QQuickItem *strip = mwtest::findItem(m_view->rootObject(), QStringLiteral("documentTabs"));
+        QVERIFY(strip);
+        QQuickItem *tab = nullptr;
+        QTRY_VERIFY((tab = mwtest::findItem(strip, QStringLiteral("documentTab"))) && tab->width() > 0);
+        QTRY_COMPARE(m_view->width(), m_window->minimumWidth());
+        QTRY_VERIFY2(strip->width() >= tab->width(),
+                     qPrintable(QStringLiteral("strip %1, tab %2").arg(strip->width()).arg(tab->width())));
+        m_window->resize(1280, 800);
+    }
+
     void buttonsShowTheirToolTips_data()
     {
         QTest::addColumn<QString>("area");
