@@ -19,6 +19,7 @@ set(VMC_ASAN_TARGETS
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats test_formats_threads
   pic2video test_pic2video
+  gifwriter test_gifwriter
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   test_transfer
