@@ -63,11 +63,6 @@ CKVRootObject *findAnimatedObject(const QString &key)
     return nullptr;
 }
 
-bool isTrueText(const QVariant &value)
-{
-    return value.toString() == QLatin1String("true");
-}
-
 CKVAnimatedController *g_currentCostumeEditor = nullptr;
 
 } // namespace
@@ -487,18 +482,7 @@ void CKVAnimatedController::loadObjectSettings(const QString &json)
         m_settings = doc.object().value(QStringLiteral("settings")).toArray().toVariantList();
     for (const QVariant &each : qAsConst(m_settings)) {
         const QVariantMap entry = each.toMap();
-        const QString id = entry.value(QStringLiteral("id")).toString();
-        const QVariant value = entry.value(QStringLiteral("value"));
-        if (id == kCostumeIdPlay) {
-            m_playing = isTrueText(value);
-            emit isPlayingChanged();
-        } else if (id == kCostumeIdLoop) {
-            m_loop = isTrueText(value);
-            emit isLoopChanged();
-        } else if (id == kCostumeIdInterval) {
-            m_interval = value.toString().toInt();
-            emit shiftIntervalChanged();
-        }
+        objectSettingChanged(entry.value(QStringLiteral("id")).toString(), entry.value(QStringLiteral("value")).toString());
     }
 }
 

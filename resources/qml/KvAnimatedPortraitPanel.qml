@@ -94,6 +94,21 @@ T.Control {
             onClicked: panel.controller.portraitPlay()
         }
         UiButton {
+            objectName: "portraitCopyButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_VP_COPY", "Copy")
+            enabled: panel.offers("copyAnimatedPortrait") && panel.controller.animatedPortraitIndex >= 0
+            onClicked: panel.controller.copyAnimatedPortrait(panel.controller.animatedPortraitIndex)
+        }
+        UiButton {
+            objectName: "portraitDeleteButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_VP_DELETE", "Delete")
+            visible: list.count > 1
+            enabled: panel.offers("delAnimatedPortrait") && panel.controller.animatedPortraitIndex >= 0
+            onClicked: panel.controller.delAnimatedPortrait(panel.controller.animatedPortraitIndex)
+        }
+        UiButton {
             objectName: "portraitNewButton"
             Layout.alignment: Qt.AlignVCenter
             text: Tr.s("IDS_VP_PORTRAIT_CREATE", "New costume")
