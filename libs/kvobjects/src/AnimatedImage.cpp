@@ -170,8 +170,34 @@ QImage CKVAnimatedImage::thumbnail(const QImage &picture)
 bool CKVAnimatedImage::readFrames(const QString &path, QList<QImage> &frames, int &intervalMs, int &loopCount,
                                   QString *why)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        frames.clear();
+        if (why)
+            *why = file.errorString();
+        return false;
+    }
+    return readFrames(&file, frames, intervalMs, loopCount, why);
+}
+
+bool CKVAnimatedImage::readFrames(QIODevice *device, QList<QImage> &frames, int &intervalMs, int &loopCount,
+                                  QString *why)
+{
     frames.clear();
-    QImageReader reader(path);
+    // A GIF ends with its trailer; one cut short would give a half-drawn last frame.
+    if (!device || !device->isReadable() || device->isSequential() || device->size() < 1 ||
+        !device->seek(device->size() - 1)) {
+        if (why)
+            *why = QStringLiteral("the file cannot be read");
+        return false;
+    }
+    const bool trailer = device->read(1) == QByteArray(1, ';');
+    if (!device->seek(0)) {
+        if (why)
+            *why = QStringLiteral("the file cannot be read");
+        return false;
+    }
+    QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) {
         if (why)
@@ -188,15 +214,10 @@ bool CKVAnimatedImage::readFrames(const QString &path, QList<QImage> &frames, in
     BoundedStream::PictureBudget budget(kMaxFileFrameBytes);
     if (!BoundedStream::admitPicture(reader.size(), why))
         return false;
-    // A GIF ends with its trailer; one cut short would give a half-drawn last frame.
-    if (reader.format() == "gif") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() < 1 || !file.seek(file.size() - 1) ||
-            file.read(1) != QByteArray(1, ';')) {
-            if (why)
-                *why = QStringLiteral("the file is cut short");
-            return false;
-        }
+    if (reader.format() == "gif" && !trailer) {
+        if (why)
+            *why = QStringLiteral("the file is cut short");
+        return false;
     }
     intervalMs = 0;
     // The times the frames are shown: the file's repeats and the first showing; 0 for ever.

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 
+class QIODevice;
 class QTimer;
 
 // The animated image (11300): an ordered list of costumes, each a name and a
@@ -85,6 +86,9 @@ public:
 
     // The costumes of a file, as loadFromFile reads them; false (and `why`) when refused.
     static bool readFrames(const QString &path, QList<QImage> &frames, int &intervalMs, int &loopCount,
+                           QString *why = nullptr);
+    // The same from a device that can seek (its start is the file's start).
+    static bool readFrames(QIODevice *device, QList<QImage> &frames, int &intervalMs, int &loopCount,
                            QString *why = nullptr);
     static QImage thumbnail(const QImage &picture);
 
