@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class IAnimatedEditorHost;
 class IProgramHost;
 class QWidget;
 
@@ -23,6 +24,8 @@ public:
     virtual void onImageUserProcessResult(int nType, int nCode, const QJsonObject &result) = 0;
     // What the program controller reaches the window through.
     virtual IProgramHost *programHost() = 0;
+    // What the costume editor reaches the window through.
+    virtual IAnimatedEditorHost *costumeEditorHost() = 0;
 
 protected:
     virtual ~IAppWindowHost() = default;

@@ -31,6 +31,7 @@
 #include "util/KVTranslator.h"
 #include "util/PlatformAPI.h"
 #include "vpfront/KVAnimatedController.h"
+#include "canvas/commands/OtherParamCommand.h"
 #include "vpfront/KVVPController.h"
 #include "web/FrontendController.h"
 #include "web/KVPackageDownloadController.h"
@@ -122,6 +123,7 @@ CKVAppInstance::~CKVAppInstance()
     deleteAndClear(d->videoController);
     deleteAndClear(d->vpController);
     deleteAndClear(d->textToSpeechController);
+    COtherParamCommand::setAnimatedNameRestored(nullptr);
     deleteAndClear(d->animatedController);
     deleteAndClear(d->packageDownloadController);
     deleteAndClear(d->transferSettings);
@@ -211,6 +213,9 @@ void CKVAppInstance::createControllers()
     d->vpController->setMainWindow(d->mainWindow ? d->mainWindow->programHost() : nullptr);
     d->textToSpeechController = new CTextToSpeechController;
     d->animatedController = new CKVAnimatedController;
+    // An undone or redone rename of an animated image shows in the costume list.
+    COtherParamCommand::setAnimatedNameRestored(
+        [costumes = d->animatedController](CKVRootObject *obj) { costumes->refreshPortraitList(obj); });
     d->packageDownloadController = new CKVPackageDownloadController;
     d->aigcController = new CAIGCController;
     connectAIGCRelay(this, d->aigcController);
@@ -294,6 +299,8 @@ void CKVAppInstance::setMainWindow(IAppWindowHost *window)
         d->platformAPI->setMainWindow(d->mainWindowWidget);
     if (d->vpController)
         d->vpController->setMainWindow(window ? window->programHost() : nullptr);
+    if (d->animatedController)
+        d->animatedController->setHost(window ? window->costumeEditorHost() : nullptr);
 }
 
 IAppWindowHost *CKVAppInstance::getMainWindow() const

@@ -29,6 +29,9 @@ public:
     virtual QImage effectThumbnail(const QString &id) = 0;
     // The thumbnail of page index (0-based) of the PDF dialog; null when none.
     virtual QImage pdfThumbnail(int index) = 0;
+    // The costume editor's costume n: its thumbnail, its full picture (null when none).
+    virtual QImage costumeThumbnail(int n) = 0;
+    virtual QImage costumePicture(int n) = 0;
     // The RAW page's developed picture (never waits); null when there is none.
     virtual QImage rawReaderPreview() = 0;
     // The RAW page's histograms drawn at ("width", "height") of params.

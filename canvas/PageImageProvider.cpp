@@ -154,7 +154,7 @@ QImage CPageImageProvider::answerImage(const QString &id)
         return page ? page->renderImage(true, true) : QImage();
     }
     if (id.startsWith(QLatin1String("portraitexport")) && id.contains(QLatin1String("index=")))
-        return QImage(); // Costume frames come with the animated-image editor.
+        return m_host->costumePicture(text("index").toInt());
     if (id.startsWith(QLatin1String("rawreadpreview")))
         return m_host->rawReaderPreview();
     if (id.startsWith(QLatin1String("objHistogram")))
@@ -164,7 +164,7 @@ QImage CPageImageProvider::answerImage(const QString &id)
     if (id.startsWith(QLatin1String("rawreadhistogram")))
         return m_host->rawReaderHistogram(params);
     if (id.startsWith(QLatin1String("animatedportrait")))
-        return QImage(); // Costumes come with their page.
+        return m_host->costumeThumbnail(text("portraitId").toInt());
     if (id.startsWith(QLatin1String("SmartBeauty"))) {
         QString path = toLocalPath(text("url"));
         if (path.isEmpty()) {

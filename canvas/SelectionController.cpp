@@ -294,6 +294,9 @@ void CSelectionController::onSelectedObjectsChanged(const QList<CKVRootObject *>
             m_host->loadCostumePortraits();
     }
     m_host->tellProgramsSelectionChanged();
+    // The costume strip along the view belongs to a selected animated image.
+    if (CKVGraphicsView *view = m_host->currentView())
+        view->setPortraitPanelVisible(current && current->GetType() == OT_ANIMATED_IMAGE && !m_host->isCostumeEditing());
 
     if (!current) {
         reactWithoutObject(framework, tool);

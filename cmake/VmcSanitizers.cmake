@@ -19,6 +19,7 @@ set(VMC_ASAN_TARGETS
   vmc_slicing test_slicing
   qexif test_qexif pspihost vmc_formats test_formats test_formats_threads
   pic2video test_pic2video
+  gifwriter test_gifwriter
   vmc_util vmc_ui vmc_canvas vmc_objects vmc_net vmc_media
   test_util test_ui test_canvas test_objects test_net test_media
   test_transfer
@@ -61,6 +62,7 @@ set(VMC_TSAN_TARGETS
 set(VMC_FUZZ_TARGETS
   fuzz_psd_open fuzz_psd_layers fuzz_packbits fuzz_zip_channel
   fuzz_descriptor fuzz_engine_data fuzz_roundtrip
+  fuzz_animated_gif
   fuzz_framework_archive fuzz_framework_records
   fuzz_objects_archive fuzz_objects_records
   fuzz_settings_file fuzz_list_index

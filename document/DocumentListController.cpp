@@ -165,7 +165,17 @@ int CDocumentListController::closeDocument(int index, bool switchToHome)
     m_open.pauseStrawTool();
     m_list.prepareClose(index);
 
-    if (document && document->isModified()) {
+    // The document of a costume being edited: its picture may go back to the costume.
+    const bool costume = m_window.isCostumeEditing() && framework && document == framework->getCurrentDocument();
+    if (costume && document->isModified()) {
+        const int answer = m_messages.showMsgBox(listText("IDS_MSGBOX_WARN_TITLE", ""),
+                                                 listText("IDS_VP_PORTRAIT_EDITSAVE", ""),
+                                                 CKVMsgBox::ButtonYesNoCancel, CKVMsgBox::IconQuestion);
+        if (answer == CKVMsgBox::ResultCancel || answer == CKVMsgBox::ResultClose)
+            return 1;
+        if (answer == CKVMsgBox::ResultYes)
+            m_save.saveEditedCostume(document);
+    } else if (document && document->isModified()) {
         const int answer = askSaveBeforeClose(index);
         if (answer == 0x400000)
             return 1;
@@ -183,6 +193,8 @@ int CDocumentListController::closeDocument(int index, bool switchToHome)
         model->remove(index, 1);
     m_window.notifyDocumentChanged(exitsPainter(framework));
     m_open.resumeStrawTool();
+    if (costume)
+        m_window.endCostumeEditing();
 
     if (framework && framework->getCurrentDocument()) {
         m_list.upOriginalThumbnail();

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMovie>
 #include <QMimeDatabase>
 #include <QTime>
 #include <QTimer>
@@ -517,12 +518,15 @@ int CDocumentOpenController::doLoadImageEx(const QString &fileName, bool insert,
         return 2;
     }
 
-    // Seam GIF and compressed SVG on the open road, for Pictures from outside: such a file opens
+    if (suffix == QLatin1String("gif")) {
+        s.loadReady = true;
+        return openAnimatedImage(fileName, insert, objectType, baseName);
+    }
+
+    // Seam compressed SVG on the open road, for Pictures from outside: such a file opens
     // nothing and the user gets "%1 files cannot be opened yet: %2".
     QString unavailable;
-    if (suffix == QLatin1String("gif"))
-        unavailable = QStringLiteral("GIF");
-    else if (format == QLatin1String("svgz"))
+    if (format == QLatin1String("svgz"))
         unavailable = QStringLiteral("SVGZ");
     if (!unavailable.isEmpty()) {
         s.loadReady = true;
@@ -531,6 +535,30 @@ int CDocumentOpenController::doLoadImageEx(const QString &fileName, bool insert,
         return 0;
     }
     return m_window.loadImageWithProgress(fileName, insert, objectType, image) ? 1 : 0;
+}
+
+int CDocumentOpenController::openAnimatedImage(const QString &fileName, bool insert, const QString &objectType,
+                                               const QString &baseName)
+{
+    IFramework *framework = m_window.framework();
+    QMovie movie(fileName);
+    CKVRootObject *obj = framework && movie.isValid() ? framework->createObject(OT_ANIMATED_IMAGE, -1, true, nullptr)
+                                                      : nullptr;
+    // The frames are read (and a damaged or oversized file refused) before a document is made for them.
+    if (!obj || !obj->loadFromFile(fileName)) {
+        if (obj)
+            obj->Release();
+        m_open.showFileErrorMessage(fileName, 0);
+        return 2;
+    }
+    if (!insert)
+        m_window.createDocument();
+    if (!m_open.addImageObject(obj, insert, objectType, 300, fileName, baseName)) {
+        obj->Release();
+        return 2;
+    }
+    m_window.saveUsageRecord(fileName);
+    return 1;
 }
 
 // ---- the batch view ------------------------------------------------------------------

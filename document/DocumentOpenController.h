@@ -121,6 +121,8 @@ signals:
 
 private:
     void runOpenFinished();
+    // A GIF as an animated image (a new document's, or inserted): 1 placed, 2 not (the user was told).
+    int openAnimatedImage(const QString &fileName, bool insert, const QString &objectType, const QString &baseName);
     // The name a loaded document takes by where it came from (0 a file, 1 an
     // online picture, 2 the collage).
     void nameLoadedDocument(IDocument *document, const QString &path, int fromType);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class CKVRootObject;
+
 class QImage;
 
 // What the open and load roads ask of the window: its pages and dialogs, the
@@ -47,6 +49,10 @@ public:
     virtual int loadRawDocument(const QString &path) = 0;
     virtual int loadSvgObject(const QString &path, bool insert, const QString &objectType, const QString &fromType,
                               const QString &baseName) = 0;
+    // A picture object goes to the current page (insert) or the new document's
+    // page as an inserted picture does; false when it was not placed.
+    virtual bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
+                                const QString &baseName) = 0;
     // A Photoshop document as a new document rebuilt from its layers, or
     // (insert) its composite as one picture on the current page; false when
     // nothing came of it (the user was told, or cancelled).

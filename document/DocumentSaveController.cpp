@@ -145,11 +145,27 @@ bool CDocumentSaveController::doSaveDocument(IDocument *document)
         document = framework->getCurrentDocument();
     if (!document)
         return false;
+    // The document of a costume being edited goes back to its animated image, not to a file.
+    if (m_window.isCostumeEditing() && document == framework->getCurrentDocument()) {
+        saveEditedCostume(document);
+        return true;
+    }
     // A document turned CMYK after opening needs a type that keeps CMYK.
     const bool turnedCmyk = document->getColorMode() == 1 && document->getInitialColorMode() != 1;
     if (turnedCmyk && !m_formats.isCmykCapableFormat(document->getPath()))
         return saveDocumentImpl(document);
     return saveDocumentBody(document);
+}
+
+void CDocumentSaveController::saveEditedCostume(IDocument *document)
+{
+    IKvPage *page = document ? document->getCurrentPage() : nullptr;
+    if (!page)
+        return;
+    page->clearSelection();
+    m_window.saveEditedCostume(page->renderImage(false, true));
+    document->setModified(false);
+    m_window.setDocumentModified(false, document);
 }
 
 bool CDocumentSaveController::doSaveAsDocument()

@@ -28,6 +28,8 @@ public:
     // document null: the current one.
     bool doSaveDocument(IDocument *document);
     bool doSaveAsDocument();
+    // The current page as the edited costume's picture; the document counts as saved.
+    void saveEditedCostume(IDocument *document);
     void doSaveDocumentForAsynImp(const QString &path, IDocument *document);
     bool saveDocumentBody(IDocument *document);
     bool saveDocumentImpl(IDocument *document);

@@ -61,6 +61,11 @@ public:
     // closed (ask: the control-point warp asks whether to keep its effect).
     // False when it cannot end now or the user chose to stay: stop.
     virtual bool finishWarpBeforeDocumentChange(bool ask) = 0;
+    // The costume editor: a costume is open in the current document, its new
+    // picture goes back to its animated image, and editing ends.
+    virtual bool isCostumeEditing() const = 0;
+    virtual void saveEditedCostume(const QImage &picture) = 0;
+    virtual void endCostumeEditing() = 0;
     // The block programs stop: before a document is written to its file
     // (storeScreenSize true: the program keeps the screen size) or when a
     // save command begins (false).

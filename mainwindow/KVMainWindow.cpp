@@ -9,6 +9,7 @@
 #include "mainwindow/KVMainWindowObjectManagerHost.h"
 #include "mainwindow/KVMainWindowNotifyHost.h"
 #include "mainwindow/KVMainWindowZoomHost.h"
+#include "mainwindow/KVMainWindowAnimatedHost.h"
 #include "mainwindow/KVMainWindowProgramPanelHost.h"
 #include "mainwindow/KVMainWindowRecordsHost.h"
 #include "mainwindow/KVMainWindowWorkAreaHost.h"

@@ -970,6 +970,8 @@ public:
     // ---- block programs (KVMainWindowPrograms.cpp, forwards to CProgramPanelController) ----
     // The window's side of the program controller: the window itself.
     IProgramHost *programHost() override;
+    // The costume editor's side of the window (KVMainWindowAnimatedHost.cpp).
+    IAnimatedEditorHost *costumeEditorHost() override;
     // Programs started: the select tool, frozen scroll steps, the keyboard on the view.
     void vpProgramStarted() override;
     // Programs stopped: the scroll steps and the tool come back.

@@ -9,6 +9,7 @@
 
 #include "app/KVAppInstance.h"
 #include "ai/ZoRTAIController.h"
+#include "vpfront/KVAnimatedController.h"
 #include "canvas/KVGraphicsView.h"
 #include "canvas/WorkAreaController.h"
 #include "canvas/ZoToolController.h"
@@ -199,6 +200,24 @@ bool CKVMainWindowDocumentHost::finishWarpBeforeDocumentChange(bool ask)
 {
     CKvWarpUIControl *warp = m_window->d->uiControls.warpControl;
     return !warp || warp->finishWarpBeforeDocumentChange(ask);
+}
+
+bool CKVMainWindowDocumentHost::isCostumeEditing() const
+{
+    CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+    return costumes && costumes->isVPEditing();
+}
+
+void CKVMainWindowDocumentHost::saveEditedCostume(const QImage &picture)
+{
+    if (CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController())
+        costumes->saveEditingPortrait(picture);
+}
+
+void CKVMainWindowDocumentHost::endCostumeEditing()
+{
+    if (CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController())
+        costumes->setIsVPEditing(false);
 }
 
 void CKVMainWindowDocumentHost::stopRunningPrograms(bool storeScreenSize)

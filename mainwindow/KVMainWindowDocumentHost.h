@@ -64,6 +64,9 @@ public:
     void setSaveDirectory(const QString &folder) override;
     bool settlePendingPerspective() override;
     bool finishWarpBeforeDocumentChange(bool ask) override;
+    bool isCostumeEditing() const override;
+    void saveEditedCostume(const QImage &picture) override;
+    void endCostumeEditing() override;
     void stopRunningPrograms(bool storeScreenSize) override;
     void setPageIndex(int index) override;
     void mainLayoutChanged(const QString &target) override;

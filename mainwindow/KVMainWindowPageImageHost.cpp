@@ -6,6 +6,8 @@
 #include "formats/AdvanceRawReader.h"
 #include "formats/OpenPdfController.h"
 #include "app/FrameworkNotifyController.h"
+#include "app/KVAppInstance.h"
+#include "vpfront/KVAnimatedController.h"
 #include "imaging/ImageLevelsController.h"
 
 #include <QQuickWidget>
@@ -55,6 +57,18 @@ QImage CKVMainWindowPageImageHost::effectThumbnail(const QString &id)
     QImage thumbnail;
     m_window->processThumbImage(&thumbnail, id);
     return thumbnail;
+}
+
+QImage CKVMainWindowPageImageHost::costumeThumbnail(int n)
+{
+    CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+    return costumes ? costumes->getPortraitThumbnail(n) : QImage();
+}
+
+QImage CKVMainWindowPageImageHost::costumePicture(int n)
+{
+    CKVAnimatedController *costumes = CKVAppInstance::GetInstance()->getAnimatedController();
+    return costumes ? costumes->getPortraitImage(n) : QImage();
 }
 
 QImage CKVMainWindowPageImageHost::pdfThumbnail(int index)

@@ -19,6 +19,8 @@ public:
     QImage channelColourImage(const QVariantMap &params) override;
     QImage effectThumbnail(const QString &id) override;
     QImage pdfThumbnail(int index) override;
+    QImage costumeThumbnail(int n) override;
+    QImage costumePicture(int n) override;
     QImage rawReaderPreview() override;
     QImage rawReaderHistogram(const QVariantMap &params) override;
     QImage layerHistogramImage(const QVariantMap &params) override;

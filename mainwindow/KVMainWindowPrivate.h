@@ -85,6 +85,7 @@ class QQmlContext;
 // of its host.
 class CProgramPanelController;
 class CKVMainWindowProgramPanelHost;
+class CKVMainWindowAnimatedHost;
 
 // The framework notification interface: its controller and the window's side
 // of its hosts (KVMainWindowNotifyHost.h); the state is the controller's.
@@ -269,6 +270,8 @@ public:
     std::unique_ptr<CWorkAreaController> workArea;
     // The program panel's controller and the window's side of its host.
     std::unique_ptr<CKVMainWindowProgramPanelHost> programsHost;
+    // The costume editor's side of the window, made when the editor first asks.
+    std::unique_ptr<CKVMainWindowAnimatedHost> costumeHost;
     std::unique_ptr<CProgramPanelController> programs;
     // The frameless frame's controller and the window's side of its host.
     std::unique_ptr<CKVMainWindowFrameHost> frameHost;

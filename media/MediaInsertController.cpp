@@ -59,9 +59,9 @@ CMediaInsertController::CMediaInsertController(IMediaInsertHost &host, QObject *
 
 void CMediaInsertController::tellNotAvailable(int type, const QString &path)
 {
-    // Seam special objects (3D 11600, animated image 11300), for Costumes and the 3D objects: a
-    // kind without a creator: the insertion logs "objects of type N are not available yet", tells
-    // the user with a toast and inserts nothing.
+    // Seam special objects (3D 11600), for the 3D objects: a kind without a creator: the
+    // insertion logs "objects of type N are not available yet", tells the user with a toast and
+    // inserts nothing.
     writeLog(QStringLiteral("insert: objects of type %1 are not available yet (%2)").arg(type).arg(path));
     m_host.showQmlMessage(mediaText("IDS_MSGBOX_WARN_TITLE", ""),
                    mediaText("IDS_OBJECT_KIND_NOT_AVAILABLE", "This kind of object cannot be inserted yet."),

@@ -1,5 +1,6 @@
 #include "vpfront/VPAnimatedRequests.h"
 
+#include <framework/BoundedStream.h>
 #include <framework/KVRootObject.h>
 
 #include <QBuffer>
@@ -72,11 +73,8 @@ QList<Costume> readFrameList(QDataStream &stream, bool *ok)
     bool good = stream.status() == QDataStream::Ok;
     for (quint32 i = 0; good && i < count; ++i) {
         Costume costume;
-        stream >> costume.first;
-        if (stream.status() != QDataStream::Ok)
-            break;
-        stream >> costume.second;
-        if (stream.status() != QDataStream::Ok)
+        // Checked readers: a picture cut short is refused instead of decoded as far as it goes.
+        if (!BoundedStream::readString(stream, costume.first) || !BoundedStream::readImage(stream, costume.second))
             break;
         costumes << costume;
     }

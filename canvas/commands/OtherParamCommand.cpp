@@ -11,6 +11,12 @@ namespace {
 
 const QString kAdjustText = QStringLiteral("IDS_IMAGE_ADJUST_ATTRIBUTE");
 
+std::function<void(CKVRootObject *)> &animatedNameRestored()
+{
+    static std::function<void(CKVRootObject *)> listener;
+    return listener;
+}
+
 } // namespace
 
 COtherParamCommand::COtherParamCommand(const QList<CKVRootObject *> &objects, const QList<QVariantMap> &newParams,
@@ -101,9 +107,8 @@ void COtherParamCommand::apply(bool redo)
             break;
         case LayerName:
             obj->setOtherParams(QStringLiteral("object_name"), map.value(QStringLiteral("object_name")));
-            // Seam costume list after a layer rename (`COtherParamCommand`), for
-            // Costumes: a rename of an animated image does not refresh its
-            // costume list (there is no costume editor).
+            if (obj->GetType() == OT_ANIMATED_IMAGE && animatedNameRestored())
+                animatedNameRestored()(obj);
             if (obj->GetType() == OT_TEXT)
                 obj->setOtherParams(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY"),
                                     map.value(QStringLiteral("TEXT_LAYERNAME_MANUALCHANGED_KEY")));
@@ -112,4 +117,9 @@ void COtherParamCommand::apply(bool redo)
             break;
         }
     }
+}
+
+void COtherParamCommand::setAnimatedNameRestored(std::function<void(CKVRootObject *)> listener)
+{
+    animatedNameRestored() = std::move(listener);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <framework/UndoRedo.h>
 
 #include <QMap>
@@ -39,6 +41,9 @@ public:
 
     // The object of this key on any page of any open document; null when none.
     static CKVRootObject *findObject(const QString &key);
+    // Told when an undo or redo set an animated image's name back (the costume
+    // editor reads its costume names again); empty for nobody.
+    static void setAnimatedNameRestored(std::function<void(CKVRootObject *)> listener);
 
 private:
     void apply(bool redo);

@@ -582,6 +582,14 @@
         <translation>Rotate</translation>
     </message>
     <message>
+        <source>IDS_EXPORT_GIF_FAILED</source>
+        <translation>The GIF could not be written.</translation>
+    </message>
+    <message>
+        <source>IDS_EXPORT_GIF_SUCCESS</source>
+        <translation>The GIF was exported.</translation>
+    </message>
+    <message>
         <source>IDS_FILE_TEXT</source>
         <translation>Text</translation>
     </message>
@@ -868,6 +876,14 @@
     <message>
         <source>IDS_VP_MESSAGE</source>
         <translation>message</translation>
+    </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_DEL_PROMT</source>
+        <translation>Delete this costume?</translation>
+    </message>
+    <message>
+        <source>IDS_VP_PORTRAIT_EDITSAVE</source>
+        <translation>Save the changes to the costume?</translation>
     </message>
     <message>
         <source>IDS_BTN_CONFIRM</source>

@@ -10,8 +10,8 @@ T.Control {
     id: panel
 
     readonly property var controller: typeof animatedController !== "undefined" ? animatedController : null
-    readonly property var costumes: controller && controller.portraitListModel !== undefined
-                                    ? controller.portraitListModel : null
+    readonly property var costumes: controller && controller.animatedPortraitList !== undefined
+                                    ? controller.animatedPortraitList : null
 
     function offers(name) {
         return panel.controller !== null && typeof panel.controller[name] === "function"
@@ -50,7 +50,16 @@ T.Control {
                     width: list.height
                     height: list.height
                     radius: Theme.radius
-                    color: Theme.colors.moreDarkBg
+                    color: index === panel.controller.animatedPortraitIndex ? Theme.colors.layerselectedBg
+                                                                            : Theme.colors.moreDarkBg
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            panel.controller.gotoAnimatedPortrait(index)
+                            panel.controller.animatedPortraitIndex = index
+                        }
+                        onDoubleClicked: panel.controller.editAnimatedPortrait(index)
+                    }
                     Image {
                         anchors.fill: parent
                         anchors.margins: Theme.px(2)
@@ -59,7 +68,13 @@ T.Control {
                         fillMode: Image.PreserveAspectFit
                         sourceSize.width: width
                         sourceSize.height: height
-                        source: "image://CodeImg/animatedportrait?portraitId=" + index
+                        source: modelData.thumbnailurl
+                    }
+                    UiLabel {
+                        anchors.bottom: parent.bottom
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        role: "caption"
+                        text: modelData.name
                     }
                 }
             }
@@ -77,6 +92,21 @@ T.Control {
             text: Tr.s("IDS_EXPORT_GIF_PLAY", "Play")
             enabled: panel.offers("portraitPlay")
             onClicked: panel.controller.portraitPlay()
+        }
+        UiButton {
+            objectName: "portraitCopyButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_VP_COPY", "Copy")
+            enabled: panel.offers("copyAnimatedPortrait") && panel.controller.animatedPortraitIndex >= 0
+            onClicked: panel.controller.copyAnimatedPortrait(panel.controller.animatedPortraitIndex)
+        }
+        UiButton {
+            objectName: "portraitDeleteButton"
+            Layout.alignment: Qt.AlignVCenter
+            text: Tr.s("IDS_VP_DELETE", "Delete")
+            visible: list.count > 1
+            enabled: panel.offers("delAnimatedPortrait") && panel.controller.animatedPortraitIndex >= 0
+            onClicked: panel.controller.delAnimatedPortrait(panel.controller.animatedPortraitIndex)
         }
         UiButton {
             objectName: "portraitNewButton"

@@ -12,6 +12,8 @@ Rectangle {
     signal pageRequested(int index)
 
     readonly property var mainWindow: typeof appMainWindow !== "undefined" ? appMainWindow : null
+    readonly property var costumes: typeof animatedController !== "undefined" ? animatedController : null
+    readonly property bool costumeEditing: costumes !== null && costumes.isVPEditing
 
     // A button's tool tip: its words and the shortcut of its command, if any.
     // Bound with the button's hover, it is read again each time the pointer
@@ -173,10 +175,35 @@ Rectangle {
             }
         }
 
+        // A costume open for editing goes back to its animated image, or is left.
+        Row {
+            Layout.fillHeight: true
+            visible: bar.pageIndex === 1 && bar.costumeEditing
+            UiButton {
+                objectName: "costumeCancelButton"
+                height: parent.height
+                kind: "flat"
+                text: Tr.s("IDS_VP_CANCEL_EDIT", "Cancel editing")
+                Accessible.name: text
+                onClicked: {
+                    if (bar.mainWindow && bar.mainWindow.closeDocument(documentTabs.currentIndex, false) !== 1)
+                        bar.costumes.resetEdit()
+                }
+            }
+            UiButton {
+                objectName: "costumeSaveButton"
+                height: parent.height
+                kind: "flat"
+                text: Tr.s("IDS_VP_SAVE_RETURN", "Save and return")
+                Accessible.name: text
+                onClicked: bar.costumes.savePortraitAndExit(documentTabs.currentIndex)
+            }
+        }
+
         // Saving and export of the current document.
         Row {
             Layout.fillHeight: true
-            visible: bar.pageIndex === 1
+            visible: bar.pageIndex === 1 && !bar.costumeEditing
             UiButton {
                 objectName: "saveButton"
                 height: parent.height

@@ -37,6 +37,7 @@ public:
     void onImageProcessResult(int, int, const QString &, const QString &) override {}
     void onImageUserProcessResult(int, int, const QJsonObject &) override {}
     IProgramHost *programHost() override { return this; }
+    IAnimatedEditorHost *costumeEditorHost() override { return nullptr; }
     void vpProgramStarted() override {}
     void vpProgramStopped() override {}
     void setCurrentModify(bool) override {}

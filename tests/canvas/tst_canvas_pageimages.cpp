@@ -49,6 +49,16 @@ public:
         asked << "pdf " + QString::number(index);
         return QImage(16, 1, QImage::Format_ARGB32);
     }
+    QImage costumeThumbnail(int n) override
+    {
+        asked << "costume thumbnail " + QString::number(n);
+        return QImage(18, 1, QImage::Format_ARGB32);
+    }
+    QImage costumePicture(int n) override
+    {
+        asked << "costume " + QString::number(n);
+        return QImage(19, 1, QImage::Format_ARGB32);
+    }
     QImage rawReaderPreview() override
     {
         asked << "raw";
@@ -96,7 +106,8 @@ private slots:
         QTest::newRow("missing file") << "fileImage?path=" + m_file + ".gone" << 0 << "";
         QTest::newRow("smart beauty picture") << "SmartBeauty?url=" + m_file << 5 << "";
         QTest::newRow("raw histogram") << "rawreadhistogram?width=200&height=90" << 17 << "raw histogram 200";
-        QTest::newRow("costume frame") << "portraitexport?index=1" << 0 << "";
+        QTest::newRow("costume frame") << "portraitexport?index=1" << 19 << "costume 1";
+        QTest::newRow("costume thumbnail") << "animatedportrait?portraitId=2" << 18 << "costume thumbnail 2";
         // Rows about the page or the selection answer nothing without them.
         QTest::newRow("no object to list") << "objectList?objId=5" << 0 << "";
         QTest::newRow("unknown object on transparency") << "objectList?objId=5&withTransparentBG=1" << 100 << "";

@@ -8,6 +8,9 @@
 #include "document/DocumentViewHost.h"
 #include "document/DocumentWindowHost.h"
 
+#include <QImage>
+#include <QList>
+
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvCallback.h>
@@ -23,12 +26,14 @@
 #include <functional>
 #include <QVariantMap>
 
-// Pictures come from the object library; nothing else is made here.
+// Pictures and animated images come from the object library; nothing else is made here.
 class FakePictureFactory : public IKvCallback
 {
 public:
     CKVRootObject *createObject(int type, unsigned kind, bool isNew, IKvPage *page) override
     {
+        if (type == OT_ANIMATED_IMAGE)
+            return createObject_animatedImage(0, int(kind), isNew);
         return type == OT_IMAGE ? createObject_image(0, int(kind), isNew, page) : nullptr;
     }
     bool createItemFromStream(int, unsigned, QDataStream &, QGraphicsItem **, IKvPage *) override { return false; }
@@ -141,6 +146,9 @@ public:
         warpFinishes << ask;
         return warpEnds;
     }
+    bool isCostumeEditing() const override { return costumeEditing; }
+    void saveEditedCostume(const QImage &picture) override { savedCostumes << picture; }
+    void endCostumeEditing() override { costumeEditing = false; }
     void stopRunningPrograms(bool storeScreenSize) override
     {
         programs << (storeScreenSize ? QStringLiteral("stop:store") : QStringLiteral("stop"));
@@ -294,6 +302,8 @@ public:
     // flag of each), and whether it ended.
     QList<bool> warpFinishes;
     bool warpEnds = true;
+    bool costumeEditing = false;
+    QList<QImage> savedCostumes;
     QString offeredFilters;
     // The filter the dialog opened with.
     QString offeredSelected;

@@ -7,8 +7,12 @@
 
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
+#include <framework/KVRootObject.h>
 
 #include <QStringList>
+
+#include <memory>
+#include <vector>
 
 class FakeDocumentOpenHost : public IDocumentOpenHost
 {
@@ -91,6 +95,16 @@ public:
         calls << QStringLiteral("svg");
         return 1;
     }
+    // Keeps what it places (released with the fake).
+    bool addImageObject(CKVRootObject *obj, bool insert, const QString &, int dpi, const QString &,
+                        const QString &) override
+    {
+        calls << QStringLiteral("place %1 %2 %3").arg(obj ? obj->GetType() : 0).arg(insert).arg(dpi);
+        placed.emplace_back(obj, [](CKVRootObject *o) { o->Release(); });
+        return placeAnswer;
+    }
+    std::vector<std::unique_ptr<CKVRootObject, void (*)(CKVRootObject *)>> placed;
+    bool placeAnswer = true;
 
     bool checkFileProfile(const QString &path, QByteArray &profile) override
     {

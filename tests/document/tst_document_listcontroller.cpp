@@ -148,6 +148,49 @@ private slots:
         }
     }
 
+    // The document of a costume being edited: its own question; Yes puts the
+    // page back into the costume, No closes without it, Cancel stays; a save
+    // goes back to the costume instead of a file.
+    void costumeDocumentCloses_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("cancel: stays") << int(CKVMsgBox::ResultCancel) << 1 << 0;
+        QTest::newRow("yes: saved back and closed") << int(CKVMsgBox::ResultYes) << 0 << 1;
+        QTest::newRow("no: closed") << int(CKVMsgBox::ResultNo) << 0 << 0;
+    }
+    void costumeDocumentCloses()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(int, saved);
+        const QList<IDocument *> documents = makeDocuments(2);
+        m_framework->setCurrentDocument(documents.at(1));
+        m_list->current = documents.at(1);
+        m_host->costumeEditing = true;
+        documents.at(1)->setModified(true);
+        m_host->boxAnswer = answer;
+        QCOMPARE(m_controller->closeDocument(1, false), result);
+        QCOMPARE(m_host->savedCostumes.size(), saved);
+        QCOMPARE(m_host->costumeEditing, result == 1);
+        QCOMPARE(m_framework->documents().size(), result == 1 ? 2 : 1);
+        QVERIFY(!m_host->messages.value(0).contains(QStringLiteral("Save the changes?")));
+    }
+    void costumeDocumentSavesBack()
+    {
+        const QList<IDocument *> documents = makeDocuments(1);
+        m_framework->setCurrentDocument(documents.at(0));
+        m_host->costumeEditing = true;
+        documents.at(0)->setModified(true);
+        QVERIFY(m_save->doSaveDocument(nullptr));
+        QCOMPARE(m_host->savedCostumes.size(), 1);
+        QCOMPARE(m_host->savedCostumes.first().size(), QSize(640, 480));
+        QVERIFY(!documents.at(0)->isModified());
+        QVERIFY(!QFile::exists(QStringLiteral("/p/doc0.png")));
+        QVERIFY(m_host->costumeEditing); // closing the document ends editing, not saving it
+    }
+
     // Saving, switching to another document and closing one end a running
     // warp first, asking about a control-point warp's effect; when the warp
     // stays (its canvas is being moved, or the user chose to stay), nothing

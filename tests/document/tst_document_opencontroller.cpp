@@ -20,6 +20,18 @@
 
 #include <memory>
 
+namespace {
+
+// A 1 x 1 GIF: header, screen with a two-colour table, one image, trailer.
+QByteArray onePixelGif()
+{
+    static const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff,
+                                          0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes));
+}
+
+} // namespace
+
 class TestDocumentOpenController : public QObject
 {
     Q_OBJECT
@@ -79,6 +91,9 @@ private slots:
                                                    << "psdLoad,home" << "";
         QTest::newRow("psd: nothing imported") << "a.psd" << QByteArray("8BPS garbage") << false << 0
                                                << "psdLoad,home" << "";
+        QTest::newRow("gif: an animated image") << "a.gif" << onePixelGif() << true << 1 << "place 11300 0 300,view" << "";
+        QTest::newRow("damaged gif: the file error") << "b.gif" << QByteArray("GIF89a garbage") << true << 2
+                                                     << "fileError:0:%1" << "";
         QTest::newRow("anything else: the native loader") << "a.txt" << QByteArray("hello") << true << 1
                                                            << "native,programs" << "";
     }
@@ -96,7 +111,7 @@ private slots:
         const QString path = write(name, content);
         m_open->optionsConfirmed = confirmed;
         QCOMPARE(m_controller->openDocumentImpl(path, false, true, 0, QString()), result);
-        QCOMPARE(m_open->calls.join(QLatin1Char(',')), calls);
+        QCOMPARE(m_open->calls.join(QLatin1Char(',')), calls.contains(QLatin1String("%1")) ? calls.arg(path) : calls);
         if (message.isEmpty())
             QVERIFY2(m_host->messages.isEmpty(), qPrintable(m_host->messages.join(QLatin1Char('|'))));
         else

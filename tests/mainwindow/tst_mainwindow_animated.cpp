@@ -87,10 +87,12 @@ private slots:
         QTRY_COMPARE(panel->geometry().bottom(), 700 - int(h * 27) - 1);
         QCOMPARE(panel->width(), 1000 - int(w * 54));
 
-        // The editor offers no costume commands yet: their buttons stay disabled.
-        QQuickItem *play = panel->rootObject()->findChild<QQuickItem *>(QStringLiteral("portraitPlayButton"));
-        QVERIFY(play);
-        QVERIFY(!play->isEnabled());
+        // The costume editor's commands are offered.
+        for (const char *name : {"portraitPlayButton", "portraitNewButton", "portraitExportButton"}) {
+            QQuickItem *button = panel->rootObject()->findChild<QQuickItem *>(QLatin1String(name));
+            QVERIFY(button);
+            QVERIFY(button->isEnabled());
+        }
 
         m_view->setPortraitPanelVisible(false);
         QVERIFY(!panel->isVisible());

@@ -62,6 +62,14 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
 }
 
 // A PNG whose header claims 100000 x 100000 pixels and holds none.
+// A 1 x 1 GIF: header, screen with a two-colour table, one image, trailer.
+QByteArray onePixelGif()
+{
+    static const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff,
+                                          0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes));
+}
+
 QByteArray hugePngHeader()
 {
     QByteArray ihdr;
@@ -132,7 +140,8 @@ private slots:
         QTest::newRow("unknown kind") << "garbage-xyz" << 0 << 0 << "Cannot read";
         QTest::newRow("zip without format.json") << "bare-zip" << 0 << 0 << "Cannot read";
         QTest::newRow("header claims 40 GB") << "huge" << 0 << 0 << "too large";
-        QTest::newRow("gif object not built") << "gif" << 0 << 0 << "cannot be opened yet";
+        // A damaged GIF's file error waits for its answer (the document suite checks it with a fake window).
+        QTest::newRow("gif: an animated image") << "gif-valid" << 1 << 1 << "Canvas auto adjusted";
     }
 
     void openRoutes()
@@ -173,6 +182,15 @@ private slots:
             QCOMPARE(document->getPath(), path);
             // Written without a name of its own, it is called after its file.
             QCOMPARE(document->getProperty(QStringLiteral("docName")).toString(), QFileInfo(path).fileName());
+        } else if (kind == QLatin1String("gif-valid")) {
+            // The animated image of the 1 x 1 GIF on a page grown to the smallest width, in its middle.
+            QCOMPARE(page->getSize(), QSizeF(350, 350));
+            QCOMPARE(page->getAllObjects().size(), 1);
+            CKVRootObject *animated = page->getAllObjects().first();
+            QCOMPARE(animated->GetType(), int(OT_ANIMATED_IMAGE));
+            const QPointF centre = animated->getShapeSceneBounds().center();
+            QVERIFY2(QLineF(centre, QPointF(175, 175)).length() < 1.5,
+                     qPrintable(QStringLiteral("%1 %2").arg(centre.x()).arg(centre.y())));
         } else {
             // The 40 x 30 picture, centred on a page grown to the smallest width.
             QCOMPARE(page->getSize(), QSizeF(350, 262));
@@ -564,8 +582,8 @@ private:
             return m_folder.write(QStringLiteral("bare.qwd"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         if (kind == QLatin1String("huge"))
             return m_folder.write(QStringLiteral("huge.png"), hugePngHeader());
-        if (kind == QLatin1String("gif"))
-            return m_folder.write(QStringLiteral("moving.gif"), QByteArray("GIF89a", 6) + QByteArray(20, '\0'));
+        if (kind == QLatin1String("gif-valid"))
+            return m_folder.write(QStringLiteral("dot.gif"), onePixelGif());
         if (kind == QLatin1String("qwd") || kind == QLatin1String("native-as-jpg")) {
             const QString path = m_folder.file(kind == QLatin1String("qwd") ? QStringLiteral("written.qwd")
                                                                            : QStringLiteral("native.jpg"));

@@ -138,7 +138,6 @@ private slots:
         mwtest::startInstance();
         m_framework = mwtest::startProgram();
         m_framework->setObjectCallback(&m_callback);
-        KvObjectRegistry::registerCreator(OT_ANIMATED_IMAGE, &createMediaTestObject<OT_ANIMATED_IMAGE>);
         m_window = new CKVMainWindow;
         QVERIFY(m_folder.isValid());
     }
@@ -301,10 +300,15 @@ private slots:
         IKvPage *page = m_window->getCurrentPage();
         m_framework->setOperationCode(307, false, 0);
         const QList<CKVRootObject *> before = page->getAllObjects();
-        m_window->doInsertAnimatedImage(QUrl::fromLocalFile(mediaFile(QStringLiteral("cat.gif"))).toString());
+        // The object library's animated image reads the frames of a real GIF (1 x 1).
+        static const unsigned char dot[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff,
+                                            0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b};
+        const QByteArray gif(reinterpret_cast<const char *>(dot), sizeof(dot));
+        m_window->doInsertAnimatedImage(QUrl::fromLocalFile(mediaFile(QStringLiteral("cat.gif"), gif)).toString());
         const QList<CKVRootObject *> now = added(page, before);
         QCOMPARE(now.size(), 1);
-        QCOMPARE(asMedia(now.first())->loadedPath, m_folder.file(QStringLiteral("cat.gif")));
+        QCOMPARE(now.first()->GetType(), int(OT_ANIMATED_IMAGE));
+        QCOMPARE(now.first()->getImage().size(), QSize(1, 1));
         QCOMPARE(page->getSelectedObjects(), now);
         QCOMPARE(m_framework->getOperationCode(), 91);
     }

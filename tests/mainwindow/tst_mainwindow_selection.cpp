@@ -344,7 +344,8 @@ private slots:
         QTRY_VERIFY(!kinds.isEmpty());
         QCOMPARE(kinds.last().at(0).toString(), QStringLiteral("sound"));
         QCOMPARE(instance->getSoundController()->rootObjectKey(), sound->getObjectKey());
-        QCOMPARE(instance->getAnimatedController()->rootObjectKey(), sound->getObjectKey());
+        // The costume editor keeps none but an animated image.
+        QVERIFY(instance->getAnimatedController()->rootObjectKey().isEmpty());
 
         auto *animated = new SettingObject(OT_ANIMATED_IMAGE);
         QVERIFY(m_page->addObject(animated, QPointF(), false, false));

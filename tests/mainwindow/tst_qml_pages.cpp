@@ -301,6 +301,8 @@ private slots:
         QTest::newRow("sound cutting") << "KvAudioCutting.qml" << "" << true << true;
         QTest::newRow("show settings") << "KvPresentationSetup.qml" << "" << true << true;
         QTest::newRow("video export") << "KvExportVideo.qml" << "" << true << true;
+        QTest::newRow("costume play") << "KvAnimatedPortraitPlay.qml" << "" << true << true;
+        QTest::newRow("costume export") << "KvExportPortrait.qml" << "" << true << true;
         QTest::newRow("sound object settings") << "KvSoundObjectAttributePanel.qml" << "" << false << false;
         QTest::newRow("sound object panel") << "KvSoundObjectProcessPanel.qml" << "" << false << false;
         QTest::newRow("add sound") << "KvAddAudioProcessPanel.qml" << "" << false << false;
