@@ -18,6 +18,7 @@
 #include <framework/IDocument.h>
 #include <framework/IFramework.h>
 #include <framework/IKvPage.h>
+#include <framework/KVRootObject.h>
 #include <framework/ObjectTypes.h>
 #include <framework/UndoRedo.h>
 #include <framework/ZipUtil.h>
