@@ -296,24 +296,6 @@ Item {
                 anchors.rightMargin: Theme.gapM
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: Theme.gapS
-                // Real-time AI painting of the current document starts and stops here.
-                UiButton {
-                    objectName: "realTimeAIButton"
-                    readonly property var realTimeAI: typeof ZoRTAIController !== "undefined" ? ZoRTAIController : null
-                    readonly property bool painting: realTimeAI !== null && realTimeAI.isRTAIStarted
-                    kind: painting ? "primary" : "flat"
-                    height: topBar.height
-                    implicitHeight: topBar.height
-                    topPadding: 0
-                    bottomPadding: 0
-                    // A short mark: the bar's left half holds the insert and zoom controls.
-                    text: "AI"
-                    toolTipText: painting ? Tr.s("IDS_AI_STOP_REAL_TIME_PAINTING", "Stop AI painting")
-                                          : Tr.s("IDS_AI_REAL_TIME_PAINTING", "AI painting")
-                    enabled: page.documentCount > 0 && realTimeAI !== null
-                    Accessible.name: toolTipText
-                    onClicked: painting ? realTimeAI.stop() : realTimeAI.start()
-                }
                 Repeater {
                     model: [
                         { key: "showButton", text: Tr.s("IDS_PRESENTATION_PLAY", "Show"), call: "startPresentation" },

@@ -100,6 +100,20 @@ Rectangle {
                 enabled: list.count > 0
                 onClicked: if (panel.mainWindow) panel.mainWindow.insertPageAfter(panel.currentPage)
             }
+            // Real-time AI painting of the open document starts and stops here
+            // (the bars above have no room left at the least window width).
+            UiButton {
+                objectName: "realTimeAIButton"
+                readonly property var realTimeAI: typeof ZoRTAIController !== "undefined" ? ZoRTAIController : null
+                readonly property bool painting: realTimeAI !== null && realTimeAI.isRTAIStarted
+                kind: painting ? "primary" : "flat"
+                text: "AI"
+                toolTipText: painting ? Tr.s("IDS_AI_STOP_REAL_TIME_PAINTING", "Stop AI painting")
+                                      : Tr.s("IDS_AI_REAL_TIME_PAINTING", "AI painting")
+                enabled: list.count > 0 && realTimeAI !== null
+                Accessible.name: toolTipText
+                onClicked: painting ? realTimeAI.stop() : realTimeAI.start()
+            }
             UiButton {
                 objectName: "deletePageButton"
                 kind: "flat"
