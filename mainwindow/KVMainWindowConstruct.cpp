@@ -565,6 +565,12 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
         QObject::connect(d.loadController, &L::notifyInsertEpsImage, window, &W::notifyInsertEpsImage, direct);
         QObject::connect(d.loadController, &L::notifyInsertEpsObject, window, &W::notifyInsertEpsObject, direct);
         QObject::connect(window, &W::notifyImageProcessFinished, d.loadController, &L::imageProcessFinished, direct);
+        QObject::connect(
+            d.loadController, &L::notifyShowWarning, window,
+            [window](const QString &title, const QString &text) {
+                window->showQmlMessage(title, text, QStringLiteral("warning"), true);
+            },
+            Qt::QueuedConnection);
     }
     QObject::connect(d.openController, &CDocumentOpenController::openDocumentFinished, window,
                      &CKVMainWindow::openDocumentFinished);

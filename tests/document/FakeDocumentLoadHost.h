@@ -12,6 +12,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 
+#include <QColor>
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
@@ -62,6 +63,9 @@ struct FakeEpsLog
     int model = -2;
     int antiAliasing = -2;
     QSize rasterSize;
+    // When valid, the reader's pictures come at this size, in this colour.
+    QSize renderedSize;
+    QColor colour = Qt::black;
 };
 
 // Opens files that begin as PostScript does, with a box of 72 x 144 points.
@@ -92,8 +96,9 @@ public:
         m_log->rasterSize = QSize(width, height);
         if (!m_open || width <= 0 || height <= 0)
             return QImageEx();
-        QImageEx picture(width, height, QImage::Format_ARGB32);
-        picture.fill(Qt::black);
+        QImageEx picture(m_log->renderedSize.isValid() ? m_log->renderedSize : QSize(width, height),
+                         QImage::Format_ARGB32);
+        picture.fill(m_log->colour);
         return picture;
     }
 
