@@ -25,6 +25,7 @@
 
 #include <qexif/QExifImageHeader.h>
 #include <qimageex/QImageEx.h>
+#include <zozada/MaskBounds.h>
 
 #include <utility>
 #include <QEventLoop>
@@ -707,20 +708,31 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     CDocumentOpenController::State &s = m_open.state();
     if (!insert && std::exchange(s.profileChecked, false))
         document->setIccProfile(std::exchange(s.checkedProfile, QByteArray()));
-    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
+    // An inserted picture loses its transparent margins; the offset keeps its
+    // visible content where it would have been.
+    QImage picture = image;
+    QPoint offset;
+    if (insert && picture.depth() == 32) {
+        const QRect visible = getMaskImageBouder(picture, false);
+        if (!visible.isEmpty() && visible.size() != picture.size()) {
+            picture = picture.copy(visible);
+            offset = visible.topLeft();
+        }
+    }
+    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, picture, -1, true);
     if (!obj)
         return false;
     int resolution = resolutionOf(image);
     if (!exif.isEmpty()) {
-        QImageEx picture(image);
-        picture.setExifData(exif);
-        m_load.setObjectExifData(picture, obj);
+        QImageEx tagged(picture);
+        tagged.setExifData(exif);
+        m_load.setObjectExifData(tagged, obj);
         // The block's resolution, when it gives one, is the object's.
         if (const CObjectData *record = obj->getObjectData(); record && record->dpiX > 0)
             resolution = record->dpiX;
     }
     m_load.setCreatingImage(true);
-    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString());
+    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString(), offset);
     m_load.setCreatingImage(false);
     if (!added)
         obj->Release();

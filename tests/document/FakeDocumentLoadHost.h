@@ -147,9 +147,10 @@ public:
         runThread([&] { controller->openEpsFile(width, height, resolution, model, antiAliasing); });
     }
     bool addImageObject(CKVRootObject *obj, bool, const QString &, int resolution, const QString &,
-                        const QString &) override
+                        const QString &, const QPoint &offset) override
     {
         resolutions.append(resolution);
+        offsets.append(offset);
         IKvPage *page = currentPage ? currentPage() : nullptr;
         return page && page->addObject(obj, QPointF(0, 0), true, true);
     }
@@ -164,6 +165,7 @@ public:
     // resolutions pictures were added with.
     int exifDpi = 0;
     QList<int> resolutions;
+    QList<QPoint> offsets;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }

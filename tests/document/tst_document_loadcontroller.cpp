@@ -417,6 +417,40 @@ private slots:
         QCOMPARE(m_load->progressShown, failure.isEmpty() ? 1 : 0);
     }
 
+    void transparentMargins_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("inserted: trimmed, kept in its place") << true << QSize(60, 40) << QPoint(20, 20);
+        QTest::newRow("opened: kept whole") << false << QSize(100, 80) << QPoint();
+    }
+
+    // An inserted picture with a transparent border of 20 pixels becomes an
+    // object of its visible size, moved by the border; an opened one keeps it.
+    void transparentMargins()
+    {
+        QFETCH(bool, insert);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, offset);
+        QImage picture(100, 80, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 80; ++x)
+                picture.setPixelColor(x, y, Qt::red);
+        const QString path = m_folder->path() + QStringLiteral("/border.png");
+        QVERIFY(picture.save(path));
+        if (insert)
+            m_host->createDocument();
+        QVERIFY(m_controller->loadImageWithProgress(path, insert, QStringLiteral("image"), nullptr));
+        QCOMPARE(m_load->offsets, QList<QPoint>{offset});
+        IKvPage *page = m_host->currentPage();
+        QVERIFY(page);
+        const QList<CKVRootObject *> objects = page->getObjectsNewestFirst();
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.first()->getSize().toSize(), size);
+    }
+
     // A JPEG's EXIF block (TIFF structure and XMP) travels with its new object;
     // a picture without one hands none.
     void pictureKeepsItsExifBlock()
