@@ -666,8 +666,10 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
             QImageReader reader(fileName);
             reader.setAutoTransform(true);
             QImage decoded = reader.read();
-            if (decoded.format() == QImage::Format_RGBX64)
-                decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+            // Sixteen bits a channel become eight: picture objects hold 32-bit pixels.
+            if (decoded.depth() > 32)
+                decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                           : QImage::Format_RGB32);
             if (m_openHost.isLoadingGoesOn()) {
                 result->image = std::move(decoded);
                 result->exif = metadataOfFile(fileName);
@@ -712,7 +714,7 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     // visible content where it would have been.
     QImage picture = image;
     QPoint offset;
-    if (insert && picture.depth() == 32) {
+    if (insert && picture.hasAlphaChannel()) {
         const QRect visible = getMaskImageBouder(picture, false);
         if (!visible.isEmpty() && visible.size() != picture.size()) {
             picture = picture.copy(visible);

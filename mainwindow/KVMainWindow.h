@@ -1703,6 +1703,8 @@ public:
     Q_INVOKABLE void doDeleteCustomMaskFile(QString fileName, int itemIndex);
     Q_INVOKABLE void setlistMaskTypeIndex(int typeIndex);
     Q_INVOKABLE int getlistMaskTypeIndex();
+    // The custom category of the mask list (CMaterialController::customMasks).
+    Q_INVOKABLE QVariantList getCustomMaskList();
     // ---- replacing pictures, mask and frame pictures (objects/PictureReplaceController.h) ----
     Q_INVOKABLE void replaceObjectImage(QString strFileName);
     Q_INVOKABLE void onReplaceImageQML();

@@ -3,7 +3,9 @@
 
 #include "mainwindow/KVMainWindowPictureHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "app/KVAppInstance.h"
 #include "canvas/PageImageProvider.h"
+#include "materials/MaterialController.h"
 #include "objects/CustomMaskController.h"
 #include "objects/PictureReplaceController.h"
 
@@ -113,4 +115,11 @@ void CKVMainWindow::doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStar
 {
     d->pictureReplace->doApplyMaskToObject(iSrcWidth, iSrcHeight, iStartX, iStartY, dAngle, imgMirror, iExpandValue,
                                            imgNegative, strAction);
+}
+
+QVariantList CKVMainWindow::getCustomMaskList()
+{
+    CKVAppInstance *instance = CKVAppInstance::existingInstance();
+    CMaterialController *materials = instance ? instance->getMaterialController() : nullptr;
+    return materials ? materials->customMasks() : QVariantList();
 }

@@ -420,10 +420,12 @@ private slots:
     void transparentMargins_data()
     {
         QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("sixteenBits");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("offset");
-        QTest::newRow("inserted: trimmed, kept in its place") << true << QSize(60, 40) << QPoint(20, 20);
-        QTest::newRow("opened: kept whole") << false << QSize(100, 80) << QPoint();
+        QTest::newRow("inserted: trimmed, kept in its place") << true << false << QSize(60, 40) << QPoint(20, 20);
+        QTest::newRow("16 bits a channel: the same") << true << true << QSize(60, 40) << QPoint(20, 20);
+        QTest::newRow("opened: kept whole") << false << false << QSize(100, 80) << QPoint();
     }
 
     // An inserted picture with a transparent border of 20 pixels becomes an
@@ -431,9 +433,10 @@ private slots:
     void transparentMargins()
     {
         QFETCH(bool, insert);
+        QFETCH(bool, sixteenBits);
         QFETCH(QSize, size);
         QFETCH(QPoint, offset);
-        QImage picture(100, 80, QImage::Format_ARGB32);
+        QImage picture(100, 80, sixteenBits ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
         picture.fill(Qt::transparent);
         for (int y = 20; y < 60; ++y)
             for (int x = 20; x < 80; ++x)
@@ -449,6 +452,9 @@ private slots:
         const QList<CKVRootObject *> objects = page->getObjectsNewestFirst();
         QVERIFY(!objects.isEmpty());
         QCOMPARE(objects.first()->getSize().toSize(), size);
+        const QImage pixels = objects.first()->getImageByName(QStringLiteral("original_no_property"));
+        QCOMPARE(pixels.depth(), 32);
+        QCOMPARE(QColor(pixels.pixel(size.width() / 2, size.height() / 2)), QColor(Qt::red));
     }
 
     // A JPEG's EXIF block (TIFF structure and XMP) travels with its new object;
