@@ -50,13 +50,13 @@ UiDialog {
         preview.source = previewSource()
     }
 
-    RowLayout {
+    ColumnLayout {
         anchors.fill: parent
         spacing: Theme.gapM
 
         Rectangle {
             Layout.fillWidth: true
-            Layout.fillHeight: true
+            Layout.preferredHeight: Theme.h(240)
             color: Theme.colors.darkBg
             Image {
                 id: preview
@@ -68,18 +68,14 @@ UiDialog {
                 asynchronous: false
             }
         }
-
-        ColumnLayout {
-            Layout.preferredWidth: Theme.w(220)
-            Layout.fillHeight: true
-            spacing: Theme.gapS
-
+        Flow {
+            Layout.fillWidth: true
+            spacing: Theme.gapM
             Repeater {
                 model: dialog.rules
                 delegate: UiRadioButton {
                     required property var modelData
                     objectName: "maskRule" + modelData[0]
-                    Layout.fillWidth: true
                     text: Tr.s(modelData[1], modelData[2])
                     checked: dialog.maskType === modelData[0]
                     onClicked: {
@@ -88,19 +84,18 @@ UiDialog {
                     }
                 }
             }
-            UiValueSlider {
-                id: brightnessSlider
-                objectName: "maskBrightness"
-                Layout.fillWidth: true
-                label: Tr.s("IDS_CUSTOM_MASK_BRIGHTNESS", "brightness")
-                labelWidth: Theme.w(80)
-                from: -127
-                to: 127
-                resetValue: 0
-                onMoved: preview.source = dialog.previewSource()
-                onCommitted: preview.source = dialog.previewSource()
-            }
-            Item { Layout.fillHeight: true }
         }
+        UiValueSlider {
+            id: brightnessSlider
+            objectName: "maskBrightness"
+            Layout.fillWidth: true
+            label: Tr.s("IDS_CUSTOM_MASK_BRIGHTNESS", "brightness")
+            from: -127
+            to: 127
+            resetValue: 0
+            onMoved: preview.source = dialog.previewSource()
+            onCommitted: preview.source = dialog.previewSource()
+        }
+        Item { Layout.fillHeight: true }
     }
 }
