@@ -13,6 +13,7 @@ UiDialog {
     cardWidth: 640
     cardHeight: 600
     autoClose: false
+    initialFocusItem: brightnessSlider.slider
 
     // 1 grey value, 2 red, 3 green, 4 blue, 5 the current mask (alpha).
     property int maskType: 1
@@ -56,6 +57,8 @@ UiDialog {
 
         Rectangle {
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: Theme.h(60)
             Layout.preferredHeight: Theme.h(240)
             color: Theme.colors.darkBg
             Image {
@@ -68,14 +71,17 @@ UiDialog {
                 asynchronous: false
             }
         }
-        Flow {
+        GridLayout {
             Layout.fillWidth: true
-            spacing: Theme.gapM
+            columns: 3
+            columnSpacing: Theme.gapM
+            rowSpacing: Theme.gapS
             Repeater {
                 model: dialog.rules
                 delegate: UiRadioButton {
                     required property var modelData
                     objectName: "maskRule" + modelData[0]
+                    Layout.fillWidth: true
                     text: Tr.s(modelData[1], modelData[2])
                     checked: dialog.maskType === modelData[0]
                     onClicked: {
@@ -96,6 +102,5 @@ UiDialog {
             onMoved: preview.source = dialog.previewSource()
             onCommitted: preview.source = dialog.previewSource()
         }
-        Item { Layout.fillHeight: true }
     }
 }
