@@ -13,12 +13,16 @@ UiDialog {
     cardWidth: 620
     cardHeight: 560
     autoClose: false
+    initialFocusItem: maskWidth.slider
 
     readonly property int imgWidth: Math.max(1, parseInt(param("imgWidth")) || 1)
     readonly property int imgHeight: Math.max(1, parseInt(param("imgHeight")) || 1)
 
+    // Without a shape to place there is nothing to send.
+    readonly property bool hasShape: shape.status === Image.Ready && shape.sourceSize.width > 0
+
     function send(action) {
-        if (!host)
+        if (!host || !hasShape)
             return
         host.doApplyMaskToObject(Math.round(maskWidth.value), Math.round(maskHeight.value), Math.round(startX.value),
                                  Math.round(startY.value), angle.value, mirror.checked, Math.round(feather.value),
@@ -45,16 +49,17 @@ UiDialog {
     onPageDataArrived: {
         resetAll()
         shape.source = "image://CodeImg/masksetup?random=" + Math.floor(Math.random() * 1000)
-        requestPreview()
     }
 
-    RowLayout {
+    ColumnLayout {
         anchors.fill: parent
-        spacing: Theme.gapM
+        spacing: Theme.gapS
 
         Rectangle {
-            Layout.preferredWidth: Theme.w(180)
+            Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumHeight: Theme.h(40)
+            Layout.preferredHeight: Theme.h(120)
             color: Theme.colors.darkBg
             Image {
                 id: shape
@@ -136,7 +141,6 @@ UiDialog {
                     onToggled: dialog.requestPreview()
                 }
             }
-            Item { Layout.fillHeight: true }
         }
     }
 }
