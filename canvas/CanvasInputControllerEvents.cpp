@@ -201,9 +201,8 @@ void CCanvasInputController::runMenuCommand(const QString &command)
         // Rasterising from the menu converts without asking first.
         QMetaObject::invokeMethod(target, command.toLatin1().constData(), Qt::DirectConnection, Q_ARG(bool, false));
     } else {
-        // Seam canvas menu entries without a command (`onReplaceImage`, `showCustomMaskDialog`), for
-        // Pictures from outside: "Replace picture" and "Custom mask" log and tell the user that
-        // the function is not available; nothing is replaced or opened.
+        // An entry whose command the window does not have logs and tells the
+        // user; nothing runs.
         writeLog(QStringLiteral("canvas menu: %1 is not available yet").arg(command));
         m_host->tellNotAvailable();
     }

@@ -123,15 +123,16 @@ QImage CPageImageProvider::answerImage(const QString &id)
     if (id.startsWith(QLatin1String("pststamp")))
         return stampPackagePreview(toLocalPath(text("url")));
     if (id.startsWith(QLatin1String("masksetup"))) {
+        // The shape the setup places: the mask chosen in the mask list; the
+        // object's own transparency while none was chosen.
+        if (!m_maskSetupImage.isNull())
+            return m_maskSetupImage;
         CKVRootObject *obj = m_host->selectedObject();
         if (!obj)
             return QImage();
         const QSize size = obj->getSize().toSize().boundedTo(QSize(1000, 1000));
         const QImage preview = obj->getPreviewImage(size.width(), size.height(), false, 1);
-        if (preview.isNull())
-            return preview;
-        m_maskSetupImage = UtilFunction::imageAlphaToMask(preview);
-        return m_maskSetupImage;
+        return preview.isNull() ? preview : UtilFunction::imageAlphaToMask(preview);
     }
     if (id.startsWith(QLatin1String("maskcustom"))) {
         CKVRootObject *obj = m_host->selectedObject();
@@ -143,9 +144,8 @@ QImage CPageImageProvider::answerImage(const QString &id)
                                      ? original.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation)
                                      : original;
         }
-        // Seam the "maskcustom" picture of "CodeImg", for Pictures from outside: the custom-mask
-        // conversion answers the empty image (its source is still filled).
-        return QImage();
+        return UtilFunction::imageToMaskType(m_customMaskSource, text("masktype").toInt(),
+                                             qBound(-127, text("brightness").toInt(), 127));
     }
     if (id.startsWith(QLatin1String("preview")))
         return document ? pagePreview() : QImage();
@@ -271,6 +271,11 @@ QImage CPageImageProvider::getImageByUrl(const QString &url)
         return document ? document->getProperty(QStringLiteral("OriginalThumbnail")).value<QImage>() : QImage();
     }
     return readImageFile(toLocalPath(url));
+}
+
+void CPageImageProvider::setMaskSetupImage(const QImage &image)
+{
+    m_maskSetupImage = image;
 }
 
 QImage CPageImageProvider::maskSetupImage() const

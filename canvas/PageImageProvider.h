@@ -31,6 +31,8 @@ public:
 
     // The mask the last "masksetup" picture left; the custom-mask source.
     QImage maskSetupImage() const;
+    // The mask setup's shape: the picture of the mask chosen in the mask list.
+    void setMaskSetupImage(const QImage &image);
     void setCustomMaskSource(const QImage &image);
     QImage customMaskSource() const;
     // The page the video export shows (1-based).

@@ -32,14 +32,6 @@ constexpr int kIsDeferredShapeMs = 200;
 constexpr int kIsSmallestMatting = 32;
 constexpr int kIsLargestFilling = 4096;
 
-// Seam image-selection steps of later subsystems (`logLaterFeature`), for Pictures from outside: each
-// logs "not available yet" and answers false (the custom mask, converting to a picture), so
-// "create_mask" shows its failure message.
-void logLaterFeature(const char *operation, const QString &what)
-{
-    writeLog(QStringLiteral("%1: %2 is not available yet").arg(QLatin1String(operation), what));
-}
-
 QString isText(const char *key, const char *fallback)
 {
     return CKVTranslator::GetInstance()->getString(QLatin1String(key), QString::fromUtf8(fallback));
@@ -434,12 +426,9 @@ QColor CPixelSelectionController::colorToCMYK(double c, double m, double y, doub
     return QColor::fromCmykF(c, m, y, k, 1.0);
 }
 
-// --- later features ------------------------------------------------------------------------
-
 bool CPixelSelectionController::selectCustomMask()
 {
-    logLaterFeature("selectCustomMask", QStringLiteral("making a custom mask from the selection"));
-    return false;
+    return m_host->saveSelectionAsCustomMask();
 }
 
 bool CPixelSelectionController::applyCanvasSelectionAction(const QVariantMap &params)

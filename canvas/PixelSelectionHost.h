@@ -41,6 +41,8 @@ public:
 
     // Steps of other concerns.
     virtual bool copySelectionImage(bool toNewObject) = 0;
+    // The selection saved as one of the user's custom masks; false when it was not.
+    virtual bool saveSelectionAsCustomMask() = 0;
     virtual bool convertToImage() = 0;
     virtual void activateImageEditing(bool activate) = 0;
     // The brush parameters kept while a retouch brush borrows the engine.

@@ -25,6 +25,7 @@
 
 #include <qexif/QExifImageHeader.h>
 #include <qimageex/QImageEx.h>
+#include <zozada/MaskBounds.h>
 
 #include <utility>
 #include <QEventLoop>
@@ -49,6 +50,8 @@ const char kLoaderProgressPage[] = "KvProgressDialog.qml";
 
 // Pictures whose pixels would take more than this are refused before decoding.
 constexpr qint64 kMaxPixelBytes = qint64(1) << 31;
+// EPS drawings of this many pixels or more are not rendered.
+constexpr qint64 kMaxEpsPixels = 1000000000;
 
 std::atomic<int> s_loaderStepTimeoutMs{60000};
 
@@ -86,6 +89,22 @@ QString trText(const char *key, const char *defaultText)
 QString modalResultOf(const QVariantMap &results)
 {
     return results.value(QStringLiteral("modal_result")).toString();
+}
+
+// The grey of each pixel (11:16:5 of red, green and blue), its alpha kept: an
+// inserted drawing stays transparent around its lines.
+QImage greyKeepingAlpha(const QImage &image)
+{
+    QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = line[x];
+            const int g = (qRed(p) * 11 + qGreen(p) * 16 + qBlue(p) * 5) / 32;
+            line[x] = qRgba(g, g, g, qAlpha(p));
+        }
+    }
+    return grey;
 }
 
 int resolutionOf(const QImage &image)
@@ -502,21 +521,58 @@ void CDocumentLoadController::openEpsFile(const QString &width, const QString &h
                                           int model, int antiAliasing)
 {
     // Runs on the EPS loading thread. The path and the insert context were set
-    // before it started.
+    // before it started; the loader waits for the thread to end, so every
+    // early return closes its progress page as well.
     const CDocumentOpenController::State &s = m_open.state();
+    if (m_documents.epsFilePath().isEmpty())
+        return;
     const QString path = ::toLocalPath(m_documents.epsFilePath());
+    bool wideOk = false;
+    bool highOk = false;
+    bool dpiOk = false;
+    const int w = width.trimmed().toInt(&wideOk);
+    const int h = height.trimmed().toInt(&highOk);
+    resolution.trimmed().toInt(&dpiOk);
+    if (!wideOk || !highOk || !dpiOk || w <= 0 || h <= 0) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopRefused);
+        emit notifyShowWarning(trText("IDS_MSGBOX_WARN_TITLE", ""),
+                               trText("IDS_EPS_EMPTY_MSG", "Invalid numeric entry."));
+        emit notifyImageProcessProgress(100);
+        return;
+    }
     std::unique_ptr<IDocumentEpsReader> reader = m_load.createEpsReader();
-    QImageEx picture;
-    if (reader->open(path, resolution.toInt(), model, antiAliasing))
-        picture = reader->readImage(width.toInt(), height.toInt());
+    if (!reader->open(path, resolution.toInt(), model, antiAliasing)) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopFailed);
+        emit notifyImageProcessProgress(100);
+        return;
+    }
+    const qint64 pixels = qint64(w) * qint64(h);
+    if (pixels >= kMaxEpsPixels || pixels * 4 > kMaxPixelBytes) {
+        m_loaderStopReason.testAndSetOrdered(StopNone, StopRefused);
+        emit notifyShowMessage(pixels >= kMaxEpsPixels
+                                   ? trText("IDS_FILE_PIXELS_EXCEEDS_ONE_BILLION",
+                                            "The total number of pixels in the open image exceeds 1 billion")
+                                         + QLatin1Char('.')
+                                   : trText("IDS_IMAGE_TOO_LARGE", "The picture is too large to open: %1").arg(path));
+        emit notifyImageProcessProgress(100);
+        return;
+    }
+    QImageEx picture = reader->readImage(w, h);
     if (picture.isNull()) {
         m_loaderStopReason.testAndSetOrdered(StopNone, StopFailed);
     } else if (m_openHost.isLoadingGoesOn() && !QThread::currentThread()->isInterruptionRequested()) {
         // The receiving slot owns the picture.
-        if (s.epsInsert)
+        if (s.epsInsert) {
+            // Inserted drawings get what the document road gives them after
+            // it: grey for the grey model, and exactly the size asked for.
+            if (model == 0)
+                picture = QImageEx(greyKeepingAlpha(picture));
+            if (picture.size() != QSize(w, h))
+                picture = QImageEx(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             emit notifyInsertEpsObject(path, true, s.epsObjectType, new QImageEx(picture));
-        else
+        } else {
             emit notifyInsertEpsImage(new QImageEx(picture), width, height, resolution, model);
+        }
     }
     emit notifyImageProcessProgress(100);
 }
@@ -610,8 +666,10 @@ bool CDocumentLoadController::loadImageWithProgress(const QString &fileName, boo
             QImageReader reader(fileName);
             reader.setAutoTransform(true);
             QImage decoded = reader.read();
-            if (decoded.format() == QImage::Format_RGBX64)
-                decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+            // Sixteen bits a channel become eight: picture objects hold 32-bit pixels.
+            if (decoded.depth() > 32)
+                decoded = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                           : QImage::Format_RGB32);
             if (m_openHost.isLoadingGoesOn()) {
                 result->image = std::move(decoded);
                 result->exif = metadataOfFile(fileName);
@@ -652,20 +710,31 @@ bool CDocumentLoadController::placeLoadedImage(const QImage &image, bool insert,
     CDocumentOpenController::State &s = m_open.state();
     if (!insert && std::exchange(s.profileChecked, false))
         document->setIccProfile(std::exchange(s.checkedProfile, QByteArray()));
-    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, image, -1, true);
+    // An inserted picture loses its transparent margins; the offset keeps its
+    // visible content where it would have been.
+    QImage picture = image;
+    QPoint offset;
+    if (insert && picture.hasAlphaChannel()) {
+        const QRect visible = getMaskImageBouder(picture, false);
+        if (!visible.isEmpty() && visible.size() != picture.size()) {
+            picture = picture.copy(visible);
+            offset = visible.topLeft();
+        }
+    }
+    CKVRootObject *obj = framework->createImageObject(OT_IMAGE, picture, -1, true);
     if (!obj)
         return false;
     int resolution = resolutionOf(image);
     if (!exif.isEmpty()) {
-        QImageEx picture(image);
-        picture.setExifData(exif);
-        m_load.setObjectExifData(picture, obj);
+        QImageEx tagged(picture);
+        tagged.setExifData(exif);
+        m_load.setObjectExifData(tagged, obj);
         // The block's resolution, when it gives one, is the object's.
         if (const CObjectData *record = obj->getObjectData(); record && record->dpiX > 0)
             resolution = record->dpiX;
     }
     m_load.setCreatingImage(true);
-    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString());
+    const bool added = m_load.addImageObject(obj, insert, QStringLiteral("image"), resolution, path, QString(), offset);
     m_load.setCreatingImage(false);
     if (!added)
         obj->Release();

@@ -36,7 +36,8 @@ class CDocumentLoadController : public QObject
 
 public:
     // Why a loading thread stopped early.
-    enum LoaderStop { StopNone = 0, StopFailed = 1, StopCancelled = 2, StopTimedOut = 3, StopDocumentLimit = 4 };
+    enum LoaderStop { StopNone = 0, StopFailed = 1, StopCancelled = 2, StopTimedOut = 3, StopDocumentLimit = 4,
+                      StopRefused = 5 };
     // One PDF load opens at most this many documents in all.
     static constexpr int kPdfDocumentLimit = 20;
 
@@ -99,6 +100,8 @@ public:
 
 signals:
     void notifyShowMessage(const QString &message);
+    // A warning box with its title (emitted on the loading threads too).
+    void notifyShowWarning(const QString &title, const QString &text);
     void notifyImageProcessProgress(int percent);
     void notifyCreatePdfDoc();
     void notifyInsertPdfImage(IKvPage *page, QImageEx *image, QString name, bool isObject);

@@ -79,9 +79,10 @@ public:
     virtual void runEpsLoadingThread(const QString &width, const QString &height, const QString &resolution,
                                      int model, int antiAliasing) = 0;
 
-    // A picture object goes to the current page as an inserted picture does.
+    // A picture object goes to the current page as an inserted picture does;
+    // offset moves it from where it would go (the trimmed margin of an insert).
     virtual bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
-                                const QString &baseName) = 0;
+                                const QString &baseName, const QPoint &offset) = 0;
     // Keeps the loaded picture's EXIF block (QImageEx::getExifData) with its new object.
     virtual void setObjectExifData(const QImageEx &image, CKVRootObject *object) = 0;
     // The canvas is making a picture object (the window ignores its notices meanwhile).

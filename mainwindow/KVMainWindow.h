@@ -1704,6 +1704,42 @@ public:
     friend class CKVMainWindowPageImageHost;
     // ---- end of the image provider rows ----
 
+    // ---- custom masks (KVMainWindowPictures.cpp; objects/CustomMaskController.h) ----
+    // The custom mask folder, made when missing; empty when it cannot be.
+    Q_INVOKABLE QString getCustomMaskObjectPath();
+    // image_new = the mask of image_Old by maskType (1 grey, 2 red, 3 green,
+    // 4 blue, 5 alpha) and brightness offset; untouched for other types.
+    Q_INVOKABLE void imageToMaskType(QImage &image_Old, QImage &image_new, int maskType, int factor);
+    Q_INVOKABLE void setCustomMaskObject(int maskType, int factor);
+    Q_INVOKABLE void emptyMaskObject();
+    Q_INVOKABLE void rebuildMaskObject();
+    Q_INVOKABLE void doDeleteCustomMaskFile(QString fileName, int itemIndex);
+    Q_INVOKABLE void setlistMaskTypeIndex(int typeIndex);
+    Q_INVOKABLE int getlistMaskTypeIndex();
+    // The custom category of the mask list (CMaterialController::customMasks).
+    Q_INVOKABLE QVariantList getCustomMaskList();
+    // ---- replacing pictures, mask and frame pictures (objects/PictureReplaceController.h) ----
+    Q_INVOKABLE void replaceObjectImage(QString strFileName);
+    Q_INVOKABLE void onReplaceImageQML();
+    void replaceImageContent(CKVRootObject *obj, const QString &filePath, int code, const QString &action);
+    void saveOriginalImageData(const QString &key, CKVRootObject *obj);
+    Q_INVOKABLE void applyMaskToObject(QString strFileName, bool bApplyMask);
+    Q_INVOKABLE void applyMaskToObject(QString strFileName);
+    Q_INVOKABLE void applyFrameToObject(QString strFileName);
+    Q_INVOKABLE void doMaskSetup();
+    Q_INVOKABLE void doApplyMaskToObject(int iSrcWidth, int iSrcHeight, int iStartX, int iStartY, double dAngle,
+                                         bool imgMirror, int iExpandValue, bool imgNegative, QString strAction);
+public slots:
+    void showCustomMaskDialog();
+    void onReplaceImage();
+signals:
+    // A custom mask was added: the mask list shows its custom category again.
+    void setCustomMaskUpdates();
+    void notifyUpMaskListIndex(int maskListIndex);
+public:
+    friend class CKVMainWindowPictureHost;
+    // ---- end of the custom masks ----
+
     // ---- application event filter (KVMainWindowEventFilter.cpp) ----
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The current page shows its crop frame.
@@ -2125,7 +2161,8 @@ public slots:
                                    int nCode);
     void onNotifyMaterialDownloadFinished(const QString &strKind, const QString &strClassId, const QString &strId,
                                           const QString &strUrl, const QString &strFilePath, bool bSuccess);
-    void OnDownloadResult(QString strTag, const QString &strUrl, QString strFilePath, QString strResult);
+    // A finished material file for the objects named by their keys (comma-separated).
+    void OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString extra);
     // The machine went on or off line: probes the partner pages when online mode
     // is on, else tells the front end.
     void upSallowenNetWork(bool isOnline);
@@ -2259,8 +2296,9 @@ public:
     Q_INVOKABLE void setSelectionShape(const QString &shapekey);
     Q_INVOKABLE bool doPaintBucket();
     Q_INVOKABLE QColor colorToCMYK(double c, double m, double y, double k);
-    // Later features; each logs and answers failure.
+    // The image selection saved as a custom mask (asks for the login first).
     bool selectCustomMask();
+    // Later features; each logs and answers failure.
     bool copySelectionImage(bool toNewObject);
     // The copy behind copy and cut; false when nothing reached the clipboard.
     bool copyObjects();

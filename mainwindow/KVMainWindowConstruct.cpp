@@ -7,6 +7,7 @@
 #include "mainwindow/KVMainWindowGeometryPanelHost.h"
 #include "mainwindow/KVMainWindowFontHost.h"
 #include "mainwindow/KVMainWindowObjectHost.h"
+#include "mainwindow/KVMainWindowPictureHost.h"
 #include "mainwindow/KVMainWindowPrivate.h"
 #include "mainwindow/KVMainWindowHelpers.h"
 #include "mainwindow/KVMainWindowEffectHost.h"
@@ -42,6 +43,8 @@
 #include "net/update/FileUpdateRequestController.h"
 #include "objects/ArtTextController.h"
 #include "objects/FontReplaceController.h"
+#include "objects/CustomMaskController.h"
+#include "objects/PictureReplaceController.h"
 #include "objects/MaskController.h"
 #include "objects/ObjectOpsController.h"
 #include "objects/PageObjectServices.h"
@@ -143,6 +146,9 @@ void CKVMainWindow::createAuxiliaryWindows()
     d->objectParams = std::make_unique<CObjectParamsController>(d->objectHost.get());
     d->textObjects = std::make_unique<CTextObjectController>(d->objectHost.get());
     d->masks = std::make_unique<CMaskController>(d->objectHost.get());
+    d->pictureHost = std::make_unique<CKVMainWindowPictureHost>(this);
+    d->customMasks = std::make_unique<CCustomMaskController>(d->pictureHost.get());
+    d->pictureReplace = std::make_unique<CPictureReplaceController>(d->pictureHost.get());
     d->objectOps = std::make_unique<CObjectOpsController>(d->objectHost.get());
     d->pageObjects = std::make_unique<CPageObjectServices>(d->objectHost.get());
 
@@ -431,7 +437,7 @@ void CKVMainWindow::setDropImageName(const QString &fileName)
     d->insert->setDropImageName(fileName);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: the lists,
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: the lists,
 // properties and downloads that arrive are logged and change nothing.
 void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QString &, const QString &, int,
                                                 const QJsonArray &)
@@ -439,14 +445,14 @@ void CKVMainWindow::onNotifyUpdateMaterialModel(const QString &strKind, const QS
     notAvailable(QStringLiteral("material list update ") + strKind);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
 void CKVMainWindow::onNotifyUpdateMaterialModelProperty(const QString &strKind, const QString &, const QString &,
                                                         const QString &, int)
 {
     notAvailable(QStringLiteral("material property update ") + strKind);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
 void CKVMainWindow::onNotifyMaterialDownloadFinished(const QString &strKind, const QString &, const QString &,
                                                      const QString &, const QString &, bool)
 {
@@ -465,10 +471,10 @@ void CKVMainWindow::onCheckHttpStatusFinished(bool bHttpStatus)
     emit notifyUpNetWorkStatus(bHttpStatus);
 }
 
-// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`, `OnDownloadResult`), for Material library II: also here.
-void CKVMainWindow::OnDownloadResult(QString strTag, const QString &, QString, QString)
+// Seam material slots (`onNotifyUpdateMaterialModel`, `onNotifyUpdateMaterialModelProperty`, `onNotifyMaterialDownloadFinished`), for Material library II: also here.
+void CKVMainWindow::OnDownloadResult(QString filePath, const QString &objectIds, QString type, QString)
 {
-    notAvailable(QStringLiteral("download result ") + strTag);
+    d->pictureReplace->onDownloadResult(filePath, objectIds, type);
 }
 
 void CKVMainWindow::onDoSelectionShapeChanged(const QString &, const QString &, const QString &shapeKey,
@@ -572,6 +578,12 @@ void createDocumentControllers(CKVMainWindow *window, CKVMainWindowPrivate &d)
         QObject::connect(d.loadController, &L::notifyInsertEpsImage, window, &W::notifyInsertEpsImage, direct);
         QObject::connect(d.loadController, &L::notifyInsertEpsObject, window, &W::notifyInsertEpsObject, direct);
         QObject::connect(window, &W::notifyImageProcessFinished, d.loadController, &L::imageProcessFinished, direct);
+        QObject::connect(
+            d.loadController, &L::notifyShowWarning, window,
+            [window](const QString &title, const QString &text) {
+                window->showQmlMessage(title, text, QStringLiteral("warning"), true);
+            },
+            Qt::QueuedConnection);
     }
     QObject::connect(d.openController, &CDocumentOpenController::openDocumentFinished, window,
                      &CKVMainWindow::openDocumentFinished);

@@ -192,7 +192,7 @@ public:
     void runEpsLoadingThread(const QString &width, const QString &height, const QString &resolution, int model,
                              int antiAliasing) override;
     bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
-                        const QString &baseName) override;
+                        const QString &baseName, const QPoint &offset) override;
     void setObjectExifData(const QImageEx &image, CKVRootObject *object) override;
     void setCreatingImage(bool creating) override;
     void showCanvasAdjustedMessage() override;

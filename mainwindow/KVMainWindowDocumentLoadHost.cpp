@@ -173,9 +173,9 @@ void CKVMainWindowDocumentHost::runEpsLoadingThread(const QString &width, const 
 }
 
 bool CKVMainWindowDocumentHost::addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi,
-                                               const QString &path, const QString &baseName)
+                                               const QString &path, const QString &baseName, const QPoint &offset)
 {
-    return m_window->addImageObject(obj, insert, kind, dpi, path, baseName);
+    return m_window->addImageObject(obj, insert, kind, dpi, path, baseName, offset);
 }
 
 void CKVMainWindowDocumentHost::setObjectExifData(const QImageEx &image, CKVRootObject *object)

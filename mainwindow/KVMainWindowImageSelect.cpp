@@ -3,6 +3,7 @@
 // the paint bucket and the pop-up of further selection shapes).
 
 #include "mainwindow/KVMainWindowPrivate.h"
+#include "objects/CustomMaskController.h"
 
 #include "canvas/PixelSelectionController.h"
 
@@ -89,5 +90,5 @@ QColor CKVMainWindow::colorToCMYK(double c, double m, double y, double k)
 
 bool CKVMainWindow::selectCustomMask()
 {
-    return d->canvas.pixelSelection->selectCustomMask();
+    return d->customMasks->selectCustomMask();
 }

@@ -515,12 +515,9 @@ void CKVMainWindowKeyHost::openEditDialog(const QString &qmlName, const QString 
     m_window->showDialog(qmlName, pageData, true, 0, 0, m_window->width(), m_window->height(), true);
 }
 
-// Seam the custom-mask page (`KvShowCustomMaskDialog.qml`), for Pictures from outside: the page
-// is not shipped, so the custom-mask key tells the user it is not available and opens nothing.
 void CKVMainWindowKeyHost::openCustomMaskDialog()
 {
-    m_window->setCustomMaskSource(QImage());
-    openEditDialog(QStringLiteral("KvShowCustomMaskDialog.qml"), QStringLiteral("picResource=edit"));
+    m_window->showCustomMaskDialog();
 }
 
 bool CKVMainWindowKeyHost::confirmPendingPerspective()

@@ -101,6 +101,11 @@ void CKVMainWindowPixelSelectHost::endLayerCommand(IKvPage *page)
     m_window->d->layerList->setAfterCmdList(page);
 }
 
+bool CKVMainWindowPixelSelectHost::saveSelectionAsCustomMask()
+{
+    return m_window->selectCustomMask();
+}
+
 bool CKVMainWindowPixelSelectHost::copySelectionImage(bool toNewObject)
 {
     return m_window->copySelectionImage(toNewObject);

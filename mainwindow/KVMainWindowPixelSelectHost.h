@@ -35,6 +35,7 @@ public:
     void beginLayerCommand(IKvPage *page) override;
     void endLayerCommand(IKvPage *page) override;
     bool copySelectionImage(bool toNewObject) override;
+    bool saveSelectionAsCustomMask() override;
     bool convertToImage() override;
     void activateImageEditing(bool activate) override;
     void keepBrushParams(const QVariantMap &params) override;

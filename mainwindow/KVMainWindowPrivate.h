@@ -61,6 +61,9 @@ class CShapeController;
 class CObjectParamsController;
 class CTextObjectController;
 class CMaskController;
+class CCustomMaskController;
+class CPictureReplaceController;
+class CKVMainWindowPictureHost;
 class CObjectOpsController;
 class CPageObjectServices;
 class CKVMainWindowDocumentHost;
@@ -350,6 +353,9 @@ public:
     std::unique_ptr<CObjectParamsController> objectParams;
     std::unique_ptr<CTextObjectController> textObjects;
     std::unique_ptr<CMaskController> masks;
+    std::unique_ptr<CKVMainWindowPictureHost> pictureHost;
+    std::unique_ptr<CCustomMaskController> customMasks;
+    std::unique_ptr<CPictureReplaceController> pictureReplace;
     std::unique_ptr<CObjectOpsController> objectOps;
     std::unique_ptr<CPageObjectServices> pageObjects;
     // The Photoshop import's page builder and the window's side of it and of the loader.

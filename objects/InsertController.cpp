@@ -291,6 +291,14 @@ void CInsertController::insertPictureFile(const QString &path, const QString &ki
         m_host.loadSvg(path, QStringLiteral("local"), kind, QString());
         return;
     }
+    // A plain picture goes through the image loader, as an opened one does:
+    // its EXIF block, its 16-bit pixels and its transparent margins are handled there.
+    if (kind == QLatin1String("image")) {
+        if (m_host.loadImage(path, kind, QString()))
+            m_host.objectSelectionChanged(kind);
+        framework->setOperationCode(m_host.mainPageIndex() == 3 ? 0 : kInsertOpSelect, true, 0);
+        return;
+    }
     CKVRootObject *obj = framework->createImageObject(OT_IMAGE, path, -1, true);
     IKvPage *page = m_host.currentPage();
     const QSize picture = obj && page ? pictureSizeOf(obj) : QSize();

@@ -23,6 +23,7 @@ public:
     void createMask(const QString &maskType, const QString &closeQmlName);
     // The online image-processing kind last asked for ("" = none).
     QString onlineProcessKind() const { return m_onlineProcessKind; }
+    void setOnlineProcessKind(const QString &kind) { m_onlineProcessKind = kind; }
     void doSplitTheSky();
 
     bool canSetToBeClipMask();

@@ -92,7 +92,10 @@ public:
     Q_INVOKABLE QString getConfigPath();
     Q_INVOKABLE QString getDownloadPath();
     Q_INVOKABLE void setDownloadPath(QString path);
-    Q_INVOKABLE QString getCustomMaskObjectPath();
+    // The user's custom mask folder ("custommask/<account>/mask/" in the data
+    // folder, "custommask/mask/" without a usable account number); empty while
+    // it does not exist, and with create it is made first.
+    Q_INVOKABLE QString getCustomMaskObjectPath(bool create = false);
     Q_INVOKABLE QString getAnroidSdcardPath();
     Q_INVOKABLE void exportQrcForIos();
     QString getPluginPath();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace {
@@ -155,11 +156,22 @@ void CKVAppSetting::setDownloadPath(QString path)
     setValue(QStringLiteral("transfer/downloadPath"), withTrailingSlash(path));
 }
 
-QString CKVAppSetting::getCustomMaskObjectPath()
+QString CKVAppSetting::getCustomMaskObjectPath(bool create)
 {
-    // Exists once the user saved a mask; its absence is meaningful, so it is not created here.
-    const QString folder = getAppDataPath(false) + QStringLiteral("custommask/") + d->account.accountNo
-                           + QStringLiteral("/mask/");
+    // The account number names a folder only when it is a plain name: one that
+    // could climb out of the folder or name another is not used.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]*$"));
+    QString account = d->account.accountNo;
+    if (!account.isEmpty() && (!plainName.match(account).hasMatch() || account.contains(QLatin1String("..")))) {
+        writeLog(QStringLiteral("getCustomMaskObjectPath: the account number is not a plain name; "
+                                "the shared mask folder is used"));
+        account.clear();
+    }
+    const QString folder = getAppDataPath(false) + QStringLiteral("custommask/")
+                           + (account.isEmpty() ? QString() : account + QLatin1Char('/')) + QStringLiteral("mask/");
+    // Without create, its absence is meaningful (the user saved no mask yet).
+    if (create && !QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 

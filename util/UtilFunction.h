@@ -43,6 +43,11 @@ public:
     static QImage imageChannelToMask(const QImage &image, int channel);
     static QImage imageToGrayMask(const QImage &image);
     static QImage imageAlphaToMask(const QImage &image);
+    // A custom mask of a picture: maskType 1 its grey (fully transparent pixels
+    // 0), 2 to 4 its red, green or blue channel, 5 its alpha; then factor
+    // (-127..127) added to every value, clamped to 0..255. Null for any other
+    // type and for a null picture.
+    static QImage imageToMaskType(const QImage &image, int maskType, int factor);
     static bool hasVisiblePixel(QImageEx image);
     static bool hasTransparency(QImageEx image);
 

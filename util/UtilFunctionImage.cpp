@@ -276,6 +276,24 @@ QImage UtilFunction::imageToGrayMask(const QImage &image)
     });
 }
 
+QImage UtilFunction::imageToMaskType(const QImage &image, int maskType, int factor)
+{
+    if (image.isNull() || maskType < 1 || maskType > 5)
+        return QImage();
+    QImage mask = maskType == 1 ? imageToGrayMask(image) : imageChannelToMask(image, maskType);
+    if (mask.isNull() || factor == 0)
+        return mask;
+    uchar table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = uchar(qBound(0, i + factor, 255));
+    for (int y = 0; y < mask.height(); ++y) {
+        uchar *line = mask.scanLine(y);
+        for (int x = 0; x < mask.width(); ++x)
+            line[x] = table[line[x]];
+    }
+    return mask;
+}
+
 QImage UtilFunction::imageAlphaToMask(const QImage &image)
 {
     return imageChannelToMask(image, 5);

@@ -766,6 +766,10 @@
         <translation>This tool cannot be used on a vector object.</translation>
     </message>
     <message>
+        <source>IDS_OBJECT_PHOTO_ADJUST_REPLACE_IMAGE</source>
+        <translation>Replace picture</translation>
+    </message>
+    <message>
         <source>IDS_OBJLIST_CLEARGUIDE</source>
         <translation>Clear guides</translation>
     </message>

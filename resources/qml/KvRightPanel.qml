@@ -295,6 +295,15 @@ UiPanel {
             }
         }
 
+        // The mask list of the selected picture.
+        KvObjectMaskList {
+            objectName: "objectMaskList"
+            width: parent.width
+            visible: panel.selected > 0 && !painterBrushPanel.visible
+                     && !adjustBrushPanel.visible && !drawingPenPanel.visible && !textActions.visible
+                     && !adjustLayerPanel.visible
+        }
+
         // The shape panel while the shape tool is current; fill, shadow and opacity
         // of the selected objects.
         Flow {

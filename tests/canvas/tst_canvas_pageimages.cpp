@@ -7,6 +7,9 @@
 #include "canvas/PageImageHost.h"
 #include "canvas/PageImageProvider.h"
 
+#include <framework/BaseObject.h>
+#include <framework/ObjectTypes.h>
+
 #include <QBuffer>
 #include <QUrl>
 #include <QtTest>
@@ -24,6 +27,24 @@ QByteArray pngBytes(const QSize &size)
     return bytes;
 }
 
+// A picture whose "original" is given.
+class OriginalPicture : public CBaseObject
+{
+public:
+    explicit OriginalPicture(const QImage &picture)
+        : m_picture(picture)
+    {
+        setObjectType(OT_IMAGE);
+    }
+    QImage getImageByName(const QString &name, void *out, int outSize) override
+    {
+        return name == QLatin1String("original") ? m_picture : CBaseObject::getImageByName(name, out, outSize);
+    }
+
+private:
+    QImage m_picture;
+};
+
 // A window without a framework or page: each picture it is asked for has a size of its own.
 class FakePageImageHost : public IPageImageHost
 {
@@ -31,7 +52,8 @@ public:
     bool isServing() const override { return serving; }
     IFramework *framework() const override { return nullptr; }
     IKvPage *currentPage() override { return nullptr; }
-    CKVRootObject *selectedObject() override { return nullptr; }
+    CKVRootObject *selectedObject() override { return selected; }
+    CKVRootObject *selected = nullptr;
     CKVRootObject *findObjectByKey(const QString &) override { return nullptr; }
     quint32 *colorLevelTable() override { return nullptr; }
     QImage channelColourImage(const QVariantMap &params) override
@@ -183,6 +205,39 @@ private slots:
         QCOMPARE(provider.customMaskSource().size(), QSize(3, 3));
         provider.setCustomMaskSource(QImage());
         QVERIFY(provider.customMaskSource().isNull());
+    }
+
+    void customMaskPreview_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("value");
+        QTest::newRow("red channel, +40") << "maskcustom?masktype=2&brightness=40" << 140;
+        QTest::newRow("grey value") << "maskcustom?masktype=1&brightness=0" << 134;
+        QTest::newRow("brightness past its range") << "maskcustom?masktype=2&brightness=900" << 227;
+        QTest::newRow("no such rule") << "maskcustom?masktype=9&brightness=0" << -1;
+    }
+
+    // The custom-mask page's preview: the selected picture's original, fitted
+    // into 1000 x 1000 once, turned into the mask the rule and brightness give.
+    void customMaskPreview()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, value);
+        QImage original(2000, 1000, QImage::Format_ARGB32);
+        original.fill(QColor(100, 200, 0));
+        original.setPixelColor(0, 0, QColor(255, 0, 0));
+        OriginalPicture picture(original);
+        FakePageImageHost host;
+        host.selected = &picture;
+        CPageImageProvider provider(&host);
+        const QImage mask = provider.answerImage(query);
+        QCOMPARE(provider.customMaskSource().size(), QSize(1000, 500));
+        if (value < 0) {
+            QVERIFY(mask.isNull());
+            return;
+        }
+        QCOMPARE(mask.size(), QSize(1000, 500));
+        QCOMPARE(qGray(mask.pixel(500, 250)), value);
     }
 
 private:

@@ -40,6 +40,12 @@ public:
     void createPenCursor(int size, bool) override { calls << QStringLiteral("createPenCursor(%1)").arg(size); }
     void beginLayerCommand(IKvPage *) override { calls << QStringLiteral("beginLayerCommand"); }
     void endLayerCommand(IKvPage *) override { calls << QStringLiteral("endLayerCommand"); }
+    bool saveSelectionAsCustomMask() override
+    {
+        calls << QStringLiteral("saveSelectionAsCustomMask");
+        return customMaskSaved;
+    }
+    bool customMaskSaved = false;
     bool copySelectionImage(bool toNewObject) override
     {
         copyAddSelected = CKVAppSetting::GetInstance()->getAddObjSelected();
@@ -133,24 +139,31 @@ private slots:
 
     // The custom mask is a later feature: its failure is shown, as a toast
     // unless a message box was asked for, and the map counts as handled.
-    void createMaskShowsFailure_data()
+    void createMaskSaysHowItWent_data()
     {
         QTest::addColumn<bool>("msgbox");
         QTest::addColumn<QString>("type");
-        QTest::newRow("toast") << false << "toast";
-        QTest::newRow("message box") << true << "info";
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("toast") << false << "toast" << false;
+        QTest::newRow("message box") << true << "info" << false;
+        QTest::newRow("saved") << true << "info" << true;
     }
 
-    void createMaskShowsFailure()
+    // "create_mask" saves the selection as a custom mask through the window
+    // and tells the user how it went.
+    void createMaskSaysHowItWent()
     {
         QFETCH(bool, msgbox);
         QFETCH(QString, type);
+        QFETCH(bool, saved);
+        m_host->customMaskSaved = saved;
         QVariantMap params{{"type", "select"}, {"action", "create_mask"}};
         if (msgbox)
             params.insert("msgbox", true);
         QVERIFY(m_pixels->setParamForImageSelect(params));
         QCOMPARE(m_host->messageTypes, QStringList{type});
-        QVERIFY(m_host->calls.first().contains("filed for create custom mask"));
+        QVERIFY(m_host->calls.contains("saveSelectionAsCustomMask"));
+        QVERIFY(m_host->calls.last().contains(saved ? "successed for create custom mask" : "filed for create custom mask"));
     }
 
     // A copy of the selection as a new object is never selected, and the

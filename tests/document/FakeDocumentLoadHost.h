@@ -12,6 +12,7 @@
 #include <framework/IKvPage.h>
 #include <framework/KVRootObject.h>
 
+#include <QColor>
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
@@ -62,6 +63,9 @@ struct FakeEpsLog
     int model = -2;
     int antiAliasing = -2;
     QSize rasterSize;
+    // When valid, the reader's pictures come at this size, in this colour.
+    QSize renderedSize;
+    QColor colour = Qt::black;
 };
 
 // Opens files that begin as PostScript does, with a box of 72 x 144 points.
@@ -92,8 +96,9 @@ public:
         m_log->rasterSize = QSize(width, height);
         if (!m_open || width <= 0 || height <= 0)
             return QImageEx();
-        QImageEx picture(width, height, QImage::Format_ARGB32);
-        picture.fill(Qt::black);
+        QImageEx picture(m_log->renderedSize.isValid() ? m_log->renderedSize : QSize(width, height),
+                         QImage::Format_ARGB32);
+        picture.fill(m_log->colour);
         return picture;
     }
 
@@ -142,9 +147,10 @@ public:
         runThread([&] { controller->openEpsFile(width, height, resolution, model, antiAliasing); });
     }
     bool addImageObject(CKVRootObject *obj, bool, const QString &, int resolution, const QString &,
-                        const QString &) override
+                        const QString &, const QPoint &offset) override
     {
         resolutions.append(resolution);
+        offsets.append(offset);
         IKvPage *page = currentPage ? currentPage() : nullptr;
         return page && page->addObject(obj, QPointF(0, 0), true, true);
     }
@@ -159,6 +165,7 @@ public:
     // resolutions pictures were added with.
     int exifDpi = 0;
     QList<int> resolutions;
+    QList<QPoint> offsets;
     void setCreatingImage(bool) override {}
     void showCanvasAdjustedMessage() override { ++canvasAdjusted; }
     void setZoomIndex(int index) override { zoomIndex = index; }

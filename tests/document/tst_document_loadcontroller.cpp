@@ -187,10 +187,92 @@ private slots:
                                                   {"resolution", "150"}, {"model", 2}, {"antiAliasing", 0}}
                                    << true << "150,2,0,400x600";
         QTest::newRow("cancelled") << QVariantMap{{"modal_result", "cancel"}, {"width", "400"}} << false << "";
-        QTest::newRow("unreadable size") << QVariantMap{{"modal_result", "confirm"}, {"width", "wide"},
-                                                        {"height", "600"}, {"resolution", "150"}, {"model", 1},
-                                                        {"antiAliasing", 1}}
-                                         << true << "150,1,1,0x600";
+    }
+
+    void epsSizesRefused_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("|Invalid numeric entry.");
+        QTest::newRow("empty width") << "" << "600" << "150" << invalid << "";
+        QTest::newRow("empty height") << "400" << "" << "150" << invalid << "";
+        QTest::newRow("empty resolution") << "400" << "600" << "" << invalid << "";
+        QTest::newRow("not a number") << "wide" << "600" << "150" << invalid << "";
+        QTest::newRow("zero") << "0" << "600" << "150" << invalid << "";
+        QTest::newRow("a billion pixels") << "40000" << "25000" << "300" << ""
+                                          << "The total number of pixels in the open image exceeds 1 billion.";
+        // Under a billion, but its pixels would pass 2^31 bytes.
+        QTest::newRow("past 2 GiB") << "39999" << "25000" << "300" << ""
+                                    << "The picture is too large to open: %1";
+    }
+
+    // Sizes that cannot be rendered are refused on the loading thread before
+    // any raster is made; the user is told why, never "Can't open this file:",
+    // and the progress page was shown once and closed with the thread.
+    void epsSizesRefused()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QString, resolution);
+        QFETCH(QString, warning);
+        QFETCH(QString, message);
+        const QString path = m_folder->write(QStringLiteral("logo.eps"), QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"));
+        m_load->dialogAnswer = {{"modal_result", "confirm"}, {"width", width}, {"height", height},
+                                {"resolution", resolution}, {"model", 1}, {"antiAliasing", 1}};
+        QSignalSpy handed(m_controller.get(), &CDocumentLoadController::notifyInsertEpsImage);
+        QSignalSpy shown(m_controller.get(), &CDocumentLoadController::notifyShowMessage);
+        QSignalSpy warned(m_controller.get(), &CDocumentLoadController::notifyShowWarning);
+        QSignalSpy progress(m_controller.get(), &CDocumentLoadController::notifyImageProcessProgress);
+        QVERIFY(m_controller->openEpsOptions(path, true));
+        QCOMPARE(m_load->eps.rasterSize, QSize());
+        QCOMPARE(handed.size(), 0);
+        QCOMPARE(m_load->progressShown, 1);
+        QCOMPARE(progress.size(), 1);
+        QVERIFY(!m_opener->state().epsLoading);
+        QStringList warnings;
+        for (const QList<QVariant> &args : qAsConst(warned))
+            warnings << args.at(0).toString() + QLatin1Char('|') + args.at(1).toString();
+        QCOMPARE(warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+        QStringList messages;
+        for (const QList<QVariant> &args : qAsConst(shown))
+            messages << args.at(0).toString();
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+    }
+
+    void epsInsertedDrawing_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QRgb>("pixel");
+        QTest::newRow("grey model") << 0 << qRgba(87, 87, 87, 255);
+        QTest::newRow("colour") << 1 << qRgba(255, 0, 0, 255);
+    }
+
+    // A drawing inserted into the page comes at the size asked for, in grey
+    // for the grey model.
+    void epsInsertedDrawing()
+    {
+        QFETCH(int, model);
+        QFETCH(QRgb, pixel);
+        const QString path = m_folder->write(QStringLiteral("logo.eps"), QByteArray("%!PS-Adobe-3.0 EPSF-3.0\n"));
+        m_documents->setEpsFilePath(path);
+        m_opener->state().epsInsert = true;
+        m_opener->state().epsObjectType = QStringLiteral("image");
+        m_load->eps.renderedSize = QSize(40, 30);
+        m_load->eps.colour = Qt::red;
+        QSignalSpy inserted(m_controller.get(), &CDocumentLoadController::notifyInsertEpsObject);
+        QVERIFY(m_controller->confirmOpenEps(QStringLiteral("80"), QStringLiteral("20"), QStringLiteral("300"), model,
+                                             1));
+        m_opener->state().epsInsert = false;
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.at(0).at(0).toString(), path);
+        QCOMPARE(inserted.at(0).at(2).toString(), QStringLiteral("image"));
+        std::unique_ptr<QImageEx> picture(inserted.at(0).at(3).value<QImageEx *>());
+        QVERIFY(picture);
+        QCOMPARE(picture->size(), QSize(80, 20));
+        QCOMPARE(picture->pixel(40, 10), pixel);
     }
 
     // What the EPS page answers reaches the reader on the loading thread, and
@@ -333,6 +415,46 @@ private slots:
         QCOMPARE(m_opener->state().loadFailureText, failure.isEmpty() ? QString() : failure.arg(path));
         QVERIFY(m_opener->state().loadReady);
         QCOMPARE(m_load->progressShown, failure.isEmpty() ? 1 : 0);
+    }
+
+    void transparentMargins_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("sixteenBits");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("inserted: trimmed, kept in its place") << true << false << QSize(60, 40) << QPoint(20, 20);
+        QTest::newRow("16 bits a channel: the same") << true << true << QSize(60, 40) << QPoint(20, 20);
+        QTest::newRow("opened: kept whole") << false << false << QSize(100, 80) << QPoint();
+    }
+
+    // An inserted picture with a transparent border of 20 pixels becomes an
+    // object of its visible size, moved by the border; an opened one keeps it.
+    void transparentMargins()
+    {
+        QFETCH(bool, insert);
+        QFETCH(bool, sixteenBits);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, offset);
+        QImage picture(100, 80, sixteenBits ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 80; ++x)
+                picture.setPixelColor(x, y, Qt::red);
+        const QString path = m_folder->path() + QStringLiteral("/border.png");
+        QVERIFY(picture.save(path));
+        if (insert)
+            m_host->createDocument();
+        QVERIFY(m_controller->loadImageWithProgress(path, insert, QStringLiteral("image"), nullptr));
+        QCOMPARE(m_load->offsets, QList<QPoint>{offset});
+        IKvPage *page = m_host->currentPage();
+        QVERIFY(page);
+        const QList<CKVRootObject *> objects = page->getObjectsNewestFirst();
+        QVERIFY(!objects.isEmpty());
+        QCOMPARE(objects.first()->getSize().toSize(), size);
+        const QImage pixels = objects.first()->getImageByName(QStringLiteral("original_no_property"));
+        QCOMPARE(pixels.depth(), 32);
+        QCOMPARE(QColor(pixels.pixel(size.width() / 2, size.height() / 2)), QColor(Qt::red));
     }
 
     // A JPEG's EXIF block (TIFF structure and XMP) travels with its new object;

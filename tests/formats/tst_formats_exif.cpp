@@ -492,6 +492,41 @@ private slots:
         QCOMPARE(r.colorSpace, 1u);
         QCOMPARE(r.createDate, QStringLiteral("2019/05/04 10:20:30"));
     }
+
+    void blockStart_data()
+    {
+        QTest::addColumn<int>("prefix");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<int>("kept"); // bytes stored; -1 none
+        const QByteArray little("II*\0\x08\0\0\0\0\0", 10);
+        const QByteArray big("MM\0*\0\0\0\x08\0\0", 10);
+        QTest::newRow("at 0") << 0 << little << 10;
+        QTest::newRow("after \"Exif\\0\\0\", at 6") << 6 << little << 10;
+        QTest::newRow("big-endian at 6") << 6 << big << 10;
+        QTest::newRow("at 63: the last place looked at") << 63 << little << 10;
+        QTest::newRow("at 64: not found") << 64 << little << -1;
+        QTest::newRow("cut inside the mark") << 0 << QByteArray("II*", 3) << -1;
+        QTest::newRow("entry count past the end") << 0 << QByteArray("II*\0\x08\0\0\0\xff\x7f", 10) << 10;
+    }
+
+    // The TIFF structure is looked for in the first 64 bytes and kept from
+    // where it starts; a truncated structure is kept but reads as no tags, and
+    // a block without one leaves the record without EXIF bytes.
+    void blockStart()
+    {
+        QFETCH(int, prefix);
+        QFETCH(QByteArray, header);
+        QFETCH(int, kept);
+        PictureObject picture;
+        picture.record()->exifData = QByteArray("old");
+        picture.record()->exifDataSize = 3;
+        QImage image(4, 4, QImage::Format_RGB32);
+        applyExifBlock(QByteArray(prefix, 'x') + header, &image, picture.object.get());
+        QCOMPARE(picture.record()->exifData.size(), kept < 0 ? 0 : kept);
+        QCOMPARE(picture.record()->exifDataSize, kept < 0 ? 0 : kept);
+        if (kept > 0)
+            QCOMPARE(picture.record()->exifData, header);
+    }
 };
 
 VMC_TEST_CLASS(TestExifRecord)

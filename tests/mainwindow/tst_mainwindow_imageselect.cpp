@@ -159,7 +159,23 @@ private slots:
         const bool addSelected = setting->getAddObjSelected();
         mwtest::QmlMessageCatcher catcher;
         const QVariantMap storedBefore = m_window->imageSelectParams().value(QStringLiteral("selection")).toMap();
+        // A custom mask from the selection asks for the login first: no user
+        // logs on here, so the page is closed as soon as it shows.
+        QTimer loginCloser;
+        int loginsShown = 0;
+        const QString loginPage = QStringLiteral("KvLoginDlg.qml");
+        connect(&loginCloser, &QTimer::timeout, m_window, [&]() {
+            if (m_window->dialogView(loginPage)) {
+                ++loginsShown;
+                m_window->closeDialog(loginPage, {{QStringLiteral("modal_result"), QStringLiteral("cancel")}});
+            }
+        });
+        if (params.value(QStringLiteral("action")) == QLatin1String("create_mask"))
+            loginCloser.start(10);
         QCOMPARE(m_window->setParamForImageSelect(params), result);
+        loginCloser.stop();
+        if (params.value(QStringLiteral("action")) == QLatin1String("create_mask"))
+            QCOMPARE(loginsShown, 1);
         QCOMPARE(m_window->lastImageSelectParams(), params);
         QCOMPARE(m_framework->getGlobalParam(QStringLiteral("key_selection")), keySelection);
         const QVariantMap stored = m_window->imageSelectParams().value(QStringLiteral("selection")).toMap();

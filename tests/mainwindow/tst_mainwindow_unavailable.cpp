@@ -148,12 +148,11 @@ private slots:
         m_window->setPageIndex(0);
     }
 
-    // Canvas menu entries whose function is not built say so.
+    // A canvas menu entry naming no function of the window says so.
     void canvasMenuEntriesWithoutAFunctionSaySo_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("replace picture") << "onReplaceImage";
-        QTest::newRow("custom mask") << "showCustomMaskDialog";
+        QTest::newRow("unknown") << "doNothingKnown";
     }
 
     void canvasMenuEntriesWithoutAFunctionSaySo()

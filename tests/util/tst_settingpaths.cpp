@@ -173,6 +173,31 @@ private slots:
         QCOMPARE(store->getCustomMaskObjectPath(), folder);
     }
 
+    void customMaskFolderOfAccount_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << "u42" << "custommask/u42/mask/";
+        QTest::newRow("none: the shared folder") << "" << "custommask/mask/";
+        QTest::newRow("climbing out") << "../../x" << "custommask/mask/";
+        QTest::newRow("two dots") << ".." << "custommask/mask/";
+        QTest::newRow("a path") << "a/b" << "custommask/mask/";
+        QTest::newRow("absolute") << "/tmp" << "custommask/mask/";
+    }
+
+    // Asked to, the folder is made; an account number that is no plain name
+    // never names one.
+    void customMaskFolderOfAccount()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, folder);
+        StoreFixture env;
+        CKVAppSetting *store = env.store();
+        store->setAccountNo(account);
+        QCOMPARE(store->getCustomMaskObjectPath(true), env.dataDir() + folder);
+        QVERIFY(QFileInfo(env.dataDir() + folder).isDir());
+    }
+
     void resourceListOfMobileAssets()
     {
         StoreFixture env;

@@ -278,6 +278,44 @@ private slots:
         QCOMPARE(UtilFunction::hasVisiblePixel(QImageEx(image)), visible);
         QCOMPARE(UtilFunction::hasTransparency(QImageEx(image)), transparent);
     }
+
+    void customMaskRules_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QVector<uchar>>("expected");
+        // The row: opaque (200, 100, 40), transparent red, opaque white, half-transparent blue (0, 0, 128, 128).
+        QTest::newRow("1 grey") << 1 << 0 << QVector<uchar>({125, 0, 255, 20});
+        QTest::newRow("2 red") << 2 << 0 << QVector<uchar>({200, 255, 255, 0});
+        QTest::newRow("3 green") << 3 << 0 << QVector<uchar>({100, 0, 255, 0});
+        QTest::newRow("4 blue") << 4 << 0 << QVector<uchar>({40, 0, 255, 128});
+        QTest::newRow("5 alpha") << 5 << 0 << QVector<uchar>({255, 0, 255, 128});
+        QTest::newRow("grey, brighter by 40") << 1 << 40 << QVector<uchar>({165, 40, 255, 60});
+        QTest::newRow("red, darker by 127") << 2 << -127 << QVector<uchar>({73, 128, 128, 0});
+        QTest::newRow("alpha, 127: 128 and more become 255") << 5 << 127 << QVector<uchar>({255, 127, 255, 255});
+        QTest::newRow("type 0: none") << 0 << 0 << QVector<uchar>();
+        QTest::newRow("type 6: none") << 6 << 0 << QVector<uchar>();
+    }
+
+    // The five custom-mask rules and the brightness offset, pixel by pixel.
+    void customMaskRules()
+    {
+        QFETCH(int, type);
+        QFETCH(int, factor);
+        QFETCH(QVector<uchar>, expected);
+        QImage image(4, 1, QImage::Format_ARGB32);
+        image.setPixel(0, 0, qRgba(200, 100, 40, 255));
+        image.setPixel(1, 0, qRgba(255, 0, 0, 0));
+        image.setPixel(2, 0, qRgba(255, 255, 255, 255));
+        image.setPixel(3, 0, qRgba(0, 0, 128, 128));
+        const QImage mask = UtilFunction::imageToMaskType(image, type, factor);
+        if (expected.isEmpty()) {
+            QVERIFY(mask.isNull());
+            return;
+        }
+        QCOMPARE(mask.format(), QImage::Format_Indexed8);
+        QCOMPARE(rowBytes(mask), expected);
+    }
 };
 
 VMC_TEST_CLASS(TestUtilImage)

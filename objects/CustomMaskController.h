@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class ICustomMaskHost;
+
+// The user's own masks: grey pictures made from the selected object by one of
+// five rules (UtilFunction::imageToMaskType) or from the image selection,
+// saved as "<stamp>_l.png" with a thumbnail "<stamp>_s.png" in the custom mask
+// folder and entered in its list (the material library keeps "mask.dat").
+class CCustomMaskController
+{
+public:
+    explicit CCustomMaskController(ICustomMaskHost *host);
+
+    // The largest side of a mask's source picture.
+    static constexpr int kMaxSourceSide = 1000;
+
+    // Saves a mask of the custom-mask page's source (filled from the selected
+    // object when empty) by maskType and the brightness offset factor; true
+    // when the mask and its list entry were written.
+    bool setCustomMaskObject(int maskType, int factor);
+    // Saves the image selection's mask ("create_mask") as a custom mask; asks
+    // for the login first. True when it was written.
+    bool selectCustomMask();
+    void emptyMaskObject();
+    void showCustomMaskDialog();
+    void rebuildMaskObject();
+    void doDeleteCustomMaskFile(const QString &fileName, int itemIndex);
+    int listMaskTypeIndex() const { return m_listMaskTypeIndex; }
+    void setListMaskTypeIndex(int index) { m_listMaskTypeIndex = index; }
+
+    // The common tail of both saves: the mask and its thumbnail (a copy up to
+    // 10000 pixels, else fitted into 100 x 100) under a stamp no other mask of
+    // the folder has, then the list entry. False when a step failed.
+    bool saveCustomMask(const QString &folder, const QImage &mask);
+    // "yyyyMMddhhmmsszzz" of now, moved on by milliseconds while a mask of the
+    // folder already has it.
+    static QString freeStamp(const QString &folder);
+
+private:
+    QImage sourceFromSelectedObject();
+
+    ICustomMaskHost *m_host;
+    int m_listMaskTypeIndex = 1;
+};
