@@ -193,6 +193,9 @@ public:
                              int antiAliasing) override;
     bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
                         const QString &baseName, const QPoint &offset) override;
+    // The open road's form: placed without a trimmed margin's offset.
+    bool addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi, const QString &path,
+                        const QString &baseName) override;
     void setObjectExifData(const QImageEx &image, CKVRootObject *object) override;
     void setCreatingImage(bool creating) override;
     void showCanvasAdjustedMessage() override;

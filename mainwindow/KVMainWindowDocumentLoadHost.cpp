@@ -178,6 +178,12 @@ bool CKVMainWindowDocumentHost::addImageObject(CKVRootObject *obj, bool insert, 
     return m_window->addImageObject(obj, insert, kind, dpi, path, baseName, offset);
 }
 
+bool CKVMainWindowDocumentHost::addImageObject(CKVRootObject *obj, bool insert, const QString &kind, int dpi,
+                                               const QString &path, const QString &baseName)
+{
+    return addImageObject(obj, insert, kind, dpi, path, baseName, QPoint());
+}
+
 void CKVMainWindowDocumentHost::setObjectExifData(const QImageEx &image, CKVRootObject *object)
 {
     m_window->setObjectExifData(image, object);

@@ -1,5 +1,6 @@
 #include "mainwindow/KVMainWindowPictureHost.h"
 
+#include "app/FrameworkNotifyController.h"
 #include "app/KVAppInstance.h"
 #include "canvas/PageImageProvider.h"
 #include "mainwindow/KVMainWindow.h"
