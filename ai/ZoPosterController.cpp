@@ -220,11 +220,10 @@ CZoPosterController::CZoPosterController(QObject *parent)
 {
     m_download->setParent(this);
     connect(m_download, &CNetworkUtility::replyGetRemoteImage, this, &CZoPosterController::onReplyGetRemoteImage);
-    auto *worker = new CZoPosterWorker;
-    worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(this, &CZoPosterController::sigPaintPoster, worker, &CZoPosterWorker::doWork);
-    connect(worker, &CZoPosterWorker::sigPosterFinished, this, &CZoPosterController::onPosterFinished);
+    m_worker = new CZoPosterWorker;
+    m_worker->moveToThread(&m_thread);
+    connect(this, &CZoPosterController::sigPaintPoster, m_worker, &CZoPosterWorker::doWork);
+    connect(m_worker, &CZoPosterWorker::sigPosterFinished, this, &CZoPosterController::onPosterFinished);
     m_thread.setObjectName(QStringLiteral("poster"));
     m_thread.start(QThread::InheritPriority);
 }
@@ -236,6 +235,9 @@ CZoPosterController::~CZoPosterController()
     m_thread.requestInterruption();
     m_thread.quit();
     m_thread.wait();
+    // Once its thread has ended the worker runs nowhere: deleted after the
+    // wait, it cannot outlive the connections it has to this controller.
+    delete m_worker;
 }
 
 void CZoPosterController::setAIGCController(CAIGCController *controller)

@@ -87,6 +87,8 @@ private:
     void drawWhenReady();
 
     QThread m_thread;
+    // Lives on m_thread; deleted here once the thread has ended.
+    CZoPosterWorker *m_worker = nullptr;
     CNetworkUtility *m_download;
     QPointer<CAIGCController> m_aigc;
     bool m_shareReady = false;
