@@ -45,8 +45,10 @@ public:
     static constexpr int kThumbnailSize = 160;
     // A frame interval of 0 or less (a file without delays) counts as this.
     static constexpr int kDefaultIntervalMs = 100;
-    // Decoded bytes all frames of one file may take together.
-    static constexpr qint64 kMaxFileFrameBytes = qint64(1) << 30;
+    // Decoded bytes all frames of one file may take together: 256 MiB holds
+    // hundreds of costumes of a stage's size, and keeps a small file that
+    // claims big frames from taking gigabytes while it is read.
+    static constexpr qint64 kMaxFileFrameBytes = qint64(256) << 20;
 
     CKVAnimatedImage(int kind, bool isNew);
     ~CKVAnimatedImage() override;
